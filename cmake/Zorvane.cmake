@@ -1,0 +1,61 @@
+# Shared build helpers.
+
+# A part of the wallet client library: every source in src/client/<name>/
+# becomes the static library wallet_client_<name>. wallet_client gathers them.
+function(zorvane_client_part name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h")
+  add_library(wallet_client_${name} STATIC ${sources})
+  target_include_directories(wallet_client_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(wallet_client_${name} PUBLIC
+    Qt6::Core Qt6::Network QCoro6::Core QCoro6::Network zorvane_platform ${ARG_DEPENDS})
+  set_property(GLOBAL APPEND PROPERTY ZORVANE_CLIENT_PARTS wallet_client_${name})
+endfunction()
+
+# One QML module of the app: src/app/<folder>/ becomes the static library
+# zorvane_<folder> with URI Zorvane.<Uri>. Its C++ sources and QML files are
+# found by glob; the app links the module and imports its plugin.
+function(zorvane_app_module folder uri)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;RESOURCES" ${ARGN})
+  file(GLOB_RECURSE cpp CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  file(GLOB_RECURSE qml RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.qml")
+  set(target zorvane_${folder})
+  string(REPLACE "." "/" uri_path "${uri}")
+  qt_add_library(${target} STATIC)
+  qt_add_qml_module(${target}
+    URI Zorvane.${uri}
+    VERSION 1.0
+    RESOURCE_PREFIX /qt/qml
+    OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/qml/Zorvane/${uri_path}"
+    SOURCES ${cpp}
+    QML_FILES ${qml}
+    RESOURCES ${ARG_RESOURCES}
+)
+  target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/src/app")
+  target_link_libraries(${target} PUBLIC
+    Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2
+    QCoro6::Core QCoro6::Qml wallet_client zorvane_platform ${ARG_DEPENDS})
+  set_property(GLOBAL APPEND PROPERTY ZORVANE_APP_MODULES ${target})
+  string(REPLACE "." "_" plugin_class "Zorvane.${uri}")
+  set_property(GLOBAL APPEND PROPERTY ZORVANE_APP_PLUGIN_CLASSES "${plugin_class}Plugin")
+endfunction()
+
+# A Qt Test executable registered with ctest. Tests run with the offscreen
+# platform and in Qt's test mode for standard paths.
+function(zorvane_add_test name)
+  cmake_parse_arguments(ARG "QML" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tests")
+  set_target_properties(${name} PROPERTIES BUILD_RPATH "${ZORVANE_DATA_DIR}")
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;ZORVANE_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
+endfunction()

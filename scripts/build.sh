@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Sets up the machine, then configures and builds everything into build/.
+# Extra arguments go to CMake's configure step (for example
+# -DZORVANE_API_BASE_URL=https://wallet.example/api).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh"
+build="${ZORVANE_BUILD_DIR:-$root/build}"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${ZORVANE_BUILD_TYPE:-Debug}" "$@" >/dev/null
+cmake --build "$build" --parallel "$(nproc)"

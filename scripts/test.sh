@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test. The secure-store tests talk to a real
+# gnome-keyring daemon in a private D-Bus session started here and stopped
+# when the tests end. Extra arguments go to ctest.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/build.sh"
+build="${ZORVANE_BUILD_DIR:-$root/build}"
+exec dbus-run-session -- "$root/scripts/with-keyring.sh" \
+  ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@"

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs a command with a private, unlocked gnome-keyring on the current
+# session bus, in a throwaway home, and stops the daemon afterwards.
+set -euo pipefail
+keyring_home="$(mktemp -d)"
+export XDG_DATA_HOME="$keyring_home/data" XDG_RUNTIME_DIR="$keyring_home/run"
+mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+eval "$(printf 'zorvane-test' | gnome-keyring-daemon --unlock --components=secrets)"
+daemon_pid="${GNOME_KEYRING_PID:-}"
+cleanup() {
+  [[ -n "$daemon_pid" ]] && kill "$daemon_pid" 2>/dev/null || true
+  rm -rf "$keyring_home"
+}
+trap cleanup EXIT
+"$@"

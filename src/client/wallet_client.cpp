@@ -1,0 +1,1 @@
+// wallet_client gathers the parts of the client library; it has no code of its own.
