@@ -7,6 +7,12 @@ function(zorvane_client_part name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h")
+  if(NOT sources)
+    # A part not written yet: an empty library, so that its dependents link.
+    set(stub "${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp")
+    file(CONFIGURE OUTPUT "${stub}" CONTENT "// no sources yet\n")
+    set(sources "${stub}")
+  endif()
   add_library(wallet_client_${name} STATIC ${sources})
   target_include_directories(wallet_client_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(wallet_client_${name} PUBLIC
@@ -42,14 +48,29 @@ function(zorvane_app_module folder uri)
   set_property(GLOBAL APPEND PROPERTY ZORVANE_APP_MODULES ${target})
   string(REPLACE "." "_" plugin_class "Zorvane.${uri}")
   set_property(GLOBAL APPEND PROPERTY ZORVANE_APP_PLUGIN_CLASSES "${plugin_class}Plugin")
+  set_target_properties(${target} PROPERTIES ZORVANE_PLUGIN_CLASS "${plugin_class}Plugin")
 endfunction()
 
 # A Qt Test executable registered with ctest. Tests run with the offscreen
-# platform and in Qt's test mode for standard paths.
+# platform and the software scene graph. MODULES names app module folders
+# (theme, shell, ...): the test links their static libraries and imports their
+# QML plugins, so it can load their QML without the whole app library.
 function(zorvane_add_test name)
-  cmake_parse_arguments(ARG "QML" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;MODULES" ${ARGN})
+  set(extra)
+  if(ARG_MODULES)
+    set(imports "#include <QtQml/qqmlextensionplugin.h>\n")
+    foreach(module IN LISTS ARG_MODULES)
+      list(APPEND extra zorvane_${module} zorvane_${module}plugin)
+      get_target_property(plugin_class zorvane_${module} ZORVANE_PLUGIN_CLASS)
+      string(APPEND imports "Q_IMPORT_QML_PLUGIN(${plugin_class})\n")
+    endforeach()
+    set(import_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_qml_imports.cpp")
+    file(CONFIGURE OUTPUT "${import_file}" CONTENT "${imports}")
+    list(APPEND ARG_SOURCES "${import_file}")
+  endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS} ${extra})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tests")
   set_target_properties(${name} PROPERTIES BUILD_RPATH "${ZORVANE_DATA_DIR}")
   add_test(NAME ${name} COMMAND ${name})

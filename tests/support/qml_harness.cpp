@@ -1,0 +1,170 @@
+#include "qml_harness.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace {
+
+QMutex warningsLock;
+QStringList *activeWarnings = nullptr;
+QtMessageHandler previousHandler = nullptr;
+
+bool isQmlMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return false;
+    const QByteArray category = context.category ? QByteArray(context.category) : QByteArray();
+    return category.startsWith("qt.qml") || category.startsWith("qml") || category.startsWith("js")
+        || message.contains(QLatin1String(".qml:")) || message.contains(QLatin1String("qrc:/"))
+        || message.contains(QLatin1String("QML "));
+}
+
+void collectingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    {
+        QMutexLocker lock(&warningsLock);
+        if (activeWarnings && isQmlMessage(type, context, message))
+            activeWarnings->append(message);
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+} // namespace
+
+struct QmlHarness::Private {
+    QQmlEngine engine;
+    QQuickWindow window;
+    QQuickItem *item = nullptr;
+    QStringList warnings;
+};
+
+QmlHarness::QmlHarness()
+    : d(std::make_unique<Private>())
+{
+    QMutexLocker lock(&warningsLock);
+    activeWarnings = &d->warnings;
+    previousHandler = qInstallMessageHandler(collectingHandler);
+    QObject::connect(&d->engine, &QQmlEngine::warnings, [this](const QList<QQmlError> &errors) {
+        QMutexLocker lock(&warningsLock);
+        for (const QQmlError &e : errors)
+            d->warnings.append(e.toString());
+    });
+}
+
+QmlHarness::~QmlHarness()
+{
+    clear();
+    QMutexLocker lock(&warningsLock);
+    qInstallMessageHandler(previousHandler);
+    activeWarnings = nullptr;
+}
+
+QQmlEngine &QmlHarness::engine()
+{
+    return d->engine;
+}
+
+QQuickWindow &QmlHarness::window()
+{
+    return d->window;
+}
+
+QQuickItem *QmlHarness::load(const QUrl &url, const QVariantMap &properties)
+{
+    clear();
+    QQmlComponent component(&d->engine, url);
+    // Qt 6.4 crashes in createWithInitialProperties on a component in error.
+    QObject *object = component.isReady() ? component.createWithInitialProperties(properties) : nullptr;
+    if (component.isError() || !object) {
+        for (const QQmlError &e : component.errors())
+            d->warnings.append(e.toString());
+        delete object;
+        return nullptr;
+    }
+    d->item = qobject_cast<QQuickItem *>(object);
+    if (!d->item) {
+        d->warnings.append(QStringLiteral("%1 is not a visual item").arg(url.toString()));
+        delete object;
+        return nullptr;
+    }
+    d->item->setParentItem(d->window.contentItem());
+    d->item->setSize(d->window.size());
+    return d->item;
+}
+
+QQuickItem *QmlHarness::loadInline(const QByteArray &qml, const QVariantMap &properties)
+{
+    clear();
+    QQmlComponent component(&d->engine);
+    component.setData(qml, QUrl(QStringLiteral("qrc:/zorvane-test/Inline.qml")));
+    QObject *object = component.isReady() ? component.createWithInitialProperties(properties) : nullptr;
+    if (component.isError() || !object) {
+        for (const QQmlError &e : component.errors())
+            d->warnings.append(e.toString());
+        delete object;
+        return nullptr;
+    }
+    d->item = qobject_cast<QQuickItem *>(object);
+    if (!d->item) {
+        delete object;
+        return nullptr;
+    }
+    d->item->setParentItem(d->window.contentItem());
+    d->item->setSize(d->window.size());
+    return d->item;
+}
+
+void QmlHarness::clear()
+{
+    delete d->item;
+    d->item = nullptr;
+}
+
+bool QmlHarness::render(int width, int height)
+{
+    d->window.resize(width, height);
+    if (d->item)
+        d->item->setSize(QSizeF(width, height));
+    d->window.show();
+    if (!QTest::qWaitForWindowExposed(&d->window))
+        return false;
+    QTest::qWait(50);
+    return true;
+}
+
+QString QmlHarness::saveScreenshot(const QString &name)
+{
+    QString root = qEnvironmentVariable("ZORVANE_TEST_OUTPUT");
+    if (root.isEmpty())
+        root = QDir::current().absoluteFilePath(QStringLiteral("test-output"));
+    QDir dir(root);
+    dir.mkpath(QStringLiteral("screenshots"));
+    const QString path = dir.absoluteFilePath(QStringLiteral("screenshots/%1.png").arg(name));
+    const QImage image = d->window.grabWindow();
+    if (image.isNull() || !image.save(path))
+        return {};
+    return path;
+}
+
+QStringList QmlHarness::warnings() const
+{
+    QMutexLocker lock(&warningsLock);
+    return d->warnings;
+}
+
+QStringList QmlHarness::takeWarnings()
+{
+    QMutexLocker lock(&warningsLock);
+    QStringList result;
+    result.swap(d->warnings);
+    return result;
+}
