@@ -1,0 +1,606 @@
+#include "ordered_json.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+constexpr int maxDepth = 256;
+
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+void writeString(QByteArray &out, const QString &text)
+{
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                static const char hex[] = "0123456789abcdef";
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 0xf];
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out += '"';
+}
+
+class Parser
+{
+public:
+    explicit Parser(QByteArrayView input)
+        : in_(input)
+    {
+    }
+
+    std::optional<OrderedJson> document(QString *error)
+    {
+        skipSpace();
+        std::optional<OrderedJson> result = value(0);
+        if (result) {
+            skipSpace();
+            if (pos_ != in_.size())
+                fail("unexpected text after the value");
+        }
+        if (!error_.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("%1 at offset %2").arg(error_).arg(pos_);
+            return std::nullopt;
+        }
+        return result;
+    }
+
+private:
+    void fail(const char *message)
+    {
+        if (error_.isEmpty())
+            error_ = QString::fromLatin1(message);
+    }
+
+    bool atEnd() const { return pos_ >= in_.size(); }
+    char peek() const { return atEnd() ? '\0' : in_[pos_]; }
+
+    void skipSpace()
+    {
+        while (!atEnd()) {
+            const char c = in_[pos_];
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+                break;
+            ++pos_;
+        }
+    }
+
+    bool literal(const char *word)
+    {
+        const QByteArrayView w(word);
+        if (in_.size() - pos_ < w.size() || in_.sliced(pos_, w.size()) != w) {
+            fail("invalid literal");
+            return false;
+        }
+        pos_ += w.size();
+        return true;
+    }
+
+    std::optional<OrderedJson> value(int depth)
+    {
+        if (depth > maxDepth) {
+            fail("nesting too deep");
+            return std::nullopt;
+        }
+        switch (peek()) {
+        case '{': return object(depth);
+        case '[': return array(depth);
+        case '"': {
+            std::optional<QString> s = string();
+            if (!s)
+                return std::nullopt;
+            return OrderedJson(*s);
+        }
+        case 't':
+            if (!literal("true"))
+                return std::nullopt;
+            return OrderedJson(true);
+        case 'f':
+            if (!literal("false"))
+                return std::nullopt;
+            return OrderedJson(false);
+        case 'n':
+            if (!literal("null"))
+                return std::nullopt;
+            return OrderedJson();
+        default:
+            return number();
+        }
+    }
+
+    std::optional<OrderedJson> number()
+    {
+        const qsizetype start = pos_;
+        while (!atEnd()) {
+            const char c = in_[pos_];
+            if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E')
+                ++pos_;
+            else
+                break;
+        }
+        const QString text = QString::fromLatin1(in_.sliced(start, pos_ - start));
+        std::optional<OrderedJson> result = OrderedJson::number(text);
+        if (!result) {
+            pos_ = start;
+            fail(text.isEmpty() ? "unexpected character" : "invalid number");
+        }
+        return result;
+    }
+
+    std::optional<uint> hex4()
+    {
+        if (in_.size() - pos_ < 4) {
+            fail("truncated escape");
+            return std::nullopt;
+        }
+        uint v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = in_[pos_++];
+            v <<= 4;
+            if (c >= '0' && c <= '9')
+                v |= uint(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                v |= uint(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                v |= uint(c - 'A' + 10);
+            else {
+                fail("invalid escape");
+                return std::nullopt;
+            }
+        }
+        return v;
+    }
+
+    std::optional<QString> string()
+    {
+        ++pos_; // opening quote
+        QString out;
+        qsizetype runStart = pos_;
+        auto flushRun = [&] {
+            if (pos_ > runStart)
+                out += QString::fromUtf8(in_.sliced(runStart, pos_ - runStart));
+        };
+        while (true) {
+            if (atEnd()) {
+                fail("unterminated string");
+                return std::nullopt;
+            }
+            const auto c = static_cast<unsigned char>(in_[pos_]);
+            if (c == '"') {
+                flushRun();
+                ++pos_;
+                return out;
+            }
+            if (c < 0x20) {
+                fail("control character in string");
+                return std::nullopt;
+            }
+            if (c != '\\') {
+                ++pos_;
+                continue;
+            }
+            flushRun();
+            ++pos_;
+            if (atEnd()) {
+                fail("truncated escape");
+                return std::nullopt;
+            }
+            const char e = in_[pos_++];
+            switch (e) {
+            case '"': out += QLatin1Char('"'); break;
+            case '\\': out += QLatin1Char('\\'); break;
+            case '/': out += QLatin1Char('/'); break;
+            case 'b': out += QChar(0x08); break;
+            case 'f': out += QChar(0x0c); break;
+            case 'n': out += QLatin1Char('\n'); break;
+            case 'r': out += QLatin1Char('\r'); break;
+            case 't': out += QLatin1Char('\t'); break;
+            case 'u': {
+                std::optional<uint> unit = hex4();
+                if (!unit)
+                    return std::nullopt;
+                if (QChar::isHighSurrogate(*unit) && in_.size() - pos_ >= 6 && in_[pos_] == '\\' && in_[pos_ + 1] == 'u') {
+                    const qsizetype save = pos_;
+                    pos_ += 2;
+                    std::optional<uint> low = hex4();
+                    if (!low)
+                        return std::nullopt;
+                    if (QChar::isLowSurrogate(*low)) {
+                        out += QChar(char16_t(*unit));
+                        out += QChar(char16_t(*low));
+                        break;
+                    }
+                    pos_ = save;
+                }
+                // A lone surrogate cannot be kept as text: it becomes U+FFFD.
+                if (QChar::isSurrogate(*unit))
+                    out += QChar(QChar::ReplacementCharacter);
+                else
+                    out += QChar(char16_t(*unit));
+                break;
+            }
+            default:
+                fail("invalid escape");
+                return std::nullopt;
+            }
+            runStart = pos_;
+        }
+    }
+
+    std::optional<OrderedJson> array(int depth)
+    {
+        ++pos_;
+        OrderedJson result = OrderedJson::array();
+        skipSpace();
+        if (peek() == ']') {
+            ++pos_;
+            return result;
+        }
+        while (true) {
+            skipSpace();
+            std::optional<OrderedJson> element = value(depth + 1);
+            if (!element)
+                return std::nullopt;
+            result.append(std::move(*element));
+            skipSpace();
+            const char c = peek();
+            ++pos_;
+            if (c == ']')
+                return result;
+            if (c != ',') {
+                --pos_;
+                fail("expected ',' or ']'");
+                return std::nullopt;
+            }
+        }
+    }
+
+    std::optional<OrderedJson> object(int depth)
+    {
+        ++pos_;
+        OrderedJson result = OrderedJson::object();
+        skipSpace();
+        if (peek() == '}') {
+            ++pos_;
+            return result;
+        }
+        while (true) {
+            skipSpace();
+            if (peek() != '"') {
+                fail("expected a member name");
+                return std::nullopt;
+            }
+            std::optional<QString> key = string();
+            if (!key)
+                return std::nullopt;
+            skipSpace();
+            if (peek() != ':') {
+                fail("expected ':'");
+                return std::nullopt;
+            }
+            ++pos_;
+            skipSpace();
+            std::optional<OrderedJson> member = value(depth + 1);
+            if (!member)
+                return std::nullopt;
+            // A repeated name keeps its first place and its last value.
+            result.set(*key, std::move(*member));
+            skipSpace();
+            const char c = peek();
+            ++pos_;
+            if (c == '}')
+                return result;
+            if (c != ',') {
+                --pos_;
+                fail("expected ',' or '}'");
+                return std::nullopt;
+            }
+        }
+    }
+
+    QByteArrayView in_;
+    qsizetype pos_ = 0;
+    QString error_;
+};
+
+} // namespace
+
+bool isJsonNumberLiteral(QStringView t)
+{
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    if (i < n && t[i] == u'-')
+        ++i;
+    if (i >= n)
+        return false;
+    if (t[i] == u'0') {
+        ++i;
+    } else if (isDigit(t[i].unicode())) {
+        while (i < n && isDigit(t[i].unicode()))
+            ++i;
+    } else {
+        return false;
+    }
+    if (i < n && t[i] == u'.') {
+        ++i;
+        const qsizetype digits = i;
+        while (i < n && isDigit(t[i].unicode()))
+            ++i;
+        if (i == digits)
+            return false;
+    }
+    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+        ++i;
+        if (i < n && (t[i] == u'+' || t[i] == u'-'))
+            ++i;
+        const qsizetype digits = i;
+        while (i < n && isDigit(t[i].unicode()))
+            ++i;
+        if (i == digits)
+            return false;
+    }
+    return i == n;
+}
+
+OrderedJson::OrderedJson(bool value)
+    : type_(Type::Bool)
+    , bool_(value)
+{
+}
+
+OrderedJson::OrderedJson(const QString &value)
+    : type_(Type::String)
+    , text_(value)
+{
+}
+
+std::optional<OrderedJson> OrderedJson::number(QStringView exactText)
+{
+    if (!isJsonNumberLiteral(exactText))
+        return std::nullopt;
+    OrderedJson result;
+    result.type_ = Type::Number;
+    result.text_ = exactText.toString();
+    return result;
+}
+
+OrderedJson OrderedJson::integer(qint64 value)
+{
+    OrderedJson result;
+    result.type_ = Type::Number;
+    result.text_ = QString::number(value);
+    return result;
+}
+
+OrderedJson OrderedJson::array(std::vector<OrderedJson> elements)
+{
+    OrderedJson result;
+    result.type_ = Type::Array;
+    result.elements_ = std::move(elements);
+    return result;
+}
+
+OrderedJson OrderedJson::object(std::vector<Member> members)
+{
+    OrderedJson result;
+    result.type_ = Type::Object;
+    for (Member &m : members)
+        result.set(m.first, std::move(m.second));
+    return result;
+}
+
+std::optional<OrderedJson> OrderedJson::parse(QByteArrayView utf8, QString *error)
+{
+    return Parser(utf8).document(error);
+}
+
+OrderedJson OrderedJson::fromQJson(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return OrderedJson(value.toBool());
+    case QJsonValue::Double: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d))
+            return OrderedJson();
+        if (std::floor(d) == d && std::fabs(d) < 9007199254740992.0)
+            return integer(qint64(d));
+        OrderedJson result;
+        result.type_ = Type::Number;
+        result.text_ = QString::number(d, 'f', QLocale::FloatingPointShortest);
+        return result;
+    }
+    case QJsonValue::String:
+        return OrderedJson(value.toString());
+    case QJsonValue::Array: {
+        OrderedJson result = array();
+        for (const QJsonValue &v : value.toArray())
+            result.append(fromQJson(v));
+        return result;
+    }
+    case QJsonValue::Object: {
+        OrderedJson result = object();
+        const QJsonObject o = value.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            result.set(it.key(), fromQJson(it.value()));
+        return result;
+    }
+    default:
+        return OrderedJson();
+    }
+}
+
+QJsonValue OrderedJson::toQJson() const
+{
+    switch (type_) {
+    case Type::Null:
+        return QJsonValue(QJsonValue::Null);
+    case Type::Bool:
+        return QJsonValue(bool_);
+    case Type::Number: {
+        bool ok = false;
+        const qint64 i = text_.toLongLong(&ok);
+        if (ok)
+            return QJsonValue(i);
+        return QJsonValue(text_.toDouble());
+    }
+    case Type::String:
+        return QJsonValue(text_);
+    case Type::Array: {
+        QJsonArray a;
+        for (const OrderedJson &e : elements_)
+            a.append(e.toQJson());
+        return a;
+    }
+    case Type::Object: {
+        QJsonObject o;
+        for (const Member &m : members_)
+            o.insert(m.first, m.second.toQJson());
+        return o;
+    }
+    }
+    return {};
+}
+
+QByteArray OrderedJson::serialize() const
+{
+    QByteArray out;
+    write(out);
+    return out;
+}
+
+void OrderedJson::write(QByteArray &out) const
+{
+    switch (type_) {
+    case Type::Null:
+        out += "null";
+        return;
+    case Type::Bool:
+        out += bool_ ? "true" : "false";
+        return;
+    case Type::Number:
+        out += text_.toLatin1();
+        return;
+    case Type::String:
+        writeString(out, text_);
+        return;
+    case Type::Array: {
+        out += '[';
+        bool first = true;
+        for (const OrderedJson &e : elements_) {
+            if (!first)
+                out += ',';
+            first = false;
+            e.write(out);
+        }
+        out += ']';
+        return;
+    }
+    case Type::Object: {
+        out += '{';
+        bool first = true;
+        for (const Member &m : members_) {
+            if (!first)
+                out += ',';
+            first = false;
+            writeString(out, m.first);
+            out += ':';
+            m.second.write(out);
+        }
+        out += '}';
+        return;
+    }
+    }
+}
+
+const OrderedJson *OrderedJson::find(QStringView key) const
+{
+    if (type_ != Type::Object)
+        return nullptr;
+    for (const Member &m : members_) {
+        if (m.first == key)
+            return &m.second;
+    }
+    return nullptr;
+}
+
+OrderedJson OrderedJson::value(QStringView key) const
+{
+    const OrderedJson *found = find(key);
+    return found ? *found : OrderedJson();
+}
+
+OrderedJson &OrderedJson::set(const QString &key, OrderedJson value)
+{
+    if (type_ == Type::Null)
+        type_ = Type::Object;
+    for (Member &m : members_) {
+        if (m.first == key) {
+            m.second = std::move(value);
+            return m.second;
+        }
+    }
+    members_.emplace_back(key, std::move(value));
+    return members_.back().second;
+}
+
+bool OrderedJson::remove(QStringView key)
+{
+    for (auto it = members_.begin(); it != members_.end(); ++it) {
+        if (it->first == key) {
+            members_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void OrderedJson::append(OrderedJson value)
+{
+    if (type_ == Type::Null)
+        type_ = Type::Array;
+    elements_.push_back(std::move(value));
+}
+
+bool operator==(const OrderedJson &a, const OrderedJson &b)
+{
+    if (a.type_ != b.type_)
+        return false;
+    switch (a.type_) {
+    case OrderedJson::Type::Null:
+        return true;
+    case OrderedJson::Type::Bool:
+        return a.bool_ == b.bool_;
+    case OrderedJson::Type::Number:
+    case OrderedJson::Type::String:
+        return a.text_ == b.text_;
+    case OrderedJson::Type::Array:
+        return a.elements_ == b.elements_;
+    case OrderedJson::Type::Object:
+        return a.members_ == b.members_;
+    }
+    return false;
+}

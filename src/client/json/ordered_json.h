@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QJsonValue>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+// A JSON value that keeps the order of object members and the exact text of
+// numbers. QJsonObject sorts its keys and QJsonDocument turns every number
+// into a double; stored records, canonical bodies and exact amounts need
+// neither to happen.
+class OrderedJson
+{
+public:
+    enum class Type { Null, Bool, Number, String, Array, Object };
+    using Member = std::pair<QString, OrderedJson>;
+
+    OrderedJson() = default;
+    OrderedJson(bool value);
+    OrderedJson(const QString &value);
+    OrderedJson(const char *) = delete; // say QStringLiteral: no accidental bool
+
+    // Null unless `exactText` is a JSON number literal.
+    static std::optional<OrderedJson> number(QStringView exactText);
+    static OrderedJson integer(qint64 value);
+    static OrderedJson array(std::vector<OrderedJson> elements = {});
+    static OrderedJson object(std::vector<Member> members = {});
+
+    // Strict JSON (one value, nothing after it but white space).
+    static std::optional<OrderedJson> parse(QByteArrayView utf8, QString *error = nullptr);
+    // From Qt's JSON: numbers become their shortest exact decimal text
+    // (12.0 → "12", 1e15 → "1000000000000000", 0.1 → "0.1").
+    static OrderedJson fromQJson(const QJsonValue &value);
+    QJsonValue toQJson() const;
+
+    // Compact JSON, members in their order, numbers as their text.
+    QByteArray serialize() const;
+
+    Type type() const { return type_; }
+    bool isNull() const { return type_ == Type::Null; }
+    bool isBool() const { return type_ == Type::Bool; }
+    bool isNumber() const { return type_ == Type::Number; }
+    bool isString() const { return type_ == Type::String; }
+    bool isArray() const { return type_ == Type::Array; }
+    bool isObject() const { return type_ == Type::Object; }
+
+    bool toBool(bool fallback = false) const { return isBool() ? bool_ : fallback; }
+    // The text of a string; empty for any other type.
+    QString toString() const { return isString() ? text_ : QString(); }
+    // The literal text of a number; empty for any other type.
+    QString numberText() const { return isNumber() ? text_ : QString(); }
+
+    const std::vector<OrderedJson> &elements() const { return elements_; }
+    std::vector<OrderedJson> &elements() { return elements_; }
+    const std::vector<Member> &members() const { return members_; }
+    std::vector<Member> &members() { return members_; }
+
+    const OrderedJson *find(QStringView key) const;
+    OrderedJson value(QStringView key) const;
+    bool contains(QStringView key) const { return find(key) != nullptr; }
+    // Replaces the member in place, or appends it; turns a null into an object.
+    OrderedJson &set(const QString &key, OrderedJson value);
+    bool remove(QStringView key);
+    // Appends to an array; turns a null into an array.
+    void append(OrderedJson value);
+
+    friend bool operator==(const OrderedJson &a, const OrderedJson &b);
+    friend bool operator!=(const OrderedJson &a, const OrderedJson &b) { return !(a == b); }
+
+private:
+    void write(QByteArray &out) const;
+
+    Type type_ = Type::Null;
+    bool bool_ = false;
+    QString text_; // string value or number literal
+    std::vector<OrderedJson> elements_;
+    std::vector<Member> members_;
+};
+
+// Whether `text` is a JSON number literal (-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?).
+bool isJsonNumberLiteral(QStringView text);

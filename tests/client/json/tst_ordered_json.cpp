@@ -1,0 +1,111 @@
+// Stored records and canonical bodies are compared byte for byte after a
+// restart, and receipt amounts are proven digit for digit: the ordered JSON
+// value must keep member order and number text through a round trip.
+
+#include "client/json/ordered_json.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+class TestOrderedJson : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void roundTripIsByteIdentical_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("order kept") << QByteArray(R"({"z":1,"a":2,"m":{"y":true,"b":null}})");
+        QTest::newRow("exact numbers") << QByteArray(R"([12.0,1e15,0.1,12345678901234567890.1234,-0,1E-7])");
+        // moc cannot read a backslash inside a raw string: plain literal here.
+        QTest::newRow("escapes") << QByteArray("{\"t\":\"a\\\"b\\\\c\\nd\\u0001\",\"é\":\"💶\"}");
+        QTest::newRow("nested arrays") << QByteArray(R"([[],[{}],[[1]]])");
+    }
+    void roundTripIsByteIdentical()
+    {
+        QFETCH(QByteArray, json);
+        QString error;
+        const std::optional<OrderedJson> parsed = OrderedJson::parse(json, &error);
+        QVERIFY2(parsed.has_value(), qPrintable(error));
+        QCOMPARE(parsed->serialize(), json);
+        QCOMPARE(OrderedJson::parse(parsed->serialize()), parsed);
+    }
+
+    void numbersKeepTheirText()
+    {
+        const auto parsed = OrderedJson::parse(R"({"a":12.0,"b":1e15,"c":0.1,"d":99999999999999999999})");
+        QVERIFY(parsed);
+        QCOMPARE(parsed->value(u"a").numberText(), QStringLiteral("12.0"));
+        QCOMPARE(parsed->value(u"b").numberText(), QStringLiteral("1e15"));
+        QCOMPARE(parsed->value(u"c").numberText(), QStringLiteral("0.1"));
+        QCOMPARE(parsed->value(u"d").numberText(), QStringLiteral("99999999999999999999"));
+        QVERIFY(parsed->value(u"a").toString().isEmpty());
+    }
+
+    void rejectsMalformedInput_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("truncated") << QByteArray(R"({"a":1)");
+        QTest::newRow("trailing comma") << QByteArray(R"([1,])");
+        QTest::newRow("trailing text") << QByteArray(R"({} x)");
+        QTest::newRow("leading zero") << QByteArray("012");
+        QTest::newRow("bare dot") << QByteArray("1.");
+        QTest::newRow("plus sign") << QByteArray("+1");
+        QTest::newRow("raw control char") << QByteArray("\"a\x01\"");
+        QTest::newRow("bad escape") << QByteArray(R"("\x")");
+        QTest::newRow("single quotes") << QByteArray("{'a':1}");
+        QTest::newRow("too deep") << QByteArray(1000, '[');
+    }
+    void rejectsMalformedInput()
+    {
+        QFETCH(QByteArray, json);
+        QString error;
+        QVERIFY(!OrderedJson::parse(json, &error).has_value());
+        QVERIFY(!error.isEmpty());
+    }
+
+    void editingKeepsPlaces()
+    {
+        OrderedJson o = OrderedJson::object();
+        o.set(QStringLiteral("b"), OrderedJson::integer(1));
+        o.set(QStringLiteral("a"), OrderedJson(QStringLiteral("x")));
+        o.set(QStringLiteral("b"), OrderedJson(true));
+        QCOMPARE(o.serialize(), QByteArray(R"({"b":true,"a":"x"})"));
+        QVERIFY(o.remove(u"b"));
+        QVERIFY(!o.contains(u"b"));
+        QVERIFY(o.value(u"missing").isNull());
+        // A repeated member name keeps its first place and its last value.
+        QCOMPARE(OrderedJson::parse(R"({"k":1,"j":2,"k":3})")->serialize(), QByteArray(R"({"k":3,"j":2})"));
+    }
+
+    void fromQtJsonWritesExactDecimals_data()
+    {
+        QTest::addColumn<QByteArray>("qtJson");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("integral double") << QByteArray(R"({"v":12.0})") << QByteArray(R"({"v":12})");
+        QTest::newRow("large") << QByteArray(R"({"v":1e15})") << QByteArray(R"({"v":1000000000000000})");
+        QTest::newRow("tenth") << QByteArray(R"({"v":0.1})") << QByteArray(R"({"v":0.1})");
+        QTest::newRow("sum noise") << QByteArray(R"({"v":0.30000000000000004})") << QByteArray(R"({"v":0.30000000000000004})");
+        QTest::newRow("tiny") << QByteArray(R"({"v":1e-7})") << QByteArray(R"({"v":0.0000001})");
+    }
+    void fromQtJsonWritesExactDecimals()
+    {
+        QFETCH(QByteArray, qtJson);
+        QFETCH(QByteArray, expected);
+        const QJsonObject object = QJsonDocument::fromJson(qtJson).object();
+        QCOMPARE(OrderedJson::fromQJson(object).serialize(), expected);
+    }
+
+    void numberLiteralCheck()
+    {
+        QVERIFY(OrderedJson::number(u"-12.50e+3").has_value());
+        QVERIFY(!OrderedJson::number(u"12,5").has_value());
+        QVERIFY(!OrderedJson::number(u"NaN").has_value());
+        QVERIFY(!OrderedJson::number(u" 1").has_value());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrderedJson)
+#include "tst_ordered_json.moc"
