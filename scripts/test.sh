@@ -6,5 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/build.sh"
 build="${ZORVANE_BUILD_DIR:-$root/build}"
-exec dbus-run-session -- "$root/scripts/with-keyring.sh" \
+dbus-run-session -- "$root/scripts/with-keyring.sh" \
   ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@"
+# Then the Windows runner: cross-built with mingw-w64, its checks under Wine.
+"$root/scripts/windows-check.sh"

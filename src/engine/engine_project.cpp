@@ -1,25 +1,32 @@
-#include "engine_project.h"
+#include "embedding.h"
 
-#include <QDir>
+// Kept apart from the Qt implementation: the cross-built Windows checks link
+// it with their stand-in engine.
 
-QString EngineProject::absoluteDataFolder() const
+namespace embedding {
+
+namespace {
+
+constexpr wchar_t pathSeparator =
+#ifdef _WIN32
+    L'\\';
+#else
+    L'/';
+#endif
+
+std::wstring joined(const std::wstring &folder, const std::wstring &name)
 {
-    return QDir(programFolder).absoluteFilePath(dataFolder);
+    return folder + pathSeparator + name;
 }
 
-QString EngineProject::absoluteAssetsFolder() const
+} // namespace
+
+EngineProject::EngineProject(const std::wstring &dataFolder)
+    : dataFolder_(dataFolder)
+    , assetsPath_(joined(dataFolder, assetsFolderName))
+    , icuDataPath_(joined(dataFolder, L"icudtl.dat"))
+    , appLibraryPath_(joined(dataFolder, L"app.so"))
 {
-    return QDir(absoluteDataFolder()).absoluteFilePath(assetsFolder);
 }
 
-QString EngineProject::absoluteAppLibrary() const
-{
-    return QDir(absoluteDataFolder()).absoluteFilePath(appLibrary);
-}
-
-EngineProject EngineProject::forProgramFolder(const QString &programFolder)
-{
-    EngineProject project;
-    project.programFolder = programFolder;
-    return project;
-}
+} // namespace embedding

@@ -1,15 +1,77 @@
 #include "platform_plugins.h"
 
-#include "keychain_secure_store.h"
 #include "plugin_registry.h"
+
+#include <QStandardPaths>
+
+#ifdef Q_OS_WIN
+#include "windows/dpapi_secure_store.h"
+#else
+#include "keychain_secure_store.h"
+#endif
+
+namespace {
+
+// Stands for a plug-in whose facility is not built yet: the registrar name
+// is published, so the app can tell that it was registered.
+void publishPlaceholder(PluginRegistrar &registrar)
+{
+    auto *placeholder = new QObject;
+    placeholder->setObjectName(registrar.name());
+    registrar.publish(placeholder);
+}
+
+} // namespace
+
+static_assert(sizeof(platformPlugins) / sizeof(platformPlugins[0]) == 7);
+
+void registerCameraPlugin(PluginRegistrar &registrar)
+{
+    publishPlaceholder(registrar);
+}
+
+void registerFileSelectorPlugin(PluginRegistrar &registrar)
+{
+    publishPlaceholder(registrar);
+}
 
 void registerSecureStoragePlugin(PluginRegistrar &registrar)
 {
+#ifdef Q_OS_WIN
+    // DPAPI-protected files: the Credential Manager caps an entry at 2560
+    // bytes, too small for the journal and long session entries.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+        + QStringLiteral("/secure_store");
+    registrar.publish(new DpapiSecureStore(folder));
+#else
     registrar.publish(new KeychainSecureStore(QStringLiteral("zorvane")));
+#endif
+}
+
+void registerLocalAuthPlugin(PluginRegistrar &registrar)
+{
+    publishPlaceholder(registrar);
+}
+
+void registerPrintingPlugin(PluginRegistrar &registrar)
+{
+    publishPlaceholder(registrar);
+}
+
+void registerSharePlugin(PluginRegistrar &registrar)
+{
+    publishPlaceholder(registrar);
+}
+
+void registerUrlLauncherPlugin(PluginRegistrar &registrar)
+{
+    publishPlaceholder(registrar);
 }
 
 void registerPlatformPlugins(PluginRegistry &registry)
 {
-    auto secureStorage = registry.registrarFor(QLatin1String(PluginNames::secureStorage));
-    registerSecureStoragePlugin(secureStorage);
+    for (const PlatformPlugin &plugin : platformPlugins) {
+        PluginRegistrar registrar = registry.registrarFor(QString::fromLatin1(plugin.registrarName));
+        plugin.registerPlugin(registrar);
+    }
 }

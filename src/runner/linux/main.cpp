@@ -1,41 +1,55 @@
-// The Linux program: opens the main window and runs the app library from
-// the data folder beside it.
+// The Linux program: opens the main window, hosts the engine with the app
+// library from the data folder beside it and runs the event loop. It keeps
+// the Windows program's order: arguments, engine project, view, plug-ins,
+// window shown once the first frame is ready.
 
-#include "engine/engine_project.h"
-#include "engine/view_controller.h"
-#include "platform/platform_plugins.h"
+#include "command_line.h"
+#include "title_bar_theme.h"
+
+#include "engine/embedding.h"
+#include "runner/common/plugin_registrant.h"
 
 #include <QGuiApplication>
-#include <QQuickWindow>
+#include <QWindow>
 
 #include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int originX = 10;
+constexpr int originY = 10;
+constexpr int width = 1280;
+constexpr int height = 720;
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     // Take the arguments before Qt removes the ones it understands.
-    QByteArrayList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]).toUtf8());
+    embedding::EngineProject project(L"data");
+    project.setEntrypointArguments(commandLineArguments(argc, argv));
 
     QGuiApplication application(argc, argv);
 
-    EngineProject project = EngineProject::forProgramFolder(QCoreApplication::applicationDirPath());
-    project.entrypointArguments = arguments;
-
-    ViewController controller(1280, 720, project);
-    if (!controller.hasEngine() || !controller.hasView()) {
-        std::fprintf(stderr, "zorvane: %s\n", qPrintable(controller.errorString()));
+    // Logical units: Qt scales them by the screen's DPI itself.
+    auto controller = std::make_unique<embedding::ViewController>(width, height, project);
+    if (!controller->engine() || !controller->view()) {
+        std::fprintf(stderr, "zorvane: %s\n", controller->errorText().c_str());
         return 1;
     }
-    registerPlatformPlugins(controller.plugins());
+    registerPlugins(controller->engine());
 
-    QQuickWindow *window = controller.view();
+    auto *window = static_cast<QWindow *>(controller->view()->nativeWindow());
     window->setTitle(QStringLiteral("Zorvane"));
-    window->setGeometry(10, 10, 1280, 720);
-    if (controller.run() != 0) {
-        std::fprintf(stderr, "zorvane: the application did not start\n");
-        return 1;
-    }
-    window->show();
-    return application.exec();
+    window->setGeometry(originX, originY, width, height);
+    window->create();
+    followSystemTheme(window);
+
+    controller->engine()->setNextFrameCallback([window] { window->show(); });
+    controller->view()->forceRedraw();
+
+    const int exitCode = application.exec();
+    controller.reset();
+    return exitCode;
 }
