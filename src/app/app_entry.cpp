@@ -1,7 +1,13 @@
 #include "app_entry.h"
 
+#include "client/core/http_client.h"
 #include "engine/engine_interface.h"
+#include "shell/app_constants.h"
+#include "shell/zorvane_launch_navigation.h"
+#include "theme/app_font_catalogue.h"
+#include "theme/theme_provider.h"
 
+#include <QCoroTask>
 #include <QDebug>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -12,26 +18,66 @@ void zorvaneEnsureQmlModules()
 {
 }
 
-extern "C" int zorvane_app_main(EngineContext *context)
-{
-    if (!context || !context->window || !context->qmlEngine)
-        return 1;
+namespace {
 
-    QQmlComponent component(context->qmlEngine, QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Shell/Main.qml")));
-    if (component.isError()) {
+// Shows the application's root page in the engine's window.
+bool startWalletApp(EngineContext &context)
+{
+    QQmlComponent component(context.qmlEngine, QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Shell/Main.qml")));
+    if (!component.isReady()) {
         qWarning().noquote() << "[ZORVANE]" << component.errorString();
-        return 1;
+        return false;
     }
     QObject *root = component.create();
     auto *item = qobject_cast<QQuickItem *>(root);
     if (!item) {
         delete root;
-        return 1;
+        return false;
     }
-    item->setParentItem(context->window->contentItem());
-    item->setParent(context->window);
-    item->setSize(context->window->size());
-    QObject::connect(context->window, &QQuickWindow::widthChanged, item, [item, context] { item->setWidth(context->window->width()); });
-    QObject::connect(context->window, &QQuickWindow::heightChanged, item, [item, context] { item->setHeight(context->window->height()); });
-    return 0;
+    QQuickWindow *window = context.window;
+    item->setParentItem(window->contentItem());
+    item->setParent(window);
+    item->setSize(window->size());
+    QObject::connect(window, &QQuickWindow::widthChanged, item, [item, window] { item->setWidth(window->width()); });
+    QObject::connect(window, &QQuickWindow::heightChanged, item, [item, window] { item->setHeight(window->height()); });
+    return true;
+}
+
+// The start-up, in its fixed order; each step ends before the next begins.
+QCoro::Task<int> zorvaneMain(EngineContext &context)
+{
+    // 1. The UI binding: the engine's window and QML engine, and the assets.
+    if (!context.window || !context.qmlEngine)
+        co_return 1;
+
+    // 2. Fonts come from the assets only, never from the network.
+    AppFontCatalogue::configureOfflineFonts(context.assetsFolder);
+
+    // 3. A launch link among the arguments becomes the first location.
+    ZorvaneLaunchNavigation::captureArguments(ZorvaneLaunchNavigation::argumentsFromUtf8(context.arguments));
+
+    // 4. The saved theme mode (dark unless "light" was saved). The engine
+    // owns the provider; QML's ThemeProvider singleton is the same object.
+    ThemeProvider::forEngine(context.qmlEngine)->restore();
+
+    // 5.-6. The service base address, fixed for the whole run.
+    const QString baseUrl = AppConstants::apiBaseUrl();
+    HttpClient::instance().init(baseUrl);
+
+    // 7. The notification inbox service is initialised here once it exists.
+
+    // 8.
+    qDebug().noquote() << QStringLiteral("[ZORVANE] API Base URL: ") + baseUrl;
+
+    // 9. The application's root page, with the restored theme.
+    co_return startWalletApp(context) ? 0 : 1;
+}
+
+} // namespace
+
+extern "C" int zorvane_app_main(EngineContext *context)
+{
+    if (!context)
+        return 1;
+    return QCoro::waitFor(zorvaneMain(*context));
 }

@@ -1,0 +1,78 @@
+#include "exact_money.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QVariant>
+
+namespace {
+
+QString unavailable(QStringView currency)
+{
+    return QStringLiteral("\u2014 ") + currency.toString();
+}
+
+// "1234567" → "1 234 567": a space before every group of three digits
+// counted from the right.
+QString groupedByThousands(const QString &digits)
+{
+    QString grouped;
+    grouped.reserve(digits.size() + digits.size() / 3);
+    const qsizetype length = digits.size();
+    for (qsizetype i = 0; i < length; ++i) {
+        if (i > 0 && (length - i) % 3 == 0)
+            grouped.append(u' ');
+        grouped.append(digits.at(i));
+    }
+    return grouped;
+}
+
+} // namespace
+
+QString financialMoneyText(QStringView value, QStringView currency)
+{
+    static const QRegularExpression exact(
+        QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]+(?:\\.[0-9]{1,4})?")));
+    const QString text = value.trimmed().toString();
+    if (!exact.match(text).hasMatch())
+        return unavailable(currency);
+
+    const bool minus = text.startsWith(u'-');
+    const QString magnitude = minus ? text.mid(1) : text;
+    const qsizetype point = magnitude.indexOf(u'.');
+    QString integerDigits = point < 0 ? magnitude : magnitude.left(point);
+    QString decimals = point < 0 ? QString() : magnitude.mid(point + 1);
+
+    qsizetype first = 0;
+    while (first < integerDigits.size() - 1 && integerDigits.at(first) == u'0')
+        ++first;
+    integerDigits = integerDigits.mid(first);
+
+    // Zero is shown without sign, whatever its text ("-0.00").
+    const bool isZero = integerDigits == u"0" && !decimals.contains(QRegularExpression(QStringLiteral("[1-9]")));
+
+    while (decimals.size() > 2 && decimals.endsWith(u'0'))
+        decimals.chop(1);
+    decimals = decimals.leftJustified(2, u'0');
+
+    return (minus && !isZero ? QStringLiteral("-") : QString()) + groupedByThousands(integerDigits) + u','
+        + decimals + u' ' + currency.toString();
+}
+
+QString financialMoneyText(const QString &value, QStringView currency)
+{
+    return financialMoneyText(QStringView(value), currency);
+}
+
+QString financialMoneyText(const QVariant &value, QStringView currency)
+{
+    if (!value.isValid() || value.isNull())
+        return financialMoneyText(QStringView(), currency);
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // The shortest exact decimal writing, never an exponent.
+        return financialMoneyText(QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest), currency);
+    default:
+        return financialMoneyText(value.toString(), currency);
+    }
+}

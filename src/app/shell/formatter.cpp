@@ -1,0 +1,47 @@
+#include "formatter.h"
+
+#include "exact_money.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace {
+constexpr int kinshasaOffsetSeconds = 3600;
+}
+
+QString Formatter::formatAmount(double amount)
+{
+    return formatCurrencyAmount(u"USD", amount);
+}
+
+QString Formatter::formatCurrencyAmount(QStringView currency, double amount)
+{
+    const QString code = currency.toString().toUpper();
+    if (!std::isfinite(amount))
+        return QStringLiteral("\u2014 ") + code;
+    return financialMoneyText(QString::number(amount, 'f', 4), code);
+}
+
+QString Formatter::formatRelativeAmount(bool isCredit, QStringView currency, double amount)
+{
+    const double magnitude = std::fabs(amount);
+    return (isCredit ? QStringLiteral("+") : QStringLiteral("-")) + formatCurrencyAmount(currency, magnitude);
+}
+
+QString Formatter::formatDateTime(const QDateTime &dateTime)
+{
+    return dateTime.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
+QDateTime Formatter::toKinshasaTime(const QDateTime &dateTime)
+{
+    return dateTime.toOffsetFromUtc(kinshasaOffsetSeconds);
+}
+
+QString Formatter::formatKinshasaDateTime(const QDateTime &dateTime)
+{
+    if (!dateTime.isValid())
+        return QString();
+    return formatDateTime(toKinshasaTime(dateTime)) + QStringLiteral(" (Kinshasa)");
+}

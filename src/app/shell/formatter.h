@@ -1,0 +1,26 @@
+#pragma once
+
+// Display of real-number amounts (as read with moneyToDouble) and of dates.
+
+#include <QString>
+#include <QStringView>
+
+class QDateTime;
+
+namespace Formatter {
+
+// formatCurrencyAmount in USD.
+QString formatAmount(double amount);
+// "1 500,00 CDF"; "— CDF" for an infinite or undefined number.
+QString formatCurrencyAmount(QStringView currency, double amount);
+// "+20,00 USD" for a credit, "-20,00 USD" for a debit.
+QString formatRelativeAmount(bool isCredit, QStringView currency, double amount);
+// "dd/MM/yyyy HH:mm" of the value as given.
+QString formatDateTime(const QDateTime &dateTime);
+
+// Business time: Kinshasa is UTC+1 all year, without daylight saving.
+QDateTime toKinshasaTime(const QDateTime &dateTime);
+// "dd/MM/yyyy HH:mm (Kinshasa)" of the value converted to Kinshasa time.
+QString formatKinshasaDateTime(const QDateTime &dateTime);
+
+} // namespace Formatter

@@ -1,0 +1,101 @@
+#include "launch_links.h"
+
+#include "app_constants.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+
+enum class LinkForm { AppScheme, OfficialWeb, BarePath, Other };
+
+LinkForm formOf(const QUrl &url)
+{
+    if (!url.isValid() || url.hasQuery() || url.hasFragment())
+        return LinkForm::Other;
+    if (!url.userInfo().isEmpty() || url.authority(QUrl::FullyEncoded).contains(QLatin1Char('@')))
+        return LinkForm::Other;
+    const QString scheme = url.scheme().toLower();
+    const QString host = url.host(QUrl::FullyEncoded).toLower();
+    if (scheme.isEmpty())
+        return url.authority(QUrl::FullyEncoded).isEmpty() ? LinkForm::BarePath : LinkForm::Other;
+    if (scheme == u"zorvane")
+        return host == u"app" && url.port() == -1 ? LinkForm::AppScheme : LinkForm::Other;
+    if (scheme == u"https") {
+        const int port = url.port();
+        if (host == AppConstants::officialWebHost && (port == -1 || port == 443))
+            return LinkForm::OfficialWeb;
+    }
+    return LinkForm::Other;
+}
+
+// The token of an invitation link: `invitePath` on the app scheme and for a
+// bare path, `publicPagePath` on the official web host.
+std::optional<QString> invitationToken(QStringView text, const QRegularExpression &invitePath,
+                                       const QRegularExpression &publicPagePath)
+{
+    const QString trimmed = text.trimmed().toString();
+    if (trimmed.isEmpty() || trimmed.startsWith(u"//"))
+        return std::nullopt;
+    const QUrl url(trimmed, QUrl::StrictMode);
+    const QString path = url.path(QUrl::FullyEncoded);
+    QRegularExpressionMatch match;
+    switch (formOf(url)) {
+    case LinkForm::AppScheme:
+    case LinkForm::BarePath:
+        match = invitePath.match(path);
+        break;
+    case LinkForm::OfficialWeb:
+        match = publicPagePath.match(path);
+        break;
+    case LinkForm::Other:
+        return std::nullopt;
+    }
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toLower();
+}
+
+QRegularExpression wholePath(const QString &pattern)
+{
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
+}
+
+} // namespace
+
+std::optional<QString> CagnotteLinks::tokenFrom(QStringView text)
+{
+    static const QRegularExpression invite = wholePath(QStringLiteral("/cagnottes/invite/([a-fA-F0-9]{64})"));
+    static const QRegularExpression publicPage =
+        wholePath(QStringLiteral("/api/v1/public/cagnottes/([a-fA-F0-9]{64})/page"));
+    return invitationToken(text, invite, publicPage);
+}
+
+std::optional<QString> TicketingLinks::tokenFrom(QStringView text)
+{
+    static const QRegularExpression invite = wholePath(QStringLiteral("/ticket-events/invite/([a-fA-F0-9]{64})"));
+    static const QRegularExpression publicPage =
+        wholePath(QStringLiteral("/api/v1/public/ticket-events/([a-fA-F0-9]{64})/page"));
+    return invitationToken(text, invite, publicPage);
+}
+
+std::optional<QString> CheckoutLinks::destination(const QUrl &location)
+{
+    static const QRegularExpression code(
+        QRegularExpression::anchoredPattern(QStringLiteral("MP(?:[A-F0-9]{10}|[A-F0-9]{12})")),
+        QRegularExpression::CaseInsensitiveOption);
+    const LinkForm form = formOf(location);
+    if (form == LinkForm::Other)
+        return std::nullopt;
+    const QString path = location.path(QUrl::FullyEncoded);
+    QStringView candidate;
+    if (path.startsWith(u"/checkout/"))
+        candidate = QStringView(path).mid(10);
+    else if (form != LinkForm::AppScheme && path.startsWith(u"/zorvane/checkout/"))
+        candidate = QStringView(path).mid(18);
+    else
+        return std::nullopt;
+    if (!code.match(candidate).hasMatch())
+        return std::nullopt;
+    return QStringLiteral("/checkout/") + candidate.toString().toUpper();
+}

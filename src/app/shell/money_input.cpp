@@ -1,0 +1,79 @@
+#include "money_input.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+constexpr int maxIntegerDigits = 16;
+constexpr int exactDecimals = 4;
+
+QString withoutLeadingZeros(const QString &digits)
+{
+    qsizetype first = 0;
+    while (first < digits.size() - 1 && digits.at(first) == u'0')
+        ++first;
+    return digits.mid(first);
+}
+
+} // namespace
+
+std::optional<QString> normalizeMoneyInput(QStringView text, bool allowZero)
+{
+    static const QRegularExpression plain(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,16}(?:[.,][0-9]{1,4})?")));
+    static const QRegularExpression grouped(QRegularExpression::anchoredPattern(
+        QStringLiteral("[0-9]{1,3}(?:[ \\x{00a0}\\x{202f}][0-9]{3})+(?:[.,][0-9]{1,4})?")));
+
+    const QString trimmed = text.trimmed().toString();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    if (!plain.match(trimmed).hasMatch() && !grouped.match(trimmed).hasMatch())
+        return std::nullopt;
+
+    QString compact = trimmed;
+    compact.remove(u' ').remove(QChar(0x00a0)).remove(QChar(0x202f)).replace(u',', u'.');
+    const qsizetype point = compact.indexOf(u'.');
+    const QString integerDigits = point < 0 ? compact : compact.left(point);
+    QString decimals = point < 0 ? QString() : compact.mid(point + 1);
+    if (integerDigits.size() > maxIntegerDigits)
+        return std::nullopt;
+
+    const QString integerPart = withoutLeadingZeros(integerDigits);
+    decimals = decimals.leftJustified(exactDecimals, u'0');
+    if (!allowZero && integerPart == u"0" && decimals == u"0000")
+        return std::nullopt;
+    return integerPart + u'.' + decimals;
+}
+
+std::optional<double> parseMoneyInput(QStringView text, bool allowZero)
+{
+    const auto normalized = normalizeMoneyInput(text, allowZero);
+    if (!normalized)
+        return std::nullopt;
+    bool ok = false;
+    const double value = normalized->toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QString> financialAmountInput(QStringView text, int decimalPlaces)
+{
+    if (decimalPlaces < 0 || decimalPlaces > exactDecimals)
+        throw std::invalid_argument("financialAmountInput: decimalPlaces must be between 0 and 4");
+    auto normalized = normalizeMoneyInput(text, false);
+    if (!normalized || decimalPlaces == exactDecimals)
+        return normalized;
+    const qsizetype point = normalized->indexOf(u'.');
+    const QStringView dropped = QStringView(*normalized).mid(point + 1 + decimalPlaces);
+    for (QChar digit : dropped) {
+        if (digit != u'0')
+            return std::nullopt;
+    }
+    if (decimalPlaces == 0)
+        return normalized->left(point);
+    return normalized->left(point + 1 + decimalPlaces);
+}

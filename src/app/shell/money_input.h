@@ -1,0 +1,22 @@
+#pragma once
+
+// Typed amounts: "1 234,5", "1234.50" or "0012" become exact decimal texts
+// with a fixed number of decimals, never a floating-point value on their way
+// to the service.
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// The exact text with four decimals ("1234.5000"), or nothing for an
+// unreadable amount (and for zero unless `allowZero`).
+std::optional<QString> normalizeMoneyInput(QStringView text, bool allowZero = false);
+
+// The real number of the normalised text, for comparisons on screen only.
+std::optional<double> parseMoneyInput(QStringView text, bool allowZero = false);
+
+// The exact text with `decimalPlaces` decimals (0 to 4; no point for 0), or
+// nothing when the amount is unreadable, zero or has more significant
+// decimals. Throws std::invalid_argument for decimalPlaces outside 0 to 4.
+std::optional<QString> financialAmountInput(QStringView text, int decimalPlaces = 4);

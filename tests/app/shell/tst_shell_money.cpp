@@ -1,0 +1,220 @@
+// Typed amounts to exact texts, exact amounts in the French style, and the
+// formatter of real-number amounts and dates.
+
+#include "shell/exact_money.h"
+#include "shell/formatter.h"
+#include "shell/money_input.h"
+
+#include <QDateTime>
+#include <QTest>
+#include <QTimeZone>
+#include <QVariant>
+
+#include <limits>
+#include <stdexcept>
+
+namespace {
+const QString nothing = QStringLiteral("<nothing>");
+
+QString shown(const std::optional<QString> &value)
+{
+    return value.value_or(nothing);
+}
+} // namespace
+
+class TestShellMoney : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void normalizesTypedAmounts_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("allowZero");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("grouped, comma") << "1 234,5" << false << "1234.5000";
+        QTest::newRow("leading zeros") << "0012" << false << "12.0000";
+        QTest::newRow("point, four decimals") << "12.3456" << false << "12.3456";
+        QTest::newRow("trimmed") << "  7,25 " << false << "7.2500";
+        QTest::newRow("no-break space groups") << "1\u00a0234\u00a0567,89" << false << "1234567.8900";
+        QTest::newRow("narrow no-break space groups") << "12\u202f345" << false << "12345.0000";
+        QTest::newRow("16 digits kept whole") << "9999999999999999" << false << "9999999999999999.0000";
+        QTest::newRow("16 digits grouped") << "9 999 999 999 999 999,1234" << false << "9999999999999999.1234";
+        QTest::newRow("17 digits") << "12345678901234567" << false << nothing;
+        QTest::newRow("17 digits grouped") << "12 345 678 901 234 567" << false << nothing;
+        QTest::newRow("point without decimals") << "12." << false << nothing;
+        QTest::newRow("first group of four") << "1234 567" << false << nothing;
+        QTest::newRow("five decimals") << "1,23456" << false << nothing;
+        QTest::newRow("letters") << "12abc" << false << nothing;
+        QTest::newRow("currency after") << "12 USD" << false << nothing;
+        QTest::newRow("negative") << "-12" << false << nothing;
+        QTest::newRow("two separators") << "1.234,5" << false << nothing;
+        QTest::newRow("Arabic-Indic digits") << "\u0661\u0662" << false << nothing;
+        QTest::newRow("empty") << "" << false << nothing;
+        QTest::newRow("blank") << "   " << true << nothing;
+        QTest::newRow("zero refused") << "0" << false << nothing;
+        QTest::newRow("zero with decimals refused") << "0,00" << false << nothing;
+        QTest::newRow("zero allowed") << "0" << true << "0.0000";
+        QTest::newRow("zero with decimals allowed") << "0,00" << true << "0.0000";
+        QTest::newRow("smallest amount") << "0,0001" << false << "0.0001";
+    }
+
+    void normalizesTypedAmounts()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, allowZero);
+        QFETCH(QString, expected);
+        QCOMPARE(shown(normalizeMoneyInput(typed, allowZero)), expected);
+    }
+
+    void parsesTypedAmountsForComparisonOnly()
+    {
+        QCOMPARE(parseMoneyInput(QStringLiteral("1 234,5")), std::optional<double>(1234.5));
+        QVERIFY(!parseMoneyInput(QStringLiteral("0")));
+        QCOMPARE(parseMoneyInput(QStringLiteral("0"), true), std::optional<double>(0.0));
+        QVERIFY(!parseMoneyInput(QStringLiteral("abc"), true));
+    }
+
+    void keepsTheAllowedDecimals_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("decimalPlaces");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("two: 12,50") << "12,50" << 2 << "12.50";
+        QTest::newRow("two: 12,505") << "12,505" << 2 << nothing;
+        QTest::newRow("two: 12,5000") << "12,5000" << 2 << "12.50";
+        QTest::newRow("two: 1 000") << "1 000" << 2 << "1000.00";
+        QTest::newRow("none: 12") << "12" << 0 << "12";
+        QTest::newRow("none: 12,5") << "12,5" << 0 << nothing;
+        QTest::newRow("none: 12,00") << "12,00" << 0 << "12";
+        QTest::newRow("four: 1,2345") << "1,2345" << 4 << "1.2345";
+        QTest::newRow("three: 1,2340") << "1,2340" << 3 << "1.234";
+        QTest::newRow("one: 1,25") << "1,25" << 1 << nothing;
+        QTest::newRow("zero") << "0" << 2 << nothing;
+        QTest::newRow("unreadable") << "12 abc" << 2 << nothing;
+    }
+
+    void keepsTheAllowedDecimals()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, decimalPlaces);
+        QFETCH(QString, expected);
+        QCOMPARE(shown(financialAmountInput(typed, decimalPlaces)), expected);
+    }
+
+    void refusesImpossibleDecimalPlaces()
+    {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, financialAmountInput(QStringLiteral("12"), 5));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, financialAmountInput(QStringLiteral("12"), -1));
+    }
+
+    void showsExactAmounts_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("1234.5") << "1234.5" << "1 234,50 USD";
+        QTest::newRow("1234.5600") << "1234.5600" << "1 234,56 USD";
+        QTest::newRow("1234.5678") << "1234.5678" << "1 234,5678 USD";
+        QTest::newRow("1234.560") << "1234.560" << "1 234,56 USD";
+        QTest::newRow("1234.5670") << "1234.5670" << "1 234,567 USD";
+        QTest::newRow("0") << "0" << "0,00 USD";
+        QTest::newRow("-0.1") << "-0.1" << "-0,10 USD";
+        QTest::newRow("1000000") << "1000000" << "1 000 000,00 USD";
+        QTest::newRow("100000") << "100000" << "100 000,00 USD";
+        QTest::newRow("leading zeros") << "000123.4" << "123,40 USD";
+        QTest::newRow("trimmed") << "  42  " << "42,00 USD";
+        QTest::newRow("beyond 64 bits") << "123456789012345678901234.5" << "123 456 789 012 345 678 901 234,50 USD";
+        QTest::newRow("negative zero") << "-0.0000" << "0,00 USD";
+        QTest::newRow("letters") << "12abc" << "\u2014 USD";
+        QTest::newRow("comma separator") << "12,5" << "\u2014 USD";
+        QTest::newRow("five decimals") << "1.23456" << "\u2014 USD";
+        QTest::newRow("point only") << "12." << "\u2014 USD";
+        QTest::newRow("exponent") << "1e5" << "\u2014 USD";
+        QTest::newRow("plus sign") << "+5" << "\u2014 USD";
+        QTest::newRow("empty") << "" << "\u2014 USD";
+    }
+
+    void showsExactAmounts()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        QCOMPARE(financialMoneyText(value, u"USD"), expected);
+    }
+
+    void showsValuesOfOtherKindsByTheirText()
+    {
+        QCOMPARE(financialMoneyText(QVariant(), u"CDF"), QStringLiteral("\u2014 CDF"));
+        QCOMPARE(financialMoneyText(QVariant(1500), u"CDF"), QStringLiteral("1 500,00 CDF"));
+        QCOMPARE(financialMoneyText(QVariant(1234.5), u"CDF"), QStringLiteral("1 234,50 CDF"));
+        QCOMPARE(financialMoneyText(QVariant(1e15), u"CDF"), QStringLiteral("1 000 000 000 000 000,00 CDF"));
+        QCOMPARE(financialMoneyText(QVariant(QStringLiteral("20.25")), u"USD"), QStringLiteral("20,25 USD"));
+        QCOMPARE(financialMoneyText(QVariant(true), u"USD"), QStringLiteral("\u2014 USD"));
+    }
+
+    void formatsRealAmounts_data()
+    {
+        QTest::addColumn<QString>("kind"); // amount, currency, credit, debit
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("expected");
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("USD by default") << "amount" << "" << 1234.5 << "1 234,50 USD";
+        QTest::newRow("cdf in capitals") << "currency" << "cdf" << 1500.0 << "1 500,00 CDF";
+        QTest::newRow("binary noise rounded") << "currency" << "USD" << 0.30000000000000004 << "0,30 USD";
+        QTest::newRow("four decimals kept") << "currency" << "USD" << 1.2345 << "1,2345 USD";
+        QTest::newRow("infinite") << "currency" << "CDF" << inf << "\u2014 CDF";
+        QTest::newRow("undefined") << "currency" << "usd" << nan << "\u2014 USD";
+        QTest::newRow("negative") << "currency" << "USD" << -20.0 << "-20,00 USD";
+        QTest::newRow("debit of minus 20") << "debit" << "USD" << -20.0 << "-20,00 USD";
+        QTest::newRow("credit of 20") << "credit" << "USD" << 20.0 << "+20,00 USD";
+        QTest::newRow("credit of minus zero") << "credit" << "USD" << -0.0 << "+0,00 USD";
+        QTest::newRow("debit of zero") << "debit" << "CDF" << 0.0 << "-0,00 CDF";
+    }
+
+    void formatsRealAmounts()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, currency);
+        QFETCH(double, amount);
+        QFETCH(QString, expected);
+        QString text;
+        if (kind == u"amount")
+            text = Formatter::formatAmount(amount);
+        else if (kind == u"currency")
+            text = Formatter::formatCurrencyAmount(currency, amount);
+        else
+            text = Formatter::formatRelativeAmount(kind == u"credit", currency, amount);
+        QCOMPARE(text, expected);
+    }
+
+    void formatsDatesAndKinshasaTime_data()
+    {
+        QTest::addColumn<QDateTime>("value");
+        QTest::addColumn<QString>("asGiven");
+        QTest::addColumn<QString>("kinshasa");
+        const QDateTime utc(QDate(2024, 12, 31), QTime(23, 30), Qt::UTC);
+        QTest::newRow("UTC crosses the year") << utc << "31/12/2024 23:30" << "01/01/2025 00:30 (Kinshasa)";
+        QTest::newRow("summer, no daylight saving")
+            << QDateTime(QDate(2025, 7, 14), QTime(8, 5), Qt::UTC) << "14/07/2025 08:05"
+            << "14/07/2025 09:05 (Kinshasa)";
+        QTest::newRow("offset +03:00")
+            << QDateTime(QDate(2025, 3, 1), QTime(10, 0), QTimeZone(3 * 3600)) << "01/03/2025 10:00"
+            << "01/03/2025 08:00 (Kinshasa)";
+        QTest::newRow("from ISO text") << QDateTime::fromString(QStringLiteral("2025-02-03T04:05:06Z"), Qt::ISODate)
+                                       << "03/02/2025 04:05" << "03/02/2025 05:05 (Kinshasa)";
+        QTest::newRow("invalid") << QDateTime() << "" << "";
+    }
+
+    void formatsDatesAndKinshasaTime()
+    {
+        QFETCH(QDateTime, value);
+        QFETCH(QString, asGiven);
+        QFETCH(QString, kinshasa);
+        QCOMPARE(Formatter::formatDateTime(value), asGiven);
+        QCOMPARE(Formatter::formatKinshasaDateTime(value), kinshasa);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestShellMoney)
+#include "tst_shell_money.moc"
