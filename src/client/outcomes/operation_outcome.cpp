@@ -1,0 +1,6 @@
+#include "operation_outcome.h"
+
+OperationOutcome::OperationOutcome(Fields fields)
+    : f_(std::move(fields))
+{
+}

@@ -1,0 +1,143 @@
+#include "operation_spec.h"
+
+#include "client/core/http_types.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+QRegularExpression whole(const QString &pattern)
+{
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
+}
+
+bool matches(const QRegularExpression &pattern, const QString &text)
+{
+    return pattern.match(text).hasMatch();
+}
+
+} // namespace
+
+QString operationPathWithoutQuery(const QString &path)
+{
+    qsizetype end = path.size();
+    const qsizetype query = path.indexOf(u'?');
+    const qsizetype fragment = path.indexOf(u'#');
+    if (query >= 0)
+        end = query;
+    if (fragment >= 0 && fragment < end)
+        end = fragment;
+    return path.left(end);
+}
+
+std::optional<OperationSpec> OperationSpec::of(const HttpRequest &request)
+{
+    return of(request.method, request.path, request.body, request.extras.suppressOperationOutcome);
+}
+
+std::optional<OperationSpec> OperationSpec::of(const QByteArray &method, const QString &requestPath,
+                                               const std::optional<OrderedJson> &body, bool suppressOutcome)
+{
+    const QByteArray verb = method.toUpper();
+    if (verb != "POST" && verb != "PUT" && verb != "PATCH" && verb != "DELETE")
+        return std::nullopt;
+    if (suppressOutcome)
+        return std::nullopt;
+    if (body && body->isObject()) {
+        static const QStringList readActions = {
+            QStringLiteral("preview"), QStringLiteral("preflight"), QStringLiteral("quote"),
+            QStringLiteral("simulate"), QStringLiteral("lookup"), QStringLiteral("resolve"),
+            QStringLiteral("list"), QStringLiteral("fetch"), QStringLiteral("check"), QStringLiteral("verify"),
+        };
+        const OrderedJson *action = body->find(u"action");
+        if (action && action->isString() && readActions.contains(action->toString()))
+            return std::nullopt;
+    }
+
+    const QString path = operationPathWithoutQuery(requestPath);
+
+    static const QRegularExpression readStep(QStringLiteral(
+        "/(?:quote|preview|preflight|lookup|simulate|resolve(?:-[a-z-]+)?|reauthorize|attachments|upload)(?:/|\\z)"));
+    if (matches(readStep, path))
+        return std::nullopt;
+    static const QStringList notOperations = {
+        QStringLiteral("/v1/funding-evidence"), QStringLiteral("/v1/qr/scan"), QStringLiteral("/v1/qr/generate"),
+        QStringLiteral("/v1/qr/share-code"), QStringLiteral("/v1/bank/validate-ticket"),
+        QStringLiteral("/v1/bank/cash/validate-ticket"), QStringLiteral("/v1/money/context"),
+    };
+    if (notOperations.contains(path))
+        return std::nullopt;
+    static const QStringList authOperations = {
+        QStringLiteral("/auth/update-profile"), QStringLiteral("/auth/change-password"),
+        QStringLiteral("/auth/sessions/revoke"), QStringLiteral("/auth/emergency-freeze"),
+        QStringLiteral("/auth/2fa/disable"), QStringLiteral("/auth/2fa/toggle"),
+    };
+    if (path.startsWith(u"/auth/") && !authOperations.contains(path))
+        return std::nullopt;
+    if (path.startsWith(u"/v1/notifications/") && path != u"/v1/notifications/preferences")
+        return std::nullopt;
+    static const QRegularExpression chatMessages = whole(QStringLiteral("/v1/chat/conversations/[^/]+/messages"));
+    if (path.startsWith(u"/v1/chat/") && !matches(chatMessages, path))
+        return std::nullopt;
+
+    static const QRegularExpression ticketLike = whole(QStringLiteral(
+        "/v1/(?:withdrawals/tickets|bank/cash/initiate-(?:deposit|withdrawal)|mobile-money/requests|company-funding"
+        "|merchant/payment-request|gift-card-requests/confirm)"));
+    if (matches(ticketLike, path) || path == u"/wallet/deposit/initiate") {
+        const bool needsTicket = path == u"/v1/bank/cash/initiate-deposit" || path == u"/v1/withdrawals/tickets";
+        return OperationSpec{true, true, needsTicket};
+    }
+
+    static const QRegularExpression ticketScan = whole(QStringLiteral("/v1/ticket-events/[^/]+/scan/confirm"));
+    if (matches(ticketScan, path))
+        return plain();
+
+    static const QRegularExpression moneyPaths[] = {
+        whole(QStringLiteral("/v1/money/(?:transfer|payment|exchange)/confirm")),
+        whole(QStringLiteral("/v1/(?:wallet/)?transfer")),
+        whole(QStringLiteral("/v1/debts/[^/]+/(?:fund|repay)/confirm")),
+        whole(QStringLiteral("/v1/rentals/[^/]+/installments/[^/]+/payment/confirm")),
+        whole(QStringLiteral("/v1/reservations/[^/]+/payments/(?:deposit|balance)/confirm")),
+        whole(QStringLiteral("/wallet/(?:transfer|exchange|withdraw|debit|account-migration)(?:/(?:cancel|dispute))?")),
+        whole(QStringLiteral(
+            "/v1/(?:bank/(?:cash/complete|pay|deposit-credit)|(?:cabine|agency)/(?:cash-deposit|cash-withdrawal|complete"
+            "|fund-from-wallet|deposit-capital-from-wallet|transfer|international-transfer|confirm-international)"
+            "|merchant/payment/[^/]+/pay|services/(?:airtime/purchase(?:/confirm)?|bills/pay)"
+            "|tontines/(?:pay-contribution|pay-request|repay-request|payout-cycle)"
+            "|escrow/(?:create|release|cancel|confirm-receipt)|group-purchases/(?:contribute|order|complete|cancel)"
+            "|tirages/games/[^/]+/buy|withdrawals/tickets/[^/]+/cancel)")),
+        whole(QStringLiteral(
+            "/v1/(?:savings|cagnottes|ticket-events|gift-cards|gift-card-requests|shared-expenses|families|cabine/airtime)"
+            "/.+/confirm")),
+        whole(QStringLiteral(
+            "/v1/(?:savings/goals/[^/]+/(?:contribute|withdraw)|cagnottes/[^/]+/(?:contribute|close|cancel"
+            "|contributions/[^/]+/refund)|ticket-events/[^/]+/(?:cancel|orders/[^/]+/refund)"
+            "|gift-card-requests/[^/]+/cancel|mobile-money/requests/[^/]+/cancel|votes/cast|root/operations/reverse"
+            "|root/personnel/[^/]+/payroll/[^/]+/confirm|root/partner-banks/onboarding-payment)")),
+    };
+    for (const QRegularExpression &pattern : moneyPaths) {
+        if (matches(pattern, path))
+            return money();
+    }
+
+    static const QRegularExpression plainPaths[] = {
+        QRegularExpression(QStringLiteral("^/v1/(?:root|admin)/")),
+        QRegularExpression(QStringLiteral("^/v1/(?:profile|contacts|user/bank-accounts|merchant-portal|account-security|founder)/")),
+        whole(QStringLiteral(
+            "/v1/(?:contacts|savings/goals|cagnottes|tontines|ticket-events|shared-expenses|families|gift-card-requests)")),
+        QRegularExpression(QStringLiteral(
+            "^/v1/(?:savings/goals|cagnottes|tontines|ticket-events|shared-expenses|families|gift-cards|gift-card-requests)/")),
+        QRegularExpression(QStringLiteral("^/v1/(?:agency|cabine|bank)/(?:staff|locations|routes|register|cash-closures)(?:/|\\z)")),
+        whole(QStringLiteral("/v1/company-funding/[^/]+/(?:approve|reject|bank-details)")),
+        whole(QStringLiteral("/v1/services/bills/payments/[^/]+/(?:approve|reject|complete|cancel)")),
+        whole(QStringLiteral("/v1/(?:services/airtime/orders|cabine/airtime)/[^/]+/actions")),
+    };
+    for (const QRegularExpression &pattern : plainPaths) {
+        if (matches(pattern, path))
+            return plain();
+    }
+    if (path == u"/v1/notifications/preferences" || path.startsWith(u"/auth/") || matches(chatMessages, path))
+        return plain();
+    return std::nullopt;
+}

@@ -1,0 +1,35 @@
+#include "balance.h"
+
+#include "record_readers.h"
+
+using namespace RecordReaders;
+
+Balance::Balance(double usdBalance, double cdfBalance, std::optional<QString> accountCode)
+    : usdBalance_(usdBalance)
+    , cdfBalance_(cdfBalance)
+    , accountCode_(std::move(accountCode))
+{
+}
+
+Balance Balance::fromJson(const OrderedJson &json)
+{
+    const OrderedJson *usd = present(json, u"usd_balance");
+    if (!usd)
+        usd = present(json, u"balance");
+    return Balance(money(usd), money(json, u"cdf_balance"), strictText(json, u"account_code"));
+}
+
+OrderedJson Balance::toJson() const
+{
+    return OrderedJson::object({
+        {QStringLiteral("usd_balance"), jsonNumber(usdBalance_)},
+        {QStringLiteral("cdf_balance"), jsonNumber(cdfBalance_)},
+        {QStringLiteral("account_code"), accountCode_ ? OrderedJson(*accountCode_) : OrderedJson()},
+    });
+}
+
+size_t qHash(const Balance &balance, size_t seed)
+{
+    return qHashMulti(seed, balance.usdBalance(), balance.cdfBalance(), balance.accountCodeText(),
+                      balance.accountCode().has_value());
+}

@@ -1,0 +1,335 @@
+#include "client/outcomes/operation_outcome_description.h"
+#include "client/outcomes/operation_outcomes.h"
+#include "client/outcomes/operation_receipts.h"
+#include "client/outcomes/operation_spec.h"
+
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+std::optional<OrderedJson> json(const QByteArray &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    QString error;
+    std::optional<OrderedJson> parsed = OrderedJson::parse(text, &error);
+    if (!parsed)
+        qFatal("bad test JSON: %s (%s)", text.constData(), qPrintable(error));
+    return parsed;
+}
+
+const QByteArray uuidA = "3f1c2b9e-8d4a-4c1e-9b7a-1d2e3f4a5b6c";
+const QByteArray uuidB = "a1b2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c5d";
+const QByteArray uuidC = "0f9e8d7c-6b5a-4f3e-a2d1-c0b9a8f7e6d5";
+
+const QString confirmedMoney = QStringLiteral("Opération confirmée.");
+const QString confirmedPlain = QStringLiteral("Modification enregistrée.");
+const QString pending = QStringLiteral("Demande enregistrée, en attente de validation ou de traitement.");
+const QString rejected = QStringLiteral("La demande a été refusée. Vérifiez les informations affichées.");
+const QString uncertain =
+    QStringLiteral("Le résultat n’a pas pu être confirmé. Vérifiez l’historique ou les tickets avant de recommencer.");
+
+using Status = OperationOutcome::Status;
+
+} // namespace
+
+class TestOperationOutcomeReading : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void classification_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("suppressed");
+        QTest::addColumn<QString>("expected");
+        const auto row = [](const char *name, const char *method, const char *path, const char *expected,
+                            const char *body = "", bool suppressed = false) {
+            QTest::newRow(name) << QByteArray(method) << QString::fromLatin1(path) << QByteArray(body) << suppressed
+                                << QString::fromLatin1(expected);
+        };
+        row("GET is never an operation", "GET", "/wallet/transfer", "none");
+        row("suppressed", "POST", "/wallet/transfer", "none", "{}", true);
+        row("quote action", "POST", "/wallet/transfer", "none", R"({"action":"quote"})");
+        row("verify action", "POST", "/v1/contacts", "none", R"({"action":"verify"})");
+        row("other action", "POST", "/v1/contacts", "plain", R"({"action":"create"})");
+        row("quote step", "POST", "/v1/withdrawals/quote", "none");
+        row("resolve step", "POST", "/v1/bank/resolve-account", "none");
+        row("attachments", "POST", "/v1/chat/conversations/c1/attachments", "none");
+        row("activation quote", "POST", "/v1/agency/activation-quote", "none");
+        row("qr scan", "POST", "/v1/qr/scan", "none");
+        row("money context", "POST", "/v1/money/context", "none");
+        row("sign-in", "POST", "/auth/login", "none");
+        row("password change", "POST", "/auth/change-password", "plain");
+        row("notification read", "POST", "/v1/notifications/n1/read", "none");
+        row("notification preferences", "PUT", "/v1/notifications/preferences", "plain");
+        row("chat message", "POST", "/v1/chat/conversations/c1/messages", "plain");
+        row("chat other", "POST", "/v1/chat/typing", "none");
+        row("withdrawal ticket", "POST", "/v1/withdrawals/tickets", "ticket-needs-id");
+        row("bank cash deposit", "POST", "/v1/bank/cash/initiate-deposit", "ticket-needs-id");
+        row("bank cash withdrawal", "POST", "/v1/bank/cash/initiate-withdrawal", "ticket");
+        row("company funding", "POST", "/v1/company-funding", "ticket");
+        row("wallet deposit", "POST", "/wallet/deposit/initiate", "ticket");
+        row("event scan", "POST", "/v1/ticket-events/e1/scan/confirm", "plain");
+        row("money confirm", "POST", "/v1/money/payment/confirm", "money");
+        row("v1 transfer", "POST", "/v1/transfer", "money");
+        row("transfer cancel", "POST", "/wallet/transfer/cancel", "money");
+        row("agency transfer", "POST", "/v1/agency/transfer", "money");
+        row("rent", "POST", "/v1/rentals/r1/installments/i1/payment/confirm", "money");
+        row("savings confirm", "POST", "/v1/savings/goals/g1/deposit/confirm", "money");
+        row("pot contribution", "POST", "/v1/cagnottes/c1/contribute", "money");
+        row("vote", "POST", "/v1/votes/cast", "money");
+        row("root edit", "PUT", "/v1/root/users/u1", "plain");
+        row("contact delete", "DELETE", "/v1/contacts/c1", "plain");
+        row("profile patch", "PATCH", "/v1/profile/avatar", "plain");
+        row("agency staff", "POST", "/v1/agency/staff", "plain");
+        row("cash closure open", "POST", "/v1/agency/cash-closures/open", "plain");
+        row("funding approval", "POST", "/v1/company-funding/r1/approve", "plain");
+        row("bill approval", "POST", "/v1/services/bills/payments/p1/approve", "plain");
+        row("query ignored", "POST", "/wallet/transfer?x=1", "money");
+        row("case-sensitive", "POST", "/WALLET/transfer", "none");
+        row("unknown path", "POST", "/v1/unknown", "none");
+    }
+
+    void classification()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, suppressed);
+        QFETCH(QString, expected);
+        const std::optional<OperationSpec> spec = OperationSpec::of(method, path, json(body), suppressed);
+        QString kind = QStringLiteral("none");
+        if (spec == OperationSpec::plain())
+            kind = QStringLiteral("plain");
+        else if (spec == OperationSpec::money())
+            kind = QStringLiteral("money");
+        else if (spec && spec->ticketLike)
+            kind = spec->pendingOnlyWhenTicket ? QStringLiteral("ticket-needs-id") : QStringLiteral("ticket");
+        QCOMPARE(kind, expected);
+    }
+
+    // Status × answer × failure → outcome, with the text the user reads.
+    void description_data();
+
+    void description()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, answer);
+        QFETCH(int, status);
+        QFETCH(bool, failed);
+        QFETCH(Status, expected);
+        QFETCH(QString, message);
+        const std::optional<OrderedJson> bodyJson = json(body);
+        const std::optional<OperationSpec> spec = OperationSpec::of("POST", path, bodyJson, false);
+        QVERIFY(spec);
+        const OrderedJson answerJson = json(answer).value_or(OrderedJson());
+        const OperationOutcomeDescription d = OperationOutcomeDescription::describe(
+            path, bodyJson, *spec, OperationReceipts::outcomeMaps(answerJson),
+            status < 0 ? std::nullopt : std::optional<int>(status), failed);
+        QCOMPARE(d.status, expected);
+        QCOMPARE(d.message, message);
+    }
+
+    void describeOperationOutcome()
+    {
+        const std::optional<OperationOutcomes::Reading> none = OperationOutcomes::describeOperationOutcome(
+            QStringLiteral("/v1/qr/scan"), json("{}"), OrderedJson(), 200);
+        QVERIFY(!none);
+        const std::optional<OperationOutcomes::Reading> reading = OperationOutcomes::describeOperationOutcome(
+            QStringLiteral("/wallet/account-migration"), json(R"({"to_tier_code":"gold"})"),
+            *json(R"({"data":{"success":true,"operation_id":"o","reference":"r","from_tier_code":"basic",)"
+                  R"("to_tier_code":"gold","migrated_at":"2025-07-01"}})"),
+            200);
+        QVERIFY(reading);
+        QCOMPARE(reading->status, Status::Confirmed);
+        QCOMPARE(reading->message, QStringLiteral("Changement de niveau confirmé."));
+        // No status means no answer: never confirmed.
+        const std::optional<OperationOutcomes::Reading> noStatus = OperationOutcomes::describeOperationOutcome(
+            QStringLiteral("/wallet/transfer"), json("{}"), *json(R"({"success":true,"transaction_id":"t"})"), 0);
+        QCOMPARE(noStatus->status, Status::Uncertain);
+    }
+};
+
+void TestOperationOutcomeReading::description_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("status"); // -1: no answer
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<Status>("expected");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("plain success") << "/v1/contacts" << QByteArray("{}") << QByteArray(R"({"success":true})") << 200
+                                   << false << Status::Confirmed << confirmedPlain;
+    QTest::newRow("plain 204") << "/v1/contacts" << QByteArray("{}") << QByteArray() << 204 << false
+                               << Status::Confirmed << confirmedPlain;
+    QTest::newRow("plain 200 without success") << "/v1/contacts" << QByteArray("{}") << QByteArray("{}") << 200
+                                               << false << Status::Uncertain << uncertain;
+    QTest::newRow("money success without proof") << "/wallet/transfer" << QByteArray("{}")
+                                                 << QByteArray(R"({"success":true})") << 200 << false
+                                                 << Status::Uncertain << uncertain;
+    QTest::newRow("money with ledger id") << "/wallet/transfer" << QByteArray("{}")
+                                          << QByteArray(R"({"success":true,"transaction_id":"tx-1"})") << 200
+                                          << false << Status::Confirmed << confirmedMoney;
+    QTest::newRow("service message wins") << "/wallet/transfer" << QByteArray("{}")
+                                          << QByteArray(R"({"success":true,"data":{"transaction_id":"tx-1","message":"Envoi réussi"}})")
+                                          << 200 << false << Status::Confirmed << QStringLiteral("Envoi réussi");
+    QTest::newRow("leaking message ignored") << "/wallet/transfer" << QByteArray("{}")
+                                             << QByteArray(R"({"success":true,"transaction_id":"t","message":"SQLSTATE[HY000]"})")
+                                             << 200 << false << Status::Confirmed << confirmedMoney;
+    QTest::newRow("windows path ignored") << "/v1/contacts" << QByteArray("{}")
+                                          << QByteArray("{\"success\":true,\"message\":\"voir C:\\\\logs\"}") << 200
+                                          << false << Status::Confirmed << confirmedPlain;
+    QTest::newRow("long message cut") << "/v1/contacts" << QByteArray("{}")
+                                      << QByteArray("{\"success\":true,\"message\":\"" + QByteArray(500, 'm') + "\"}")
+                                      << 200 << false << Status::Confirmed << QString(399, u'm') + u'…';
+    QTest::newRow("money 202") << "/wallet/transfer" << QByteArray("{}") << QByteArray("{}") << 202 << false
+                               << Status::Pending << pending;
+    QTest::newRow("money 409 completed") << "/wallet/transfer" << QByteArray("{}")
+                                         << QByteArray(R"({"status":"completed"})") << 409 << true
+                                         << Status::Confirmed << confirmedMoney;
+    QTest::newRow("money 409 bare") << "/wallet/transfer" << QByteArray("{}") << QByteArray("{}") << 409 << true
+                                    << Status::Rejected << rejected;
+    QTest::newRow("idempotency conflict on 2xx") << "/wallet/transfer" << QByteArray("{}")
+                                                 << QByteArray(R"({"success":true,"transaction_id":"t","error_code":"idempotency_conflict"})")
+                                                 << 200 << false << Status::Rejected << rejected;
+    QTest::newRow("success false on 2xx") << "/v1/contacts" << QByteArray("{}")
+                                          << QByteArray(R"({"success":false,"error":"Contact déjà présent"})") << 200
+                                          << false << Status::Rejected << QStringLiteral("Contact déjà présent");
+    QTest::newRow("status word unknown") << "/wallet/transfer" << QByteArray("{}")
+                                         << QByteArray(R"({"success":true,"transaction_id":"t","status":"Unknown"})")
+                                         << 200 << false << Status::Uncertain << uncertain;
+    QTest::newRow("server error") << "/wallet/transfer" << QByteArray("{}")
+                                  << QByteArray(R"({"error":"Erreur interne"})") << 500 << true
+                                  << Status::Uncertain << uncertain;
+    QTest::newRow("time-out") << "/wallet/transfer" << QByteArray("{}") << QByteArray() << -1 << true
+                              << Status::Uncertain << uncertain;
+    QTest::newRow("422 with its text") << "/wallet/transfer" << QByteArray("{}")
+                                       << QByteArray(R"({"error":"Solde insuffisant."})") << 422 << true
+                                       << Status::Rejected << QStringLiteral("Solde insuffisant.");
+    QTest::newRow("422 with a stack trace") << "/wallet/transfer" << QByteArray("{}")
+                                            << QByteArray(R"({"error":"Stack trace: #0 /var/www"})") << 422 << true
+                                            << Status::Rejected << rejected;
+    QTest::newRow("financial approved is pending") << "/wallet/withdraw" << QByteArray("{}")
+                                                   << QByteArray(R"({"success":true,"status":"approved"})") << 200
+                                                   << false << Status::Pending << pending;
+    QTest::newRow("financial failed word") << "/wallet/withdraw" << QByteArray("{}")
+                                           << QByteArray(R"({"status":"failed"})") << 200 << false
+                                           << Status::Rejected << rejected;
+    QTest::newRow("plain failed word") << "/v1/contacts" << QByteArray("{}") << QByteArray(R"({"status":"failed"})")
+                                       << 200 << false << Status::Uncertain << uncertain;
+    QTest::newRow("ticket without id") << "/v1/withdrawals/tickets" << QByteArray("{}")
+                                       << QByteArray(R"({"success":true,"status":"issued"})") << 200 << false
+                                       << Status::Uncertain << uncertain;
+    QTest::newRow("ticket with code") << "/v1/withdrawals/tickets" << QByteArray("{}")
+                                      << QByteArray(R"({"success":true,"status":"issued","ticket_code":"ZT-1"})")
+                                      << 200 << false << Status::Pending
+                                      << QStringLiteral("Retrait préparé. Le ticket attend son règlement au guichet.");
+    QTest::newRow("query defeats the request-path text")
+        << "/v1/withdrawals/tickets?src=home" << QByteArray("{}")
+        << QByteArray(R"({"success":true,"ticket_code":"ZT-1"})") << 200 << false << Status::Pending << pending;
+    QTest::newRow("bank deposit ticket")
+        << "/v1/bank/cash/initiate-deposit" << QByteArray("{}")
+        << QByteArray(R"({"success":true,"data":{"cash_ticket_id":"c1"}})") << 201 << false << Status::Pending
+        << QStringLiteral("Ticket de dépôt enregistré. Le crédit attend le contrôle d’un gérant affecté ou d’un Root indépendant.");
+    QTest::newRow("company funding request") << "/v1/company-funding" << QByteArray("{}")
+                                             << QByteArray(R"({"success":true})") << 200 << false << Status::Pending
+                                             << QStringLiteral("Demande enregistrée. Un autre responsable doit la valider.");
+    QTest::newRow("second approval") << "/v1/root/settings" << QByteArray("{}")
+                                     << QByteArray(R"({"success":true,"requires_second_approval":true})") << 200
+                                     << false << Status::Pending
+                                     << QStringLiteral("Demande enregistrée. Un autre Root actif doit l’approuver avant son application.");
+    QTest::newRow("airtime delivered")
+        << "/v1/services/airtime/purchase" << QByteArray("{}")
+        << QByteArray(R"({"success":true,"status":"delivered_pending_settlement"})") << 200 << false
+        << Status::Pending << QStringLiteral("Livraison enregistrée. L’encaissement de la cabine reste en attente.");
+    QTest::newRow("money receipt text")
+        << "/wallet/transfer" << QByteArray("{}")
+        << QByteArray(R"({"success":true,"operation_id":"op1","reference":"ZR-77","message":"ok",)"
+                      R"("receipt":{"status":"completed","operation_id":"op1","reference":"ZR-77"}})")
+        << 200 << false << Status::Confirmed
+        << QStringLiteral("Transfert confirmé. Référence : ZR-77. Retrouvez le détail dans l’historique.");
+    QTest::newRow("national transfer funded")
+        << "/v1/agency/transfer" << QByteArray(R"({"source_account_id":"acc-1"})")
+        << QByteArray("{\"success\":true,\"status\":\"funded\",\"agency_transfer_id\":\"" + uuidA
+                      + "\",\"source_account_id\":\"acc-1\"}")
+        << 200 << false << Status::Pending
+        << QStringLiteral("Transfert financé auprès de la structure. Le versement au bénéficiaire reste à effectuer.");
+    QTest::newRow("national transfer paid is open")
+        << "/v1/agency/transfer" << QByteArray(R"({"source_account_id":"acc-1"})")
+        << QByteArray("{\"success\":true,\"status\":\"paid\",\"agency_transfer_id\":\"" + uuidA + "\"}") << 200
+        << false << Status::Uncertain << uncertain;
+    const QByteArray vote = "{\"success\":true,\"vote\":{\"vote_id\":\"v1\"},\"points\":2,\"ballot_id\":\"" + uuidA + "\"}";
+    QTest::newRow("free vote") << "/v1/votes/cast" << QByteArray(R"({"vote_id":"v1","candidate_id":"c"})") << vote
+                               << 200 << false << Status::Confirmed << QStringLiteral("Vote enregistré.");
+    QTest::newRow("paid vote") << "/v1/votes/cast" << QByteArray(R"({"vote_id":"v1","candidate_id":"c","amount":"1"})")
+                               << vote << 200 << false << Status::Confirmed
+                               << QStringLiteral("Vote payé et enregistré.");
+    QTest::newRow("vote unproven") << "/v1/votes/cast" << QByteArray(R"({"vote_id":"v2","candidate_id":"c"})")
+                                   << vote << 200 << false << Status::Uncertain << uncertain;
+    QTest::newRow("vote refused") << "/v1/votes/cast" << QByteArray(R"({"vote_id":"v1"})")
+                                  << QByteArray(R"({"error":"Vote clos."})") << 403 << true << Status::Rejected
+                                  << QStringLiteral("Vote clos.");
+    const QByteArray migration = R"({"success":true,"operation_id":"o","reference":"r","from_tier_code":"basic","to_tier_code":"gold")";
+    QTest::newRow("migration scheduled")
+        << "/wallet/account-migration" << QByteArray(R"({"to_tier_code":"gold"})")
+        << migration + R"(,"change_mode":"scheduled","scheduled_effective_at":"2025-07-01"})" << 200 << false
+        << Status::Pending << QStringLiteral("Changement de niveau programmé.");
+    QTest::newRow("subscription applied")
+        << "/wallet/account-migration" << QByteArray(R"({"to_tier_code":"gold"})")
+        << migration + R"(,"migrated_at":"2025-07-01","migration_direction":"subscription_enrollment"})" << 200
+        << false << Status::Confirmed << QStringLiteral("Abonnement confirmé.");
+    QTest::newRow("migration to another tier")
+        << "/wallet/account-migration" << QByteArray(R"({"to_tier_code":"gold"})")
+        << migration + R"(,"migrated_at":"2025-07-01","effective_tier_code":"silver"})" << 200 << false
+        << Status::Uncertain << uncertain;
+    const QByteArray billBody = R"({"provider_quote":"pq","biller":"REGIDESO","customer_reference":"C-1","currency":"CDF","provider_invoice_id":"i1","amount":"25000"})";
+    const QByteArray bill = "{\"success\":true,\"provider_connected\":true,\"biller\":\"REGIDESO\",\"customer_reference\":\"C-1\","
+                            "\"currency\":\"CDF\",\"provider_invoice_id\":\"i1\",\"amount\":\"25000\",\"bill_payment_id\":\""
+        + uuidA + "\",\"operation_id\":\"" + uuidB + "\",\"transaction_id\":\"" + uuidC + "\"";
+    QTest::newRow("bill confirmed by provider")
+        << "/v1/services/bills/pay" << billBody
+        << bill + R"(,"settlement_status":"settled","provider_verified":true,"provider_confirmation":"confirmed","confirmation_method":"provider_api","provider_reference":"RG-1"})"
+        << 200 << false << Status::Confirmed << QStringLiteral("Facture réglée et confirmée par le fournisseur.");
+    QTest::newRow("bill settled without proof") << "/v1/services/bills/pay" << billBody
+                                                << bill + R"(,"settlement_status":"settled"})" << 200 << false
+                                                << Status::Uncertain << uncertain;
+    QTest::newRow("bill processing")
+        << "/v1/services/bills/pay" << billBody << bill + R"(,"settlement_status":"processing"})" << 200 << false
+        << Status::Pending << QStringLiteral("Fonds réservés. Vérification du règlement auprès du fournisseur en cours.");
+    QTest::newRow("bill refused and refunded")
+        << "/v1/services/bills/pay" << billBody
+        << bill + ",\"settlement_status\":\"rejected\",\"provider_reconciliation\":true,\"refund_transaction_id\":\"" + uuidA + "\"}"
+        << 200 << false << Status::Rejected
+        << QStringLiteral("Non-règlement REGIDESO vérifié par deux responsables Zorvane. Les fonds réservés ont été restitués.");
+    QTest::newRow("bill refused without refund") << "/v1/services/bills/pay" << billBody
+                                                 << bill + R"(,"settlement_status":"rejected"})" << 200 << false
+                                                 << Status::Uncertain << uncertain;
+    QTest::newRow("funding approved with ledger entry")
+        << "/v1/company-funding/41/approve" << QByteArray("{}")
+        << QByteArray(R"({"success":true,"data":{"request_id":41,"status":"approved","transaction_id":"tx"}})") << 200
+        << false << Status::Confirmed << QStringLiteral("Demande validée et écriture comptable enregistrée.");
+    QTest::newRow("funding refused without movement")
+        << "/v1/company-funding/41/reject" << QByteArray("{}")
+        << QByteArray(R"({"success":true,"request_id":"41","status":"rejected"})") << 200 << false
+        << Status::Confirmed << QStringLiteral("Demande refusée. Aucun mouvement de fonds effectué.");
+    QTest::newRow("pot payout with funds left")
+        << "/v1/cagnottes/c1/payout/confirm" << QByteArray("{}")
+        << QByteArray(R"({"success":true,"operation_id":"o","campaign_id":"c1","remaining_reserved_amount":"0.50"})")
+        << 200 << false << Status::Confirmed
+        << QStringLiteral("Versement confirmé. Une partie des fonds reste réservée pour un versement ultérieur.");
+    QTest::newRow("pot payout all paid")
+        << "/v1/cagnottes/c1/payout/confirm" << QByteArray("{}")
+        << QByteArray(R"({"success":true,"operation_id":"o","campaign_id":"c1","remaining_reserved_amount":"0.00"})")
+        << 200 << false << Status::Confirmed << confirmedMoney;
+}
+
+QTEST_GUILESS_MAIN(TestOperationOutcomeReading)
+#include "tst_operation_outcome_reading.moc"

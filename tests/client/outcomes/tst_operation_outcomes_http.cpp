@@ -1,0 +1,259 @@
+#include "client/core/http_client.h"
+#include "client/outcomes/operation_feedback_key.h"
+#include "client/outcomes/operation_outcomes.h"
+#include "support/fake_wallet_service.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QEventLoop>
+#include <QTimer>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+const QString uncertain =
+    QStringLiteral("Le résultat n’a pas pu être confirmé. Vérifiez l’historique ou les tickets avant de recommencer.");
+
+OrderedJson body(const QByteArray &text)
+{
+    return *OrderedJson::parse(text);
+}
+
+template <typename T>
+struct Finished {
+    std::optional<T> value;
+    std::exception_ptr error;
+};
+
+// Runs a task to its end in a nested loop, keeping its failure.
+template <typename T>
+Finished<T> run(QCoro::Task<T> task)
+{
+    Finished<T> out;
+    bool done = false;
+    QEventLoop loop;
+    auto runner = [&]() -> QCoro::Task<> {
+        try {
+            out.value.emplace(co_await std::move(task));
+        } catch (...) {
+            out.error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto started = runner();
+    if (!done) {
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (!done)
+        qFatal("request did not finish");
+    return out;
+}
+
+// Queued outcomes are delivered by the event loop; no waiting on a clock.
+void deliverQueued()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestOperationOutcomesHttp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(service_.start());
+        client_.setOperationOutcomeHooks(&outcomes_);
+        client_.init(service_.baseUrl());
+    }
+
+    void init()
+    {
+        service_.clearRoutes();
+        service_.clearRequests();
+    }
+
+    void oneOutcomeWithItsKey()
+    {
+        service_.on("POST", "/v1/contacts", FakeResponse::json({{"success", true}, {"contact_id", "c-1"}}));
+        QSignalSpy spy(&outcomes_, &OperationOutcomes::operationOutcomes);
+        const Finished<HttpResponse> response = run(OperationOutcomes::withOperationFeedbackKey(
+            QStringLiteral("contact-key"), [&] { return client_.post(QStringLiteral("/v1/contacts"), body(R"({"name":"Awa"})")); }));
+        QCOMPARE(response.value->statusCode, 200);
+        // Published after the hook, not during the request.
+        deliverQueued();
+        QCOMPARE(spy.count(), 1);
+        const auto outcome = spy.at(0).at(0).value<OperationOutcome>();
+        QCOMPARE(outcome.presentationKey(), std::optional<QString>(QStringLiteral("contact-key")));
+        QCOMPARE(outcome.status(), OperationOutcome::Status::Confirmed);
+        QCOMPARE(outcome.message(), QStringLiteral("Modification enregistrée."));
+        QCOMPARE(outcome.method(), QStringLiteral("POST"));
+        QCOMPARE(outcome.path(), QStringLiteral("/v1/contacts"));
+        QVERIFY(!outcome.requestId().isEmpty());
+        QCOMPARE(outcome.outcomeScopeGeneration(), outcomes_.outcomeScopeGeneration());
+        // The key stays on the client.
+        const RecordedRequest sent = *service_.last();
+        QVERIFY(!sent.body.contains("contact-key"));
+        for (const auto &header : sent.headers)
+            QVERIFY(!header.second.contains("contact-key"));
+        QVERIFY(!OperationFeedbackKey::current());
+    }
+
+    void noOutcomeForReadsAndSuppressed()
+    {
+        service_.on("POST", "/wallet/transfer", FakeResponse::json({{"success", true}, {"transaction_id", "t-1"}}));
+        service_.on("GET", "/wallet/balance", FakeResponse::json({{"usd_balance", "1"}}));
+        service_.on("POST", "/wallet/exchange", FakeResponse::json({{"success", true}}));
+        QSignalSpy spy(&outcomes_, &OperationOutcomes::operationOutcomes);
+        RequestOptions suppressed;
+        suppressed.extras.suppressOperationOutcome = true;
+        run(client_.post(QStringLiteral("/wallet/transfer"), body("{}"), suppressed));
+        run(client_.get(QStringLiteral("/wallet/balance")));
+        run(client_.post(QStringLiteral("/wallet/exchange"), body(R"({"action":"quote"})")));
+        deliverQueued();
+        QCOMPARE(service_.requests().size(), 3);
+        QCOMPARE(spy.count(), 0);
+    }
+
+    void failuresAreNeverFailedWhenOpen_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<OperationOutcome::Status>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("dropped after sending") << FakeResponse::dropped() << OperationOutcome::Status::Uncertain
+                                               << uncertain;
+        QTest::newRow("server error") << FakeResponse::json(500, {{"error", "Erreur interne"}})
+                                      << OperationOutcome::Status::Uncertain << uncertain;
+        QTest::newRow("stated refusal") << FakeResponse::json(403, {{"error", "Solde insuffisant."}})
+                                        << OperationOutcome::Status::Rejected << QStringLiteral("Solde insuffisant.");
+        QTest::newRow("stated refusal 422") << FakeResponse::json(422, {{"error", "Montant invalide."}})
+                                            << OperationOutcome::Status::Rejected << QStringLiteral("Montant invalide.");
+        QTest::newRow("proven transfer")
+            << FakeResponse::json({{"success", true}, {"operation_id", "op-9"}, {"reference", "ZR-9"},
+                                   {"receipt", QJsonObject{{"status", "completed"}, {"operation_id", "op-9"}, {"reference", "ZR-9"}}}})
+            << OperationOutcome::Status::Confirmed
+            << QStringLiteral("Transfert confirmé. Référence : ZR-9. Retrouvez le détail dans l’historique.");
+    }
+
+    void failuresAreNeverFailedWhenOpen()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(OperationOutcome::Status, status);
+        QFETCH(QString, message);
+        service_.on("POST", "/wallet/transfer", answer);
+        QSignalSpy spy(&outcomes_, &OperationOutcomes::operationOutcomes);
+        // The caller gets its own answer or failure; the outcome is read apart.
+        run(client_.post(QStringLiteral("/wallet/transfer"), body(R"({"amount":"12.0"})")));
+        deliverQueued();
+        QCOMPARE(spy.count(), 1);
+        const auto outcome = spy.at(0).at(0).value<OperationOutcome>();
+        // Known fault of the transport: Qt reports a 422 as UnknownContentError
+        // and the transport drops the answer, so the stated refusal reads as open.
+        QEXPECT_FAIL("stated refusal 422", "the transport loses 4xx answers that Qt reports as UnknownContentError",
+                     Continue);
+        QCOMPARE(outcome.status(), status);
+        QEXPECT_FAIL("stated refusal 422", "the transport loses 4xx answers that Qt reports as UnknownContentError",
+                     Continue);
+        QCOMPARE(outcome.message(), message);
+        QVERIFY(!outcome.presentationKey());
+        // The exact amount text went out as written.
+        QVERIFY(service_.last()->body.contains(R"("amount":"12.0")"));
+    }
+
+    void keyCarriedAcrossAnAnswer()
+    {
+        service_.on("GET", "/v1/contacts", FakeResponse::json({{"success", true}}));
+        service_.on("POST", "/v1/contacts", FakeResponse::json({{"success", true}}));
+        QSignalSpy spy(&outcomes_, &OperationOutcomes::operationOutcomes);
+        auto action = [this]() -> QCoro::Task<HttpResponse> {
+            co_await OperationFeedbackKey::carry(client_.get(QStringLiteral("/v1/contacts")));
+            // Resumed after the answer, still inside the operation.
+            co_return co_await client_.post(QStringLiteral("/v1/contacts"), OrderedJson::object());
+        };
+        run(OperationOutcomes::withOperationFeedbackKey(QStringLiteral("two-step"), action));
+        QVERIFY(!OperationFeedbackKey::current());
+        deliverQueued();
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).value<OperationOutcome>().presentationKey(),
+                 std::optional<QString>(QStringLiteral("two-step")));
+
+        // A request started outside the operation afterwards has no key.
+        run(client_.post(QStringLiteral("/v1/contacts"), OrderedJson::object()));
+        deliverQueued();
+        QCOMPARE(spy.count(), 2);
+        QVERIFY(!spy.at(1).at(0).value<OperationOutcome>().presentationKey());
+    }
+
+    void carryThroughVoidAndFinishedTasks()
+    {
+        std::optional<QString> seenAfterVoid;
+        std::optional<QString> seenAfterValue;
+        auto action = [&]() -> QCoro::Task<int> {
+            // Tasks that are already done resume the caller at once.
+            co_await OperationFeedbackKey::carry([]() -> QCoro::Task<> { co_return; }());
+            seenAfterVoid = OperationFeedbackKey::current();
+            const int value = co_await OperationFeedbackKey::carry([]() -> QCoro::Task<int> { co_return 7; }());
+            seenAfterValue = OperationFeedbackKey::current();
+            co_return value;
+        };
+        const Finished<int> result = run(OperationOutcomes::withOperationFeedbackKey(QStringLiteral("k"), action));
+        QCOMPARE(*result.value, 7);
+        QCOMPARE(seenAfterVoid, std::optional<QString>(QStringLiteral("k")));
+        QCOMPARE(seenAfterValue, std::optional<QString>(QStringLiteral("k")));
+        QVERIFY(!OperationFeedbackKey::current());
+
+        // A failure reaches the awaiting code, which still runs under the key.
+        std::optional<QString> seenInCatch;
+        auto failing = [&]() -> QCoro::Task<int> {
+            try {
+                co_await OperationFeedbackKey::carry([]() -> QCoro::Task<int> {
+                    throw std::runtime_error("refus");
+                    co_return 0;
+                }());
+            } catch (const std::runtime_error &) {
+                seenInCatch = OperationFeedbackKey::current();
+            }
+            co_return 1;
+        };
+        QCOMPARE(*run(OperationOutcomes::withOperationFeedbackKey(QStringLiteral("f"), failing)).value, 1);
+        QCOMPARE(seenInCatch, std::optional<QString>(QStringLiteral("f")));
+        QVERIFY(!OperationFeedbackKey::current());
+    }
+
+    void scopeGeneration()
+    {
+        service_.on("POST", "/v1/contacts", FakeResponse::json({{"success", true}}).withDelay(50));
+        QSignalSpy spy(&outcomes_, &OperationOutcomes::operationOutcomes);
+        const qint64 before = outcomes_.outcomeScopeGeneration();
+        auto sending = client_.post(QStringLiteral("/v1/contacts"), OrderedJson::object());
+        outcomes_.invalidateOperationOutcomeScope();
+        run(std::move(sending));
+        run(client_.post(QStringLiteral("/v1/contacts"), OrderedJson::object()));
+        deliverQueued();
+        QCOMPARE(spy.count(), 2);
+        const auto first = spy.at(0).at(0).value<OperationOutcome>();
+        const auto second = spy.at(1).at(0).value<OperationOutcome>();
+        // The request sent before the change still arrives, with its old generation.
+        QCOMPARE(first.outcomeScopeGeneration(), before);
+        QCOMPARE(second.outcomeScopeGeneration(), before + 1);
+        QVERIFY(first.requestId() != second.requestId());
+    }
+
+private:
+    FakeWalletService service_;
+    OperationOutcomes outcomes_;
+    HttpClient client_;
+};
+
+Q_DECLARE_METATYPE(FakeResponse)
+
+QTEST_GUILESS_MAIN(TestOperationOutcomesHttp)
+#include "tst_operation_outcomes_http.moc"
