@@ -1,0 +1,81 @@
+#pragma once
+
+#include "client/core/http_types.h"
+#include "client/core/wallet_exception.h"
+#include "client/json/ordered_json.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+class HttpClient;
+
+// An answer that does not have the form an operation expects. Not a
+// WalletException: callers can tell a broken answer from a refusal.
+class WalletDataFormatError : public std::runtime_error
+{
+public:
+    explicit WalletDataFormatError(const QString &message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// The one call shape of every wallet operation: building the request, sending
+// it through the HTTP client, reading the answer, and the one error mapping.
+// The operations of each area derive from this base; `WalletService` gathers
+// them.
+class WalletServiceBase
+{
+public:
+    explicit WalletServiceBase(HttpClient &http, bool compactDashboard = false);
+    virtual ~WalletServiceBase();
+
+    bool compactDashboard() const { return compactDashboard_; }
+    HttpClient &http() const { return http_; }
+
+    // The WalletException for a failure of the HTTP client.
+    static WalletException handleError(const TransportFailure &failure);
+    // Absent, empty or exactly four ASCII digits; else "Un PIN de quatre
+    // chiffres est requis." (400, transaction_pin_invalid).
+    static void validateOptionalPin(const std::optional<QString> &pin);
+
+    // One path segment: every character outside the unreserved set is
+    // percent-encoded, so a "/", ".." or "?" stays inside the segment.
+    static QString segment(QStringView id);
+
+    // Optional members: a text is written when present and not empty, a
+    // "when given" text when present, any other value when present.
+    static void putOptional(OrderedJson &map, const QString &key, const std::optional<QString> &text);
+    static void putWhenGiven(OrderedJson &map, const QString &key, const std::optional<QString> &text);
+    static void putOptional(OrderedJson &map, const QString &key, const std::optional<OrderedJson> &value);
+    static void putOptional(OrderedJson &map, const QString &key, const std::optional<bool> &value);
+    static void putOptional(OrderedJson &map, const QString &key, const std::optional<qint64> &value);
+
+    // Request options carrying `expected_actor_id` when an actor is given.
+    static RequestOptions actorOptions(const std::optional<QString> &actorId);
+
+protected:
+    // Sending with the error mapping; the answer as the service sent it.
+    QCoro::Task<HttpResponse> sendGet(QString path, OrderedJson query = {}, RequestOptions options = {}) const;
+    QCoro::Task<HttpResponse> sendPost(QString path, std::optional<OrderedJson> body, RequestOptions options = {}) const;
+    QCoro::Task<HttpResponse> sendPut(QString path, std::optional<OrderedJson> body, RequestOptions options = {}) const;
+    QCoro::Task<HttpResponse> sendDelete(QString path, RequestOptions options = {}) const;
+    QCoro::Task<HttpResponse> sendPostForActor(QString path, QString actorId, std::optional<OrderedJson> body) const;
+
+    // The same, reading the answer as a payload map (a JSON object; anything
+    // else is a WalletDataFormatError).
+    QCoro::Task<OrderedJson> getObject(QString path, OrderedJson query = {}, RequestOptions options = {}) const;
+    QCoro::Task<OrderedJson> postObject(QString path, std::optional<OrderedJson> body, RequestOptions options = {}) const;
+    QCoro::Task<OrderedJson> putObject(QString path, std::optional<OrderedJson> body, RequestOptions options = {}) const;
+    QCoro::Task<OrderedJson> deleteObject(QString path, RequestOptions options = {}) const;
+    QCoro::Task<OrderedJson> postForActorObject(QString path, QString actorId, std::optional<OrderedJson> body) const;
+
+    static OrderedJson objectOf(const HttpResponse &response);
+    // A body that must be an object, else a WalletException with only `message`.
+    static OrderedJson strictObjectOf(const HttpResponse &response, const QString &message);
+
+private:
+    HttpClient &http_;
+    bool compactDashboard_;
+};

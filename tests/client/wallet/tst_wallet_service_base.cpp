@@ -1,0 +1,200 @@
+// The facade's one error mapping, exercised over real HTTP against the fake
+// wallet service: what the service answers, and what the screens are shown.
+
+#include "client/core/http_client.h"
+#include "client/wallet/wallet_service_base.h"
+#include "support/fake_wallet_service.h"
+#include "support/task_runner.h"
+
+#include <QCoroTask>
+#include <QTest>
+
+namespace {
+
+class Facade : public WalletServiceBase
+{
+public:
+    using WalletServiceBase::WalletServiceBase;
+    using WalletServiceBase::getObject;
+    using WalletServiceBase::postObject;
+};
+
+struct Caught {
+    bool threw = false;
+    bool formatError = false;
+    QString message;
+    std::optional<int> status;
+    std::optional<QString> code;
+    std::optional<QJsonObject> kyc;
+};
+
+Caught run(QCoro::Task<OrderedJson> task)
+{
+    Caught caught;
+    try {
+        runTask(std::move(task));
+    } catch (const WalletException &e) {
+        caught.threw = true;
+        caught.message = e.message();
+        caught.status = e.statusCode();
+        caught.code = e.errorCode();
+        caught.kyc = e.kycData();
+    } catch (const WalletDataFormatError &) {
+        caught.threw = true;
+        caught.formatError = true;
+    }
+    return caught;
+}
+
+} // namespace
+
+class TestWalletServiceBase : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void mapsAnswers_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("expectedStatus");
+        QTest::addColumn<QString>("code");
+
+        QTest::newRow("401 keeps nothing of the body")
+            << 401 << QByteArray(R"({"error":"Jeton invalide","error_code":"access_session_rejected"})")
+            << QStringLiteral("Session expirée. Veuillez vous reconnecter.") << 401 << QString();
+        QTest::newRow("500 html page")
+            << 500 << QByteArray("<html><body>oops</body></html>")
+            << QStringLiteral("Une erreur est survenue") << 500 << QString();
+        QTest::newRow("404 without texts")
+            << 404 << QByteArray(R"({"success":false})")
+            << QStringLiteral("Une erreur est survenue") << 404 << QString();
+        QTest::newRow("409 service text and code")
+            << 409 << QByteArray(R"({"error":"Solde insuffisant","error_code":"insufficient_funds"})")
+            << QStringLiteral("Solde insuffisant") << 409 << QStringLiteral("insufficient_funds");
+        QTest::newRow("empty error text stays empty")
+            << 422 << QByteArray(R"({"error":""})") << QString() << 422 << QString();
+        QTest::newRow("numeric account number in a 200 answer")
+            << 200 << QByteArray(R"({"zorvane_account_number":123456789012345})")
+            << QStringLiteral("Une erreur est survenue") << 200 << QString();
+    }
+    void mapsAnswers()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        QFETCH(int, expectedStatus);
+        QFETCH(QString, code);
+
+        FakeWalletService service;
+        QVERIFY(service.start());
+        service.on("GET", "/v1/thing", FakeResponse::raw(status, body));
+        HttpClient http;
+        http.init(service.baseUrl());
+        Facade facade(http);
+        const Caught caught = run(facade.getObject(QStringLiteral("/v1/thing")));
+        QVERIFY(caught.threw);
+        QVERIFY(!caught.formatError);
+        QCOMPARE(caught.message, message);
+        QCOMPARE(caught.status, std::optional<int>(expectedStatus));
+        QCOMPARE(caught.code.value_or(QString()), code);
+    }
+
+    void keepsKycData()
+    {
+        FakeWalletService service;
+        QVERIFY(service.start());
+        service.on("POST", "/v1/op", FakeResponse::raw(403, R"({"error":"Niveau insuffisant","error_code":"kyc_insufficient","kyc_data":{"required_level":2}})"));
+        HttpClient http;
+        http.init(service.baseUrl());
+        Facade facade(http);
+        const Caught caught = run(facade.postObject(QStringLiteral("/v1/op"), OrderedJson::object()));
+        QCOMPARE(caught.status, std::optional<int>(403));
+        QCOMPARE(caught.code, std::optional<QString>(QStringLiteral("kyc_insufficient")));
+        QVERIFY(caught.kyc.has_value());
+        QCOMPARE(caught.kyc->value(QStringLiteral("required_level")).toInt(), 2);
+    }
+
+    void guardRefusalReachesCallerUnchanged()
+    {
+        FakeWalletService service;
+        QVERIFY(service.start());
+        HttpClient http;
+        http.init(service.baseUrl());
+        http.setOfflineReader([] { return true; });
+        Facade facade(http);
+        const Caught caught = run(facade.postObject(QStringLiteral("/wallet/transfer"), OrderedJson::object()));
+        QCOMPARE(caught.status, std::optional<int>(409));
+        QCOMPARE(caught.code, std::optional<QString>(QStringLiteral("offline_action_blocked")));
+        QCOMPARE(service.requests().size(), 0);
+    }
+
+    void unreachableServerIsNetworkUnavailable()
+    {
+        quint16 port = 0;
+        {
+            FakeWalletService closed;
+            QVERIFY(closed.start());
+            port = closed.port();
+        }
+        HttpClient http;
+        http.init(QStringLiteral("http://127.0.0.1:%1/zorvane/api").arg(port));
+        Facade facade(http);
+        const Caught caught = run(facade.getObject(QStringLiteral("/v1/thing")));
+        QCOMPARE(caught.message, QStringLiteral("Impossible de se connecter au serveur. Vérifiez votre connexion."));
+        QCOMPARE(caught.code, std::optional<QString>(QStringLiteral("network_unavailable")));
+        QVERIFY(!caught.status.has_value());
+    }
+
+    void answerThatIsNotAnObjectIsAFormatError()
+    {
+        FakeWalletService service;
+        QVERIFY(service.start());
+        service.on("GET", "/v1/list", FakeResponse::raw(200, "[1,2]"));
+        HttpClient http;
+        http.init(service.baseUrl());
+        Facade facade(http);
+        const Caught caught = run(facade.getObject(QStringLiteral("/v1/list")));
+        QVERIFY(caught.formatError);
+    }
+
+    void optionalPinForm_data()
+    {
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("four digits") << QStringLiteral("0421") << true;
+        QTest::newRow("three digits") << QStringLiteral("042") << false;
+        QTest::newRow("five digits") << QStringLiteral("04211") << false;
+        QTest::newRow("letter") << QStringLiteral("04a1") << false;
+        QTest::newRow("arabic-indic digits") << QStringLiteral("٠٤٢١") << false;
+    }
+    void optionalPinForm()
+    {
+        QFETCH(QString, pin);
+        QFETCH(bool, accepted);
+        bool refused = false;
+        try {
+            WalletServiceBase::validateOptionalPin(pin);
+        } catch (const WalletException &e) {
+            refused = true;
+            QCOMPARE(e.message(), QStringLiteral("Un PIN de quatre chiffres est requis."));
+            QCOMPARE(e.statusCode(), std::optional<int>(400));
+            QCOMPARE(e.errorCode(), std::optional<QString>(QStringLiteral("transaction_pin_invalid")));
+        }
+        QCOMPARE(!refused, accepted);
+        WalletServiceBase::validateOptionalPin(std::nullopt);
+    }
+
+    void segmentKeepsIdsInsideTheirSegment()
+    {
+        QCOMPARE(WalletServiceBase::segment(u"a/b"), QStringLiteral("a%2Fb"));
+        QCOMPARE(WalletServiceBase::segment(u".."), QStringLiteral("%2E%2E"));
+        QCOMPARE(WalletServiceBase::segment(u"v1.2"), QStringLiteral("v1.2"));
+        QCOMPARE(WalletServiceBase::segment(u"x?y#z w"), QStringLiteral("x%3Fy%23z%20w"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWalletServiceBase)
+#include "tst_wallet_service_base.moc"
