@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Controls
+import Zorvane.Auth
+
+// The transaction-PIN dialog. Opened by showPinDialog; all its logic lives
+// in PinDialogState.
+Popup {
+    id: dialog
+
+    property string title: "Code PIN"
+    property string subtitle
+    readonly property PinDialogState dialogState: pinState
+
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    anchors.centerIn: parent
+    width: parent ? Math.min(parent.width - leftMargin - rightMargin, 420) : 420
+    height: parent ? Math.min(implicitHeight, parent.height - topMargin - bottomMargin) : implicitHeight
+    leftMargin: 18
+    rightMargin: 18
+    topMargin: 24
+    bottomMargin: 24
+    padding: 0
+    background: Item {}
+
+    PinDialogState {
+        id: pinState
+        shown: dialog.visible
+    }
+
+    contentItem: ScrollView {
+        id: scroller
+        clip: true
+        contentWidth: availableWidth
+        implicitHeight: panel.implicitHeight
+
+        FocusScope {
+            id: keyScope
+            width: scroller.availableWidth
+            implicitHeight: panel.implicitHeight
+            focus: true
+
+            Keys.onPressed: (event) => {
+                event.accepted = pinState.handleKey(event.key, event.isAutoRepeat)
+            }
+            Keys.onEscapePressed: (event) => {
+                event.accepted = pinState.back()
+            }
+
+            ZorvanePinEntryPanel {
+                id: panel
+                width: parent.width
+                title: dialog.title
+                subtitle: dialog.subtitle.length > 0 ? dialog.subtitle : "Saisissez votre PIN à quatre chiffres."
+                digitCount: pinState.digitCount
+                length: 4
+                busy: pinState.validating
+                errorText: pinState.errorText
+                icon: "lock"
+                biometricAvailable: false
+                cancelAvailable: true
+                biometricLabel: "Utiliser la biométrie"
+                cancelLabel: "Annuler"
+                onDigitPressed: (digit) => pinState.addDigit(digit)
+                onBackspacePressed: pinState.removeDigit()
+                onCancelPressed: pinState.cancel()
+            }
+        }
+    }
+
+    onOpened: keyScope.forceActiveFocus()
+
+    Connections {
+        target: pinState
+        function onFinished() {
+            dialog.close()
+        }
+        function onFocusRequested() {
+            keyScope.forceActiveFocus()
+        }
+        function onErrorShown() {
+            panel.shakeError()
+        }
+    }
+}

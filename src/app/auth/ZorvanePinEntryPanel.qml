@@ -1,0 +1,335 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The four-cell code panel with its keypad. It holds no state: the owner
+// keeps the digits (the panel only gets their count), the busy flag and the
+// message, and receives the key presses through the signals.
+Item {
+    id: panel
+
+    property string title
+    property string subtitle
+    property int digitCount: 0
+    property int length: 4
+    property bool busy: false
+    property string errorText
+    // "lock" draws the padlock badge; any other text is shown as a glyph.
+    property string icon: "lock"
+    property bool biometricAvailable: false
+    property bool cancelAvailable: false
+    property string biometricLabel: "Utiliser la biométrie"
+    property string cancelLabel: "Annuler"
+    property Component statusBanner: null
+    property Component footer: null
+
+    signal digitPressed(string digit)
+    signal backspacePressed()
+    signal biometricPressed()
+    signal cancelPressed()
+
+    // Shakes the message line; owners call it for every new message.
+    function shakeError() {
+        shake.restart()
+    }
+
+    readonly property AuthColors colors: AuthColors {}
+    readonly property real windowHeight: Window.height > 0 ? Window.height : 720
+    readonly property bool compact: windowHeight < 720
+    readonly property bool hasError: errorText.length > 0
+
+    implicitWidth: 420
+    implicitHeight: card.implicitHeight
+
+    Rectangle {
+        id: card
+        width: Math.min(420, panel.width)
+        anchors.horizontalCenter: parent.horizontalCenter
+        implicitHeight: content.implicitHeight + content.anchors.topMargin + 18
+        radius: 28
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: panel.colors.surface }
+            GradientStop { position: 1.0; color: panel.colors.appBackgroundSecondary }
+        }
+
+        ColumnLayout {
+            id: content
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.topMargin: panel.compact ? 18 : 22
+            anchors.leftMargin: 20
+            anchors.rightMargin: 20
+            spacing: 0
+
+            // Badge.
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                readonly property int diameter: panel.compact ? 54 : 60
+                readonly property int iconSize: panel.compact ? 26 : 30
+                implicitWidth: diameter
+                implicitHeight: diameter
+                radius: diameter / 2
+                color: Qt.rgba(panel.colors.primary.r, panel.colors.primary.g, panel.colors.primary.b, 0.14)
+
+                Item {
+                    visible: panel.icon === "lock"
+                    anchors.centerIn: parent
+                    width: parent.iconSize
+                    height: parent.iconSize
+                    Rectangle {
+                        x: parent.width * 0.25
+                        y: parent.height * 0.05
+                        width: parent.width * 0.5
+                        height: parent.height * 0.55
+                        radius: width / 2
+                        color: "transparent"
+                        border.color: panel.colors.accent
+                        border.width: 2.5
+                    }
+                    Rectangle {
+                        x: parent.width * 0.12
+                        y: parent.height * 0.42
+                        width: parent.width * 0.76
+                        height: parent.height * 0.52
+                        radius: 4
+                        color: "transparent"
+                        border.color: panel.colors.accent
+                        border.width: 2.5
+                    }
+                }
+                Text {
+                    visible: panel.icon !== "lock"
+                    anchors.centerIn: parent
+                    text: panel.icon
+                    color: panel.colors.accent
+                    font.pixelSize: parent.iconSize
+                }
+            }
+
+            Item { implicitHeight: panel.compact ? 14 : 18 }
+
+            Text {
+                Layout.fillWidth: true
+                text: panel.title
+                color: panel.colors.textPrimary
+                font.pixelSize: 22
+                font.weight: Font.Bold
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+            }
+
+            Item {
+                visible: panel.subtitle.length > 0
+                implicitHeight: 8
+            }
+            Text {
+                visible: panel.subtitle.length > 0
+                Layout.fillWidth: true
+                text: panel.subtitle
+                color: panel.colors.textSecondary
+                font.pixelSize: 13
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+            }
+
+            Item {
+                visible: panel.statusBanner !== null
+                implicitHeight: panel.compact ? 14 : 18
+            }
+            Loader {
+                visible: panel.statusBanner !== null
+                active: panel.statusBanner !== null
+                Layout.fillWidth: true
+                sourceComponent: panel.statusBanner
+            }
+
+            Item { implicitHeight: panel.compact ? 18 : 24 }
+
+            // Code cells: only how many digits were typed is drawn.
+            Flow {
+                id: cells
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: Math.min(content.width, 4 * cellWidth + 3 * spacing)
+                spacing: 10
+                readonly property int cellWidth: panel.compact ? 46 : 52
+                readonly property int cellHeight: panel.compact ? 54 : 60
+
+                Repeater {
+                    model: 4
+                    delegate: Rectangle {
+                        required property int index
+                        readonly property bool filled: index < panel.digitCount
+                        width: cells.cellWidth
+                        height: cells.cellHeight
+                        radius: 16
+                        color: Qt.rgba(panel.colors.surfaceAlt.r, panel.colors.surfaceAlt.g, panel.colors.surfaceAlt.b, 0.74)
+                        border.width: filled ? 1.7 : 1.0
+                        border.color: panel.hasError ? panel.colors.danger
+                                                     : (filled ? panel.colors.accent : panel.colors.borderStrong)
+                        Behavior on border.color { ColorAnimation { duration: 150; easing.type: Easing.OutCubic } }
+
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: parent.filled ? 14 : 6
+                            height: width
+                            radius: width / 2
+                            color: parent.filled ? panel.colors.accent : panel.colors.borderStrong
+                            opacity: parent.filled ? 1.0 : 0.58
+                            Behavior on width { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
+                        }
+                    }
+                }
+            }
+
+            // Message line, or the empty gap when there is none.
+            Item {
+                Layout.fillWidth: true
+                implicitHeight: panel.hasError ? message.implicitHeight + (panel.compact ? 10 : 12)
+                                               : (panel.compact ? 14 : 18)
+
+                Text {
+                    id: message
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    text: panel.errorText
+                    opacity: panel.hasError ? 1 : 0
+                    color: panel.colors.danger
+                    font.pixelSize: 13
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    Behavior on opacity { NumberAnimation { duration: 150 } }
+                    transform: Translate { id: shift }
+                }
+
+                SequentialAnimation {
+                    id: shake
+                    loops: 2
+                    NumberAnimation { target: shift; property: "x"; to: 5; duration: 31 }
+                    NumberAnimation { target: shift; property: "x"; to: -5; duration: 62 }
+                    NumberAnimation { target: shift; property: "x"; to: 0; duration: 31 }
+                }
+            }
+
+            Item {
+                visible: panel.busy
+                implicitHeight: 6
+            }
+            BusyIndicator {
+                visible: panel.busy
+                running: panel.busy
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: 22
+                Layout.preferredHeight: 22
+            }
+            Item {
+                visible: panel.busy
+                implicitHeight: panel.compact ? 8 : 10
+            }
+
+            // Keypad.
+            Grid {
+                id: keypad
+                Layout.alignment: Qt.AlignHCenter
+                columns: 3
+                readonly property int keySize: panel.compact ? 58 : 64
+                readonly property bool keysEnabled: !panel.busy
+
+                Repeater {
+                    model: ["1", "2", "3", "4", "5", "6", "7", "8", "9"]
+                    delegate: KeypadButton {
+                        required property string modelData
+                        size: keypad.keySize
+                        label: modelData
+                        enabled: keypad.keysEnabled
+                        onTapped: panel.digitPressed(modelData)
+                    }
+                }
+                KeypadButton {
+                    size: keypad.keySize
+                    glyph: "\u25CE"
+                    semanticLabel: "Utiliser la biométrie"
+                    muted: !panel.biometricAvailable
+                    enabled: keypad.keysEnabled && panel.biometricAvailable
+                    onTapped: panel.biometricPressed()
+                }
+                KeypadButton {
+                    size: keypad.keySize
+                    label: "0"
+                    enabled: keypad.keysEnabled
+                    onTapped: panel.digitPressed("0")
+                }
+                KeypadButton {
+                    size: keypad.keySize
+                    glyph: "\u232B"
+                    semanticLabel: "Effacer"
+                    enabled: keypad.keysEnabled
+                    onTapped: panel.backspacePressed()
+                }
+            }
+
+            Item {
+                visible: panel.cancelAvailable || panel.footer !== null
+                implicitHeight: panel.compact ? 8 : 12
+            }
+            Button {
+                visible: panel.cancelAvailable
+                Layout.alignment: Qt.AlignHCenter
+                flat: true
+                text: panel.cancelLabel
+                enabled: !panel.busy
+                onClicked: panel.cancelPressed()
+            }
+            Loader {
+                visible: panel.footer !== null
+                active: panel.footer !== null
+                Layout.fillWidth: true
+                sourceComponent: panel.footer
+            }
+        }
+    }
+
+    component KeypadButton: Item {
+        id: key
+        property int size: 64
+        property string label
+        property string glyph
+        property string semanticLabel
+        property bool muted: false
+        signal tapped()
+
+        width: size + 12
+        height: size + 12
+        Accessible.role: Accessible.Button
+        Accessible.name: semanticLabel.length > 0 ? semanticLabel : label
+
+        Rectangle {
+            anchors.centerIn: parent
+            width: key.size
+            height: key.size
+            radius: key.size / 2
+            color: key.muted
+                   ? Qt.rgba(panel.colors.surface.r, panel.colors.surface.g, panel.colors.surface.b, 0.38)
+                   : Qt.rgba(panel.colors.surface.r, panel.colors.surface.g, panel.colors.surface.b, 0.82)
+            border.color: panel.colors.borderStrong
+            border.width: 1
+            opacity: key.enabled || key.muted ? 1.0 : 0.6
+            Behavior on opacity { NumberAnimation { duration: 200 } }
+
+            Text {
+                anchors.centerIn: parent
+                text: key.glyph.length > 0 ? key.glyph : key.label
+                font.pixelSize: key.glyph.length > 0 ? 25 : 23
+                font.weight: key.glyph.length > 0 ? Font.Normal : Font.ExtraBold
+                color: key.muted
+                       ? Qt.rgba(panel.colors.textSecondary.r, panel.colors.textSecondary.g, panel.colors.textSecondary.b, 0.34)
+                       : panel.colors.textPrimary
+            }
+
+            TapHandler {
+                enabled: key.enabled
+                onTapped: key.tapped()
+            }
+        }
+    }
+}

@@ -1,0 +1,93 @@
+#include "auth/pin_dialog.h"
+
+#include <QCoroSignal>
+#include <QDebug>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace {
+
+QQuickWindow *windowOf(QObject *context)
+{
+    for (QObject *o = context; o; o = o->parent()) {
+        if (auto *item = qobject_cast<QQuickItem *>(o); item && item->window())
+            return item->window();
+        if (auto *window = qobject_cast<QQuickWindow *>(o))
+            return window;
+    }
+    return nullptr;
+}
+
+QQmlEngine *engineOf(QObject *context, QQuickWindow *window)
+{
+    for (QObject *o = context; o; o = o->parent()) {
+        if (QQmlEngine *engine = qmlEngine(o))
+            return engine;
+    }
+    if (window && window->contentItem()) {
+        const auto children = window->contentItem()->childItems();
+        for (QQuickItem *child : children) {
+            if (QQmlEngine *engine = qmlEngine(child))
+                return engine;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<PinValidationResult>> showPinDialog(QObject *context, PinValidator validator, QString title,
+                                                              std::optional<QString> subtitle)
+{
+    QQuickWindow *window = windowOf(context);
+    QQmlEngine *engine = engineOf(context, window);
+    if (!window || !engine) {
+        qDebug() << "[PinDialog] No window to show the PIN dialog in";
+        co_return std::nullopt;
+    }
+
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Auth/PinDialog.qml")));
+    if (!component.isReady()) {
+        qDebug() << "[PinDialog] Dialog unavailable:" << component.errorString();
+        co_return std::nullopt;
+    }
+    QQuickItem *overlayParent = window->contentItem();
+    QPointer<QObject> dialog = component.createWithInitialProperties(
+        {{QStringLiteral("parent"), QVariant::fromValue(overlayParent)},
+         {QStringLiteral("title"), title},
+         {QStringLiteral("subtitle"), subtitle.value_or(QString())}});
+    if (!dialog) {
+        qDebug() << "[PinDialog] Dialog could not be created:" << component.errorString();
+        co_return std::nullopt;
+    }
+    // The window's content owns the dialog, so a closing window takes it
+    // along (its state then answers "cancelled").
+    dialog->setParent(overlayParent);
+    QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
+
+    QPointer<PinDialogState> state = dialog->property("dialogState").value<PinDialogState *>();
+    if (!state) {
+        delete dialog;
+        co_return std::nullopt;
+    }
+    state->setValidator(std::move(validator));
+
+    // The waiter belongs to this call, so the wake-up reaches it even when
+    // the dialog goes away with its window.
+    PinDialogWaiter waiter;
+    QObject::connect(state.data(), &PinDialogState::finished, &waiter, &PinDialogWaiter::done);
+    QObject::connect(state.data(), &QObject::destroyed, &waiter, &PinDialogWaiter::done);
+    QMetaObject::invokeMethod(dialog, "open");
+    if (state && !state->isClosed())
+        co_await qCoro(&waiter, &PinDialogWaiter::done);
+
+    std::optional<PinValidationResult> result;
+    if (state)
+        result = state->takeResult();
+    if (dialog)
+        dialog->deleteLater();
+    co_return result;
+}

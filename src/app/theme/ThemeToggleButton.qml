@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls
+import Zorvane.Theme
+
+// The light/dark theme toggle shown in page headers.
+ToolButton {
+    id: control
+    objectName: "theme-toggle-button"
+
+    readonly property bool darkMode: ThemeProvider.dark
+    readonly property string hint: darkMode ? "Activer le thème clair" : "Activer le thème sombre"
+
+    // Outlined sun in dark mode (the light look it turns on), moon in light mode.
+    text: darkMode ? "\u263C" : "\u263D"
+    implicitWidth: 40
+    implicitHeight: 40
+    padding: 0
+
+    contentItem: Text {
+        text: control.text
+        color: ZorvaneTheme.foreground
+        font.family: "DejaVu Sans"
+        font.pixelSize: 22
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    Accessible.name: hint
+    Accessible.description: darkMode ? "Thème sombre" : "Thème clair"
+    ToolTip.visible: hovered && !failureNotice.visible
+    ToolTip.text: hint
+
+    onClicked: {
+        if (!ThemeProvider.toggle())
+            failureNotice.open()
+    }
+
+    ToolTip {
+        id: failureNotice
+        objectName: "theme-toggle-failure"
+        text: "Le thème est appliqué, mais n’a pas pu être mémorisé."
+        timeout: 4000
+    }
+}

@@ -1,0 +1,131 @@
+#include "theme/zorvane_theme.h"
+
+#include "theme/app_theme.h"
+#include "theme/theme_provider.h"
+
+#include <QJSEngine>
+#include <QQmlEngine>
+
+ZorvaneTheme::ZorvaneTheme(ThemeProvider *provider, QObject *parent)
+    : QObject(parent)
+    , provider_(provider)
+{
+    if (provider)
+        connect(provider, &ThemeProvider::modeChanged, this, &ZorvaneTheme::refreshValues);
+    rebuild();
+}
+
+ZorvaneTheme::~ZorvaneTheme() = default;
+
+ZorvaneTheme *ZorvaneTheme::forEngine(QQmlEngine *engine)
+{
+    if (!engine)
+        return nullptr;
+    if (auto *existing = engine->findChild<ZorvaneTheme *>(QString(), Qt::FindDirectChildrenOnly))
+        return existing;
+    auto *theme = new ZorvaneTheme(ThemeProvider::forEngine(engine), engine);
+    QJSEngine::setObjectOwnership(theme, QJSEngine::CppOwnership);
+    return theme;
+}
+
+ZorvaneTheme *ZorvaneTheme::create(QQmlEngine *qmlEngine, QJSEngine *)
+{
+    return forEngine(qmlEngine);
+}
+
+void ZorvaneTheme::setThemeInputs(const QString &audienceFontId, const AppAppearance &appearance,
+                                  AppAudience audience)
+{
+    if (fontId_ == audienceFontId && appearance_ == appearance && audience_ == audience)
+        return;
+    fontId_ = audienceFontId;
+    appearance_ = appearance;
+    audience_ = audience;
+    rebuild();
+}
+
+void ZorvaneTheme::rebuild()
+{
+    light_ = AppConstants::themeFor(ThemeBrightness::Light, fontId_, appearance_, audience_);
+    dark_ = AppConstants::themeFor(ThemeBrightness::Dark, fontId_, appearance_, audience_);
+    refreshValues();
+}
+
+void ZorvaneTheme::refreshValues()
+{
+    const auto next = current();
+    if (next == shown_)
+        return;
+    shown_ = next;
+    paletteValues_ = ZorvanePaletteColors::from(ZorvanePalette::of(shown_.get()));
+    textValues_ = ZorvaneTextStyles::from(*shown_);
+    Q_EMIT themeChanged();
+}
+
+std::shared_ptr<const AppTheme> ZorvaneTheme::current() const
+{
+    const bool light = provider_ && !provider_->isDark();
+    return light ? light_ : dark_;
+}
+
+bool ZorvaneTheme::isDark() const
+{
+    return shown_->brightness() == ThemeBrightness::Dark;
+}
+
+QColor ZorvaneTheme::accent() const
+{
+    return QColor::fromRgba(shown_->colorScheme().secondary);
+}
+
+QColor ZorvaneTheme::primary() const
+{
+    return QColor::fromRgba(shown_->colorScheme().primary);
+}
+
+QColor ZorvaneTheme::background() const
+{
+    return QColor::fromRgba(shown_->scaffoldBackground());
+}
+
+QColor ZorvaneTheme::foreground() const
+{
+    return QColor::fromRgba(shown_->colorScheme().onSurface);
+}
+
+QString ZorvaneTheme::fontFamily() const
+{
+    return shown_->fontFamily();
+}
+
+bool ZorvaneTheme::isWorkspace() const
+{
+    return AppAudienceTheme::isWorkspace(shown_.get());
+}
+
+bool ZorvaneTheme::glass() const
+{
+    return appearanceOf(shown_.get()).glass();
+}
+
+QStringList ZorvaneTheme::roleNames() const
+{
+    return ZorvanePalette::roleNames() + ZorvanePalette::shadeNames();
+}
+
+QStringList ZorvaneTheme::textStyleNames() const
+{
+    return ZorvaneText::names();
+}
+
+QColor ZorvaneTheme::color(const QString &role) const
+{
+    if (!roleNames().contains(role))
+        return QColor(Qt::transparent);
+    return QColor::fromRgba(ZorvanePalette::of(shown_.get()).color(role));
+}
+
+ZorvaneTextStyleValue ZorvaneTheme::textStyle(const QString &name) const
+{
+    return ZorvaneTextStyles::style(name, *shown_);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+// The theme in force, for QML: colour roles, text styles, font family and
+// the values the Material style binds to (dark or light, accent, primary,
+// background, foreground). It follows the ThemeProvider's mode and the
+// inputs the router host gives it (audience font, appearance, audience).
+
+#include "theme/app_appearance.h"
+#include "theme/app_audience.h"
+#include "theme/zorvane_theme_values.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class AppTheme;
+class QJSEngine;
+class QQmlEngine;
+class ThemeProvider;
+
+class ZorvaneTheme : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool dark READ isDark NOTIFY themeChanged)
+    Q_PROPERTY(QColor accent READ accent NOTIFY themeChanged)
+    Q_PROPERTY(QColor primary READ primary NOTIFY themeChanged)
+    Q_PROPERTY(QColor background READ background NOTIFY themeChanged)
+    Q_PROPERTY(QColor foreground READ foreground NOTIFY themeChanged)
+    Q_PROPERTY(QString fontFamily READ fontFamily NOTIFY themeChanged)
+    Q_PROPERTY(bool isWorkspace READ isWorkspace NOTIFY themeChanged)
+    Q_PROPERTY(bool glass READ glass NOTIFY themeChanged)
+    Q_PROPERTY(ZorvanePaletteColors palette READ palette NOTIFY themeChanged)
+    Q_PROPERTY(ZorvaneTextStyles text READ text NOTIFY themeChanged)
+    Q_PROPERTY(QStringList roleNames READ roleNames CONSTANT)
+    Q_PROPERTY(QStringList textStyleNames READ textStyleNames CONSTANT)
+
+public:
+    explicit ZorvaneTheme(ThemeProvider *provider, QObject *parent = nullptr);
+    ~ZorvaneTheme() override;
+
+    // The one instance of a QML engine, following that engine's provider.
+    static ZorvaneTheme *forEngine(QQmlEngine *engine);
+    static ZorvaneTheme *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+
+    // What the router host knows: the font the presentation names for the
+    // current audience, the effective appearance and the audience.
+    void setThemeInputs(const QString &audienceFontId, const AppAppearance &appearance, AppAudience audience);
+
+    std::shared_ptr<const AppTheme> current() const;
+    std::shared_ptr<const AppTheme> lightTheme() const { return light_; }
+    std::shared_ptr<const AppTheme> darkTheme() const { return dark_; }
+
+    bool isDark() const;
+    QColor accent() const;
+    QColor primary() const;
+    QColor background() const;
+    QColor foreground() const;
+    QString fontFamily() const;
+    bool isWorkspace() const;
+    bool glass() const;
+    ZorvanePaletteColors palette() const { return paletteValues_; }
+    ZorvaneTextStyles text() const { return textValues_; }
+    QStringList roleNames() const;
+    QStringList textStyleNames() const;
+
+    // A colour role by name; transparent for an unknown role.
+    Q_INVOKABLE QColor color(const QString &role) const;
+    // A text style by name; a default style for an unknown name.
+    Q_INVOKABLE ZorvaneTextStyleValue textStyle(const QString &name) const;
+
+Q_SIGNALS:
+    void themeChanged();
+
+private:
+    void rebuild();
+    void refreshValues();
+
+    QPointer<ThemeProvider> provider_;
+    QString fontId_ = QStringLiteral("inter");
+    AppAppearance appearance_;
+    AppAudience audience_ = AppAudience::PublicSpace;
+    std::shared_ptr<const AppTheme> light_;
+    std::shared_ptr<const AppTheme> dark_;
+    std::shared_ptr<const AppTheme> shown_;
+    ZorvanePaletteColors paletteValues_;
+    ZorvaneTextStyles textValues_;
+};

@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import Zorvane.Theme
+import Zorvane.Widgets
+
+// A modal sheet from the bottom edge with a drag handle and a heading.
+Drawer {
+    id: root
+    property string heading: ""
+    property real maxHeightRatio: 0.65
+    default property alias entries: list.data
+
+    edge: Qt.BottomEdge
+    modal: true
+    width: parent ? parent.width : 400
+    height: Math.min(column.implicitHeight + 16, (parent ? parent.height : 700) * maxHeightRatio)
+    background: Rectangle {
+        color: ZorvaneTheme.palette.surface
+        radius: 20
+        Rectangle { width: parent.width; height: parent.radius; anchors.bottom: parent.bottom; color: parent.color }
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: column.implicitHeight
+        clip: true
+        interactive: contentHeight > height
+        Column {
+            id: column
+            width: parent.width
+            topPadding: 10
+            bottomPadding: 16
+            spacing: 4
+            Rectangle {
+                objectName: "sheet-drag-handle"
+                width: 40
+                height: 4
+                radius: 2
+                color: ZorvaneTheme.palette.borderStrong
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
+            Label {
+                text: root.heading
+                font.pixelSize: 16
+                font.bold: true
+                color: ZorvaneTheme.palette.textPrimary
+                leftPadding: 20
+                topPadding: 8
+                bottomPadding: 8
+                Accessible.role: Accessible.Heading
+            }
+            Column {
+                id: list
+                width: parent.width
+            }
+        }
+    }
+}

@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import Zorvane.Theme
+import Zorvane.Widgets
+
+// Contextual help: the title, the message (selectable, scrolling when long)
+// and "Fermer". It closes by itself when the session changes under it.
+Dialog {
+    id: root
+    objectName: "contextual-info-dialog"
+    property string message: ""
+    // The session identity the dialog follows.
+    property string sessionIdentity: OperationFeedbackScope.identity
+
+    modal: true
+    anchors.centerIn: parent
+    standardButtons: Dialog.NoButton
+
+    // Opens the dialog unless the message is blank; answers whether it opened.
+    function show(text, heading) {
+        if (FlowRules.isBlank(text))
+            return false
+        message = text
+        title = heading
+        watch.identity = root.sessionIdentity
+        open()
+        return true
+    }
+
+    SessionWatch {
+        id: watch
+        onExpired: Qt.callLater(function () { if (root.opened || root.visible) root.close() })
+    }
+    onSessionIdentityChanged: if (visible) watch.identity = sessionIdentity
+
+    contentItem: ScrollView {
+        implicitWidth: 480
+        implicitHeight: Math.min(text.implicitHeight, 360)
+        clip: true
+        TextEdit {
+            id: text
+            width: 480
+            text: root.message
+            readOnly: true
+            textFormat: TextEdit.PlainText
+            selectByMouse: true
+            wrapMode: TextEdit.Wrap
+            color: ZorvaneTheme.palette.textPrimary
+        }
+    }
+    footer: DialogButtonBox {
+        Button {
+            text: "Fermer"
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+        }
+        onRejected: root.close()
+    }
+}

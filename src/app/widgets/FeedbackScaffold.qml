@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import Zorvane.Theme
+import Zorvane.Widgets
+
+// A plain page with operation feedback: with a header, the body is wrapped
+// in a feedback overlay (notices start 8 px below the header); without one
+// the body is used as given.
+Page {
+    id: root
+    property color backgroundColor: ZorvaneTheme.palette.appBackground
+    default property alias body: overlay.content
+    // The page is the router's current one.
+    property bool current: true
+
+    padding: 0
+    background: Rectangle { color: root.backgroundColor }
+
+    OperationFeedbackOverlay {
+        id: overlay
+        anchors.fill: parent
+        showNotices: root.header !== null
+        current: root.current
+    }
+
+    // The fallback message bar when no feedback host exists.
+    Rectangle {
+        id: messageBar
+        objectName: "transient-message-bar"
+        property string text: ""
+        visible: opacity > 0
+        opacity: text.length > 0 ? 1 : 0
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottomMargin: 16
+        width: Math.min(parent.width - 32, 560)
+        height: barText.implicitHeight + 24
+        radius: 8
+        color: ZorvaneTheme.palette.textPrimary
+        Label {
+            id: barText
+            anchors.fill: parent
+            anchors.margins: 12
+            text: messageBar.text
+            color: ZorvaneTheme.palette.surface
+            wrapMode: Text.Wrap
+        }
+        Timer { id: barTimer; interval: 4000; onTriggered: messageBar.text = "" }
+    }
+    Connections {
+        target: OperationFeedbackScope
+        function onTransientMessageRequested(message) {
+            if (!root.current)
+                return
+            messageBar.text = message
+            barTimer.restart()
+        }
+    }
+}

@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+
+// A focused operation flow: a header with back, title, theme toggle and the
+// page's actions, and the body in a narrow column.
+FeedbackScaffold {
+    id: root
+    property list<Item> actions
+    property bool showBack: true
+    // When true, back emits backRequested() instead of navigating.
+    property bool handlesBack: false
+    property bool showContextBanners: false
+    // The account and payment follow-up banners, given by the wallet module.
+    property Component contextBanners: null
+    property real maxWidth: 760
+    default property alias flowBody: bodyHolder.data
+    signal backRequested()
+
+    header: ToolBar {
+        objectName: "focused-flow-header"
+        background: Rectangle { color: ZorvaneTheme.palette.appBackground }
+        RowLayout {
+            anchors.fill: parent
+            spacing: 4
+            ToolButton {
+                visible: root.showBack
+                objectName: "focused-flow-back"
+                contentItem: ZorvaneIcon { name: "arrow_back"; color: ZorvaneTheme.palette.textPrimary }
+                ToolTip.visible: hovered
+                ToolTip.text: "Retour"
+                Accessible.name: "Retour"
+                onClicked: root.handlesBack ? root.backRequested() : WidgetNavigator.back("/dashboard")
+            }
+            Label {
+                text: root.title
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 18
+                font.bold: true
+                color: ZorvaneTheme.palette.textPrimary
+                Layout.fillWidth: true
+                Layout.leftMargin: root.showBack ? 0 : 12
+            }
+            HeaderThemeToggle {}
+            Row {
+                spacing: 4
+                data: root.actions
+            }
+        }
+    }
+
+    body: ZorvaneContentWidth {
+        anchors.fill: parent
+        maxWidth: root.maxWidth
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+            Loader {
+                active: root.showContextBanners && root.contextBanners !== null
+                sourceComponent: root.contextBanners
+                Layout.fillWidth: true
+            }
+            Item {
+                id: bodyHolder
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+            }
+        }
+    }
+}

@@ -1,0 +1,22 @@
+import QtQuick
+import Zorvane.Theme
+import Zorvane.Widgets
+
+// The actions of a top-level page header. Signed out, locked or not yet
+// restored: only the theme toggle. Otherwise the account switcher, the theme
+// toggle, the two bells and the avatar menu, each given by its own module.
+Row {
+    id: root
+    spacing: 4
+    property bool sessionReady: OperationFeedbackScope.active
+    property Component accountSwitcher: null
+    property Component notificationBell: null
+    property Component messageBell: null
+    property Component avatarMenu: null
+
+    Loader { active: root.sessionReady && root.accountSwitcher !== null; sourceComponent: root.accountSwitcher; anchors.verticalCenter: parent.verticalCenter }
+    HeaderThemeToggle { anchors.verticalCenter: parent.verticalCenter }
+    Loader { active: root.sessionReady && root.notificationBell !== null; sourceComponent: root.notificationBell; anchors.verticalCenter: parent.verticalCenter }
+    Loader { active: root.sessionReady && root.messageBell !== null; sourceComponent: root.messageBell; anchors.verticalCenter: parent.verticalCenter }
+    Loader { active: root.sessionReady && root.avatarMenu !== null; sourceComponent: root.avatarMenu; anchors.verticalCenter: parent.verticalCenter }
+}

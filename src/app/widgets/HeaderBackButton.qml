@@ -1,0 +1,17 @@
+import QtQuick
+import QtQuick.Controls
+import Zorvane.Theme
+import Zorvane.Widgets
+
+// Back: pops when there is history, else goes to the fallback of its location.
+ToolButton {
+    id: root
+    objectName: "header-back-button"
+    property string location: WidgetNavigator.location
+
+    contentItem: ZorvaneIcon { name: "arrow_back"; color: ZorvaneTheme.palette.textPrimary }
+    ToolTip.visible: hovered
+    ToolTip.text: "Retour"
+    Accessible.name: "Retour"
+    onClicked: WidgetNavigator.back(FlowRules.fallbackRoute(root.location))
+}

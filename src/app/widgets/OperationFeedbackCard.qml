@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+
+// One notice: icon, title and message in the tone's colour, the optional
+// action and a close button.
+Rectangle {
+    id: root
+    objectName: "operation-feedback-banner"
+    required property OperationFeedbackNotice notice
+    property real maxHeight: 300
+    signal dismissed()
+    signal actionPressed()
+
+    readonly property color toneColor: {
+        switch (notice.tone) {
+        case OperationFeedbackTone.Info: return ZorvaneTheme.palette.info
+        case OperationFeedbackTone.Pending: return ZorvaneTheme.palette.warning
+        case OperationFeedbackTone.Success: return ZorvaneTheme.palette.success
+        case OperationFeedbackTone.Error: return ZorvaneTheme.palette.danger
+        default: return ZorvaneTheme.palette.warning
+        }
+    }
+    readonly property string iconName: {
+        switch (notice.tone) {
+        case OperationFeedbackTone.Info: return "info"
+        case OperationFeedbackTone.Pending: return "schedule"
+        case OperationFeedbackTone.Success: return "check_circle"
+        case OperationFeedbackTone.Error: return "error"
+        default: return "help"
+        }
+    }
+
+    radius: 14
+    color: WidgetStyle.tint(toneColor, 0.10, ZorvaneTheme.palette.surface)
+    border.color: Qt.rgba(toneColor.r, toneColor.g, toneColor.b, 0.35)
+    implicitHeight: Math.min(maxHeight, row.implicitHeight + 20)
+    clip: true
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: notice.title + " : " + notice.message
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.margins: 10
+        spacing: 10
+
+        ZorvaneIcon { name: root.iconName; color: root.toneColor; size: 22; Layout.alignment: Qt.AlignTop }
+
+        Flickable {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.preferredHeight: texts.implicitHeight
+            contentHeight: texts.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentHeight > height
+            Column {
+                id: texts
+                width: parent.width
+                spacing: 2
+                Label { text: root.notice.title; textFormat: Text.PlainText; color: root.toneColor; font.bold: true; width: parent.width; wrapMode: Text.Wrap }
+                Label { objectName: "operation-feedback-message"; text: root.notice.message; textFormat: Text.PlainText; color: ZorvaneTheme.palette.textPrimary; width: parent.width; wrapMode: Text.Wrap }
+            }
+        }
+        Button {
+            visible: root.notice.hasAction
+            text: root.notice.actionLabel
+            flat: true
+            Layout.alignment: Qt.AlignVCenter
+            onClicked: root.actionPressed()
+        }
+        ToolButton {
+            objectName: "operation-feedback-close"
+            contentItem: ZorvaneIcon { name: "close"; size: 16 }
+            ToolTip.visible: hovered
+            ToolTip.text: "Fermer le message"
+            Accessible.name: "Fermer le message"
+            Layout.alignment: Qt.AlignTop
+            onClicked: root.dismissed()
+        }
+    }
+}

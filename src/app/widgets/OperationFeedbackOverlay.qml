@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Window
+import Zorvane.Theme
+import Zorvane.Widgets
+
+// Draws the page body and, above it, the stack of operation notices just
+// under the page header. Reports to the controller how many notices fit;
+// only the overlay of the current page does.
+Item {
+    id: root
+    property Item headerLink: null
+    property bool followHeader: false
+    property real headerExtent: 0
+    // The page this overlay belongs to is the current one.
+    property bool current: true
+    property bool showNotices: true
+    default property alias content: body.data
+
+    readonly property real headerHeight: headerLink ? headerLink.height : headerExtent
+    readonly property real room: FlowRules.feedbackRoom(height, headerHeight, followHeader)
+    readonly property int capacity: FlowRules.feedbackCapacity(height, headerHeight, followHeader)
+    readonly property OperationFeedbackController controller: OperationFeedbackScope.active ? OperationFeedbackScope.controller : null
+    readonly property var shownNotices: controller && showNotices && capacity > 0
+        ? controller.visibleNotices.slice(0, Math.min(controller.capacity, capacity)) : []
+
+    clip: true
+
+    function reportViewport() {
+        const c = OperationFeedbackScope.controller
+        if (c && root.current && root.showNotices && c.capacity !== root.capacity)
+            c.updateViewport(root.capacity, c.accessibleNavigation)
+    }
+    onCapacityChanged: Qt.callLater(reportViewport)
+    onCurrentChanged: Qt.callLater(reportViewport)
+    Component.onCompleted: Qt.callLater(reportViewport)
+
+    Item {
+        id: body
+        anchors.fill: parent
+    }
+
+    Column {
+        id: stack
+        objectName: "operation-feedback-stack"
+        visible: root.shownNotices.length > 0
+        width: Math.min(root.width - 24, 640)
+        x: (root.width - width) / 2
+        y: root.headerLink ? (root.headerLink.height, root.headerLink.y, root.mapFromItem(root.headerLink, 0, root.headerLink.height).y + 8) : 8
+        spacing: 8
+
+        Repeater {
+            model: root.shownNotices
+            delegate: OperationFeedbackCard {
+                id: card
+                required property var modelData
+                notice: modelData
+                width: stack.width
+                maxHeight: FlowRules.feedbackCardMaxHeight(root.room, root.shownNotices.length)
+                onDismissed: if (root.controller) root.controller.remove(notice)
+                onActionPressed: if (root.controller) root.controller.pressAction(notice)
+
+                function recordIfVisible() {
+                    const c = root.controller
+                    if (!c || !c.wantsPresentation(notice))
+                        return
+                    if (Qt.application.state !== Qt.ApplicationActive)
+                        return
+                    if (!root.current || !card.visible || !root.visible || Qt.inputMethod.visible)
+                        return
+                    if (card.width <= 0 || card.height <= 0 || !card.Window.window)
+                        return
+                    const tl = card.mapToItem(root, 0, 0)
+                    const br = card.mapToItem(root, card.width, card.height)
+                    if (tl.x < -0.5 || tl.y < -0.5 || br.x > root.width + 0.5 || br.y > root.height + 0.5)
+                        return
+                    const win = card.Window.window
+                    const gtl = card.mapToItem(null, 0, 0)
+                    const gbr = card.mapToItem(null, card.width, card.height)
+                    if (gtl.x < -0.5 || gtl.y < -0.5 || gbr.x > win.width + 0.5 || gbr.y > win.height + 0.5)
+                        return
+                    c.markPresented(notice)
+                }
+                Component.onCompleted: Qt.callLater(recordIfVisible)
+                onHeightChanged: Qt.callLater(recordIfVisible)
+                onYChanged: Qt.callLater(recordIfVisible)
+            }
+        }
+    }
+}

@@ -1,0 +1,33 @@
+import QtQuick
+import Zorvane.Theme
+import Zorvane.Widgets
+
+// A named icon drawn as a glyph of the system font.
+Text {
+    id: root
+    property string name: ""
+    property real size: 20
+
+    readonly property var glyphs: ({
+        "home": "⌂", "home_rounded": "⌂", "receipt_long": "☰", "receipt_long_outlined": "☰",
+        "qr_code_2": "▦", "explore_outlined": "◎", "person": "☺", "person_rounded": "☺",
+        "login_rounded": "➜", "account_balance": "♜", "account_balance_rounded": "♜",
+        "account_balance_outlined": "♜", "admin_panel_settings": "⚙", "admin_panel_settings_rounded": "⚙",
+        "auto_awesome_rounded": "✦", "space_dashboard_outlined": "▣", "dashboard_customize": "▤",
+        "tune": "≡", "manage_search": "⌕", "point_of_sale": "¤", "hub": "✳", "storefront": "⌂",
+        "storefront_outlined": "⌂", "account_balance_wallet": "▭", "paid": "$", "history": "↺",
+        "confirmation_num": "▟", "verified": "✔", "people_alt": "☻", "people_alt_outlined": "☻",
+        "assessment": "▥", "verified_user_outlined": "✔", "business_outlined": "▦", "badge_outlined": "▢",
+        "more_horiz": "⋯", "check": "✓", "chevron_right": "›", "arrow_back": "←", "close": "✕",
+        "info": "ⓘ", "schedule": "◷", "check_circle": "✔", "error": "⊘", "help": "?", "warning": "⚠",
+        "timelapse": "◔", "refresh": "↻", "search": "⌕", "clear": "✕", "light_mode": "☀",
+        "dark_mode": "☾", "error_outline": "⊘"
+    })
+
+    text: glyphs[name] !== undefined ? glyphs[name] : "•"
+    font.pixelSize: size
+    horizontalAlignment: Text.AlignHCenter
+    verticalAlignment: Text.AlignVCenter
+    color: ZorvaneTheme.palette.icon
+    Accessible.ignored: true
+}

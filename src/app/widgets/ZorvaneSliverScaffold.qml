@@ -1,0 +1,143 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+
+// A page with a collapsing header (back button with fallback, title, header
+// actions, optional tab bar), scrolling content limited to maxContentWidth,
+// pull-to-refresh and operation feedback that follows the header.
+Page {
+    id: root
+    property Item leading: null
+    property Item tabBar: null
+    property list<Item> actions
+    property real expandedHeight: 72
+    property real maxContentWidth: 1280
+    property bool fillRemaining: false
+    property color backgroundColor: ZorvaneTheme.palette.appBackground
+    // Transparent page in the workspace audience with a transparent page background.
+    property bool transparentBackground: false
+    property bool refreshEnabled: false
+    property bool refreshing: false
+    property string location: WidgetNavigator.location
+    property bool current: true
+    property Component contextBanner: null
+    property Item floatingActionButton: null
+    property Item bottomBar: null
+    // Header components of the top-level pages, given by their modules.
+    property alias headerActions: topActions
+    default property alias body: content.data
+    signal refreshRequested()
+
+    readonly property bool topLevel: !FlowRules.showsBackButton(location)
+    readonly property real tabBarHeight: tabBar ? tabBar.implicitHeight : 0
+    readonly property real collapsedHeight: 56 + tabBarHeight
+    readonly property real fullHeight: expandedHeight + tabBarHeight
+
+    padding: 0
+    background: Rectangle { color: root.transparentBackground ? "transparent" : root.backgroundColor }
+    footer: root.bottomBar
+
+    OperationFeedbackOverlay {
+        id: overlay
+        anchors.fill: parent
+        headerLink: headerArea
+        followHeader: true
+        headerExtent: root.fullHeight
+        current: root.current
+
+        Flickable {
+            id: flick
+            objectName: "sliver-scroll"
+            anchors.fill: parent
+            topMargin: root.fullHeight
+            contentWidth: width
+            contentHeight: Math.max(column.implicitHeight, root.fillRemaining ? height - root.fullHeight : 0)
+            boundsBehavior: Flickable.DragAndOvershootBounds
+            flickableDirection: Flickable.VerticalFlick
+            onDragEnded: if (root.refreshEnabled && !root.refreshing && contentY < -root.fullHeight - 64) root.refreshRequested()
+
+            Column {
+                id: column
+                width: Math.min(flick.width, root.maxContentWidth)
+                x: (flick.width - width) / 2
+                Loader {
+                    active: root.contextBanner !== null
+                    sourceComponent: root.contextBanner
+                    width: parent.width
+                }
+                Item {
+                    id: content
+                    width: parent.width
+                    height: root.fillRemaining ? Math.max(childrenRect.height, flick.height - root.fullHeight) : childrenRect.height
+                }
+            }
+        }
+
+        BusyIndicator {
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: root.fullHeight + 8
+            running: root.refreshing
+            visible: running
+        }
+    }
+
+    Rectangle {
+        id: headerArea
+        objectName: "sliver-header"
+        width: parent.width
+        // Collapses from the expanded height to 56 as the content scrolls.
+        height: Math.max(root.collapsedHeight, Math.min(root.fullHeight, -flick.contentY))
+        color: root.transparentBackground ? Qt.rgba(root.backgroundColor.r, root.backgroundColor.g, root.backgroundColor.b, 0.8)
+                                          : root.backgroundColor
+        RowLayout {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: parent.height - root.tabBarHeight
+            anchors.leftMargin: 4
+            anchors.rightMargin: 8
+            spacing: 4
+            Item {
+                implicitWidth: leadingHolder.children.length > 0 ? leadingHolder.childrenRect.width : (back.visible ? back.implicitWidth : 0)
+                implicitHeight: 48
+                Item { id: leadingHolder; anchors.fill: parent; data: root.leading ? [root.leading] : [] }
+                HeaderBackButton {
+                    id: back
+                    visible: root.leading === null && !root.topLevel
+                    location: root.location
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+            Label {
+                text: root.title
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: headerArea.height > 64 ? 22 : 18
+                font.bold: true
+                color: ZorvaneTheme.palette.textPrimary
+                Layout.fillWidth: true
+                Layout.leftMargin: back.visible || root.leading ? 0 : 12
+            }
+            HeaderActionButtons { id: topActions; visible: root.topLevel }
+            HeaderThemeToggle { visible: !root.topLevel }
+            Row { spacing: 4; data: root.actions }
+        }
+        Item {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: root.tabBarHeight
+            data: root.tabBar ? [root.tabBar] : []
+        }
+    }
+
+    Item {
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        width: childrenRect.width
+        height: childrenRect.height
+        data: root.floatingActionButton ? [root.floatingActionButton] : []
+    }
+}

@@ -1,0 +1,312 @@
+#include "operation_feedback_controller.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+namespace {
+
+qint64 monotonicNow()
+{
+    static QElapsedTimer started = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return started.elapsed();
+}
+
+} // namespace
+
+OperationFeedbackController::OperationFeedbackController(QObject *parent)
+    : QObject(parent)
+{
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &OperationFeedbackController::advance);
+}
+
+OperationFeedbackController::~OperationFeedbackController()
+{
+    reset();
+}
+
+void OperationFeedbackController::setClock(Clock clock)
+{
+    clock_ = std::move(clock);
+}
+
+qint64 OperationFeedbackController::now() const
+{
+    return clock_ ? clock_() : monotonicNow();
+}
+
+QList<OperationFeedbackNotice *> OperationFeedbackController::visibleNotices() const
+{
+    return notices_.mid(0, capacity_);
+}
+
+QList<QObject *> OperationFeedbackController::visibleNoticeObjects() const
+{
+    QList<QObject *> list;
+    for (auto *n : visibleNotices())
+        list.append(n);
+    return list;
+}
+
+OperationFeedbackNotice *OperationFeedbackController::latestFor(const QString &key) const
+{
+    for (const auto &entry : latestByKey_) {
+        if (entry.first == key)
+            return entry.second;
+    }
+    return nullptr;
+}
+
+OperationFeedbackNotice *OperationFeedbackController::post(const QString &message, OperationFeedbackTone::Tone tone,
+                                                           bool authoritative, const QString &key,
+                                                           const QString &actionLabel)
+{
+    auto *notice = new OperationFeedbackNotice(message, tone, authoritative, key, actionLabel);
+    return show(notice) ? notice : nullptr;
+}
+
+bool OperationFeedbackController::show(OperationFeedbackNotice *n)
+{
+    if (!n)
+        return false;
+    n->setParent(this);
+    auto drop = [this, n] {
+        release(n);
+        return false;
+    };
+
+    if (!n->hasKey()) {
+        for (auto *q : std::as_const(notices_)) {
+            if (q->message() == n->message() && q->tone() == n->tone())
+                return drop();
+        }
+        OperationFeedbackNotice *lastAuthoritative = nullptr;
+        for (auto *v : visibleNotices()) {
+            if (v->authoritative())
+                lastAuthoritative = v;
+        }
+        if (!n->authoritative() && n->tone() != OperationFeedbackTone::Error && lastAuthoritative) {
+            if (lastAuthoritative->tone() != OperationFeedbackTone::Success)
+                return drop();
+            const auto it = shown_.constFind(lastAuthoritative);
+            if (it != shown_.constEnd() && now() - it->started < kAuthoritativeQuietMs)
+                return drop();
+        }
+    } else {
+        const QString key = n->key();
+        int queuedAt = -1;
+        for (int i = 0; i < notices_.size(); ++i) {
+            if (notices_.at(i)->key() == key) {
+                queuedAt = i;
+                break;
+            }
+        }
+        OperationFeedbackNotice *existing = queuedAt >= 0 ? notices_.at(queuedAt) : latestFor(key);
+        if (existing) {
+            if (existing->authoritative()
+                && (!n->authoritative() || existing->tone() == OperationFeedbackTone::Success))
+                return drop();
+            if (existing->authoritative() == n->authoritative() && existing->tone() == n->tone())
+                return drop();
+        }
+        if (queuedAt >= 0) {
+            remember(key, n);
+            notices_[queuedAt] = n;
+            if (queuedAt < capacity_)
+                syncVisible(true);
+            release(existing);
+            return true;
+        }
+        remember(key, n);
+    }
+
+    notices_.append(n);
+    if (notices_.size() - 1 < capacity_)
+        syncVisible(true);
+    return true;
+}
+
+void OperationFeedbackController::remember(const QString &key, OperationFeedbackNotice *n)
+{
+    QList<OperationFeedbackNotice *> dropped;
+    if (auto *p = presentedByKey_.take(key))
+        dropped.append(p);
+    for (int i = 0; i < latestByKey_.size(); ++i) {
+        if (latestByKey_.at(i).first == key) {
+            dropped.append(latestByKey_.takeAt(i).second);
+            break;
+        }
+    }
+    latestByKey_.append({key, n});
+    while (latestByKey_.size() > kMaxKeys) {
+        const auto oldest = latestByKey_.takeFirst();
+        dropped.append(oldest.second);
+        if (auto *p = presentedByKey_.take(oldest.first))
+            dropped.append(p);
+    }
+    for (auto *d : std::as_const(dropped)) {
+        if (d != n)
+            release(d);
+    }
+}
+
+void OperationFeedbackController::release(OperationFeedbackNotice *n)
+{
+    if (!n || notices_.contains(n) || presentedByKey_.key(n, QString()).size() > 0)
+        return;
+    for (const auto &entry : std::as_const(latestByKey_)) {
+        if (entry.second == n)
+            return;
+    }
+    shown_.remove(n);
+    n->deleteLater();
+}
+
+void OperationFeedbackController::remove(OperationFeedbackNotice *n, bool notify)
+{
+    const int at = notices_.indexOf(n);
+    if (at < 0)
+        return;
+    notices_.removeAt(at);
+    if (at < capacity_ || shown_.contains(n))
+        syncVisible(notify);
+    release(n);
+}
+
+void OperationFeedbackController::pressAction(OperationFeedbackNotice *n)
+{
+    if (!n)
+        return;
+    remove(n);
+    Q_EMIT n->actionPressed();
+}
+
+void OperationFeedbackController::syncVisible(bool notify)
+{
+    const auto visible = visibleNotices();
+    for (auto it = shown_.begin(); it != shown_.end();) {
+        if (!visible.contains(it.key()))
+            it = shown_.erase(it);
+        else
+            ++it;
+    }
+    const qint64 t = now();
+    for (auto *v : visible) {
+        if (shown_.contains(v))
+            continue;
+        Shown entry;
+        entry.started = t;
+        if (!(accessible_ && v->hasAction()))
+            entry.deadline = t + OperationFeedbackNotice::displayTimeMs(v->tone());
+        shown_.insert(v, entry);
+    }
+    scheduleTimer();
+    if (notify)
+        Q_EMIT changed();
+}
+
+void OperationFeedbackController::scheduleTimer()
+{
+    qint64 next = -1;
+    for (const auto &entry : std::as_const(shown_)) {
+        if (entry.deadline >= 0 && (next < 0 || entry.deadline < next))
+            next = entry.deadline;
+    }
+    if (next < 0) {
+        timer_.stop();
+        return;
+    }
+    timer_.start(int(std::clamp<qint64>(next - now(), 0, 60000)));
+}
+
+void OperationFeedbackController::advance()
+{
+    const qint64 t = now();
+    QList<OperationFeedbackNotice *> due;
+    for (auto *v : visibleNotices()) {
+        const auto it = shown_.constFind(v);
+        if (it != shown_.constEnd() && it->deadline >= 0 && it->deadline <= t)
+            due.append(v);
+    }
+    for (auto *d : std::as_const(due))
+        remove(d);
+    scheduleTimer();
+}
+
+qint64 OperationFeedbackController::deadlineOf(OperationFeedbackNotice *n) const
+{
+    const auto it = shown_.constFind(n);
+    return it == shown_.constEnd() ? -1 : it->deadline;
+}
+
+bool OperationFeedbackController::hasAuthoritativeNotice(const QString &key, OperationFeedbackTone::Tone tone) const
+{
+    const auto *n = latestFor(key);
+    return n && n->authoritative() && n->tone() == tone;
+}
+
+bool OperationFeedbackController::hasAuthoritativeConfirmation(const QString &key) const
+{
+    return hasAuthoritativeNotice(key, OperationFeedbackTone::Success);
+}
+
+bool OperationFeedbackController::hasPresentedAuthoritativeNotice(const QString &key,
+                                                                  OperationFeedbackTone::Tone tone) const
+{
+    const auto *n = presentedByKey_.value(key);
+    return n && n->tone() == tone;
+}
+
+bool OperationFeedbackController::hasPresentedAuthoritativeConfirmation(const QString &key) const
+{
+    return hasPresentedAuthoritativeNotice(key, OperationFeedbackTone::Success);
+}
+
+void OperationFeedbackController::updateViewport(int capacity, bool accessibleNavigation)
+{
+    capacity = std::clamp(capacity, 0, 2);
+    if (capacity == capacity_ && accessibleNavigation == accessible_)
+        return;
+    if (accessibleNavigation != accessible_)
+        shown_.clear();
+    capacity_ = capacity;
+    accessible_ = accessibleNavigation;
+    syncVisible(true);
+}
+
+void OperationFeedbackController::markPresented(OperationFeedbackNotice *n)
+{
+    if (!n || !n->hasKey() || !n->authoritative() || latestFor(n->key()) != n || !visibleNotices().contains(n))
+        return;
+    presentedByKey_.insert(n->key(), n);
+}
+
+bool OperationFeedbackController::wantsPresentation(OperationFeedbackNotice *n) const
+{
+    if (!n || !n->authoritative() || !n->hasKey())
+        return false;
+    const auto *seen = presentedByKey_.value(n->key());
+    return !(seen && seen->tone() == n->tone());
+}
+
+void OperationFeedbackController::reset()
+{
+    timer_.stop();
+    shown_.clear();
+    QList<OperationFeedbackNotice *> all = notices_;
+    for (const auto &entry : std::as_const(latestByKey_))
+        all.append(entry.second);
+    all.append(presentedByKey_.values());
+    notices_.clear();
+    latestByKey_.clear();
+    presentedByKey_.clear();
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    for (auto *n : std::as_const(all))
+        n->deleteLater();
+}

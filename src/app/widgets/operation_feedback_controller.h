@@ -1,0 +1,100 @@
+#pragma once
+
+// The queue of operation notices: at most `capacity` visible at once, one
+// notice per operation key, display times that start once a notice is
+// visible, and the record of which authoritative notices were really seen.
+// Time comes from an injectable clock; `advance()` removes what has expired.
+
+#include "operation_feedback_notice.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class OperationFeedbackController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the operation feedback host")
+    Q_PROPERTY(QList<QObject *> visibleNotices READ visibleNoticeObjects NOTIFY changed)
+    Q_PROPERTY(int capacity READ capacity NOTIFY changed)
+    Q_PROPERTY(bool accessibleNavigation READ accessibleNavigation NOTIFY changed)
+
+public:
+    using Clock = std::function<qint64()>; // milliseconds, monotonic
+
+    static constexpr int kMaxKeys = 32;
+    static constexpr qint64 kAuthoritativeQuietMs = 2000;
+
+    explicit OperationFeedbackController(QObject *parent = nullptr);
+    ~OperationFeedbackController() override;
+
+    void setClock(Clock clock);
+
+    // Offers a notice; the controller takes ownership. Answers whether it
+    // was accepted (a dropped notice is deleted).
+    bool show(OperationFeedbackNotice *notice);
+    // Makes and offers a notice; answers it, or null when it was dropped.
+    Q_INVOKABLE OperationFeedbackNotice *post(const QString &message, OperationFeedbackTone::Tone tone,
+                                              bool authoritative = false, const QString &key = {},
+                                              const QString &actionLabel = {});
+    Q_INVOKABLE void remove(OperationFeedbackNotice *notice, bool notify = true);
+    // The card's action: removes the notice first, then tells its listeners.
+    Q_INVOKABLE void pressAction(OperationFeedbackNotice *notice);
+
+    Q_INVOKABLE bool hasAuthoritativeNotice(const QString &key, OperationFeedbackTone::Tone tone) const;
+    Q_INVOKABLE bool hasAuthoritativeConfirmation(const QString &key) const;
+    Q_INVOKABLE bool hasPresentedAuthoritativeNotice(const QString &key, OperationFeedbackTone::Tone tone) const;
+    Q_INVOKABLE bool hasPresentedAuthoritativeConfirmation(const QString &key) const;
+
+    // Reported by the overlay of the current page.
+    Q_INVOKABLE void updateViewport(int capacity, bool accessibleNavigation);
+    // The overlay saw this card fully on screen.
+    Q_INVOKABLE void markPresented(OperationFeedbackNotice *notice);
+    // Whether a card of this notice should still report being seen.
+    Q_INVOKABLE bool wantsPresentation(OperationFeedbackNotice *notice) const;
+
+    // Empties everything and stops every timer; notifies nobody.
+    void reset();
+    // Removes the visible notices whose display time is over.
+    Q_INVOKABLE void advance();
+
+    QList<OperationFeedbackNotice *> notices() const { return notices_; }
+    QList<OperationFeedbackNotice *> visibleNotices() const;
+    QList<QObject *> visibleNoticeObjects() const;
+    int capacity() const { return capacity_; }
+    bool accessibleNavigation() const { return accessible_; }
+    // When the notice's dismissal is due (clock time), or -1 without timer
+    // or when it is not visible.
+    qint64 deadlineOf(OperationFeedbackNotice *notice) const;
+    bool isShown(OperationFeedbackNotice *notice) const { return shown_.contains(notice); }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    struct Shown {
+        qint64 started = 0;
+        qint64 deadline = -1;
+    };
+
+    qint64 now() const;
+    void syncVisible(bool notify = true);
+    void remember(const QString &key, OperationFeedbackNotice *notice);
+    OperationFeedbackNotice *latestFor(const QString &key) const;
+    void release(OperationFeedbackNotice *notice);
+    void scheduleTimer();
+
+    QList<OperationFeedbackNotice *> notices_;
+    QList<QPair<QString, OperationFeedbackNotice *>> latestByKey_; // oldest first
+    QHash<QString, OperationFeedbackNotice *> presentedByKey_;
+    QHash<OperationFeedbackNotice *, Shown> shown_;
+    int capacity_ = 2;
+    bool accessible_ = false;
+    Clock clock_;
+    QTimer timer_;
+};

@@ -1,0 +1,72 @@
+#include "operation_feedback_scope.h"
+
+#include "operation_feedback_host.h"
+
+OperationFeedbackScope::OperationFeedbackScope(QObject *parent)
+    : QObject(parent)
+{
+    follow(OperationFeedbackHost::current());
+}
+
+void OperationFeedbackScope::follow(OperationFeedbackHost *host)
+{
+    if (host_ == host)
+        return;
+    if (host_)
+        disconnect(host_, nullptr, this, nullptr);
+    host_ = host;
+    if (host) {
+        connect(host, &OperationFeedbackHost::sessionChanged, this, &OperationFeedbackScope::scopeChanged);
+        connect(host, &QObject::destroyed, this, [this] {
+            host_ = nullptr;
+            Q_EMIT scopeChanged();
+        });
+    }
+    Q_EMIT scopeChanged();
+}
+
+void OperationFeedbackScope::refresh()
+{
+    follow(OperationFeedbackHost::current());
+}
+
+OperationFeedbackController *OperationFeedbackScope::controller() const
+{
+    return host_ ? host_->controller() : nullptr;
+}
+
+bool OperationFeedbackScope::present() const
+{
+    return host_ != nullptr;
+}
+
+bool OperationFeedbackScope::active() const
+{
+    return host_ && host_->active();
+}
+
+QString OperationFeedbackScope::identity() const
+{
+    return host_ ? host_->identity() : QString();
+}
+
+bool OperationFeedbackScope::show(const QString &message, OperationFeedbackTone::Tone tone, bool authoritative,
+                                  const QString &key, const QString &actionLabel)
+{
+    if (!host_)
+        return false;
+    if (host_->active())
+        host_->controller()->post(message, tone, authoritative, key, actionLabel);
+    return true;
+}
+
+void OperationFeedbackScope::present(const QString &message, OperationFeedbackTone::Tone tone)
+{
+    if (!show(message, tone))
+        Q_EMIT transientMessageRequested(message);
+}
+
+OperationFeedbackController *OperationFeedbackScope::maybeController() const
+{
+    return active() ? host_->controller() : nullptr;
+}

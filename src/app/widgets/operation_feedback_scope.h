@@ -1,0 +1,53 @@
+#pragma once
+
+// What the pages see of the operation feedback host: the controller while
+// the session is signed in and unlocked, posting, and the session identity.
+
+#include "operation_feedback_controller.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+class OperationFeedbackHost;
+
+class OperationFeedbackScope : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(OperationFeedbackController *controller READ controller NOTIFY scopeChanged)
+    Q_PROPERTY(bool present READ present NOTIFY scopeChanged)
+    Q_PROPERTY(bool active READ active NOTIFY scopeChanged)
+    Q_PROPERTY(QString identity READ identity NOTIFY scopeChanged)
+
+public:
+    explicit OperationFeedbackScope(QObject *parent = nullptr);
+
+    // The controller when a host exists (whatever its session), else null.
+    OperationFeedbackController *controller() const;
+    bool present() const;
+    bool active() const;
+    QString identity() const;
+
+    // Answers false without a host; with one, passes the notice on while
+    // active and answers true (an inactive scope swallows it).
+    Q_INVOKABLE bool show(const QString &message, OperationFeedbackTone::Tone tone, bool authoritative = false,
+                          const QString &key = {}, const QString &actionLabel = {});
+    // show(), falling back to the page's message bar without a host.
+    Q_INVOKABLE void present(const QString &message, OperationFeedbackTone::Tone tone);
+    // The controller while active, else null.
+    Q_INVOKABLE OperationFeedbackController *maybeController() const;
+
+    // Re-reads the running host (after one was made or went away).
+    Q_INVOKABLE void refresh();
+
+Q_SIGNALS:
+    void scopeChanged();
+    // No host: a page frame shows this in its transient message bar.
+    void transientMessageRequested(const QString &message);
+
+private:
+    void follow(OperationFeedbackHost *host);
+    QPointer<OperationFeedbackHost> host_;
+};

@@ -1,0 +1,30 @@
+#include "widget_style.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+WidgetStyle::WidgetStyle(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void WidgetStyle::setTextScale(qreal scale)
+{
+    if (qFuzzyCompare(textScale_, scale) || scale <= 0)
+        return;
+    textScale_ = scale;
+    Q_EMIT changed();
+}
+
+QColor WidgetStyle::tint(const QColor &colour, qreal opacity, const QColor &base) const
+{
+    const qreal a = qBound(0.0, opacity, 1.0);
+    return QColor::fromRgbF(base.redF() * (1 - a) + colour.redF() * a, base.greenF() * (1 - a) + colour.greenF() * a,
+                            base.blueF() * (1 - a) + colour.blueF() * a);
+}
+
+QUrl WidgetStyle::logoUrl() const
+{
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/data/assets/images/zorvane-logo.png");
+    return QFileInfo::exists(path) ? QUrl::fromLocalFile(path) : QUrl();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// Small helpers of the shared widgets that the theme does not carry: the
+// text scale the layouts measure with, colour tints and the logo file.
+// Every colour itself comes from the theme's palette (ZorvaneTheme).
+
+#include <QColor>
+#include <QObject>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class WidgetStyle : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(qreal textScale READ textScale WRITE setTextScale NOTIFY changed)
+    // The logo file beside the program, or an empty address when missing.
+    Q_PROPERTY(QUrl logoUrl READ logoUrl CONSTANT)
+
+public:
+    explicit WidgetStyle(QObject *parent = nullptr);
+
+    qreal textScale() const { return textScale_; }
+    void setTextScale(qreal scale);
+    QUrl logoUrl() const;
+
+    // `colour` at `opacity` laid over `base`.
+    Q_INVOKABLE QColor tint(const QColor &colour, qreal opacity, const QColor &base) const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    qreal textScale_ = 1.0;
+};

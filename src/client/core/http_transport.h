@@ -1,0 +1,73 @@
+#pragma once
+
+#include "client/core/http_types.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QNetworkAccessManager;
+
+// The HTTP facility under HttpClient: one long-lived QNetworkAccessManager,
+// our own time-outs, manual redirects, one-shot bodies for mutating
+// requests, and a chain of request, response and error hooks.
+//
+// Hook rules:
+// - a request hook passes the request on (returns nothing), resolves it
+//   (returns an answer: nothing is sent) or rejects it (throws a
+//   TransportFailure: no later hook runs, error hooks included);
+// - a response hook passes the answer on (returns) or rejects it (throws a
+//   TransportFailure: no error hook runs);
+// - an error hook passes the failure on (Next, possibly changed), resolves
+//   it with an answer (Resolve) or rejects it (Reject: later error hooks
+//   are skipped).
+class HttpTransport : public QObject
+{
+    Q_OBJECT
+public:
+    struct ErrorStep {
+        enum class Action { Next, Resolve, Reject };
+        Action action = Action::Next;
+        std::optional<HttpResponse> response; // Resolve
+        std::optional<TransportFailure> failure; // Next/Reject with a changed failure
+
+        static ErrorStep next() { return {}; }
+        static ErrorStep resolve(HttpResponse response) { return {Action::Resolve, std::move(response), std::nullopt}; }
+        static ErrorStep reject(TransportFailure failure) { return {Action::Reject, std::nullopt, std::move(failure)}; }
+        static ErrorStep passOn(TransportFailure failure) { return {Action::Next, std::nullopt, std::move(failure)}; }
+    };
+
+    using RequestHook = std::function<QCoro::Task<std::optional<HttpResponse>>(HttpRequest &)>;
+    using ResponseHook = std::function<void(HttpRequest &, HttpResponse &)>;
+    using ErrorHook = std::function<QCoro::Task<ErrorStep>(TransportFailure &)>;
+
+    explicit HttpTransport(QObject *parent = nullptr);
+    ~HttpTransport() override;
+
+    std::chrono::milliseconds connectTimeout{30000};
+    std::chrono::milliseconds receiveTimeout{30000};
+    std::optional<std::chrono::milliseconds> sendTimeout; // none by default
+    int maxRedirects = 5;
+
+    void addRequestHook(RequestHook hook) { requestHooks_.push_back(std::move(hook)); }
+    void addResponseHook(ResponseHook hook) { responseHooks_.push_back(std::move(hook)); }
+    void addErrorHook(ErrorHook hook) { errorHooks_.push_back(std::move(hook)); }
+
+    // Through the hooks.
+    QCoro::Task<HttpResponse> fetch(HttpRequest request);
+    // Straight to the network, no hook. Throws TransportFailure for every
+    // failure, a non-2xx answer included.
+    QCoro::Task<HttpResponse> sendOnce(HttpRequest request);
+
+private:
+    QCoro::Task<HttpResponse> exchange(const HttpRequest &request, QUrl url, HttpHeaders headers);
+
+    QNetworkAccessManager *manager_;
+    std::vector<RequestHook> requestHooks_;
+    std::vector<ResponseHook> responseHooks_;
+    std::vector<ErrorHook> errorHooks_;
+};

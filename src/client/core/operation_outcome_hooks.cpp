@@ -1,0 +1,22 @@
+#include "operation_outcome_hooks.h"
+
+OperationOutcomeHooks::~OperationOutcomeHooks() = default;
+
+bool OperationOutcomeHooks::isOperation(const HttpRequest &) const
+{
+    return false;
+}
+
+void OperationOutcomeHooks::emitOperationOutcome(HttpRequest &, const HttpResponse *, const TransportFailure *)
+{
+}
+
+qint64 OperationOutcomeHooks::outcomeScopeGeneration() const
+{
+    return 0;
+}
+
+std::optional<QString> OperationOutcomeHooks::currentPresentationKey() const
+{
+    return std::nullopt;
+}

@@ -1,0 +1,455 @@
+// The notice queue and its host: one notice per operation, display times
+// once visible, what counts as seen, and the session scoping.
+
+#include "widgets/operation_feedback_controller.h"
+#include "widgets/operation_feedback_host.h"
+#include "widgets/operation_feedback_scope.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using Tone = OperationFeedbackTone::Tone;
+
+namespace {
+
+struct FakeClock {
+    qint64 now = 100000;
+    OperationFeedbackController::Clock fn()
+    {
+        return [this] { return now; };
+    }
+};
+
+OperationFeedbackNotice *make(const QString &message, Tone tone, bool authoritative = false, const QString &key = {},
+                              const QString &action = {})
+{
+    return new OperationFeedbackNotice(message, tone, authoritative, key, action);
+}
+
+FeedbackSession signedIn(const QString &user = QStringLiteral("u1"), const QString &account = QStringLiteral("acc1"))
+{
+    FeedbackSession s;
+    s.userId = user;
+    s.role = QStringLiteral("individual");
+    s.userType = QStringLiteral("individual");
+    s.authenticated = true;
+    s.locked = false;
+    s.sourceAccountId = account;
+    s.sessionGeneration = 3;
+    s.businessContextVersion = 1;
+    return s;
+}
+
+} // namespace
+
+class TestOperationFeedback : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void keylessDuplicatesShowOnce()
+    {
+        OperationFeedbackController c;
+        QVERIFY(c.show(make(QStringLiteral("Copié"), OperationFeedbackTone::Info)));
+        QVERIFY(!c.show(make(QStringLiteral("Copié"), OperationFeedbackTone::Info)));
+        QVERIFY(c.show(make(QStringLiteral("Copié"), OperationFeedbackTone::Warning)));
+        QCOMPARE(c.notices().size(), 2);
+    }
+
+    void keylessAfterAuthoritative_data()
+    {
+        QTest::addColumn<int>("standingTone");
+        QTest::addColumn<int>("elapsedMs");
+        QTest::addColumn<int>("newTone");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("info 1 s after success") << int(OperationFeedbackTone::Success) << 1000 << int(OperationFeedbackTone::Info) << false;
+        QTest::newRow("info 2.5 s after success") << int(OperationFeedbackTone::Success) << 2500 << int(OperationFeedbackTone::Info) << true;
+        QTest::newRow("error at once") << int(OperationFeedbackTone::Success) << 0 << int(OperationFeedbackTone::Error) << true;
+        QTest::newRow("info under pending") << int(OperationFeedbackTone::Pending) << 5000 << int(OperationFeedbackTone::Info) << false;
+        QTest::newRow("warning under pending") << int(OperationFeedbackTone::Pending) << 100 << int(OperationFeedbackTone::Warning) << false;
+        QTest::newRow("error under pending") << int(OperationFeedbackTone::Pending) << 100 << int(OperationFeedbackTone::Error) << true;
+    }
+    void keylessAfterAuthoritative()
+    {
+        QFETCH(int, standingTone);
+        QFETCH(int, elapsedMs);
+        QFETCH(int, newTone);
+        QFETCH(bool, accepted);
+        FakeClock clock;
+        OperationFeedbackController c;
+        c.setClock(clock.fn());
+        QVERIFY(c.show(make(QStringLiteral("Virement envoyé"), Tone(standingTone), true, QStringLiteral("op-1"))));
+        clock.now += elapsedMs;
+        QCOMPARE(c.show(make(QStringLiteral("Note"), Tone(newTone))), accepted);
+    }
+
+    void sameKeyReplacesInPlaceWithFreshTimer()
+    {
+        FakeClock clock;
+        OperationFeedbackController c;
+        c.setClock(clock.fn());
+        auto *first = make(QStringLiteral("Autre"), OperationFeedbackTone::Info);
+        auto *pending = make(QStringLiteral("En attente"), OperationFeedbackTone::Pending, true, QStringLiteral("k"));
+        QVERIFY(c.show(first));
+        QVERIFY(c.show(pending));
+        QCOMPARE(c.notices().indexOf(pending), 1);
+        clock.now += 3000;
+        auto *success = make(QStringLiteral("Réussi"), OperationFeedbackTone::Success, true, QStringLiteral("k"));
+        QVERIFY(c.show(success));
+        QCOMPARE(c.notices().indexOf(success), 1);
+        QVERIFY(!c.notices().contains(pending));
+        QCOMPARE(c.deadlineOf(success), clock.now + 4000);
+
+        // A success is final: a later refusal under the key is dropped.
+        QVERIFY(!c.show(make(QStringLiteral("Refusé"), OperationFeedbackTone::Error, true, QStringLiteral("k"))));
+        QVERIFY(c.hasAuthoritativeConfirmation(QStringLiteral("k")));
+    }
+
+    void keyedRules_data()
+    {
+        QTest::addColumn<bool>("firstAuthoritative");
+        QTest::addColumn<int>("firstTone");
+        QTest::addColumn<bool>("secondAuthoritative");
+        QTest::addColumn<int>("secondTone");
+        QTest::addColumn<bool>("removeFirst");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("plain after authoritative") << true << int(OperationFeedbackTone::Pending) << false << int(OperationFeedbackTone::Info) << false << false;
+        QTest::newRow("plain after authoritative gone") << true << int(OperationFeedbackTone::Pending) << false << int(OperationFeedbackTone::Error) << true << false;
+        QTest::newRow("same flag and tone") << true << int(OperationFeedbackTone::Pending) << true << int(OperationFeedbackTone::Pending) << false << false;
+        QTest::newRow("plain same tone") << false << int(OperationFeedbackTone::Info) << false << int(OperationFeedbackTone::Info) << false << false;
+        QTest::newRow("authoritative over plain") << false << int(OperationFeedbackTone::Info) << true << int(OperationFeedbackTone::Info) << false << true;
+        QTest::newRow("after success gone") << true << int(OperationFeedbackTone::Success) << true << int(OperationFeedbackTone::Error) << true << false;
+        QTest::newRow("pending then uncertain") << true << int(OperationFeedbackTone::Pending) << true << int(OperationFeedbackTone::Warning) << false << true;
+    }
+    void keyedRules()
+    {
+        QFETCH(bool, firstAuthoritative);
+        QFETCH(int, firstTone);
+        QFETCH(bool, secondAuthoritative);
+        QFETCH(int, secondTone);
+        QFETCH(bool, removeFirst);
+        QFETCH(bool, accepted);
+        OperationFeedbackController c;
+        auto *first = make(QStringLiteral("un"), Tone(firstTone), firstAuthoritative, QStringLiteral("op"));
+        QVERIFY(c.show(first));
+        if (removeFirst)
+            c.remove(first);
+        QCOMPARE(c.show(make(QStringLiteral("deux"), Tone(secondTone), secondAuthoritative, QStringLiteral("op"))),
+                 accepted);
+    }
+
+    void thirtyThirdKeyForgetsTheOldest()
+    {
+        OperationFeedbackController c;
+        for (int i = 0; i < 33; ++i) {
+            auto *n = make(QStringLiteral("ok %1").arg(i), OperationFeedbackTone::Success, true,
+                           QStringLiteral("key-%1").arg(i));
+            QVERIFY(c.show(n));
+            c.remove(n);
+        }
+        QVERIFY(!c.hasAuthoritativeConfirmation(QStringLiteral("key-0")));
+        QVERIFY(c.hasAuthoritativeConfirmation(QStringLiteral("key-1")));
+        QVERIFY(!c.show(make(QStringLiteral("encore"), OperationFeedbackTone::Error, true, QStringLiteral("key-1"))));
+        QVERIFY(c.show(make(QStringLiteral("encore"), OperationFeedbackTone::Success, true, QStringLiteral("key-0"))));
+    }
+
+    void displayTimesStartOnceVisible()
+    {
+        FakeClock clock;
+        OperationFeedbackController c;
+        c.setClock(clock.fn());
+        auto *a = make(QStringLiteral("a"), OperationFeedbackTone::Success);
+        auto *b = make(QStringLiteral("b"), OperationFeedbackTone::Error);
+        auto *w = make(QStringLiteral("w"), OperationFeedbackTone::Info);
+        QVERIFY(c.show(a));
+        QVERIFY(c.show(b));
+        QVERIFY(c.show(w));
+        QCOMPARE(c.visibleNotices().size(), 2);
+        QCOMPARE(c.deadlineOf(w), -1); // waiting, no timer
+        clock.now += 3999;
+        c.advance();
+        QVERIFY(c.notices().contains(a));
+        clock.now += 1;
+        c.advance();
+        QVERIFY(!c.notices().contains(a));
+        QVERIFY(c.isShown(w));
+        QCOMPARE(c.deadlineOf(w), clock.now + 4000);
+        clock.now += 2000;
+        c.advance();
+        QVERIFY(!c.notices().contains(b)); // 6 s for an error
+        QVERIFY(c.notices().contains(w));
+    }
+
+    void capacityFromTheViewport()
+    {
+        FakeClock clock;
+        OperationFeedbackController c;
+        c.setClock(clock.fn());
+        auto *a = make(QStringLiteral("a"), OperationFeedbackTone::Warning);
+        auto *b = make(QStringLiteral("b"), OperationFeedbackTone::Warning, false, {}, QStringLiteral("Suivi"));
+        c.show(a);
+        c.show(b);
+        QSignalSpy changed(&c, &OperationFeedbackController::changed);
+        c.updateViewport(0, false);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(c.visibleNotices().isEmpty());
+        QVERIFY(!c.isShown(a));
+        clock.now += 60000;
+        c.advance();
+        QCOMPARE(c.notices().size(), 2); // nothing expires while nothing is visible
+        c.updateViewport(0, false);
+        QCOMPARE(changed.count(), 1);
+
+        // Accessible navigation: a notice with an action stays until closed.
+        c.updateViewport(2, true);
+        QCOMPARE(c.deadlineOf(b), -1);
+        QCOMPARE(c.deadlineOf(a), clock.now + 6000);
+        clock.now += 10000;
+        c.advance();
+        QCOMPARE(c.notices(), QList<OperationFeedbackNotice *>{b});
+        // Switching the setting back restarts every display time.
+        c.updateViewport(2, false);
+        QCOMPARE(c.deadlineOf(b), clock.now + 6000);
+    }
+
+    void seenOnlyWhenVisibleAndCurrent()
+    {
+        OperationFeedbackController c;
+        c.updateViewport(1, false);
+        auto *first = make(QStringLiteral("x"), OperationFeedbackTone::Info);
+        auto *confirmed = make(QStringLiteral("ok"), OperationFeedbackTone::Success, true, QStringLiteral("pay"));
+        c.show(first);
+        c.show(confirmed);
+        c.markPresented(confirmed); // waiting, not visible
+        QVERIFY(!c.hasPresentedAuthoritativeConfirmation(QStringLiteral("pay")));
+        c.remove(first);
+        QVERIFY(c.wantsPresentation(confirmed));
+        c.markPresented(confirmed);
+        QVERIFY(c.hasPresentedAuthoritativeConfirmation(QStringLiteral("pay")));
+        QVERIFY(!c.wantsPresentation(confirmed));
+        QVERIFY(c.hasPresentedAuthoritativeNotice(QStringLiteral("pay"), OperationFeedbackTone::Success));
+        QVERIFY(!c.hasPresentedAuthoritativeNotice(QStringLiteral("pay"), OperationFeedbackTone::Pending));
+
+        auto *plain = make(QStringLiteral("p"), OperationFeedbackTone::Success, false, QStringLiteral("plain"));
+        c.show(plain);
+        c.markPresented(plain);
+        QVERIFY(!c.hasPresentedAuthoritativeConfirmation(QStringLiteral("plain")));
+    }
+
+    void actionRemovesBeforeItRuns()
+    {
+        OperationFeedbackController c;
+        auto *n = make(QStringLiteral("ok"), OperationFeedbackTone::Success, true, QStringLiteral("k"), QStringLiteral("Reçu"));
+        c.show(n);
+        bool stillQueued = true;
+        connect(n, &OperationFeedbackNotice::actionPressed, this, [&] { stillQueued = c.notices().contains(n); });
+        c.pressAction(n);
+        QVERIFY(!stillQueued);
+    }
+
+    void titlesFollowTheTone_data()
+    {
+        QTest::addColumn<int>("tone");
+        QTest::addColumn<bool>("authoritative");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("info") << int(OperationFeedbackTone::Info) << false << QStringLiteral("Information");
+        QTest::newRow("pending") << int(OperationFeedbackTone::Pending) << true << QStringLiteral("Opération en attente");
+        QTest::newRow("success") << int(OperationFeedbackTone::Success) << true << QStringLiteral("Opération réussie");
+        QTest::newRow("refused") << int(OperationFeedbackTone::Error) << true << QStringLiteral("Opération refusée");
+        QTest::newRow("impossible") << int(OperationFeedbackTone::Error) << false << QStringLiteral("Action impossible");
+        QTest::newRow("warning") << int(OperationFeedbackTone::Warning) << true << QStringLiteral("Résultat à vérifier");
+    }
+    void titlesFollowTheTone()
+    {
+        QFETCH(int, tone);
+        QFETCH(bool, authoritative);
+        QFETCH(QString, title);
+        OperationFeedbackNotice n(QStringLiteral("m"), Tone(tone), authoritative);
+        QCOMPARE(n.title(), title);
+    }
+
+    void hostShowsOutcomesOfTheCurrentScopeOnly_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("matching") << QString() << true;
+        QTest::newRow("other actor") << QStringLiteral("actor") << false;
+        QTest::newRow("old session") << QStringLiteral("session") << false;
+        QTest::newRow("old scope") << QStringLiteral("scope") << false;
+        QTest::newRow("other account") << QStringLiteral("account") << false;
+        QTest::newRow("other context") << QStringLiteral("context") << false;
+    }
+    void hostShowsOutcomesOfTheCurrentScopeOnly()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, shown);
+        OperationFeedbackHost host;
+        host.setClientContextReader([] { return FeedbackClientContext{3, 7, QStringLiteral("biz"), 1}; });
+        host.updateSession(signedIn());
+        FeedbackOutcome o;
+        o.status = FeedbackOutcome::Status::Confirmed;
+        o.message = QStringLiteral("Contact ajouté");
+        o.method = QStringLiteral("POST");
+        o.path = QStringLiteral("/v1/contacts");
+        o.operationId = QStringLiteral("op9");
+        o.actorId = field == QLatin1String("actor") ? QStringLiteral("u2") : QStringLiteral("u1");
+        o.sessionGeneration = field == QLatin1String("session") ? 2 : 3;
+        o.outcomeScopeGeneration = field == QLatin1String("scope") ? 6 : 7;
+        o.businessAccountId = field == QLatin1String("account") ? QStringLiteral("other") : QStringLiteral("biz");
+        o.businessContextVersion = field == QLatin1String("context") ? 2 : 1;
+        host.acceptOutcome(o);
+        QCOMPARE(host.controller()->notices().size(), shown ? 1 : 0);
+        if (shown) {
+            auto *n = host.controller()->notices().first();
+            QCOMPARE(n->key(), QStringLiteral("POST|/v1/contacts|op9"));
+            QVERIFY(n->authoritative());
+            QCOMPARE(n->tone(), OperationFeedbackTone::Success);
+        }
+    }
+
+    void outcomesOfOneOperationMerge()
+    {
+        OperationFeedbackHost host;
+        host.updateSession(signedIn());
+        FeedbackOutcome o;
+        o.actorId = QStringLiteral("u1");
+        o.method = QStringLiteral("POST");
+        o.path = QStringLiteral("/v1/x");
+        o.requestId = QStringLiteral("r1");
+        o.status = FeedbackOutcome::Status::Pending;
+        o.message = QStringLiteral("En cours");
+        host.acceptOutcome(o);
+        o.message = QStringLiteral("Toujours en cours");
+        host.acceptOutcome(o);
+        QCOMPARE(host.controller()->notices().size(), 1);
+        o.status = FeedbackOutcome::Status::Confirmed;
+        host.acceptOutcome(o);
+        QCOMPARE(host.controller()->notices().size(), 1);
+        QCOMPARE(host.controller()->notices().first()->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(host.controller()->notices().first()->key(), QStringLiteral("POST|/v1/x|r1"));
+    }
+
+    void sessionChangeWipesEverything()
+    {
+        OperationFeedbackHost host;
+        QSignalSpy invalidated(&host, &OperationFeedbackHost::outcomeScopeInvalidated);
+        host.updateSession(signedIn());
+        QCOMPARE(invalidated.count(), 1);
+        host.controller()->post(QStringLiteral("a"), OperationFeedbackTone::Success, true, QStringLiteral("k"));
+        host.controller()->post(QStringLiteral("b"), OperationFeedbackTone::Error);
+        host.updateSession(signedIn()); // same identity: nothing changes
+        QCOMPARE(host.controller()->notices().size(), 2);
+        host.updateSession(signedIn(QStringLiteral("u1"), QStringLiteral("acc2")));
+        QCOMPARE(invalidated.count(), 2);
+        QVERIFY(host.controller()->notices().isEmpty());
+        QVERIFY(!host.controller()->hasAuthoritativeConfirmation(QStringLiteral("k")));
+
+        FeedbackSession locked = signedIn(QStringLiteral("u1"), QStringLiteral("acc2"));
+        locked.locked = true;
+        host.updateSession(locked);
+        QVERIFY(!host.active());
+        QVERIFY(!ToastHook::post(ToastHook::Type::Info, QStringLiteral("x")));
+    }
+
+    void intentFeedbackActions_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("receipt");
+        QTest::addColumn<bool>("recovered");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("confirmed with receipt") << int(FeedbackOutcome::Status::Confirmed) << true << false << QStringLiteral("Reçu");
+        QTest::newRow("pending") << int(FeedbackOutcome::Status::Pending) << false << false << QStringLiteral("Suivi");
+        QTest::newRow("uncertain") << int(FeedbackOutcome::Status::Uncertain) << false << false << QStringLiteral("Suivi");
+        QTest::newRow("rejected") << int(FeedbackOutcome::Status::Rejected) << false << false << QString();
+        QTest::newRow("rejected recovered") << int(FeedbackOutcome::Status::Rejected) << false << true << QStringLiteral("Suivi");
+    }
+    void intentFeedbackActions()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, receipt);
+        QFETCH(bool, recovered);
+        QFETCH(QString, action);
+        OperationFeedbackHost host;
+        host.updateSession(signedIn());
+        FeedbackIntent f;
+        f.intentKey = QStringLiteral("intent-1");
+        f.scopeActor = QStringLiteral("u1");
+        f.scopeRole = QStringLiteral("individual");
+        f.scopeAccount = QStringLiteral("acc1");
+        f.status = FeedbackOutcome::Status(status);
+        f.message = QStringLiteral("Transfert");
+        f.recovered = recovered;
+        f.hasConfirmedReceipt = receipt;
+        f.receiptShareText = QStringLiteral("Reçu n° 1");
+        host.acceptIntentFeedback(f, true, true);
+        QCOMPARE(host.controller()->notices().size(), 1);
+        auto *n = host.controller()->notices().first();
+        QCOMPARE(n->actionLabel(), action);
+        QSignalSpy receiptSpy(&host, &OperationFeedbackHost::receiptRequested);
+        QSignalSpy recoverySpy(&host, &OperationFeedbackHost::recoveryRequested);
+        host.controller()->pressAction(n);
+        QCOMPARE(receiptSpy.count(), action == QStringLiteral("Reçu") ? 1 : 0);
+        QCOMPARE(recoverySpy.count(), action == QLatin1String("Suivi") ? 1 : 0);
+        if (receiptSpy.count())
+            QCOMPARE(receiptSpy.first().at(1).toString(), host.identity());
+    }
+
+    void intentFeedbackOfAnotherScopeIsIgnored_data()
+    {
+        QTest::addColumn<QString>("actor");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<bool>("followed");
+        QTest::addColumn<bool>("bound");
+        QTest::newRow("other actor") << "u2" << "individual" << "acc1" << true << true;
+        QTest::newRow("other role") << "u1" << "merchant" << "acc1" << true << true;
+        QTest::newRow("other account") << "u1" << "individual" << "acc9" << true << true;
+        QTest::newRow("old holder") << "u1" << "individual" << "acc1" << false << true;
+        QTest::newRow("unbound scope") << "u1" << "individual" << "acc1" << true << false;
+    }
+    void intentFeedbackOfAnotherScopeIsIgnored()
+    {
+        QFETCH(QString, actor);
+        QFETCH(QString, role);
+        QFETCH(QString, account);
+        QFETCH(bool, followed);
+        QFETCH(bool, bound);
+        OperationFeedbackHost host;
+        host.updateSession(signedIn());
+        FeedbackIntent f;
+        f.intentKey = QStringLiteral("k");
+        f.scopeActor = actor;
+        f.scopeRole = role;
+        f.scopeAccount = account;
+        f.status = FeedbackOutcome::Status::Confirmed;
+        f.message = QStringLiteral("ok");
+        host.acceptIntentFeedback(f, followed, bound);
+        QVERIFY(host.controller()->notices().isEmpty());
+    }
+
+    void toastsAndScope()
+    {
+        OperationFeedbackScope before;
+        QVERIFY(!before.show(QStringLiteral("x"), OperationFeedbackTone::Info));
+        QSignalSpy fallback(&before, &OperationFeedbackScope::transientMessageRequested);
+        before.present(QStringLiteral("Copié"), OperationFeedbackTone::Success);
+        QCOMPARE(fallback.count(), 1);
+        {
+            OperationFeedbackHost host;
+            OperationFeedbackScope scope;
+            QVERIFY(scope.show(QStringLiteral("avalé"), OperationFeedbackTone::Info)); // inactive: swallowed
+            QVERIFY(host.controller()->notices().isEmpty());
+            QVERIFY(!scope.maybeController());
+            QVERIFY(!ToastHook::post(ToastHook::Type::Success, QStringLiteral("t")));
+            host.updateSession(signedIn());
+            QCOMPARE(scope.maybeController(), host.controller());
+            QVERIFY(ToastHook::post(ToastHook::Type::Warning, QStringLiteral("Attention")));
+            QCOMPARE(host.controller()->notices().first()->tone(), OperationFeedbackTone::Warning);
+            QVERIFY(!host.controller()->notices().first()->authoritative());
+        }
+        QVERIFY(!ToastHook::post(ToastHook::Type::Info, QStringLiteral("after")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOperationFeedback)
+#include "tst_operation_feedback.moc"

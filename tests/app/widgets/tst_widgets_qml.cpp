@@ -1,0 +1,248 @@
+// Every shared component loaded offscreen with representative state; any
+// QML warning fails. Frames and bars are saved as screenshots, light and dark.
+
+#include "support/qml_harness.h"
+#include "theme/theme_provider.h"
+#include "widgets/operation_feedback_host.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+QByteArray wrap(const QByteArray &body)
+{
+    return "import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Layouts\nimport Zorvane.Theme\nimport Zorvane.Widgets\n"
+           "Item {\n" + body + "\n}\n";
+}
+
+FeedbackSession signedInSession()
+{
+    FeedbackSession s;
+    s.userId = QStringLiteral("u1");
+    s.role = s.userType = QStringLiteral("individual");
+    s.authenticated = true;
+    s.sourceAccountId = QStringLiteral("acc1");
+    return s;
+}
+
+// Qt 6.4 does not look for modules under qrc:/qt/qml by itself.
+struct Harness : QmlHarness {
+    explicit Harness(bool dark = false)
+    {
+        engine().addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ThemeProvider::forEngine(&engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+    }
+};
+
+// Searches the visual tree, where Repeater delegates live.
+QQuickItem *findNamed(QQuickItem *root, const char *name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == QLatin1String(name))
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestWidgetsQml : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void componentsLoadCleanly_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+
+        QTest::newRow("feedback-scaffold") << QByteArray(R"(
+  FeedbackScaffold { anchors.fill: parent
+    header: ToolBar { Label { text: "Paiements"; anchors.centerIn: parent } }
+    Label { text: "Contenu"; anchors.centerIn: parent } })") << 400 << 700;
+        QTest::newRow("focused-flow-scaffold") << QByteArray(R"(
+  FocusedFlowScaffold { anchors.fill: parent; title: "Envoyer de l’argent"; showBack: true
+    actions: [ ToolButton { text: "?" } ]
+    ColumnLayout { anchors.fill: parent; anchors.margins: 16; spacing: 12
+      OperationIntro { title: "Transfert"; message: "Envoyez vers un compte Zorvane."; icon: "info"; Layout.fillWidth: true }
+      OperationSectionCard { Layout.fillWidth: true; Label { text: "Montant" } }
+      OperationStatusBanner { title: "Devis expiré"; message: "Demandez un nouveau devis."; tone: OperationFeedbackTone.Warning; retryable: true; Layout.fillWidth: true }
+      OperationPrimaryButton { label: "Continuer"; iconName: "check"; Layout.fillWidth: true }
+      OperationPrimaryButton { busy: true; label: "Continuer"; Layout.fillWidth: true } } })") << 400 << 700;
+        QTest::newRow("sliver-scaffold-top-level") << QByteArray(R"(
+  ZorvaneSliverScaffold { anchors.fill: parent; title: "Tickets"; location: "/bank/tickets"
+    Column { width: parent.width; Repeater { model: 12; ZorvaneSkeletonTransactionItem { width: parent.width } } } })") << 400 << 700;
+        QTest::newRow("sliver-scaffold-child") << QByteArray(R"(
+  ZorvaneSliverScaffold { anchors.fill: parent; title: "Ticket T1"; location: "/bank/tickets/T1"; fillRemaining: true
+    tabBar: ZorvaneSectionTabs { width: 400; values: ["a", "b"]; selected: "a"; scrolling: true }
+    Label { text: "Détails" } })") << 400 << 700;
+        QTest::newRow("section-tabs-grid") << QByteArray(R"(
+  ZorvaneSectionTabs { width: parent.width; values: ["Résumé", "Historique des paiements", "Membres", "Réglages", "Documents"]; selected: "Membres" })") << 400 << 240;
+        QTest::newRow("search-field") << QByteArray(R"(
+  Column { width: parent.width; spacing: 8
+    ZorvaneSearchField { width: parent.width; placeholderText: "Rechercher un contact"; text: "Ama" }
+    ZorvaneSearchField { width: parent.width; placeholderText: "Rechercher"; text: "Kin"; searching: true } })") << 400 << 160;
+        QTest::newRow("responsive") << QByteArray(R"(
+  ZorvaneResponsiveList { anchors.fill: parent; minColumnWidth: 160; maxColumns: 3
+    Rectangle { height: 60; color: ZorvaneTheme.palette.surface } Rectangle { height: 60; color: ZorvaneTheme.palette.surfaceAlt }
+    Rectangle { height: 60; color: ZorvaneTheme.palette.surface } })") << 600 << 200;
+        QTest::newRow("contextual-info") << QByteArray(R"(
+  Row { ContextualInfoButton { title: "Frais"; message: "Les frais dépendent du montant." }
+        ContextualInfoButton { title: "Vide"; message: "   " } })") << 200 << 60;
+        QTest::newRow("friendly-error") << QByteArray(R"(
+  FriendlyErrorView { anchors.fill: parent })") << 400 << 500;
+        QTest::newRow("friendly-error-compact") << QByteArray(R"(
+  FriendlyErrorView { anchors.fill: parent })") << 400 << 90;
+        QTest::newRow("skeletons") << QByteArray(R"(
+  Column { width: parent.width; spacing: 8
+    Row { spacing: 8; ZorvaneSkeletonBox { width: 120; height: 40 } ZorvaneSkeletonLine { width: 80; height: 12 } ZorvaneSkeletonCircle { size: 32 } ZorvaneBrandMark { size: 40 } }
+    ZorvaneSkeletonTransactionList { width: parent.width; count: 8 } })") << 400 << 600;
+        QTest::newRow("navigation-bar") << QByteArray(R"(
+  AnchoredNavigationBar { width: parent.width; anchors.bottom: parent.bottom; height: implicitHeight; maxVisible: 5; selectedIndex: 1
+    items: [ {label: "Accueil", icon: "home"}, {label: "Transactions", icon: "receipt_long"}, {label: "QR", icon: "qr_code_2"},
+             {label: "Découvrir", icon: "explore_outlined"}, {label: "Profil", icon: "person"} ] })") << 400 << 120;
+        QTest::newRow("navigation-bar-overflow") << QByteArray(R"(
+  AnchoredNavigationBar { width: parent.width; anchors.bottom: parent.bottom; height: implicitHeight; maxVisible: 5; selectedIndex: 6
+    items: [ {label: "Accueil", icon: "home"}, {label: "Agence", icon: "storefront"}, {label: "Opérations", icon: "account_balance_wallet"},
+             {label: "QR", icon: "qr_code_2"}, {label: "Admin", icon: "admin_panel_settings"}, {label: "Benefices", icon: "paid"},
+             {label: "Historique", icon: "history"} ] })") << 450 << 120;
+        QTest::newRow("overflow-actions") << QByteArray(R"(
+  Row { AppOverflowActionsIconButton { title: "Actions transactions"
+          actions: [ AppOverflowAction { label: "Exporter"; icon: "receipt_long" }, AppOverflowAction { label: "Caché"; visible: false } ] }
+        AppOverflowActionsIconButton { title: "Rien"; actions: [ AppOverflowAction { label: "Caché"; visible: false } ] } })") << 200 << 60;
+        QTest::newRow("navigation-shell") << QByteArray(R"(
+  MainNavigationShell { anchors.fill: parent
+    shellState.signedIn: true; shellState.userType: "individual"; shellState.currentPath: "/dashboard"
+    shellState.completion: ({done: 7, total: 10, showProgress: true, nextLabel: "Adresse", nextRoute: "/profile/edit?section=contact"})
+    Label { text: "Accueil"; anchors.centerIn: parent } })") << 400 << 700;
+        QTest::newRow("navigation-shell-root-sidebar") << QByteArray(R"(
+  MainNavigationShell { anchors.fill: parent
+    shellState.signedIn: true; shellState.userType: "root"; shellState.currentPath: "/root/users/42"
+    Label { text: "Utilisateurs"; anchors.centerIn: parent } })") << 1200 << 600;
+        QTest::newRow("receipt-dialog") << QByteArray(R"(
+  FeedbackReceiptDialog { shareText: "Reçu Zorvane n° 42" })") << 400 << 300;
+    }
+    void componentsLoadCleanly()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        OperationFeedbackHost host;
+        host.updateSession(signedInSession());
+        host.controller()->post(QStringLiteral("Virement de 25,00 USD envoyé."), OperationFeedbackTone::Success, true,
+                                QStringLiteral("op-1"), QStringLiteral("Reçu"));
+        host.controller()->post(QStringLiteral("Paiement en attente de confirmation."), OperationFeedbackTone::Pending,
+                                true, QStringLiteral("op-2"), QStringLiteral("Suivi"));
+        for (const bool dark : {false, true}) {
+            Harness harness(dark);
+            QQuickItem *item = harness.loadInline(wrap(body));
+            QVERIFY2(item, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+            QVERIFY(harness.render(width, height));
+            QML_VERIFY_NO_WARNINGS(harness);
+            const QString name = QString::fromLatin1(QTest::currentDataTag()) + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+            QVERIFY(!harness.saveScreenshot(name).isEmpty());
+        }
+    }
+
+    void identityKeys()
+    {
+        OperationFeedbackHost host;
+        host.updateSession(signedInSession());
+        host.controller()->post(QStringLiteral("Opération confirmée."), OperationFeedbackTone::Success, true, QStringLiteral("k"));
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  FeedbackScaffold { anchors.fill: parent; header: ToolBar {}
+    ColumnLayout { anchors.fill: parent
+      ZorvaneSearchField { Layout.fillWidth: true; text: "x" }
+      AnchoredNavigationBar { Layout.fillWidth: true; Layout.preferredHeight: implicitHeight; items: [ {label: "Accueil", icon: "home"} ] } } })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(400, 700));
+        QVERIFY(findNamed(root, "operation-feedback-banner"));
+        QVERIFY(findNamed(root, "anchored-navigation-dock"));
+        QVERIFY(findNamed(root, "zorvane-search-clear"));
+        QVERIFY(findNamed(root, "zorvane-search-submit"));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void serviceTextsAreNeverRichText()
+    {
+        OperationFeedbackHost host;
+        host.updateSession(signedInSession());
+        const QString markup = QStringLiteral("<img src=\"http://example.invalid/x.png\"><b>Payé</b>");
+        host.controller()->post(markup, OperationFeedbackTone::Error, true, QStringLiteral("k"));
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  FeedbackScaffold { anchors.fill: parent; header: ToolBar {} })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(400, 500));
+        QQuickItem *message = findNamed(root, "operation-feedback-message");
+        QVERIFY(message);
+        QCOMPARE(message->property("text").toString(), markup);
+        QCOMPARE(message->property("textFormat").toInt(), 0); // Text.PlainText
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void searchWhileSearchingIsDisabled()
+    {
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  ZorvaneSearchField { objectName: "field"; width: 300; text: "abc"; searching: true })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 80));
+        QVERIFY(!findNamed(root, "zorvane-search-submit")->isEnabled());
+        QVERIFY(!findNamed(root, "zorvane-search-clear")->isEnabled());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void busyPrimaryButtonCannotBePressed()
+    {
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  property int presses: 0
+  OperationPrimaryButton { objectName: "pay"; width: 300; busy: true; label: "Payer"; onClicked: parent.presses++ })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 80));
+        QQuickItem *button = findNamed(root, "pay");
+        QCOMPARE(button->property("text").toString(), QStringLiteral("Traitement..."));
+        QVERIFY(!button->isEnabled());
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, button->mapToScene(QPointF(150, 26)).toPoint());
+        QCOMPARE(root->property("presses").toInt(), 0);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void overflowSheetReportsTheChosenIndex()
+    {
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  property int chosen: -1
+  AnchoredNavigationBar { id: bar; objectName: "bar"; width: parent.width; anchors.bottom: parent.bottom; height: implicitHeight; maxVisible: 5; selectedIndex: 5
+    items: [ {label: "A", icon: "home"}, {label: "B", icon: "home"}, {label: "C", icon: "home"}, {label: "D", icon: "home"},
+             {label: "E", icon: "home"}, {label: "F", icon: "home"} ]
+    onSelected: index => parent.chosen = index })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(400, 600));
+        auto *more = findNamed(root, "anchored-navigation-more");
+        QVERIFY(more);
+        QVERIFY(QMetaObject::invokeMethod(more, "clicked"));
+        QTRY_VERIFY(findNamed(harness.window().contentItem(), "anchored-navigation-more-entry-5"));
+        auto *entry = findNamed(harness.window().contentItem(), "anchored-navigation-more-entry-5");
+        QCOMPARE(entry->property("trailing").toString(), QStringLiteral("check"));
+        QVERIFY(QMetaObject::invokeMethod(entry, "clicked"));
+        QTRY_COMPARE(root->property("chosen").toInt(), 5);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+};
+
+QTEST_MAIN(TestWidgetsQml)
+#include "tst_widgets_qml.moc"
