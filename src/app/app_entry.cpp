@@ -1,7 +1,11 @@
 #include "app_entry.h"
 
 #include "client/core/http_client.h"
+#include "client/outcomes/operation_outcomes.h"
 #include "engine/engine_interface.h"
+#include "platform/plugin_registry.h"
+#include "platform/preferences_store.h"
+#include "platform/secure_store.h"
 #include "shell/app_constants.h"
 #include "shell/zorvane_launch_navigation.h"
 #include "theme/app_font_catalogue.h"
@@ -12,6 +16,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QQuickWindow>
 
 void zorvaneEnsureQmlModules()
@@ -49,6 +54,9 @@ QCoro::Task<int> zorvaneMain(EngineContext &context)
     // 1. The UI binding: the engine's window and QML engine, and the assets.
     if (!context.window || !context.qmlEngine)
         co_return 1;
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    // Qt 6.4 does not look for our modules under the resource prefix itself.
+    context.qmlEngine->addImportPath(QStringLiteral("qrc:/qt/qml"));
 
     // 2. Fonts come from the assets only, never from the network.
     AppFontCatalogue::configureOfflineFonts(context.assetsFolder);
@@ -62,7 +70,20 @@ QCoro::Task<int> zorvaneMain(EngineContext &context)
 
     // 5.-6. The service base address, fixed for the whole run.
     const QString baseUrl = AppConstants::apiBaseUrl();
-    HttpClient::instance().init(baseUrl);
+    HttpClient &http = HttpClient::instance();
+    // The session lives in the platform's secure store; the outcome layer
+    // reads every mutating request. Both live for the whole run.
+    static SettingsPreferencesStore preferences;
+    SecureStore *secureStore = context.plugins
+        ? context.plugins->instanceAs<SecureStore>(QLatin1String(PluginNames::secureStorage))
+        : nullptr;
+    if (secureStore)
+        http.setStorage(secureStore, &preferences);
+    else
+        qWarning().noquote() << "[ZORVANE] secure storage plug-in missing: the session stays in memory";
+    static OperationOutcomes *outcomes = new OperationOutcomes();
+    http.setOperationOutcomeHooks(outcomes);
+    http.init(baseUrl);
 
     // 7. The notification inbox service is initialised here once it exists.
 

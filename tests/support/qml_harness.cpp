@@ -53,6 +53,9 @@ QmlHarness::QmlHarness()
     QMutexLocker lock(&warningsLock);
     activeWarnings = &d->warnings;
     previousHandler = qInstallMessageHandler(collectingHandler);
+    // The app's modules live under this resource prefix; Qt 6.4 does not
+    // search it by itself.
+    d->engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QObject::connect(&d->engine, &QQmlEngine::warnings, [this](const QList<QQmlError> &errors) {
         QMutexLocker lock(&warningsLock);
         for (const QQmlError &e : errors)

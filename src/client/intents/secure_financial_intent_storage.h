@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/secure_store.h"
+
+#include <QString>
+
+#include <optional>
+
+// The entries of the intent journal in the secure store: the document under
+// zorvane_financial_intents_v1 and each archive chunk under
+// zorvane_financial_receipts_v1_<archive id>. Holds no state of its own.
+class SecureFinancialIntentStorage
+{
+public:
+    explicit SecureFinancialIntentStorage(SecureStore *store);
+
+    static QString documentKey();
+    // Nothing for an id outside the archive form.
+    static std::optional<QString> archiveKey(const QString &archiveId);
+    static bool isArchiveId(QStringView archiveId);
+
+    QCoro::Task<SecureStoreResult> read();
+    QCoro::Task<SecureStoreResult> write(QString text);
+    QCoro::Task<SecureStoreResult> readArchive(QString archiveId);
+    QCoro::Task<SecureStoreResult> writeArchive(QString archiveId, QString text);
+    QCoro::Task<SecureStoreResult> deleteArchive(QString archiveId);
+
+private:
+    SecureStore *store_;
+};
