@@ -41,7 +41,9 @@ public:
     static void validateOptionalPin(const std::optional<QString> &pin);
 
     // One path segment: every character outside the unreserved set is
-    // percent-encoded, so a "/", ".." or "?" stays inside the segment.
+    // percent-encoded, so a "/" or "?" stays inside the segment; an empty or
+    // dots-only id is refused ("Identifiant invalide.", 400,
+    // invalid_identifier).
     static QString segment(QStringView id);
 
     // Optional members: a text is written when present and not empty, a

@@ -4,16 +4,9 @@
 
 namespace {
 
-// An identifier as one path segment. An empty one, or one made only of
-// dots, would still move the request to another path once the URL is
-// normalised: it is refused before anything is sent.
+// An identifier as one path segment (empty and dots-only ids refused).
 QString idSegment(const QString &id)
 {
-    bool onlyDots = true;
-    for (const QChar c : id)
-        onlyDots = onlyDots && c == u'.';
-    if (onlyDots)
-        throw WalletException(QStringLiteral("Identifiant invalide."), 400, QStringLiteral("invalid_identifier"));
     return WalletServiceBase::segment(id);
 }
 

@@ -190,7 +190,16 @@ private Q_SLOTS:
     void segmentKeepsIdsInsideTheirSegment()
     {
         QCOMPARE(WalletServiceBase::segment(u"a/b"), QStringLiteral("a%2Fb"));
-        QCOMPARE(WalletServiceBase::segment(u".."), QStringLiteral("%2E%2E"));
+        for (const QString id : {QStringLiteral(".."), QStringLiteral("."), QString()}) {
+            bool refused = false;
+            try {
+                WalletServiceBase::segment(id);
+            } catch (const WalletException &e) {
+                refused = e.hasErrorCode(u"invalid_identifier") && e.statusCode() == 400;
+            }
+            QVERIFY2(refused, qPrintable(id));
+        }
+        QCOMPARE(WalletServiceBase::segment(u"a..b"), QStringLiteral("a..b"));
         QCOMPARE(WalletServiceBase::segment(u"v1.2"), QStringLiteral("v1.2"));
         QCOMPARE(WalletServiceBase::segment(u"x?y#z w"), QStringLiteral("x%3Fy%23z%20w"));
     }
