@@ -11,6 +11,7 @@
 #include "platform/memory_secure_store.h"
 #include "platform/preferences_store.h"
 #include "support/fake_wallet_service.h"
+#include "support/task_runner.h"
 
 #include <QDateTime>
 #include <QSignalSpy>
@@ -63,7 +64,7 @@ class TestAuthProvider : public QObject
         }
         void storeSession(const QString &userId)
         {
-            QCoro::waitFor(client.saveToken(accessToken(userId, jti('1')), userId));
+            runTask(client.saveToken(accessToken(userId, jti('1')), userId));
         }
         // Creates the holder (which restores at once) and waits for the restore.
         bool start()
@@ -92,7 +93,7 @@ private Q_SLOTS:
         f.service.on("POST", "/auth/login", FakeResponse::json(signInAnswer("u-1")));
         f.service.on("GET", "/auth/profile", FakeResponse::json(profileAnswer("u-1", "individual")));
 
-        QVERIFY(QCoro::waitFor(f.auth->login(QStringLiteral("amani@example.cd"), QStringLiteral("Secret123"),
+        QVERIFY(runTask(f.auth->login(QStringLiteral("amani@example.cd"), QStringLiteral("Secret123"),
                                              QStringLiteral("   "))));
         QVERIFY(f.auth->isAuthenticated());
         QVERIFY(!f.auth->isLocked());
@@ -125,7 +126,7 @@ private Q_SLOTS:
                                               {"message", "Code envoyé par SMS."},
                                               {"channel", "sms"},
                                               {"expires_in_seconds", "300"}}));
-        QVERIFY(!QCoro::waitFor(f.auth->login(QStringLiteral("a@b.cd"), QStringLiteral("Secret123"))));
+        QVERIFY(!runTask(f.auth->login(QStringLiteral("a@b.cd"), QStringLiteral("Secret123"))));
         QVERIFY(f.auth->twoFactorRequired());
         QCOMPARE(f.auth->twoFactorChannel(), std::optional<QString>(QStringLiteral("sms")));
         QCOMPARE(f.auth->twoFactorExpiresInSeconds(), std::optional<int>(300));
@@ -137,7 +138,7 @@ private Q_SLOTS:
                           FakeResponse::json(401, {{"success", false},
                                                    {"error", "Code de vérification invalide."},
                                                    {"error_code", "tfa_invalid"}}));
-        QVERIFY(!QCoro::waitFor(f.auth->login(QStringLiteral("a@b.cd"), QStringLiteral("Secret123"),
+        QVERIFY(!runTask(f.auth->login(QStringLiteral("a@b.cd"), QStringLiteral("Secret123"),
                                               QStringLiteral("000000"))));
         QVERIFY(f.auth->twoFactorRequired());
         QCOMPARE(f.auth->errorText(), QStringLiteral("Code de vérification invalide."));
@@ -149,7 +150,7 @@ private Q_SLOTS:
                       QDateTime::currentDateTimeUtc().addDays(30).toString(Qt::ISODate));
         f.service.enqueue("POST", "/auth/login", FakeResponse::json(answer));
         f.service.on("GET", "/auth/profile", FakeResponse::json(profileAnswer("u-7", "merchant")));
-        QVERIFY(QCoro::waitFor(f.auth->login(QStringLiteral("a@b.cd"), QStringLiteral("Secret123"),
+        QVERIFY(runTask(f.auth->login(QStringLiteral("a@b.cd"), QStringLiteral("Secret123"),
                                              QStringLiteral(" 123456 "))));
         QVERIFY(!f.auth->twoFactorRequired());
         QCOMPARE(f.service.requestsTo("POST", "/auth/login").at(2).json().value("tfa_code").toString(),
@@ -157,9 +158,9 @@ private Q_SLOTS:
         QVERIFY(f.secure.entries().value(QStringLiteral("zorvane_mfa_trust_v1")).contains(trust));
 
         // The next sign-in from this device carries the trusted-device token.
-        QCoro::waitFor(f.auth->logout());
+        runTask(f.auth->logout());
         f.service.enqueue("POST", "/auth/login", FakeResponse::json(signInAnswer("u-7")));
-        QVERIFY(QCoro::waitFor(f.auth->login(QStringLiteral("a@b.cd"), QStringLiteral("Secret123"))));
+        QVERIFY(runTask(f.auth->login(QStringLiteral("a@b.cd"), QStringLiteral("Secret123"))));
         QCOMPARE(f.service.requestsTo("POST", "/auth/login").last().header("x-zorvane-mfa-trust"), trust.toLatin1());
     }
 
@@ -195,7 +196,7 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.start());
         f.service.on("POST", "/auth/login", FakeResponse::json(status, body));
-        QVERIFY(!QCoro::waitFor(f.auth->login(QStringLiteral("a@b.cd"), QStringLiteral("x"))));
+        QVERIFY(!runTask(f.auth->login(QStringLiteral("a@b.cd"), QStringLiteral("x"))));
         QVERIFY(!f.auth->isAuthenticated());
         QCOMPARE(f.auth->errorText(), error);
         QCOMPARE(f.auth->serviceUnavailable(), unavailable);
@@ -211,8 +212,8 @@ private Q_SLOTS:
         f.service.on("POST", "/auth/login", FakeResponse::json(signInAnswer("u-1")).withDelay(200));
         f.service.on("GET", "/auth/profile", FakeResponse::json(profileAnswer("u-1", "individual")));
         QCoro::Task<bool> first = f.auth->login(QStringLiteral("a@b.cd"), QStringLiteral("x"));
-        QVERIFY(!QCoro::waitFor(f.auth->login(QStringLiteral("a@b.cd"), QStringLiteral("x"))));
-        QVERIFY(QCoro::waitFor(std::move(first)));
+        QVERIFY(!runTask(f.auth->login(QStringLiteral("a@b.cd"), QStringLiteral("x"))));
+        QVERIFY(runTask(std::move(first)));
         QCOMPARE(f.service.countOf("POST", "/auth/login"), 1);
     }
 
@@ -302,7 +303,7 @@ private Q_SLOTS:
         // The stored session stays: the retry can complete it.
         QVERIFY(!f.storedSessionGone());
         f.service.on("GET", "/auth/profile", FakeResponse::json(profileAnswer("u-5", "individual")));
-        QVERIFY(QCoro::waitFor(f.auth->retrySessionRestore()));
+        QVERIFY(runTask(f.auth->retrySessionRestore()));
         QVERIFY(f.auth->isAuthenticated());
         QVERIFY(f.auth->isLocked());
         QVERIFY(!f.auth->hasError());
@@ -317,7 +318,7 @@ private Q_SLOTS:
         f.service.on("POST", "/auth/login", FakeResponse::json(signInAnswer("u-1")));
         f.service.on("GET", "/auth/profile", FakeResponse::json(profile));
         f.service.on("GET", "/auth/pin/status", FakeResponse::json({{"success", true}, {"has_pin", "yes"}}));
-        QVERIFY(!QCoro::waitFor(f.auth->login(QStringLiteral("a@b.cd"), QStringLiteral("x"))));
+        QVERIFY(!runTask(f.auth->login(QStringLiteral("a@b.cd"), QStringLiteral("x"))));
         QVERIFY(!f.auth->isAuthenticated());
         QVERIFY(f.auth->sessionValidationPending());
         QCOMPARE(f.service.countOf("GET", "/auth/pin/status"), 1);
@@ -350,7 +351,7 @@ private Q_SLOTS:
 
         f.service.on("POST", "/auth/login", FakeResponse::json(signInAnswer("u-1")));
         f.service.on("GET", "/auth/profile", FakeResponse::json(profileAnswer("u-1", "individual")));
-        QVERIFY(QCoro::waitFor(f.auth->login(QStringLiteral("a@b.cd"), QStringLiteral("x"))));
+        QVERIFY(runTask(f.auth->login(QStringLiteral("a@b.cd"), QStringLiteral("x"))));
         const int starts = f.lockTimer()->starts();
         f.auth->resetInactivityTimer();
         QCOMPARE(f.lockTimer()->starts(), starts + 1);
@@ -376,13 +377,13 @@ private Q_SLOTS:
                           FakeResponse::json(401, {{"success", false},
                                                    {"error", "PIN incorrect."},
                                                    {"error_code", "transaction_pin_invalid"}}));
-        QVERIFY(!QCoro::waitFor(f.auth->verifyPin(QStringLiteral("4817"))));
+        QVERIFY(!runTask(f.auth->verifyPin(QStringLiteral("4817"))));
         QCOMPARE(f.auth->errorText(), QStringLiteral("PIN incorrect."));
         QVERIFY(f.auth->isAuthenticated());
         QVERIFY(f.auth->isLocked());
 
         f.service.on("POST", "/auth/pin/verify", FakeResponse::json({{"success", true}}));
-        QVERIFY(QCoro::waitFor(f.auth->verifyPin(QStringLiteral("4817"))));
+        QVERIFY(runTask(f.auth->verifyPin(QStringLiteral("4817"))));
         QVERIFY(!f.auth->isLocked());
         QCOMPARE(f.service.requestsTo("POST", "/auth/pin/verify").last().json().value("pin").toString(),
                  QStringLiteral("4817"));
@@ -416,7 +417,7 @@ private Q_SLOTS:
         f.storeSession(QStringLiteral("u-2"));
         f.service.on("GET", "/auth/profile", FakeResponse::json(profileAnswer("u-2", "individual")));
         QVERIFY(f.start());
-        QVERIFY(!QCoro::waitFor(f.auth->verifyPin(pin)));
+        QVERIFY(!runTask(f.auth->verifyPin(pin)));
         QCOMPARE(f.auth->errorText(), QStringLiteral("Saisissez votre PIN à 4 chiffres."));
         QVERIFY(f.auth->isLocked());
         QCOMPARE(f.service.countOf("POST", "/auth/pin/verify"), 0);
@@ -432,7 +433,7 @@ private Q_SLOTS:
         QVERIFY(f.auth->isAuthenticated());
         const qint64 before = f.auth->sessionGeneration();
         const int resets = f.notificationResets;
-        QCoro::waitFor(f.auth->logout());
+        runTask(f.auth->logout());
         QVERIFY(!f.auth->isAuthenticated());
         QVERIFY(!f.auth->isLoading());
         QVERIFY(f.auth->isLocked());
@@ -451,8 +452,8 @@ private Q_SLOTS:
         f.service.on("GET", "/auth/profile", FakeResponse::json(profileAnswer("u-1", "individual")));
         f.service.on("POST", "/auth/logout", FakeResponse::json({{"success", true}}));
         QCoro::Task<bool> login = f.auth->login(QStringLiteral("a@b.cd"), QStringLiteral("x"));
-        QCoro::waitFor(f.auth->logout());
-        QVERIFY(!QCoro::waitFor(std::move(login)));
+        runTask(f.auth->logout());
+        QVERIFY(!runTask(std::move(login)));
         QVERIFY(!f.auth->isAuthenticated());
     }
 };

@@ -12,6 +12,45 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <optional>
+
+namespace {
+
+// Keeps a test from returning while the dialog it opened is still waiting:
+// on the way out it cancels the dialog (or removes it when a validation
+// holds it) and spins the event loop until the dialog's coroutine is over.
+// Declare it after everything the coroutine writes to.
+class DialogCloser
+{
+public:
+    DialogCloser(QmlHarness &harness, const bool &finished)
+        : harness_(harness)
+        , finished_(finished)
+    {
+    }
+    ~DialogCloser()
+    {
+        if (finished_)
+            return;
+        if (PinDialogState *state = harness_.window().contentItem()->findChild<PinDialogState *>())
+            state->cancel();
+        if (!QTest::qWaitFor([this] { return finished_; }, 2000)) {
+            if (PinDialogState *state = harness_.window().contentItem()->findChild<PinDialogState *>())
+                delete state;
+            if (QTest::qWaitFor([this] { return finished_; }, 2000))
+                return;
+        }
+        if (!finished_)
+            qFatal("the PIN dialog's coroutine did not finish");
+    }
+
+private:
+    QmlHarness &harness_;
+    const bool &finished_;
+};
+
+} // namespace
+
 class TestPinDialogQml : public QObject
 {
     Q_OBJECT
@@ -61,16 +100,19 @@ private Q_SLOTS:
 
         std::optional<std::optional<PinValidationResult>> outcome;
         QStringList validated;
-        auto run = [&]() -> QCoro::Task<> {
-            outcome = co_await showPinDialog(
-                page,
-                [&](QString pin) -> QCoro::Task<PinValidationResult> {
-                    validated.append(pin);
-                    co_return PinValidationResult::accepted(pin);
-                },
-                QStringLiteral("Confirmer le transfert"));
+        bool finished = false;
+        // Named outside the co_await: GCC 12 destroys a lambda written
+        // inside the co_await expression twice.
+        PinValidator validator = [&](QString pin) -> QCoro::Task<PinValidationResult> {
+            validated.append(pin);
+            co_return PinValidationResult::accepted(pin);
         };
-        run();
+        auto run = [&]() -> QCoro::Task<> {
+            outcome = co_await showPinDialog(page, validator, QStringLiteral("Confirmer le transfert"));
+            finished = true;
+        };
+        QCoro::Task<> dialogTask = run();
+        DialogCloser closer(harness, finished);
 
         PinDialogState *state = nullptr;
         QTRY_VERIFY((state = harness.window().contentItem()->findChild<PinDialogState *>()));
@@ -95,10 +137,13 @@ private Q_SLOTS:
         QVERIFY(page);
         QVERIFY(harness.render(440, 700));
         std::optional<std::optional<PinValidationResult>> outcome;
+        bool finished = false;
         auto run = [&]() -> QCoro::Task<> {
             outcome = co_await showPinDialog(page, PinDialogState::acceptWellFormed());
+            finished = true;
         };
-        run();
+        QCoro::Task<> dialogTask = run();
+        DialogCloser closer(harness, finished);
         PinDialogState *state = nullptr;
         QTRY_VERIFY((state = harness.window().contentItem()->findChild<PinDialogState *>()));
         state->addDigit(QStringLiteral("1"));

@@ -7,6 +7,7 @@
 #include "platform/memory_secure_store.h"
 #include "platform/preferences_store.h"
 #include "support/fake_wallet_service.h"
+#include "support/task_runner.h"
 
 #include <QStandardPaths>
 #include <QTest>
@@ -32,7 +33,7 @@ template <typename Call>
 std::optional<WalletException> failureOf(Call call)
 {
     try {
-        QCoro::waitFor(call());
+        runTask(call());
     } catch (const WalletException &e) {
         return e;
     }
@@ -68,12 +69,12 @@ private Q_SLOTS:
         f.service.on("POST", "/auth/login",
                      FakeResponse::json({{"success", true}, {"token", token("u-1")}, {"user_id", "u-1"},
                                          {"mfa_trust_token", QString(64, QLatin1Char('d'))}}));
-        const QJsonObject answer = QCoro::waitFor(f.auth.login("a@b.cd", "Secret123", QStringLiteral(" 42 ")));
+        const QJsonObject answer = runTask(f.auth.login("a@b.cd", "Secret123", QStringLiteral(" 42 ")));
         QCOMPARE(answer.value("user_id").toString(), QStringLiteral("u-1"));
         const QJsonObject sent = f.service.last()->json();
         QCOMPARE(sent.value("tfa_code").toString(), QStringLiteral("42"));
         QCOMPARE(sent.value("session_refresh"), QJsonValue(true));
-        QCOMPARE(QCoro::waitFor(f.client.getUserId()), std::optional<QString>(QStringLiteral("u-1")));
+        QCOMPARE(runTask(f.client.getUserId()), std::optional<QString>(QStringLiteral("u-1")));
         // A trust token without its expiry is not stored.
         QVERIFY(!f.secure.entries().contains(QStringLiteral("zorvane_mfa_trust_v1")));
     }
@@ -99,12 +100,12 @@ private Q_SLOTS:
         QFETCH(QString, message);
         Fixture f;
         f.service.on("POST", "/auth/login", FakeResponse::json(status, body));
-        const QJsonObject challenge = QCoro::waitFor(f.auth.login("a@b.cd", "x"));
+        const QJsonObject challenge = runTask(f.auth.login("a@b.cd", "x"));
         QCOMPARE(challenge.value("success"), QJsonValue(false));
         QCOMPARE(challenge.value("tfa_required"), QJsonValue(true));
         QCOMPARE(challenge.value("message").toString(), message);
         QCOMPARE(challenge.value("channel"), body.value("channel"));
-        QVERIFY(!QCoro::waitFor(f.client.isAuthenticated()));
+        QVERIFY(!runTask(f.client.isAuthenticated()));
     }
 
     void errorMapping_data()
@@ -206,7 +207,7 @@ private Q_SLOTS:
             QVERIFY(e);
             QCOMPARE(e->message(), failure);
         }
-        QVERIFY(!QCoro::waitFor(f.client.isAuthenticated()));
+        QVERIFY(!runTask(f.client.isAuthenticated()));
     }
 
     void protectedProfileChangeWaitsForASecondRoot()
@@ -220,7 +221,7 @@ private Q_SLOTS:
         update.files.append(ProfileUploadFile{QStringLiteral("profile_photo"), QStringLiteral("moi.png"), "PNG"});
         update.profile = QJsonObject{{"requested_kyc_level", 3}};
         try {
-            QCoro::waitFor(f.auth.updateProfile(update));
+            runTask(f.auth.updateProfile(update));
             QFAIL("the pending approval was not reported");
         } catch (const ProfileApprovalPendingException &e) {
             QCOMPARE(e.statusCode(), std::optional<int>(202));
