@@ -9,6 +9,7 @@
 
 #include "client/core/http_client.h"
 #include "support/fake_wallet_service.h"
+#include "support/task_runner.h"
 
 #include <QCoroSignal>
 #include <QSignalSpy>
@@ -332,15 +333,15 @@ private Q_SLOTS:
     {
         QFETCH(bool, signOut);
         Fixture f;
-        QCoro::waitFor(f.client.saveToken(AuthFixture::accessToken(QStringLiteral("u-1"), AuthFixture::jti('1')),
-                                          QStringLiteral("u-1")));
+        runTask(f.client.saveToken(AuthFixture::accessToken(QStringLiteral("u-1"), AuthFixture::jti('1')),
+                                   QStringLiteral("u-1")));
         f.open();
         const qint64 opened = f.state->openedGeneration();
         if (signOut)
-            QCoro::waitFor(f.client.logout());
+            runTask(f.client.logout());
         else
-            QCoro::waitFor(f.client.saveToken(AuthFixture::accessToken(QStringLiteral("u-2"), AuthFixture::jti('2')),
-                                              QStringLiteral("u-2")));
+            runTask(f.client.saveToken(AuthFixture::accessToken(QStringLiteral("u-2"), AuthFixture::jti('2')),
+                                       QStringLiteral("u-2")));
         QVERIFY(f.client.sessionEpoch() != opened);
 
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -363,7 +364,7 @@ private Q_SLOTS:
         const QString oldRefresh = AuthFixture::refreshToken(oldJti, QLatin1Char('a'));
         const QString newToken = AuthFixture::accessToken(QStringLiteral("u-1"), newJti) + QStringLiteral("x");
         const QString newRefresh = AuthFixture::refreshToken(newJti, QLatin1Char('b'));
-        QCoro::waitFor(f.client.saveToken(oldToken, QStringLiteral("u-1"), oldRefresh));
+        runTask(f.client.saveToken(oldToken, QStringLiteral("u-1"), oldRefresh));
 
         f.service.enqueue("GET", "/auth/profile",
                           FakeResponse::json(401, {{"success", false},
@@ -379,7 +380,7 @@ private Q_SLOTS:
         f.open();
         const qint64 opened = f.client.sessionEpoch();
         f.type(QStringLiteral("97"));
-        const HttpResponse answer = QCoro::waitFor(f.client.get(QStringLiteral("/auth/profile")));
+        const HttpResponse answer = runTask(f.client.get(QStringLiteral("/auth/profile")));
         QCOMPARE(answer.statusCode, 200);
         QCOMPARE(f.service.countOf("POST", "/auth/refresh"), 1);
         QCOMPARE(f.client.sessionEpoch(), opened);

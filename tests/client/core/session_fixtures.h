@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace fixtures {
 
@@ -82,21 +83,28 @@ Running<T> start(QCoro::Task<T> task)
 
 bool spinUntil(const std::function<bool()> &condition, int timeoutMs = 10000);
 
+// A task that does not end in time is a failure of its own, never an empty
+// result read as an answer: the wait is generous (the real keychain and the
+// event loop are slow when many test programs run at once) and running out
+// of it throws, which the test framework reports with the test's name.
+inline constexpr int taskTimeoutMs = 30000;
+
 template<typename T>
-Finished<T> finish(Running<T> running, int timeoutMs = 10000)
+Finished<T> finish(Running<T> running, int timeoutMs = taskTimeoutMs)
 {
-    spinUntil([&] { return running.done(); }, timeoutMs);
+    if (!spinUntil([&] { return running.done(); }, timeoutMs))
+        throw std::runtime_error("task did not finish in time");
     return *running.state;
 }
 
 template<typename T>
-Finished<T> run(QCoro::Task<T> task, int timeoutMs = 10000)
+Finished<T> run(QCoro::Task<T> task, int timeoutMs = taskTimeoutMs)
 {
     return finish(start(std::move(task)), timeoutMs);
 }
 
 // Void tasks.
-Finished<bool> runVoid(QCoro::Task<void> task, int timeoutMs = 10000);
+Finished<bool> runVoid(QCoro::Task<void> task, int timeoutMs = taskTimeoutMs);
 
 } // namespace fixtures
 

@@ -9,6 +9,7 @@
 #include "platform/memory_secure_store.h"
 #include "platform/preferences_store.h"
 #include "support/fake_wallet_service.h"
+#include "support/task_runner.h"
 #include "session_fixtures.h"
 
 #include <QJsonArray>
@@ -605,6 +606,41 @@ private Q_SLOTS:
     }
 
     // How a 401 ends, for each kind of request and renewal.
+    // One rejected request: one refresh with the stored refresh token, then
+    // one replay that carries the rotated access token, which is kept.
+    void rejectionRefreshesOnceAndReplaysWithRotatedToken()
+    {
+        const Session alice = sessionFor(QStringLiteral("alice"), 'a');
+        signIn(alice.userId, alice.token, alice.refresh);
+        const qint64 epoch = client->sessionEpoch();
+        const QString family = alice.refresh.left(32);
+        const QString rotatedRefresh = refreshFor(family, 'f');
+        const QString newToken = jwt(alice.userId, family) + QStringLiteral("x");
+        QVERIFY(newToken != alice.token);
+        QVERIFY(SessionTokens::validRefreshToken(rotatedRefresh, newToken, alice.userId));
+
+        service->enqueue("GET", "/auth/profile", FakeResponse::json(401, rejected(QStringLiteral("access_session_rejected"))));
+        service->on("GET", "/auth/profile", FakeResponse::json(ok()));
+        service->on("POST", "/auth/refresh",
+                    FakeResponse::json(ok({{QStringLiteral("user_id"), alice.userId},
+                                           {QStringLiteral("token"), newToken},
+                                           {QStringLiteral("refresh_token"), rotatedRefresh}})));
+
+        const HttpResponse answer = runTask(client->get(QStringLiteral("/auth/profile")));
+        QCOMPARE(answer.statusCode, 200);
+        QCOMPARE(service->countOf("POST", "/auth/refresh"), 1);
+        const RecordedRequest refresh = service->requestsTo("POST", "/auth/refresh").first();
+        QVERIFY(!refresh.hasHeader("Authorization"));
+        QCOMPARE(refresh.body, "{\"refresh_token\":\"" + alice.refresh.toUtf8() + "\"}");
+        const QList<RecordedRequest> profiles = service->requestsTo("GET", "/auth/profile");
+        QCOMPARE(profiles.size(), 2);
+        QCOMPARE(profiles.at(0).header("Authorization"), bearer(alice.token));
+        QCOMPARE(profiles.at(1).header("Authorization"), bearer(newToken));
+        QCOMPARE(client->sessionEpoch(), epoch);
+        QCOMPARE(client->session().memoryToken(), std::optional<QString>(newToken));
+        QCOMPARE(client->session().memoryRefreshToken(), std::optional<QString>(rotatedRefresh));
+    }
+
     void rejectionHandling_data()
     {
         QTest::addColumn<QByteArray>("method");

@@ -155,13 +155,7 @@ private Q_SLOTS:
         deliverQueued();
         QCOMPARE(spy.count(), 1);
         const auto outcome = spy.at(0).at(0).value<OperationOutcome>();
-        // Known fault of the transport: Qt reports a 422 as UnknownContentError
-        // and the transport drops the answer, so the stated refusal reads as open.
-        QEXPECT_FAIL("stated refusal 422", "the transport loses 4xx answers that Qt reports as UnknownContentError",
-                     Continue);
         QCOMPARE(outcome.status(), status);
-        QEXPECT_FAIL("stated refusal 422", "the transport loses 4xx answers that Qt reports as UnknownContentError",
-                     Continue);
         QCOMPARE(outcome.message(), message);
         QVERIFY(!outcome.presentationKey());
         // The exact amount text went out as written.
