@@ -2,10 +2,12 @@
 
 #include "client/core/http_client.h"
 #include "client/wallet/financial_intent_operations.h"
+#include "client/wallet/wallet_admin_operations.h"
 #include "client/wallet/wallet_agency_operations.h"
 #include "client/wallet/wallet_bank_operations.h"
 #include "client/wallet/wallet_bill_operations.h"
 #include "client/wallet/wallet_contact_operations.h"
+#include "client/wallet/wallet_root_user_operations.h"
 #include "client/wallet/wallet_service_base.h"
 #include "client/wallet/wallet_tontine_operations.h"
 #include "client/wallet/wallet_transfer_operations.h"
@@ -21,6 +23,8 @@ class WalletService : public virtual WalletServiceBase
     , public WalletTontineOperations
     , public WalletBankOperations
     , public WalletAgencyOperations
+    , public WalletAdminOperations
+    , public WalletRootUserOperations
 {
 public:
     explicit WalletService(bool compactDashboard = false)
