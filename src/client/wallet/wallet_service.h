@@ -7,6 +7,8 @@
 #include "client/wallet/wallet_bank_operations.h"
 #include "client/wallet/wallet_bill_operations.h"
 #include "client/wallet/wallet_contact_operations.h"
+#include "client/wallet/wallet_root_control_operations.h"
+#include "client/wallet/wallet_root_network_operations.h"
 #include "client/wallet/wallet_root_user_operations.h"
 #include "client/wallet/wallet_service_base.h"
 #include "client/wallet/wallet_tontine_operations.h"
@@ -25,6 +27,8 @@ class WalletService : public virtual WalletServiceBase
     , public WalletAgencyOperations
     , public WalletAdminOperations
     , public WalletRootUserOperations
+    , public WalletRootNetworkOperations
+    , public WalletRootControlOperations
 {
 public:
     explicit WalletService(bool compactDashboard = false)

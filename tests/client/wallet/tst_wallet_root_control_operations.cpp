@@ -1,0 +1,190 @@
+// The root control-center, settings and export operations of the facade,
+// over real HTTP against the fake wallet service: what each one sends and
+// what it hands back.
+
+#include "client/wallet/wallet_root_control_operations.h"
+#include "operation_rows.h"
+
+namespace {
+
+class Probe : public WalletRootControlOperations
+{
+public:
+    explicit Probe(HttpClient &http) : WalletServiceBase(http) {}
+};
+
+using Call = OperationCall<Probe>;
+
+QString s(const char *text) { return QString::fromUtf8(text); }
+
+QString jwtFor(const QString &userId)
+{
+    const auto encode = [](const QByteArray &data) {
+        return QString::fromLatin1(data.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    };
+    return encode(R"({"alg":"HS256","typ":"JWT"})") + u'.'
+        + encode(QStringLiteral(R"({"user_id":"%1","jti":"%2","exp":4102444800})").arg(userId, QString(32, u'a')).toUtf8())
+        + u'.' + encode("signature");
+}
+
+const QString rootUser = QStringLiteral("root-1");
+
+// An export's text as JSON, so that it fits the table.
+using Export = QCoro::Task<QString> (WalletRootControlOperations::*)() const;
+Call exportCall(Export method)
+{
+    return [method](Probe &p) -> QCoro::Task<OrderedJson> { co_return OrderedJson(co_await (p.*method)()); };
+}
+
+QByteArray textJson(const char *text) { return OrderedJson(s(text)).serialize(); }
+
+const QByteArray ok = R"({"success":true})";
+const QByteArray csv = "id,montant\n1,12.5000\n";
+
+} // namespace
+
+Q_DECLARE_METATYPE(Call)
+
+class TestWalletRootControlOperations : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void operations_data()
+    {
+        QTest::addColumn<Call>("call");
+        addOperationColumns();
+        const auto row = [&](const char *name, Call call, QByteArray method, QByteArray path, QByteArray query,
+                             QByteArray body, QByteArray answer = ok, QByteArray result = ok, QString error = {}) {
+            QTest::newRow(name) << call << method << path << query << body << answer << result << error;
+        };
+        const auto caller = [](const char *json) { return parsed(QByteArray(json)); };
+
+        // Dashboard, search and centers.
+        row("dashboard", [](Probe &p) { return p.rootDashboard(); }, "GET", "/v1/root/dashboard", "", "",
+            R"({"users":{"total":12},"volume_usd":"10.5000"})", R"({"users":{"total":12},"volume_usd":"10.5000"})");
+        row("module dashboard", [](Probe &p) { return p.rootModuleDashboard(); }, "GET", "/v1/root/module-dashboard", "", "");
+        row("global search", [](Probe &p) { return p.rootGlobalSearch(s("Léa K"), 25); },
+            "GET", "/v1/root/global-search", "q=L%C3%A9a%20K&limit=25", "");
+        row("alerts", [](Probe &p) { return p.rootAlerts(1); }, "GET", "/v1/root/alerts", "limit=1", "");
+        row("data quality", [](Probe &p) { return p.rootDataQuality(); }, "GET", "/v1/root/data-quality", "", "");
+        row("entity health", [](Probe &p) { return p.rootEntityHealth(); }, "GET", "/v1/root/entity-health", "", "");
+        row("support center", [](Probe &p) { return p.rootSupportCenter(); }, "GET", "/v1/root/support-center", "", "");
+        row("support action", [caller](Probe &p) {
+                return p.rootSupportAction(caller(R"({"target_type":"dispute","target_id":"d1","action":"close"})"));
+            }, "POST", "/v1/root/support-action", "", R"({"target_type":"dispute","target_id":"d1","action":"close"})");
+        row("validation center without status", [](Probe &p) { return p.rootValidationCenter(160); },
+            "GET", "/v1/root/validation-center", "limit=160", "");
+        row("validation center with status", [](Probe &p) { return p.rootValidationCenter(1, s("pending")); },
+            "GET", "/v1/root/validation-center", "limit=1&status=pending", "");
+        row("validation action", [caller](Probe &p) {
+                return p.rootValidationAction(caller(R"({"target_type":"kyc","target_id":"k1","action":"reject","reason":"Flou"})"));
+            }, "POST", "/v1/root/validation-action", "", R"({"target_type":"kyc","target_id":"k1","action":"reject","reason":"Flou"})");
+        row("document center", [](Probe &p) { return p.rootDocumentCenter(); }, "GET", "/v1/root/document-center", "", "");
+        row("document reminder", [caller](Probe &p) {
+                return p.rootSendDocumentReminder(caller(R"({"entity_type":"agency","entity_id":"a1","document_type":"rccm"})"));
+            }, "POST", "/v1/root/document-center/reminder", "", R"({"entity_type":"agency","entity_id":"a1","document_type":"rccm"})");
+        row("business rules", [](Probe &p) { return p.rootBusinessRules(); }, "GET", "/v1/root/business-rules", "", "");
+        row("simulate business rule", [caller](Probe &p) {
+                return p.rootSimulateBusinessRule(caller(R"({"operation_type":"transfer","currency":"USD","value":"25.0000"})"));
+            }, "POST", "/v1/root/business-rules/simulate", "", R"({"operation_type":"transfer","currency":"USD","value":"25.0000"})",
+            R"({"allowed":false,"fee":"0.5000"})", R"({"allowed":false,"fee":"0.5000"})");
+
+        // Approvals, settings, queues, receipts and notes.
+        row("sensitive approvals", [](Probe &p) { return p.rootSensitiveApprovals(s("pending"), 1); },
+            "GET", "/v1/root/sensitive-approvals", "status=pending&limit=1", "");
+        row("decide without actor", [caller](Probe &p) {
+                return p.rootDecideSensitiveApproval(caller(R"({"approval_id":"ap1","action":"approve","notes":"OK","transaction_pin":"1234"})"));
+            }, "POST", "/v1/root/sensitive-approvals/decide", "",
+            R"({"approval_id":"ap1","action":"approve","notes":"OK","transaction_pin":"1234"})",
+            R"({"success":true,"approval_id":"ap1","approval_status":"applied"})",
+            R"({"success":true,"approval_id":"ap1","approval_status":"applied"})");
+        row("decide as the signed-in root", [caller](Probe &p) {
+                return p.rootDecideSensitiveApproval(caller(R"({"approval_id":"ap2","action":"reject","notes":"Non"})"), rootUser);
+            }, "POST", "/v1/root/sensitive-approvals/decide", "", R"({"approval_id":"ap2","action":"reject","notes":"Non"})");
+        row("decide under another user", [caller](Probe &p) {
+                return p.rootDecideSensitiveApproval(caller(R"({"approval_id":"ap2","action":"approve","pin":"1234"})"), s("root-2"));
+            }, "", "", "", "", ok, ok, s("La session a changé avant l’envoi du paiement."));
+        row("decision history", [](Probe &p) { return p.rootDecisionHistory(); }, "GET", "/v1/root/decision-history", "limit=160", "");
+        row("system settings", [](Probe &p) { return p.rootGetSystemSettings(); }, "GET", "/v1/root/settings", "", "");
+        row("update system settings", [caller](Probe &p) {
+                return p.rootUpdateSystemSettings(caller(R"({"max_sessions":3,"maintenance_message":"Bientôt"})"));
+            }, "PUT", "/v1/root/settings", "", R"({"max_sessions":3,"maintenance_message":"Bientôt"})");
+        row("work queue", [](Probe &p) { return p.rootWorkQueue(); }, "GET", "/v1/root/work-queue", "limit=140", "");
+        row("cash closures", [](Probe &p) { return p.rootCashClosures(); }, "GET", "/v1/root/cash-closures", "limit=140", "");
+        row("review cash closure", [caller](Probe &p) {
+                return p.rootReviewCashClosure(caller(R"({"closure_id":"c1","action":"approve"})"));
+            }, "POST", "/v1/root/cash-closures/review", "", R"({"closure_id":"c1","action":"approve"})");
+        row("receipt journal default query", [](Probe &p) { return p.rootReceiptProofJournal(160); },
+            "GET", "/v1/root/receipt-proofs", "limit=160", "");
+        row("receipt journal with query", [](Probe &p) { return p.rootReceiptProofJournal(1, s("R-1&2")); },
+            "GET", "/v1/root/receipt-proofs", "limit=1&q=R-1%262", "");
+        row("receipt detail encoded", [](Probe &p) { return p.rootReceiptProofDetail(s("r/1")); },
+            "GET", "/v1/root/receipt-proofs/r%2F1", "", "",
+            R"({"receipt_number":"R-1","amount":"12.5000","currency":"USD","ledger_entries":[]})",
+            R"({"receipt_number":"R-1","amount":"12.5000","currency":"USD","ledger_entries":[]})");
+        row("internal note", [](Probe &p) { return p.rootAddInternalNote(s("user"), s("u1"), s("À suivre")); },
+            "POST", "/v1/root/internal-notes", "", R"({"entity_type":"user","entity_id":"u1","note":"À suivre"})");
+        row("view as user", [](Probe &p) { return p.rootViewAsUser(s("u 1")); }, "GET", "/v1/root/view-as-user/u%201", "", "");
+        row("refusal mapped", [](Probe &p) { return p.rootWorkQueue(); }, "GET", "/v1/root/work-queue", "limit=140", "", "",
+            "", s("Accès refusé"));
+
+        // CSV exports.
+        const QByteArray csvText = OrderedJson(QString::fromUtf8(csv)).serialize();
+        row("compliance export", exportCall(&WalletRootControlOperations::rootExportComplianceCsv),
+            "GET", "/v1/root/compliance/export", "", "", csv, csvText);
+        row("audit export", exportCall(&WalletRootControlOperations::rootExportAuditCsv),
+            "GET", "/v1/root/audit/export", "", "", csv, csvText);
+        row("audit export without body", exportCall(&WalletRootControlOperations::rootExportAuditCsv),
+            "GET", "/v1/root/audit/export", "", "", "", textJson(""));
+        row("revenue export", exportCall(&WalletRootControlOperations::rootExportZorvaneRevenueCsv),
+            "GET", "/v1/root/zorvane-revenue-shares/export", "", "", csv, csvText);
+        row("agencies export", exportCall(&WalletRootControlOperations::rootExportAgenciesCsv),
+            "GET", "/v1/root/agencies/export", "", "", csv, csvText);
+        row("transactions export", exportCall(&WalletRootControlOperations::rootExportTransactionsCsv),
+            "GET", "/v1/root/transactions/export", "", "", csv, csvText);
+        row("users export", exportCall(&WalletRootControlOperations::rootExportUsersCsv),
+            "GET", "/v1/root/users/export", "", "", csv, csvText);
+    }
+
+    void operations()
+    {
+        QFETCH(Call, call);
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, query);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, answer);
+        QFETCH(QByteArray, result);
+        QFETCH(QString, error);
+
+        FakeWalletService service;
+        QVERIFY(service.start());
+        const bool refusal = QByteArray(QTest::currentDataTag()) == "refusal mapped";
+        const bool isExport = path.endsWith("/export");
+        service.setFallback([answer, refusal, isExport](const RecordedRequest &) {
+            if (refusal)
+                return FakeResponse::raw(403, R"({"error":"Accès refusé","error_code":"root_only"})");
+            return FakeResponse::raw(200, answer, isExport ? QByteArray("text/csv") : QByteArray("application/json"));
+        });
+        HttpClient http;
+        http.init(service.baseUrl());
+        const QString token = jwtFor(rootUser);
+        runTask(http.saveToken(token, rootUser));
+        Probe probe(http);
+        const OperationRun run = runOperation(probe, call);
+        checkRequest(service, run, method, path, query, body, result, error);
+        if (refusal)
+            QCOMPARE(run.code, s("root_only"));
+        if (!method.isEmpty()) {
+            const RecordedRequest &request = service.requests().first();
+            QCOMPARE(request.header("authorization"), QByteArray("Bearer ") + token.toUtf8());
+            QCOMPARE(request.header("accept"), QByteArray("application/json"));
+        } else if (error.startsWith(s("La session"))) {
+            QCOMPARE(run.code, s("intent_actor_changed"));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWalletRootControlOperations)
+#include "tst_wallet_root_control_operations.moc"
