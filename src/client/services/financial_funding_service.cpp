@@ -1,0 +1,236 @@
+#include "client/services/financial_funding_service.h"
+
+#include "client/core/http_client.h"
+#include "client/core/identifiers.h"
+#include "client/core/wallet_exception.h"
+
+#include <QUrl>
+
+#include <exception>
+
+namespace {
+
+// One path segment, encoded as a URI component. An empty id, "." or ".."
+// (even escaped, the URL layer folds dot segments) would address another
+// resource than the one named, so such an id is refused before sending.
+QString segment(const QString &id)
+{
+    if (id.isEmpty() || id == u"." || id == u"..")
+        throw WalletException(QStringLiteral("Identifiant invalide."), 400, QStringLiteral("invalid_identifier"));
+    return QString::fromLatin1(QUrl::toPercentEncoding(id, "!'()*"));
+}
+
+// The extra expected_actor_id, only when an id is given.
+RequestOptions actor(const std::optional<QString> &expectedActorId)
+{
+    RequestOptions options;
+    if (expectedActorId)
+        options.extras.expectedActorId = *expectedActorId;
+    return options;
+}
+
+QString asText(const OrderedJson &value)
+{
+    switch (value.type()) {
+    case OrderedJson::Type::String:
+        return value.toString();
+    case OrderedJson::Type::Number:
+        return value.numberText();
+    case OrderedJson::Type::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        return QString::fromUtf8(value.serialize());
+    }
+}
+
+// A member worth showing: present, not null and not an empty text.
+const OrderedJson *textMember(const OrderedJson &object, QStringView key)
+{
+    const OrderedJson *value = object.find(key);
+    if (!value || value->isNull() || (value->isString() && value->toString().trimmed().isEmpty()))
+        return nullptr;
+    return value;
+}
+
+OrderedJson withMember(OrderedJson object, const QString &key, OrderedJson value)
+{
+    if (!object.isObject())
+        object = OrderedJson::object();
+    object.set(key, std::move(value));
+    return object;
+}
+
+OrderedJson rejectBody(const QString &pin, const QString &reason)
+{
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("pin"), OrderedJson(pin));
+    body.set(QStringLiteral("reason"), OrderedJson(reason));
+    return body;
+}
+
+MultipartForm evidenceForm(const QByteArray &bytes, const QString &fileName, const QString &purpose)
+{
+    MultipartForm form;
+    MultipartPart field;
+    field.name = QStringLiteral("purpose");
+    field.data = purpose.toUtf8();
+    MultipartPart file;
+    file.name = QStringLiteral("file");
+    file.data = bytes;
+    file.fileName = fileName;
+    form.parts.append(field);
+    form.parts.append(file);
+    return form;
+}
+
+} // namespace
+
+FinancialFundingService::FinancialFundingService(HttpClient &client)
+    : client_(&client)
+{
+}
+
+QString FinancialFundingService::unavailableText()
+{
+    return QStringLiteral("Opération indisponible.");
+}
+
+QString FinancialFundingService::connectionText()
+{
+    return QStringLiteral("Connexion impossible. Réessayez.");
+}
+
+QString FinancialFundingService::newIdempotencyKey()
+{
+    return ::newIdempotencyKey();
+}
+
+WalletException FinancialFundingService::mapFailure(const TransportFailure &failure)
+{
+    if (const WalletException *cause = failure.walletCause())
+        return *cause;
+    const std::optional<HttpResponse> &response = failure.response();
+    OrderedJson body;
+    if (response) {
+        body = response->data;
+        // A raw-byte request leaves its error answer undecoded.
+        if (!body.isObject() && !response->rawBody.trimmed().isEmpty()) {
+            if (auto decoded = OrderedJson::parse(response->rawBody); decoded && decoded->isObject())
+                body = std::move(*decoded);
+        }
+    }
+    if (!body.isObject())
+        return WalletException(connectionText(), failure.statusCode());
+    QString message = unavailableText();
+    if (const OrderedJson *error = textMember(body, u"error"))
+        message = asText(*error);
+    else if (const OrderedJson *text = textMember(body, u"message"))
+        message = asText(*text);
+    std::optional<QString> code;
+    if (const OrderedJson *errorCode = body.find(u"error_code"); errorCode && !errorCode->isNull())
+        code = asText(*errorCode);
+    return WalletException(message, failure.statusCode(), code);
+}
+
+// A success answer whose body could not be read is a data-format failure;
+// anything else goes through mapFailure.
+static std::exception_ptr failureOf(const TransportFailure &failure)
+{
+    const std::optional<int> status = failure.statusCode();
+    if (!failure.walletCause() && status && *status >= 200 && *status < 300)
+        return std::make_exception_ptr(JsonFormatError(QStringLiteral("Réponse de financement invalide.")));
+    return std::make_exception_ptr(FinancialFundingService::mapFailure(failure));
+}
+
+OrderedJson FinancialFundingService::answerObject(const HttpResponse &response)
+{
+    if (!response.data.isObject())
+        throw JsonFormatError(QStringLiteral("Réponse de financement invalide."));
+    return response.data;
+}
+
+// Runs one request: the answer object, or the mapped failure.
+#define ZORVANE_FUNDING_SEND(call)                                                                           \
+    std::optional<HttpResponse> response__;                                                              \
+    std::exception_ptr error__;                                                                          \
+    try {                                                                                                \
+        response__ = co_await (call);                                                                    \
+    } catch (const TransportFailure &failure__) {                                                        \
+        error__ = failureOf(failure__);                                                                  \
+    }                                                                                                    \
+    if (error__)                                                                                         \
+        std::rethrow_exception(error__);                                                                 \
+    co_return answerObject(*response__);
+
+QCoro::Task<OrderedJson> FinancialFundingService::companyDashboard() const
+{
+    const QString path = QStringLiteral("/v1/company-funding");
+    ZORVANE_FUNDING_SEND(client_->get(path))
+}
+
+QCoro::Task<OrderedJson> FinancialFundingService::createCompanyRequest(OrderedJson body, QString expectedActorId) const
+{
+    RequestOptions options = actor(expectedActorId);
+    // The caller's key travels unchanged; none is made here.
+    if (const OrderedJson *key = body.isObject() ? body.find(u"idempotency_key") : nullptr; key && !key->isNull()) {
+        const QString text = asText(*key);
+        if (!text.isEmpty())
+            options.headers.append({QByteArrayLiteral("Idempotency-Key"), text.toUtf8()});
+    }
+    const QString path = QStringLiteral("/v1/company-funding");
+    ZORVANE_FUNDING_SEND(client_->post(path, body, options))
+}
+
+QCoro::Task<OrderedJson> FinancialFundingService::completeCompanyBankDetails(
+    QString requestId, OrderedJson fields, std::optional<QString> expectedActorId) const
+{
+    const QString path = QStringLiteral("/v1/company-funding/") + segment(requestId) + QStringLiteral("/bank-details");
+    const RequestOptions options = actor(expectedActorId);
+    const OrderedJson body = fields.isObject() ? fields : OrderedJson::object();
+    ZORVANE_FUNDING_SEND(client_->post(path, body, options))
+}
+
+QCoro::Task<OrderedJson> FinancialFundingService::approveCompanyRequest(
+    QString requestId, OrderedJson fields, std::optional<QString> expectedActorId, QString pin) const
+{
+    const QString path = QStringLiteral("/v1/company-funding/") + segment(requestId) + QStringLiteral("/approve");
+    const RequestOptions options = actor(expectedActorId);
+    const OrderedJson body = withMember(fields, QStringLiteral("pin"), OrderedJson(pin));
+    ZORVANE_FUNDING_SEND(client_->post(path, body, options))
+}
+
+QCoro::Task<OrderedJson> FinancialFundingService::rejectCompanyRequest(
+    QString requestId, std::optional<QString> expectedActorId, QString pin, QString reason) const
+{
+    const QString path = QStringLiteral("/v1/company-funding/") + segment(requestId) + QStringLiteral("/reject");
+    const RequestOptions options = actor(expectedActorId);
+    const OrderedJson body = rejectBody(pin, reason);
+    ZORVANE_FUNDING_SEND(client_->post(path, body, options))
+}
+
+QCoro::Task<OrderedJson> FinancialFundingService::uploadEvidence(
+    QByteArray bytes, QString fileName, QString purpose, std::optional<QString> expectedActorId) const
+{
+    RequestOptions options = actor(expectedActorId);
+    options.multipart = evidenceForm(bytes, fileName, purpose);
+    const QString path = QStringLiteral("/v1/funding-evidence");
+    ZORVANE_FUNDING_SEND(client_->post(path, std::nullopt, options))
+}
+
+QCoro::Task<QByteArray> FinancialFundingService::evidence(QString evidenceId) const
+{
+    RequestOptions options;
+    options.responseType = ResponseType::Bytes;
+    const QString path = QStringLiteral("/v1/funding-evidence/") + segment(evidenceId);
+    const OrderedJson noQuery;
+    std::optional<HttpResponse> response;
+    std::optional<WalletException> error;
+    try {
+        response = co_await client_->get(path, noQuery, options);
+    } catch (const TransportFailure &failure) {
+        error = mapFailure(failure);
+    }
+    if (error)
+        throw *error;
+    co_return response->rawBody;
+}
