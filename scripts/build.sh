@@ -6,5 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
 build="${ZORVANE_BUILD_DIR:-$root/build}"
+# Compile results are shared between clones in different folders.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${ZORVANE_BUILD_TYPE:-Debug}" "$@" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"

@@ -190,7 +190,7 @@ private Q_SLOTS:
     void segmentKeepsIdsInsideTheirSegment()
     {
         QCOMPARE(WalletServiceBase::segment(u"a/b"), QStringLiteral("a%2Fb"));
-        for (const QString id : {QStringLiteral(".."), QStringLiteral("."), QString()}) {
+        for (const QString &id : {QStringLiteral(".."), QStringLiteral("."), QString()}) {
             bool refused = false;
             try {
                 WalletServiceBase::segment(id);
