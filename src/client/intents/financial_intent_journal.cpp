@@ -465,7 +465,9 @@ struct FinancialIntentJournal::Private {
         }
         if (existing.missing()) {
             const SecureStoreResult written = co_await storage.writeArchive(id, text);
-            const SecureStoreResult readBack = written.ok() ? co_await storage.readArchive(id) : written;
+            SecureStoreResult readBack = written;
+            if (written.ok())
+                readBack = co_await storage.readArchive(id);
             if (!readBack.ok() || readBack.value != text) {
                 qDebug() << "[FinancialIntentJournal] archive write failed or not confirmed";
                 throw unarchived();
@@ -626,8 +628,10 @@ struct FinancialIntentJournal::Private {
                 doc.archives.push_back(std::move(ref));
         }
         co_await write(doc);
-        if (newId != oldId)
-            co_await deleteChunks(std::vector<QString>(1, oldId));
+        if (newId != oldId) {
+            std::vector<QString> stale(1, oldId);
+            co_await deleteChunks(std::move(stale));
+        }
     }
 
     QCoro::Task<std::vector<FinancialIntent>> activeFor(const JournalDocument &doc, QString actorId)
@@ -643,7 +647,8 @@ struct FinancialIntentJournal::Private {
         for (const ArchiveReference &ref : doc.archives) {
             if (!ref.followUp || ref.actorId != actorId)
                 continue;
-            for (FinancialIntent &intent : co_await readChunk(ref)) {
+            std::vector<FinancialIntent> intents = co_await readChunk(ref);
+            for (FinancialIntent &intent : intents) {
                 if (!keys.contains(intent.key())) {
                     keys.insert(intent.key());
                     active.push_back(std::move(intent));
@@ -694,13 +699,17 @@ QCoro::Task<FinancialIntent> FinancialIntentJournal::begin(FinancialIntentScope 
 {
     const auto turns = d_->enqueue();
     TurnRelease release(&d_->context, turns.second);
-    co_await TurnAwaiter{turns.first, {}};
+    // Named: GCC 12 destroys a temporary of a co_await expression twice.
+    TurnAwaiter turn{turns.first, {}};
+    co_await turn;
 
     JournalDocument doc = co_await d_->read();
     const QString identity = financialBusinessIdentity(kind, body);
 
     std::vector<FinancialIntent> matching;
-    for (const FinancialIntent &intent : co_await d_->activeFor(doc, scope.actorId())) {
+    const QString actorId = scope.actorId();
+    const std::vector<FinancialIntent> active = co_await d_->activeFor(doc, actorId);
+    for (const FinancialIntent &intent : active) {
         if (intent.matchesOperation(scope, identity, initialKey))
             matching.push_back(intent);
     }
@@ -731,7 +740,8 @@ QCoro::Task<FinancialIntent> FinancialIntentJournal::begin(FinancialIntentScope 
         for (const ArchiveReference &ref : archives) {
             if (!ref.fingerprints.contains(print))
                 continue;
-            if (containsKey(co_await d_->readChunk(ref), *initialKey))
+            const std::vector<FinancialIntent> intents = co_await d_->readChunk(ref);
+            if (containsKey(intents, *initialKey))
                 throw keyAlreadyUsed();
         }
     }
@@ -751,10 +761,14 @@ QCoro::Task<FinancialIntent> FinancialIntentJournal::update(FinancialIntent next
 {
     const auto turns = d_->enqueue();
     TurnRelease release(&d_->context, turns.second);
-    co_await TurnAwaiter{turns.first, {}};
+    // Named: GCC 12 destroys a temporary of a co_await expression twice.
+    TurnAwaiter turn{turns.first, {}};
+    co_await turn;
 
     JournalDocument doc = co_await d_->read();
-    const auto location = co_await d_->findActive(doc, next.scope(), next.key());
+    const FinancialIntentScope nextScope = next.scope();
+    const QString nextKey = next.key();
+    const auto location = co_await d_->findActive(doc, nextScope, nextKey);
     if (!location)
         throw intentConflict();
     const FinancialIntent stored = location->record(doc);
@@ -789,7 +803,9 @@ QCoro::Task<void> FinancialIntentJournal::acknowledge(FinancialIntentScope scope
 {
     const auto turns = d_->enqueue();
     TurnRelease release(&d_->context, turns.second);
-    co_await TurnAwaiter{turns.first, {}};
+    // Named: GCC 12 destroys a temporary of a co_await expression twice.
+    TurnAwaiter turn{turns.first, {}};
+    co_await turn;
 
     JournalDocument doc = co_await d_->read();
     const auto location = co_await d_->findActive(doc, scope, key);
@@ -799,7 +815,8 @@ QCoro::Task<void> FinancialIntentJournal::acknowledge(FinancialIntentScope scope
         for (const ArchiveReference &ref : archives) {
             if (ref.followUp || ref.actorId != scope.actorId() || !ref.fingerprints.contains(print))
                 continue;
-            for (const FinancialIntent &intent : co_await d_->readChunk(ref)) {
+            const std::vector<FinancialIntent> intents = co_await d_->readChunk(ref);
+            for (const FinancialIntent &intent : intents) {
                 if (intent.key() == key && intent.scope().matches(scope))
                     co_return;
             }
@@ -822,10 +839,13 @@ QCoro::Task<std::vector<FinancialIntent>> FinancialIntentJournal::activeForActor
 {
     const auto turns = d_->enqueue();
     TurnRelease release(&d_->context, turns.second);
-    co_await TurnAwaiter{turns.first, {}};
+    // Named: GCC 12 destroys a temporary of a co_await expression twice.
+    TurnAwaiter turn{turns.first, {}};
+    co_await turn;
 
     const JournalDocument doc = co_await d_->read();
-    co_return co_await d_->activeFor(doc, actorId);
+    std::vector<FinancialIntent> active = co_await d_->activeFor(doc, actorId);
+    co_return active;
 }
 
 QCoro::Task<FinancialIntentHistoryPage> FinancialIntentJournal::archivedForActor(
@@ -836,7 +856,9 @@ QCoro::Task<FinancialIntentHistoryPage> FinancialIntentJournal::archivedForActor
         throw FinancialIntentArgumentError(QStringLiteral("Page de reçus invalide."));
     const auto turns = d_->enqueue();
     TurnRelease release(&d_->context, turns.second);
-    co_await TurnAwaiter{turns.first, {}};
+    // Named: GCC 12 destroys a temporary of a co_await expression twice.
+    TurnAwaiter turn{turns.first, {}};
+    co_await turn;
 
     const JournalDocument doc = co_await d_->read();
     std::vector<ArchiveReference> refs;
@@ -888,7 +910,8 @@ QCoro::Task<FinancialIntentHistoryPage> FinancialIntentJournal::archivedForActor
 
     qint64 counted = 0;
     for (const ArchiveReference &ref : refs) {
-        for (const FinancialIntent &intent : co_await d_->readChunk(ref)) {
+        const std::vector<FinancialIntent> intents = co_await d_->readChunk(ref);
+        for (const FinancialIntent &intent : intents) {
             if (kinds && std::find(kinds->begin(), kinds->end(), intent.kind()) == kinds->end())
                 continue;
             if (scope && !intent.scope().matches(*scope))

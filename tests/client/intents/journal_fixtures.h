@@ -4,6 +4,7 @@
 #include "client/core/wallet_exception.h"
 #include "client/intents/financial_intent.h"
 #include "client/intents/financial_intent_journal.h"
+#include "support/task_runner.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -15,51 +16,12 @@
 #include <type_traits>
 #include <vector>
 
-namespace detail {
-// QCoro::waitFor never returns when the task throws: carry the failure out.
-template<typename T>
-struct Outcome {
-    std::optional<T> value;
-    std::exception_ptr error;
-};
-template<typename T>
-QCoro::Task<Outcome<T>> caught(QCoro::Task<T> task)
-{
-    Outcome<T> outcome;
-    try {
-        outcome.value.emplace(co_await std::move(task));
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    co_return outcome;
-}
-inline QCoro::Task<Outcome<bool>> caughtVoid(QCoro::Task<void> task)
-{
-    Outcome<bool> outcome;
-    try {
-        co_await std::move(task);
-        outcome.value = true;
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    co_return outcome;
-}
-} // namespace detail
-
-// Waits for a task in a local event loop; rethrows its failure.
+// Runs a task to its end from a test; rethrows its failure. (QCoro::waitFor
+// never returns when the task throws.)
 template<typename T>
 T runSync(QCoro::Task<T> task)
 {
-    if constexpr (std::is_void_v<T>) {
-        const detail::Outcome<bool> outcome = QCoro::waitFor(detail::caughtVoid(std::move(task)));
-        if (outcome.error)
-            std::rethrow_exception(outcome.error);
-    } else {
-        detail::Outcome<T> outcome = QCoro::waitFor(detail::caught(std::move(task)));
-        if (outcome.error)
-            std::rethrow_exception(outcome.error);
-        return std::move(*outcome.value);
-    }
+    return runTask(std::move(task));
 }
 
 // A clock that moves only when told.

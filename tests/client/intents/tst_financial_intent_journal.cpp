@@ -524,7 +524,8 @@ private Q_SLOTS:
         QCOMPARE(active.front().key(), target.key());
         QVERIFY(active.front().acknowledged());
         qint64 inChunks = 0;
-        for (const OrderedJson &ref : doc.value(u"archives").elements())
+        const OrderedJson archives = doc.value(u"archives"); // value() returns a copy: keep it alive
+        for (const OrderedJson &ref : archives.elements())
             inChunks += ref.value(u"count").numberText().toLongLong();
         QCOMPARE(inChunks, qint64(999));
     }
@@ -579,7 +580,7 @@ private Q_SLOTS:
         if (backend == u"memory")
             store = std::make_unique<MemorySecureStore>();
         else
-            store = std::make_unique<KeychainSecureStore>(QStringLiteral("zorvane-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+            store = std::make_unique<KeychainSecureStore>(QStringLiteral("zorvane-tst-financial-intent-journal-restart-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
         TestClock clock;
         OrderedJson presentation = parseJson(QStringLiteral("{\"quote\":{\"amount\":12.0,\"fee\":0.10,\"big\":12345678901234567890,\"e\":1e15},"
                                                               "\"label\":\"Café \\u00e9 \\\"loyer\\\"\\n\\t\\u0001\"}"));
@@ -622,7 +623,7 @@ private Q_SLOTS:
 
     void keychainLifecycle()
     {
-        KeychainSecureStore store(QStringLiteral("zorvane-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        KeychainSecureStore store(QStringLiteral("zorvane-tst-financial-intent-journal-lifecycle-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
         TestClock clock;
         FinancialIntentJournal journal(&store, clock.clock());
         const FinancialIntent intent = runSync(journal.begin(testScope(), FinancialIntentKind::transfer, transferBody(QStringLiteral("7.0000"))));

@@ -13,19 +13,27 @@
 #include <QHash>
 #include <QSet>
 #include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
 using Fault = FaultySecureStore::Fault;
 
 const QString seedActor = QStringLiteral("seed");
-constexpr int seedCount = 998;
+constexpr int seedCount = 999; // with the user's first intent the main list reaches 1000: archived
 
 struct Run {
     std::optional<FinancialIntent> x;
     int done = 0; // steps completed, in order
     bool acknowledged = false;
     bool purged = false;
+    // The clock has passed the retention time: a purge may have landed
+    // even when the step reported a failure.
+    bool purgeDue = false;
 };
 
 enum Step { BeginX, Submitting, Uncertain, Completed, Acknowledge, BeginY, BeginZ, StepCount };
@@ -98,8 +106,10 @@ void runStep(FinancialIntentJournal &journal, Run &run, int step)
 void drive(FinancialIntentJournal &journal, TestClock &clock, Run &run, int retries)
 {
     for (int step = run.done; step < StepCount; ++step) {
-        if (step == BeginZ && run.done == BeginZ)
+        if (step == BeginZ && run.done == BeginZ) {
             clock.advanceDays(121); // every receipt is now older than 90 days
+            run.purgeDue = true;
+        }
         bool ok = false;
         for (int attempt = 0; attempt <= retries && !ok; ++attempt) {
             try {
@@ -153,7 +163,10 @@ QString breach(SecureStore &store, const TestClock &clock, const Run &run)
                 return QStringLiteral("acknowledgement lost");
         }
     }
-    if (!run.purged) {
+    // Once due, the purge goes all at once: every seed and the acknowledged
+    // intent together, or none of them.
+    const bool purgeLanded = run.purgeDue && seeds == 0 && !xFound;
+    if (!run.purged && !purgeLanded) {
         if (seeds != seedCount)
             return QStringLiteral("acknowledged seed intents lost: %1").arg(seeds);
         if (run.acknowledged && !xFound)
@@ -197,7 +210,7 @@ private Q_SLOTS:
             MemorySecureStore inner;
             restore(inner, seed);
             FaultySecureStore store(&inner);
-            TestClock clock = start;
+            TestClock clock(start.now()); // a copy would share, and move, the start's time
             FinancialIntentJournal journal(&store, clock.clock());
             Run run;
             drive(journal, clock, run, 0);
@@ -207,47 +220,79 @@ private Q_SLOTS:
         }
         QVERIFY(calls.size() > 40);
 
-        int points = 0;
-        int hit = 0;
-        QStringList failures;
+        // Every injection point is a run of its own, on its own stores and
+        // journals: the runs are shared out between worker threads, each
+        // spinning its own event loop.
+        struct Point {
+            int index;
+            Fault fault;
+        };
+        QList<Point> plan;
         for (int index = 0; index < calls.size(); ++index) {
             QList<Fault> faults = {Fault::Fail, Fault::Drop, Fault::Stop};
             if (calls[index] != FaultySecureStore::Operation::Read)
                 faults.append(Fault::FailAfter);
-            for (Fault fault : faults) {
-                ++points;
-                MemorySecureStore inner;
-                restore(inner, seed);
-                FaultySecureStore store(&inner);
-                store.injectAt(index, fault);
-                TestClock clock(start.now());
-                Run run;
-                {
-                    FinancialIntentJournal journal(&store, clock.clock());
-                    drive(journal, clock, run, 1);
-                }
-                if (store.faultHit())
-                    ++hit;
-                const QString label = QStringLiteral("call %1 fault %2: ").arg(index).arg(int(fault));
-                QString problem = breach(inner, clock, run);
-                if (!problem.isEmpty()) {
-                    failures.append(label + problem);
-                    continue;
-                }
-                // After a restart the rest of the sequence goes through.
-                FinancialIntentJournal restarted(&inner, clock.clock());
-                drive(restarted, clock, run, 0);
-                if (run.done != StepCount) {
-                    failures.append(label + QStringLiteral("stuck at step %1").arg(run.done));
-                    continue;
-                }
-                problem = breach(inner, clock, run);
-                if (!problem.isEmpty())
-                    failures.append(label + QStringLiteral("after restart: ") + problem);
+            for (Fault fault : faults)
+                plan.append({index, fault});
+        }
+        struct Share {
+            int hit = 0;
+            QStringList failures;
+        };
+        const int workers = std::clamp(QThread::idealThreadCount(), 1, 8);
+        std::vector<Share> shares(workers);
+        const auto runPoint = [&seed, &start](const Point &point, Share &share) {
+            MemorySecureStore inner;
+            restore(inner, seed);
+            FaultySecureStore store(&inner);
+            store.injectAt(point.index, point.fault);
+            TestClock clock(start.now());
+            Run run;
+            {
+                FinancialIntentJournal journal(&store, clock.clock());
+                drive(journal, clock, run, 1);
             }
+            if (store.faultHit())
+                ++share.hit;
+            const QString label = QStringLiteral("call %1 fault %2: ").arg(point.index).arg(int(point.fault));
+            QString problem = breach(inner, clock, run);
+            if (!problem.isEmpty()) {
+                share.failures.append(label + problem);
+                return;
+            }
+            // After a restart the rest of the sequence goes through.
+            FinancialIntentJournal restarted(&inner, clock.clock());
+            drive(restarted, clock, run, 0);
+            if (run.done != StepCount) {
+                share.failures.append(label + QStringLiteral("stuck at step %1").arg(run.done));
+                return;
+            }
+            problem = breach(inner, clock, run);
+            if (!problem.isEmpty())
+                share.failures.append(label + QStringLiteral("after restart: ") + problem);
+        };
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int w = 0; w < workers; ++w) {
+            const auto work = [&plan, &shares, &runPoint, w, workers] {
+                for (qsizetype i = w; i < plan.size(); i += workers)
+                    runPoint(plan[i], shares[w]);
+            };
+            threads.emplace_back(QThread::create(work));
+            threads.back()->start();
+        }
+        for (const auto &thread : threads)
+            thread->wait();
+        const int points = int(plan.size());
+        int hit = 0;
+        QStringList failures;
+        for (const Share &share : shares) {
+            hit += share.hit;
+            failures += share.failures;
         }
         qDebug().noquote() << "[FaultInjection] storage calls in the sequence:" << calls.size()
                            << "injection points:" << points << "faults met:" << hit;
+        for (const QString &failure : failures)
+            qDebug().noquote() << "[FaultInjection]" << failure;
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
         QCOMPARE(hit, points);
     }

@@ -1,0 +1,128 @@
+// Times FinancialIntentJournal::begin and one state change (update) with
+// 10, 100 and 1000 intents already in the journal, against the in-memory
+// store and the platform keychain. Run by hand, under a Secret Service:
+//   dbus-run-session -- scripts/with-keyring.sh bench_financial_journal [rounds]
+
+#include "client/intents/financial_intent_journal.h"
+#include "platform/keychain_secure_store.h"
+#include "platform/memory_secure_store.h"
+#include "support/task_runner.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+#include <QUuid>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString documentKey = QStringLiteral("zorvane_financial_intents_v1");
+
+FinancialIntentScope scopeOf(const QString &actor)
+{
+    return FinancialIntentScope(actor, QStringLiteral("individual"), QStringLiteral("acc-1"), 1);
+}
+
+// A journal document holding `count` open payments of another actor.
+QString prefilledDocument(int count, const QDateTime &created)
+{
+    QByteArray out = "{\"version\":2,\"intents\":[";
+    for (int i = 0; i < count; ++i) {
+        FinancialIntentDetails details;
+        details.state = FinancialIntentState::submitting;
+        details.attempts = 1;
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("amount"), QStringLiteral("%1.0000").arg(i + 1));
+        body.set(QStringLiteral("currency"), QStringLiteral("CDF"));
+        body.set(QStringLiteral("merchant_id"), QStringLiteral("merchant-%1").arg(i));
+        const FinancialIntent intent(scopeOf(QStringLiteral("seed")), FinancialIntentKind::payment,
+                                     QStringLiteral("bench-seed-%1").arg(i, 6, 10, QLatin1Char('0')), body,
+                                     OrderedJson::object(), created.addSecs(i), created.addSecs(i), details);
+        if (i)
+            out += ',';
+        out += intent.toJson().serialize();
+    }
+    out += "],\"archives\":[]}";
+    return QString::fromUtf8(out);
+}
+
+OrderedJson transferBody(int serial)
+{
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("amount"), QStringLiteral("%1.0000").arg(serial + 1));
+    body.set(QStringLiteral("currency"), QStringLiteral("USD"));
+    body.set(QStringLiteral("recipient_phone"), QStringLiteral("+243810000001"));
+    body.set(QStringLiteral("recipient_confirmed"), true);
+    return body;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Figures {
+    double firstBegin = 0; // at 1000 this one moves the main list into chunks
+    double begin = 0;
+    double update = 0;
+};
+
+Figures measure(SecureStore &store, int count, int rounds)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    runTask(store.write(documentKey, prefilledDocument(count, now.addDays(-1))));
+    FinancialIntentJournal journal(&store);
+    std::vector<double> begins;
+    std::vector<double> updates;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        const FinancialIntent intent = runTask(
+            journal.begin(scopeOf(QStringLiteral("user-1")), FinancialIntentKind::transfer, transferBody(round)), 120000);
+        begins.push_back(timer.nsecsElapsed() / 1e6);
+        FinancialIntentChange change;
+        change.state = FinancialIntentState::submitting;
+        change.attempts = 1;
+        const FinancialIntent next = intent.changed(QDateTime::currentDateTimeUtc(), change);
+        timer.restart();
+        runTask(journal.update(next), 120000);
+        updates.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    runTask(store.remove(documentKey));
+    return {begins.front(), median(begins), median(updates)};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    QTextStream out(stdout);
+    out << "store     intents  first_begin_ms  begin_ms  update_ms  (median of " << rounds << " rounds)\n";
+    for (const QString backend : {QStringLiteral("memory"), QStringLiteral("keychain")}) {
+        for (int count : {10, 100, 1000}) {
+            std::unique_ptr<SecureStore> store;
+            if (backend == u"memory")
+                store = std::make_unique<MemorySecureStore>();
+            else
+                store = std::make_unique<KeychainSecureStore>(QStringLiteral("zorvane-bench-financial-journal-")
+                                                              + QUuid::createUuid().toString(QUuid::WithoutBraces));
+            try {
+                const Figures figures = measure(*store, count, rounds);
+                out << qSetFieldWidth(10) << Qt::left << backend << qSetFieldWidth(9) << count << qSetFieldWidth(16)
+                    << QString::number(figures.firstBegin, 'f', 2) << qSetFieldWidth(10)
+                    << QString::number(figures.begin, 'f', 2) << qSetFieldWidth(0)
+                    << QString::number(figures.update, 'f', 2) << "\n";
+            } catch (const std::exception &error) {
+                out << backend << " " << count << " failed: " << error.what() << "\n";
+            }
+            out.flush();
+        }
+    }
+    return 0;
+}
