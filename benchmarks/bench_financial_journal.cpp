@@ -104,7 +104,7 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     QTextStream out(stdout);
     out << "store     intents  first_begin_ms  begin_ms  update_ms  (median of " << rounds << " rounds)\n";
-    for (const QString backend : {QStringLiteral("memory"), QStringLiteral("keychain")}) {
+    for (const QString &backend : {QStringLiteral("memory"), QStringLiteral("keychain")}) {
         for (int count : {10, 100, 1000}) {
             std::unique_ptr<SecureStore> store;
             if (backend == u"memory")
