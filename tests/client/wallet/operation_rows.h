@@ -13,6 +13,22 @@
 
 #include <functional>
 
+inline QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// A well-formed bearer token naming `userId`, valid until 2100.
+inline QString jwtFor(const QString &userId)
+{
+    const auto encode = [](const QByteArray &data) {
+        return QString::fromLatin1(data.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    };
+    return encode(R"({"alg":"HS256","typ":"JWT"})") + u'.'
+        + encode(QStringLiteral(R"({"user_id":"%1","jti":"%2","exp":4102444800})").arg(userId, QString(32, u'a')).toUtf8())
+        + u'.' + encode("signature");
+}
+
 template<typename Probe>
 using OperationCall = std::function<QCoro::Task<OrderedJson>(Probe &)>;
 

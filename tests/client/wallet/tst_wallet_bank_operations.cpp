@@ -14,8 +14,6 @@ public:
 
 using Call = OperationCall<Probe>;
 
-QString s(const char *text) { return QString::fromUtf8(text); }
-
 OrderedJson pageOf(const BankTicketList &list)
 {
     OrderedJson out = OrderedJson::object();

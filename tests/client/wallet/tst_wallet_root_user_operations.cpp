@@ -15,18 +15,6 @@ public:
 
 using Call = OperationCall<Probe>;
 
-QString s(const char *text) { return QString::fromUtf8(text); }
-
-QString jwtFor(const QString &userId)
-{
-    const auto encode = [](const QByteArray &data) {
-        return QString::fromLatin1(data.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-    };
-    return encode(R"({"alg":"HS256","typ":"JWT"})") + u'.'
-        + encode(QStringLiteral(R"({"user_id":"%1","jti":"%2","exp":4102444800})").arg(userId, QString(32, u'a')).toUtf8())
-        + u'.' + encode("signature");
-}
-
 const QString root = QStringLiteral("root-1");
 const QByteArray ok = R"({"success":true})";
 const QByteArray proposal = R"({"success":true,"error":null,"message":"Proposition enregistrée","requires_second_approval":true})";

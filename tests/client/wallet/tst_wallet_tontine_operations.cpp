@@ -15,8 +15,6 @@ public:
 
 using Call = OperationCall<Probe>;
 
-QString s(const char *text) { return QString::fromUtf8(text); }
-
 const QByteArray ok = R"({"success":true,"tontine":{"id":"t1"}})";
 
 } // namespace
