@@ -15,6 +15,20 @@ namespace {
 
 const QString kSessionExpired = QStringLiteral("Votre session a expiré. Connectez-vous de nouveau.");
 const QString kConnectionError = QStringLiteral("Erreur de connexion");
+
+// The text shown for a failed call: the service's own message, or the
+// connection text for anything else.
+QString failureText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WalletException &e) {
+        return e.message();
+    } catch (...) {
+        return kConnectionError;
+    }
+}
+
 const QString kProfileUnconfirmed = QStringLiteral("Le serveur n’a pas confirmé votre profil. Réessayez la vérification.");
 const QString kProfileMismatch = QStringLiteral("Le serveur n’a pas confirmé le profil attendu. Réessayez.");
 const QString kSecurityUnavailable = QStringLiteral("La vérification de sécurité est momentanément indisponible.");
@@ -714,13 +728,7 @@ QCoro::Task<bool> AuthProvider::changePassword(QString newPassword, QString curr
         notify();
         co_return false;
     }
-    try {
-        std::rethrow_exception(failure);
-    } catch (const WalletException &e) {
-        error_ = e.message();
-    } catch (...) {
-        error_ = kConnectionError;
-    }
+    error_ = failureText(failure);
     isLoading_ = false;
     notify();
     co_return false;
@@ -788,13 +796,7 @@ QCoro::Task<bool> AuthProvider::resetPassword(QString newPassword, QString token
     if (!self || disposed_)
         co_return false;
     if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const WalletException &e) {
-            error_ = e.message();
-        } catch (...) {
-            error_ = kConnectionError;
-        }
+        error_ = failureText(failure);
     }
     isLoading_ = false;
     notify();
@@ -818,13 +820,7 @@ QCoro::Task<std::optional<QJsonObject>> AuthProvider::forgotPassword(QString ema
         co_return std::nullopt;
     if (failure) {
         answer.reset();
-        try {
-            std::rethrow_exception(failure);
-        } catch (const WalletException &e) {
-            error_ = e.message();
-        } catch (...) {
-            error_ = kConnectionError;
-        }
+        error_ = failureText(failure);
     }
     isLoading_ = false;
     notify();
@@ -849,13 +845,7 @@ QCoro::Task<bool> AuthProvider::resendEmailVerification(QString email, QString p
     if (!self || disposed_ || serial != operationSerial_)
         co_return false;
     if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const WalletException &e) {
-            error_ = e.message();
-        } catch (...) {
-            error_ = kConnectionError;
-        }
+        error_ = failureText(failure);
     }
     isLoading_ = false;
     notify();
