@@ -1,0 +1,144 @@
+#pragma once
+
+// What the shell asks of the session-wide state holders that other folders
+// provide (wallet state, appearance, notifications, chat). Each holder is a
+// QObject that also implements the interface of its role; the application
+// object finds it by its slot and the shell talks to it only through these
+// calls, so a holder that does not exist yet is simply absent.
+
+#include "client/intents/financial_intent.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QMetaObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QObject;
+
+// Any observable holder: `listen` calls `listener` after every change of the
+// holder's state, until the returned connection is broken or `context` dies.
+class ObservableHolder
+{
+public:
+    virtual ~ObservableHolder() = default;
+    virtual QMetaObject::Connection listen(QObject *context, std::function<void()> listener) = 0;
+};
+
+// An account-scoped holder: `reset` drops the account's data and advances
+// the holder's generation so that answers still in flight are ignored.
+class ResettableHolder
+{
+public:
+    virtual ~ResettableHolder() = default;
+    virtual void reset() = 0;
+};
+
+// The money accounts of the signed-in actor and the active (source) one.
+class MoneyAccountsHolder : public ObservableHolder
+{
+public:
+    virtual std::optional<QString> sourceAccountId() const = 0;
+    virtual qint64 contextVersion() const = 0;
+    virtual bool isLoading() const = 0;
+    virtual std::optional<QString> activeAppearanceTier() const = 0;
+    virtual std::optional<QJsonObject> activeAccount() const = 0;
+    virtual void bindActor(const std::optional<QString> &actorId, bool root, bool professionalAgent,
+                           qint64 sessionEpoch) = 0;
+    virtual QCoro::Task<void> refresh() = 0;
+};
+
+// Whether the wallet service is reachable, and the offline wallet cache of
+// one (source account id, user id) pair.
+class OfflineWalletHolder : public ObservableHolder
+{
+public:
+    using Identity = std::pair<QString, QString>; // (source account id, user id)
+    virtual bool isOffline() const = 0;
+    virtual void bind(const std::optional<Identity> &identity) = 0;
+};
+
+// One announcement of a money operation, as the shell reads it.
+struct FinancialIntentAnnouncement {
+    enum class Status { Confirmed, Pending, Rejected, Uncertain };
+    QString intentKey;
+    FinancialIntentScope scope{QString(), QString()};
+    Status status = Status::Uncertain;
+    QString message;
+    bool recovered = false;
+    bool hasConfirmedReceipt = false;
+    QString receiptShareText;
+};
+
+// The financial intents of one scope and their announcements.
+class FinancialIntentHolder
+{
+public:
+    virtual ~FinancialIntentHolder() = default;
+    virtual void bindScope(const std::optional<FinancialIntentScope> &scope) = 0;
+    virtual std::optional<FinancialIntentScope> boundScope() const = 0;
+    virtual QCoro::Task<void> verifyOutstanding() = 0;
+    // Calls `handler` for each announcement until the connection is broken
+    // or `context` dies.
+    virtual QMetaObject::Connection onFeedback(QObject *context,
+                                               std::function<void(const FinancialIntentAnnouncement &)> handler) = 0;
+};
+
+// The balances of the bound account.
+class WalletBalanceHolder : public ResettableHolder
+{
+public:
+    virtual QCoro::Task<void> pollBalance() = 0;
+    virtual QCoro::Task<void> refreshBalanceAfterOperation() = 0;
+};
+
+// The movement history.
+class TransactionHistoryHolder : public ResettableHolder
+{
+public:
+    virtual QCoro::Task<void> refreshSilently() = 0;
+};
+
+// The chat state: only its unread count is read here.
+class ChatCountHolder : public ResettableHolder
+{
+public:
+    virtual QCoro::Task<void> refreshCount() = 0;
+};
+
+// The personal appearance, bound to the actor.
+class PersonalAppearanceHolder : public ObservableHolder
+{
+public:
+    virtual void bindActor(const std::optional<QString> &actorId) = 0;
+};
+
+// The server presentation: only the root style is touched here.
+class AppPresentationHolder : public ObservableHolder
+{
+public:
+    virtual void clearRootStyle() = 0;
+};
+
+// One arriving notification of the inbox.
+struct InboxNotification {
+    QString id;
+    QString title;
+    QString message;
+    QString type;
+};
+
+// The one notification inbox service.
+class NotificationInbox
+{
+public:
+    virtual ~NotificationInbox() = default;
+    // Adds the listener unless one with this owner is already present.
+    virtual void addReceivedListener(const void *owner, std::function<void(const InboxNotification &)> listener) = 0;
+    virtual void removeReceivedListener(const void *owner) = 0;
+    virtual void activateForAuthenticatedUser(const QString &userId) = 0;
+    virtual void pause() = 0;
+};
