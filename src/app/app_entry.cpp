@@ -7,9 +7,13 @@
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
 #include "shell/app_constants.h"
+#include "shell/app_frame.h"
+#include "shell/app_router.h"
+#include "shell/wallet_app.h"
 #include "shell/zorvane_launch_navigation.h"
 #include "theme/app_font_catalogue.h"
 #include "theme/theme_provider.h"
+#include "theme/zorvane_theme.h"
 
 #include <QCoroTask>
 #include <QDebug>
@@ -25,9 +29,18 @@ void zorvaneEnsureQmlModules()
 
 namespace {
 
-// Shows the application's root page in the engine's window.
-bool startWalletApp(EngineContext &context)
+// Creates the application object, starts the router on the first location
+// and shows the application's root page in the engine's window.
+bool startWalletApp(EngineContext &context, ThemeProvider *themeProvider, HttpClient &client)
 {
+    auto *app = new WalletApp(themeProvider, &client, context.qmlEngine);
+    app->setAssetsFolder(context.assetsFolder);
+    app->startRouterHost();
+    AppRouter *router = app->router();
+    new AppFrame(router, app->authProvider(), ZorvaneTheme::forEngine(context.qmlEngine), context.window, app);
+    if (router)
+        router->start(ZorvaneLaunchNavigation::initialLocation());
+
     QQmlComponent component(context.qmlEngine, QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Shell/Main.qml")));
     if (!component.isReady()) {
         qWarning().noquote() << "[ZORVANE]" << component.errorString();
@@ -66,7 +79,8 @@ QCoro::Task<int> zorvaneMain(EngineContext &context)
 
     // 4. The saved theme mode (dark unless "light" was saved). The engine
     // owns the provider; QML's ThemeProvider singleton is the same object.
-    ThemeProvider::forEngine(context.qmlEngine)->restore();
+    ThemeProvider *themeProvider = ThemeProvider::forEngine(context.qmlEngine);
+    themeProvider->restore();
 
     // 5.-6. The service base address, fixed for the whole run.
     const QString baseUrl = AppConstants::apiBaseUrl();
@@ -91,7 +105,7 @@ QCoro::Task<int> zorvaneMain(EngineContext &context)
     qDebug().noquote() << QStringLiteral("[ZORVANE] API Base URL: ") + baseUrl;
 
     // 9. The application's root page, with the restored theme.
-    co_return startWalletApp(context) ? 0 : 1;
+    co_return startWalletApp(context, themeProvider, http) ? 0 : 1;
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 import QtQuick
 import QtQuick.Controls.Material
 import Zorvane.Theme
+import Zorvane.Shell
 
-// The application's root page: an empty page in the current theme until the
-// router shows the first location.
+// The application's root page: the router's pages in the current theme.
 Page {
     id: root
     objectName: "zorvane-root"
@@ -17,5 +17,10 @@ Page {
 
     background: Rectangle {
         color: ZorvaneTheme.background
+    }
+
+    RouterView {
+        anchors.fill: parent
+        router: WalletApp.router
     }
 }

@@ -65,7 +65,7 @@ public:
 struct FinancialIntentAnnouncement {
     enum class Status { Confirmed, Pending, Rejected, Uncertain };
     QString intentKey;
-    FinancialIntentScope scope{QString(), QString()};
+    std::optional<FinancialIntentScope> scope; // absent: announced outside any scope
     Status status = Status::Uncertain;
     QString message;
     bool recovered = false;

@@ -71,12 +71,32 @@ std::optional<QString> CagnotteLinks::tokenFrom(QStringView text)
     return invitationToken(text, invite, publicPage);
 }
 
+std::optional<QString> CagnotteLinks::destination(QStringView text)
+{
+    if (const auto token = tokenFrom(text))
+        return QStringLiteral("/cagnottes/invite/") + *token;
+    return std::nullopt;
+}
+
 std::optional<QString> TicketingLinks::tokenFrom(QStringView text)
 {
     static const QRegularExpression invite = wholePath(QStringLiteral("/ticket-events/invite/([a-fA-F0-9]{64})"));
     static const QRegularExpression publicPage =
         wholePath(QStringLiteral("/api/v1/public/ticket-events/([a-fA-F0-9]{64})/page"));
     return invitationToken(text, invite, publicPage);
+}
+
+std::optional<QString> TicketingLinks::destination(QStringView text)
+{
+    if (const auto token = tokenFrom(text))
+        return QStringLiteral("/ticket-events/invite/") + *token;
+    return std::nullopt;
+}
+
+bool CheckoutLinks::isCheckoutPath(QStringView path)
+{
+    return path == u"/checkout" || path == u"/zorvane/checkout" || path.startsWith(u"/checkout/")
+        || path.startsWith(u"/zorvane/checkout/");
 }
 
 std::optional<QString> CheckoutLinks::destination(const QUrl &location)

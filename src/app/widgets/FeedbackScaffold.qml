@@ -55,5 +55,9 @@ Page {
             messageBar.text = message
             barTimer.restart()
         }
+        function onTransientMessageHidden() {
+            barTimer.stop()
+            messageBar.text = ""
+        }
     }
 }

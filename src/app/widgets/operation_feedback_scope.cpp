@@ -2,10 +2,44 @@
 
 #include "operation_feedback_host.h"
 
+#include <QList>
+
+namespace {
+
+// Every scope alive, so that a bar can be hidden without a scope at hand.
+QList<OperationFeedbackScope *> &liveScopes()
+{
+    static QList<OperationFeedbackScope *> scopes;
+    return scopes;
+}
+
+} // namespace
+
 OperationFeedbackScope::OperationFeedbackScope(QObject *parent)
     : QObject(parent)
 {
+    liveScopes().append(this);
     follow(OperationFeedbackHost::current());
+}
+
+OperationFeedbackScope::~OperationFeedbackScope()
+{
+    liveScopes().removeOne(this);
+}
+
+void OperationFeedbackScope::hideTransientMessage()
+{
+    Q_EMIT transientMessageHidden();
+}
+
+void OperationFeedbackScope::hideTransientMessages()
+{
+    // A handler may create or destroy scopes: walk a copy, skipping the gone.
+    const QList<OperationFeedbackScope *> scopes = liveScopes();
+    for (OperationFeedbackScope *scope : scopes) {
+        if (liveScopes().contains(scope))
+            scope->hideTransientMessage();
+    }
 }
 
 void OperationFeedbackScope::follow(OperationFeedbackHost *host)

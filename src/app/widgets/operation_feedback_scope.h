@@ -23,6 +23,7 @@ class OperationFeedbackScope : public QObject
 
 public:
     explicit OperationFeedbackScope(QObject *parent = nullptr);
+    ~OperationFeedbackScope() override;
 
     // The controller when a host exists (whatever its session), else null.
     OperationFeedbackController *controller() const;
@@ -42,10 +43,19 @@ public:
     // Re-reads the running host (after one was made or went away).
     Q_INVOKABLE void refresh();
 
+    // Asks the page frames following this scope to hide their transient
+    // message bar.
+    Q_INVOKABLE void hideTransientMessage();
+    // The same for every scope that exists (the one of each QML engine
+    // included): for code that has no scope of the pages at hand.
+    static void hideTransientMessages();
+
 Q_SIGNALS:
     void scopeChanged();
     // No host: a page frame shows this in its transient message bar.
     void transientMessageRequested(const QString &message);
+    // The page frame hides the message bar it shows, if any.
+    void transientMessageHidden();
 
 private:
     void follow(OperationFeedbackHost *host);

@@ -1,6 +1,7 @@
 #include "widget_navigator.h"
 
 #include <QDebug>
+#include <QQmlEngine>
 
 namespace {
 WidgetNavigator *currentNavigator = nullptr;
@@ -21,6 +22,15 @@ WidgetNavigator::~WidgetNavigator()
 WidgetNavigator *WidgetNavigator::current()
 {
     return currentNavigator;
+}
+
+WidgetNavigator *WidgetNavigator::create(QQmlEngine *engine, QJSEngine *)
+{
+    WidgetNavigator *navigator = currentNavigator;
+    if (!navigator)
+        navigator = new WidgetNavigator(engine);
+    QQmlEngine::setObjectOwnership(navigator, QQmlEngine::CppOwnership);
+    return navigator;
 }
 
 void WidgetNavigator::setLocation(const QString &location)

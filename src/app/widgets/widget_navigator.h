@@ -9,6 +9,9 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+class QJSEngine;
+class QQmlEngine;
+
 class WidgetNavigator : public QObject
 {
     Q_OBJECT
@@ -24,6 +27,9 @@ public:
 
     // The navigator of the running application (the last one made).
     static WidgetNavigator *current();
+    // QML's instance: the running application's navigator, made when none
+    // exists yet. It stays owned by C++.
+    static WidgetNavigator *create(QQmlEngine *engine, QJSEngine *script);
 
     QString location() const { return location_; }
     void setLocation(const QString &location);

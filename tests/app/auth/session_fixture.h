@@ -36,6 +36,23 @@ inline QString jti(char digit)
     return QString(32, QLatin1Char(digit));
 }
 
+// The profile answer of a user with a transaction PIN.
+inline QJsonObject profileReply(const QString &userId, const QString &userType)
+{
+    return QJsonObject{{"success", true},
+                       {"profile", QJsonObject{{"user_id", userId}, {"user_type", userType}, {"first_name", "Amani"}}},
+                       {"has_pin", true}};
+}
+
+// A sign-in answer without second factor.
+inline QJsonObject signInReply(const QString &userId, const QString &userType)
+{
+    return QJsonObject{{"success", true},
+                       {"token", accessToken(userId, jti('1'))},
+                       {"user_id", userId},
+                       {"user_type", userType}};
+}
+
 // Collects every message logged while it lives.
 class LogCatcher
 {

@@ -1,0 +1,53 @@
+import QtQuick
+import Zorvane.Auth
+import Zorvane.Shell
+import Zorvane.Widgets
+
+// One page of the router: its screen (inside the admin capability gate when
+// the route asks for one), kept while the router keeps the page. A screen
+// that fails to build is replaced by the friendly error view; the failure
+// goes to the debug console only.
+Item {
+    id: root
+    required property RouterPage page
+    property bool failed: false
+
+    visible: page !== null && page.pageState.shown
+
+    Component {
+        id: screenComponent
+        Loader {
+            anchors.fill: parent
+            source: root.page ? root.page.source : ""
+            onLoaded: root.page.attach(item)
+            onStatusChanged: {
+                root.failed = status === Loader.Error
+                if (status === Loader.Error)
+                    root.page.reportRenderError("Échec de l’affichage de " + root.page.source)
+            }
+        }
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: root.page !== null && root.page.gateCapability.length === 0
+        sourceComponent: screenComponent
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: root.page !== null && root.page.gateCapability.length > 0
+        sourceComponent: AdminPermissionGate {
+            capability: root.page.gateCapability
+            role: WalletApp.auth ? WalletApp.auth.userType : ""
+            provider: WalletApp.adminPermissions
+            content: screenComponent
+        }
+    }
+
+    FriendlyErrorView {
+        anchors.fill: parent
+        visible: root.failed
+        onGoHome: WidgetNavigator.go(WalletApp.auth ? WalletApp.auth.homeRoute : "/")
+    }
+}

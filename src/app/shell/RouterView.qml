@@ -1,0 +1,47 @@
+import QtQuick
+import Zorvane.Shell
+import Zorvane.Widgets
+
+// What the router shows: the top-level pages and, inside the navigation
+// shell, one page stack per branch, each made at its first visit and kept
+// alive while another branch is shown.
+Item {
+    id: root
+    property AppRouter router: null
+
+    Repeater {
+        model: root.router ? root.router.rootPages : null
+        delegate: Item {
+            id: entry
+            required property RouterPage page
+            required property int index
+            anchors.fill: parent
+            z: index
+            visible: page.pageState.shown
+
+            Loader {
+                anchors.fill: parent
+                active: !entry.page.isShell
+                sourceComponent: RouterPageView { page: entry.page }
+            }
+
+            Loader {
+                anchors.fill: parent
+                active: entry.page.isShell
+                sourceComponent: MainNavigationShell {
+                    id: shell
+                    Repeater {
+                        model: root.router ? root.router.branchCount : 0
+                        delegate: RouterStackView {
+                            required property int index
+                            anchors.fill: parent
+                            // Re-read whenever a branch is made or dropped.
+                            stack: root.router.branches.length >= 0 ? root.router.branch(index) : null
+                            visible: stack !== null && root.router.currentBranch === index
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

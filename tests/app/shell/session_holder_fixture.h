@@ -1,0 +1,82 @@
+#pragma once
+
+// An AuthProvider over the fake wallet service, for the shell's tests: a
+// stored session of one user is restored (signed in, locked) and can be
+// unlocked, locked, signed out or replaced by another user's sign-in.
+
+#include "app/auth/manual_timer.h"
+#include "app/auth/session_fixture.h"
+
+#include "auth/auth_provider.h"
+#include "client/core/http_client.h"
+#include "platform/memory_secure_store.h"
+#include "platform/preferences_store.h"
+#include "support/fake_wallet_service.h"
+#include "support/task_runner.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+#include <memory>
+
+class SessionHolderFixture
+{
+public:
+    SessionHolderFixture()
+    {
+        service.start();
+        client.setStorage(&secure, &prefs);
+        client.init(service.baseUrl());
+        service.on("POST", "/auth/logout", FakeResponse::json({{"success", true}}));
+    }
+
+    static QJsonObject profileAnswer(const QString &userId, const QString &userType = QStringLiteral("individual"))
+    {
+        const QJsonObject profile{{"user_id", userId}, {"user_type", userType}, {"first_name", "Amani"},
+                                  {"last_name", "Kabila"}};
+        return QJsonObject{{"success", true}, {"profile", profile}, {"has_pin", true}};
+    }
+
+    // Restores a stored session of `userId` (or none) and waits for the end
+    // of the restore; the session is left locked.
+    bool start(const QString &userId = QString())
+    {
+        if (!userId.isEmpty()) {
+            runTask(client.saveToken(AuthFixture::accessToken(userId, AuthFixture::jti('1')), userId));
+            service.on("GET", "/auth/profile", FakeResponse::json(profileAnswer(userId)));
+        }
+        auth = std::make_unique<AuthProvider>(client, timers.factory());
+        return QTest::qWaitFor([this] { return auth->isInitialized(); }, 5000)
+            && auth->isAuthenticated() == !userId.isEmpty();
+    }
+
+    // Restores `userId` and unlocks the session.
+    bool startUnlocked(const QString &userId)
+    {
+        if (!start(userId))
+            return false;
+        auth->unlock();
+        return !auth->isLocked();
+    }
+
+    bool signInAs(const QString &userId, const QString &userType = QStringLiteral("individual"))
+    {
+        service.on("POST", "/auth/login",
+                   FakeResponse::json({{"success", true},
+                                       {"token", AuthFixture::accessToken(userId, AuthFixture::jti('2'))},
+                                       {"user_id", userId},
+                                       {"user_type", userType}}));
+        service.on("GET", "/auth/profile", FakeResponse::json(profileAnswer(userId, userType)));
+        return runTask(auth->login(QStringLiteral("amani@example.cd"), QStringLiteral("Secret123")))
+            && auth->userIdText() == userId;
+    }
+
+    void signOut() { runTask(auth->logout()); }
+
+    FakeWalletService service;
+    MemorySecureStore secure;
+    MemoryPreferencesStore prefs;
+    HttpClient client;
+    ManualTimers timers;
+    std::unique_ptr<AuthProvider> auth;
+};

@@ -1,0 +1,232 @@
+// The router over the route table and the access redirect, without a
+// window: what each navigation puts on the page stacks, which pages keep
+// their identity, branches kept alive, and the launch link surviving the
+// sign-in redirect.
+
+#include "shell/access_redirect.h"
+#include "shell/app_router.h"
+#include "shell/route_page_state.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString inviteToken = QString(64, QLatin1Char('a'));
+
+struct Session {
+    AccessState state;
+
+    static Session restoring() { return {}; }
+    static Session signedOut()
+    {
+        Session s;
+        s.state.restoreFinished = true;
+        return s;
+    }
+    static Session signedIn(AppRole role, const QString &home = QStringLiteral("/dashboard"))
+    {
+        Session s = signedOut();
+        s.state.signedIn = true;
+        s.state.locked = false;
+        s.state.pinStatus = TransactionPinStatus::present;
+        s.state.role = role;
+        s.state.homeRoute = home;
+        return s;
+    }
+};
+
+struct Fixture {
+    Session session = Session::restoring();
+    AppRouter router{[this] { return session.state; }, [] { return std::optional<QJsonObject>(); }};
+
+    QStringList rootScreens() const
+    {
+        QStringList screens;
+        for (RouterPage *page : router.rootPages()->pages())
+            screens << (page->isShell() ? QStringLiteral("<shell>") : page->screen());
+        return screens;
+    }
+    QStringList branchScreens(int index) const
+    {
+        QStringList screens;
+        if (RouterPageStack *stack = router.branch(index)) {
+            for (RouterPage *page : stack->pages())
+                screens << page->screen();
+        }
+        return screens;
+    }
+};
+
+} // namespace
+
+class TestAppRouter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startsOnTheSplashPageThenSignIn()
+    {
+        Fixture f;
+        f.router.start(std::nullopt);
+        QCOMPARE(f.router.location(), QStringLiteral("/"));
+        QCOMPARE(f.rootScreens(), QStringList{QStringLiteral("SplashScreen")});
+        QVERIFY(!f.router.currentPage()->notFound());
+
+        f.session = Session::signedOut();
+        f.router.refresh();
+        QCOMPARE(f.router.location(), QStringLiteral("/login"));
+        QVERIFY(!f.router.shellShown());
+    }
+
+    void launchLinkSurvivesTheSignInRedirect()
+    {
+        Fixture f;
+        const QString link = QStringLiteral("/cagnottes/invite/") + inviteToken;
+        f.router.start(link);
+        QCOMPARE(f.router.location(), QStringLiteral("/"));
+
+        f.session = Session::signedOut();
+        f.router.refresh();
+        QCOMPARE(f.router.location(), QStringLiteral("/login"));
+
+        f.session = Session::signedIn(AppRole::individual);
+        f.router.refresh();
+        QCOMPARE(f.router.location(), link);
+        // Released once: the next refresh keeps the user there.
+        f.router.refresh();
+        QCOMPARE(f.router.location(), link);
+        QVERIFY(!f.router.pendingInvitation().pending());
+    }
+
+    void branchPagesStackParentsAndKeepTheirIdentity()
+    {
+        Fixture f;
+        f.session = Session::signedIn(AppRole::admin, QStringLiteral("/dashboard"));
+        f.router.go(QStringLiteral("/admin/debug"));
+        QVERIFY(f.router.shellShown());
+        QCOMPARE(f.router.currentBranch(), 6);
+        QCOMPARE(f.branchScreens(6), (QStringList{QStringLiteral("AdminDashboardScreen"), QStringLiteral("DebugScreen")}));
+        RouterPage *debug = f.router.currentPage();
+        QCOMPARE(debug->gateCapability(), QStringLiteral("debug"));
+        QVERIFY(!debug->notFound());
+        QVERIFY(f.router.canPop());
+
+        f.router.go(QStringLiteral("/admin/debug"));
+        QCOMPARE(f.router.currentPage(), debug);
+
+        f.router.pop();
+        QCOMPARE(f.router.location(), QStringLiteral("/admin"));
+        QVERIFY(!f.router.canPop());
+    }
+
+    void branchesStayAliveUntilATopLevelPage()
+    {
+        Fixture f;
+        f.session = Session::signedIn(AppRole::individual);
+        f.router.go(QStringLiteral("/dashboard"));
+        RouterPage *home = f.router.currentPage();
+        QCOMPARE(f.router.currentBranch(), 0);
+        QVERIFY(home->pageState()->shown());
+
+        f.router.go(QStringLiteral("/discover"));
+        QCOMPARE(f.router.currentBranch(), 8);
+        QVERIFY(f.router.branch(0));
+        QCOMPARE(f.router.branch(0)->top(), home);
+        QVERIFY(!home->pageState()->shown());
+        QVERIFY(home->pageState()->current());
+
+        f.router.go(QStringLiteral("/dashboard"));
+        QCOMPARE(f.router.currentPage(), home);
+        QVERIFY(home->pageState()->shown());
+
+        // A top-level page replaces the shell and its branches.
+        f.router.go(QStringLiteral("/about"));
+        QVERIFY(!f.router.shellShown());
+        for (int b = 0; b < AppRouter::branchCount; ++b)
+            QVERIFY(!f.router.branch(b));
+    }
+
+    void pushAndPop()
+    {
+        Fixture f;
+        f.session = Session::signedIn(AppRole::individual);
+        f.router.go(QStringLiteral("/dashboard"));
+        f.router.push(QStringLiteral("/about"));
+        QCOMPARE(f.rootScreens(), (QStringList{QStringLiteral("<shell>"), QStringLiteral("AboutAppScreen")}));
+        QCOMPARE(f.router.location(), QStringLiteral("/about"));
+        QVERIFY(f.router.canPop());
+        f.router.pop();
+        QCOMPARE(f.router.location(), QStringLiteral("/dashboard"));
+
+        f.router.push(QStringLiteral("/transactions"));
+        QCOMPARE(f.router.currentBranch(), 1);
+        QCOMPARE(f.router.location(), QStringLiteral("/transactions"));
+        // Nothing beneath the only page of a stack: pop does nothing.
+        f.router.pop();
+        QCOMPARE(f.router.location(), QStringLiteral("/transactions"));
+    }
+
+    void keyedScreensAreReplacedAndOthersUpdated()
+    {
+        Fixture f;
+        f.session = Session::signedIn(AppRole::individual);
+        f.router.go(QStringLiteral("/withdraw?mode=beneficiary"));
+        RouterPage *first = f.router.currentPage();
+        f.router.go(QStringLiteral("/withdraw"));
+        QVERIFY(f.router.currentPage() != first);
+
+        f.router.go(QStringLiteral("/kyc?level=3"));
+        RouterPage *kyc = f.router.currentPage();
+        const QVariantMap before = kyc->arguments();
+        f.router.go(QStringLiteral("/kyc"));
+        QCOMPARE(f.router.currentPage(), kyc);
+        QVERIFY(kyc->arguments() != before);
+        QCOMPARE(kyc->location(), QStringLiteral("/kyc"));
+    }
+
+    void routeRedirectsAndUnknownLocations()
+    {
+        Fixture f;
+        f.session = Session::signedIn(AppRole::agency, QStringLiteral("/agency"));
+        f.router.go(QStringLiteral("/agency/deposit"));
+        QCOMPARE(f.router.location(), QStringLiteral("/cabine/cash-deposit"));
+
+        f.router.go(QStringLiteral("/nowhere/at/all"));
+        QVERIFY(f.router.currentPage()->notFound());
+        QVERIFY(!f.router.shellShown());
+        QCOMPARE(f.router.location(), QStringLiteral("/nowhere/at/all"));
+
+        // An individual on a root page is sent to the access-denied page.
+        f.session = Session::signedIn(AppRole::individual);
+        f.router.go(QStringLiteral("/root/users"));
+        QCOMPARE(f.router.location(), QStringLiteral("/access-denied?from=%2Froot%2Fusers"));
+        QCOMPARE(f.router.currentPage()->screen(), QStringLiteral("AccessDeniedScreen"));
+        QVERIFY(!f.router.currentPage()->notFound());
+    }
+
+    void stateChangesUnderAShownPageMoveTheUser()
+    {
+        Fixture f;
+        f.session = Session::signedIn(AppRole::individual);
+        f.router.go(QStringLiteral("/dashboard"));
+        QSignalSpy moved(&f.router, &AppRouter::locationChanged);
+        f.router.refresh();
+        QCOMPARE(moved.count(), 0);
+
+        f.session.state.locked = true;
+        f.router.refresh();
+        QCOMPARE(f.router.location(), QStringLiteral("/security"));
+
+        f.session.state.locked = false;
+        f.router.refresh();
+        QCOMPARE(f.router.location(), QStringLiteral("/dashboard"));
+
+        f.session = Session::signedOut();
+        f.router.refresh();
+        QCOMPARE(f.router.location(), QStringLiteral("/login"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppRouter)
+#include "tst_app_router.moc"

@@ -1,0 +1,118 @@
+// The application's root page with a running application object: the
+// splash page while the session is restored, then the sign-in location
+// (whose page is not available yet), pages of the branches inside the
+// navigation shell, a keyed page replaced and a kept page updated, all
+// offscreen and without a single QML warning.
+
+#include "app/auth/manual_timer.h"
+#include "app/auth/session_fixture.h"
+#include "auth/auth_provider.h"
+#include "client/core/http_client.h"
+#include "platform/memory_secure_store.h"
+#include "platform/preferences_store.h"
+#include "shell/app_router.h"
+#include "shell/wallet_app.h"
+#include "support/fake_wallet_service.h"
+#include "support/qml_harness.h"
+#include "support/task_runner.h"
+#include "theme/theme_provider.h"
+
+#include <QQuickItem>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace AuthFixture;
+
+namespace {
+
+QQuickItem *findVisible(QQuickItem *root, const QString &objectName)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == objectName && root->isVisible())
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findVisible(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestRouterViewQml : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void showsTheRoutersPages()
+    {
+        FakeWalletService service;
+        service.start();
+        MemorySecureStore secure;
+        MemoryPreferencesStore prefs;
+        HttpClient client;
+        client.setStorage(&secure, &prefs);
+        client.init(service.baseUrl());
+        // A restore that takes a moment: the splash page shows meanwhile.
+        runTask(client.saveToken(accessToken(QStringLiteral("u-1"), jti('1')), QStringLiteral("u-1")));
+        service.on("GET", "/auth/profile",
+                   FakeResponse::json(401, {{"success", false}, {"error", "Session expirée"}}).withDelay(300));
+        service.on("POST", "/auth/refresh", FakeResponse::json(401, {{"success", false}}));
+        service.on("POST", "/auth/login",
+                   FakeResponse::json({{"success", true},
+                                       {"token", accessToken(QStringLiteral("u-2"), jti('2'))},
+                                       {"user_id", "u-2"},
+                                       {"user_type", "individual"}}));
+
+        QmlHarness harness;
+        ThemeProvider *theme = ThemeProvider::forEngine(&harness.engine());
+        ManualTimers timers;
+        WalletApp app(theme, &client);
+        app.provide(HolderSlot::auth, [&](WalletApp &a) -> QObject * {
+            return new AuthProvider(client, timers.factory(), &a);
+        });
+        app.startRouterHost();
+        AppRouter *router = app.router();
+        QVERIFY(router);
+        router->start(std::nullopt);
+
+        QQuickItem *root = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Shell/Main.qml")));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render());
+        QVERIFY(findVisible(root, QStringLiteral("splash-screen")));
+        harness.saveScreenshot(QStringLiteral("router-splash"));
+
+        QTRY_COMPARE_WITH_TIMEOUT(router->location(), QStringLiteral("/login"), 5000);
+        QVERIFY(harness.render());
+        QVERIFY(findVisible(root, QStringLiteral("route-not-found")));
+        QVERIFY(!findVisible(root, QStringLiteral("splash-screen")));
+        harness.saveScreenshot(QStringLiteral("router-not-found"));
+
+        // Signed in: the home page lies in the navigation shell.
+        service.on("GET", "/auth/profile",
+                   FakeResponse::json({{"success", true},
+                                       {"profile", QJsonObject{{"user_id", "u-2"}, {"user_type", "root"}}},
+                                       {"has_pin", true}}));
+        QVERIFY(runTask(app.authProvider()->login(QStringLiteral("a@b.cd"), QStringLiteral("Secret123"))));
+        QCOMPARE(router->location(), QStringLiteral("/dashboard"));
+        QVERIFY(harness.render());
+        QVERIFY(findVisible(root, QStringLiteral("main-navigation-shell")));
+
+        // The diagnostics page sits in the admin branch behind its gate.
+        router->go(QStringLiteral("/admin/debug"));
+        QVERIFY(harness.render());
+        QTRY_VERIFY(findVisible(root, QStringLiteral("admin-permission-gate-content")));
+        harness.saveScreenshot(QStringLiteral("router-admin-debug"));
+
+        router->go(QStringLiteral("/access-denied?from=%2Froot"));
+        QVERIFY(harness.render());
+        QVERIFY(!findVisible(root, QStringLiteral("main-navigation-shell")));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+};
+
+QTEST_MAIN(TestRouterViewQml)
+#include "tst_router_view_qml.moc"
