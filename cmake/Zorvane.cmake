@@ -31,9 +31,16 @@ function(zorvane_app_module folder uri)
     "${CMAKE_CURRENT_SOURCE_DIR}/*.qml")
   set(target zorvane_${folder})
   string(REPLACE "." "/" uri_path "${uri}")
+  # QML is compiled ahead of time only for release builds; debug builds and
+  # the tests compile it when it loads, which saves most of a clean build.
+  set(cachegen)
+  if(NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+    set(cachegen NO_CACHEGEN)
+  endif()
   qt_add_library(${target} STATIC)
   qt_add_qml_module(${target}
     URI Zorvane.${uri}
+    ${cachegen}
     VERSION 1.0
     RESOURCE_PREFIX /qt/qml
     OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/qml/Zorvane/${uri_path}"
@@ -50,6 +57,10 @@ function(zorvane_app_module folder uri)
   set_property(GLOBAL APPEND PROPERTY ZORVANE_APP_PLUGIN_CLASSES "${plugin_class}Plugin")
   set_target_properties(${target} PROPERTIES ZORVANE_PLUGIN_CLASS "${plugin_class}Plugin")
 endfunction()
+
+# The libraries behind the tests' precompiled headers.
+set(ZORVANE_TEST_PCH_LIBS Qt6::Core Qt6::Network Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2
+  QCoro6::Core QCoro6::Network QCoro6::Qml)
 
 # A Qt Test executable registered with ctest. Tests run with the offscreen
 # platform and the software scene graph. MODULES names app module folders
@@ -71,6 +82,12 @@ function(zorvane_add_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS} ${extra})
+  # The Qt and QCoro headers, compiled once for all tests: every test sees
+  # the same libraries, so the precompiled headers fit each of them.
+  target_link_libraries(${name} PRIVATE ${ZORVANE_TEST_PCH_LIBS})
+  if(TARGET zorvane_test_pch)
+    target_precompile_headers(${name} REUSE_FROM zorvane_test_pch)
+  endif()
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tests")
   set_target_properties(${name} PROPERTIES BUILD_RPATH "${ZORVANE_DATA_DIR}")
   add_test(NAME ${name} COMMAND ${name})

@@ -59,14 +59,19 @@ QVariantMap AdminPermissionsProvider::permissionMap() const
 
 bool AdminPermissionsProvider::can(AppRole role, const QString &capability) const
 {
-    if (!AppPermissions::isAdmin(role))
-        return false;
+    std::optional<bool> loaded;
     if (loadedRole_ == role) {
         const auto it = permissions_.constFind(capability);
         if (it != permissions_.cend())
-            return it.value();
+            loaded = it.value();
     }
-    return AdminSpacePermissions::defaultCapability(role, capability);
+    return AdminSpacePermissions::decide(role, capability, loaded);
+}
+
+void AdminPermissionsProvider::requestLoadForRole(const QString &role)
+{
+    // Failures end inside the load (the role's defaults are kept).
+    loadForRole(AppPermissions::parseRole(role));
 }
 
 QCoro::Task<void> AdminPermissionsProvider::loadForRole(AppRole role)

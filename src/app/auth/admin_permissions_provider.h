@@ -48,6 +48,8 @@ public:
     // Loads the capabilities of `role` unless a load runs or they are held
     // already. A failed load keeps the role's defaults as if loaded.
     QCoro::Task<void> loadForRole(AppRole role);
+    // The same, started from QML with the role's service word.
+    Q_INVOKABLE void requestLoadForRole(const QString &role);
     void reset();
     void dispose();
 

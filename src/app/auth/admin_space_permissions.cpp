@@ -31,6 +31,13 @@ QStringList AdminSpacePermissions::capabilityKeys()
     return keys;
 }
 
+bool AdminSpacePermissions::decide(AppRole role, const QString &key, std::optional<bool> loadedForRole)
+{
+    if (!AppPermissions::isAdmin(role))
+        return false;
+    return loadedForRole.value_or(defaultCapability(role, key));
+}
+
 bool AdminSpacePermissions::defaultCapability(AppRole role, const QString &key)
 {
     switch (role) {

@@ -6,6 +6,8 @@
 #include <QMetaType>
 #include <QString>
 
+#include <optional>
+
 // One capability of the admin space that root can switch off for the lower
 // admin levels. `icon` names a Material icon.
 class AdminSpaceCapability
@@ -52,5 +54,8 @@ public:
     // What a role may do when nothing was loaded for it: root and superadmin
     // everything, admin everything but billing, any other role nothing.
     static bool defaultCapability(AppRole role, const QString &key);
+    // Whether `role` may use `key`: never outside the admin roles; else the
+    // flag loaded for that very role when there is one, else the default.
+    static bool decide(AppRole role, const QString &key, std::optional<bool> loadedForRole);
     static QString roleLabel(AppRole role);
 };

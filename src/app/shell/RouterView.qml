@@ -1,4 +1,5 @@
 import QtQuick
+import Zorvane.Auth
 import Zorvane.Shell
 import Zorvane.Widgets
 
@@ -30,6 +31,25 @@ Item {
                 active: entry.page.isShell
                 sourceComponent: MainNavigationShell {
                     id: shell
+                    readonly property AuthProvider auth: WalletApp.auth
+                    readonly property AdminPermissionsProvider permissions: WalletApp.adminPermissions
+                    shellState.currentPath: root.router ? root.router.location : ""
+                    shellState.signedIn: auth ? auth.isAuthenticated : false
+                    shellState.locked: auth ? auth.isLocked : false
+                    shellState.userType: auth ? auth.userType : ""
+                    shellState.professionalAgent: auth ? auth.isProfessionalAgent : false
+                    shellState.agentWorkspace: auth ? auth.agentWorkspace : ""
+                    shellState.hasPersonalWallet: auth ? auth.hasPersonalWallet : true
+                    shellState.capabilitiesRole: permissions ? permissions.loadedRole : ""
+                    shellState.capabilities: permissions ? permissions.permissions : ({})
+
+                    Connections {
+                        target: shell.shellState
+                        function onAdminPermissionsLoadRequested(role) {
+                            if (shell.permissions)
+                                shell.permissions.requestLoadForRole(role)
+                        }
+                    }
                     Repeater {
                         model: root.router ? root.router.branchCount : 0
                         delegate: RouterStackView {

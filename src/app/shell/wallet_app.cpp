@@ -28,7 +28,7 @@ WalletApp::WalletApp(ThemeProvider *themeProvider, HttpClient *client, QObject *
     provide(HolderSlot::theme, [](WalletApp &app) -> QObject * { return app.themeProvider(); });
     provide(HolderSlot::auth, [](WalletApp &app) -> QObject * { return new AuthProvider(app.client(), makeQtOneShotTimer, &app); });
     provide(HolderSlot::adminPermissions,
-            [](WalletApp &app) -> QObject * { return new AdminPermissionsProvider(&app); });
+            [](WalletApp &app) -> QObject * { return new AdminPermissionsProvider(app.client(), &app); });
 }
 
 WalletApp::~WalletApp()

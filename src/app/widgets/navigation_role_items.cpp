@@ -1,5 +1,7 @@
 #include "navigation_role_items.h"
 
+#include "auth/admin_space_permissions.h"
+
 #include "auth/app_permissions.h"
 
 QString NavigationRoles::parseRole(const QString &userType)
@@ -41,11 +43,8 @@ QList<NavDestination> NavigationRoles::visibleNavigationItemsForRole(const QStri
 bool NavigationRoles::adminCan(const QString &role, const QString &capability, const QString &loadedRole,
                                const QVariantMap &loaded)
 {
-    if (!isAdmin(role))
-        return false;
+    std::optional<bool> loadedForRole;
     if (loadedRole == role && loaded.contains(capability))
-        return loaded.value(capability).toBool();
-    if (role == QLatin1String("root") || role == QLatin1String("superadmin"))
-        return true;
-    return capability != QLatin1String("billing");
+        loadedForRole = loaded.value(capability).toBool();
+    return AdminSpacePermissions::decide(AppPermissions::parseRole(role), capability, loadedForRole);
 }
