@@ -58,10 +58,6 @@ function(zorvane_app_module folder uri)
   set_target_properties(${target} PROPERTIES ZORVANE_PLUGIN_CLASS "${plugin_class}Plugin")
 endfunction()
 
-# The libraries behind the tests' precompiled headers.
-set(ZORVANE_TEST_PCH_LIBS Qt6::Core Qt6::Network Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2
-  QCoro6::Core QCoro6::Network QCoro6::Qml)
-
 # A Qt Test executable registered with ctest. Tests run with the offscreen
 # platform and the software scene graph. MODULES names app module folders
 # (theme, shell, ...): the test links their static libraries and imports their
@@ -82,12 +78,6 @@ function(zorvane_add_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS} ${extra})
-  # The Qt and QCoro headers, compiled once for all tests: every test sees
-  # the same libraries, so the precompiled headers fit each of them.
-  target_link_libraries(${name} PRIVATE ${ZORVANE_TEST_PCH_LIBS})
-  if(TARGET zorvane_test_pch)
-    target_precompile_headers(${name} REUSE_FROM zorvane_test_pch)
-  endif()
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tests")
   set_target_properties(${name} PROPERTIES BUILD_RPATH "${ZORVANE_DATA_DIR}")
   add_test(NAME ${name} COMMAND ${name})

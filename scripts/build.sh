@@ -8,7 +8,5 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZORVANE_BUILD_DIR:-$root/build}"
 # Compile results are shared between clones in different folders.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
-# Precompiled headers are cached too.
-export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${ZORVANE_BUILD_TYPE:-Debug}" "$@" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
