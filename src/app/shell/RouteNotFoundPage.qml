@@ -54,7 +54,7 @@ FeedbackScaffold {
             Layout.alignment: Qt.AlignHCenter
             objectName: "route-not-found-home"
             text: "Retour à l’accueil"
-            onClicked: WidgetNavigator.go(WalletApp.auth ? WalletApp.auth.homeRoute : "/")
+            onClicked: WalletApp.goHome()
         }
     }
 }

@@ -48,6 +48,6 @@ Item {
     FriendlyErrorView {
         anchors.fill: parent
         visible: root.failed
-        onGoHome: WidgetNavigator.go(WalletApp.auth ? WalletApp.auth.homeRoute : "/")
+        onGoHome: WalletApp.goHome()
     }
 }

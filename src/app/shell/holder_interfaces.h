@@ -7,6 +7,7 @@
 // calls, so a holder that does not exist yet is simply absent.
 
 #include "client/intents/financial_intent.h"
+#include "client/outcomes/operation_outcome.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -63,7 +64,7 @@ public:
 
 // One announcement of a money operation, as the shell reads it.
 struct FinancialIntentAnnouncement {
-    enum class Status { Confirmed, Pending, Rejected, Uncertain };
+    using Status = OperationOutcome::Status;
     QString intentKey;
     std::optional<FinancialIntentScope> scope; // absent: announced outside any scope
     Status status = Status::Uncertain;

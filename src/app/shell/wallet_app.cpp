@@ -4,6 +4,7 @@
 #include "auth/admin_permissions_provider.h"
 #include "client/core/http_client.h"
 #include "theme/theme_provider.h"
+#include "app_router.h"
 #include "wallet_router_host.h"
 
 #include <QDebug>
@@ -124,4 +125,11 @@ WalletRouterHost *WalletApp::startRouterHost()
 AppRouter *WalletApp::router() const
 {
     return routerHost_ ? routerHost_->router() : nullptr;
+}
+
+void WalletApp::goHome()
+{
+    AuthProvider *auth = authProvider();
+    if (AppRouter *appRouter = router())
+        appRouter->go(auth ? auth->homeRoute() : QStringLiteral("/"));
 }

@@ -99,6 +99,8 @@ public:
     WalletRouterHost *startRouterHost();
     WalletRouterHost *routerHost() const { return routerHost_; }
     AppRouter *router() const;
+    // Goes to the home route of the signed-in role ("/" without a session).
+    Q_INVOKABLE void goHome();
 
 Q_SIGNALS:
     void routerChanged();

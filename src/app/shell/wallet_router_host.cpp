@@ -126,21 +126,6 @@ FeedbackOutcome::Status feedbackStatus(OperationOutcome::Status status)
     return FeedbackOutcome::Status::Uncertain;
 }
 
-FeedbackOutcome::Status feedbackStatus(FinancialIntentAnnouncement::Status status)
-{
-    switch (status) {
-    case FinancialIntentAnnouncement::Status::Confirmed:
-        return FeedbackOutcome::Status::Confirmed;
-    case FinancialIntentAnnouncement::Status::Pending:
-        return FeedbackOutcome::Status::Pending;
-    case FinancialIntentAnnouncement::Status::Rejected:
-        return FeedbackOutcome::Status::Rejected;
-    case FinancialIntentAnnouncement::Status::Uncertain:
-        break;
-    }
-    return FeedbackOutcome::Status::Uncertain;
-}
-
 FeedbackOutcome feedbackOutcomeOf(const OperationOutcome &outcome)
 {
     FeedbackOutcome read;

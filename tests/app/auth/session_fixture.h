@@ -45,10 +45,10 @@ inline QJsonObject profileReply(const QString &userId, const QString &userType)
 }
 
 // A sign-in answer without second factor.
-inline QJsonObject signInReply(const QString &userId, const QString &userType)
+inline QJsonObject signInReply(const QString &userId, const QString &userType, char tokenDigit = '1')
 {
     return QJsonObject{{"success", true},
-                       {"token", accessToken(userId, jti('1'))},
+                       {"token", accessToken(userId, jti(tokenDigit))},
                        {"user_id", userId},
                        {"user_type", userType}};
 }

@@ -30,20 +30,13 @@ public:
         service.on("POST", "/auth/logout", FakeResponse::json({{"success", true}}));
     }
 
-    static QJsonObject profileAnswer(const QString &userId, const QString &userType = QStringLiteral("individual"))
-    {
-        const QJsonObject profile{{"user_id", userId}, {"user_type", userType}, {"first_name", "Amani"},
-                                  {"last_name", "Kabila"}};
-        return QJsonObject{{"success", true}, {"profile", profile}, {"has_pin", true}};
-    }
-
     // Restores a stored session of `userId` (or none) and waits for the end
     // of the restore; the session is left locked.
     bool start(const QString &userId = QString())
     {
         if (!userId.isEmpty()) {
             runTask(client.saveToken(AuthFixture::accessToken(userId, AuthFixture::jti('1')), userId));
-            service.on("GET", "/auth/profile", FakeResponse::json(profileAnswer(userId)));
+            service.on("GET", "/auth/profile", FakeResponse::json(AuthFixture::profileReply(userId, QStringLiteral("individual"))));
         }
         auth = std::make_unique<AuthProvider>(client, timers.factory());
         return QTest::qWaitFor([this] { return auth->isInitialized(); }, 5000)
@@ -61,12 +54,8 @@ public:
 
     bool signInAs(const QString &userId, const QString &userType = QStringLiteral("individual"))
     {
-        service.on("POST", "/auth/login",
-                   FakeResponse::json({{"success", true},
-                                       {"token", AuthFixture::accessToken(userId, AuthFixture::jti('2'))},
-                                       {"user_id", userId},
-                                       {"user_type", userType}}));
-        service.on("GET", "/auth/profile", FakeResponse::json(profileAnswer(userId, userType)));
+        service.on("POST", "/auth/login", FakeResponse::json(AuthFixture::signInReply(userId, userType, '2')));
+        service.on("GET", "/auth/profile", FakeResponse::json(AuthFixture::profileReply(userId, userType)));
         return runTask(auth->login(QStringLiteral("amani@example.cd"), QStringLiteral("Secret123")))
             && auth->userIdText() == userId;
     }

@@ -113,14 +113,6 @@ QStringList redirectLines(const QStringList &lines)
     return kept;
 }
 
-QJsonObject profileAnswer(const QString &userId)
-{
-    return QJsonObject{{"success", true},
-                       {"profile", QJsonObject{{"user_id", userId}, {"user_type", "individual"}, {"first_name", "Amani"},
-                                               {"last_name", "Kabila"}}},
-                       {"has_pin", true}};
-}
-
 } // namespace
 
 class TestAccessRedirect : public QObject
@@ -415,7 +407,7 @@ private Q_SLOTS:
                                                   {"token", accessToken(QStringLiteral("u-7"), jti('1'))},
                                                   {"user_id", "u-7"},
                                                   {"user_type", "individual"}}));
-        service.on("GET", "/auth/profile", FakeResponse::json(profileAnswer(QStringLiteral("u-7"))));
+        service.on("GET", "/auth/profile", FakeResponse::json(profileReply(QStringLiteral("u-7"), QStringLiteral("individual"))));
         QVERIFY(runTask(auth.login(QStringLiteral("amani@example.cd"), QStringLiteral("Secret123"))));
 
         const AccessState signedIn = AccessState::of(auth);

@@ -31,13 +31,6 @@ namespace {
 
 const QByteArray presencePath = "/v1/presence/app";
 
-QJsonObject profileAnswer(const QString &userId)
-{
-    return QJsonObject{{"success", true},
-                       {"profile", QJsonObject{{"user_id", userId}, {"user_type", "individual"}, {"first_name", "Amani"}}},
-                       {"has_pin", true}};
-}
-
 struct Fixture {
     FakeWalletService service;
     MemorySecureStore secure;
@@ -87,7 +80,7 @@ struct Fixture {
                                             {"token", accessToken(userId, jti('1'))},
                                             {"user_id", userId},
                                             {"user_type", "individual"}}));
-        service.on("GET", "/auth/profile", FakeResponse::json(profileAnswer(userId)));
+        service.on("GET", "/auth/profile", FakeResponse::json(profileReply(userId, QStringLiteral("individual"))));
         return runTask(auth->login(QStringLiteral("amani@example.cd"), QStringLiteral("Secret123")));
     }
     QList<RecordedRequest> presence() const { return service.requestsTo("POST", presencePath); }
