@@ -4,7 +4,7 @@ import Zorvane.Theme
 import Zorvane.Appearance
 
 // A small label in its accent colour, made readable on the current theme.
-Rectangle {
+Item {
     id: root
     objectName: "root-chip"
     property string label: ""
@@ -13,8 +13,11 @@ Rectangle {
 
     implicitWidth: text.implicitWidth + 18
     implicitHeight: text.implicitHeight + 10
-    radius: 8
-    color: Qt.rgba(foreground.r, foreground.g, foreground.b, 0.1)
+    Rectangle {
+        anchors.fill: parent
+        radius: 8
+        color: Qt.rgba(root.foreground.r, root.foreground.g, root.foreground.b, 0.1)
+    }
 
     Label {
         id: text

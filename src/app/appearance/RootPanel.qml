@@ -3,7 +3,7 @@ import Zorvane.Theme
 
 // A panel of the root workspace: the surface colour, corner radius 20, no
 // border, no shadow; its content sits within `padding` and is clipped.
-Rectangle {
+Item {
     id: root
     objectName: "root-panel"
     property real padding: 16
@@ -11,14 +11,18 @@ Rectangle {
 
     implicitWidth: inner.childrenRect.width + 2 * padding
     implicitHeight: inner.childrenRect.height + 2 * padding
-    radius: 20
-    color: ZorvaneTheme.palette.surface
-    clip: true
-    Behavior on color { ColorAnimation { duration: 200 } }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 20
+        color: ZorvaneTheme.palette.surface
+        Behavior on color { ColorAnimation { duration: 200 } }
+    }
 
     Item {
         id: inner
         anchors.fill: parent
         anchors.margins: root.padding
+        clip: true
     }
 }

@@ -13,7 +13,6 @@ Page {
     id: root
     objectName: "root-scaffold"
 
-    property string title: ""
     property string eyebrow: "ROOT"
     // True: the body keeps its natural height and scrolls; false: it fills
     // the rest of the viewport (bodies that scroll themselves).
