@@ -57,6 +57,25 @@ AppPresentation presentationFromAnswer(const OrderedJson &answer)
     return AppPresentation::fromJson(*style);
 }
 
+namespace {
+
+// The document at `path`; none when the request or its answer failed.
+QCoro::Task<std::optional<AppPresentation>> readDocument(HttpClient &client, QString path)
+{
+    try {
+        const OrderedJson query;
+        RequestOptions options;
+        const HttpResponse response = co_await client.get(path, query, options);
+        std::optional<AppPresentation> read = presentationFromAnswer(response.data);
+        co_return read;
+    } catch (...) {
+        // Any failure reads as no document.
+    }
+    co_return std::nullopt;
+}
+
+} // namespace
+
 // --- PresentationSaveResult -------------------------------------------------
 
 PresentationSaveResult::PresentationSaveResult(bool ok, std::optional<QString> message)
@@ -110,7 +129,7 @@ QString AppPresentationProvider::rootPath()
 AppPresentationProvider::AppPresentationProvider(HttpClient &client, PreferencesOpener preferences, QObject *parent)
     : QObject(parent)
     , client_(client)
-    , opener_(std::move(preferences))
+    , preferences_(std::move(preferences))
 {
 }
 
@@ -157,15 +176,6 @@ QObject *AppPresentationProvider::startSync(AppLifecycle &lifecycle, QObject *ow
 
 PreferencesStore *AppPresentationProvider::preferences()
 {
-    // A store that could not be opened is tried again on the next use.
-    if (!preferences_) {
-        try {
-            if (opener_)
-                preferences_ = opener_();
-        } catch (const std::exception &) {
-            preferences_.reset();
-        }
-    }
     return preferences_.get();
 }
 
@@ -215,16 +225,8 @@ QCoro::Task<bool> AppPresentationProvider::refresh()
     notify();
 
     QPointer<AppPresentationProvider> self(this);
-    std::optional<AppPresentation> read;
-    try {
-        const OrderedJson query;
-        RequestOptions options;
-        const HttpResponse response = co_await client_.get(publicPath(), query, options);
-        if (self)
-            read = presentationFromAnswer(response.data);
-    } catch (const std::exception &) {
-        read.reset();
-    }
+    QCoro::Task<std::optional<AppPresentation>> reading = readDocument(client_, publicPath());
+    const std::optional<AppPresentation> read = co_await std::move(reading);
     if (!self || disposed_ || generation != generation_)
         co_return false;
     if (!read || read->revision() < presentation_.revision()) {
@@ -249,16 +251,8 @@ QCoro::Task<bool> AppPresentationProvider::refreshForRoot(CurrentCheck isCurrent
     notify();
 
     QPointer<AppPresentationProvider> self(this);
-    std::optional<AppPresentation> read;
-    try {
-        const OrderedJson query;
-        RequestOptions options;
-        const HttpResponse response = co_await client_.get(rootPath(), query, options);
-        if (self)
-            read = presentationFromAnswer(response.data);
-    } catch (const std::exception &) {
-        read.reset();
-    }
+    QCoro::Task<std::optional<AppPresentation>> reading = readDocument(client_, rootPath());
+    const std::optional<AppPresentation> read = co_await std::move(reading);
     if (!self || disposed_ || rootGeneration != rootGeneration_)
         co_return false;
     if (read && isCurrentNow(isCurrent)) {

@@ -13,6 +13,7 @@
 
 #include "shell/holder_interfaces.h"
 #include "theme/app_presentation.h"
+#include "theme/lazy_preferences.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -61,7 +62,7 @@ class AppPresentationProvider : public QObject, public AppPresentationHolder
     Q_PROPERTY(QString rootError READ rootErrorText NOTIFY changed)
 
 public:
-    using PreferencesOpener = std::function<std::shared_ptr<PreferencesStore>()>;
+    using PreferencesOpener = LazyPreferences::Opener;
     // Answers whether the calling screen still serves the same root session.
     using CurrentCheck = std::function<bool()>;
 
@@ -120,8 +121,7 @@ private:
     void notify();
 
     HttpClient &client_;
-    PreferencesOpener opener_;
-    std::shared_ptr<PreferencesStore> preferences_;
+    LazyPreferences preferences_;
     AppPresentation presentation_;
     std::optional<AppPresentation> rootStyle_;
     bool rootLoading_ = false;

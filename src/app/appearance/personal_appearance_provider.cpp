@@ -14,7 +14,7 @@ QString PersonalAppearanceProvider::keyFor(const QString &actorId)
 
 PersonalAppearanceProvider::PersonalAppearanceProvider(PreferencesOpener preferences, QObject *parent)
     : QObject(parent)
-    , opener_(std::move(preferences))
+    , preferences_(std::move(preferences))
 {
 }
 
@@ -36,14 +36,6 @@ QMetaObject::Connection PersonalAppearanceProvider::listen(QObject *context, std
 
 PreferencesStore *PersonalAppearanceProvider::preferences()
 {
-    if (!preferences_) {
-        try {
-            if (opener_)
-                preferences_ = opener_();
-        } catch (const std::exception &) {
-            preferences_.reset();
-        }
-    }
     return preferences_.get();
 }
 

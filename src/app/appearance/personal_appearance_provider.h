@@ -7,6 +7,7 @@
 
 #include "shell/holder_interfaces.h"
 #include "theme/personal_appearance.h"
+#include "theme/lazy_preferences.h"
 
 #include <QObject>
 #include <QString>
@@ -27,7 +28,7 @@ class PersonalAppearanceProvider : public QObject, public PersonalAppearanceHold
     Q_PROPERTY(QString actorId READ actorIdText NOTIFY changed)
 
 public:
-    using PreferencesOpener = std::function<std::shared_ptr<PreferencesStore>()>;
+    using PreferencesOpener = LazyPreferences::Opener;
 
     static QString keyFor(const QString &actorId);
 
@@ -57,8 +58,7 @@ Q_SIGNALS:
 private:
     PreferencesStore *preferences();
 
-    PreferencesOpener opener_;
-    std::shared_ptr<PreferencesStore> preferences_;
+    LazyPreferences preferences_;
     PersonalAppearance current_;
     std::optional<QString> actorId_;
     quint64 generation_ = 0;

@@ -240,7 +240,8 @@ private Q_SLOTS:
         s.service.enqueue("POST", rootPath,
                           answer(style(5, {{"appearance", appearance(QStringLiteral("ocean"))},
                                            {"appearance_schedule", QJsonArray{rule()}}})));
-        s.service.enqueue("GET", publicPath, answer(style(5, {{"appearance", appearance(QStringLiteral("lagoon"))}})));
+        s.service.enqueue("GET", publicPath,
+                          answer(style(5, {{"appearance", appearance(QStringLiteral("lagoon"))}})).withDelay(300));
         const PresentationSaveResult result = runTask(holder.saveAppearance(sent, 4, always));
         QVERIFY(result.ok());
         // The public presentation waits for the one in force.
