@@ -11,20 +11,13 @@ namespace {
 const QString badCredentials = QStringLiteral("E-mail ou mot de passe incorrect.");
 const QString refreshRejected = QStringLiteral("Session expirée. Veuillez vous reconnecter.");
 
-SandboxReply methodNotAllowed()
-{
-    return SandboxReply::refusal(405, QStringLiteral("Méthode non prise en charge pour cette adresse."),
-                                 QStringLiteral("method_not_allowed"));
-}
 
 bool isPost(const SandboxRequest &r) { return r.method == "POST"; }
 bool isGet(const SandboxRequest &r) { return r.method == "GET"; }
 
 QString trustToken()
 {
-    quint32 words[8];
-    QRandomGenerator::system()->fillRange(words);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(words), sizeof(words)).toHex());
+    return SandboxStore::randomHex(32);
 }
 
 } // namespace
@@ -33,10 +26,10 @@ std::optional<SandboxReply> SandboxService::routeAuth(const SandboxRequest &requ
 {
     const QString path = request.path;
     const auto post = [&](auto &&handler) -> std::optional<SandboxReply> {
-        return isPost(request) ? std::optional<SandboxReply>(handler()) : methodNotAllowed();
+        return isPost(request) ? std::optional<SandboxReply>(handler()) : SandboxReply::methodNotAllowed();
     };
     const auto get = [&](auto &&handler) -> std::optional<SandboxReply> {
-        return isGet(request) ? std::optional<SandboxReply>(handler()) : methodNotAllowed();
+        return isGet(request) ? std::optional<SandboxReply>(handler()) : SandboxReply::methodNotAllowed();
     };
     if (path == u"/auth/login")
         return post([&] { return login(request, body); });
@@ -73,6 +66,15 @@ std::optional<SandboxReply> SandboxService::routeAuth(const SandboxRequest &requ
     return std::nullopt;
 }
 
+bool SandboxService::trustedDevice(const SandboxRequest &request, const QString &userId)
+{
+    const QByteArray header = request.header("X-Zorvane-Mfa-Trust");
+    return !header.isEmpty()
+        && store_.scalar(QStringLiteral("SELECT user_id FROM trusted_devices WHERE token_hash = ? AND user_id = ? AND expires_at > ?"),
+                         {SandboxStore::sha256(QString::fromUtf8(header)), userId, SandboxStore::now()})
+               .isValid();
+}
+
 SandboxReply SandboxService::login(const SandboxRequest &request, const QJsonObject &body)
 {
     const QJsonValue email = body.value(QLatin1String("email"));
@@ -90,13 +92,7 @@ SandboxReply SandboxService::login(const SandboxRequest &request, const QJsonObj
     QJsonObject trust;
     if (user->twoFactor) {
         const QString now = SandboxStore::now();
-        const QByteArray trustHeader = request.header("X-Zorvane-Mfa-Trust");
-        const bool trusted = !trustHeader.isEmpty()
-            && store_.scalar(QStringLiteral("SELECT user_id FROM trusted_devices WHERE token_hash = ? AND user_id = ?"
-                                            " AND expires_at > ?"),
-                             {SandboxStore::sha256(QString::fromUtf8(trustHeader)), user->id, now})
-                   .isValid();
-        if (!trusted) {
+        if (!trustedDevice(request, user->id)) {
             const QJsonValue code = body.value(QLatin1String("tfa_code"));
             if (!code.isString() || code.toString().trimmed().isEmpty()) {
                 const QString fresh = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QChar(u'0'));
@@ -167,12 +163,7 @@ SandboxReply SandboxService::refresh(const QJsonObject &body)
     if (!user)
         return rejected;
     SandboxTransaction transaction(store_);
-    QString accessId;
-    {
-        quint32 words[2];
-        QRandomGenerator::system()->fillRange(words);
-        accessId = QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(words), sizeof(words)).toHex());
-    }
+    const QString accessId = SandboxStore::randomHex(8);
     const QString next = family + u'.' + trustToken();
     store_.exec(QStringLiteral("INSERT OR IGNORE INTO spent_refresh (refresh_hash, family) VALUES (?, ?)"), {presentedHash, family});
     store_.exec(QStringLiteral("UPDATE sessions SET refresh_hash = ?, access_id = ?, last_used_at = ? WHERE family = ?"),
@@ -256,11 +247,7 @@ SandboxReply SandboxService::pinSet(const Caller &caller, const QJsonObject &bod
 
 SandboxReply SandboxService::twoFactorStatus(const SandboxRequest &request, const Caller &caller)
 {
-    const QByteArray trustHeader = request.header("X-Zorvane-Mfa-Trust");
-    const bool trusted = !trustHeader.isEmpty()
-        && store_.scalar(QStringLiteral("SELECT user_id FROM trusted_devices WHERE token_hash = ? AND user_id = ? AND expires_at > ?"),
-                         {SandboxStore::sha256(QString::fromUtf8(trustHeader)), caller.user.id, SandboxStore::now()})
-               .isValid();
+    const bool trusted = trustedDevice(request, caller.user.id);
     return SandboxReply::ok({
         {QStringLiteral("enabled"), caller.user.twoFactor},
         {QStringLiteral("tfa_enabled"), caller.user.twoFactor},

@@ -80,6 +80,11 @@ SandboxReply SandboxReply::refusal(int status, const QString &message, const QSt
                                 {QStringLiteral("error_code"), code}}};
 }
 
+SandboxReply SandboxReply::methodNotAllowed()
+{
+    return refusal(405, QStringLiteral("Méthode non prise en charge pour cette adresse."), QStringLiteral("method_not_allowed"));
+}
+
 QByteArray sandboxRawRefusal(int status, const QString &message, const QString &code)
 {
     const QByteArray body = jsonBytes(SandboxReply::refusal(status, message, code).body);

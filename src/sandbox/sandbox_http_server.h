@@ -38,6 +38,7 @@ struct SandboxReply {
     static SandboxReply ok(QJsonObject body);
     // {success: false, error, error_code} with the given status.
     static SandboxReply refusal(int status, const QString &message, const QString &code);
+    static SandboxReply methodNotAllowed();
 };
 
 // The listening socket: it watches every connection's request heads and

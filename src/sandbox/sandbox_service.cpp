@@ -261,21 +261,12 @@ std::optional<QJsonObject> SandboxService::verifiedClaims(const QString &token)
     return claims;
 }
 
-namespace {
-QString randomHex(int bytes)
-{
-    QByteArray data(bytes, Qt::Uninitialized);
-    for (int i = 0; i < bytes; ++i)
-        data[i] = char(QRandomGenerator::system()->bounded(256));
-    return QString::fromLatin1(data.toHex());
-}
-} // namespace
 
 QJsonObject SandboxService::openSession(const User &user, bool withRefresh)
 {
-    const QString family = randomHex(16);
-    const QString accessId = randomHex(8);
-    const QString refreshToken = family + u'.' + randomHex(32);
+    const QString family = SandboxStore::randomHex(16);
+    const QString accessId = SandboxStore::randomHex(8);
+    const QString refreshToken = family + u'.' + SandboxStore::randomHex(32);
     store_.exec(QStringLiteral("INSERT INTO sessions (family, user_id, access_id, refresh_hash, created_at, last_used_at)"
                                " VALUES (?, ?, ?, ?, ?, ?)"),
                 {family, user.id, accessId, withRefresh ? QVariant(SandboxStore::sha256(refreshToken)) : QVariant(),
@@ -300,5 +291,5 @@ void SandboxService::revokeFamily(const QString &family)
 QString SandboxService::newReference() const
 {
     return QStringLiteral("ZRV-%1-%2")
-        .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd")), randomHex(3).toUpper());
+        .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd")), SandboxStore::randomHex(3).toUpper());
 }

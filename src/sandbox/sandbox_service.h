@@ -81,6 +81,7 @@ private:
     void revokeFamily(const QString &family);
 
     // Auth.
+    bool trustedDevice(const SandboxRequest &request, const QString &userId);
     SandboxReply login(const SandboxRequest &request, const QJsonObject &body);
     SandboxReply refresh(const QJsonObject &body);
     SandboxReply revokeRefresh(const QJsonObject &body);

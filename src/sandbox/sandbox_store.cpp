@@ -249,6 +249,14 @@ QByteArray SandboxStore::newSalt()
     return QByteArray(reinterpret_cast<const char *>(words), sizeof(words));
 }
 
+QString SandboxStore::randomHex(int bytes)
+{
+    QByteArray data(bytes, Qt::Uninitialized);
+    for (int i = 0; i < bytes; ++i)
+        data[i] = char(QRandomGenerator::system()->bounded(256));
+    return QString::fromLatin1(data.toHex());
+}
+
 QString SandboxStore::hashSecret(const QString &secret, const QByteArray &salt)
 {
     return QString::fromLatin1(
@@ -275,11 +283,7 @@ void SandboxStore::createSchema()
     for (const char *statement : schema)
         exec(QString::fromLatin1(statement));
     exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (?, ?)"), {QStringLiteral("schema"), QStringLiteral("1")});
-    quint32 words[8];
-    QRandomGenerator::system()->fillRange(words);
-    const QByteArray secret(reinterpret_cast<const char *>(words), sizeof(words));
-    exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (?, ?)"),
-         {QStringLiteral("token_secret"), QString::fromLatin1(secret.toHex())});
+    exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (?, ?)"), {QStringLiteral("token_secret"), randomHex(32)});
 }
 
 void SandboxStore::seed()

@@ -67,6 +67,8 @@ public:
 
     static QString hashSecret(const QString &secret, const QByteArray &salt);
     static QByteArray newSalt();
+    // `bytes` bytes of the system's secure random generator, in lowercase hex.
+    static QString randomHex(int bytes);
     static QString sha256(const QString &text);
     static QString now();
     static QString isoTime(const QDateTime &time);

@@ -8,11 +8,6 @@
 
 namespace {
 
-SandboxReply methodNotAllowed()
-{
-    return SandboxReply::refusal(405, QStringLiteral("Méthode non prise en charge pour cette adresse."),
-                                 QStringLiteral("method_not_allowed"));
-}
 
 QJsonObject wrapped(const QJsonObject &data)
 {
@@ -37,7 +32,7 @@ std::optional<SandboxReply> SandboxService::routeMoney(const SandboxRequest &req
         if (request.method == "POST" && path == u"/v1/money/accounts")
             return std::nullopt;
         if (request.method != "GET")
-            return methodNotAllowed();
+            return SandboxReply::methodNotAllowed();
         const Caller caller = authenticate(request);
         QJsonObject data{
             {QStringLiteral("accounts"), QJsonArray{accountRow(caller.user)}},
@@ -57,7 +52,7 @@ std::optional<SandboxReply> SandboxService::routeMoney(const SandboxRequest &req
         }
         if (request.method == "POST")
             return selectContext(caller, body);
-        return methodNotAllowed();
+        return SandboxReply::methodNotAllowed();
     }
     if (path == u"/v1/money/transfer/quote" && request.method == "POST")
         return transferQuote(authenticate(request), body, true);

@@ -10,6 +10,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 SandboxProcess::SandboxProcess(QObject *parent)
     : QObject(parent)
 {
@@ -25,6 +28,8 @@ bool SandboxProcess::start(const QStringList &extraArguments)
     stop();
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::MergedChannels);
+    // The service ends with the test, even when the test crashes.
+    process_->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     connect(process_.get(), &QProcess::readyRead, this, &SandboxProcess::readOutput);
     port_ = 0;
     const int firstLine = lines_.size();

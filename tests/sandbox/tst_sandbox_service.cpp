@@ -268,6 +268,117 @@ private Q_SLOTS:
         QCOMPARE(unknown.json().value(QLatin1String("error_code")).toString(), QStringLiteral("qr_not_found"));
     }
 
+    void idempotencyKeysAndIntentCancellation()
+    {
+        const QString t = token(demoUser(0).email);
+        const auto transfer = [&](const QString &key, const QString &amount, const QString &pin = SandboxStore::demoPin) {
+            return sandbox_.request("POST", QStringLiteral("/wallet/transfer"),
+                                    json({{QStringLiteral("amount"), amount},
+                                          {QStringLiteral("currency"), QStringLiteral("CDF")},
+                                          {QStringLiteral("recipient_phone"), demoUser(1).phone},
+                                          {QStringLiteral("idempotency_key"), key},
+                                          {QStringLiteral("transaction_pin"), pin}}),
+                                    bearer(t));
+        };
+        const QString key = QStringLiteral("key-one-0000000000000001");
+        // A wrong PIN keeps nothing: the same key then goes through.
+        const auto wrongPin = transfer(key, QStringLiteral("500"), QStringLiteral("0000"));
+        QCOMPARE(wrongPin.status, 403);
+        QCOMPARE(wrongPin.json().value(QLatin1String("error_code")).toString(), QStringLiteral("transaction_pin_invalid"));
+        const auto first = transfer(key, QStringLiteral("500"));
+        QCOMPARE(first.status, 200);
+        const auto replay = transfer(key, QStringLiteral("500"));
+        QCOMPARE(replay.json().value(QLatin1String("operation_id")), first.json().value(QLatin1String("operation_id")));
+        const auto other = transfer(key, QStringLiteral("501"));
+        QCOMPARE(other.status, 409);
+        QCOMPARE(other.json().value(QLatin1String("error_code")).toString(), QStringLiteral("idempotency_key_reused"));
+        // A definitive refusal is kept under its key too.
+        const QString poor = QStringLiteral("key-poor-000000000000001");
+        QCOMPARE(transfer(poor, QStringLiteral("99999999")).status, 422);
+        const QJsonObject refused = sandbox_.request("GET", QStringLiteral("/wallet/operation-intents/") + poor, {}, bearer(t)).json();
+        QCOMPARE(refused.value(QLatin1String("status")).toString(), QStringLiteral("rejected"));
+        QCOMPARE(refused.value(QLatin1String("response_status")).toInt(), 422);
+
+        const QString unsent = QStringLiteral("key-unsent-00000000000001");
+        QCOMPARE(sandbox_.request("GET", QStringLiteral("/wallet/operation-intents/") + unsent, {}, bearer(t))
+                     .json().value(QLatin1String("status")).toString(),
+                 QStringLiteral("not_found"));
+        const auto cancelled = sandbox_.request("POST", QStringLiteral("/wallet/operation-intents/") + unsent + QStringLiteral("/cancel"),
+                                                R"({"kind":"transfer","transaction_pin":"1234"})", bearer(t));
+        QCOMPARE(cancelled.json().value(QLatin1String("status")).toString(), QStringLiteral("cancelled"));
+        const auto late = transfer(unsent, QStringLiteral("500"));
+        QCOMPARE(late.status, 409);
+        QCOMPARE(late.json().value(QLatin1String("error_code")).toString(), QStringLiteral("financial_intent_cancelled"));
+        // Cancelling what was carried out answers its completion.
+        const auto done = sandbox_.request("POST", QStringLiteral("/wallet/operation-intents/") + key + QStringLiteral("/cancel"),
+                                           R"({"kind":"transfer","transaction_pin":"1234"})", bearer(t));
+        QCOMPARE(done.json().value(QLatin1String("status")).toString(), QStringLiteral("completed"));
+
+        // The receiver is told.
+        const QJsonObject inbox = sandbox_.request("GET", QStringLiteral("/v1/notifications?limit=40&sync=1"), {},
+                                                   bearer(token(demoUser(1).email))).json();
+        QCOMPARE(inbox.value(QLatin1String("notifications")).toArray().first().toObject().value(QLatin1String("title")).toString(),
+                 QStringLiteral("Transfert reçu"));
+    }
+
+    void quotesAndWithdrawalTickets()
+    {
+        const QString t = token(demoUser(3).email);
+        const QJsonObject exchange = sandbox_.request("POST", QStringLiteral("/wallet/exchange/quote"),
+                                                      R"({"amount":"10.5","from_currency":"USD","to_currency":"CDF"})", bearer(t))
+                                         .json();
+        QCOMPARE(exchange.value(QLatin1String("converted")).toString(), QStringLiteral("29925.0000"));
+        QCOMPARE(exchange.value(QLatin1String("fee")).toString(), QStringLiteral("0.1050"));
+        QCOMPARE(exchange.value(QLatin1String("total_debited")).toString(), QStringLiteral("10.6050"));
+
+        const QString account = demoUser(3).accountId;
+        const QJsonObject quote = sandbox_.request("POST", QStringLiteral("/v1/withdrawals/quote"),
+                                                   json({{QStringLiteral("amount"), QStringLiteral("100")},
+                                                         {QStringLiteral("currency"), QStringLiteral("USD")},
+                                                         {QStringLiteral("source_account_id"), account},
+                                                         {QStringLiteral("channel"), QStringLiteral("cabine")},
+                                                         {QStringLiteral("agency_id"), demoUser(4).id}}),
+                                                   bearer(t)).json();
+        QCOMPARE(quote.value(QLatin1String("total_debited")).toString(), QStringLiteral("101.5000"));
+        const QString before = usd(t);
+        const auto ticket = sandbox_.request("POST", QStringLiteral("/v1/withdrawals/tickets"),
+                                             json({{QStringLiteral("quote_id"), quote.value(QLatin1String("quote_id"))},
+                                                   {QStringLiteral("idempotency_key"), QStringLiteral("ticket-key-000000000001")},
+                                                   {QStringLiteral("transaction_pin"), SandboxStore::demoPin}}),
+                                             bearer(t));
+        QCOMPARE(ticket.status, 200);
+        const QString ticketId = ticket.json().value(QLatin1String("ticket_id")).toString();
+        QCOMPARE(ticket.json().value(QLatin1String("status")).toString(), QStringLiteral("pending"));
+        QCOMPARE(ticket.json().value(QLatin1String("code")).toString().size(), 8);
+        QVERIFY(usd(t) != before);
+        QCOMPARE(sandbox_.request("GET", QStringLiteral("/v1/withdrawals/tickets/") + ticketId, {}, bearer(t)).status, 200);
+        // Someone else's session never sees it.
+        QCOMPARE(sandbox_.request("GET", QStringLiteral("/v1/withdrawals/tickets/") + ticketId, {},
+                                  bearer(token(demoUser(0).email))).status, 404);
+        const auto cancelled = sandbox_.request("POST", QStringLiteral("/v1/withdrawals/tickets/") + ticketId + QStringLiteral("/cancel"),
+                                                R"({"pin":"1234"})", bearer(t));
+        QCOMPARE(cancelled.json().value(QLatin1String("status")).toString(), QStringLiteral("cancelled"));
+        QCOMPARE(usd(t), before);
+        QCOMPARE(sandbox_.request("POST", QStringLiteral("/v1/presence/app"), R"({"foreground":true,"platform":"windows"})",
+                                  bearer(t)).status, 200);
+    }
+
+    void anotherAccountHeaderIsRefused()
+    {
+        const QString t = token(demoUser(0).email);
+        const auto answer = sandbox_.request("GET", QStringLiteral("/wallet/balance"), {},
+                                             {{"Authorization", "Bearer " + t.toUtf8()},
+                                              {"X-Zorvane-Account", demoUser(1).accountId.toUtf8()}});
+        QCOMPARE(answer.status, 403);
+        QCOMPARE(answer.json().value(QLatin1String("error_code")).toString(), QStringLiteral("account_forbidden"));
+        const auto stale = sandbox_.request("POST", QStringLiteral("/v1/money/context"),
+                                            json({{QStringLiteral("account_id"), demoUser(0).accountId},
+                                                  {QStringLiteral("context_version"), 0}}),
+                                            bearer(t));
+        QCOMPARE(stale.status, 409);
+        QCOMPARE(stale.json().value(QLatin1String("error_code")).toString(), QStringLiteral("money_context_stale"));
+    }
+
     void stateSurvivesARestartAndResetStartsOver()
     {
         const QString t = token(demoUser(3).email);
