@@ -118,6 +118,7 @@ private:
     SandboxReply transferQuote(const Caller &caller, const QJsonObject &body, bool moneyPath);
     SandboxReply exchangeQuote(const Caller &caller, const QJsonObject &body);
     SandboxReply transfer(const Caller &caller, const QJsonObject &body, bool moneyPath);
+    SandboxReply exchange(const Caller &caller, const QJsonObject &body, bool moneyPath);
     SandboxReply withdrawalQuote(const Caller &caller, const QJsonObject &body);
     SandboxReply withdrawalTicket(const Caller &caller, const QJsonObject &body);
     SandboxReply showTicket(const Caller &caller, const QString &ticketId);

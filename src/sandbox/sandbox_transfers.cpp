@@ -254,6 +254,69 @@ SandboxReply SandboxService::transfer(const Caller &caller, const QJsonObject &b
     });
 }
 
+SandboxReply SandboxService::exchange(const Caller &caller, const QJsonObject &body, bool moneyPath)
+{
+    return once(caller, QStringLiteral("exchange"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
+        if (moneyPath && body.value(QLatin1String("source_account_id")).toString() != caller.user.accountId)
+            throw refusal(403, QStringLiteral("Ce compte n’est pas accessible avec cette session."), QStringLiteral("account_forbidden"));
+        const QString quoteId = body.value(QLatin1String("quote_id")).toString();
+        QSqlQuery quote = store_.exec(QStringLiteral("SELECT currency, amount_units, fee_units, to_currency, converted_units"
+                                                     " FROM quotes WHERE id = ? AND user_id = ? AND kind = 'exchange'"
+                                                     " AND expires_at > ?"),
+                                      {quoteId, caller.user.id, SandboxStore::now()});
+        if (!quote.next())
+            throw refusal(409, QStringLiteral("Le devis a expiré ou a déjà servi. Demandez un nouveau devis."),
+                          QStringLiteral("quote_expired"));
+        const QString from = quote.value(0).toString();
+        const qint64 amount = quote.value(1).toLongLong();
+        const qint64 fee = quote.value(2).toLongLong();
+        const QString to = quote.value(3).toString();
+        const qint64 converted = quote.value(4).toLongLong();
+        if (balanceUnits(caller.user.accountId, from) < amount + fee)
+            throw refusal(422, QStringLiteral("Solde insuffisant pour ce change."), QStringLiteral("insufficient_funds"));
+        store_.exec(QStringLiteral("DELETE FROM quotes WHERE id = ?"), {quoteId});
+        const QString operation = newId();
+        const QString reference = newReference();
+        const QString at = SandboxStore::now();
+        addToBalance(caller.user.accountId, from, -(amount + fee));
+        addToBalance(caller.user.accountId, to, converted);
+        store_.exec(QStringLiteral("INSERT INTO operations (id, reference, kind, status, source_user_id, recipient_user_id,"
+                                   " source_account_id, recipient_account_id, currency, amount_units, fee_units, note, created_at)"
+                                   " VALUES (?, ?, 'exchange', 'completed', ?, ?, ?, ?, ?, ?, ?, '', ?)"),
+                    {operation, reference, caller.user.id, caller.user.id, caller.user.accountId, caller.user.accountId,
+                     from, amount, fee, at});
+        const QString insertEntry = QStringLiteral(
+            "INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency, description, created_at)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        store_.exec(insertEntry, {newId(), operation, caller.user.id, QStringLiteral("debit"), amount + fee, from,
+                                  QStringLiteral("Change %1 vers %2").arg(from, to), at});
+        store_.exec(insertEntry, {newId(), operation, caller.user.id, QStringLiteral("credit"), converted, to,
+                                  QStringLiteral("Change %1 vers %2").arg(from, to), at});
+        const QJsonObject receipt{
+            {QStringLiteral("operation_id"), operation},
+            {QStringLiteral("reference"), reference},
+            {QStringLiteral("status"), QStringLiteral("completed")},
+            {QStringLiteral("quote_id"), quoteId},
+            {QStringLiteral("source_account_id"), caller.user.accountId},
+            {QStringLiteral("recipient_account_id"), caller.user.accountId},
+            {QStringLiteral("currency"), from},
+            {QStringLiteral("from_currency"), from},
+            {QStringLiteral("to_currency"), to},
+            {QStringLiteral("amount"), SandboxMoney::text(amount)},
+            {QStringLiteral("fee"), SandboxMoney::text(fee)},
+            {QStringLiteral("total_debited"), SandboxMoney::text(amount + fee)},
+            {QStringLiteral("converted"), SandboxMoney::text(converted)},
+            {QStringLiteral("created_at"), at},
+        };
+        QJsonObject answer = receipt;
+        answer.insert(QStringLiteral("success"), true);
+        answer.insert(QStringLiteral("message"), QStringLiteral("Change effectué."));
+        if (moneyPath)
+            answer.insert(QStringLiteral("data"), receipt);
+        return SandboxReply::ok(answer);
+    });
+}
+
 QJsonObject SandboxService::operationReceipt(const QString &operationId)
 {
     QSqlQuery query = store_.exec(QStringLiteral("SELECT id, reference, kind, status, source_user_id, recipient_user_id,"

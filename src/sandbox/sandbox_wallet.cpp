@@ -60,6 +60,8 @@ std::optional<SandboxReply> SandboxService::routeMoney(const SandboxRequest &req
         return exchangeQuote(authenticate(request), body);
     if (path == u"/v1/money/transfer/confirm" && request.method == "POST")
         return transfer(authenticate(request), body, true);
+    if (path == u"/v1/money/exchange/confirm" && request.method == "POST")
+        return exchange(authenticate(request), body, true);
     return std::nullopt;
 }
 
@@ -149,6 +151,8 @@ std::optional<SandboxReply> SandboxService::routeWallet(const SandboxRequest &re
         return exchangeQuote(authenticate(request), body);
     if (path == u"/wallet/transfer" && method == "POST")
         return transfer(authenticate(request), body, false);
+    if (path == u"/wallet/exchange" && method == "POST")
+        return exchange(authenticate(request), body, false);
     if (path == u"/wallet/transfer/receipt" && method == "GET")
         return receipt(request, authenticate(request));
     if (request.segments.size() == 3 && request.segments.at(1) == u"operation-intents" && method == "GET")

@@ -363,6 +363,31 @@ private Q_SLOTS:
                                   bearer(t)).status, 200);
     }
 
+    void exchangeFollowsItsQuote()
+    {
+        const QString t = token(demoUser(7).email);
+        const QJsonObject quote = sandbox_.request("POST", QStringLiteral("/wallet/exchange/quote"),
+                                                   R"({"amount":"10.5","from_currency":"USD","to_currency":"CDF"})", bearer(t))
+                                      .json();
+        const QByteArray body = json({{QStringLiteral("quote_id"), quote.value(QLatin1String("quote_id"))},
+                                      {QStringLiteral("idempotency_key"), QStringLiteral("exchange-key-000000000001")},
+                                      {QStringLiteral("transaction_pin"), SandboxStore::demoPin}});
+        const auto done = sandbox_.request("POST", QStringLiteral("/wallet/exchange"), body, bearer(t));
+        QCOMPARE(done.status, 200);
+        QCOMPARE(done.json().value(QLatin1String("converted")).toString(), QStringLiteral("29925.0000"));
+        QCOMPARE(done.json().value(QLatin1String("quote_id")), quote.value(QLatin1String("quote_id")));
+        const QJsonObject balance = sandbox_.request("GET", QStringLiteral("/wallet/balance"), {}, bearer(t)).json();
+        QCOMPARE(balance.value(QLatin1String("usd_balance")).toString(), QStringLiteral("89.3950"));
+        QCOMPARE(balance.value(QLatin1String("cdf_balance")).toString(), QStringLiteral("79925.0000"));
+        // The quote is spent: the same key replays, a new key is refused.
+        QCOMPARE(sandbox_.request("POST", QStringLiteral("/wallet/exchange"), body, bearer(t)).json().value(QLatin1String("operation_id")),
+                 done.json().value(QLatin1String("operation_id")));
+        const QByteArray again = json({{QStringLiteral("quote_id"), quote.value(QLatin1String("quote_id"))},
+                                       {QStringLiteral("idempotency_key"), QStringLiteral("exchange-key-000000000002")},
+                                       {QStringLiteral("transaction_pin"), SandboxStore::demoPin}});
+        QCOMPARE(sandbox_.request("POST", QStringLiteral("/wallet/exchange"), again, bearer(t)).status, 409);
+    }
+
     void anotherAccountHeaderIsRefused()
     {
         const QString t = token(demoUser(0).email);
