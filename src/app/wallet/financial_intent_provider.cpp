@@ -927,6 +927,16 @@ QCoro::Task<OrderedJson> FinancialIntentProvider::retry(QString key, QString pin
     throw FinancialIntentPendingException(QStringLiteral("Consultez le résultat enregistré."));
 }
 
+QCoro::Task<std::optional<FinancialIntent>> FinancialIntentProvider::findActive(FinancialIntentScope scope, QString key,
+                                                                              bool sameScope)
+{
+    const std::vector<FinancialIntent> active = co_await journal_->activeForActor(scope.actorId());
+    for (const FinancialIntent &intent : active)
+        if (intent.key() == key && (!sameScope || intent.scope().matches(scope)))
+            co_return intent;
+    co_return std::nullopt;
+}
+
 QCoro::Task<void> FinancialIntentProvider::closeSafely(QString key, QString pin, SessionCheck sessionIsCurrent)
 {
     if (isOffline_ && isOffline_())
@@ -941,13 +951,8 @@ QCoro::Task<void> FinancialIntentProvider::closeSafely(QString key, QString pin,
 
     std::exception_ptr failure;
     try {
-        std::vector<FinancialIntent> active = co_await journal_->activeForActor(scope.actorId());
-        std::optional<FinancialIntent> found;
-        for (const FinancialIntent &intent : active)
-            if (intent.key() == key) {
-                found = intent;
-                break;
-            }
+        QCoro::Task<std::optional<FinancialIntent>> finding = findActive(scope, key, false);
+        const std::optional<FinancialIntent> found = co_await std::move(finding);
         if (!found || found->isFinal())
             throw FinancialIntentPendingException(QStringLiteral("Consultez le résultat final."));
         if (!sessionCurrent(g, scope, sessionIsCurrent))
@@ -987,13 +992,8 @@ QCoro::Task<void> FinancialIntentProvider::cancelUnsubmitted(QString key)
 
     std::exception_ptr failure;
     try {
-        std::vector<FinancialIntent> active = co_await journal_->activeForActor(scope.actorId());
-        std::optional<FinancialIntent> found;
-        for (const FinancialIntent &intent : active)
-            if (intent.key() == key && intent.scope().matches(scope)) {
-                found = intent;
-                break;
-            }
+        QCoro::Task<std::optional<FinancialIntent>> finding = findActive(scope, key, true);
+        const std::optional<FinancialIntent> found = co_await std::move(finding);
         if (!current(g, scope))
             throw sessionChanged(sessionChangedText);
         if (!found || found->attempts() != 0 || found->state() != State::prepared || found->wasAmbiguous())

@@ -156,6 +156,9 @@ private:
     QCoro::Task<OrderedJson> runSteps(ExecuteState &state);
     QCoro::Task<OrderedJson> failurePath(ExecuteState &state, std::exception_ptr error);
     void requireJournal() const;
+    // The actor's active intent with this key (of this very scope only
+    // with `sameScope`).
+    QCoro::Task<std::optional<FinancialIntent>> findActive(FinancialIntentScope scope, QString key, bool sameScope);
 
     FinancialIntentJournal *journal_ = nullptr;
     std::unique_ptr<WalletService> service_;

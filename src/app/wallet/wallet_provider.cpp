@@ -692,17 +692,24 @@ void WalletProvider::rememberWithdrawalQuote(const OrderedJson &answer)
     rememberQuote(key, answer);
 }
 
-QCoro::Task<std::optional<OrderedJson>> WalletProvider::quoteRequest(std::function<QCoro::Task<OrderedJson>()> request,
-                                                                     bool refreshBalances)
+// The one shape of the requests that are not financial intents: the
+// running flag (except for plain reads), the stale-answer test after every
+// wait, the error text, and the optional dashboard reload afterwards.
+QCoro::Task<std::optional<OrderedJson>> WalletProvider::runRequest(std::function<QCoro::Task<OrderedJson>()> request,
+                                                                   RequestRules rules)
 {
     const qint64 g = generation_;
     if (disposed_)
         co_return std::nullopt;
-    operationRunning_ = true;
+    if (rules.running)
+        operationRunning_ = true;
     error_.reset();
-    kycException_.reset();
-    lastOperationException_.reset();
-    Q_EMIT changed();
+    if (rules.clearKyc)
+        kycException_.reset();
+    if (rules.recordException)
+        lastOperationException_.reset();
+    if (rules.running)
+        Q_EMIT changed();
     std::exception_ptr failure;
     std::optional<OrderedJson> answer;
     try {
@@ -718,101 +725,60 @@ QCoro::Task<std::optional<OrderedJson>> WalletProvider::quoteRequest(std::functi
             std::rethrow_exception(failure);
         } catch (const WalletException &error) {
             error_ = error.message();
-            lastOperationException_ = error;
-            if (error.isKycInsufficient())
+            if (rules.recordException)
+                lastOperationException_ = error;
+            if (rules.clearKyc && error.isKycInsufficient())
                 kycException_ = error;
         } catch (...) {
-            error_ = QStringLiteral("La réponse n’a pas pu être confirmée. Reprenez la même demande.");
+            error_ = rules.otherText;
         }
-        operationRunning_ = false;
+        if (rules.running)
+            operationRunning_ = false;
         Q_EMIT changed();
         co_return std::nullopt;
     }
-    if (refreshBalances) {
-        QCoro::Task<void> reloading = loadDashboard(true);
+    if (rules.reloadDashboard) {
+        QCoro::Task<void> reloading = loadDashboard(rules.dashboardSilent);
         co_await std::move(reloading);
         if (!sessionIsCurrent(g))
             co_return std::nullopt;
     }
-    operationRunning_ = false;
-    Q_EMIT changed();
+    if (rules.running) {
+        operationRunning_ = false;
+        Q_EMIT changed();
+    }
     co_return answer;
+}
+
+QCoro::Task<std::optional<OrderedJson>> WalletProvider::quoteRequest(std::function<QCoro::Task<OrderedJson>()> request,
+                                                                     bool refreshBalances)
+{
+    RequestRules rules;
+    rules.clearKyc = true;
+    rules.recordException = true;
+    rules.reloadDashboard = refreshBalances;
+    rules.dashboardSilent = true;
+    rules.otherText = QStringLiteral("La réponse n’a pas pu être confirmée. Reprenez la même demande.");
+    QCoro::Task<std::optional<OrderedJson>> running = runRequest(std::move(request), rules);
+    co_return co_await std::move(running);
 }
 
 QCoro::Task<std::optional<OrderedJson>> WalletProvider::directRequest(std::function<QCoro::Task<OrderedJson>()> request,
                                                                       bool clearKyc, bool reloadDashboard)
 {
-    const qint64 g = generation_;
-    if (disposed_)
-        co_return std::nullopt;
-    operationRunning_ = true;
-    error_.reset();
-    if (clearKyc)
-        kycException_.reset();
-    Q_EMIT changed();
-    std::exception_ptr failure;
-    std::optional<OrderedJson> answer;
-    try {
-        QCoro::Task<OrderedJson> sending = request();
-        answer = co_await std::move(sending);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!sessionIsCurrent(g))
-        co_return std::nullopt;
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const WalletException &error) {
-            error_ = error.message();
-            if (clearKyc && error.isKycInsufficient())
-                kycException_ = error;
-        } catch (...) {
-            error_ = QStringLiteral("Erreur de connexion");
-        }
-        operationRunning_ = false;
-        Q_EMIT changed();
-        co_return std::nullopt;
-    }
-    if (reloadDashboard) {
-        QCoro::Task<void> reloading = loadDashboard(false);
-        co_await std::move(reloading);
-        if (!sessionIsCurrent(g))
-            co_return std::nullopt;
-    }
-    operationRunning_ = false;
-    Q_EMIT changed();
-    co_return answer;
+    RequestRules rules;
+    rules.clearKyc = clearKyc;
+    rules.reloadDashboard = reloadDashboard;
+    QCoro::Task<std::optional<OrderedJson>> running = runRequest(std::move(request), rules);
+    co_return co_await std::move(running);
 }
 
 QCoro::Task<std::optional<OrderedJson>> WalletProvider::plainRead(std::function<QCoro::Task<OrderedJson>()> request)
 {
-    const qint64 g = generation_;
-    if (disposed_)
-        co_return std::nullopt;
-    error_.reset();
-    std::exception_ptr failure;
-    std::optional<OrderedJson> answer;
-    try {
-        QCoro::Task<OrderedJson> sending = request();
-        answer = co_await std::move(sending);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!sessionIsCurrent(g))
-        co_return std::nullopt;
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const WalletException &error) {
-            error_ = error.message();
-        } catch (...) {
-            error_ = QStringLiteral("Erreur de connexion");
-        }
-        Q_EMIT changed();
-        co_return std::nullopt;
-    }
-    co_return answer;
+    RequestRules rules;
+    rules.running = false;
+    QCoro::Task<std::optional<OrderedJson>> running = runRequest(std::move(request), rules);
+    co_return co_await std::move(running);
 }
 
 QCoro::Task<std::optional<OrderedJson>> WalletProvider::exchangeQuoteExact(QString amount, QString fromCurrency,

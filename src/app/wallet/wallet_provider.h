@@ -179,6 +179,18 @@ private:
                                                                std::function<OrderedJson()> bodyBuilder, QString pin,
                                                                std::optional<QString> initialKey,
                                                                OrderedJson presentation);
+    // What differs between the request families.
+    struct RequestRules {
+        RequestRules() {}
+        bool running = true;
+        bool clearKyc = false;
+        bool recordException = false;
+        bool reloadDashboard = false;
+        bool dashboardSilent = false;
+        QString otherText = QStringLiteral("Erreur de connexion");
+    };
+    QCoro::Task<std::optional<OrderedJson>> runRequest(std::function<QCoro::Task<OrderedJson>()> request,
+                                                       RequestRules rules);
     QCoro::Task<std::optional<OrderedJson>> quoteRequest(std::function<QCoro::Task<OrderedJson>()> request,
                                                          bool refreshBalances);
     QCoro::Task<std::optional<OrderedJson>> directRequest(std::function<QCoro::Task<OrderedJson>()> request,
