@@ -257,6 +257,18 @@ QCoro::Task<void> FinancialIntentProvider::reload(FinancialIntentScope scope, qi
     }
 }
 
+QCoro::Task<std::exception_ptr> FinancialIntentProvider::reloadOrFailure(FinancialIntentScope scope, qint64 generation)
+{
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> loading = reload(scope, generation);
+        co_await std::move(loading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_return failure;
+}
+
 bool FinancialIntentProvider::publish(const FinancialIntentFeedback &notice)
 {
     if (disposed_ || !scope_ || !notice.scope.matches(*scope_))
@@ -805,14 +817,8 @@ QCoro::Task<void> FinancialIntentProvider::refresh(bool automatic, bool mobileMo
         }
     };
 
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> loading = reload(scope, g);
-        co_await std::move(loading);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
+    QCoro::Task<std::exception_ptr> first = reloadOrFailure(scope, g);
+    if (const std::exception_ptr failure = co_await std::move(first)) {
         reloadFailed(failure);
         end();
         co_return;
@@ -866,13 +872,8 @@ QCoro::Task<void> FinancialIntentProvider::refresh(bool automatic, bool mobileMo
             Q_EMIT changed();
         co_return;
     }
-    try {
-        QCoro::Task<void> loading = reload(scope, g);
-        co_await std::move(loading);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
+    QCoro::Task<std::exception_ptr> second = reloadOrFailure(scope, g);
+    if (const std::exception_ptr failure = co_await std::move(second)) {
         reloadFailed(failure);
         end();
         co_return;

@@ -142,6 +142,8 @@ private:
     bool current(qint64 generation, const FinancialIntentScope &scope) const;
     bool sessionCurrent(qint64 generation, const FinancialIntentScope &scope, const SessionCheck &check) const;
     QCoro::Task<void> reload(FinancialIntentScope scope, qint64 generation);
+    // The reload's failure, or null.
+    QCoro::Task<std::exception_ptr> reloadOrFailure(FinancialIntentScope scope, qint64 generation);
     bool publish(const FinancialIntentFeedback &notice);
     FinancialIntentFeedback notice(const FinancialIntent &intent, std::optional<Outcome> outcome, bool recovered) const;
     OrderedJson result(const FinancialIntent &intent, std::optional<Outcome> outcome, bool recovered,
