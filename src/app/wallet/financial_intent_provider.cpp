@@ -257,16 +257,16 @@ QCoro::Task<void> FinancialIntentProvider::reload(FinancialIntentScope scope, qi
     }
 }
 
-QCoro::Task<std::exception_ptr> FinancialIntentProvider::reloadOrFailure(FinancialIntentScope scope, qint64 generation)
+QCoro::Task<FinancialIntentProvider::ReloadOutcome> FinancialIntentProvider::reloadOrFailure(FinancialIntentScope scope, qint64 generation)
 {
-    std::exception_ptr failure;
+    ReloadOutcome outcome;
     try {
         QCoro::Task<void> loading = reload(scope, generation);
         co_await std::move(loading);
     } catch (...) {
-        failure = std::current_exception();
+        outcome.failure = std::current_exception();
     }
-    co_return failure;
+    co_return outcome;
 }
 
 bool FinancialIntentProvider::publish(const FinancialIntentFeedback &notice)
@@ -817,8 +817,9 @@ QCoro::Task<void> FinancialIntentProvider::refresh(bool automatic, bool mobileMo
         }
     };
 
-    QCoro::Task<std::exception_ptr> first = reloadOrFailure(scope, g);
-    if (const std::exception_ptr failure = co_await std::move(first)) {
+    QCoro::Task<ReloadOutcome> first = reloadOrFailure(scope, g);
+    const ReloadOutcome firstOutcome = co_await std::move(first);
+    if (const std::exception_ptr failure = firstOutcome.failure) {
         reloadFailed(failure);
         end();
         co_return;
@@ -872,8 +873,9 @@ QCoro::Task<void> FinancialIntentProvider::refresh(bool automatic, bool mobileMo
             Q_EMIT changed();
         co_return;
     }
-    QCoro::Task<std::exception_ptr> second = reloadOrFailure(scope, g);
-    if (const std::exception_ptr failure = co_await std::move(second)) {
+    QCoro::Task<ReloadOutcome> second = reloadOrFailure(scope, g);
+    const ReloadOutcome secondOutcome = co_await std::move(second);
+    if (const std::exception_ptr failure = secondOutcome.failure) {
         reloadFailed(failure);
         end();
         co_return;

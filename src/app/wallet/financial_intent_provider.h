@@ -143,7 +143,10 @@ private:
     bool sessionCurrent(qint64 generation, const FinancialIntentScope &scope, const SessionCheck &check) const;
     QCoro::Task<void> reload(FinancialIntentScope scope, qint64 generation);
     // The reload's failure, or null.
-    QCoro::Task<std::exception_ptr> reloadOrFailure(FinancialIntentScope scope, qint64 generation);
+    struct ReloadOutcome {
+        std::exception_ptr failure;
+    };
+    QCoro::Task<ReloadOutcome> reloadOrFailure(FinancialIntentScope scope, qint64 generation);
     bool publish(const FinancialIntentFeedback &notice);
     FinancialIntentFeedback notice(const FinancialIntent &intent, std::optional<Outcome> outcome, bool recovered) const;
     OrderedJson result(const FinancialIntent &intent, std::optional<Outcome> outcome, bool recovered,
