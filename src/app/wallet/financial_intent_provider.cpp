@@ -221,6 +221,7 @@ void FinancialIntentProvider::bindScope(const std::optional<FinancialIntentScope
     ++generation_;
     scope_ = scope;
     intents_.clear();
+    acknowledgedKeys_.clear();
     history_ = ReceiptHistory();
     mobileMoneyHistory_ = ReceiptHistory();
     verificationError_.reset();
@@ -1025,6 +1026,10 @@ QCoro::Task<void> FinancialIntentProvider::acknowledge(QString key)
     if (!scope_ || busyKeys_.contains(key))
         throw FinancialIntentPendingException(alreadyRecordedText);
     requireJournal();
+    // Seen already (the wallet holder marks a shown result at once): a
+    // screen's own acknowledgement of it is no error.
+    if (acknowledgedKeys_.contains(key))
+        co_return;
     std::optional<FinancialIntentScope> ownScope;
     for (const FinancialIntent &intent : intents_)
         if (intent.key() == key && intent.scope().actorId() == scope_->actorId()) {
@@ -1033,8 +1038,11 @@ QCoro::Task<void> FinancialIntentProvider::acknowledge(QString key)
         }
     if (!ownScope)
         throw WalletException(QStringLiteral("Résultat introuvable."));
+    const qint64 g = generation_;
     QCoro::Task<void> marking = journal_->acknowledge(*ownScope, key);
     co_await std::move(marking);
+    if (!disposed_ && generation_ == g)
+        acknowledgedKeys_.insert(key);
     QCoro::Task<void> loading = refresh(false, false, false);
     co_await std::move(loading);
 }

@@ -176,6 +176,7 @@ private:
     ReceiptHistory history_;
     ReceiptHistory mobileMoneyHistory_;
     QSet<QString> busyKeys_;
+    QSet<QString> acknowledgedKeys_; // by this holder, under the bound scope
     std::set<ActiveOperation> activeOperations_;
     bool refreshing_ = false;
     qint64 reloadSerial_ = 0;

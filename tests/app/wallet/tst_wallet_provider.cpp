@@ -9,6 +9,7 @@
 #include "wallet/offline_wallet_provider.h"
 #include "wallet/wallet_provider.h"
 #include "wallet_fixture.h"
+#include "widgets/operation_feedback_host.h"
 
 #include <QJsonArray>
 
@@ -236,8 +237,19 @@ private Q_SLOTS:
         QVERIFY(h.wallet->lastIntentConfirmedNotice());
         QVERIFY(!h.wallet->lastIntentRecovered());
         QVERIFY(h.wallet->lastIntentKey());
-        // Shown, hence seen at once: the same transfer again is a new one.
+        // Shown, hence seen at once: the same transfer again is a new one,
+        // and the screen's own acknowledgement afterwards is no error.
         QCOMPARE(h.intents->followUpCount(), 0);
+        QStringList toasts;
+        ToastHook::install(this, [&toasts](ToastHook::Type, const QString &message) {
+            toasts.append(message);
+            return true;
+        });
+        QObject screen;
+        runTask(acknowledgeFinancialResult(h.intents.get(), &screen, h.wallet->lastIntentKey()));
+        runTask(acknowledgeFinancialResult(h.intents.get(), &screen, QStringLiteral("unknown-key")));
+        ToastHook::uninstall(this);
+        QCOMPARE(toasts, QStringList{QStringLiteral("Résultat introuvable.")});
         QVERIFY(runTask(h.wallet->transfer(token64, QStringLiteral("USD"), QString(), pin,
                                            QStringLiteral("+243810000001"), QStringLiteral("9007199254740993.01"))));
         QCOMPARE(h.service.countOf("POST", "/v1/money/transfer/confirm"), 2);
