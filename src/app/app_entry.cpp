@@ -1,6 +1,7 @@
 #include "app_entry.h"
 
 #include "client/core/http_client.h"
+#include "client/intents/financial_intent_journal.h"
 #include "client/outcomes/operation_outcomes.h"
 #include "engine/engine_interface.h"
 #include "platform/plugin_registry.h"
@@ -34,9 +35,11 @@ namespace {
 
 // Creates the application object, starts the router on the first location
 // and shows the application's root page in the engine's window.
-bool startWalletApp(EngineContext &context, ThemeProvider *themeProvider, HttpClient &client)
+bool startWalletApp(EngineContext &context, ThemeProvider *themeProvider, HttpClient &client,
+                    SecureStore *secureStore, PreferencesStore *preferences)
 {
     auto *app = new WalletApp(themeProvider, &client, context.qmlEngine);
+    app->setStores(secureStore, preferences);
     app->setAssetsFolder(context.assetsFolder);
     zorvaneProvideModuleHolders(*app);
     app->startRouterHost();
@@ -89,16 +92,20 @@ QCoro::Task<int> zorvaneMain(EngineContext &context)
     // 5.-6. The service base address, fixed for the whole run.
     const QString baseUrl = AppConstants::apiBaseUrl();
     HttpClient &http = HttpClient::instance();
-    // The session lives in the platform's secure store; the outcome layer
-    // reads every mutating request. Both live for the whole run.
+    // The session and the journal of financial intents live in the
+    // platform's secure store; the outcome layer reads every mutating
+    // request. The stores live for the whole run and reach the holders
+    // through the application object.
     static SettingsPreferencesStore preferences;
     SecureStore *secureStore = context.plugins
         ? context.plugins->instanceAs<SecureStore>(QLatin1String(PluginNames::secureStorage))
         : nullptr;
-    if (secureStore)
+    if (secureStore) {
         http.setStorage(secureStore, &preferences);
-    else
-        qWarning().noquote() << "[ZORVANE] secure storage plug-in missing: the session stays in memory";
+        FinancialIntentJournal::initShared(secureStore);
+    } else {
+        qWarning().noquote() << "[ZORVANE] secure storage plug-in missing: the session stays in memory and no money operation can be recorded";
+    }
     static OperationOutcomes *outcomes = new OperationOutcomes();
     http.setOperationOutcomeHooks(outcomes);
     http.init(baseUrl);
@@ -109,7 +116,7 @@ QCoro::Task<int> zorvaneMain(EngineContext &context)
     qDebug().noquote() << QStringLiteral("[ZORVANE] API Base URL: ") + baseUrl;
 
     // 9. The application's root page, with the restored theme.
-    co_return startWalletApp(context, themeProvider, http) ? 0 : 1;
+    co_return startWalletApp(context, themeProvider, http, secureStore, &preferences) ? 0 : 1;
 }
 
 } // namespace

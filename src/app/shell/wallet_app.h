@@ -24,6 +24,8 @@ class HttpClient;
 class ThemeProvider;
 class WalletRouterHost;
 class AppRouter;
+class PreferencesStore;
+class SecureStore;
 
 enum class HolderSlot {
     theme,
@@ -94,6 +96,17 @@ public:
     AuthProvider *authProvider();
     AdminPermissionsProvider *adminPermissions();
 
+    // The platform's secure store and the preferences store of the run (not
+    // owned; null when the platform has none). Set before the first lookup
+    // of a holder that needs them.
+    SecureStore *secureStore() const { return secureStore_; }
+    PreferencesStore *preferences() const { return preferences_; }
+    void setStores(SecureStore *secureStore, PreferencesStore *preferences)
+    {
+        secureStore_ = secureStore;
+        preferences_ = preferences;
+    }
+
     // Builds the router host (once): it binds the holders to the session
     // and owns the router.
     WalletRouterHost *startRouterHost();
@@ -110,6 +123,8 @@ private:
     HttpClient *client_ = nullptr;
     AppLifecycle *lifecycle_ = nullptr;
     QString assetsFolder_;
+    SecureStore *secureStore_ = nullptr;
+    PreferencesStore *preferences_ = nullptr;
     std::array<Factory, holderSlotCount> factories_;
     std::array<QPointer<QObject>, holderSlotCount> holders_;
     std::array<bool, holderSlotCount> made_{};

@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Wallet
+
+// A one-line link to the payment follow-up screen while financial intents
+// need attention; takes no space otherwise.
+Item {
+    id: root
+    property bool mobileMoneyOnly: false
+    readonly property alias state: bannerState
+
+    FinancialIntentBannerState {
+        id: bannerState
+        objectName: "financial-intent-banner-state"
+        mobileMoneyOnly: root.mobileMoneyOnly
+    }
+
+    visible: bannerState.shown
+    implicitWidth: bannerState.shown ? button.implicitWidth : 0
+    implicitHeight: bannerState.shown ? button.implicitHeight : 0
+
+    Button {
+        id: button
+        objectName: "financial-intent-banner-button"
+        flat: true
+        visible: bannerState.shown
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        Accessible.name: bannerState.label
+        contentItem: RowLayout {
+            spacing: 8
+            ZorvaneIcon { name: "receipt_long"; color: ZorvaneTheme.palette.primary; size: 18 }
+            Label {
+                text: bannerState.label
+                textFormat: Text.PlainText
+                color: ZorvaneTheme.palette.primary
+                font.bold: true
+                horizontalAlignment: Text.AlignHCenter
+            }
+        }
+        onClicked: bannerState.open()
+    }
+}
