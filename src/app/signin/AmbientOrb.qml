@@ -5,11 +5,10 @@ import QtQuick.Shapes
 Shape {
     id: root
     property real size: 300
-    property list<color> colors: ["transparent", "transparent", "transparent"]
+    property var colors: ["transparent", "transparent", "transparent"]
 
     width: size
     height: size
-    preferredRendererType: Shape.CurveRenderer
 
     ShapePath {
         strokeWidth: -1

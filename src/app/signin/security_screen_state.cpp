@@ -6,6 +6,7 @@
 #include <QCoroSignal>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 
@@ -51,7 +52,8 @@ SecurityScreenState::~SecurityScreenState()
 
 void SecurityScreenState::componentComplete()
 {
-    start();
+    // Once the page is in its window: the check may open a prompt at once.
+    QTimer::singleShot(0, this, &SecurityScreenState::start);
 }
 
 void SecurityScreenState::start()
