@@ -63,3 +63,32 @@ void AuthScreenBase::navigate(const QString &route, const QVariant &extra, bool 
     else
         ScreenNavigation::go(route, extra);
 }
+
+QCoro::Task<std::optional<bool>> AuthScreenBase::sendConfirmationLink(QString address, QString password)
+{
+    QPointer<AuthProvider> holder(auth_);
+    if (!holder)
+        co_return std::nullopt;
+    QPointer<AuthScreenBase> self(this);
+    bool recorded = false;
+    try {
+        recorded = co_await holder->resendEmailVerification(address, password);
+    } catch (...) {
+        recorded = false;
+    }
+    password.fill(QLatin1Char('\0'));
+    if (!self || !holder || holder != auth_)
+        co_return std::nullopt;
+    co_return recorded;
+}
+
+void AuthScreenBase::showConfirmationLinkResult(bool recorded)
+{
+    if (recorded) {
+        setStatus(OperationFeedbackTone::Info, QStringLiteral("Demande de renvoi enregistrée"),
+                  QStringLiteral("Si votre adresse doit encore être confirmée, consultez votre boîte e-mail."));
+    } else {
+        setStatus(OperationFeedbackTone::Error, QStringLiteral("Renvoi indisponible"),
+                  auth_ && auth_->hasError() ? auth_->errorText() : QStringLiteral("Réessayez dans un instant."));
+    }
+}

@@ -2,12 +2,15 @@
 
 #include "widgets/operation_feedback_notice.h"
 
+#include <QCoroTask>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 #include "auth/auth_provider.h"
 
@@ -52,6 +55,11 @@ protected:
     void setStatus(OperationFeedbackTone::Tone tone, const QString &title, const QString &message);
     void clearStatus();
     void navigate(const QString &route, const QVariant &extra = QVariant(), bool push = false);
+    // Asks for a new confirmation link for `address`; nothing when the
+    // page or the holder changed meanwhile.
+    QCoro::Task<std::optional<bool>> sendConfirmationLink(QString address, QString password);
+    // The banner for that answer.
+    void showConfirmationLinkResult(bool recorded);
     // Called when the holder is set and each time it notifies, before the
     // page rebuilds.
     virtual void onAuthNotified() {}

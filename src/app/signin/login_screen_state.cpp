@@ -259,23 +259,11 @@ QCoro::Task<> LoginScreenState::handleResendVerification(QString password)
     }
     const QString address = *pendingVerificationEmail_;
     QPointer<LoginScreenState> self(this);
-    bool recorded = false;
-    try {
-        recorded = co_await holder->resendEmailVerification(address, password);
-    } catch (...) {
-        recorded = false;
-    }
-    password.fill(QLatin1Char('\0'));
+    const std::optional<bool> recorded = co_await sendConfirmationLink(address, password);
     // An answer for an address the user has since changed is dropped.
-    if (!self || !holder || holder != auth() || pendingVerificationEmail_ != address)
+    if (!self || !recorded || pendingVerificationEmail_ != address)
         co_return;
-    if (recorded) {
-        setStatus(OperationFeedbackTone::Info, QStringLiteral("Demande de renvoi enregistrée"),
-                  QStringLiteral("Si votre adresse doit encore être confirmée, consultez votre boîte e-mail."));
-    } else {
-        setStatus(OperationFeedbackTone::Error, QStringLiteral("Renvoi indisponible"),
-                  holder->hasError() ? holder->errorText() : QStringLiteral("Réessayez dans un instant."));
-    }
+    showConfirmationLinkResult(*recorded);
 }
 
 QCoro::Task<> LoginScreenState::handleRetrySession()

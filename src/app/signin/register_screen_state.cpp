@@ -153,22 +153,12 @@ QCoro::Task<> RegisterScreenState::handleResendVerification(QString password)
     }
     const QString address = *pendingVerificationEmail_;
     QPointer<RegisterScreenState> self(this);
-    bool recorded = false;
-    try {
-        recorded = co_await holder->resendEmailVerification(address, password);
-    } catch (...) {
-        recorded = false;
-    }
-    password.fill(QLatin1Char('\0'));
-    if (!self || !holder || holder != auth())
+    const std::optional<bool> recorded = co_await sendConfirmationLink(address, password);
+    if (!self || !recorded)
         co_return;
-    if (recorded) {
+    if (*recorded) {
         Q_EMIT passwordsCleared();
         setShowResendForm(false);
-        setStatus(OperationFeedbackTone::Info, QStringLiteral("Demande de renvoi enregistrée"),
-                  QStringLiteral("Si votre adresse doit encore être confirmée, consultez votre boîte e-mail."));
-    } else {
-        setStatus(OperationFeedbackTone::Error, QStringLiteral("Renvoi indisponible"),
-                  holder->hasError() ? holder->errorText() : QStringLiteral("Réessayez dans un instant."));
     }
+    showConfirmationLinkResult(*recorded);
 }
