@@ -52,7 +52,7 @@ struct LockScreen {
     void fireAndSettle()
     {
         pinTimer()->fire();
-        QTest::qWaitFor([this] { return !state->working(); }, 5000);
+        QVERIFY(QTest::qWaitFor([this] { return !state->working(); }, 5000));
     }
 };
 
