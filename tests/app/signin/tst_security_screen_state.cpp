@@ -291,6 +291,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!s.state->working());
     }
 
+    void unlockIsNotOpenToQml()
+    {
+        // Only the C++ path of the lock screen, after its check, unlocks.
+        QCOMPARE(AuthProvider::staticMetaObject.indexOfMethod("unlock()"), -1);
+        QVERIFY(AuthProvider::staticMetaObject.indexOfMethod("lock()") >= 0);
+    }
+
     void biometricService()
     {
         ScriptedLocalAuthenticator platform;
