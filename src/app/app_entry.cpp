@@ -1,9 +1,11 @@
 #include "app_entry.h"
 
+#include "auth/biometric_service.h"
 #include "client/core/http_client.h"
 #include "client/intents/financial_intent_journal.h"
 #include "client/outcomes/operation_outcomes.h"
 #include "engine/engine_interface.h"
+#include "platform/local_authenticator.h"
 #include "platform/plugin_registry.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
@@ -106,6 +108,12 @@ QCoro::Task<int> zorvaneMain(EngineContext &context)
     } else {
         qWarning().noquote() << "[ZORVANE] secure storage plug-in missing: the session stays in memory and no money operation can be recorded";
     }
+    // The device unlock of the lock screen: the platform's local
+    // authentication and the user's choice in the preferences.
+    LocalAuthenticator *localAuth = context.plugins
+        ? context.plugins->instanceAs<LocalAuthenticator>(QLatin1String(PluginNames::localAuth))
+        : nullptr;
+    BiometricService::instance().setPlatform(localAuth, &preferences);
     static OperationOutcomes *outcomes = new OperationOutcomes();
     http.setOperationOutcomeHooks(outcomes);
     http.init(baseUrl);

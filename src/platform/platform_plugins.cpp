@@ -4,10 +4,13 @@
 
 #include <QStandardPaths>
 
+#include "local_authenticator.h"
+
 #ifdef Q_OS_WIN
 #include "windows/dpapi_secure_store.h"
 #else
 #include "keychain_secure_store.h"
+#include "linux/pam_local_authenticator.h"
 #endif
 
 namespace {
@@ -50,7 +53,14 @@ void registerSecureStoragePlugin(PluginRegistrar &registrar)
 
 void registerLocalAuthPlugin(PluginRegistrar &registrar)
 {
-    publishPlaceholder(registrar);
+#ifdef Q_OS_WIN
+    // The system's credential prompt is not wired yet: the device reports
+    // itself unsupported and the lock screen offers the PIN only.
+    registrar.publish(new UnsupportedLocalAuthenticator);
+#else
+    // The session user's own credential, checked by the system's PAM stack.
+    registrar.publish(new PamLocalAuthenticator);
+#endif
 }
 
 void registerPrintingPlugin(PluginRegistrar &registrar)

@@ -482,6 +482,9 @@ QCoro::Task<bool> AuthProvider::login(QString email, QString password, std::opti
             bool ok = false;
             const int seconds = expires.toString().trimmed().toInt(&ok);
             twoFactorExpiresIn_ = ok ? std::optional<int>(seconds) : std::nullopt;
+        } else {
+            // A new challenge without an expiry: the last one's is gone.
+            twoFactorExpiresIn_.reset();
         }
         error_ = textOf(answer.value(QLatin1String("message")));
         isLoading_ = false;

@@ -172,7 +172,9 @@ public:
     Q_INVOKABLE void clearError();
     Q_INVOKABLE void clearTwoFactorState();
     Q_INVOKABLE void lock();
-    Q_INVOKABLE void unlock();
+    // Not for QML: only the lock screen's C++ calls it, after the device's
+    // own check passed (the PIN check unlocks by itself).
+    void unlock();
     Q_INVOKABLE void resetInactivityTimer();
 
     // Profile side.

@@ -18,10 +18,12 @@ Text {
         "storefront_outlined": "⌂", "account_balance_wallet": "▭", "paid": "$", "history": "↺",
         "confirmation_num": "▟", "verified": "✔", "people_alt": "☻", "people_alt_outlined": "☻",
         "assessment": "▥", "verified_user_outlined": "✔", "business_outlined": "▦", "badge_outlined": "▢",
-        "more_horiz": "⋯", "check": "✓", "chevron_right": "›", "arrow_back": "←", "close": "✕", "lock": "🔒", "lock_outline": "🔒", "explore": "◎",
-        "info": "ⓘ", "schedule": "◷", "check_circle": "✔", "error": "⊘", "help": "?", "warning": "⚠",
+        "more_horiz": "⋯", "check": "✓", "chevron_right": "›", "arrow_back": "←", "close": "✕", "lock": "⚷", "lock_outline": "⚷", "explore": "◎",
+        "info": "ℹ", "schedule": "◷", "check_circle": "✔", "error": "⊘", "help": "?", "warning": "⚠",
         "timelapse": "◔", "refresh": "↻", "search": "⌕", "clear": "✕", "light_mode": "☀",
-        "dark_mode": "☾", "error_outline": "⊘"
+        "dark_mode": "☾", "error_outline": "⊘", "mail": "✉", "key": "⚷", "lock_reset": "⟲",
+        "phone": "☎", "phone_locked": "☎", "person_add": "✚", "arrow_forward": "→", "fingerprint": "◉",
+        "shield": "⬡", "logout": "⇥"
     })
 
     text: glyphs[name] !== undefined ? glyphs[name] : "•"

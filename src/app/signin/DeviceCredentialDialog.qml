@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+
+// The device's own question (the session password on Linux), asked inside
+// the application. The answer goes straight to the system's check; the
+// field is emptied as soon as it is sent or the dialog closes.
+Dialog {
+    id: root
+    objectName: "device-credential-dialog"
+    property string prompt: ""
+    property bool echo: false
+    signal answered(string secret)
+    signal cancelled()
+
+    property bool sent: false
+
+    function ask() {
+        sent = false
+        secretField.clear()
+        open()
+        secretField.field.forceActiveFocus()
+    }
+    function send() {
+        sent = true
+        const secret = secretField.text
+        secretField.clear()
+        close()
+        answered(secret)
+    }
+
+    title: "Zorvane - Sécurité"
+    modal: true
+    closePolicy: Popup.CloseOnEscape
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(420, (parent ? parent.width : 420) - 32)
+    onClosed: {
+        secretField.clear()
+        if (!sent)
+            cancelled()
+    }
+
+    background: Rectangle {
+        radius: 20
+        color: ZorvaneTheme.palette.surface
+        border.color: ZorvaneTheme.palette.border
+    }
+    header: Label {
+        text: root.title
+        textFormat: Text.PlainText
+        font: ZorvaneTheme.text.h3.font
+        color: ZorvaneTheme.palette.textPrimary
+        padding: 20
+        bottomPadding: 8
+    }
+    contentItem: ColumnLayout {
+        spacing: 10
+        Label {
+            text: "Authentifiez-vous pour déverrouiller Zorvane"
+            textFormat: Text.PlainText
+            color: ZorvaneTheme.palette.textSecondary
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        AuthTextField {
+            id: secretField
+            objectName: "device-credential-field"
+            label: root.prompt.length > 0 ? root.prompt : "Mot de passe"
+            icon: "key"
+            isPassword: !root.echo
+            onSubmitted: root.send()
+        }
+    }
+    footer: DialogButtonBox {
+        background: null
+        AuthTextButton {
+            objectName: "device-credential-cancel"
+            text: "Annuler"
+            colorRole: "textSecondary"
+            onClicked: root.close()
+        }
+        Button {
+            objectName: "device-credential-send"
+            text: "Valider"
+            highlighted: true
+            onClicked: root.send()
+        }
+    }
+}

@@ -1,0 +1,123 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Auth
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Signin
+
+// "Récupération du compte": the reset request by e-mail, then the token and
+// the new password. Closing it in any way drops the answer in flight.
+Dialog {
+    id: root
+    objectName: "forgot-password-dialog"
+    property AuthProvider auth: null
+    readonly property ForgotPasswordDialogState dialogState: ForgotPasswordDialogState { auth: root.auth }
+
+    function openWith(email) {
+        newPasswordField.clear()
+        dialogState.openWith(email)
+        open()
+    }
+
+    title: "Récupération du compte"
+    modal: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(440, (parent ? parent.width : 440) - 32)
+    background: Rectangle {
+        radius: 20
+        color: ZorvaneTheme.palette.surface
+        border.color: ZorvaneTheme.palette.border
+    }
+    header: Label {
+        text: root.title
+        textFormat: Text.PlainText
+        font: ZorvaneTheme.text.h3.font
+        color: ZorvaneTheme.palette.textPrimary
+        padding: 20
+        bottomPadding: 8
+    }
+    onClosed: {
+        dialogState.markClosed()
+        newPasswordField.clear()
+    }
+
+    Connections {
+        target: root.dialogState
+        function onCloseRequested() { root.close() }
+    }
+
+    contentItem: Flickable {
+        implicitHeight: Math.min(form.implicitHeight, 420)
+        contentHeight: form.implicitHeight
+        clip: true
+        ColumnLayout {
+            id: form
+            width: parent.width
+            spacing: 12
+
+            OperationStatusBanner {
+                objectName: "forgot-password-banner"
+                visible: root.dialogState.message.length > 0
+                title: root.dialogState.messageTitle
+                message: root.dialogState.message
+                tone: root.dialogState.tone
+                Layout.fillWidth: true
+            }
+            AuthTextField {
+                id: emailField
+                objectName: "forgot-password-email"
+                label: "Adresse e-mail"
+                icon: "mail"
+                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                text: root.dialogState.email
+                onEdited: (value) => root.dialogState.email = value
+            }
+            AuthTextField {
+                objectName: "forgot-password-token"
+                visible: root.dialogState.tokenRequested
+                label: "Jeton de récupération"
+                icon: "key"
+                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                text: root.dialogState.token
+                onEdited: (value) => root.dialogState.token = value
+            }
+            AuthTextField {
+                id: newPasswordField
+                objectName: "forgot-password-new"
+                visible: root.dialogState.tokenRequested
+                label: "Nouveau mot de passe"
+                icon: "lock_reset"
+                isPassword: true
+                toggleEnabled: !root.dialogState.busy
+            }
+        }
+    }
+
+    footer: DialogButtonBox {
+        background: null
+        AuthTextButton {
+            objectName: "forgot-password-close"
+            text: "Fermer"
+            colorRole: "textSecondary"
+            enabled: !root.dialogState.busy
+            onClicked: root.close()
+        }
+        Button {
+            objectName: "forgot-password-submit"
+            enabled: !root.dialogState.busy
+            highlighted: true
+            text: root.dialogState.busy ? "" : root.dialogState.actionLabel
+            Accessible.name: root.dialogState.actionLabel
+            BusyIndicator {
+                anchors.centerIn: parent
+                width: 18
+                height: 18
+                visible: root.dialogState.busy
+                running: visible
+            }
+            onClicked: root.dialogState.submit(newPasswordField.text)
+        }
+    }
+}

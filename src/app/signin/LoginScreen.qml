@@ -1,0 +1,247 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Auth
+import Zorvane.Shell
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Signin
+
+// The sign-in page at /login.
+AuthPageShell {
+    id: root
+    objectName: "login-screen"
+    // The navigation's extra value: the address the registration used.
+    property string initialEmail: ""
+    property AuthProvider auth: WalletApp.auth
+    readonly property LoginScreenState screenState: LoginScreenState {
+        auth: root.auth
+        initialEmail: root.initialEmail
+    }
+    readonly property bool busy: screenState.busy
+
+    Item { implicitHeight: 4 }
+    AuthBrandingHeader {
+        subtitle: "Votre banque, simplifiée."
+    }
+    Item { implicitHeight: 28 }
+
+    // A restored session whose check failed.
+    ColumnLayout {
+        objectName: "login-restore-block"
+        visible: root.screenState.restoreBlockVisible
+        spacing: 10
+        Layout.fillWidth: true
+        OperationStatusBanner {
+            objectName: "login-restore-banner"
+            title: root.screenState.restoreTitle
+            message: root.screenState.restoreMessage
+            tone: OperationFeedbackTone.Warning
+            Layout.fillWidth: true
+        }
+        AuthTextButton {
+            objectName: "login-restore-retry"
+            text: root.screenState.restoreButtonLabel
+            iconName: "refresh"
+            enabled: !root.busy
+            Layout.fillWidth: true
+            onClicked: root.screenState.retrySession()
+        }
+        Item { implicitHeight: 8 }
+    }
+
+    OperationStatusBanner {
+        objectName: "login-status-banner"
+        visible: root.screenState.statusVisible
+        title: root.screenState.statusTitle
+        message: root.screenState.statusMessage
+        tone: root.screenState.statusTone
+        Layout.fillWidth: true
+        Layout.bottomMargin: 12
+        opacity: visible ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 200 } }
+    }
+
+    ColumnLayout {
+        id: form
+        objectName: "login-form"
+        spacing: 14
+        Layout.fillWidth: true
+        opacity: 0
+        property real slide: 0.18
+        transform: Translate { y: form.height * form.slide }
+        SequentialAnimation {
+            running: true
+            PauseAnimation { duration: 300 }
+            ParallelAnimation {
+                NumberAnimation { target: form; property: "opacity"; to: 1; duration: 400; easing.type: Easing.OutCubic }
+                NumberAnimation { target: form; property: "slide"; to: 0; duration: 400; easing.type: Easing.OutCubic }
+            }
+        }
+
+        AuthSectionHeader {
+            title: "Connexion"
+            subtitle: "Entrez vos identifiants pour accéder à votre espace."
+        }
+        AuthTextField {
+            id: emailField
+            objectName: "login-email"
+            label: "Adresse e-mail"
+            hint: "nom@exemple.cd"
+            icon: "mail"
+            inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+            text: root.screenState.email
+            errorText: root.screenState.emailError
+            onEdited: (value) => root.screenState.email = value
+            onSubmitted: passwordField.field.forceActiveFocus()
+        }
+        AuthTextField {
+            id: passwordField
+            objectName: "login-password"
+            label: "Mot de passe"
+            icon: "lock"
+            isPassword: true
+            errorText: root.screenState.passwordError
+            onEdited: root.screenState.passwordEdited()
+            onSubmitted: root.screenState.signIn(passwordField.text)
+        }
+        AuthTextField {
+            id: codeField
+            objectName: "login-code"
+            visible: root.screenState.twoFactorRequired
+            label: "Code 2FA"
+            inputMethodHints: Qt.ImhDigitsOnly
+            text: root.screenState.code
+            errorText: root.screenState.codeError
+            onEdited: (value) => root.screenState.code = value
+            onSubmitted: root.screenState.signIn(passwordField.text)
+        }
+        AuthTextButton {
+            objectName: "login-resend-code"
+            visible: root.screenState.resendCodeVisible
+            text: "Renvoyer le code"
+            enabled: !root.busy
+            Layout.alignment: Qt.AlignLeft
+            onClicked: root.screenState.resendCode(passwordField.text)
+        }
+        AuthTextButton {
+            objectName: "login-resend-link"
+            visible: root.screenState.resendLinkVisible
+            text: "Renvoyer le lien de confirmation"
+            enabled: !root.busy
+            Layout.alignment: Qt.AlignLeft
+            onClicked: root.screenState.resendVerification(passwordField.text)
+        }
+        AuthTextButton {
+            objectName: "login-forgot-password"
+            text: "Mot de passe oublié ?"
+            bold: true
+            Layout.alignment: Qt.AlignRight
+            onClicked: forgotDialog.openWith(root.screenState.email)
+        }
+        AuthPrimaryButton {
+            objectName: "login-submit"
+            loading: root.busy
+            label: root.screenState.primaryLabel
+            loadingLabel: "Connexion…"
+            iconName: "login_rounded"
+            onClicked: root.screenState.signIn(passwordField.text)
+        }
+    }
+
+    Item { implicitHeight: 24 }
+    RowLayout {
+        spacing: 8
+        Layout.fillWidth: true
+        AuthTextButton {
+            objectName: "login-lost-phone"
+            text: "Téléphone perdu ou volé"
+            iconName: "phone_locked"
+            colorRole: "textSecondary"
+            enabled: !root.busy
+            onClicked: root.screenState.openPhoneRecovery()
+        }
+        Item { Layout.fillWidth: true }
+        AuthTextButton {
+            objectName: "login-forgot-pin"
+            text: "PIN oublié ?"
+            colorRole: "textSecondary"
+            enabled: !root.busy
+            onClicked: root.screenState.openPinRecovery()
+        }
+    }
+    AuthDivider {
+        id: divider
+        label: "ou"
+        Layout.topMargin: 8
+        opacity: 0
+        SequentialAnimation on opacity {
+            PauseAnimation { duration: 450 }
+            NumberAnimation { to: 1; duration: 400 }
+        }
+    }
+    Item { implicitHeight: 22 }
+    Rectangle {
+        id: registerBox
+        objectName: "login-register-box"
+        Layout.fillWidth: true
+        implicitHeight: registerRow.implicitHeight + 20
+        radius: 16
+        color: Qt.rgba(ZorvaneTheme.palette.surfaceAlt.r, ZorvaneTheme.palette.surfaceAlt.g,
+                       ZorvaneTheme.palette.surfaceAlt.b, 0.6)
+        opacity: 0
+        property real slide: 0.1
+        transform: Translate { y: registerBox.height * registerBox.slide }
+        SequentialAnimation {
+            running: true
+            PauseAnimation { duration: 550 }
+            ParallelAnimation {
+                NumberAnimation { target: registerBox; property: "opacity"; to: 1; duration: 400 }
+                NumberAnimation { target: registerBox; property: "slide"; to: 0; duration: 400; easing.type: Easing.OutCubic }
+            }
+        }
+        RowLayout {
+            id: registerRow
+            anchors.centerIn: parent
+            spacing: 4
+            Label {
+                text: "Pas encore de compte ?"
+                textFormat: Text.PlainText
+                font: ZorvaneTheme.text.bodySmall.font
+                color: ZorvaneTheme.palette.textSecondary
+            }
+            AuthTextButton {
+                objectName: "login-register"
+                text: "S’inscrire"
+                bold: true
+                onClicked: root.screenState.openRegister()
+            }
+        }
+    }
+    AuthTextButton {
+        objectName: "login-discover"
+        text: "Découvrir les publications"
+        iconName: "explore"
+        colorRole: "textSecondary"
+        enabled: !root.busy
+        Layout.alignment: Qt.AlignHCenter
+        Layout.topMargin: 8
+        onClicked: root.screenState.openDiscover()
+    }
+    Item { implicitHeight: 4 }
+
+    Connections {
+        target: root.screenState
+        // The service asked for a new code: the field follows the state.
+        function onCodeChanged() {
+            if (codeField.text !== root.screenState.code)
+                codeField.text = root.screenState.code
+        }
+    }
+
+    ForgotPasswordDialog {
+        id: forgotDialog
+        parent: Overlay.overlay
+        auth: root.auth
+    }
+}

@@ -1,0 +1,187 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Auth
+import Zorvane.Shell
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Signin
+
+// The lock screen at /security: the PIN panel, or, for an account without
+// a PIN, the way back to sign-in. Leaving on success is the redirect's job.
+FeedbackScaffold {
+    id: root
+    objectName: "security-screen"
+    property AuthProvider auth: WalletApp.auth
+    readonly property SecurityScreenState screenState: SecurityScreenState {
+        auth: root.auth
+        routeCurrent: root.current && root.visible
+    }
+    readonly property bool working: screenState.working
+
+    focus: true
+    Keys.onPressed: (event) => {
+        if (event.text.length === 1 && event.text >= "0" && event.text <= "9") {
+            root.screenState.pressDigit(event.text)
+            event.accepted = true
+        } else if (event.key === Qt.Key_Backspace) {
+            root.screenState.backspace()
+            event.accepted = true
+        }
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, content.implicitHeight + 48)
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Item {
+            id: content
+            width: parent.width
+            height: Math.max(parent.height, implicitHeight)
+            implicitHeight: (root.screenState.missingPin ? missingCard.implicitHeight : pinPanel.implicitHeight) + 48
+
+            ZorvanePinEntryPanel {
+                id: pinPanel
+                objectName: "security-pin-panel"
+                visible: !root.screenState.missingPin
+                width: Math.min(420, parent.width - 32)
+                anchors.centerIn: parent
+                title: "Déverrouillage Zorvane"
+                icon: "lock"
+                subtitle: root.screenState.subtitle
+                digitCount: root.screenState.digitCount
+                length: 4
+                busy: root.working
+                biometricAvailable: root.screenState.biometricActionAvailable
+                biometricLabel: "Utiliser la biométrie"
+                cancelLabel: "Annuler"
+                cancelAvailable: false
+                onDigitPressed: (digit) => root.screenState.pressDigit(digit)
+                onBackspacePressed: root.screenState.backspace()
+                onBiometricPressed: root.screenState.authenticateDevice()
+                statusBanner: Component {
+                    OperationStatusBanner {
+                        objectName: "security-status-banner"
+                        title: root.screenState.statusTitle
+                        message: root.screenState.statusMessage
+                        tone: root.screenState.statusTone
+                        retryable: root.screenState.biometricActionAvailable
+                        onRetry: root.screenState.authenticateDevice()
+                    }
+                }
+                footer: Component {
+                    RowLayout {
+                        spacing: 8
+                        AuthTextButton {
+                            objectName: "security-forgot-pin"
+                            text: "PIN oublié ?"
+                            enabled: !root.working
+                            onClicked: root.screenState.openPinRecovery()
+                        }
+                        Item { Layout.fillWidth: true }
+                        AuthTextButton {
+                            objectName: "security-logout"
+                            text: "Se déconnecter"
+                            colorRole: "textSecondary"
+                            enabled: !root.working
+                            onClicked: root.screenState.confirmLogout(false)
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                id: missingCard
+                objectName: "security-missing-pin"
+                visible: root.screenState.missingPin
+                width: Math.min(420, parent.width - 32)
+                anchors.centerIn: parent
+                implicitHeight: missingColumn.implicitHeight + 48
+                height: implicitHeight
+                radius: 24
+                color: ZorvaneTheme.palette.surface
+                border.color: ZorvaneTheme.palette.border
+
+                ColumnLayout {
+                    id: missingColumn
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.margins: 24
+                    spacing: 12
+                    ZorvaneIcon {
+                        name: "lock"
+                        size: 44
+                        color: ZorvaneTheme.palette.accent
+                        Layout.alignment: Qt.AlignHCenter
+                    }
+                    ZorvaneLabel {
+                        text: "Code PIN à créer"
+                        textFormat: Text.PlainText
+                        textStyle: "h2"
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        Layout.fillWidth: true
+                    }
+                    ZorvaneLabel {
+                        text: "Aucun PIN n’est défini pour ce compte. Votre session reste verrouillée : reconnectez-vous avec votre e-mail et votre mot de passe."
+                        textFormat: Text.PlainText
+                        textStyle: "body"
+                        colorRole: "textSecondary"
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        Layout.fillWidth: true
+                    }
+                    ZorvaneLabel {
+                        text: "Après la connexion, la page Sécurité du compte vous permettra de choisir « Créer un code PIN »."
+                        textFormat: Text.PlainText
+                        textStyle: "bodySmall"
+                        colorRole: "textSecondary"
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        Layout.fillWidth: true
+                    }
+                    OperationPrimaryButton {
+                        objectName: "security-reconnect"
+                        label: "Se reconnecter pour créer un PIN"
+                        iconName: "login_rounded"
+                        enabled: !root.working
+                        Layout.fillWidth: true
+                        Layout.topMargin: 4
+                        onClicked: root.screenState.confirmLogout(true)
+                    }
+                }
+            }
+        }
+    }
+
+    ConfirmAccountActionDialog {
+        id: confirmDialog
+        parent: Overlay.overlay
+        onAnswered: (confirmed) => root.screenState.answerLogoutConfirmation(confirmed)
+    }
+    DeviceCredentialDialog {
+        id: credentialDialog
+        parent: Overlay.overlay
+        prompt: root.screenState.credentialPromptText
+        echo: root.screenState.credentialPromptEcho
+        onAnswered: (secret) => root.screenState.answerCredential(secret)
+        onCancelled: root.screenState.cancelCredential()
+    }
+    Connections {
+        target: root.screenState
+        function onConfirmationRequested(title, message, confirmLabel) {
+            confirmDialog.ask(title, message, confirmLabel)
+        }
+        function onCredentialPromptChanged() {
+            if (root.screenState.credentialPromptVisible && !credentialDialog.visible)
+                credentialDialog.ask()
+            else if (!root.screenState.credentialPromptVisible && credentialDialog.visible)
+                credentialDialog.close()
+        }
+        function onPinRefused() { pinPanel.shakeError() }
+    }
+}
