@@ -21,7 +21,8 @@ Text {
         "more_horiz": "⋯", "check": "✓", "chevron_right": "›", "arrow_back": "←", "close": "✕", "lock": "🔒", "lock_outline": "🔒", "explore": "◎",
         "info": "ⓘ", "schedule": "◷", "check_circle": "✔", "error": "⊘", "help": "?", "warning": "⚠",
         "timelapse": "◔", "refresh": "↻", "search": "⌕", "clear": "✕", "light_mode": "☀",
-        "dark_mode": "☾", "error_outline": "⊘"
+        "dark_mode": "☾", "error_outline": "⊘",
+        "pin": "#", "content_copy": "⧉", "qr_code_scanner": "⌗", "person_outline": "☺"
     })
 
     text: glyphs[name] !== undefined ? glyphs[name] : "•"
