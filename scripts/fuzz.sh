@@ -15,6 +15,11 @@ for candidate in clang++-16 clang++-14 clang++; do
 done
 [[ -n "$compiler" ]] || { echo "[fuzz] no clang++ found" >&2; exit 1; }
 
+# Readable stacks in the reports.
+for symbolizer in llvm-symbolizer-16 llvm-symbolizer-14 llvm-symbolizer; do
+  if command -v "$symbolizer" >/dev/null; then export ASAN_SYMBOLIZER_PATH="$(command -v "$symbolizer")"; break; fi
+done
+
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

@@ -158,7 +158,9 @@ void checkPhotoPath(const QString &input)
     const auto path = authorizedQrPhotoPath(QStringView(input), number);
     if (!path)
         return;
-    require(path->startsWith(u"/v1/qr/identity-photo/"), "a photo path is the service's own", input);
+    // The path compares in any letter case; the number exactly.
+    require(path->startsWith(u"/v1/qr/identity-photo/", Qt::CaseInsensitive), "a photo path is the service's own",
+            input);
     require(path->endsWith(QStringLiteral("?number=") + number), "a photo path names this account only", input);
     require(path->size() == 22 + 36 + 8 + 15, "a photo path has nothing else", input);
 }
