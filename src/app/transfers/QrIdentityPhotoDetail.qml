@@ -56,7 +56,8 @@ Dialog {
                     onClicked: root.close()
                 }
             }
-            PrivateQrPhoto {
+            QrPhotoView {
+                objectName: "qr-identity-photo-full"
                 identity: root.identity
                 detail: true
                 Layout.fillWidth: true
