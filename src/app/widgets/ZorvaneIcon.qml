@@ -19,10 +19,10 @@ Text {
         "confirmation_num": "▟", "verified": "✔", "people_alt": "☻", "people_alt_outlined": "☻",
         "assessment": "▥", "verified_user_outlined": "✔", "business_outlined": "▦", "badge_outlined": "▢",
         "more_horiz": "⋯", "check": "✓", "chevron_right": "›", "arrow_back": "←", "close": "✕", "lock": "🔒", "lock_outline": "🔒", "explore": "◎",
-        "info": "ⓘ", "schedule": "◷", "check_circle": "✔", "error": "⊘", "help": "?", "warning": "⚠",
+        "info": "ℹ", "schedule": "◷", "check_circle": "✔", "error": "⊘", "help": "?", "warning": "⚠",
         "timelapse": "◔", "refresh": "↻", "search": "⌕", "clear": "✕", "light_mode": "☀",
         "dark_mode": "☾", "error_outline": "⊘",
-        "pin": "#", "content_copy": "⧉", "qr_code_scanner": "⌗", "person_outline": "☺"
+        "pin": "#", "content_copy": "❐", "qr_code_scanner": "▣", "person_outline": "☺"
     })
 
     text: glyphs[name] !== undefined ? glyphs[name] : "•"

@@ -6,6 +6,7 @@
 #include "app/shell/session_holder_fixture.h"
 
 #include "transfers/private_qr_photo_state.h"
+#include "transfers/qr_photo_visibility_state.h"
 #include "transfers/qr_identity_photo.h"
 #include "transfers/zorvane_qr_identity.h"
 #include "transfers/zorvane_qr_identity_card_state.h"
@@ -350,6 +351,67 @@ private Q_SLOTS:
         session.auth->lock();
         QTest::qWait(500);
         QVERIFY(!late.hasImage());
+    }
+
+    // The photo choice: only a value read from or confirmed by the service
+    // is shown; a malformed or contrary answer leaves it unknown.
+    void photoVisibilityChoice()
+    {
+        SessionHolderFixture session;
+        QVERIFY(session.startUnlocked(QStringLiteral("u-a")));
+        const QJsonObject shown{{"success", true}, {"data", QJsonObject{{"show_profile_photo", true}}}};
+        const QJsonObject hidden{{"success", true}, {"data", QJsonObject{{"show_profile_photo", false}}}};
+        const QJsonObject textFlag{{"success", true}, {"data", QJsonObject{{"show_profile_photo", "true"}}}};
+        session.service.enqueue("GET", "/v1/profile/qr-privacy", FakeResponse::json(textFlag));
+        session.service.on("GET", "/v1/profile/qr-privacy", FakeResponse::json(hidden));
+
+        QrPhotoVisibilityState setting(session.auth.get(), &session.client);
+        QVERIFY(setting.available());
+        QTRY_VERIFY(!setting.busy() && !setting.errorMessage().isEmpty());
+        QCOMPARE(setting.errorMessage(),
+                 QStringLiteral("Votre choix ne peut pas être chargé. Réessayez avant de le modifier."));
+        QVERIFY(!setting.valueKnown());
+        QVERIFY(!setting.canChange());
+        QCOMPARE(setting.statusText(), QString());
+
+        setting.load();
+        QTRY_VERIFY(setting.valueKnown());
+        QVERIFY(!setting.value());
+        QVERIFY(setting.canChange());
+        QVERIFY(setting.statusText().startsWith(QStringLiteral("Photo masquée lors des scans.")));
+
+        // Switched on, confirmed off: unknown until read again.
+        session.service.enqueue("PUT", "/v1/profile/qr-privacy", FakeResponse::json(hidden));
+        setting.save(true);
+        QTRY_VERIFY(!setting.busy());
+        QCOMPARE(session.service.last()->json().value("show_profile_photo"), QJsonValue(true));
+        QVERIFY(!setting.valueKnown());
+        QVERIFY(!setting.canChange());
+        QCOMPARE(setting.errorMessage(), QStringLiteral("Ce changement n’a pas pu être confirmé. Réessayez pour "
+                                                        "vérifier le choix enregistré."));
+        session.service.enqueue("PUT", "/v1/profile/qr-privacy", FakeResponse::json(shown));
+        setting.save(true); // refused while the value is unknown
+        QTest::qWait(50);
+        QCOMPARE(session.service.countOf("PUT", "/v1/profile/qr-privacy"), 1);
+        setting.load();
+        QTRY_VERIFY(setting.valueKnown());
+        setting.save(true);
+        QTRY_VERIFY(setting.value());
+        QVERIFY(setting.statusText().startsWith(QStringLiteral("Photo visible dans les prochains scans")));
+
+        // A lock during a read drops its answer; unlocking reads again.
+        session.service.on("GET", "/v1/profile/qr-privacy", FakeResponse::json(shown).withDelay(300));
+        setting.load();
+        QVERIFY(setting.busy());
+        session.auth->lock();
+        QVERIFY(!setting.available());
+        QVERIFY(!setting.valueKnown());
+        QTest::qWait(450);
+        QVERIFY(!setting.valueKnown());
+        const int reads = session.service.countOf("GET", "/v1/profile/qr-privacy");
+        session.auth->unlock();
+        QTRY_VERIFY(setting.valueKnown());
+        QCOMPARE(session.service.countOf("GET", "/v1/profile/qr-privacy"), reads + 1);
     }
 };
 

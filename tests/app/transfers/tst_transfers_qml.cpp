@@ -126,6 +126,15 @@ const QByteArray componentsQml =
     "    }\n"
     "}\n";
 
+const QByteArray settingQml =
+    "import QtQuick\n"
+    "import Zorvane.Theme\n"
+    "import Zorvane.Transfers\n"
+    "Rectangle {\n"
+    "    color: ZorvaneTheme.palette.appBackground\n"
+    "    QrPhotoVisibilitySetting { objectName: \"setting\"; x: 16; y: 16; width: parent.width - 32 }\n"
+    "}\n";
+
 } // namespace
 
 class TestTransfersQml : public QObject
@@ -449,6 +458,47 @@ private Q_SLOTS:
         }
         QML_VERIFY_NO_WARNINGS(harness);
         QrIdentityPhoto::setAllowedOrigins({QUrl(QStringLiteral("https://zorvane.cd"))});
+    }
+
+    void photoVisibilitySetting_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("failing");
+        QTest::newRow("light") << false << false;
+        QTest::newRow("dark, failed read") << true << true;
+    }
+
+    void photoVisibilitySetting()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, failing);
+        ReceiveFixture fixture;
+        QVERIFY(fixture.session.startUnlocked(userId));
+        fixture.session.service.on(
+            "GET", "/v1/profile/qr-privacy",
+            failing ? FakeResponse::json(500, {{"success", false}})
+                    : FakeResponse::json({{"success", true}, {"data", QJsonObject{{"show_profile_photo", true}}}}));
+        QmlHarness harness;
+        setTheme(harness, dark);
+        QQuickItem *root = harness.loadInline(settingQml);
+        QVERIFY2(root, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(420, 420));
+        QQuickItem *toggle = findNamed(root, QStringLiteral("qr-photo-visibility"));
+        QVERIFY(toggle);
+        if (failing) {
+            QTRY_VERIFY(findNamed(root, QStringLiteral("qr-photo-preference-error"))->isVisible());
+            QVERIFY(!toggle->isEnabled());
+            QVERIFY(findNamed(root, QStringLiteral("qr-photo-preference-retry"))->isVisible());
+        } else {
+            QTRY_VERIFY(toggle->property("checked").toBool());
+            QVERIFY(toggle->isEnabled());
+            QVERIFY(findNamed(root, QStringLiteral("qr-photo-visibility-status"))->isVisible());
+        }
+        QVERIFY(harness.render(420, 420));
+        QVERIFY(!harness.saveScreenshot(failing ? QStringLiteral("qr-photo-setting-error-dark")
+                                                : QStringLiteral("qr-photo-setting-light"))
+                     .isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
     }
 
     void components_data()
