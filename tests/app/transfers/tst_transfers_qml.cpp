@@ -6,6 +6,7 @@
 
 #include "receive_fixture.h"
 
+#include "shell/route_table.h"
 #include "theme/theme_provider.h"
 #include "theme/zorvane_theme.h"
 #include "transfers/qr_code_image.h"
@@ -143,6 +144,12 @@ class TestTransfersQml : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // The router finds the page in this module's resources.
+    void receivePageIsRegistered()
+    {
+        QCOMPARE(ScreenCatalogue::url(QStringLiteral("QRReceiveScreen")).value_or(QUrl()), receiveUrl);
+    }
 
     void qrImagesReadBack_data()
     {
