@@ -61,6 +61,23 @@ QRegularExpression wholePath(const QString &pattern)
     return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
 }
 
+std::optional<QString> privateToken(QStringView text, const QRegularExpression &pattern)
+{
+    const QRegularExpressionMatch match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toLower();
+}
+
+// A merchant payment code: "MP" and exactly 10 or 12 hexadecimal digits.
+bool isPaymentCode(QStringView text)
+{
+    static const QRegularExpression code(
+        QRegularExpression::anchoredPattern(QStringLiteral("MP(?:[A-F0-9]{10}|[A-F0-9]{12})")),
+        QRegularExpression::CaseInsensitiveOption);
+    return code.match(text).hasMatch();
+}
+
 } // namespace
 
 std::optional<QString> CagnotteLinks::tokenFrom(QStringView text)
@@ -93,6 +110,18 @@ std::optional<QString> TicketingLinks::destination(QStringView text)
     return std::nullopt;
 }
 
+std::optional<QString> TicketingLinks::ticketToken(QStringView text)
+{
+    static const QRegularExpression ticket = wholePath(QStringLiteral("ZORVANE:TICKET:V1:([a-fA-F0-9]{64})"));
+    return privateToken(text, ticket);
+}
+
+std::optional<QString> TicketingLinks::boardingToken(QStringView text)
+{
+    static const QRegularExpression boarding = wholePath(QStringLiteral("ZORVANE:TRANSPORT:V1:([a-fA-F0-9]{64})"));
+    return privateToken(text, boarding);
+}
+
 bool CheckoutLinks::isCheckoutPath(QStringView path)
 {
     return path == u"/checkout" || path == u"/zorvane/checkout" || path.startsWith(u"/checkout/")
@@ -101,9 +130,6 @@ bool CheckoutLinks::isCheckoutPath(QStringView path)
 
 std::optional<QString> CheckoutLinks::destination(const QUrl &location)
 {
-    static const QRegularExpression code(
-        QRegularExpression::anchoredPattern(QStringLiteral("MP(?:[A-F0-9]{10}|[A-F0-9]{12})")),
-        QRegularExpression::CaseInsensitiveOption);
     const LinkForm form = formOf(location);
     if (form == LinkForm::Other)
         return std::nullopt;
@@ -115,7 +141,15 @@ std::optional<QString> CheckoutLinks::destination(const QUrl &location)
         candidate = QStringView(path).mid(18);
     else
         return std::nullopt;
-    if (!code.match(candidate).hasMatch())
+    if (!isPaymentCode(candidate))
         return std::nullopt;
     return QStringLiteral("/checkout/") + candidate.toString().toUpper();
+}
+
+std::optional<QString> CheckoutLinks::manualDestination(QStringView text)
+{
+    const QStringView code = text.trimmed();
+    if (!isPaymentCode(code))
+        return std::nullopt;
+    return QStringLiteral("/checkout/") + code.toString().toUpper();
 }

@@ -26,6 +26,11 @@ namespace TicketingLinks {
 std::optional<QString> tokenFrom(QStringView text);
 // "/ticket-events/invite/" followed by the token in lower case.
 std::optional<QString> destination(QStringView text);
+// The token, in lower case, of a private event ticket
+// "ZORVANE:TICKET:V1:<64 hexadecimal digits>" (prefix in upper case only).
+std::optional<QString> ticketToken(QStringView text);
+// The same for a transport boarding code "ZORVANE:TRANSPORT:V1:<token>".
+std::optional<QString> boardingToken(QStringView text);
 } // namespace TicketingLinks
 
 namespace CheckoutLinks {
@@ -34,4 +39,8 @@ namespace CheckoutLinks {
 bool isCheckoutPath(QStringView path);
 // "/checkout/" followed by the payment code in upper case.
 std::optional<QString> destination(const QUrl &location);
+// The same route for a payment code typed by a person: the trimmed text
+// must be the bare code ("MP" and 10 or 12 hexadecimal digits, any letter
+// case), never a link.
+std::optional<QString> manualDestination(QStringView text);
 } // namespace CheckoutLinks

@@ -23,7 +23,8 @@ Text {
         "timelapse": "◔", "refresh": "↻", "search": "⌕", "clear": "✕", "light_mode": "☀",
         "dark_mode": "☾", "error_outline": "⊘", "mail": "✉", "key": "⚷", "lock_reset": "⟲",
         "phone": "☎", "phone_locked": "☎", "person_add": "✚", "arrow_forward": "→", "fingerprint": "◉",
-        "shield": "⬡", "logout": "⇥"
+        "shield": "⬡", "logout": "⇥",
+        "pin": "#", "content_copy": "❐", "qr_code_scanner": "▣", "person_outline": "☺"
     })
 
     text: glyphs[name] !== undefined ? glyphs[name] : "•"

@@ -145,6 +145,7 @@ HttpRequest HttpClient::makeRequest(QByteArray method, QString path, RequestOpti
     request.sendTimeout = options.sendTimeout;
     request.receiveTimeout = options.receiveTimeout;
     request.connectTimeout = options.connectTimeout;
+    request.maxResponseBytes = options.maxResponseBytes;
     return request;
 }
 

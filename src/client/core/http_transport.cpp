@@ -209,6 +209,7 @@ QCoro::Task<HttpResponse> HttpTransport::exchange(const HttpRequest &request, QU
     struct State {
         bool sent = false;
         bool uploading = false;
+        bool tooLarge = false;
         Timeout timedOut = Timeout::None;
     };
     auto state = std::make_shared<State>();
@@ -258,6 +259,23 @@ QCoro::Task<HttpResponse> HttpTransport::exchange(const HttpRequest &request, QU
     };
     connect(reply, &QNetworkReply::metaDataChanged, reply, received);
     connect(reply, &QNetworkReply::readyRead, reply, received);
+    if (const std::optional<qint64> limit = request.maxResponseBytes) {
+        // Checked on the announced length and on every arriving part, so a
+        // long body is never gathered in memory.
+        auto refuse = [state, guard](qint64 size, qint64 max) {
+            if (size <= max || !guard || guard->isFinished() || state->tooLarge)
+                return;
+            state->tooLarge = true;
+            guard->abort();
+        };
+        connect(reply, &QNetworkReply::metaDataChanged, reply, [=] {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid())
+                refuse(length.toLongLong(), *limit);
+        });
+        connect(reply, &QNetworkReply::downloadProgress, reply,
+                [=](qint64 bytesReceived, qint64) { refuse(bytesReceived, *limit); });
+    }
     connectTimer->start();
 
     if (!reply->isFinished())
@@ -276,6 +294,9 @@ QCoro::Task<HttpResponse> HttpTransport::exchange(const HttpRequest &request, QU
         && (error < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolFailure
             || (error == QNetworkReply::ContentReSendError && !redirectAnswer));
 
+    if (state->tooLarge)
+        throw TransportFailure(request, TransportFailure::Kind::BadResponse,
+                               QStringLiteral("Réponse du service trop volumineuse."), std::nullopt, nullptr, true);
     if (state->timedOut != Timeout::None) {
         switch (state->timedOut) {
         case Timeout::Connect:

@@ -103,6 +103,9 @@ struct RequestOptions {
     std::optional<std::chrono::milliseconds> sendTimeout;
     std::optional<std::chrono::milliseconds> receiveTimeout;
     std::optional<std::chrono::milliseconds> connectTimeout;
+    // The largest answer body accepted: a longer one (announced or arriving)
+    // ends the exchange at once, unread, as a failure.
+    std::optional<qint64> maxResponseBytes;
 };
 
 // A request as it passes the hooks.
@@ -119,6 +122,7 @@ struct HttpRequest {
     std::optional<std::chrono::milliseconds> sendTimeout;
     std::optional<std::chrono::milliseconds> receiveTimeout;
     std::optional<std::chrono::milliseconds> connectTimeout;
+    std::optional<qint64> maxResponseBytes;
     QString baseUrl; // filled by the client
 
     bool isMutating() const;

@@ -1,0 +1,140 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Transfers
+
+// The holder of a scanned QR as the service confirmed it: name, account
+// number and phone, right-aligned and selectable, with the holder's private
+// photo when allowed. An identity confirmed for another session, or none,
+// shows only the unconfirmed-identity text. The card is laid out at its own
+// size and scaled down as one picture to fit the width it is given and
+// 34 % of the window's height, never more than 260.
+Item {
+    id: root
+    property zorvaneQrIdentity identity
+    property string caption: ""
+    property bool framed: false
+
+    readonly property ZorvaneQrIdentityCardState cardState: ZorvaneQrIdentityCardState { identity: root.identity }
+    readonly property real windowHeight: Window.window ? Math.max(1, Window.window.height) : 700
+    readonly property real maxHeight: Math.min(260, windowHeight * 0.34)
+    readonly property real fitScale: Math.min(1, width > 0 ? width / natural.implicitWidth : 1,
+                                              maxHeight / natural.implicitHeight)
+
+    implicitWidth: natural.implicitWidth
+    implicitHeight: cardState.shown ? natural.implicitHeight * fitScale : unconfirmed.implicitHeight
+
+    Rectangle {
+        id: unconfirmed
+        objectName: "qr-identity-unconfirmed"
+        visible: !root.cardState.shown
+        width: root.width
+        implicitHeight: unconfirmedText.implicitHeight + (root.framed ? 32 : 0)
+        radius: 18
+        color: root.framed ? ZorvaneTheme.palette.surface : "transparent"
+        Label {
+            id: unconfirmedText
+            anchors.fill: parent
+            anchors.margins: root.framed ? 16 : 0
+            text: root.cardState.unconfirmedText
+            color: ZorvaneTheme.palette.textPrimary
+            wrapMode: Text.Wrap
+        }
+    }
+
+    TextMetrics { id: accountMetrics; text: root.identity.accountNumber; font.pixelSize: 16; font.weight: Font.Bold }
+    TextMetrics { id: phoneMetrics; text: root.cardState.phoneLine; font.pixelSize: 15 }
+
+    Rectangle {
+        id: natural
+        objectName: "qr-identity-proportional-fit"
+        visible: root.cardState.shown
+        readonly property real rowWidth: root.cardState.rowWidth(accountMetrics.advanceWidth, phoneMetrics.advanceWidth)
+        implicitWidth: rowWidth + (root.framed ? 32 : 0)
+        implicitHeight: row.implicitHeight + (root.framed ? 32 : 0)
+        width: implicitWidth
+        height: implicitHeight
+        transformOrigin: Item.TopLeft
+        scale: root.fitScale
+        radius: 18
+        color: root.framed ? ZorvaneTheme.palette.surface : "transparent"
+
+        RowLayout {
+            id: row
+            x: root.framed ? 16 : 0
+            y: root.framed ? 16 : 0
+            width: natural.rowWidth
+            spacing: 12
+
+            PrivateQrPhoto {
+                visible: root.cardState.showPhoto
+                identity: root.identity
+                Layout.preferredWidth: 112
+                Layout.preferredHeight: 112
+                Layout.alignment: Qt.AlignTop
+            }
+            ColumnLayout {
+                objectName: "qr-identity-details"
+                spacing: 0
+                Layout.fillWidth: true
+                TextEdit {
+                    visible: root.caption !== ""
+                    text: root.caption
+                    readOnly: true
+                    selectByMouse: true
+                    color: ZorvaneTheme.palette.textSecondary
+                    font.pixelSize: 14
+                    horizontalAlignment: Text.AlignRight
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 6
+                }
+                TextEdit {
+                    objectName: "qr-identity-name"
+                    text: root.identity.displayName
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.Wrap
+                    color: ZorvaneTheme.palette.textPrimary
+                    font.pixelSize: 17
+                    font.weight: Font.ExtraBold
+                    horizontalAlignment: Text.AlignRight
+                    Layout.fillWidth: true
+                }
+                Label {
+                    text: "Compte Zorvane"
+                    color: ZorvaneTheme.palette.textSecondary
+                    font.pixelSize: 14
+                    horizontalAlignment: Text.AlignRight
+                    Layout.fillWidth: true
+                    Layout.topMargin: 7
+                }
+                TextEdit {
+                    objectName: "qr-identity-account"
+                    text: root.identity.accountNumber
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.NoWrap
+                    color: ZorvaneTheme.palette.textPrimary
+                    font.pixelSize: 16
+                    font.weight: Font.Bold
+                    horizontalAlignment: Text.AlignRight
+                    Layout.fillWidth: true
+                }
+                TextEdit {
+                    objectName: "qr-identity-phone"
+                    text: root.cardState.phoneLine
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.NoWrap
+                    color: ZorvaneTheme.palette.textSecondary
+                    font.pixelSize: 15
+                    horizontalAlignment: Text.AlignRight
+                    Layout.fillWidth: true
+                    Layout.topMargin: 7
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,129 @@
+#include "qr_code_image.h"
+
+#include <ZXing/BarcodeFormat.h>
+#include <ZXing/BitMatrix.h>
+#include <ZXing/CharacterSet.h>
+#include <ZXing/MultiFormatWriter.h>
+
+#include <QPainter>
+
+namespace QrCodeImage {
+
+std::optional<QrModules> encode(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    try {
+        // Level L (the writer's levels 0 and 1), UTF-8 bytes, no margin: the
+        // quiet zone is drawn here. Width and height 0: one pixel a module.
+        const ZXing::MultiFormatWriter writer = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode)
+                                                    .setEncoding(ZXing::CharacterSet::UTF8)
+                                                    .setEccLevel(1)
+                                                    .setMargin(0);
+        const ZXing::BitMatrix matrix = writer.encode(text.toStdString(), 0, 0);
+        if (matrix.width() <= 0 || matrix.width() != matrix.height())
+            return std::nullopt;
+        QrModules modules;
+        modules.size = matrix.width();
+        modules.dark.resize(std::size_t(modules.size) * std::size_t(modules.size));
+        for (int y = 0; y < modules.size; ++y) {
+            for (int x = 0; x < modules.size; ++x)
+                modules.dark[std::size_t(y) * std::size_t(modules.size) + std::size_t(x)] = matrix.get(x, y);
+        }
+        return modules;
+    } catch (const std::exception &) {
+        // Too long for version 40, or a text the writer refuses.
+        return std::nullopt;
+    }
+}
+
+void draw(QPainter &painter, const QrModules &modules, qreal side)
+{
+    painter.fillRect(QRectF(0, 0, side, side), Qt::white);
+    const qreal module = side / qreal(modules.size + 8);
+    const qreal margin = side * 4 / qreal(modules.size + 8);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    for (int y = 0; y < modules.size; ++y) {
+        for (int x = 0; x < modules.size; ++x) {
+            if (modules.at(x, y))
+                painter.drawRect(QRectF(margin + x * module, margin + y * module, module, module));
+        }
+    }
+}
+
+QImage render(const QString &text, int side)
+{
+    const std::optional<QrModules> modules = encode(text);
+    if (!modules || side <= 0)
+        return {};
+    QImage image(side, side, QImage::Format_RGB32);
+    QPainter painter(&image);
+    draw(painter, *modules, side);
+    return image;
+}
+
+} // namespace QrCodeImage
+
+ZorvaneQrCodeView::ZorvaneQrCodeView(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+    setAntialiasing(false);
+}
+
+void ZorvaneQrCodeView::setText(const QString &text)
+{
+    if (text == text_)
+        return;
+    text_ = text;
+    modules_ = QrCodeImage::encode(text_);
+    Q_EMIT textChanged();
+    update();
+}
+
+void ZorvaneQrCodeView::paint(QPainter *painter)
+{
+    if (!modules_)
+        return;
+    const qreal side = qMin(width(), height());
+    painter->save();
+    painter->translate((width() - side) / 2, (height() - side) / 2);
+    QrCodeImage::draw(*painter, *modules_, side);
+    painter->restore();
+}
+
+ZorvaneMemoryImage::ZorvaneMemoryImage(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+}
+
+void ZorvaneMemoryImage::setImage(const QImage &image)
+{
+    if (image == image_)
+        return;
+    image_ = image;
+    Q_EMIT imageChanged();
+    update();
+}
+
+void ZorvaneMemoryImage::setCrop(bool crop)
+{
+    if (crop == crop_)
+        return;
+    crop_ = crop;
+    Q_EMIT cropChanged();
+    update();
+}
+
+void ZorvaneMemoryImage::paint(QPainter *painter)
+{
+    if (image_.isNull() || width() <= 0 || height() <= 0)
+        return;
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSizeF box(width(), height());
+    QSizeF drawn = QSizeF(image_.size()).scaled(box, crop_ ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    const QRectF target((box.width() - drawn.width()) / 2, (box.height() - drawn.height()) / 2, drawn.width(),
+                        drawn.height());
+    painter->setClipRect(QRectF(QPointF(0, 0), box));
+    painter->drawImage(target, image_);
+}
