@@ -42,6 +42,8 @@ Item {
                     shellState.hasPersonalWallet: auth ? auth.hasPersonalWallet : true
                     shellState.capabilitiesRole: permissions ? permissions.loadedRole : ""
                     shellState.capabilities: permissions ? permissions.permissions : ({})
+                    shellState.completion: auth ? auth.profileCompletionSummary : ({})
+                    shellState.review: auth ? auth.kycProfileReviewSummary : ({})
 
                     Connections {
                         target: shell.shellState

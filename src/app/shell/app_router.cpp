@@ -312,8 +312,7 @@ std::optional<AppRouter::Resolved> AppRouter::resolve(const QString &location, c
         QString matched = match.kind == RouteMatch::Kind::Pages ? match.matchedLocation : url.path();
         if (matched.isEmpty())
             matched = QStringLiteral("/");
-        const std::optional<QString> access
-            = AccessRedirect::redirect(access_(), url, matched, activeAccount_(), pending_);
+        const std::optional<QString> access = accessRedirect(url, matched);
         if (access && *access != target) {
             target = *access;
             continue;
@@ -324,9 +323,31 @@ std::optional<AppRouter::Resolved> AppRouter::resolve(const QString &location, c
         }
         return Resolved{pathAndQuery(url), match};
     }
+    // A loop is a failing redirect: as for any other failure, the splash
+    // page "/" is shown, never the looping (perhaps protected) location.
     qDebug().noquote() << QStringLiteral("[ZORVANE] Router Redirect Error: ") + QStringLiteral("redirect loop at ")
             + target;
-    return Resolved{target, RouteMatch{}};
+    const QString splash = QStringLiteral("/");
+    const RouteMatch splashMatch = RouteTable::instance().match(splash, QVariant(), 0);
+    return Resolved{splash, splashMatch};
+}
+
+std::optional<QString> AppRouter::accessRedirect(const QUrl &url, const QString &matched)
+{
+    // Reading the session belongs to the redirect: a failure there falls
+    // back to the splash page like any failure inside it.
+    try {
+        const AccessState state = access_();
+        const std::optional<QJsonObject> account = activeAccount_();
+        return AccessRedirect::redirect(state, url, matched, account, pending_);
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("[ZORVANE] Router Redirect Error: ") + QString::fromUtf8(error.what());
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("[ZORVANE] Router Redirect Error: unknown error");
+    }
+    if (matched == u"/")
+        return std::nullopt;
+    return QStringLiteral("/");
 }
 
 void AppRouter::navigate(const QString &location, const QVariant &extra, Mode mode)

@@ -186,6 +186,7 @@ private:
     enum class Mode { Go, Push, Refresh };
 
     std::optional<Resolved> resolve(const QString &location, const QVariant &extra, quint64 extraIdentity);
+    std::optional<QString> accessRedirect(const QUrl &url, const QString &matched);
     void navigate(const QString &location, const QVariant &extra, Mode mode);
     void show(const Resolved &resolved, Mode mode);
     RouterPageStack *ensureBranch(int index);

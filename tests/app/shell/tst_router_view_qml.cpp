@@ -100,6 +100,16 @@ private Q_SLOTS:
         QCOMPARE(router->location(), QStringLiteral("/dashboard"));
         QVERIFY(harness.render());
         QVERIFY(findVisible(root, QStringLiteral("main-navigation-shell")));
+        // The profile's completion feeds the strip and the progress bar: a
+        // root profile with only its names filled in.
+        QQuickItem *strip = findVisible(root, QStringLiteral("dashboard-profile-completion"));
+        QVERIFY2(strip, "the completion strip is not shown");
+        QCOMPARE(strip->property("text").toString(),
+                 QString::fromUtf8("0 % · À renseigner\u2009: Prénom"));
+        QQuickItem *progress = findVisible(root, QStringLiteral("dashboard-kyc-progress"));
+        QVERIFY2(progress, "the completion progress bar is not shown");
+        QCOMPARE(progress->property("value").toDouble(), 0.0);
+        harness.saveScreenshot(QStringLiteral("router-dashboard-completion"));
 
         // The diagnostics page sits in the admin branch behind its gate.
         router->go(QStringLiteral("/admin/debug"));
