@@ -23,6 +23,10 @@ endfunction()
 # One QML module of the app: src/app/<folder>/ becomes the static library
 # zorvane_<folder> with URI Zorvane.<Uri>. Its C++ sources and QML files are
 # found by glob; the app links the module and imports its plugin.
+# A module registers its screens by holding their <Screen>.qml files. A module
+# with state holders defines `void zorvaneProvideHolders_<folder>(WalletApp &)`
+# in <folder>_holders.cpp; the app calls it when the application object is
+# made (see zorvaneProvideModuleHolders).
 function(zorvane_app_module folder uri)
   cmake_parse_arguments(ARG "" "" "DEPENDS;RESOURCES" ${ARGN})
   file(GLOB_RECURSE cpp CONFIGURE_DEPENDS
@@ -53,6 +57,9 @@ function(zorvane_app_module folder uri)
     Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2
     QCoro6::Core QCoro6::Qml wallet_client zorvane_platform ${ARG_DEPENDS})
   set_property(GLOBAL APPEND PROPERTY ZORVANE_APP_MODULES ${target})
+  if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}_holders.cpp")
+    set_property(GLOBAL APPEND PROPERTY ZORVANE_APP_HOLDER_MODULES ${folder})
+  endif()
   string(REPLACE "." "_" plugin_class "Zorvane.${uri}")
   set_property(GLOBAL APPEND PROPERTY ZORVANE_APP_PLUGIN_CLASSES "${plugin_class}Plugin")
   set_target_properties(${target} PROPERTIES ZORVANE_PLUGIN_CLASS "${plugin_class}Plugin")

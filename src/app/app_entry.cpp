@@ -27,6 +27,9 @@ void zorvaneEnsureQmlModules()
 {
 }
 
+// Generated from the modules that have holders (app_module_holders.cpp).
+void zorvaneProvideModuleHolders(WalletApp &app);
+
 namespace {
 
 // Creates the application object, starts the router on the first location
@@ -35,6 +38,7 @@ bool startWalletApp(EngineContext &context, ThemeProvider *themeProvider, HttpCl
 {
     auto *app = new WalletApp(themeProvider, &client, context.qmlEngine);
     app->setAssetsFolder(context.assetsFolder);
+    zorvaneProvideModuleHolders(*app);
     app->startRouterHost();
     AppRouter *router = app->router();
     new AppFrame(router, app->authProvider(), ZorvaneTheme::forEngine(context.qmlEngine), context.window, app);

@@ -4,6 +4,9 @@
 
 #include "client/core/identifiers.h"
 
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -416,21 +419,51 @@ double moneyToDouble(const QVariant &value)
 namespace ScreenCatalogue {
 
 namespace {
-const QHash<QString, QUrl> &catalogue()
+struct Catalogue {
+    QHash<QString, QUrl> screens;
+    QStringList conflicts;
+};
+
+// Every app module registers its screens by holding them: a route's screen
+// `XxxScreen` is the file XxxScreen.qml of whichever module has it, found in
+// the modules' resources under /qt/qml/Zorvane/<Module>/. No shared list.
+const Catalogue &catalogue()
 {
-    static const QHash<QString, QUrl> screens{
-        {QStringLiteral("SplashScreen"), QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Shell/SplashScreen.qml"))},
-        {QStringLiteral("AccessDeniedScreen"), QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Shell/AccessDeniedScreen.qml"))},
-        {QStringLiteral("DebugScreen"), QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Shell/DebugScreen.qml"))},
-    };
-    return screens;
+    static const Catalogue found = [] {
+        Catalogue result;
+        const QStringList named = RouteTable::instance().screens();
+        const QSet<QString> wanted(named.cbegin(), named.cend());
+        QDirIterator modules(QStringLiteral(":/qt/qml/Zorvane"), QDir::Dirs | QDir::NoDotAndDotDot);
+        QStringList folders;
+        while (modules.hasNext())
+            folders.append(modules.next());
+        folders.sort(); // the same order on every run
+        for (const QString &folder : std::as_const(folders)) {
+            const QStringList files = QDir(folder).entryList({QStringLiteral("*Screen.qml")}, QDir::Files, QDir::Name);
+            for (const QString &file : files) {
+                const QString screen = file.chopped(4);
+                if (!wanted.contains(screen))
+                    continue;
+                const QUrl url(QStringLiteral("qrc") + folder + QLatin1Char('/') + file);
+                if (result.screens.contains(screen)) {
+                    qWarning().noquote() << "[ZORVANE] screen" << screen << "is held by two modules; keeping"
+                                         << result.screens.value(screen).toString();
+                    result.conflicts.append(screen);
+                    continue;
+                }
+                result.screens.insert(screen, url);
+            }
+        }
+        return result;
+    }();
+    return found;
 }
 } // namespace
 
 std::optional<QUrl> url(const QString &screen)
 {
-    const auto it = catalogue().constFind(screen);
-    if (it == catalogue().cend())
+    const auto it = catalogue().screens.constFind(screen);
+    if (it == catalogue().screens.cend())
         return std::nullopt;
     return *it;
 }
@@ -440,10 +473,15 @@ QStringList missingScreens()
     QStringList missing;
     const QStringList named = RouteTable::instance().screens();
     for (const QString &screen : named) {
-        if (!catalogue().contains(screen))
+        if (!catalogue().screens.contains(screen))
             missing.append(screen);
     }
     return missing;
+}
+
+QStringList conflictingScreens()
+{
+    return catalogue().conflicts;
 }
 
 } // namespace ScreenCatalogue

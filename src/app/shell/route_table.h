@@ -118,10 +118,13 @@ private:
 double moneyToDouble(const QVariant &value);
 
 // The screens that exist yet, by name, with the QML file that shows each.
-// The router shows its not-found page for a matched page whose screen is not
-// listed here.
+// A module registers a screen of the route table by holding its
+// `<Screen>.qml` file; the router shows its not-found page for a matched page
+// whose screen no module holds.
 namespace ScreenCatalogue {
 std::optional<QUrl> url(const QString &screen);
-// Screens named by the route table that are not written yet.
+// Screens named by the route table that no module holds yet.
 QStringList missingScreens();
+// Screens that two modules hold (the first module by name wins).
+QStringList conflictingScreens();
 } // namespace ScreenCatalogue

@@ -735,7 +735,9 @@ private Q_SLOTS:
         QVERIFY(!screens.contains(QString()));
         QVERIFY(!screens.contains("AdminPermissionGate"));
         const QStringList missing = ScreenCatalogue::missingScreens();
-        QCOMPARE(missing.size(), screens.size() - 3);
+        QVERIFY(ScreenCatalogue::conflictingScreens().isEmpty());
+        for (const QString &screen : screens)
+            QCOMPARE(missing.contains(screen), !ScreenCatalogue::url(screen).has_value());
         for (const QString &screen : QStringList{"SplashScreen", "AccessDeniedScreen", "DebugScreen"}) {
             QVERIFY(screens.contains(screen));
             QVERIFY(!missing.contains(screen));
