@@ -323,9 +323,18 @@ Item {
                 visible: panel.cancelAvailable
                 Layout.alignment: Qt.AlignHCenter
                 flat: true
+                objectName: "pin-panel-cancel"
                 text: panel.cancelLabel
                 enabled: !panel.busy
                 onClicked: panel.cancelPressed()
+                contentItem: Text {
+                    text: parent.text
+                    color: panel.colors.accent
+                    opacity: parent.enabled ? 1.0 : 0.5
+                    font: ZorvaneTheme.text.buttonLabel.font
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
             }
             Loader {
                 visible: panel.footer !== null
@@ -367,6 +376,7 @@ Item {
             Text {
                 anchors.centerIn: parent
                 text: key.glyph.length > 0 ? key.glyph : key.label
+                font.family: ZorvaneTheme.fontFamily
                 font.pixelSize: key.glyph.length > 0 ? 25 : 23
                 font.weight: key.glyph.length > 0 ? Font.Normal : Font.ExtraBold
                 color: key.muted
