@@ -41,7 +41,7 @@ bool startWalletApp(EngineContext &context, ThemeProvider *themeProvider, HttpCl
     zorvaneProvideModuleHolders(*app);
     app->startRouterHost();
     AppRouter *router = app->router();
-    new AppFrame(router, app->authProvider(), ZorvaneTheme::forEngine(context.qmlEngine), context.window, app);
+    new AppFrame(*app, ZorvaneTheme::forEngine(context.qmlEngine), context.window, app);
     if (router)
         router->start(ZorvaneLaunchNavigation::initialLocation());
 

@@ -2,37 +2,58 @@
 
 #include "app_router.h"
 #include "auth/auth_provider.h"
-#include "theme/app_appearance.h"
+#include "holder_interfaces.h"
 #include "theme/app_audience.h"
 #include "theme/zorvane_theme.h"
+#include "wallet_app.h"
 
 #include <QEvent>
 #include <QWindow>
 
-namespace {
-// The presentation's font for every audience until the server presentation
-// is followed.
-const QString defaultFontId = QStringLiteral("inter");
-} // namespace
-
-AppFrame::AppFrame(AppRouter *router, AuthProvider *auth, ZorvaneTheme *theme, QWindow *window, QObject *parent)
+AppFrame::AppFrame(WalletApp &app, ZorvaneTheme *theme, QWindow *window, QObject *parent)
     : QObject(parent)
-    , router_(router)
-    , auth_(auth)
+    , router_(app.router())
+    , auth_(app.authProvider())
     , theme_(theme)
 {
-    if (router)
-        connect(router, &AppRouter::locationChanged, this, &AppFrame::applyAudience);
+    // Declared before the authentication holder, so found even while the
+    // router host is being built.
+    presentationObject_ = app.holder(HolderSlot::appPresentation);
+    presentation_ = dynamic_cast<AppPresentationHolder *>(presentationObject_.data());
+    personalObject_ = app.holder(HolderSlot::personalAppearance);
+    personal_ = dynamic_cast<PersonalAppearanceHolder *>(personalObject_.data());
+    moneyAccountsObject_ = app.holder(HolderSlot::moneyAccounts);
+    moneyAccounts_ = dynamic_cast<MoneyAccountsHolder *>(moneyAccountsObject_.data());
+
+    if (router_)
+        connect(router_, &AppRouter::locationChanged, this, &AppFrame::applyTheme);
+    if (presentation_)
+        presentation_->listen(this, [this] { applyTheme(); });
+    if (personal_)
+        personal_->listen(this, [this] { applyTheme(); });
+    if (moneyAccounts_)
+        moneyAccounts_->listen(this, [this] { applyTheme(); });
     if (window)
         window->installEventFilter(this);
-    applyAudience();
+    applyTheme();
+    if (presentation_)
+        presentation_->startSync(app.lifecycle(), this);
 }
 
-void AppFrame::applyAudience()
+void AppFrame::applyTheme()
 {
-    if (!theme_ || !router_)
+    if (!theme_)
         return;
-    theme_->setThemeInputs(defaultFontId, AppAppearance(), AppAudiences::forRoute(router_->location()));
+    const AppAudience audience = router_ ? AppAudiences::forRoute(router_->location()) : AppAudience::PublicSpace;
+    const AppPresentation &standard = AppPresentation::defaultPresentation();
+    const bool hasPresentation = presentation_ && presentationObject_;
+    const QString fontId = hasPresentation ? presentation_->fontFor(audience) : standard.fontFor(audience);
+    const AppAppearance published = hasPresentation ? presentation_->publishedAppearance() : standard.appearance();
+    const PersonalAppearance personal =
+        personal_ && personalObject_ ? personal_->currentAppearance() : PersonalAppearance::empty();
+    const std::optional<QString> tier =
+        moneyAccounts_ && moneyAccountsObject_ ? moneyAccounts_->activeAppearanceTier() : std::nullopt;
+    theme_->setThemeInputs(fontId, resolveAccountAppearance(published, personal, tier), audience);
 }
 
 bool AppFrame::eventFilter(QObject *watched, QEvent *event)

@@ -1,30 +1,46 @@
 #pragma once
 
-// The application frame around the router's pages: the theme follows the
-// audience of the current location, and every pointer-down anywhere in the
-// window restarts the inactivity lock (the pointer itself passes through).
+// The application frame around the router's pages. It builds the theme
+// from the font the presentation names for the audience of the current
+// location and from the account's appearance (the published appearance,
+// the actor's personal overrides and the active account's tier), again
+// whenever one of those holders notifies; it keeps the presentation current
+// while it lives; and every pointer-down anywhere in the window restarts
+// the inactivity lock (the pointer itself passes through).
 
 #include <QObject>
 #include <QPointer>
 
+class AppPresentationHolder;
 class AppRouter;
 class AuthProvider;
+class MoneyAccountsHolder;
+class PersonalAppearanceHolder;
 class QWindow;
+class WalletApp;
 class ZorvaneTheme;
 
 class AppFrame : public QObject
 {
     Q_OBJECT
 public:
-    AppFrame(AppRouter *router, AuthProvider *auth, ZorvaneTheme *theme, QWindow *window, QObject *parent = nullptr);
+    AppFrame(WalletApp &app, ZorvaneTheme *theme, QWindow *window, QObject *parent = nullptr);
+
+    // The theme chain once more, from the holders' current state.
+    void applyTheme();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void applyAudience();
-
     QPointer<AppRouter> router_;
     QPointer<AuthProvider> auth_;
     QPointer<ZorvaneTheme> theme_;
+    AppPresentationHolder *presentation_ = nullptr;
+    PersonalAppearanceHolder *personal_ = nullptr;
+    MoneyAccountsHolder *moneyAccounts_ = nullptr;
+    // Guards against holders that outlive the frame's reading of them.
+    QPointer<QObject> presentationObject_;
+    QPointer<QObject> personalObject_;
+    QPointer<QObject> moneyAccountsObject_;
 };

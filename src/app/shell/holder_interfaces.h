@@ -8,6 +8,8 @@
 
 #include "client/intents/financial_intent.h"
 #include "client/outcomes/operation_outcome.h"
+#include "theme/app_presentation.h"
+#include "theme/personal_appearance.h"
 #include "widgets/receipt_view.h"
 
 #include <QCoroTask>
@@ -19,6 +21,7 @@
 #include <optional>
 #include <utility>
 
+class AppLifecycle;
 class QObject;
 
 // Any observable holder: `listen` calls `listener` after every change of the
@@ -118,13 +121,31 @@ class PersonalAppearanceHolder : public ObservableHolder
 {
 public:
     virtual void bindActor(const std::optional<QString> &actorId) = 0;
+    // The bound actor's overrides; none from a holder that keeps none.
+    virtual PersonalAppearance currentAppearance() const { return PersonalAppearance::empty(); }
 };
 
-// The server presentation: only the root style is touched here.
+// The server presentation: the root style, and what the theme is built
+// from. A holder that publishes nothing answers the default presentation.
 class AppPresentationHolder : public ObservableHolder
 {
 public:
     virtual void clearRootStyle() = 0;
+    // The font the presentation names for the audience.
+    virtual QString fontFor(AppAudience audience) const
+    {
+        return AppPresentation::defaultPresentation().fontFor(audience);
+    }
+    // The appearance in force.
+    virtual AppAppearance publishedAppearance() const { return AppPresentation::defaultPresentation().appearance(); }
+    // Starts what keeps the presentation current while `owner` lives (its
+    // child); null when nothing needs to run.
+    virtual QObject *startSync(AppLifecycle &lifecycle, QObject *owner)
+    {
+        Q_UNUSED(lifecycle);
+        Q_UNUSED(owner);
+        return nullptr;
+    }
 };
 
 // One arriving notification of the inbox.

@@ -22,7 +22,7 @@ ThemeProvider::ThemeProvider(QObject *parent)
 
 ThemeProvider::ThemeProvider(PreferencesOpener opener, QObject *parent)
     : QObject(parent)
-    , opener_(std::move(opener))
+    , preferences_(std::move(opener))
 {
 }
 
@@ -51,22 +51,11 @@ QString ThemeProvider::preferenceKey()
 
 void ThemeProvider::setPreferencesOpener(PreferencesOpener opener)
 {
-    if (preferences_)
-        return;
-    opener_ = std::move(opener);
+    preferences_.setOpener(std::move(opener));
 }
 
 PreferencesStore *ThemeProvider::preferences()
 {
-    // A store that could not be opened is tried again on the next use.
-    if (!preferences_) {
-        try {
-            if (opener_)
-                preferences_ = opener_();
-        } catch (const std::exception &) {
-            preferences_.reset();
-        }
-    }
     return preferences_.get();
 }
 

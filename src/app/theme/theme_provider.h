@@ -4,6 +4,8 @@
 // restored once at start from the preferences, changed at once when asked,
 // and saved under "zorvane_theme_mode" in the order of the requests.
 
+#include "theme/lazy_preferences.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -30,7 +32,7 @@ public:
 
     // Opens the preferences store on first use; an empty result means the
     // store could not be opened.
-    using PreferencesOpener = std::function<std::shared_ptr<PreferencesStore>()>;
+    using PreferencesOpener = LazyPreferences::Opener;
 
     // Uses the application's settings file as its preferences store.
     // (Not default-constructible: QML must get its singleton from create().)
@@ -70,8 +72,7 @@ Q_SIGNALS:
 private:
     PreferencesStore *preferences();
 
-    PreferencesOpener opener_;
-    std::shared_ptr<PreferencesStore> preferences_;
+    LazyPreferences preferences_;
     Mode mode_ = Mode::Dark;
     bool restored_ = false;
     bool disposed_ = false;

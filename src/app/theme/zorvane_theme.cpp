@@ -109,6 +109,22 @@ bool ZorvaneTheme::glass() const
     return appearanceOf(shown_.get()).glass();
 }
 
+QString ZorvaneTheme::backgroundGraphic() const
+{
+    return AppearanceWords::wireWord(appearanceOf(shown_.get()).effectiveBackground());
+}
+
+QVariantMap ZorvaneTheme::ambientGradient() const
+{
+    const ZorvaneGradient gradient = ZorvaneThemeGradients(ZorvanePalette::of(shown_.get())).ambientBackground();
+    QVariantList stops;
+    for (const auto &[position, color] : gradient.stops)
+        stops.append(QVariantMap{{QStringLiteral("position"), position}, {QStringLiteral("color"), QColor::fromRgba(color)}});
+    return QVariantMap{{QStringLiteral("start"), gradient.start},
+                       {QStringLiteral("end"), gradient.end},
+                       {QStringLiteral("stops"), stops}};
+}
+
 QStringList ZorvaneTheme::roleNames() const
 {
     return ZorvanePalette::roleNames() + ZorvanePalette::shadeNames();

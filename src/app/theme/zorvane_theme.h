@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -36,6 +37,12 @@ class ZorvaneTheme : public QObject
     Q_PROPERTY(QString fontFamily READ fontFamily NOTIFY themeChanged)
     Q_PROPERTY(bool isWorkspace READ isWorkspace NOTIFY themeChanged)
     Q_PROPERTY(bool glass READ glass NOTIFY themeChanged)
+    // The appearance's background graphic (its preset's for "theme"), as
+    // its wire word.
+    Q_PROPERTY(QString backgroundGraphic READ backgroundGraphic NOTIFY themeChanged)
+    // The ambient page gradient: "start" and "end" in fractions of the box,
+    // "stops" a list of {position, color}.
+    Q_PROPERTY(QVariantMap ambientGradient READ ambientGradient NOTIFY themeChanged)
     Q_PROPERTY(ZorvanePaletteColors palette READ palette NOTIFY themeChanged)
     Q_PROPERTY(ZorvaneTextStyles text READ text NOTIFY themeChanged)
     Q_PROPERTY(QStringList roleNames READ roleNames CONSTANT)
@@ -65,6 +72,8 @@ public:
     QString fontFamily() const;
     bool isWorkspace() const;
     bool glass() const;
+    QString backgroundGraphic() const;
+    QVariantMap ambientGradient() const;
     ZorvanePaletteColors palette() const { return paletteValues_; }
     ZorvaneTextStyles text() const { return textValues_; }
     QStringList roleNames() const;

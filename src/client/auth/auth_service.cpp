@@ -205,8 +205,12 @@ QCoro::Task<QJsonObject> AuthService::login(QString email, QString password, std
         if (!token.isString() || !userId.isString())
             throw JsonFormatError(QStringLiteral("Réponse de connexion invalide du serveur"));
         const QJsonValue refresh = answer.value(QLatin1String("refresh_token"));
-        co_await client_.saveToken(token.toString(), userId.toString(),
-                                   refresh.isString() ? std::optional<QString>(refresh.toString()) : std::nullopt);
+        // Named before the co_await: GCC 12 destroys a `?:` class temporary
+        // of a co_await statement twice.
+        std::optional<QString> refreshToken;
+        if (refresh.isString())
+            refreshToken = refresh.toString();
+        co_await client_.saveToken(token.toString(), userId.toString(), std::move(refreshToken));
         const QJsonValue trust = answer.value(QLatin1String("mfa_trust_token"));
         const QJsonValue trustExpiry = answer.value(QLatin1String("mfa_trust_expires_at"));
         if (trust.isString() && trustExpiry.isString())
@@ -261,8 +265,12 @@ QCoro::Task<QJsonObject> AuthService::registerAccount(QString email, QString pas
         && !userId.toString().trimmed().isEmpty()
         && (userType.isUndefined() || userType.isNull() || userType.isString())) {
         const QJsonValue refresh = answer.value(QLatin1String("refresh_token"));
-        co_await client_.saveToken(token.toString(), userId.toString(),
-                                   refresh.isString() ? std::optional<QString>(refresh.toString()) : std::nullopt);
+        // Named before the co_await: GCC 12 destroys a `?:` class temporary
+        // of a co_await statement twice.
+        std::optional<QString> refreshToken;
+        if (refresh.isString())
+            refreshToken = refresh.toString();
+        co_await client_.saveToken(token.toString(), userId.toString(), std::move(refreshToken));
         co_return answer;
     }
     throw WalletException(kRegistrationUnconfirmed);

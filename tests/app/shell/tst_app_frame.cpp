@@ -5,6 +5,7 @@
 #include "session_holder_fixture.h"
 
 #include "shell/app_frame.h"
+#include "shell/wallet_app.h"
 
 #include <QMouseEvent>
 #include <QStandardPaths>
@@ -47,7 +48,20 @@ private Q_SLOTS:
     void pointerDownRestartsTheLockTimer()
     {
         SessionHolderFixture f;
-        QVERIFY(f.startUnlocked(QStringLiteral("u-1")));
+        // The session of u-1, restored by the application's own holder.
+        runTask(f.client.saveToken(AuthFixture::accessToken(QStringLiteral("u-1"), AuthFixture::jti('1')),
+                                   QStringLiteral("u-1")));
+        f.service.on("GET", "/auth/profile",
+                     FakeResponse::json(AuthFixture::profileReply(QStringLiteral("u-1"), QStringLiteral("individual"))));
+        WalletApp app(nullptr, &f.client);
+        app.provide(HolderSlot::auth, [&f](WalletApp &a) -> QObject * {
+            return new AuthProvider(f.client, f.timers.factory(), &a);
+        });
+        AuthProvider *auth = app.authProvider();
+        QVERIFY(auth);
+        QVERIFY(QTest::qWaitFor([auth] { return auth->isInitialized(); }, 5000));
+        auth->unlock();
+        QVERIFY(auth->isAuthenticated() && !auth->isLocked());
         ManualTimer *timer = inactivityTimer(f.timers);
         QVERIFY(timer);
         QVERIFY(timer->isActive());
@@ -56,7 +70,7 @@ private Q_SLOTS:
         window.resize(200, 200);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        AppFrame frame(nullptr, f.auth.get(), nullptr, &window);
+        AppFrame frame(app, nullptr, &window);
 
         const int before = timer->starts();
         QTest::mouseMove(&window, QPoint(50, 50));
@@ -68,7 +82,7 @@ private Q_SLOTS:
         QCOMPARE(timer->starts(), before + 1);
 
         // Locked: a press restarts nothing.
-        f.auth->lock();
+        auth->lock();
         QVERIFY(!timer->isActive());
         QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(60, 60));
         QCOMPARE(timer->starts(), before + 1);

@@ -1,0 +1,44 @@
+#include "sandbox_money.h"
+
+#include <QRegularExpression>
+
+namespace SandboxMoney {
+
+std::optional<qint64> parseText(const QString &text, bool allowZero)
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{1,11})(?:\\.([0-9]{1,4}))?")));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const qint64 whole = match.captured(1).toLongLong();
+    if (whole > maxWhole)
+        return std::nullopt;
+    const qint64 fraction = match.captured(2).leftJustified(4, u'0').toLongLong();
+    const qint64 units = whole * unitsPerWhole + fraction;
+    if (units == 0 && !allowZero)
+        return std::nullopt;
+    return units;
+}
+
+std::optional<qint64> parse(const QJsonValue &value, bool allowZero)
+{
+    if (!value.isString())
+        return std::nullopt;
+    return parseText(value.toString(), allowZero);
+}
+
+QString text(qint64 units)
+{
+    const bool negative = units < 0;
+    const qint64 magnitude = negative ? -units : units;
+    return (negative ? QStringLiteral("-") : QString()) + QString::number(magnitude / unitsPerWhole) + u'.'
+        + QStringLiteral("%1").arg(magnitude % unitsPerWhole, 4, 10, QChar(u'0'));
+}
+
+bool isCurrency(const QString &code)
+{
+    return code == u"USD" || code == u"CDF";
+}
+
+} // namespace SandboxMoney

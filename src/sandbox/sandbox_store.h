@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <stdexcept>
+
+// A failure of the database: the request ends with a 500 answer.
+class SandboxStoreError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One demo user as seeded: README and the console list these.
+struct SandboxDemoUser {
+    QString id;
+    QString role;       // what the role is called for people
+    QString userType;   // the service word
+    QString firstName;
+    QString lastName;
+    QString email;
+    QString phone;
+    QString accountNumber;
+    QString accountId;
+    QString product;    // "money" or "enterprise"
+    bool professionalAgent = false;
+    QString agentWorkspace;
+    bool twoFactor = false;
+    QString usd;
+    QString cdf;
+
+    QString displayName() const { return firstName + u' ' + lastName; }
+    // The receiving QR code of the user.
+    QString qrCode() const;
+};
+
+// The SQLite file of the sandbox. Every statement binds its values; no SQL
+// text is ever built from input.
+class SandboxStore
+{
+public:
+    static const QString demoPassword;
+    static const QString demoPin;
+    static const QList<SandboxDemoUser> &demoUsers();
+
+    SandboxStore();
+    ~SandboxStore();
+    SandboxStore(const SandboxStore &) = delete;
+    SandboxStore &operator=(const SandboxStore &) = delete;
+
+    // Opens (creating and seeding when new, or when `reset`) the file.
+    bool open(const QString &filePath, bool reset, QString *error);
+
+    // Runs one statement with its bound values; throws SandboxStoreError.
+    QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+    // The first row's first column, or an invalid QVariant.
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+
+    void begin();
+    void commit();
+    void rollback();
+
+    static QString hashSecret(const QString &secret, const QByteArray &salt);
+    static QByteArray newSalt();
+    // `bytes` bytes of the system's secure random generator, in lowercase hex.
+    static QString randomHex(int bytes);
+    static QString sha256(const QString &text);
+    static QString now();
+    static QString isoTime(const QDateTime &time);
+
+private:
+    void createSchema();
+    void seed();
+
+    QString connection_;
+    QSqlDatabase db_;
+};
+
+// Rolls back unless committed.
+class SandboxTransaction
+{
+public:
+    explicit SandboxTransaction(SandboxStore &store);
+    ~SandboxTransaction();
+    void commit();
+
+private:
+    SandboxStore &store_;
+    bool done_ = false;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+// A loopback relay in front of the sandbox that, once armed, lets one
+// request matching a path reach the service and then closes the client's
+// connection as soon as the service starts answering: the service has
+// carried the request out, the client never reads the answer.
+
+#include <QByteArray>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+class DroppingProxy : public QTcpServer
+{
+    Q_OBJECT
+public:
+    explicit DroppingProxy(quint16 upstreamPort, QObject *parent = nullptr);
+
+    bool start();
+    QString baseUrl() const; // http://127.0.0.1:PORT/zorvane/api
+
+    void dropAnswerOnce(QByteArray requestLineFragment) { armed_ = std::move(requestLineFragment); }
+    int dropped() const { return dropped_; }
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    quint16 upstreamPort_;
+    QByteArray armed_;
+    int dropped_ = 0;
+};

@@ -1,0 +1,101 @@
+#pragma once
+
+// A client of the sandbox as the program has one: its own stores, its HTTP
+// client and the services over it, and the steps the state holders take
+// (sign-in, binding the money context). The end-to-end tests build their
+// steps on it; app-level steps drive the screen states over the same client.
+
+#include "client/auth/auth_service.h"
+#include "client/core/http_client.h"
+#include "client/core/identifiers.h"
+#include "client/intents/financial_intent.h"
+#include "client/intents/financial_intent_bodies.h"
+#include "client/wallet/wallet_service.h"
+#include "platform/memory_secure_store.h"
+#include "platform/preferences_store.h"
+#include "support/task_runner.h"
+
+// The demo users these tests follow, as the sandbox seeds them.
+namespace sandbox_demo {
+
+const QString password = QStringLiteral("Demo2026!");
+const QString pin = QStringLiteral("1234");
+
+struct Demo {
+    QString email;
+    QString id;
+    QString accountNumber;
+};
+const Demo amani{QStringLiteral("amani@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0001-4a00-8000-000000000001"),
+                 QStringLiteral("243000000000017")};
+const Demo bintou{QStringLiteral("bintou@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0002-4a00-8000-000000000002"),
+                  QStringLiteral("243000000000025")};
+const Demo boutique{QStringLiteral("boutique@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0003-4a00-8000-000000000003"),
+                    QStringLiteral("243000000000033")};
+
+} // namespace sandbox_demo
+
+// One client as the program has it: its own stores, its HTTP client and the
+// services over it.
+struct SandboxClient {
+    MemorySecureStore secure;
+    MemoryPreferencesStore preferences;
+    HttpClient http;
+    AuthService auth{http};
+    WalletService wallet{http, false};
+    QString accountId;
+    qint64 contextVersion = 0;
+
+    explicit SandboxClient(const QString &baseUrl)
+    {
+        http.setStorage(&secure, &preferences);
+        http.init(baseUrl);
+    }
+
+    QJsonObject signIn(const sandbox_demo::Demo &who, std::optional<QString> code = std::nullopt)
+    {
+        return runTask(auth.login(who.email, sandbox_demo::password, std::move(code)));
+    }
+
+    // What the money-accounts holder does at sign-in: read the bootstrap and
+    // bind the active account.
+    void bindMoneyContext()
+    {
+        const HttpResponse answer = runTask(http.get(QStringLiteral("/v1/money/bootstrap")));
+        const OrderedJson context = answer.data.value(u"data").value(u"context");
+        accountId = context.value(u"active_account_id").toString();
+        contextVersion = context.value(u"context_version").numberText().toLongLong();
+        http.bindBusinessAccount(accountId, contextVersion);
+    }
+
+    // The exact balance text of a currency in the active account.
+    QString exactBalance(const QString &currency)
+    {
+        const HttpResponse answer = runTask(http.get(QStringLiteral("/v1/money/context")));
+        const OrderedJson positions = answer.data.value(u"data").value(u"account").value(u"positions");
+        for (const OrderedJson &position : positions.elements()) {
+            if (position.value(u"currency").toString() == currency)
+                return position.value(u"balance").toString();
+        }
+        return {};
+    }
+
+    // A transfer intent of 10 USD to Bintou from the bound account, priced
+    // by `quote`, as the wallet holder records it before sending.
+    FinancialIntent transferIntent(const OrderedJson &quote, const QString &userId)
+    {
+        OrderedJson body = FinancialIntentBodies::transfer(QStringLiteral("10"), QStringLiteral("USD"), QString(),
+                                                           sandbox_demo::bintou.accountNumber);
+        body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+        body.set(QStringLiteral("source_account_id"), OrderedJson(accountId));
+        const OrderedJson presentation = OrderedJson::object({
+            {QStringLiteral("amount"), OrderedJson(QStringLiteral("10.0000"))},
+            {QStringLiteral("currency"), OrderedJson(QStringLiteral("USD"))},
+        });
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        return FinancialIntent(FinancialIntentScope(userId, QStringLiteral("individual"), accountId, contextVersion),
+                               FinancialIntentKind::transfer, newIdempotencyKey(), canonicalFinancialJson(body),
+                               canonicalFinancialJson(presentation), now, now);
+    }
+};
+

@@ -1,0 +1,427 @@
+// The sandbox's own contract and its robustness, over plain HTTP against
+// the real program: refusals are JSON, the service survives bad input,
+// sessions rotate and a reused refresh token ends its family, state
+// survives a restart and --reset starts over.
+
+#include "sandbox/sandbox_process.h"
+#include "sandbox_store.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+namespace {
+
+using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+QByteArray json(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+Headers bearer(const QString &token)
+{
+    return {{"Authorization", "Bearer " + token.toUtf8()}};
+}
+
+const SandboxDemoUser &demoUser(int index)
+{
+    return SandboxStore::demoUsers().at(index);
+}
+
+} // namespace
+
+class TestSandboxService : public QObject
+{
+    Q_OBJECT
+
+private:
+    SandboxProcess sandbox_;
+
+    QJsonObject login(const QString &email, bool refresh = true)
+    {
+        const auto answer = sandbox_.request("POST", QStringLiteral("/auth/login"),
+                                             json({{QStringLiteral("email"), email},
+                                                   {QStringLiteral("password"), SandboxStore::demoPassword},
+                                                   {QStringLiteral("session_refresh"), refresh}}));
+        return answer.json();
+    }
+    QString token(const QString &email) { return login(email).value(QLatin1String("token")).toString(); }
+    QString usd(const QString &token)
+    {
+        return sandbox_.request("GET", QStringLiteral("/wallet/balance"), {}, bearer(token))
+            .json().value(QLatin1String("usd_balance")).toString();
+    }
+    void requireAlive()
+    {
+        QVERIFY(sandbox_.isRunning());
+        QCOMPARE(sandbox_.request("POST", QStringLiteral("/auth/login"), "{}").status, 400);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(sandbox_.start(), qPrintable(sandbox_.lines().join(u'\n')));
+    }
+
+    void badInputGetsJsonRefusal_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("malformed json") << QByteArray("POST") << "/wallet/transfer/quote" << QByteArray("{\"amount\": ")
+                                        << true << 400 << "invalid_json" << "Requête JSON invalide.";
+        QTest::newRow("json list") << QByteArray("POST") << "/auth/login" << QByteArray("[1,2]") << false << 400
+                                   << "invalid_json" << "Requête JSON invalide.";
+        QTest::newRow("unknown user") << QByteArray("POST") << "/auth/login"
+                                      << QByteArray(R"({"email":"personne@demo.zorvane.cd","password":"Demo2026!"})")
+                                      << false << 401 << "invalid_credentials" << "E-mail ou mot de passe incorrect.";
+        QTest::newRow("wrong password") << QByteArray("POST") << "/auth/login"
+                                        << QByteArray(R"({"email":"amani@demo.zorvane.cd","password":"nope"})") << false
+                                        << 401 << "invalid_credentials" << "E-mail ou mot de passe incorrect.";
+        QTest::newRow("unknown recipient") << QByteArray("POST") << "/wallet/transfer/quote"
+                                           << QByteArray(R"({"amount":"1","currency":"USD","recipient_phone":"+243899999999"})")
+                                           << true << 404 << "recipient_not_found" << "Destinataire introuvable.";
+        QTest::newRow("amount as a number") << QByteArray("POST") << "/wallet/transfer/quote"
+                                            << QByteArray(R"({"amount":10,"currency":"USD","recipient_phone":"+243810000002"})")
+                                            << true << 400 << "invalid_amount"
+                                            << "Montant invalide : indiquez un montant positif avec au plus quatre décimales.";
+        QTest::newRow("unknown path") << QByteArray("GET") << "/v1/tontines" << QByteArray() << true << 501
+                                      << "sandbox_unavailable" << "Fonction non disponible dans le bac à sable.";
+        QTest::newRow("unknown path signed out") << QByteArray("POST") << "/v1/bank/cash/validate-ticket" << QByteArray("{}")
+                                                 << false << 501 << "sandbox_unavailable"
+                                                 << "Fonction non disponible dans le bac à sable.";
+        QTest::newRow("no session") << QByteArray("GET") << "/wallet/balance" << QByteArray() << false << 401
+                                    << "access_session_rejected" << "Session expirée. Veuillez vous reconnecter.";
+        QTest::newRow("wrong method") << QByteArray("DELETE") << "/auth/login" << QByteArray() << false << 405
+                                      << "method_not_allowed" << "Méthode non prise en charge pour cette adresse.";
+    }
+
+    void badInputGetsJsonRefusal()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, signedIn);
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        const Headers headers = signedIn ? bearer(token(demoUser(0).email)) : Headers{};
+        const auto answer = sandbox_.request(method, path, body, headers);
+        QCOMPARE(answer.status, status);
+        const QJsonObject refusal = answer.json();
+        QCOMPARE(refusal.value(QLatin1String("success")), QJsonValue(false));
+        QCOMPARE(refusal.value(QLatin1String("error_code")).toString(), code);
+        QCOMPARE(refusal.value(QLatin1String("error")).toString(), message);
+        requireAlive();
+    }
+
+    void outsideTheBasePathIsJsonToo()
+    {
+        const QByteArray answer = sandbox_.raw("GET /ailleurs HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        QVERIFY2(answer.startsWith("HTTP/1.1 404"), answer.constData());
+        QVERIFY(answer.contains("\"error_code\":\"not_found\""));
+    }
+
+    void hugeBodiesAreCapped_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QByteArray>("code");
+        const QByteArray big(2 * 1024 * 1024, 'a');
+        QTest::newRow("2 MiB body") << ("POST /zorvane/api/auth/login HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                                        "Content-Length: " + QByteArray::number(big.size()) + "\r\n\r\n" + big)
+                                    << QByteArray("413") << QByteArray("payload_too_large");
+        QTest::newRow("declared 10 GB, never sent")
+            << QByteArray("POST /zorvane/api/auth/login HTTP/1.1\r\nHost: x\r\nContent-Length: 10000000000\r\n\r\n{")
+            << QByteArray("413") << QByteArray("payload_too_large");
+        QTest::newRow("40 KB of headers") << ("GET /zorvane/api/wallet/balance HTTP/1.1\r\nHost: x\r\nX-Filler: "
+                                              + QByteArray(40 * 1024, 'b') + "\r\n\r\n")
+                                          << QByteArray("431") << QByteArray("headers_too_large");
+        QTest::newRow("chunked body") << QByteArray("POST /zorvane/api/auth/login HTTP/1.1\r\nHost: x\r\n"
+                                                    "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n")
+                                      << QByteArray("411") << QByteArray("length_required");
+    }
+
+    void hugeBodiesAreCapped()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, status);
+        QFETCH(QByteArray, code);
+        const QByteArray answer = sandbox_.raw(request);
+        QVERIFY2(answer.startsWith("HTTP/1.1 " + status), answer.left(200).constData());
+        QVERIFY(answer.contains("\"error_code\":\"" + code + '"'));
+        requireAlive();
+    }
+
+    void largeBodiesUnderTheCapKeepTheConnectionInStep()
+    {
+        // Two 600 KB requests one after the other on one connection: the size watch must follow
+        // each request's own length.
+        QByteArray padded = R"({"email":"personne@demo.zorvane.cd","password":"x"})";
+        padded += QByteArray(600 * 1024, ' ');
+        const QByteArray one = "POST /zorvane/api/auth/login HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                               "Content-Length: " + QByteArray::number(padded.size()) + "\r\n\r\n" + padded;
+        const QByteArray last = "GET /zorvane/api/auth/profile HTTP/1.1\r\nHost: x\r\n\r\n";
+        const QList<QByteArray> answers = sandbox_.rawInTurn({one, one, last});
+        QCOMPARE(answers.size(), 3);
+        QVERIFY(answers.at(0).startsWith("HTTP/1.1 401") && answers.at(0).contains("invalid_credentials"));
+        QVERIFY(answers.at(1).startsWith("HTTP/1.1 401") && answers.at(1).contains("invalid_credentials"));
+        QVERIFY(answers.at(2).startsWith("HTTP/1.1 401") && answers.at(2).contains("access_session_rejected"));
+    }
+
+    void refreshRotatesAndReuseRevokes()
+    {
+        const QJsonObject session = login(demoUser(1).email);
+        const QString firstToken = session.value(QLatin1String("token")).toString();
+        const QString first = session.value(QLatin1String("refresh_token")).toString();
+        QCOMPARE(first.size(), 97);
+
+        const auto rotated = sandbox_.request("POST", QStringLiteral("/auth/refresh"),
+                                              json({{QStringLiteral("refresh_token"), first}}));
+        QCOMPARE(rotated.status, 200);
+        const QString second = rotated.json().value(QLatin1String("refresh_token")).toString();
+        const QString secondToken = rotated.json().value(QLatin1String("token")).toString();
+        QCOMPARE(rotated.json().value(QLatin1String("user_id")).toString(), demoUser(1).id);
+        QCOMPARE(second.left(32), first.left(32));
+        QVERIFY(second != first);
+        QVERIFY(secondToken != firstToken);
+        QCOMPARE(usd(secondToken), QStringLiteral("300.0000"));
+        // The replaced access token no longer opens anything.
+        QCOMPARE(sandbox_.request("GET", QStringLiteral("/wallet/balance"), {}, bearer(firstToken)).status, 401);
+
+        // The spent token shown again: the whole family ends.
+        const auto reused = sandbox_.request("POST", QStringLiteral("/auth/refresh"),
+                                             json({{QStringLiteral("refresh_token"), first}}));
+        QCOMPARE(reused.status, 401);
+        QCOMPARE(reused.json().value(QLatin1String("error_code")).toString(), QStringLiteral("refresh_session_rejected"));
+        const auto afterwards = sandbox_.request("POST", QStringLiteral("/auth/refresh"),
+                                                 json({{QStringLiteral("refresh_token"), second}}));
+        QCOMPARE(afterwards.status, 401);
+        const auto balance = sandbox_.request("GET", QStringLiteral("/wallet/balance"), {}, bearer(secondToken));
+        QCOMPARE(balance.status, 401);
+        QCOMPARE(balance.json().value(QLatin1String("error_code")).toString(), QStringLiteral("access_session_rejected"));
+    }
+
+    void signOutEndsTheSession()
+    {
+        const QJsonObject session = login(demoUser(1).email);
+        const QString refresh = session.value(QLatin1String("refresh_token")).toString();
+        QCOMPARE(sandbox_.request("POST", QStringLiteral("/auth/revoke-refresh"),
+                                  json({{QStringLiteral("refresh_token"), refresh}})).status, 200);
+        QCOMPARE(sandbox_.request("POST", QStringLiteral("/auth/refresh"), json({{QStringLiteral("refresh_token"), refresh}})).status,
+                 401);
+        QCOMPARE(sandbox_.request("GET", QStringLiteral("/auth/profile"), {},
+                                  bearer(session.value(QLatin1String("token")).toString())).status, 401);
+
+        const QString other = token(demoUser(1).email);
+        QCOMPARE(sandbox_.request("POST", QStringLiteral("/auth/logout"), {}, bearer(other)).status, 200);
+        QCOMPARE(sandbox_.request("GET", QStringLiteral("/auth/profile"), {}, bearer(other)).status, 401);
+    }
+
+    void pinChecks()
+    {
+        const QString t = token(demoUser(6).email);
+        const auto wrong = sandbox_.request("POST", QStringLiteral("/auth/pin/verify"), R"({"pin":"9999"})", bearer(t));
+        QCOMPARE(wrong.status, 401);
+        QCOMPARE(wrong.json().value(QLatin1String("error_code")).toString(), QStringLiteral("transaction_pin_invalid"));
+        QCOMPARE(sandbox_.request("POST", QStringLiteral("/auth/pin/verify"), R"({"pin":"1234"})", bearer(t)).status, 200);
+        // A wrong current PIN is not a dead session: 403, never 401.
+        QCOMPARE(sandbox_.request("POST", QStringLiteral("/auth/pin/set"), R"({"pin":"4321","current_pin":"0000"})", bearer(t))
+                     .status, 403);
+        QCOMPARE(sandbox_.request("POST", QStringLiteral("/auth/pin/set"), R"({"pin":"4321","current_pin":"1234"})", bearer(t))
+                     .status, 200);
+        QCOMPARE(sandbox_.request("POST", QStringLiteral("/auth/pin/verify"), R"({"pin":"4321"})", bearer(t)).status, 200);
+        QCOMPARE(sandbox_.request("GET", QStringLiteral("/auth/pin/status"), {}, bearer(t)).json().value(QLatin1String("has_pin")),
+                 QJsonValue(true));
+    }
+
+    void everyDemoUserSignsInAndHasAScannableCode()
+    {
+        const QString scanner = token(demoUser(0).email);
+        for (const SandboxDemoUser &user : SandboxStore::demoUsers()) {
+            const QJsonObject session = login(user.email);
+            if (user.twoFactor) {
+                QCOMPARE(session.value(QLatin1String("tfa_required")), QJsonValue(true));
+                QVERIFY(sandbox_.lastCode(user.email).has_value());
+            } else {
+                QCOMPARE(session.value(QLatin1String("user_type")).toString(), user.userType);
+                const QJsonObject profile = sandbox_.request("GET", QStringLiteral("/auth/profile"), {},
+                                                             bearer(session.value(QLatin1String("token")).toString()))
+                                                .json();
+                QCOMPARE(profile.value(QLatin1String("profile")).toObject().value(QLatin1String("user_id")).toString(), user.id);
+            }
+            const auto scanned = sandbox_.request("POST", QStringLiteral("/v1/qr/scan"),
+                                                  json({{QStringLiteral("qr_data"), user.qrCode()}}), bearer(scanner));
+            QCOMPARE(scanned.status, 200);
+            QCOMPARE(scanned.json().value(QLatin1String("user_id")).toString(), user.id);
+        }
+        const auto unknown = sandbox_.request("POST", QStringLiteral("/v1/qr/scan"),
+                                              R"({"qr_data":"ZORVANE:USER:V3:5a1c0d2e-0009-4a00-8000-000000000009:243000000000990:3"})",
+                                              bearer(scanner));
+        QCOMPARE(unknown.status, 404);
+        QCOMPARE(unknown.json().value(QLatin1String("error_code")).toString(), QStringLiteral("qr_not_found"));
+    }
+
+    void idempotencyKeysAndIntentCancellation()
+    {
+        const QString t = token(demoUser(0).email);
+        const auto transfer = [&](const QString &key, const QString &amount, const QString &pin = SandboxStore::demoPin) {
+            return sandbox_.request("POST", QStringLiteral("/wallet/transfer"),
+                                    json({{QStringLiteral("amount"), amount},
+                                          {QStringLiteral("currency"), QStringLiteral("CDF")},
+                                          {QStringLiteral("recipient_phone"), demoUser(1).phone},
+                                          {QStringLiteral("idempotency_key"), key},
+                                          {QStringLiteral("transaction_pin"), pin}}),
+                                    bearer(t));
+        };
+        const QString key = QStringLiteral("key-one-0000000000000001");
+        // A wrong PIN keeps nothing: the same key then goes through.
+        const auto wrongPin = transfer(key, QStringLiteral("500"), QStringLiteral("0000"));
+        QCOMPARE(wrongPin.status, 403);
+        QCOMPARE(wrongPin.json().value(QLatin1String("error_code")).toString(), QStringLiteral("transaction_pin_invalid"));
+        const auto first = transfer(key, QStringLiteral("500"));
+        QCOMPARE(first.status, 200);
+        const auto replay = transfer(key, QStringLiteral("500"));
+        QCOMPARE(replay.json().value(QLatin1String("operation_id")), first.json().value(QLatin1String("operation_id")));
+        const auto other = transfer(key, QStringLiteral("501"));
+        QCOMPARE(other.status, 409);
+        QCOMPARE(other.json().value(QLatin1String("error_code")).toString(), QStringLiteral("idempotency_key_reused"));
+        // A definitive refusal is kept under its key too.
+        const QString poor = QStringLiteral("key-poor-000000000000001");
+        QCOMPARE(transfer(poor, QStringLiteral("99999999")).status, 422);
+        const QJsonObject refused = sandbox_.request("GET", QStringLiteral("/wallet/operation-intents/") + poor, {}, bearer(t)).json();
+        QCOMPARE(refused.value(QLatin1String("status")).toString(), QStringLiteral("rejected"));
+        QCOMPARE(refused.value(QLatin1String("response_status")).toInt(), 422);
+
+        const QString unsent = QStringLiteral("key-unsent-00000000000001");
+        QCOMPARE(sandbox_.request("GET", QStringLiteral("/wallet/operation-intents/") + unsent, {}, bearer(t))
+                     .json().value(QLatin1String("status")).toString(),
+                 QStringLiteral("not_found"));
+        const auto cancelled = sandbox_.request("POST", QStringLiteral("/wallet/operation-intents/") + unsent + QStringLiteral("/cancel"),
+                                                R"({"kind":"transfer","transaction_pin":"1234"})", bearer(t));
+        QCOMPARE(cancelled.json().value(QLatin1String("status")).toString(), QStringLiteral("cancelled"));
+        const auto late = transfer(unsent, QStringLiteral("500"));
+        QCOMPARE(late.status, 409);
+        QCOMPARE(late.json().value(QLatin1String("error_code")).toString(), QStringLiteral("financial_intent_cancelled"));
+        // Cancelling what was carried out answers its completion.
+        const auto done = sandbox_.request("POST", QStringLiteral("/wallet/operation-intents/") + key + QStringLiteral("/cancel"),
+                                           R"({"kind":"transfer","transaction_pin":"1234"})", bearer(t));
+        QCOMPARE(done.json().value(QLatin1String("status")).toString(), QStringLiteral("completed"));
+
+        // The receiver is told.
+        const QJsonObject inbox = sandbox_.request("GET", QStringLiteral("/v1/notifications?limit=40&sync=1"), {},
+                                                   bearer(token(demoUser(1).email))).json();
+        QCOMPARE(inbox.value(QLatin1String("notifications")).toArray().first().toObject().value(QLatin1String("title")).toString(),
+                 QStringLiteral("Transfert reçu"));
+    }
+
+    void quotesAndWithdrawalTickets()
+    {
+        const QString t = token(demoUser(3).email);
+        const QJsonObject exchange = sandbox_.request("POST", QStringLiteral("/wallet/exchange/quote"),
+                                                      R"({"amount":"10.5","from_currency":"USD","to_currency":"CDF"})", bearer(t))
+                                         .json();
+        QCOMPARE(exchange.value(QLatin1String("converted")).toString(), QStringLiteral("29925.0000"));
+        QCOMPARE(exchange.value(QLatin1String("fee")).toString(), QStringLiteral("0.1050"));
+        QCOMPARE(exchange.value(QLatin1String("total_debited")).toString(), QStringLiteral("10.6050"));
+
+        const QString account = demoUser(3).accountId;
+        const QJsonObject quote = sandbox_.request("POST", QStringLiteral("/v1/withdrawals/quote"),
+                                                   json({{QStringLiteral("amount"), QStringLiteral("100")},
+                                                         {QStringLiteral("currency"), QStringLiteral("USD")},
+                                                         {QStringLiteral("source_account_id"), account},
+                                                         {QStringLiteral("channel"), QStringLiteral("cabine")},
+                                                         {QStringLiteral("agency_id"), demoUser(4).id}}),
+                                                   bearer(t)).json();
+        QCOMPARE(quote.value(QLatin1String("total_debited")).toString(), QStringLiteral("101.5000"));
+        const QString before = usd(t);
+        const auto ticket = sandbox_.request("POST", QStringLiteral("/v1/withdrawals/tickets"),
+                                             json({{QStringLiteral("quote_id"), quote.value(QLatin1String("quote_id"))},
+                                                   {QStringLiteral("idempotency_key"), QStringLiteral("ticket-key-000000000001")},
+                                                   {QStringLiteral("transaction_pin"), SandboxStore::demoPin}}),
+                                             bearer(t));
+        QCOMPARE(ticket.status, 200);
+        const QString ticketId = ticket.json().value(QLatin1String("ticket_id")).toString();
+        QCOMPARE(ticket.json().value(QLatin1String("status")).toString(), QStringLiteral("pending"));
+        QCOMPARE(ticket.json().value(QLatin1String("code")).toString().size(), 8);
+        QVERIFY(usd(t) != before);
+        QCOMPARE(sandbox_.request("GET", QStringLiteral("/v1/withdrawals/tickets/") + ticketId, {}, bearer(t)).status, 200);
+        // Someone else's session never sees it.
+        QCOMPARE(sandbox_.request("GET", QStringLiteral("/v1/withdrawals/tickets/") + ticketId, {},
+                                  bearer(token(demoUser(0).email))).status, 404);
+        const auto cancelled = sandbox_.request("POST", QStringLiteral("/v1/withdrawals/tickets/") + ticketId + QStringLiteral("/cancel"),
+                                                R"({"pin":"1234"})", bearer(t));
+        QCOMPARE(cancelled.json().value(QLatin1String("status")).toString(), QStringLiteral("cancelled"));
+        QCOMPARE(usd(t), before);
+        QCOMPARE(sandbox_.request("POST", QStringLiteral("/v1/presence/app"), R"({"foreground":true,"platform":"windows"})",
+                                  bearer(t)).status, 200);
+    }
+
+    void exchangeFollowsItsQuote()
+    {
+        const QString t = token(demoUser(7).email);
+        const QJsonObject quote = sandbox_.request("POST", QStringLiteral("/wallet/exchange/quote"),
+                                                   R"({"amount":"10.5","from_currency":"USD","to_currency":"CDF"})", bearer(t))
+                                      .json();
+        const QByteArray body = json({{QStringLiteral("quote_id"), quote.value(QLatin1String("quote_id"))},
+                                      {QStringLiteral("idempotency_key"), QStringLiteral("exchange-key-000000000001")},
+                                      {QStringLiteral("transaction_pin"), SandboxStore::demoPin}});
+        const auto done = sandbox_.request("POST", QStringLiteral("/wallet/exchange"), body, bearer(t));
+        QCOMPARE(done.status, 200);
+        QCOMPARE(done.json().value(QLatin1String("converted")).toString(), QStringLiteral("29925.0000"));
+        QCOMPARE(done.json().value(QLatin1String("quote_id")), quote.value(QLatin1String("quote_id")));
+        const QJsonObject balance = sandbox_.request("GET", QStringLiteral("/wallet/balance"), {}, bearer(t)).json();
+        QCOMPARE(balance.value(QLatin1String("usd_balance")).toString(), QStringLiteral("89.3950"));
+        QCOMPARE(balance.value(QLatin1String("cdf_balance")).toString(), QStringLiteral("79925.0000"));
+        // The quote is spent: the same key replays, a new key is refused.
+        QCOMPARE(sandbox_.request("POST", QStringLiteral("/wallet/exchange"), body, bearer(t)).json().value(QLatin1String("operation_id")),
+                 done.json().value(QLatin1String("operation_id")));
+        const QByteArray again = json({{QStringLiteral("quote_id"), quote.value(QLatin1String("quote_id"))},
+                                       {QStringLiteral("idempotency_key"), QStringLiteral("exchange-key-000000000002")},
+                                       {QStringLiteral("transaction_pin"), SandboxStore::demoPin}});
+        QCOMPARE(sandbox_.request("POST", QStringLiteral("/wallet/exchange"), again, bearer(t)).status, 409);
+    }
+
+    void anotherAccountHeaderIsRefused()
+    {
+        const QString t = token(demoUser(0).email);
+        const auto answer = sandbox_.request("GET", QStringLiteral("/wallet/balance"), {},
+                                             {{"Authorization", "Bearer " + t.toUtf8()},
+                                              {"X-Zorvane-Account", demoUser(1).accountId.toUtf8()}});
+        QCOMPARE(answer.status, 403);
+        QCOMPARE(answer.json().value(QLatin1String("error_code")).toString(), QStringLiteral("account_forbidden"));
+        const auto stale = sandbox_.request("POST", QStringLiteral("/v1/money/context"),
+                                            json({{QStringLiteral("account_id"), demoUser(0).accountId},
+                                                  {QStringLiteral("context_version"), 0}}),
+                                            bearer(t));
+        QCOMPARE(stale.status, 409);
+        QCOMPARE(stale.json().value(QLatin1String("error_code")).toString(), QStringLiteral("money_context_stale"));
+    }
+
+    void stateSurvivesARestartAndResetStartsOver()
+    {
+        const QString t = token(demoUser(3).email);
+        const QByteArray transfer = json({{QStringLiteral("amount"), QStringLiteral("7.2500")},
+                                          {QStringLiteral("currency"), QStringLiteral("USD")},
+                                          {QStringLiteral("recipient_phone"), demoUser(1).phone},
+                                          {QStringLiteral("idempotency_key"), QStringLiteral("restart-check-000000000001")},
+                                          {QStringLiteral("transaction_pin"), SandboxStore::demoPin}});
+        QCOMPARE(sandbox_.request("POST", QStringLiteral("/wallet/transfer"), transfer, bearer(t)).status, 200);
+        QCOMPARE(usd(t), QStringLiteral("24992.7500"));
+
+        QVERIFY(sandbox_.start());
+        QCOMPARE(usd(token(demoUser(3).email)), QStringLiteral("24992.7500"));
+
+        QVERIFY(sandbox_.start({QStringLiteral("--reset")}));
+        QCOMPARE(usd(token(demoUser(3).email)), demoUser(3).usd);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSandboxService)
+#include "tst_sandbox_service.moc"
