@@ -23,9 +23,17 @@ Popup {
     padding: 0
     background: Item {}
 
+    // Another modal popup opened over this one makes it no longer the
+    // current one: a PIN typed meanwhile is not submitted.
+    ModalPopupStack {
+        id: modals
+        overlay: keyScope.Overlay.overlay
+    }
+
     PinDialogState {
         id: pinState
         shown: dialog.visible
+        current: modals.top === dialog
     }
 
     contentItem: ScrollView {

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Shapes
+import Zorvane.Theme
 
 // The four-cell code panel with its keypad. It holds no state: the owner
 // keeps the digits (the panel only gets their count), the busy flag and the
@@ -33,7 +35,8 @@ Item {
         shake.restart()
     }
 
-    readonly property AuthColors colors: AuthColors {}
+    // The palette's roles, in light and dark alike.
+    readonly property zorvanePaletteColors colors: ZorvaneTheme.palette
     readonly property real windowHeight: Window.height > 0 ? Window.height : 720
     readonly property bool compact: windowHeight < 720
     readonly property bool hasError: errorText.length > 0
@@ -41,15 +44,44 @@ Item {
     implicitWidth: 420
     implicitHeight: card.implicitHeight
 
-    Rectangle {
+    Item {
         id: card
         width: Math.min(420, panel.width)
+        height: implicitHeight
         anchors.horizontalCenter: parent.horizontalCenter
         implicitHeight: content.implicitHeight + content.anchors.topMargin + 18
-        radius: 28
-        gradient: Gradient {
-            GradientStop { position: 0.0; color: panel.colors.surface }
-            GradientStop { position: 1.0; color: panel.colors.appBackgroundSecondary }
+        readonly property real radius: 28
+
+        ZorvaneShadow {
+            anchors.fill: parent
+            radius: card.radius
+            shadows: ZorvaneTheme.shadow("cardElevated")
+        }
+
+        // Rounded card with a diagonal gradient from the surface colour to
+        // the secondary background colour.
+        Shape {
+            objectName: "pin-panel-card"
+            anchors.fill: parent
+            antialiasing: true
+            ShapePath {
+                strokeWidth: -1
+                fillGradient: LinearGradient {
+                    x1: 0; y1: 0
+                    x2: card.width; y2: card.height
+                    GradientStop { position: 0.0; color: panel.colors.surface }
+                    GradientStop { position: 1.0; color: panel.colors.appBackgroundSecondary }
+                }
+                startX: card.radius; startY: 0
+                PathLine { x: card.width - card.radius; y: 0 }
+                PathArc { x: card.width; y: card.radius; radiusX: card.radius; radiusY: card.radius }
+                PathLine { x: card.width; y: card.height - card.radius }
+                PathArc { x: card.width - card.radius; y: card.height; radiusX: card.radius; radiusY: card.radius }
+                PathLine { x: card.radius; y: card.height }
+                PathArc { x: 0; y: card.height - card.radius; radiusX: card.radius; radiusY: card.radius }
+                PathLine { x: 0; y: card.radius }
+                PathArc { x: card.radius; y: 0; radiusX: card.radius; radiusY: card.radius }
+            }
         }
 
         ColumnLayout {
@@ -111,10 +143,10 @@ Item {
 
             Text {
                 Layout.fillWidth: true
+                objectName: "pin-panel-title"
                 text: panel.title
                 color: panel.colors.textPrimary
-                font.pixelSize: 22
-                font.weight: Font.Bold
+                font: ZorvaneTheme.text.h2.font
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
             }
@@ -126,9 +158,10 @@ Item {
             Text {
                 visible: panel.subtitle.length > 0
                 Layout.fillWidth: true
+                objectName: "pin-panel-subtitle"
                 text: panel.subtitle
                 color: panel.colors.textSecondary
-                font.pixelSize: 13
+                font: ZorvaneTheme.text.bodySmall.font
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
             }
@@ -158,11 +191,23 @@ Item {
                 Repeater {
                     model: 4
                     delegate: Rectangle {
+                        id: cell
                         required property int index
                         readonly property bool filled: index < panel.digitCount
+                        objectName: "pin-cell-" + index
                         width: cells.cellWidth
                         height: cells.cellHeight
                         radius: 16
+
+                        // A filled cell glows in the accent colour.
+                        ZorvaneShadow {
+                            objectName: "pin-cell-glow"
+                            anchors.fill: parent
+                            z: -1
+                            visible: cell.filled
+                            radius: cell.radius
+                            shadows: ZorvaneTheme.glow(panel.colors.accent, 0.18)
+                        }
                         color: Qt.rgba(panel.colors.surfaceAlt.r, panel.colors.surfaceAlt.g, panel.colors.surfaceAlt.b, 0.74)
                         border.width: filled ? 1.7 : 1.0
                         border.color: panel.hasError ? panel.colors.danger
@@ -177,6 +222,7 @@ Item {
                             color: parent.filled ? panel.colors.accent : panel.colors.borderStrong
                             opacity: parent.filled ? 1.0 : 0.58
                             Behavior on width { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
+                            Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.OutCubic } }
                         }
                     }
                 }
@@ -192,10 +238,11 @@ Item {
                     id: message
                     anchors.bottom: parent.bottom
                     width: parent.width
+                    objectName: "pin-panel-message"
                     text: panel.errorText
                     opacity: panel.hasError ? 1 : 0
                     color: panel.colors.danger
-                    font.pixelSize: 13
+                    font: ZorvaneTheme.text.bodySmall.font
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     Behavior on opacity { NumberAnimation { duration: 150 } }
@@ -276,9 +323,18 @@ Item {
                 visible: panel.cancelAvailable
                 Layout.alignment: Qt.AlignHCenter
                 flat: true
+                objectName: "pin-panel-cancel"
                 text: panel.cancelLabel
                 enabled: !panel.busy
                 onClicked: panel.cancelPressed()
+                contentItem: Text {
+                    text: parent.text
+                    color: panel.colors.accent
+                    opacity: parent.enabled ? 1.0 : 0.5
+                    font: ZorvaneTheme.text.buttonLabel.font
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
             }
             Loader {
                 visible: panel.footer !== null
@@ -311,14 +367,16 @@ Item {
             color: key.muted
                    ? Qt.rgba(panel.colors.surface.r, panel.colors.surface.g, panel.colors.surface.b, 0.38)
                    : Qt.rgba(panel.colors.surface.r, panel.colors.surface.g, panel.colors.surface.b, 0.82)
-            border.color: panel.colors.borderStrong
+            border.color: panel.colors.border
             border.width: 1
+            Behavior on color { ColorAnimation { duration: 200 } }
             opacity: key.enabled || key.muted ? 1.0 : 0.6
             Behavior on opacity { NumberAnimation { duration: 200 } }
 
             Text {
                 anchors.centerIn: parent
                 text: key.glyph.length > 0 ? key.glyph : key.label
+                font.family: ZorvaneTheme.fontFamily
                 font.pixelSize: key.glyph.length > 0 ? 25 : 23
                 font.weight: key.glyph.length > 0 ? Font.Normal : Font.ExtraBold
                 color: key.muted

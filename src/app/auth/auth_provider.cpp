@@ -1041,6 +1041,45 @@ std::optional<KycProfileReview> AuthProvider::kycProfileReview() const
     return kycProfileReview_;
 }
 
+QVariantMap AuthProvider::profileCompletionSummary() const
+{
+    const std::optional<IdentityCompletion> completion = profileCompletion();
+    if (!completion)
+        return {};
+    QVariantMap map{{QStringLiteral("done"), completion->done},
+                    {QStringLiteral("total"), completion->total},
+                    {QStringLiteral("percent"), completion->percent()},
+                    {QStringLiteral("showProgress"), completion->showProgress()}};
+    if (const std::optional<IdentityNextStep> next = completion->nextStep()) {
+        map.insert(QStringLiteral("nextLabel"), next->label);
+        map.insert(QStringLiteral("nextRoute"), next->route);
+    }
+    return map;
+}
+
+QVariantMap AuthProvider::kycProfileReviewSummary() const
+{
+    const std::optional<KycProfileReview> review = kycProfileReview();
+    if (!review)
+        return {};
+    QString stage;
+    switch (review->stage) {
+    case KycReviewStage::rootApproval:
+        stage = QStringLiteral("rootApproval");
+        break;
+    case KycReviewStage::identityReview:
+        stage = QStringLiteral("identityReview");
+        break;
+    case KycReviewStage::verified:
+        stage = QStringLiteral("verified");
+        break;
+    case KycReviewStage::needsCorrection:
+        stage = QStringLiteral("needsCorrection");
+        break;
+    }
+    return {{QStringLiteral("stage"), stage}, {QStringLiteral("level"), review->requestedLevel}};
+}
+
 QCoro::Task<KycSubmissionOutcome> AuthProvider::submitKyc(KycSubmission submission)
 {
     const std::optional<QString> user = userId_;

@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QObject>
+#include <QVariantMap>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -95,6 +96,11 @@ class AuthProvider : public QObject
     Q_PROPERTY(bool hasPersonalWallet READ hasPersonalWallet NOTIFY changed)
     Q_PROPERTY(qint64 sessionGeneration READ sessionGeneration NOTIFY sessionGenerationChanged)
     Q_PROPERTY(bool usesTemporarySession READ usesTemporarySession NOTIFY changed)
+    // The identity completion as the navigation shell reads it: {done,
+    // total, percent, showProgress, nextLabel, nextRoute}; empty for none.
+    Q_PROPERTY(QVariantMap profileCompletionSummary READ profileCompletionSummary NOTIFY changed)
+    // The identity review: {stage, level}; empty for none.
+    Q_PROPERTY(QVariantMap kycProfileReviewSummary READ kycProfileReviewSummary NOTIFY changed)
 
 public:
     static constexpr std::chrono::seconds inactivityTimeout{300};
@@ -187,6 +193,8 @@ public:
     QCoro::Task<KycSubmissionOutcome> submitKyc(KycSubmission submission);
     std::optional<IdentityCompletion> profileCompletion() const;
     std::optional<KycProfileReview> kycProfileReview() const;
+    QVariantMap profileCompletionSummary() const;
+    QVariantMap kycProfileReviewSummary() const;
 
 Q_SIGNALS:
     void changed();

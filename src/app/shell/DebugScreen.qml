@@ -69,8 +69,7 @@ FeedbackScaffold {
                     textFormat: TextEdit.PlainText
                     text: root.screenState.log.length > 0 ? root.screenState.log : "Appuyez sur le bouton pour lancer le diagnostic..."
                     color: ZorvaneTheme.palette.textPrimary
-                    // Consolas on Windows; the fontconfig alias elsewhere.
-                    font.family: Qt.platform.os === "windows" ? "Consolas" : "monospace"
+                    font.family: root.screenState.logFontFamily
                     font.pixelSize: 12
                     background: null
                 }

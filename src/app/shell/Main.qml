@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import Zorvane.Theme
 import Zorvane.Shell
+import Zorvane.Widgets
 
 // The application's root page: the router's pages in the current theme.
 Page {
@@ -22,5 +23,10 @@ Page {
     RouterView {
         anchors.fill: parent
         router: WalletApp.router
+    }
+
+    // The one receipt dialog: opened by the "Reçu" action of a notice.
+    FeedbackReceiptDialog {
+        opensOnRequest: true
     }
 }

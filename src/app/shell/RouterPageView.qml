@@ -23,7 +23,7 @@ Item {
             onStatusChanged: {
                 root.failed = status === Loader.Error
                 if (status === Loader.Error)
-                    root.page.reportRenderError("Échec de l’affichage de " + root.page.source)
+                    root.page.reportRenderError(root)
             }
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Zorvane.Auth
 import Zorvane.Shell
 import Zorvane.Widgets
@@ -9,6 +10,18 @@ import Zorvane.Widgets
 Item {
     id: root
     property AppRouter router: null
+
+    // A modal popup over the pages makes none of them the current route.
+    ModalPopupStack {
+        id: modals
+        overlay: root.Overlay.overlay
+    }
+    Binding {
+        target: root.router
+        when: root.router !== null
+        property: "modalCovered"
+        value: modals.depth > 0
+    }
 
     Repeater {
         model: root.router ? root.router.rootPages : null
@@ -42,6 +55,8 @@ Item {
                     shellState.hasPersonalWallet: auth ? auth.hasPersonalWallet : true
                     shellState.capabilitiesRole: permissions ? permissions.loadedRole : ""
                     shellState.capabilities: permissions ? permissions.permissions : ({})
+                    shellState.completion: auth ? auth.profileCompletionSummary : ({})
+                    shellState.review: auth ? auth.kycProfileReviewSummary : ({})
 
                     Connections {
                         target: shell.shellState

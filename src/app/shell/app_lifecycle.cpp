@@ -26,15 +26,24 @@ AppLifecycle::State fromQt(Qt::ApplicationState state)
 
 } // namespace
 
+AppLifecycle *AppLifecycle::following(QCoreApplication *app, QObject *parent)
+{
+    auto *made = new AppLifecycle(parent);
+    // Only a GUI application has a state; `qApp` is not used, as it would
+    // treat a plain core application as a GUI one.
+    if (auto *gui = qobject_cast<QGuiApplication *>(app)) {
+        made->state_ = fromQt(QGuiApplication::applicationState());
+        QObject::connect(gui, &QGuiApplication::applicationStateChanged, made,
+                         [made](Qt::ApplicationState state) { made->setState(fromQt(state)); });
+    }
+    return made;
+}
+
 AppLifecycle *AppLifecycle::application()
 {
     static AppLifecycle *lifecycle = [] {
-        auto *made = new AppLifecycle(qApp);
-        if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-            QObject::connect(app, &QGuiApplication::applicationStateChanged, made,
-                             [made](Qt::ApplicationState state) { made->setState(fromQt(state)); });
-        }
-        return made;
+        QCoreApplication *app = QCoreApplication::instance();
+        return following(app, app);
     }();
     return lifecycle;
 }

@@ -6,6 +6,9 @@
 #include "route_page_state.h"
 
 #include <QDebug>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlError>
 #include <QQmlProperty>
 
 namespace {
@@ -80,18 +83,41 @@ void RouterPage::setLocation(const QString &location)
         writeArguments();
 }
 
+namespace {
+
+void writeFrameProperty(QObject *screen, const char *name, const QVariant &value)
+{
+    QQmlProperty property(screen, QString::fromLatin1(name));
+    if (property.isValid() && property.isWritable())
+        property.write(value);
+}
+
+} // namespace
+
 void RouterPage::attach(QObject *screen)
 {
+    if (screen_)
+        disconnect(pageState_, &RoutePageState::currentChanged, this, nullptr);
     screen_ = screen;
+    if (screen_)
+        connect(pageState_, &RoutePageState::currentChanged, this, &RouterPage::writeCurrent);
     writeArguments();
+    writeCurrent();
+}
+
+void RouterPage::writeCurrent()
+{
+    if (screen_)
+        writeFrameProperty(screen_, "current", pageState_->current());
 }
 
 void RouterPage::writeArguments()
 {
     if (!screen_)
         return;
-    if (notFound_)
-        screen_->setProperty("location", location_);
+    // The page frames decide their back button from the page's own matched
+    // location; the not-found page shows the location asked for.
+    writeFrameProperty(screen_, "location", notFound_ ? location_ : page_.matchedLocation);
     for (auto it = page_.arguments.cbegin(); it != page_.arguments.cend(); ++it) {
         QQmlProperty property(screen_.data(), it.key());
         if (!property.isValid() || !property.isWritable())
@@ -102,13 +128,39 @@ void RouterPage::writeArguments()
     }
 }
 
-void RouterPage::reportRenderError(const QString &error)
+void RouterPage::reportRenderError(QObject *context)
 {
-    const QString firstLine = error.section(QLatin1Char('\n'), 0, 0);
+    logRenderError(qmlEngine(context), source_);
+}
+
+void RouterPage::logRenderError(QQmlEngine *engine, const QUrl &source)
+{
+    // The loader tells only that it failed; the component of the same file
+    // (compiled once by the engine) holds the errors themselves.
+    QList<QQmlError> errors;
+    if (engine) {
+        QQmlComponent component(engine, source, QQmlComponent::PreferSynchronous);
+        errors = component.errors();
+    }
+    QString text = QStringLiteral("Échec de l’affichage de ") + source.toString();
+    QStringList stack;
+    if (!errors.isEmpty()) {
+        text = errors.constFirst().description();
+        for (const QQmlError &error : std::as_const(errors)) {
+            QString frame = QStringLiteral("    at ") + error.url().toString() + QLatin1Char(':')
+                + QString::number(error.line()) + QLatin1Char(':') + QString::number(error.column());
+            if (&error != &errors.constFirst())
+                frame += QStringLiteral(" (") + error.description() + QLatin1Char(')');
+            stack.append(frame);
+        }
+    }
+    const QString firstLine = text.section(QLatin1Char('\n'), 0, 0);
+    const QString rest = text.section(QLatin1Char('\n'), 1).trimmed();
+    if (!rest.isEmpty())
+        stack.prepend(rest);
     qDebug().noquote() << QStringLiteral("[ZORVANE][RenderError] ") + firstLine;
-    const QString rest = error.section(QLatin1Char('\n'), 1);
-    if (!rest.trimmed().isEmpty())
-        qDebug().noquote() << rest;
+    if (!stack.isEmpty())
+        qDebug().noquote() << stack.join(QLatin1Char('\n'));
 }
 
 // ----------------------------------------------------------- RouterPageStack
@@ -257,6 +309,15 @@ bool AppRouter::canPop() const
     return false;
 }
 
+void AppRouter::setModalCovered(bool covered)
+{
+    if (modalCovered_ == covered)
+        return;
+    modalCovered_ = covered;
+    updatePageStates();
+    Q_EMIT modalCoveredChanged();
+}
+
 RouterPageStack *AppRouter::branch(int index) const
 {
     if (index < 0 || index >= branchCount)
@@ -312,8 +373,7 @@ std::optional<AppRouter::Resolved> AppRouter::resolve(const QString &location, c
         QString matched = match.kind == RouteMatch::Kind::Pages ? match.matchedLocation : url.path();
         if (matched.isEmpty())
             matched = QStringLiteral("/");
-        const std::optional<QString> access
-            = AccessRedirect::redirect(access_(), url, matched, activeAccount_(), pending_);
+        const std::optional<QString> access = accessRedirect(url, matched);
         if (access && *access != target) {
             target = *access;
             continue;
@@ -324,9 +384,31 @@ std::optional<AppRouter::Resolved> AppRouter::resolve(const QString &location, c
         }
         return Resolved{pathAndQuery(url), match};
     }
+    // A loop is a failing redirect: as for any other failure, the splash
+    // page "/" is shown, never the looping (perhaps protected) location.
     qDebug().noquote() << QStringLiteral("[ZORVANE] Router Redirect Error: ") + QStringLiteral("redirect loop at ")
             + target;
-    return Resolved{target, RouteMatch{}};
+    const QString splash = QStringLiteral("/");
+    const RouteMatch splashMatch = RouteTable::instance().match(splash, QVariant(), 0);
+    return Resolved{splash, splashMatch};
+}
+
+std::optional<QString> AppRouter::accessRedirect(const QUrl &url, const QString &matched)
+{
+    // Reading the session belongs to the redirect: a failure there falls
+    // back to the splash page like any failure inside it.
+    try {
+        const AccessState state = access_();
+        const std::optional<QJsonObject> account = activeAccount_();
+        return AccessRedirect::redirect(state, url, matched, account, pending_);
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("[ZORVANE] Router Redirect Error: ") + QString::fromUtf8(error.what());
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("[ZORVANE] Router Redirect Error: unknown error");
+    }
+    if (matched == u"/")
+        return std::nullopt;
+    return QStringLiteral("/");
 }
 
 void AppRouter::navigate(const QString &location, const QVariant &extra, Mode mode)
@@ -438,7 +520,7 @@ void AppRouter::updatePageStates()
         const bool top = i + 1 == root.size();
         RouterPage *entry = root.at(i);
         entry->pageState()->setShown(top);
-        entry->pageState()->setCurrent(top);
+        entry->pageState()->setCurrent(top && !modalCovered_);
     }
     const bool shellVisible = shellShown();
     for (int b = 0; b < branchCount; ++b) {
@@ -449,7 +531,7 @@ void AppRouter::updatePageStates()
         for (qsizetype i = 0; i < pages.size(); ++i) {
             const bool top = i + 1 == pages.size();
             pages.at(i)->pageState()->setShown(shellVisible && b == currentBranch_ && top);
-            pages.at(i)->pageState()->setCurrent(top);
+            pages.at(i)->pageState()->setCurrent(top && !modalCovered_);
         }
     }
 }

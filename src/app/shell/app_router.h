@@ -25,6 +25,7 @@
 
 class AuthProvider;
 class MoneyAccountsHolder;
+class QQmlEngine;
 
 struct AccessState;
 
@@ -68,16 +69,23 @@ public:
     void update(const RoutePage &page, const QString &location);
     void setLocation(const QString &location);
 
-    // Writes the arguments into the screen item, now and after each change.
+    // Writes the arguments into the screen item, now and after each change;
+    // also, where the screen's frame has them, `location` (the page's matched
+    // location) and `current` (its route is the current one).
     Q_INVOKABLE void attach(QObject *screen);
-    // A page that failed to build: logged to the debug console only.
-    Q_INVOKABLE void reportRenderError(const QString &error);
+    // A page that failed to build: logged to the debug console only, as
+    // "[ZORVANE][RenderError] " and the first line of the error, then the
+    // stack of places it names. `context` is any object of the engine that
+    // loaded the page.
+    Q_INVOKABLE void reportRenderError(QObject *context);
+    static void logRenderError(QQmlEngine *engine, const QUrl &source);
 
 Q_SIGNALS:
     void changed();
 
 private:
     void writeArguments();
+    void writeCurrent();
 
     bool isShell_ = false;
     RoutePage page_;
@@ -139,6 +147,9 @@ class AppRouter : public QObject
     // One entry per branch: its stack once it has been visited, else null.
     Q_PROPERTY(QList<QObject *> branches READ branchList NOTIFY branchesChanged)
     Q_PROPERTY(int branchCount READ branchTotal CONSTANT)
+    // A modal popup is open over the pages: none of them is the current
+    // route meanwhile (no background refresh, no notice marked as seen).
+    Q_PROPERTY(bool modalCovered READ modalCovered WRITE setModalCovered NOTIFY modalCoveredChanged)
 
 public:
     static constexpr int branchCount = 9;
@@ -167,6 +178,8 @@ public:
     PendingInvitationNavigation &pendingInvitation() { return pending_; }
     // The page on top of what is shown, or null.
     RouterPage *currentPage() const;
+    bool modalCovered() const { return modalCovered_; }
+    void setModalCovered(bool covered);
 
     Q_INVOKABLE void go(const QString &location, const QVariant &extra = {});
     Q_INVOKABLE void push(const QString &location, const QVariant &extra = {});
@@ -177,6 +190,7 @@ public:
 Q_SIGNALS:
     void locationChanged();
     void branchesChanged();
+    void modalCoveredChanged();
 
 private:
     struct Resolved {
@@ -186,6 +200,7 @@ private:
     enum class Mode { Go, Push, Refresh };
 
     std::optional<Resolved> resolve(const QString &location, const QVariant &extra, quint64 extraIdentity);
+    std::optional<QString> accessRedirect(const QUrl &url, const QString &matched);
     void navigate(const QString &location, const QVariant &extra, Mode mode);
     void show(const Resolved &resolved, Mode mode);
     RouterPageStack *ensureBranch(int index);
@@ -202,4 +217,5 @@ private:
     quint64 currentExtraIdentity_ = 0;
     quint64 extraSerial_ = 0;
     bool navigating_ = false;
+    bool modalCovered_ = false;
 };

@@ -1,5 +1,7 @@
 #include "shell/debug_screen_state.h"
 
+#include "theme/app_font_catalogue.h"
+
 #include "client/core/http_client.h"
 #include "client/core/http_types.h"
 #include "client/core/wallet_exception.h"
@@ -279,4 +281,9 @@ void DebugScreenState::setRunning(bool running)
         return;
     running_ = running;
     Q_EMIT runningChanged();
+}
+
+QString DebugScreenState::logFontFamily()
+{
+    return AppFontCatalogue::face(QStringLiteral("jetbrains_mono")).family;
 }

@@ -26,8 +26,12 @@ class DebugScreenState : public QObject
     QML_ELEMENT
     Q_PROPERTY(QString log READ log NOTIFY logChanged)
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
+    // The fixed-pitch face the log is shown in: one the application ships,
+    // so the log looks the same on every machine.
+    Q_PROPERTY(QString logFontFamily READ logFontFamily CONSTANT)
 
 public:
+    static QString logFontFamily();
     using Clock = std::function<QDateTime()>;
 
     // For QML: the app's HTTP client and the system clock.

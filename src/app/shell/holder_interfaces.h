@@ -10,6 +10,7 @@
 #include "client/outcomes/operation_outcome.h"
 #include "theme/app_presentation.h"
 #include "theme/personal_appearance.h"
+#include "widgets/receipt_view.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -73,8 +74,10 @@ struct FinancialIntentAnnouncement {
     Status status = Status::Uncertain;
     QString message;
     bool recovered = false;
-    bool hasConfirmedReceipt = false;
-    QString receiptShareText;
+    // The receipt of a confirmed operation, filled from its receipt record
+    // (reference, title, amount text, status text, counterparty, date text,
+    // share text); absent when the operation has no confirmed receipt.
+    std::optional<ReceiptView> receipt;
 };
 
 // The financial intents of one scope and their announcements.

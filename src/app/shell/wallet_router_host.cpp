@@ -180,8 +180,7 @@ void WalletRouterHost::startHosts()
             feedback.status = feedbackStatus(item.status);
             feedback.message = item.message;
             feedback.recovered = item.recovered;
-            feedback.hasConfirmedReceipt = item.hasConfirmedReceipt;
-            feedback.receiptShareText = item.receiptShareText;
+            feedback.receipt = item.receipt;
             const std::optional<FinancialIntentScope> bound = intents->boundScope();
             host->acceptIntentFeedback(feedback, true, bound && item.scope && bound->matches(*item.scope));
         });

@@ -1,5 +1,6 @@
 #include "theme/app_appearance.h"
 
+#include "client/json/ordered_json.h"
 #include "theme/app_font_catalogue.h"
 #include "theme/theme_color.h"
 
@@ -39,6 +40,16 @@ std::optional<int> integerIn(const QJsonValue &value, int low, int high)
     if (!std::isfinite(d) || std::floor(d) != d || d < low || d > high)
         return std::nullopt;
     return static_cast<int>(d);
+}
+
+// A header dimension as the service wrote it: a number literal with a
+// fraction part or an exponent (128.0, 1.28e2) is no JSON integer.
+bool writtenAsInteger(const OrderedJson *member)
+{
+    if (!member || !member->isNumber())
+        return true; // judged by the range check
+    const QString text = member->numberText();
+    return !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && !text.contains(QLatin1Char('E'));
 }
 
 const QStringList colorKeys = {QStringLiteral("background"), QStringLiteral("surface"), QStringLiteral("primary"),
@@ -342,13 +353,22 @@ ProfileHeaderAppearance::ProfileHeaderAppearance(ProfileHeaderLayout layout, App
 {
 }
 
+ProfileHeaderAppearance ProfileHeaderAppearance::fromJson(const OrderedJson &value)
+{
+    if (!value.isObject() || value.members().size() != 6)
+        throw AppearanceFormatError(invalidHeader);
+    if (!writtenAsInteger(value.find(u"image_size")) || !writtenAsInteger(value.find(u"banner_height")))
+        throw AppearanceFormatError(invalidDimensions);
+    return fromJson(value.toQJson());
+}
+
 ProfileHeaderAppearance ProfileHeaderAppearance::fromJson(const QJsonValue &value)
 {
     if (!value.isObject() || value.toObject().size() != 6)
         throw AppearanceFormatError(invalidHeader);
     const QJsonObject object = value.toObject();
     // QJsonDocument already reads 128.0 as the integer 128: only values with
-    // a fraction part can be told apart here.
+    // a fraction part can be told apart here (the ordered form refuses 128.0).
     const std::optional<int> imageSize = integerIn(object.value(QLatin1String("image_size")), 48, 144);
     const std::optional<int> bannerHeight = integerIn(object.value(QLatin1String("banner_height")), 64, 172);
     if (!imageSize || !bannerHeight)
@@ -413,6 +433,17 @@ const AppAppearance &AppAppearance::defaultAppearance()
 {
     static const AppAppearance standard;
     return standard;
+}
+
+AppAppearance AppAppearance::fromJson(const OrderedJson &value)
+{
+    // Everything but the header's number texts is judged on Qt's JSON; the
+    // header is judged first only when the rest would not refuse sooner, so
+    // the messages stay those of the other form.
+    const AppAppearance parsed = fromJson(value.toQJson());
+    if (const OrderedJson *header = value.isObject() ? value.find(u"header") : nullptr)
+        ProfileHeaderAppearance::fromJson(*header);
+    return parsed;
 }
 
 AppAppearance AppAppearance::fromJson(const QJsonValue &value)

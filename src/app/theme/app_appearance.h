@@ -15,6 +15,8 @@
 #include <optional>
 #include <stdexcept>
 
+class OrderedJson;
+
 enum class ThemeBrightness { Dark, Light };
 
 class AppearanceFormatError : public std::runtime_error
@@ -105,6 +107,10 @@ public:
                             AppearancePosition textPosition, ProfilePhotoShape imageShape, int imageSize,
                             int bannerHeight);
 
+    // Qt's JSON reads 128.0 as the integer 128, so only the ordered form can
+    // refuse a dimension written with a fraction part; services' answers are
+    // read with it.
+    static ProfileHeaderAppearance fromJson(const OrderedJson &value);
     static ProfileHeaderAppearance fromJson(const QJsonValue &value);
     QJsonObject toJson() const;
     ProfileHeaderAppearance copyWith(const Change &change) const;
@@ -162,7 +168,9 @@ public:
     AppAppearance() = default;
 
     static const AppAppearance &defaultAppearance();
-    // A null value gives the default appearance.
+    // A null value gives the default appearance. The ordered form refuses a
+    // header dimension written with a fraction part (128.0).
+    static AppAppearance fromJson(const OrderedJson &value);
     static AppAppearance fromJson(const QJsonValue &value);
     QJsonObject toJson() const;
     AppAppearance copyWith(const Change &change) const;

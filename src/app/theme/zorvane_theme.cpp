@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/theme_provider.h"
+#include "theme/zorvane_text.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -144,4 +145,40 @@ QColor ZorvaneTheme::color(const QString &role) const
 ZorvaneTextStyleValue ZorvaneTheme::textStyle(const QString &name) const
 {
     return ZorvaneTextStyles::style(name, *shown_);
+}
+
+namespace {
+
+QVariantList shadowValues(const QList<ZorvaneShadow> &shadows)
+{
+    QVariantList list;
+    for (const ZorvaneShadow &shadow : shadows) {
+        list.append(QVariantMap{{QStringLiteral("color"), QColor::fromRgba(shadow.color)},
+                                {QStringLiteral("x"), shadow.offset.x()},
+                                {QStringLiteral("y"), shadow.offset.y()},
+                                {QStringLiteral("blur"), shadow.blurRadius},
+                                {QStringLiteral("spread"), shadow.spreadRadius}});
+    }
+    return list;
+}
+
+} // namespace
+
+QVariantList ZorvaneTheme::shadow(const QString &recipe) const
+{
+    const AppTheme *theme = shown_.get();
+    if (recipe == u"subtle")
+        return shadowValues(ZorvaneShadows::subtle(theme));
+    if (recipe == u"card")
+        return shadowValues(ZorvaneShadows::card(theme));
+    if (recipe == u"cardElevated")
+        return shadowValues(ZorvaneShadows::cardElevated(theme));
+    if (recipe == u"balanceCard")
+        return shadowValues(ZorvaneShadows::balanceCard(theme));
+    return {};
+}
+
+QVariantList ZorvaneTheme::glow(const QColor &color, qreal opacity) const
+{
+    return shadowValues(ZorvaneShadows::glow(color.rgba(), opacity, shown_.get()));
 }

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -82,6 +83,12 @@ public:
     Q_INVOKABLE QColor color(const QString &role) const;
     // A text style by name; a default style for an unknown name.
     Q_INVOKABLE ZorvaneTextStyleValue textStyle(const QString &name) const;
+    // A shadow recipe of the current theme by name ("subtle", "card",
+    // "cardElevated", "balanceCard"), as a list of {color, x, y, blur,
+    // spread}; empty for an unknown name. Drawn by ZorvaneShadow.
+    Q_INVOKABLE QVariantList shadow(const QString &recipe) const;
+    // The glow of a colour at an opacity, in the same form.
+    Q_INVOKABLE QVariantList glow(const QColor &color, qreal opacity) const;
 
 Q_SIGNALS:
     void themeChanged();

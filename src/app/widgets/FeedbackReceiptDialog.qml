@@ -4,42 +4,64 @@ import Zorvane.Theme
 import Zorvane.Widgets
 
 // The receipt behind a confirmed money operation's "Reçu" action. It shows
-// the receipt only while the session it was made in is still current.
+// the receipt only while the session it was made in is still current, and
+// turns to "Session modifiée" by itself when the session changes.
 Dialog {
     id: root
     objectName: "feedback-receipt-dialog"
-    property string shareText: ""
+    // The receipt of the notice.
+    property receiptView receipt
     // The session identity when the notice was made.
     property string noticeIdentity: ""
-    property bool scopeCurrent: true
-    // The receipt actions (copy, share, print), given by the receipts module.
+    // Opens itself for every "Reçu" pressed (the application's one dialog).
+    property bool opensOnRequest: false
+    // The receipt actions (copy, share, print), given by the receipts
+    // module; the loaded item reads `receipt` and `sessionCurrent` here.
     property Component receiptActions: null
-    readonly property bool sessionCurrent: scopeCurrent && OperationFeedbackScope.active
+    readonly property bool sessionCurrent: OperationFeedbackScope.active
         && OperationFeedbackScope.identity === noticeIdentity
 
     modal: true
     anchors.centerIn: parent
+    width: parent ? Math.min(parent.width - 32, 520) : 520
     title: sessionCurrent ? "Reçu Zorvane" : "Session modifiée"
+
+    Connections {
+        target: OperationFeedbackScope
+        enabled: root.opensOnRequest
+        function onReceiptRequested(receipt, identity) {
+            root.receipt = receipt
+            root.noticeIdentity = identity
+            root.open()
+        }
+    }
 
     contentItem: ScrollView {
         visible: root.sessionCurrent
-        implicitWidth: 480
-        implicitHeight: root.sessionCurrent ? Math.min(receipt.implicitHeight, 420) : 0
+        implicitWidth: root.availableWidth
+        implicitHeight: root.sessionCurrent ? Math.min(receiptColumn.implicitHeight, 420) : 0
+        contentWidth: availableWidth
         clip: true
         Column {
-            id: receipt
-            width: 480
+            id: receiptColumn
+            width: root.availableWidth
             spacing: 12
             TextEdit {
+                objectName: "feedback-receipt-text"
                 width: parent.width
-                text: root.shareText
+                text: root.sessionCurrent ? root.receipt.shareText : ""
                 readOnly: true
                 textFormat: TextEdit.PlainText
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap
                 color: ZorvaneTheme.palette.textPrimary
+                font.family: ZorvaneTheme.fontFamily
             }
-            Loader { active: root.receiptActions !== null; sourceComponent: root.receiptActions }
+            Loader {
+                width: parent.width
+                active: root.sessionCurrent && root.receiptActions !== null
+                sourceComponent: root.receiptActions
+            }
         }
     }
     footer: DialogButtonBox {

@@ -25,14 +25,20 @@ Item {
 
     clip: true
 
+    // Only the overlay of the current page reports what fits and the
+    // platform's accessible-navigation setting.
     function reportViewport() {
         const c = OperationFeedbackScope.controller
-        if (c && root.current && root.showNotices && c.capacity !== root.capacity)
-            c.updateViewport(root.capacity, c.accessibleNavigation)
+        const accessible = root.accessibleNavigation
+        if (c && root.current && root.showNotices
+                && (c.capacity !== root.capacity || c.accessibleNavigation !== accessible))
+            c.updateViewport(root.capacity, accessible)
     }
     onCapacityChanged: Qt.callLater(reportViewport)
     onCurrentChanged: Qt.callLater(reportViewport)
     Component.onCompleted: Qt.callLater(reportViewport)
+    readonly property bool accessibleNavigation: AccessibleNavigation.enabled
+    onAccessibleNavigationChanged: Qt.callLater(reportViewport)
 
     Item {
         id: body

@@ -234,6 +234,8 @@ NavigationShellLayout NavigationShell::compute(const NavigationShellInputs &in)
             || in.reviewStage == QLatin1String("identityReview");
         const QString percentText = QString::number(percent);
         if (reviewActive) {
+            // The review line shows the completion's own percent.
+            const QString reviewPercent = QString::number(in.completionPercent);
             QString stage;
             if (in.reviewStage == QLatin1String("rootApproval"))
                 stage = QStringLiteral("En attente d’un autre Root");
@@ -242,7 +244,7 @@ NavigationShellLayout NavigationShell::compute(const NavigationShellInputs &in)
             else
                 stage = QStringLiteral("Vérification en cours");
             out.stripVisible = true;
-            out.stripLabel = percentText + QStringLiteral(" % · ") + stage;
+            out.stripLabel = reviewPercent + QStringLiteral(" % · ") + stage;
             out.stripRoute = in.reviewLevel == 3 ? QStringLiteral("/kyc?level=3") : QStringLiteral("/kyc");
             out.stripPushes = true;
         } else if (percentShown) {
@@ -305,6 +307,7 @@ void MainNavigationShellState::setCompletion(const QVariantMap &v)
     in_.hasCompletion = !v.isEmpty();
     in_.completionDone = v.value(QStringLiteral("done")).toInt();
     in_.completionTotal = v.value(QStringLiteral("total")).toInt();
+    in_.completionPercent = v.value(QStringLiteral("percent")).toInt();
     in_.completionWantsProgress = v.value(QStringLiteral("showProgress")).toBool();
     in_.nextStepLabel = v.value(QStringLiteral("nextLabel")).toString();
     in_.nextStepRoute = v.value(QStringLiteral("nextRoute")).toString();
@@ -337,16 +340,18 @@ QVariantList MainNavigationShellState::destinations() const
 void MainNavigationShellState::update()
 {
     layout_ = NavigationShell::compute(in_);
+    // Until the holder holds this role's capabilities (at start, after a
+    // change of role, and after every reset of the account), ask again; one
+    // request at a time per frame, and the holder skips a load that runs.
     const QString role = parseRole(in_.userType);
-    if (in_.signedIn && isAdmin(role) && role != lastLoadRequest_) {
-        lastLoadRequest_ = role;
-        // After the current frame: the holder itself skips loads it has.
-        QTimer::singleShot(0, this, [this, role] {
-            if (parseRole(in_.userType) == role)
-                Q_EMIT adminPermissionsLoadRequested(role);
+    if (in_.signedIn && isAdmin(role) && in_.capabilitiesRole != role && !loadRequestQueued_) {
+        loadRequestQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            loadRequestQueued_ = false;
+            const QString now = parseRole(in_.userType);
+            if (in_.signedIn && isAdmin(now) && in_.capabilitiesRole != now)
+                Q_EMIT adminPermissionsLoadRequested(now);
         });
-    } else if (!in_.signedIn || !isAdmin(role)) {
-        lastLoadRequest_.clear();
     }
     Q_EMIT layoutChanged();
 }

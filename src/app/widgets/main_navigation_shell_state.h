@@ -30,6 +30,7 @@ struct NavigationShellInputs {
     bool hasCompletion = false;
     int completionDone = 0;
     int completionTotal = 0;
+    int completionPercent = 0; // the completion's own percent
     bool completionWantsProgress = false;
     QString nextStepLabel;
     QString nextStepRoute;
@@ -86,7 +87,7 @@ class MainNavigationShellState : public QObject
     Q_PROPERTY(qreal textScale READ textScale WRITE setTextScale NOTIFY inputsChanged)
     Q_PROPERTY(qreal keyboardInset READ keyboardInset WRITE setKeyboardInset NOTIFY inputsChanged)
     // The identity completion, when the profile has one: {done, total,
-    // showProgress, nextLabel, nextRoute}; empty for none.
+    // percent, showProgress, nextLabel, nextRoute}; empty for none.
     Q_PROPERTY(QVariantMap completion READ completion WRITE setCompletion NOTIFY inputsChanged)
     // The identity review in progress: {stage, level}; empty for none.
     Q_PROPERTY(QVariantMap review READ review WRITE setReview NOTIFY inputsChanged)
@@ -162,7 +163,8 @@ Q_SIGNALS:
     void goRequested(const QString &route);
     // Open the route on top of the current page.
     void pushRequested(const QString &route);
-    // Load the admin capabilities of this role (the holder skips repeats).
+    // Load the admin capabilities of this role: asked while the holder does
+    // not hold them for that role (the holder skips a load that runs).
     void adminPermissionsLoadRequested(const QString &role);
 
 private:
@@ -172,5 +174,5 @@ private:
     QVariantMap completion_;
     QVariantMap review_;
     NavigationShellLayout layout_;
-    QString lastLoadRequest_;
+    bool loadRequestQueued_ = false;
 };

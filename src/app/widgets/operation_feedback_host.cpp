@@ -148,7 +148,7 @@ void OperationFeedbackHost::acceptIntentFeedback(const FeedbackIntent &feedback,
         || feedback.scopeAccount != session_.sourceAccountId || !boundScopeMatches)
         return;
     QString actionLabel;
-    if (feedback.hasConfirmedReceipt)
+    if (feedback.receipt)
         actionLabel = QStringLiteral("Reçu");
     else if (feedback.status != FeedbackOutcome::Status::Rejected || feedback.recovered)
         actionLabel = QStringLiteral("Suivi");
@@ -156,10 +156,10 @@ void OperationFeedbackHost::acceptIntentFeedback(const FeedbackIntent &feedback,
     if (!notice || actionLabel.isEmpty())
         return;
     const QString identity = identity_;
-    if (feedback.hasConfirmedReceipt) {
-        connect(notice, &OperationFeedbackNotice::actionPressed, this, [this, feedback, identity] {
-            Q_EMIT receiptRequested(feedback.receiptShareText, identity, feedback);
-        });
+    if (feedback.receipt) {
+        const ReceiptView receipt = *feedback.receipt;
+        connect(notice, &OperationFeedbackNotice::actionPressed, this,
+                [this, receipt, identity] { Q_EMIT receiptRequested(receipt, identity); });
     } else {
         connect(notice, &OperationFeedbackNotice::actionPressed, this, &OperationFeedbackHost::recoveryRequested);
     }

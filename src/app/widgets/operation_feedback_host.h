@@ -12,6 +12,7 @@
 // invalidateOperationOutcomeScope().
 
 #include "operation_feedback_controller.h"
+#include "receipt_view.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,6 +20,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <optional>
 
 // What the host reads of one request outcome.
 struct FeedbackOutcome {
@@ -74,8 +76,7 @@ struct FeedbackIntent {
     FeedbackOutcome::Status status = FeedbackOutcome::Status::Uncertain;
     QString message;
     bool recovered = false;
-    bool hasConfirmedReceipt = false;
-    QString receiptShareText;
+    std::optional<ReceiptView> receipt; // present: a confirmed receipt
 };
 
 // Toasts posted by code that has no page at hand. At most one handler.
@@ -126,8 +127,9 @@ Q_SIGNALS:
     void sessionChanged();
     // The client must drop the outcomes of requests sent before now.
     void outcomeScopeInvalidated();
-    // "Reçu": the receipt dialog, checked against this session identity.
-    void receiptRequested(const QString &shareText, const QString &identity, const FeedbackIntent &feedback);
+    // "Reçu": the receipt dialog for this receipt, shown while the session
+    // identity is still the one the notice was made in.
+    void receiptRequested(const ReceiptView &receipt, const QString &identity);
     // "Suivi": open the follow-up page on top of the current one.
     void recoveryRequested();
 

@@ -51,6 +51,7 @@ void OperationFeedbackScope::follow(OperationFeedbackHost *host)
     host_ = host;
     if (host) {
         connect(host, &OperationFeedbackHost::sessionChanged, this, &OperationFeedbackScope::scopeChanged);
+        connect(host, &OperationFeedbackHost::receiptRequested, this, &OperationFeedbackScope::receiptRequested);
         connect(host, &QObject::destroyed, this, [this] {
             host_ = nullptr;
             Q_EMIT scopeChanged();

@@ -4,6 +4,7 @@
 // the session is signed in and unlocked, posting, and the session identity.
 
 #include "operation_feedback_controller.h"
+#include "receipt_view.h"
 
 #include <QObject>
 #include <QPointer>
@@ -56,6 +57,9 @@ Q_SIGNALS:
     void transientMessageRequested(const QString &message);
     // The page frame hides the message bar it shows, if any.
     void transientMessageHidden();
+    // A notice's "Reçu" was pressed: the receipt dialog opens for this
+    // receipt, made in the session of `identity`.
+    void receiptRequested(const ReceiptView &receipt, const QString &identity);
 
 private:
     void follow(OperationFeedbackHost *host);

@@ -190,12 +190,18 @@ QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request)
 {
     if (request.baseUrl.isEmpty())
         request.baseUrl = baseUrl();
+    if (!request.extras.presentationKey)
+        request.extras.presentationKey = outcomeHooks_->currentPresentationKey();
     co_return co_await send(std::move(request));
 }
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 {
-    co_return co_await transport_->fetch(std::move(request));
+    // The caller resumes under the presentation key of the request's start,
+    // so what it sends after the answer still belongs to its operation.
+    std::optional<QString> key = request.extras.presentationKey;
+    QCoro::Task<HttpResponse> answer = transport_->fetch(std::move(request));
+    co_return co_await outcomeHooks_->awaitUnderPresentationKey(std::move(answer), std::move(key));
 }
 
 void HttpClient::requireOnlineMutation(const QByteArray &method, const QString &path) const

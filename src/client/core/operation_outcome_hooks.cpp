@@ -1,5 +1,7 @@
 #include "operation_outcome_hooks.h"
 
+#include "client/core/http_types.h"
+
 OperationOutcomeHooks::~OperationOutcomeHooks() = default;
 
 bool OperationOutcomeHooks::isOperation(const HttpRequest &) const
@@ -19,4 +21,10 @@ qint64 OperationOutcomeHooks::outcomeScopeGeneration() const
 std::optional<QString> OperationOutcomeHooks::currentPresentationKey() const
 {
     return std::nullopt;
+}
+
+QCoro::Task<HttpResponse> OperationOutcomeHooks::awaitUnderPresentationKey(QCoro::Task<HttpResponse> answer,
+                                                                           std::optional<QString>)
+{
+    co_return co_await std::move(answer);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QString>
 
 #include <optional>
@@ -30,4 +31,9 @@ public:
     // The presentation key of the code that is starting a request now; read
     // when the request is created, before any wait.
     virtual std::optional<QString> currentPresentationKey() const;
+    // Awaits a request's answer so that the code awaiting the request
+    // resumes with `presentationKey` (taken when the request was created) as
+    // its current key. The default just awaits.
+    virtual QCoro::Task<HttpResponse> awaitUnderPresentationKey(QCoro::Task<HttpResponse> answer,
+                                                                std::optional<QString> presentationKey);
 };

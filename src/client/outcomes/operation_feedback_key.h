@@ -19,8 +19,10 @@
 // C++ coroutines have no ambient context, so the key is a scoped value of
 // the UI thread: set while code runs inside the operation, restored when it
 // suspends. Code that awaits on the operation's behalf keeps the key for its
-// continuation with `carry` (the HTTP client does this for every request,
-// so every request sent after an answer still belongs to the operation).
+// continuation with `carry`. The HTTP client does this for every request
+// with the key current when the request was created: the code awaiting the
+// request resumes under that key, so a request it sends after the answer
+// (a confirmation after a quote) still belongs to the operation.
 class OperationFeedbackKey
 {
 public:

@@ -124,3 +124,10 @@ std::optional<OperationOutcomes::Reading> OperationOutcomes::describeOperationOu
         OperationOutcomeDescription::describe(path, body, *spec, maps, httpStatus, false);
     return Reading{description.status, description.message};
 }
+
+QCoro::Task<HttpResponse> OperationOutcomes::awaitUnderPresentationKey(QCoro::Task<HttpResponse> answer,
+                                                                       std::optional<QString> presentationKey)
+{
+    auto carried = OperationFeedbackKey::carry(std::move(answer), std::move(presentationKey));
+    co_return co_await std::move(carried);
+}

@@ -31,6 +31,8 @@ public:
                               const TransportFailure *failure) override;
     qint64 outcomeScopeGeneration() const override { return outcomeScopeGeneration_; }
     std::optional<QString> currentPresentationKey() const override { return OperationFeedbackKey::current(); }
+    QCoro::Task<HttpResponse> awaitUnderPresentationKey(QCoro::Task<HttpResponse> answer,
+                                                        std::optional<QString> presentationKey) override;
 
     // Requests sent afterwards carry the new generation; listeners drop
     // outcomes of older generations.

@@ -6,6 +6,8 @@
 #include "auth/pin_dialog_state.h"
 
 #include "support/qml_harness.h"
+#include "theme/theme_provider.h"
+#include "theme/zorvane_palette.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -15,6 +17,25 @@
 #include <optional>
 
 namespace {
+
+QQuickItem *findNamed(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QColor paletteColor(bool dark, QRgb (ZorvanePalette::*role)() const)
+{
+    const ZorvanePalette &palette = ZorvanePalette::builtIn(dark ? ThemeBrightness::Dark : ThemeBrightness::Light);
+    return QColor::fromRgba((palette.*role)());
+}
 
 // Keeps a test from returning while the dialog it opened is still waiting:
 // on the way out it cancels the dialog (or removes it when a validation
@@ -76,19 +97,54 @@ private Q_SLOTS:
             << 720 << "pin-panel-busy";
     }
 
+    // Drawn from the palette's roles in both modes: the texts, the cells
+    // and their glow follow the theme, never fixed dark colours.
     void panelStates()
     {
         QFETCH(QVariantMap, properties);
         QFETCH(int, height);
         QFETCH(QString, screenshot);
-        QmlHarness harness;
-        QQuickItem *panel = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Auth/ZorvanePinEntryPanel.qml")),
-                                         properties);
-        QVERIFY(panel);
-        QVERIFY(harness.render(440, height));
-        QCOMPARE(panel->property("compact").toBool(), height < 720);
-        QML_VERIFY_NO_WARNINGS(harness);
-        QVERIFY(!harness.saveScreenshot(screenshot).isEmpty());
+        for (const bool dark : {false, true}) {
+            QmlHarness harness;
+            ThemeProvider::forEngine(&harness.engine())
+                ->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+            QQuickItem *page = harness.loadInline(R"(
+import QtQuick
+import Zorvane.Theme
+import Zorvane.Auth
+Rectangle {
+    color: ZorvaneTheme.palette.appBackground
+    property alias panel: panel
+    ZorvanePinEntryPanel { id: panel; anchors.centerIn: parent; width: Math.min(parent.width - 36, 420) }
+})");
+            QVERIFY2(page, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+            QObject *panel = page->property("panel").value<QObject *>();
+            for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+                QVERIFY(panel->setProperty(it.key().toLatin1(), it.value()));
+            QVERIFY(harness.render(440, height));
+            QCOMPARE(panel->property("compact").toBool(), height < 720);
+
+            QQuickItem *title = findNamed(page, QStringLiteral("pin-panel-title"));
+            QVERIFY(title);
+            QCOMPARE(title->property("color").value<QColor>(), paletteColor(dark, &ZorvanePalette::textPrimary));
+            QCOMPARE(title->property("font").value<QFont>().weight(), QFont::ExtraBold); // the level-2 heading
+            QQuickItem *message = findNamed(page, QStringLiteral("pin-panel-message"));
+            QCOMPARE(message->property("color").value<QColor>(), paletteColor(dark, &ZorvanePalette::danger));
+            const int digits = properties.value(QStringLiteral("digitCount")).toInt();
+            const bool error = !properties.value(QStringLiteral("errorText")).toString().isEmpty();
+            QQuickItem *firstCell = findNamed(page, QStringLiteral("pin-cell-0"));
+            QVERIFY(firstCell);
+            QTRY_COMPARE(firstCell->property("border").value<QObject *>()->property("color").value<QColor>(),
+                         error ? paletteColor(dark, &ZorvanePalette::danger)
+                               : paletteColor(dark, &ZorvanePalette::accent));
+            QQuickItem *lastCell = findNamed(page, QStringLiteral("pin-cell-3"));
+            QQuickItem *glow = findNamed(lastCell, QStringLiteral("pin-cell-glow"));
+            QVERIFY(glow);
+            QCOMPARE(glow->isVisible(), digits == 4);
+            QML_VERIFY_NO_WARNINGS(harness);
+            QVERIFY(!harness.saveScreenshot(screenshot + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")))
+                         .isEmpty());
+        }
     }
 
     void dialogReturnsTheTypedPin()
@@ -127,6 +183,60 @@ private Q_SLOTS:
         QVERIFY(outcome->has_value());
         QCOMPARE((*outcome)->pin, QStringLiteral("2026"));
         QCOMPARE(validated, QStringList{QStringLiteral("2026")});
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A modal popup opened over the PIN dialog makes it no longer current:
+    // the fourth digit submits nothing until the dialog is on top again.
+    void coveredDialogDoesNotSubmit()
+    {
+        QmlHarness harness;
+        QQuickItem *page = harness.loadInline(R"(
+import QtQuick
+import QtQuick.Controls
+Item {
+    property alias cover: cover
+    Popup { id: cover; modal: true; width: 200; height: 120; closePolicy: Popup.NoAutoClose
+            background: Rectangle { color: "white" } }
+})");
+        QVERIFY2(page, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(440, 800));
+
+        std::optional<std::optional<PinValidationResult>> outcome;
+        QStringList validated;
+        bool finished = false;
+        PinValidator validator = [&](QString pin) -> QCoro::Task<PinValidationResult> {
+            validated.append(pin);
+            co_return PinValidationResult::accepted(pin);
+        };
+        auto run = [&]() -> QCoro::Task<> {
+            outcome = co_await showPinDialog(page, validator);
+            finished = true;
+        };
+        QCoro::Task<> dialogTask = run();
+        DialogCloser closer(harness, finished);
+
+        PinDialogState *state = nullptr;
+        QTRY_VERIFY((state = harness.window().contentItem()->findChild<PinDialogState *>()));
+        QTRY_VERIFY(state->shown());
+        QTRY_VERIFY(state->current());
+
+        QObject *cover = page->property("cover").value<QObject *>();
+        QVERIFY(cover);
+        QVERIFY(QMetaObject::invokeMethod(cover, "open"));
+        QTRY_VERIFY(!state->current());
+        for (const char *digit : {"1", "9", "8", "4"})
+            state->addDigit(QString::fromLatin1(digit));
+        QTest::qWait(300);
+        QVERIFY(validated.isEmpty());
+        QVERIFY(!outcome.has_value());
+
+        QVERIFY(QMetaObject::invokeMethod(cover, "close"));
+        QTRY_VERIFY(state->current());
+        state->removeDigit();
+        state->addDigit(QStringLiteral("4"));
+        QTRY_VERIFY(outcome.has_value());
+        QCOMPARE(validated, QStringList{QStringLiteral("1984")});
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

@@ -8,10 +8,13 @@
 #include "session_fixture.h"
 
 #include "client/core/http_client.h"
+#include "client/core/http_types.h"
+#include "client/json/ordered_json.h"
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
 
 #include <QCoroSignal>
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -391,13 +394,39 @@ private Q_SLOTS:
         QVERIFY(f.state->takeResult());
     }
 
-    void pinNeverLogged()
+    // The PIN goes from the dialog to the one request that needs it: it is
+    // readable from no property of the dialog while typed, and neither the
+    // request nor the service's refusal puts it in the log.
+    void pinNeverLoggedNorExposed()
     {
         AuthFixture::LogCatcher logs;
         Fixture f;
-        f.open([](QString) -> QCoro::Task<PinValidationResult> { co_return PinValidationResult::refused(); });
+        f.service.on("POST", "/auth/pin/verify",
+                     FakeResponse::json(400, {{"success", false},
+                                              {"error", "PIN incorrect"},
+                                              {"code", "transaction_pin_invalid"}}));
+        f.open([&f](QString pin) -> QCoro::Task<PinValidationResult> {
+            const OrderedJson body = OrderedJson::object({{QStringLiteral("pin"), OrderedJson(pin)}});
+            RequestOptions options;
+            QCoro::Task<HttpResponse> verifying = f.client.post(QStringLiteral("/auth/pin/verify"), body, options);
+            try {
+                co_await std::move(verifying);
+            } catch (...) {
+                co_return PinValidationResult::refused(QStringLiteral("PIN incorrect"));
+            }
+            co_return PinValidationResult::accepted(pin);
+        });
         f.type(QStringLiteral("4817"));
+        const QMetaObject *meta = f.state->metaObject();
+        for (int i = 0; i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            QVERIFY2(!property.read(f.state.get()).toString().contains(QStringLiteral("4817")), property.name());
+        }
         QVERIFY(f.submitTimer()->fire());
+        QTRY_COMPARE(f.state->errorText(), QStringLiteral("PIN incorrect"));
+        QVERIFY(f.service.last());
+        QVERIFY(f.service.last()->body.contains("4817")); // it did reach the service
+        QVERIFY(logs.anyContains(QStringLiteral("/auth/pin/verify"))); // the request was logged
         f.state.reset();
         QVERIFY(!logs.anyContains(QStringLiteral("4817")));
     }

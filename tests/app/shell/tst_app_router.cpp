@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <stdexcept>
+
 namespace {
 
 const QString inviteToken = QString(64, QLatin1Char('a'));
@@ -203,6 +205,45 @@ private Q_SLOTS:
         QCOMPARE(f.router.location(), QStringLiteral("/access-denied?from=%2Froot%2Fusers"));
         QCOMPARE(f.router.currentPage()->screen(), QStringLiteral("AccessDeniedScreen"));
         QVERIFY(!f.router.currentPage()->notFound());
+    }
+
+    // A redirect chain that never settles, and a session that cannot be
+    // read, both end on the splash page, never on the location they left.
+    void loopsAndFailuresEndOnTheSplashPage()
+    {
+        Fixture f;
+        f.session = Session::signedIn(AppRole::individual);
+        f.router.go(QStringLiteral("/dashboard"));
+        QCOMPARE(f.router.location(), QStringLiteral("/dashboard"));
+
+        // The lock flag flips at every read: /security, /dashboard, ...
+        int reads = 0;
+        AppRouter looping([&] {
+            Session s = Session::signedIn(AppRole::individual);
+            s.state.locked = (reads++ % 2) == 0;
+            return s.state;
+        }, [] { return std::optional<QJsonObject>(); });
+        looping.go(QStringLiteral("/transactions"));
+        QVERIFY(reads > 2);
+        QCOMPARE(looping.location(), QStringLiteral("/"));
+        QCOMPARE(looping.currentPage()->screen(), QStringLiteral("SplashScreen"));
+        QVERIFY(!looping.currentPage()->notFound());
+        QVERIFY(!looping.shellShown());
+
+        bool failing = false;
+        AppRouter throwing([&] {
+            if (failing)
+                throw std::runtime_error("profile unreadable");
+            return Session::signedIn(AppRole::individual).state;
+        }, [] { return std::optional<QJsonObject>(); });
+        throwing.go(QStringLiteral("/transactions"));
+        QCOMPARE(throwing.location(), QStringLiteral("/transactions"));
+        failing = true;
+        throwing.refresh();
+        QCOMPARE(throwing.location(), QStringLiteral("/"));
+        QCOMPARE(throwing.currentPage()->screen(), QStringLiteral("SplashScreen"));
+        throwing.go(QStringLiteral("/root/users"));
+        QCOMPARE(throwing.location(), QStringLiteral("/"));
     }
 
     void stateChangesUnderAShownPageMoveTheUser()

@@ -178,8 +178,7 @@ FinancialIntentAnnouncement announcement(FinancialIntentAnnouncement::Status sta
                                        status,
                                        QStringLiteral("Transfert confirmé."),
                                        false,
-                                       false,
-                                       QString()};
+                                       std::nullopt};
 }
 
 FinancialIntentAnnouncement confirmed(const QString &account = QStringLiteral("acc-1"))
@@ -588,7 +587,7 @@ private Q_SLOTS:
         f.accounts.source.reset();
         f.intents.announce(FinancialIntentAnnouncement{
             QStringLiteral("k"), FinancialIntentScope(QStringLiteral("u-1"), QStringLiteral("individual")),
-            FinancialIntentAnnouncement::Status::Confirmed, QString(), false, false, QString()});
+            FinancialIntentAnnouncement::Status::Confirmed, QString(), false, std::nullopt});
         settle();
         QCOMPARE(f.wallet.afterOperation.count, 0);
     }

@@ -11,14 +11,19 @@
 #include "platform/memory_secure_store.h"
 #include "platform/preferences_store.h"
 #include "shell/app_router.h"
+#include "shell/route_page_state.h"
+#include "shell/route_table.h"
 #include "shell/wallet_app.h"
 #include "support/fake_wallet_service.h"
 #include "support/qml_harness.h"
 #include "support/task_runner.h"
 #include "theme/theme_provider.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace AuthFixture;
@@ -100,6 +105,39 @@ private Q_SLOTS:
         QCOMPARE(router->location(), QStringLiteral("/dashboard"));
         QVERIFY(harness.render());
         QVERIFY(findVisible(root, QStringLiteral("main-navigation-shell")));
+        // The profile's completion feeds the strip and the progress bar: a
+        // root profile with only its names filled in.
+        QQuickItem *strip = findVisible(root, QStringLiteral("dashboard-profile-completion"));
+        QVERIFY2(strip, "the completion strip is not shown");
+        QCOMPARE(strip->property("text").toString(),
+                 QString::fromUtf8("0 % · À renseigner\u2009: Prénom"));
+        QQuickItem *progress = findVisible(root, QStringLiteral("dashboard-kyc-progress"));
+        QVERIFY2(progress, "the completion progress bar is not shown");
+        QCOMPARE(progress->property("value").toDouble(), 0.0);
+        harness.saveScreenshot(QStringLiteral("router-dashboard-completion"));
+
+        // A modal popup over the pages: the page under it is not current
+        // (no background refresh, no notice marked as seen) until it closes.
+        RouterPage *home = router->currentPage();
+        QVERIFY(home->pageState()->current());
+        QQmlComponent popupComponent(&harness.engine());
+        popupComponent.setData("import QtQuick\nimport QtQuick.Controls\n"
+                               "Popup { modal: true; width: 200; height: 100; background: Rectangle {} }",
+                               QUrl(QStringLiteral("qrc:/test/Cover.qml")));
+        QObject *cover = popupComponent.create();
+        QVERIFY2(cover, qPrintable(popupComponent.errorString()));
+        cover->setParent(root);
+        cover->setProperty("parent", QVariant::fromValue(static_cast<QQuickItem *>(root)));
+        QVERIFY(QMetaObject::invokeMethod(cover, "open"));
+        QTRY_VERIFY(router->modalCovered());
+        QVERIFY(!home->pageState()->current());
+        QVERIFY(home->pageState()->shown());
+        QVERIFY(harness.render());
+        harness.saveScreenshot(QStringLiteral("router-dashboard-covered"));
+        QVERIFY(QMetaObject::invokeMethod(cover, "close"));
+        QTRY_VERIFY(!router->modalCovered());
+        QVERIFY(home->pageState()->current());
+        delete cover;
 
         // The diagnostics page sits in the admin branch behind its gate.
         router->go(QStringLiteral("/admin/debug"));
@@ -111,6 +149,50 @@ private Q_SLOTS:
         QVERIFY(harness.render());
         QVERIFY(!findVisible(root, QStringLiteral("main-navigation-shell")));
         QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A page's frame gets the page's own matched location (its back button
+    // is decided from it, whatever the query) and its current flag.
+    void framesGetTheirMatchedLocationAndCurrentFlag()
+    {
+        QmlHarness harness;
+        QQuickItem *scaffold = harness.loadInline(R"(
+import QtQuick
+import Zorvane.Widgets
+ZorvaneSliverScaffold { title: "Tickets" })");
+        QVERIFY2(scaffold, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        const RouteMatch match = RouteTable::instance().match(QStringLiteral("/admin/debug?from=menu"));
+        QCOMPARE(match.kind, RouteMatch::Kind::Pages);
+        RouterPage page(match.pages.last(), QStringLiteral("/admin/debug?from=menu"), nullptr);
+        QVERIFY(!page.notFound());
+        page.pageState()->setCurrent(true);
+        page.attach(scaffold);
+        QCOMPARE(scaffold->property("location").toString(), QStringLiteral("/admin/debug"));
+        QVERIFY(!scaffold->property("topLevel").toBool());
+        QVERIFY(scaffold->property("current").toBool());
+        page.pageState()->setCurrent(false);
+        QVERIFY(!scaffold->property("current").toBool());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A page that fails to build is logged with the error's first line and
+    // the places it names.
+    void renderErrorsCarryTheErrorAndItsPlaces()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.filePath(QStringLiteral("BrokenScreen.qml")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("import QtQuick\nItem {\n    Rectangle { colour: \"red\" }\n}\n");
+        file.close();
+        QQmlEngine engine;
+        AuthFixture::LogCatcher logs;
+        RouterPage::logRenderError(&engine, QUrl::fromLocalFile(file.fileName()));
+        const QStringList lines = logs.lines();
+        const QString all = lines.join(QLatin1Char('\n'));
+        QVERIFY2(all.contains(QStringLiteral("[ZORVANE][RenderError] Cannot assign to non-existent property \"colour\"")),
+                 qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("BrokenScreen.qml:3:")), qPrintable(all));
     }
 };
 

@@ -5,12 +5,13 @@
 
 #include "client/core/http_client.h"
 #include "shell/debug_screen_state.h"
+#include "theme/app_font_catalogue.h"
 #include "theme/theme_provider.h"
 
 #include "support/fake_wallet_service.h"
 #include "support/qml_harness.h"
 
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -85,6 +86,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
+        AppFontCatalogue::configureOfflineFonts(QStringLiteral(ZORVANE_SOURCE_ASSETS));
         QVERIFY(service_.start());
         service_.on("GET", "/health", FakeResponse::json(QJsonObject{{"status", "ok"}}).withDelay(150));
         service_.on("GET", "/wallet/balance", FakeResponse::json(QJsonObject{{"currency", "USD"}, {"balance", 12.5}}));
@@ -153,9 +155,12 @@ private Q_SLOTS:
                  QStringLiteral("Appuyez sur le bouton pour lancer le diagnostic..."));
         QVERIFY(logArea->property("readOnly").toBool());
         QVERIFY(logArea->property("selectByMouse").toBool());
+        // The shipped fixed-pitch face, whatever the machine's fonts.
         const QFont font = logArea->property("font").value<QFont>();
         QCOMPARE(font.pixelSize(), 12);
-        QVERIFY(QFontInfo(font).fixedPitch());
+        QCOMPARE(font.family(), DebugScreenState::logFontFamily());
+        const QFontMetricsF metrics(font);
+        QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iiii")), metrics.horizontalAdvance(QStringLiteral("WWWW")));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("diagnostics-empty-") + themeName(dark)).isEmpty());
 
         const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));

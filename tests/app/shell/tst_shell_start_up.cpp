@@ -62,11 +62,20 @@ private Q_SLOTS:
         QCOMPARE(resolveApiBaseUrl(setting), expected);
     }
 
+    // The program's address comes from the setting the build was configured
+    // with (handed to this test by the build as well), resolved once.
     void buildTimeAddressIsResolvedOnce()
     {
-        QCOMPARE(AppConstants::apiBaseUrl(), resolveApiBaseUrl());
-        QVERIFY(!AppConstants::apiBaseUrl().isEmpty());
-        QVERIFY(!AppConstants::apiBaseUrl().endsWith(u'/'));
+        const QString setting = QString::fromUtf8(ZORVANE_TEST_API_BASE_URL_SETTING);
+        const QString trimmed = setting.trimmed();
+        QString expected = QStringLiteral("http://127.0.0.1/zorvane/api");
+        if (!trimmed.isEmpty() && trimmed != u"auto") {
+            expected = trimmed;
+            while (expected.endsWith(u'/'))
+                expected.chop(1);
+        }
+        QCOMPARE(AppConstants::apiBaseUrl(), expected);
+        QCOMPARE(&AppConstants::apiBaseUrl(), &AppConstants::apiBaseUrl());
     }
 
     void capturesTheFirstLocation_data()

@@ -8,15 +8,19 @@
 #include "app/auth/session_fixture.h"
 #include "auth/auth_provider.h"
 #include "client/core/http_client.h"
+#include "client/outcomes/operation_feedback_key.h"
+#include "client/outcomes/operation_outcomes.h"
 #include "platform/memory_secure_store.h"
 #include "platform/preferences_store.h"
 #include "shell/app_router.h"
 #include "shell/holder_interfaces.h"
 #include "shell/wallet_app.h"
 #include "shell/wallet_router_host.h"
+#include "widgets/operation_feedback_host.h"
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -481,6 +485,63 @@ private Q_SLOTS:
         QVERIFY(f.client.isOffline());
         f.app.reset();
         QVERIFY(!f.client.isOffline());
+    }
+
+    // A screen that awaits a quote before confirming is one operation: the
+    // confirmation sent after the quote's answer still carries the screen's
+    // key, so the host shows one notice, and the screen's own notice under
+    // that key does not add a second one.
+    void oneNoticePerOperationAcrossAQuote()
+    {
+        Fixture f;
+        OperationOutcomes outcomes;
+        f.client.setOperationOutcomeHooks(&outcomes);
+        const auto restoreHooks = qScopeGuard([&] { f.client.setOperationOutcomeHooks(nullptr); });
+        QSignalSpy published(&outcomes, &OperationOutcomes::operationOutcomes);
+        f.start();
+        QVERIFY(f.waitRestored());
+        QVERIFY(f.signIn(QStringLiteral("u-1"), QStringLiteral("individual")));
+        OperationFeedbackHost *host = OperationFeedbackHost::current();
+        QVERIFY(host);
+        QTRY_VERIFY(host->active());
+        OperationFeedbackController *controller = host->controller();
+        controller->reset();
+
+        f.service.on("POST", "/v1/money/transfer/quote",
+                     FakeResponse::json({{"success", true}, {"fee", "0.25"}, {"total", "10.25"}}));
+        f.service.on("POST", "/v1/money/transfer/confirm",
+                     FakeResponse::json({{"success", true},
+                                         {"message", "Transfert effectué."},
+                                         {"operation_id", "op-77"}}));
+        const OrderedJson body = OrderedJson::object(
+            {{QStringLiteral("amount"), *OrderedJson::number(u"10")},
+             {QStringLiteral("recipient"), OrderedJson(QStringLiteral("ZRV-0001"))}});
+        std::optional<QString> keyAfterQuote;
+        auto operation = [&]() -> QCoro::Task<> {
+            RequestOptions quoteOptions;
+            QCoro::Task<HttpResponse> quoting
+                = f.client.post(QStringLiteral("/v1/money/transfer/quote"), body, quoteOptions);
+            co_await std::move(quoting);
+            keyAfterQuote = OperationFeedbackKey::current();
+            RequestOptions confirmOptions;
+            QCoro::Task<HttpResponse> confirming
+                = f.client.post(QStringLiteral("/v1/money/transfer/confirm"), body, confirmOptions);
+            co_await std::move(confirming);
+        };
+        runTask(OperationOutcomes::withOperationFeedbackKey(QStringLiteral("transfer-1"), operation));
+        QVERIFY(!OperationFeedbackKey::current());
+        QCOMPARE(keyAfterQuote, std::optional<QString>(QStringLiteral("transfer-1")));
+
+        QTRY_COMPARE(published.count(), 1);
+        const OperationOutcome outcome = published.first().first().value<OperationOutcome>();
+        QCOMPARE(outcome.presentationKeyText(), QStringLiteral("transfer-1"));
+        QTRY_COMPARE(controller->notices().size(), 1);
+        QCOMPARE(controller->notices().first()->key(), QStringLiteral("transfer-1"));
+
+        // The screen's own success notice under its key is not shown again.
+        controller->post(QStringLiteral("Transfert envoyé."), OperationFeedbackTone::Success, false,
+                         QStringLiteral("transfer-1"));
+        QCOMPARE(controller->notices().size(), 1);
     }
 
     void routerWithoutMoneyAccounts()

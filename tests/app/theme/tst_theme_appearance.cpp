@@ -2,6 +2,7 @@
 // preferences may send is parsed strictly, and what is drawn (colours, font,
 // graphic) is resolved from the record and its preset.
 
+#include "client/json/ordered_json.h"
 #include "theme/app_appearance.h"
 
 #include <QJsonDocument>
@@ -174,6 +175,47 @@ private Q_SLOTS:
             object.remove(key);
         const QString error = formatError([&] { ProfileHeaderAppearance::fromJson(object); });
         QCOMPARE(error.isEmpty() ? QStringLiteral("ok") : error, expected);
+    }
+
+    // Read from the service's text, where 128.0 is still told from 128.
+    void headerDimensionsAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("imageSize");
+        QTest::addColumn<QByteArray>("bannerHeight");
+        QTest::addColumn<QString>("expected");
+        const QString dims = QStringLiteral("Dimensions du profil invalides.");
+        QTest::newRow("integers") << QByteArray("128") << QByteArray("128") << "ok";
+        QTest::newRow("bounds") << QByteArray("48") << QByteArray("172") << "ok";
+        QTest::newRow("image 128.0") << QByteArray("128.0") << QByteArray("128") << dims;
+        QTest::newRow("banner 128.0") << QByteArray("128") << QByteArray("128.0") << dims;
+        QTest::newRow("exponent") << QByteArray("1.28e2") << QByteArray("128") << dims;
+        QTest::newRow("integer exponent") << QByteArray("128") << QByteArray("1E2") << dims;
+        QTest::newRow("out of range") << QByteArray("145") << QByteArray("128") << dims;
+    }
+
+    void headerDimensionsAsWritten()
+    {
+        QFETCH(QByteArray, imageSize);
+        QFETCH(QByteArray, bannerHeight);
+        QFETCH(QString, expected);
+        const QByteArray headerText = R"({"layout":"banner","image_position":"left","text_position":"left",)"
+                                      R"("image_shape":"circle","image_size":)"
+            + imageSize + R"(,"banner_height":)" + bannerHeight + "}";
+        const std::optional<OrderedJson> header = OrderedJson::parse(headerText);
+        QVERIFY(header);
+        const QString error = formatError([&] { ProfileHeaderAppearance::fromJson(*header); });
+        QCOMPARE(error.isEmpty() ? QStringLiteral("ok") : error, expected);
+
+        // The same header inside a whole appearance.
+        const QByteArray appearanceText = R"({"theme_id":"zorvane","dark":{},"light":{},"background":"theme",)"
+                                          R"("glass":false,"header":)"
+            + headerText + "}";
+        const std::optional<OrderedJson> appearance = OrderedJson::parse(appearanceText);
+        QVERIFY(appearance);
+        const QString whole = formatError([&] { AppAppearance::fromJson(*appearance); });
+        QCOMPARE(whole.isEmpty() ? QStringLiteral("ok") : whole, expected);
+        if (expected == u"ok")
+            QCOMPARE(AppAppearance::fromJson(*appearance).header().imageSize(), imageSize.toInt());
     }
 
     void headerNotAnObject()

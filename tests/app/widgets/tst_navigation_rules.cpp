@@ -293,7 +293,12 @@ private Q_SLOTS:
         state.setSignedIn(true);
         state.setUserType(QStringLiteral("individual"));
         state.setCurrentPath(QStringLiteral("/dashboard"));
-        state.setCompletion({{"done", done}, {"total", total}, {"nextLabel", nextLabel}, {"nextRoute", nextRoute}});
+        const int percent = total == 0 ? 0 : qRound(done * 100.0 / total);
+        state.setCompletion({{"done", done},
+                             {"total", total},
+                             {"percent", percent},
+                             {"nextLabel", nextLabel},
+                             {"nextRoute", nextRoute}});
         if (!stage.isEmpty())
             state.setReview({{"stage", stage}, {"level", level}});
         QCOMPARE(state.stripVisible(), !label.isEmpty());
@@ -326,7 +331,7 @@ private Q_SLOTS:
         QVERIFY(!NavigationShell::compute(in).stripVisible);
     }
 
-    void adminLoadRequestedOnce()
+    void adminLoadRequestedUntilHeld()
     {
         MainNavigationShellState state;
         QSignalSpy load(&state, &MainNavigationShellState::adminPermissionsLoadRequested);
@@ -336,6 +341,26 @@ private Q_SLOTS:
         state.setCurrentPath(QStringLiteral("/admin/users"));
         QTRY_COMPARE(load.count(), 1);
         QCOMPARE(load.first().first().toString(), QStringLiteral("admin"));
+
+        // Loaded: nothing more is asked while the page changes.
+        state.setCapabilitiesRole(QStringLiteral("admin"));
+        state.setCapabilities({{QStringLiteral("users"), true}});
+        state.setCurrentPath(QStringLiteral("/admin/kyc"));
+        QTest::qWait(20);
+        QCOMPARE(load.count(), 1);
+
+        // An account reset empties the holder: the capabilities are asked
+        // again instead of falling back to the role's defaults.
+        state.setCapabilitiesRole(QString());
+        state.setCapabilities({});
+        QTRY_COMPARE(load.count(), 2);
+        QCOMPARE(load.last().first().toString(), QStringLiteral("admin"));
+
+        // A role that is no admin role asks nothing.
+        state.setUserType(QStringLiteral("individual"));
+        state.setCurrentPath(QStringLiteral("/dashboard"));
+        QTest::qWait(20);
+        QCOMPARE(load.count(), 2);
     }
 };
 

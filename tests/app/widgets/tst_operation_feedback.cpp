@@ -379,8 +379,13 @@ private Q_SLOTS:
         f.status = FeedbackOutcome::Status(status);
         f.message = QStringLiteral("Transfert");
         f.recovered = recovered;
-        f.hasConfirmedReceipt = receipt;
-        f.receiptShareText = QStringLiteral("Reçu n° 1");
+        if (receipt) {
+            ReceiptView view;
+            view.reference = QStringLiteral("ZRV-1");
+            view.amountText = QStringLiteral("25,00 USD");
+            view.shareText = QStringLiteral("Reçu n° 1");
+            f.receipt = view;
+        }
         host.acceptIntentFeedback(f, true, true);
         QCOMPARE(host.controller()->notices().size(), 1);
         auto *n = host.controller()->notices().first();
@@ -390,8 +395,14 @@ private Q_SLOTS:
         host.controller()->pressAction(n);
         QCOMPARE(receiptSpy.count(), action == QStringLiteral("Reçu") ? 1 : 0);
         QCOMPARE(recoverySpy.count(), action == QLatin1String("Suivi") ? 1 : 0);
-        if (receiptSpy.count())
+        if (receiptSpy.count()) {
+            // The dialog gets the receipt itself, not only its text.
+            const ReceiptView sent = receiptSpy.first().at(0).value<ReceiptView>();
+            QCOMPARE(sent.reference, QStringLiteral("ZRV-1"));
+            QCOMPARE(sent.amountText, QStringLiteral("25,00 USD"));
+            QCOMPARE(sent.shareText, QStringLiteral("Reçu n° 1"));
             QCOMPARE(receiptSpy.first().at(1).toString(), host.identity());
+        }
     }
 
     void intentFeedbackOfAnotherScopeIsIgnored_data()

@@ -5,6 +5,7 @@
 #include "theme/theme_provider.h"
 #include "widgets/operation_feedback_host.h"
 
+#include <QAccessible>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -130,8 +131,6 @@ private Q_SLOTS:
   MainNavigationShell { anchors.fill: parent
     shellState.signedIn: true; shellState.userType: "root"; shellState.currentPath: "/root/users/42"
     Label { text: "Utilisateurs"; anchors.centerIn: parent } })") << 1200 << 600;
-        QTest::newRow("receipt-dialog") << QByteArray(R"(
-  FeedbackReceiptDialog { shareText: "Reçu Zorvane n° 42" })") << 400 << 300;
     }
     void componentsLoadCleanly()
     {
@@ -172,6 +171,90 @@ private Q_SLOTS:
         QVERIFY(findNamed(root, "anchored-navigation-dock"));
         QVERIFY(findNamed(root, "zorvane-search-clear"));
         QVERIFY(findNamed(root, "zorvane-search-submit"));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // "Reçu" opens the application's receipt dialog with the receipt of the
+    // notice; a change of session turns it to "Session modifiée".
+    void receiptActionOpensTheDialog()
+    {
+        for (const bool dark : {false, true}) {
+            OperationFeedbackHost host;
+            host.updateSession(signedInSession());
+            FeedbackIntent intent;
+            intent.intentKey = QStringLiteral("intent-1");
+            intent.scopeActor = QStringLiteral("u1");
+            intent.scopeRole = QStringLiteral("individual");
+            intent.scopeAccount = QStringLiteral("acc1");
+            intent.status = FeedbackOutcome::Status::Confirmed;
+            intent.message = QStringLiteral("Transfert de 25,00 USD confirmé.");
+            ReceiptView receipt;
+            receipt.reference = QStringLiteral("ZRV-2026-0042");
+            receipt.title = QStringLiteral("Transfert");
+            receipt.amountText = QStringLiteral("25,00 USD");
+            receipt.shareText = QStringLiteral("Reçu Zorvane\nTransfert de 25,00 USD\nRéférence : ZRV-2026-0042");
+            intent.receipt = receipt;
+            host.acceptIntentFeedback(intent, true, true);
+
+            Harness harness(dark);
+            QQuickItem *root = harness.loadInline(wrap(R"(
+  FeedbackScaffold { anchors.fill: parent; header: ToolBar {} }
+  FeedbackReceiptDialog { objectName: "dialog"; opensOnRequest: true })"));
+            QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+            QVERIFY(harness.render(400, 600));
+            QObject *dialog = root->findChild<QObject *>(QStringLiteral("dialog"));
+            QVERIFY(dialog);
+            QVERIFY(!dialog->property("visible").toBool());
+
+            host.controller()->pressAction(host.controller()->notices().first());
+            QTRY_VERIFY(dialog->property("opened").toBool());
+            QCOMPARE(dialog->property("title").toString(), QStringLiteral("Reçu Zorvane"));
+            QCOMPARE(dialog->property("receipt").value<ReceiptView>(), receipt);
+            QQuickItem *text = findNamed(harness.window().contentItem(), "feedback-receipt-text");
+            QVERIFY(text);
+            QCOMPARE(text->property("text").toString(), receipt.shareText);
+            QVERIFY(harness.render(400, 600));
+            QVERIFY(!harness.saveScreenshot(dark ? QStringLiteral("receipt-dialog-dark")
+                                                 : QStringLiteral("receipt-dialog-light")).isEmpty());
+
+            FeedbackSession other = signedInSession();
+            other.userId = QStringLiteral("u2");
+            host.updateSession(other);
+            QTRY_COMPARE(dialog->property("title").toString(), QStringLiteral("Session modifiée"));
+            QCOMPARE(text->property("text").toString(), QString());
+            QML_VERIFY_NO_WARNINGS(harness);
+        }
+    }
+
+    // Only the overlay of the current page reports to the controller, and
+    // it reports the platform's accessible-navigation setting.
+    void overlayReportsAccessibleNavigationWhenCurrent()
+    {
+        OperationFeedbackHost host;
+        host.updateSession(signedInSession());
+        OperationFeedbackController *controller = host.controller();
+        QVERIFY(!controller->accessibleNavigation());
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  FeedbackScaffold { objectName: "page"; anchors.fill: parent; current: false
+    header: ToolBar {} })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(400, 200)); // room for one notice only
+        QObject *page = root->findChild<QObject *>(QStringLiteral("page"));
+        QVERIFY(page);
+
+        QAccessible::setActive(true);
+        QTest::qWait(50);
+        // Not the current page: nothing reported.
+        QCOMPARE(controller->capacity(), 2);
+        QVERIFY(!controller->accessibleNavigation());
+
+        page->setProperty("current", true);
+        QTRY_VERIFY(controller->accessibleNavigation());
+        QCOMPARE(controller->capacity(), 1);
+
+        QAccessible::setActive(false);
+        QTRY_VERIFY(!controller->accessibleNavigation());
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
