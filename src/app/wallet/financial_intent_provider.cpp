@@ -1,5 +1,7 @@
 #include "financial_intent_provider.h"
 
+#include "shell/formatter.h"
+
 #include "client/core/identifiers.h"
 #include "client/core/serial_chain.h"
 #include "client/intents/financial_intent_journal.h"
@@ -98,6 +100,23 @@ QMetaObject::Connection FinancialIntentProvider::listen(QObject *context, std::f
     return connect(this, &FinancialIntentProvider::changed, context, std::move(listener));
 }
 
+namespace {
+// What the feedback host's receipt dialog shows of a confirmed receipt.
+ReceiptView receiptViewOf(const ConfirmedReceipt &receipt)
+{
+    ReceiptView view;
+    view.reference = receipt.reference();
+    view.title = receipt.title();
+    view.amountText = receipt.amountText();
+    view.statusText = QStringLiteral("Confirmé");
+    view.counterpartyText = receipt.directionText();
+    if (receipt.date())
+        view.dateText = Formatter::formatKinshasaDateTime(*receipt.date());
+    view.shareText = receipt.shareText();
+    return view;
+}
+} // namespace
+
 QMetaObject::Connection FinancialIntentProvider::onFeedback(
     QObject *context, std::function<void(const FinancialIntentAnnouncement &)> handler)
 {
@@ -109,9 +128,8 @@ QMetaObject::Connection FinancialIntentProvider::onFeedback(
                        item.status = feedback.status;
                        item.message = feedback.message;
                        item.recovered = feedback.recovered;
-                       item.hasConfirmedReceipt = feedback.receipt.has_value();
                        if (feedback.receipt)
-                           item.receiptShareText = feedback.receipt->shareText();
+                           item.receipt = receiptViewOf(*feedback.receipt);
                        handler(item);
                    });
 }
