@@ -9,6 +9,7 @@
 #include <optional>
 
 struct AccountMigrationOptions {
+    AccountMigrationOptions() {} // not an aggregate: safe as a `= {}` default in a co_await statement
     bool allowPrivateTier = false;
     bool hasPersonalWallet = false;
     std::optional<QString> personalTier = std::nullopt;

@@ -218,7 +218,8 @@ QCoro::Task<QByteArray> WalletTontineOperations::tontineAttachmentBytes(QString 
     options.responseType = ResponseType::Bytes;
     QString path = requestPath(tontineId, requestId, QStringLiteral("/attachments/") + idSegment(attachmentId));
     try {
-        const HttpResponse response = co_await http().get(std::move(path), {}, std::move(options));
+        OrderedJson noQuery;
+        const HttpResponse response = co_await http().get(std::move(path), std::move(noQuery), std::move(options));
         co_return response.rawBody;
     } catch (const TransportFailure &failure) {
         // A refusal asked as raw bytes still carries the service's JSON
