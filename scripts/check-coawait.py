@@ -309,6 +309,8 @@ def scan_statement(code, start, end, findings, path):
 
 def co_await_positions(code):
     for m in re.finditer(r"\bco_await\b", code):
+        if prev_token(code, m.start())[0] == "operator":
+            continue  # `operator co_await()`: a declaration, not an await
         yield m.start()
 
 
@@ -458,6 +460,7 @@ SELF_TEST_SOUND = [
     "for (const auto &x : co_await f()) {\n    use(Agg{x});\n}",
     "struct Options { Options() {} int a = 0; };\nTask<> f(Options options = {});",
     "co_return value;",
+    "struct W { Awaiter operator co_await() { return Awaiter{this}; } };",
     "co_await f(1'000'000);",
     "else {\n    co_await f(x);\n}",
 ]

@@ -90,7 +90,12 @@ HttpClient::HttpClient(QObject *parent)
     });
 }
 
-HttpClient::~HttpClient() = default;
+HttpClient::~HttpClient()
+{
+    // While every member is still alive: requests still waiting end now,
+    // with a failure, instead of never resuming their callers.
+    transport_->shutDown();
+}
 
 HttpClient &HttpClient::instance()
 {

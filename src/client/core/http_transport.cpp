@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <coroutine>
+
 namespace {
 
 // A request body that can be read once only. Qt resends a request when the
@@ -94,10 +96,83 @@ HttpTransport::HttpTransport(QObject *parent)
     manager_->setAutoDeleteReplies(false);
 }
 
-HttpTransport::~HttpTransport() = default;
+HttpTransport::~HttpTransport()
+{
+    shutDown();
+}
+
+// Waits for a reply's `finished`, resumed from the event loop as QCoro's
+// signal awaiter does, or at once by shutDown(): a queued resumption would
+// be lost with the reply, which the manager deletes.
+class HttpTransport::ReplyFinished
+{
+public:
+    ReplyFinished(HttpTransport *transport, QNetworkReply *reply)
+        : transport_(transport)
+        , reply_(reply)
+    {
+    }
+    ReplyFinished(const ReplyFinished &) = delete;
+    ReplyFinished &operator=(const ReplyFinished &) = delete;
+
+    // The awaitable (QCoro copies what it awaits; this object stays put).
+    struct Awaiter {
+        ReplyFinished *wait;
+        bool await_ready() const { return wait->reply_->isFinished(); }
+        void await_suspend(std::coroutine_handle<> waiting) { wait->suspend(waiting); }
+        void await_resume() const {}
+    };
+    Awaiter operator co_await() { return Awaiter{this}; }
+
+    // Aborts the reply and resumes the waiting request now.
+    void cancel()
+    {
+        QObject::disconnect(connection_);
+        reply_->abort();
+        resume();
+    }
+
+private:
+    void suspend(std::coroutine_handle<> waiting)
+    {
+        waiting_ = waiting;
+        transport_->waiting_.append(this);
+        connection_ = QObject::connect(reply_, &QNetworkReply::finished, reply_, [this] { resume(); },
+                                       Qt::QueuedConnection);
+    }
+
+    void resume()
+    {
+        QObject::disconnect(connection_);
+        transport_->waiting_.removeAll(this);
+        std::exchange(waiting_, {}).resume();
+    }
+
+    HttpTransport *transport_;
+    QNetworkReply *reply_;
+    QMetaObject::Connection connection_;
+    std::coroutine_handle<> waiting_;
+};
+
+void HttpTransport::shutDown()
+{
+    shutDown_ = true;
+    // Each resumed request ends with shutDownFailure.
+    while (!waiting_.isEmpty())
+        waiting_.first()->cancel();
+}
+
+TransportFailure HttpTransport::shutDownFailure(const HttpRequest &request, bool requestSent) const
+{
+    return TransportFailure(request, TransportFailure::Kind::Cancelled,
+                            QStringLiteral("Requête interrompue : l’application ferme sa connexion au service."),
+                            std::nullopt, nullptr, requestSent);
+}
 
 QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
 {
+    if (shutDown_)
+        throw shutDownFailure(request, false);
     for (const RequestHook &hook : requestHooks_) {
         std::optional<HttpResponse> resolved = co_await hook(request);
         if (resolved)
@@ -112,6 +187,12 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
         failure = f;
     }
 
+    // Once shut down, the hooks' owner is going away: no hook runs.
+    if (shutDown_) {
+        if (failure)
+            throw *failure;
+        throw shutDownFailure(request, true);
+    }
     if (response) {
         for (const ResponseHook &hook : responseHooks_)
             hook(request, *response);
@@ -177,6 +258,8 @@ QCoro::Task<HttpResponse> HttpTransport::sendOnce(HttpRequest request)
 
 QCoro::Task<HttpResponse> HttpTransport::exchange(const HttpRequest &request, QUrl url, HttpHeaders headers)
 {
+    if (shutDown_)
+        throw shutDownFailure(request, false);
     QNetworkRequest networkRequest(url);
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -260,8 +343,8 @@ QCoro::Task<HttpResponse> HttpTransport::exchange(const HttpRequest &request, QU
     connect(reply, &QNetworkReply::readyRead, reply, received);
     connectTimer->start();
 
-    if (!reply->isFinished())
-        co_await qCoro(reply, &QNetworkReply::finished);
+    ReplyFinished finished(this, reply);
+    co_await finished;
     for (QTimer *t : {connectTimer, sendTimer, receiveTimer})
         t->stop();
     reply->deleteLater();
@@ -276,6 +359,8 @@ QCoro::Task<HttpResponse> HttpTransport::exchange(const HttpRequest &request, QU
         && (error < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolFailure
             || (error == QNetworkReply::ContentReSendError && !redirectAnswer));
 
+    if (shutDown_)
+        throw shutDownFailure(request, state->sent || state->uploading || statusAttribute.isValid());
     if (state->timedOut != Timeout::None) {
         switch (state->timedOut) {
         case Timeout::Connect:

@@ -494,6 +494,30 @@ private Q_SLOTS:
         QVERIFY(!failure->requestSent());
     }
 
+    // Requests still waiting when the client goes away end with a failure
+    // (their callers resume, nothing leaks); a mutating one stays "may have
+    // arrived". No hook of the departed client runs.
+    void requestsWaitingAtDestructionFail()
+    {
+        service->on("GET", "/v1/balance", FakeResponse::json(ok()).withDelay(5000));
+        service->on("POST", "/wallet/transfer", FakeResponse::json(ok()).withDelay(5000));
+        auto read = start(client->get(QStringLiteral("/v1/balance")));
+        auto payment = start(client->post(QStringLiteral("/wallet/transfer"), body(R"({"amount":"5.0000"})")));
+        QVERIFY(service->waitForRequests(2));
+        const int published = outcomes->published.size();
+        client.reset();
+        QVERIFY(read.done());
+        QVERIFY(payment.done());
+        for (const auto &failure : {read.state->failure(), payment.state->failure()}) {
+            QVERIFY(failure);
+            QCOMPARE(failure->kind(), TransportFailure::Kind::Cancelled);
+            QCOMPARE(failure->message(),
+                     QStringLiteral("Requête interrompue : l’application ferme sa connexion au service."));
+        }
+        QVERIFY(payment.state->failure()->requestSent());
+        QCOMPARE(outcomes->published.size(), published);
+    }
+
     // A time-out after sending is a receive time-out, never a cancel.
     void receiveTimeoutAfterSending()
     {
