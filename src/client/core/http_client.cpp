@@ -644,9 +644,10 @@ QCoro::Task<std::optional<QString>> HttpClient::getMfaTrustToken()
 
 QCoro::Task<void> HttpClient::logout()
 {
-    QCoro::Task<void> cleanup = session_->clear();
+    // One step: whoever hears the new epoch already finds no account bound.
     bindBusinessAccount(std::nullopt, 0);
     accountContextPending_ = false;
+    QCoro::Task<void> cleanup = session_->clear();
     co_await std::move(cleanup);
 }
 
