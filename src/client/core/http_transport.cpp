@@ -246,7 +246,10 @@ QCoro::Task<HttpResponse> HttpTransport::sendOnce(HttpRequest request)
             }
             co_return response;
         }
-        if (request.responseType == ResponseType::Json && !response.rawBody.trimmed().isEmpty()) {
+        // An error answer is decoded whatever was asked: a refused download
+        // carries the service's JSON error like any other request (its code
+        // decides a session renewal, its text what the user reads).
+        if (!response.rawBody.trimmed().isEmpty()) {
             auto decoded = OrderedJson::parse(response.rawBody);
             response.data = decoded ? std::move(*decoded) : OrderedJson(QString::fromUtf8(response.rawBody));
         }

@@ -631,9 +631,18 @@ private Q_SLOTS:
 
     // How a 401 ends, for each kind of request and renewal.
     // One rejected request: one refresh with the stored refresh token, then
-    // one replay that carries the rotated access token, which is kept.
+    // one replay that carries the rotated access token, which is kept. A
+    // download (raw bytes) reads the service's JSON error the same way.
+    void rejectionRefreshesOnceAndReplaysWithRotatedToken_data()
+    {
+        QTest::addColumn<bool>("download");
+        QTest::newRow("json") << false;
+        QTest::newRow("raw bytes") << true;
+    }
+
     void rejectionRefreshesOnceAndReplaysWithRotatedToken()
     {
+        QFETCH(bool, download);
         const Session alice = sessionFor(QStringLiteral("alice"), 'a');
         signIn(alice.userId, alice.token, alice.refresh);
         const qint64 epoch = client->sessionEpoch();
@@ -650,7 +659,10 @@ private Q_SLOTS:
                                            {QStringLiteral("token"), newToken},
                                            {QStringLiteral("refresh_token"), rotatedRefresh}})));
 
-        const HttpResponse answer = runTask(client->get(QStringLiteral("/auth/profile")));
+        RequestOptions options;
+        if (download)
+            options.responseType = ResponseType::Bytes;
+        const HttpResponse answer = runTask(client->get(QStringLiteral("/auth/profile"), OrderedJson(), options));
         QCOMPARE(answer.statusCode, 200);
         QCOMPARE(service->countOf("POST", "/auth/refresh"), 1);
         const RecordedRequest refresh = service->requestsTo("POST", "/auth/refresh").first();
