@@ -416,7 +416,10 @@ QCoro::Task<HttpResponse> HttpClient::errorHook(TransportFailure failure)
         const OrderedJson &body = failure.response()->data;
         bool codeIsText = false;
         const QString code = textMember(body, u"error_code", &codeIsText);
-        const bool sameOrigin = sameApiOrigin(request.url());
+        // Judged by the host that answered: one reached by a redirect to
+        // another origin never renews nor ends the session.
+        const QUrl answeredBy = failure.response()->url.isEmpty() ? request.url() : failure.response()->url;
+        const bool sameOrigin = sameApiOrigin(request.url()) && sameApiOrigin(answeredBy);
         const bool sessionRejected = sameOrigin && codeIsText && code == u"access_session_rejected";
         const bool pinCheck = sameOrigin && request.method == "POST" && request.pathWithoutQuery() == pinVerifyPath;
 
@@ -451,7 +454,8 @@ QCoro::Task<HttpResponse> HttpClient::errorHook(TransportFailure failure)
                 throw renewalFailure;
             }
         }
-        co_await revokeRejectedSession(request);
+        if (sameOrigin)
+            co_await revokeRejectedSession(request);
     }
 
     publish(request, failure.response() ? &*failure.response() : nullptr, &failure);

@@ -220,6 +220,7 @@ QCoro::Task<HttpResponse> HttpTransport::sendOnce(HttpRequest request)
     const bool follow = request.followRedirects && !request.isMutating();
     for (int hop = 0;; ++hop) {
         HttpResponse response = co_await exchange(request, url, headers);
+        response.url = url;
         const std::optional<QByteArray> location = headerValue(response.headers, "Location");
         if (follow && isRedirect(response.statusCode) && location && hop < maxRedirects) {
             const QUrl target = url.resolved(QUrl::fromEncoded(*location));

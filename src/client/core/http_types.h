@@ -142,6 +142,9 @@ struct HttpResponse {
     // Decoded JSON for a JSON request; for an answer that is not JSON, the
     // body as a text (error statuses) or null (empty body).
     OrderedJson data;
+    // The address that gave this answer: the request's own, or the last
+    // one a redirect led to. Empty for an answer no network gave.
+    QUrl url;
 };
 
 // A failed request: the request, the answer when one came, a kind, a cause

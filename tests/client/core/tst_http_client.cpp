@@ -582,6 +582,36 @@ private Q_SLOTS:
         QCOMPARE(service->last()->header("Authorization"), bearer(alice.token));
     }
 
+    // A 401 from a host that a redirect led to is that host's answer: it
+    // never renews the session nor signs out.
+    void rejectionFromARedirectTargetKeepsTheSession_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("access session rejected") << QStringLiteral("access_session_rejected");
+        QTest::newRow("no code") << QString();
+    }
+
+    void rejectionFromARedirectTargetKeepsTheSession()
+    {
+        QFETCH(QString, code);
+        FakeWalletService elsewhere;
+        QVERIFY(elsewhere.start());
+        elsewhere.setFallback([code](const RecordedRequest &) {
+            return FakeResponse::json(401, code.isEmpty() ? QJsonObject{{"error", "Non autorisé"}} : rejected(code));
+        });
+        const Session alice = sessionFor(QStringLiteral("alice"), 'a');
+        signIn(alice.userId, alice.token, alice.refresh);
+        const qint64 epoch = client->sessionEpoch();
+        service->on("GET", "/v1/public/page", FakeResponse::redirect(302, elsewhere.baseUrl().toUtf8() + "/page"));
+        const auto failure = run(client->get(QStringLiteral("/v1/public/page"))).failure();
+        QVERIFY(failure);
+        QCOMPARE(failure->statusCode(), std::optional<int>(401));
+        QCOMPARE(elsewhere.requests().size(), 1);
+        QCOMPARE(service->countOf("POST", "/auth/refresh"), 0);
+        QCOMPARE(client->sessionEpoch(), epoch);
+        QCOMPARE(client->session().memoryToken(), std::optional<QString>(alice.token));
+    }
+
     // Rejected requests in one session epoch share one refresh; each is
     // replayed once with the new token; the epoch does not move.
     void concurrentRejectionsShareOneRefresh()
