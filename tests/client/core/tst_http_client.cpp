@@ -612,6 +612,38 @@ private Q_SLOTS:
         QCOMPARE(client->session().memoryToken(), std::optional<QString>(alice.token));
     }
 
+    // At scale: fifty requests rejected together share one refresh and are
+    // each replayed once with the new token.
+    void fiftyConcurrentRejectionsShareOneRefresh()
+    {
+        const Session alice = sessionFor(QStringLiteral("alice"), 'a');
+        signIn(alice.userId, alice.token, alice.refresh);
+        const QString family = alice.refresh.left(32);
+        const QString rotatedRefresh = refreshFor(family, 'e');
+        const QString newToken = jwtWithPayload(QStringLiteral(R"({"user_id":"alice","jti":"%1","n":2})").arg(family).toUtf8());
+        service->on("GET", "/v1/balance", [&](const RecordedRequest &r) {
+            return r.header("Authorization") == bearer(newToken)
+                ? FakeResponse::json(ok())
+                : FakeResponse::json(401, rejected(QStringLiteral("access_session_rejected")));
+        });
+        service->on("POST", "/auth/refresh",
+                    FakeResponse::json(ok({{QStringLiteral("user_id"), QStringLiteral("alice")},
+                                           {QStringLiteral("token"), newToken},
+                                           {QStringLiteral("refresh_token"), rotatedRefresh}}))
+                        .withDelay(200));
+        std::vector<Running<HttpResponse>> reads;
+        for (int i = 0; i < 50; ++i)
+            reads.push_back(start(client->get(QStringLiteral("/v1/balance"))));
+        for (Running<HttpResponse> &read : reads) {
+            const Finished<HttpResponse> done = finish(std::move(read));
+            QVERIFY(done.value);
+            QCOMPARE(done.value->statusCode, 200);
+        }
+        QCOMPARE(service->countOf("POST", "/auth/refresh"), 1);
+        QCOMPARE(service->countOf("GET", "/v1/balance"), 100);
+        QCOMPARE(client->session().memoryToken(), std::optional<QString>(newToken));
+    }
+
     // Rejected requests in one session epoch share one refresh; each is
     // replayed once with the new token; the epoch does not move.
     void concurrentRejectionsShareOneRefresh()

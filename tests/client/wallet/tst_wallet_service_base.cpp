@@ -147,6 +147,25 @@ private Q_SLOTS:
         QVERIFY(!caught.status.has_value());
     }
 
+    // A service that takes too long: the screens read the time-out's own
+    // text and code, never a raw transport message.
+    void receiveTimeOutText()
+    {
+        FakeWalletService service;
+        QVERIFY(service.start());
+        service.on("GET", "/v1/thing", FakeResponse::json({{"success", true}}).withDelay(3000));
+        HttpClient http;
+        http.init(service.baseUrl());
+        Facade facade(http);
+        RequestOptions options;
+        options.receiveTimeout = std::chrono::milliseconds(150);
+        const Caught caught = run(facade.getObject(QStringLiteral("/v1/thing"), OrderedJson(), options));
+        QVERIFY(caught.threw);
+        QCOMPARE(caught.message, QStringLiteral("Le serveur met trop de temps à répondre. Réessayez."));
+        QCOMPARE(caught.code, std::optional<QString>(QStringLiteral("network_unavailable")));
+        QVERIFY(!caught.status.has_value());
+    }
+
     void answerThatIsNotAnObjectIsAFormatError()
     {
         FakeWalletService service;
