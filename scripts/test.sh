@@ -4,6 +4,9 @@
 # when the tests end. Extra arguments go to ctest.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# First the statement forms GCC 12 miscompiles around co_await (a second).
+python3 "$root/scripts/check-coawait.py" --self-test
+(cd "$root" && python3 scripts/check-coawait.py src tests)
 "$root/scripts/build.sh"
 build="${ZORVANE_BUILD_DIR:-$root/build}"
 dbus-run-session -- "$root/scripts/with-keyring.sh" \

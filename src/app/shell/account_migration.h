@@ -18,7 +18,15 @@ struct AccountMigrationOptions {
 // part in an account migration.
 bool canUseCustomerAccountMigration(const std::optional<QJsonObject> &account,
                                     const std::optional<QString> &userId, bool personalOnly,
-                                    const AccountMigrationOptions &options = {});
+                                    const AccountMigrationOptions &options);
+// Without options. An overload rather than a `= {}` default: the options
+// are an aggregate, which GCC 12 destroys twice when a call that omits them
+// sits in a co_await statement.
+inline bool canUseCustomerAccountMigration(const std::optional<QJsonObject> &account,
+                                           const std::optional<QString> &userId, bool personalOnly)
+{
+    return canUseCustomerAccountMigration(account, userId, personalOnly, AccountMigrationOptions());
+}
 
 // True when `target` is a known tier below `current`.
 bool isAccountTierDowngrade(QStringView current, QStringView target);

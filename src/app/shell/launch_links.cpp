@@ -13,7 +13,10 @@ LinkForm formOf(const QUrl &url)
 {
     if (!url.isValid() || url.hasQuery() || url.hasFragment())
         return LinkForm::Other;
-    if (!url.userInfo().isEmpty() || url.authority(QUrl::FullyEncoded).contains(QLatin1Char('@')))
+    // One rule for the three link kinds: only non-empty user information
+    // refuses a link (`zorvane://@app/...` names the same place as
+    // `zorvane://app/...`).
+    if (!url.userInfo(QUrl::FullyEncoded).isEmpty())
         return LinkForm::Other;
     const QString scheme = url.scheme().toLower();
     const QString host = url.host(QUrl::FullyEncoded).toLower();

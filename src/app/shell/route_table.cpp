@@ -406,7 +406,8 @@ double moneyToDouble(const QVariant &value)
     case QMetaType::UShort:
     case QMetaType::Double:
     case QMetaType::Float:
-        return value.toDouble();
+        // Through the JSON reading: a display amount is always finite.
+        return moneyToDouble(QJsonValue(value.toDouble()));
     case QMetaType::QString:
         return moneyToDouble(QJsonValue(value.toString()));
     case QMetaType::QJsonValue:

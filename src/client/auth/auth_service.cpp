@@ -73,6 +73,14 @@ bool isAbsentNullOrBool(const QJsonObject &object, QLatin1String key)
     return value.isUndefined() || value.isNull() || value.isBool();
 }
 
+std::optional<QString> refreshTokenOf(const QJsonObject &answer)
+{
+    const QJsonValue refresh = answer.value(QLatin1String("refresh_token"));
+    if (!refresh.isString())
+        return std::nullopt;
+    return refresh.toString();
+}
+
 bool isSuccessStatus(int status)
 {
     return status >= 200 && status < 300;
@@ -204,13 +212,9 @@ QCoro::Task<QJsonObject> AuthService::login(QString email, QString password, std
     if (hasToken && answer.contains(QLatin1String("user_id")) && !userId.isNull()) {
         if (!token.isString() || !userId.isString())
             throw JsonFormatError(QStringLiteral("Réponse de connexion invalide du serveur"));
-        const QJsonValue refresh = answer.value(QLatin1String("refresh_token"));
-        // Named before the co_await: GCC 12 destroys a `?:` class temporary
-        // of a co_await statement twice.
-        std::optional<QString> refreshToken;
-        if (refresh.isString())
-            refreshToken = refresh.toString();
-        co_await client_.saveToken(token.toString(), userId.toString(), std::move(refreshToken));
+        // Named first: a `?:` in the co_await statement would be destroyed twice.
+        const std::optional<QString> refreshToken = refreshTokenOf(answer);
+        co_await client_.saveToken(token.toString(), userId.toString(), refreshToken);
         const QJsonValue trust = answer.value(QLatin1String("mfa_trust_token"));
         const QJsonValue trustExpiry = answer.value(QLatin1String("mfa_trust_expires_at"));
         if (trust.isString() && trustExpiry.isString())
@@ -264,13 +268,9 @@ QCoro::Task<QJsonObject> AuthService::registerAccount(QString email, QString pas
     if (token.isString() && !token.toString().trimmed().isEmpty() && userId.isString()
         && !userId.toString().trimmed().isEmpty()
         && (userType.isUndefined() || userType.isNull() || userType.isString())) {
-        const QJsonValue refresh = answer.value(QLatin1String("refresh_token"));
-        // Named before the co_await: GCC 12 destroys a `?:` class temporary
-        // of a co_await statement twice.
-        std::optional<QString> refreshToken;
-        if (refresh.isString())
-            refreshToken = refresh.toString();
-        co_await client_.saveToken(token.toString(), userId.toString(), std::move(refreshToken));
+        // Named first: a `?:` in the co_await statement would be destroyed twice.
+        const std::optional<QString> refreshToken = refreshTokenOf(answer);
+        co_await client_.saveToken(token.toString(), userId.toString(), refreshToken);
         co_return answer;
     }
     throw WalletException(kRegistrationUnconfirmed);

@@ -90,7 +90,12 @@ HttpClient::HttpClient(QObject *parent)
     });
 }
 
-HttpClient::~HttpClient() = default;
+HttpClient::~HttpClient()
+{
+    // While every member is still alive: requests still waiting end now,
+    // with a failure, instead of never resuming their callers.
+    transport_->shutDown();
+}
 
 HttpClient &HttpClient::instance()
 {
@@ -418,7 +423,10 @@ QCoro::Task<HttpResponse> HttpClient::errorHook(TransportFailure failure)
         const OrderedJson &body = failure.response()->data;
         bool codeIsText = false;
         const QString code = textMember(body, u"error_code", &codeIsText);
-        const bool sameOrigin = sameApiOrigin(request.url());
+        // Judged by the host that answered: one reached by a redirect to
+        // another origin never renews nor ends the session.
+        const QUrl answeredBy = failure.response()->url.isEmpty() ? request.url() : failure.response()->url;
+        const bool sameOrigin = sameApiOrigin(request.url()) && sameApiOrigin(answeredBy);
         const bool sessionRejected = sameOrigin && codeIsText && code == u"access_session_rejected";
         const bool pinCheck = sameOrigin && request.method == "POST" && request.pathWithoutQuery() == pinVerifyPath;
 
@@ -453,7 +461,8 @@ QCoro::Task<HttpResponse> HttpClient::errorHook(TransportFailure failure)
                 throw renewalFailure;
             }
         }
-        co_await revokeRejectedSession(request);
+        if (sameOrigin)
+            co_await revokeRejectedSession(request);
     }
 
     publish(request, failure.response() ? &*failure.response() : nullptr, &failure);
@@ -646,9 +655,10 @@ QCoro::Task<std::optional<QString>> HttpClient::getMfaTrustToken()
 
 QCoro::Task<void> HttpClient::logout()
 {
-    QCoro::Task<void> cleanup = session_->clear();
+    // One step: whoever hears the new epoch already finds no account bound.
     bindBusinessAccount(std::nullopt, 0);
     accountContextPending_ = false;
+    QCoro::Task<void> cleanup = session_->clear();
     co_await std::move(cleanup);
 }
 

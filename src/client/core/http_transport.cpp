@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <coroutine>
+
 namespace {
 
 // A request body that can be read once only. Qt resends a request when the
@@ -94,10 +96,83 @@ HttpTransport::HttpTransport(QObject *parent)
     manager_->setAutoDeleteReplies(false);
 }
 
-HttpTransport::~HttpTransport() = default;
+HttpTransport::~HttpTransport()
+{
+    shutDown();
+}
+
+// Waits for a reply's `finished`, resumed from the event loop as QCoro's
+// signal awaiter does, or at once by shutDown(): a queued resumption would
+// be lost with the reply, which the manager deletes.
+class HttpTransport::ReplyFinished
+{
+public:
+    ReplyFinished(HttpTransport *transport, QNetworkReply *reply)
+        : transport_(transport)
+        , reply_(reply)
+    {
+    }
+    ReplyFinished(const ReplyFinished &) = delete;
+    ReplyFinished &operator=(const ReplyFinished &) = delete;
+
+    // The awaitable (QCoro copies what it awaits; this object stays put).
+    struct Awaiter {
+        ReplyFinished *wait;
+        bool await_ready() const { return wait->reply_->isFinished(); }
+        void await_suspend(std::coroutine_handle<> waiting) { wait->suspend(waiting); }
+        void await_resume() const {}
+    };
+    Awaiter operator co_await() { return Awaiter{this}; }
+
+    // Aborts the reply and resumes the waiting request now.
+    void cancel()
+    {
+        QObject::disconnect(connection_);
+        reply_->abort();
+        resume();
+    }
+
+private:
+    void suspend(std::coroutine_handle<> waiting)
+    {
+        waiting_ = waiting;
+        transport_->waiting_.append(this);
+        connection_ = QObject::connect(reply_, &QNetworkReply::finished, reply_, [this] { resume(); },
+                                       Qt::QueuedConnection);
+    }
+
+    void resume()
+    {
+        QObject::disconnect(connection_);
+        transport_->waiting_.removeAll(this);
+        std::exchange(waiting_, {}).resume();
+    }
+
+    HttpTransport *transport_;
+    QNetworkReply *reply_;
+    QMetaObject::Connection connection_;
+    std::coroutine_handle<> waiting_;
+};
+
+void HttpTransport::shutDown()
+{
+    shutDown_ = true;
+    // Each resumed request ends with shutDownFailure.
+    while (!waiting_.isEmpty())
+        waiting_.first()->cancel();
+}
+
+TransportFailure HttpTransport::shutDownFailure(const HttpRequest &request, bool requestSent) const
+{
+    return TransportFailure(request, TransportFailure::Kind::Cancelled,
+                            QStringLiteral("Requête interrompue : l’application ferme sa connexion au service."),
+                            std::nullopt, nullptr, requestSent);
+}
 
 QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
 {
+    if (shutDown_)
+        throw shutDownFailure(request, false);
     for (const RequestHook &hook : requestHooks_) {
         std::optional<HttpResponse> resolved = co_await hook(request);
         if (resolved)
@@ -112,6 +187,12 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
         failure = f;
     }
 
+    // Once shut down, the hooks' owner is going away: no hook runs.
+    if (shutDown_) {
+        if (failure)
+            throw *failure;
+        throw shutDownFailure(request, true);
+    }
     if (response) {
         for (const ResponseHook &hook : responseHooks_)
             hook(request, *response);
@@ -139,6 +220,7 @@ QCoro::Task<HttpResponse> HttpTransport::sendOnce(HttpRequest request)
     const bool follow = request.followRedirects && !request.isMutating();
     for (int hop = 0;; ++hop) {
         HttpResponse response = co_await exchange(request, url, headers);
+        response.url = url;
         const std::optional<QByteArray> location = headerValue(response.headers, "Location");
         if (follow && isRedirect(response.statusCode) && location && hop < maxRedirects) {
             const QUrl target = url.resolved(QUrl::fromEncoded(*location));
@@ -165,7 +247,10 @@ QCoro::Task<HttpResponse> HttpTransport::sendOnce(HttpRequest request)
             }
             co_return response;
         }
-        if (request.responseType == ResponseType::Json && !response.rawBody.trimmed().isEmpty()) {
+        // An error answer is decoded whatever was asked: a refused download
+        // carries the service's JSON error like any other request (its code
+        // decides a session renewal, its text what the user reads).
+        if (!response.rawBody.trimmed().isEmpty()) {
             auto decoded = OrderedJson::parse(response.rawBody);
             response.data = decoded ? std::move(*decoded) : OrderedJson(QString::fromUtf8(response.rawBody));
         }
@@ -177,6 +262,8 @@ QCoro::Task<HttpResponse> HttpTransport::sendOnce(HttpRequest request)
 
 QCoro::Task<HttpResponse> HttpTransport::exchange(const HttpRequest &request, QUrl url, HttpHeaders headers)
 {
+    if (shutDown_)
+        throw shutDownFailure(request, false);
     QNetworkRequest networkRequest(url);
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -278,8 +365,8 @@ QCoro::Task<HttpResponse> HttpTransport::exchange(const HttpRequest &request, QU
     }
     connectTimer->start();
 
-    if (!reply->isFinished())
-        co_await qCoro(reply, &QNetworkReply::finished);
+    ReplyFinished finished(this, reply);
+    co_await finished;
     for (QTimer *t : {connectTimer, sendTimer, receiveTimer})
         t->stop();
     reply->deleteLater();
@@ -294,6 +381,8 @@ QCoro::Task<HttpResponse> HttpTransport::exchange(const HttpRequest &request, QU
         && (error < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolFailure
             || (error == QNetworkReply::ContentReSendError && !redirectAnswer));
 
+    if (shutDown_)
+        throw shutDownFailure(request, state->sent || state->uploading || statusAttribute.isValid());
     if (state->tooLarge)
         throw TransportFailure(request, TransportFailure::Kind::BadResponse,
                                QStringLiteral("Réponse du service trop volumineuse."), std::nullopt, nullptr, true);

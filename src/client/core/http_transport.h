@@ -3,6 +3,7 @@
 #include "client/core/http_types.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QObject>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <vector>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 // The HTTP facility under HttpClient: one long-lived QNetworkAccessManager,
 // our own time-outs, manual redirects, one-shot bodies for mutating
@@ -63,10 +65,22 @@ public:
     // failure, a non-2xx answer included.
     QCoro::Task<HttpResponse> sendOnce(HttpRequest request);
 
+    // Ends every request still waiting for the network with a Cancelled
+    // failure (no hook runs) and refuses every later one. Called by the
+    // owner before it goes away, and by the destructor: a waiting caller is
+    // always resumed, never left suspended.
+    void shutDown();
+    bool isShutDown() const { return shutDown_; }
+
 private:
     QCoro::Task<HttpResponse> exchange(const HttpRequest &request, QUrl url, HttpHeaders headers);
 
+    TransportFailure shutDownFailure(const HttpRequest &request, bool requestSent) const;
+
     QNetworkAccessManager *manager_;
+    class ReplyFinished;
+    QList<ReplyFinished *> waiting_; // requests suspended until their reply finishes
+    bool shutDown_ = false;
     std::vector<RequestHook> requestHooks_;
     std::vector<ResponseHook> responseHooks_;
     std::vector<ErrorHook> errorHooks_;

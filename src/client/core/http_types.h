@@ -91,8 +91,12 @@ enum class ResponseType {
     Bytes, // raw bytes, for downloads
 };
 
-// What a caller may set on one request.
+// What a caller may set on one request. Not an aggregate on purpose: the
+// requests take it as a `= {}` default argument, and GCC 12 destroys an
+// aggregate built that way twice when the call sits in a co_await statement.
 struct RequestOptions {
+    RequestOptions() {}
+
     RequestExtras extras;
     HttpHeaders headers;                  // extra headers, sent as given
     std::optional<MultipartForm> multipart; // replaces the JSON body
@@ -142,6 +146,9 @@ struct HttpResponse {
     // Decoded JSON for a JSON request; for an answer that is not JSON, the
     // body as a text (error statuses) or null (empty body).
     OrderedJson data;
+    // The address that gave this answer: the request's own, or the last
+    // one a redirect led to. Empty for an answer no network gave.
+    QUrl url;
 };
 
 // A failed request: the request, the answer when one came, a kind, a cause

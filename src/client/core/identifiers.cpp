@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRandomGenerator>
+
+#include <cmath>
 #include <QRegularExpression>
 
 JsonFormatError::JsonFormatError(QString message)
@@ -232,10 +234,17 @@ QString newIdempotencyKey()
     return QString::fromLatin1(bytes.toHex());
 }
 
+// A display amount is always a finite number: "inf", "NaN" and numbers
+// beyond the double range read as 0, like any other unreadable amount.
+static double finiteOrZero(double value)
+{
+    return std::isfinite(value) ? value : 0.0;
+}
+
 double moneyToDouble(const OrderedJson &value)
 {
     if (value.isNumber())
-        return value.numberText().toDouble();
+        return finiteOrZero(value.numberText().toDouble());
     if (value.isString()) {
         QString text = value.toString().trimmed();
         static const QRegularExpression spaces(QStringLiteral("\\s"), QRegularExpression::UseUnicodePropertiesOption);
@@ -243,7 +252,7 @@ double moneyToDouble(const OrderedJson &value)
         text.replace(u',', u'.');
         bool ok = false;
         const double parsed = text.toDouble(&ok);
-        return ok ? parsed : 0.0;
+        return ok ? finiteOrZero(parsed) : 0.0;
     }
     return 0.0;
 }
@@ -251,6 +260,6 @@ double moneyToDouble(const OrderedJson &value)
 double moneyToDouble(const QJsonValue &value)
 {
     if (value.isDouble())
-        return value.toDouble();
+        return finiteOrZero(value.toDouble());
     return moneyToDouble(OrderedJson::fromQJson(value));
 }

@@ -273,10 +273,11 @@ QCoro::Task<void> SessionStore::restoreLegacySession(qint64 epoch)
         refresh_.reset();
         pairLoaded_ = true;
 
-        bool verified = true;
-        co_await storeRemove(secure_, sessionPairKey);
+        // Every store call counts: a pair left behind would be an earlier
+        // session restored at the next start.
+        bool verified = (co_await storeRemove(secure_, sessionPairKey)).ok();
         if (legacyUser)
-            verified = (co_await storeWrite(secure_, userIdKey, *legacyUser)).ok();
+            verified = (co_await storeWrite(secure_, userIdKey, *legacyUser)).ok() && verified;
         verified = (co_await storeWrite(secure_, accessTokenKey, *legacyToken)).ok() && verified;
         if (verified) {
             const SecureStoreResult t = co_await storeRead(secure_, accessTokenKey);
@@ -324,13 +325,15 @@ QCoro::Task<void> SessionStore::persistSession(QString token, QString actor, std
             const SecureStoreResult readBack = co_await storeRead(secure_, sessionPairKey);
             verified = readBack.ok() && readBack.value == text;
         }
-        co_await storeRemove(secure_, accessTokenKey);
-        co_await storeRemove(secure_, userIdKey);
+        // Any store failure counts as not verified.
+        verified = (co_await storeRemove(secure_, accessTokenKey)).ok() && verified;
+        verified = (co_await storeRemove(secure_, userIdKey)).ok() && verified;
     } else {
-        co_await storeRemove(secure_, sessionPairKey);
+        // The pair of an earlier session must go, or it comes back at the next start.
+        const bool pairRemoved = (co_await storeRemove(secure_, sessionPairKey)).ok();
         const bool userWritten = (co_await storeWrite(secure_, userIdKey, actor)).ok();
         const bool tokenWritten = (co_await storeWrite(secure_, accessTokenKey, token)).ok();
-        if (userWritten && tokenWritten) {
+        if (pairRemoved && userWritten && tokenWritten) {
             const SecureStoreResult u = co_await storeRead(secure_, userIdKey);
             const SecureStoreResult t = co_await storeRead(secure_, accessTokenKey);
             verified = u.ok() && u.value == actor && t.ok() && t.value == token;

@@ -40,8 +40,11 @@ private:
     qint64 contextVersion_ = 0;
 };
 
-// The optional parts of an intent, with their defaults.
+// The optional parts of an intent, with their defaults. A user-provided
+// constructor keeps it out of aggregate initialisation (see RequestOptions).
 struct FinancialIntentDetails {
+    FinancialIntentDetails() {}
+
     FinancialIntentState state = FinancialIntentState::prepared;
     bool wasAmbiguous = false;
     bool acknowledged = false;
@@ -56,6 +59,8 @@ struct FinancialIntentDetails {
 // The values a change gives. What is not given keeps its old value, except
 // errorCode and message, which are always replaced (not given: cleared).
 struct FinancialIntentChange {
+    FinancialIntentChange() {}
+
     std::optional<FinancialIntentState> state;
     std::optional<bool> wasAmbiguous;
     std::optional<bool> acknowledged;

@@ -115,6 +115,11 @@ const QString uncertainText =
 
 } // namespace
 
+QString operationUncertainText()
+{
+    return uncertainText;
+}
+
 OperationOutcomeDescription OperationOutcomeDescription::describe(const QString &requestPath,
                                                                   const std::optional<OrderedJson> &body,
                                                                   const OperationSpec &spec,

@@ -29,3 +29,7 @@ struct OperationOutcomeDescription {
                                                 const OperationSpec &spec, const OperationReceipts::Maps &maps,
                                                 std::optional<int> httpStatus, bool transportError);
 };
+
+// The text of an uncertain outcome: the operation may have been carried out.
+QString operationUncertainText();
+

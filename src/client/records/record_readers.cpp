@@ -14,12 +14,12 @@ namespace {
 QString kindName(const OrderedJson &value)
 {
     switch (value.type()) {
-    case OrderedJson::Type::Null: return QStringLiteral("null");
-    case OrderedJson::Type::Bool: return QStringLiteral("a boolean");
-    case OrderedJson::Type::Number: return QStringLiteral("a number");
-    case OrderedJson::Type::String: return QStringLiteral("a text");
-    case OrderedJson::Type::Array: return QStringLiteral("a list");
-    case OrderedJson::Type::Object: return QStringLiteral("an object");
+    case OrderedJson::Type::Null: return QStringLiteral("une valeur nulle");
+    case OrderedJson::Type::Bool: return QStringLiteral("un booléen");
+    case OrderedJson::Type::Number: return QStringLiteral("un nombre");
+    case OrderedJson::Type::String: return QStringLiteral("un texte");
+    case OrderedJson::Type::Array: return QStringLiteral("une liste");
+    case OrderedJson::Type::Object: return QStringLiteral("un objet");
     }
     return QString();
 }
@@ -154,7 +154,7 @@ std::optional<QString> strictText(const OrderedJson &object, QStringView key)
     if (!value)
         return std::nullopt;
     if (!value->isString())
-        throw JsonFormatError(QStringLiteral("%1 must be a text, not %2.").arg(key.toString(), kindName(*value)));
+        throw JsonFormatError(QStringLiteral("%1 doit être un texte, pas %2.").arg(key.toString(), kindName(*value)));
     return value->toString();
 }
 

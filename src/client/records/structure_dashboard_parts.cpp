@@ -16,7 +16,7 @@ const OrderedJson *optionalObject(const OrderedJson &json, QStringView key)
 {
     const OrderedJson *value = present(json, key);
     if (value && !value->isObject())
-        throw JsonFormatError(QStringLiteral("%1 must be an object.").arg(key.toString()));
+        throw JsonFormatError(QStringLiteral("%1 doit être un objet.").arg(key.toString()));
     return value;
 }
 
@@ -27,10 +27,10 @@ QList<OrderedJson> objectList(const OrderedJson &json, QStringView key)
     if (!value)
         return maps;
     if (!value->isArray())
-        throw JsonFormatError(QStringLiteral("%1 must be a list.").arg(key.toString()));
+        throw JsonFormatError(QStringLiteral("%1 doit être une liste.").arg(key.toString()));
     for (const OrderedJson &element : value->elements()) {
         if (!element.isObject())
-            throw JsonFormatError(QStringLiteral("every element of %1 must be an object.").arg(key.toString()));
+            throw JsonFormatError(QStringLiteral("chaque élément de %1 doit être un objet.").arg(key.toString()));
         maps.append(element);
     }
     return maps;
@@ -42,7 +42,7 @@ qint64 totalTransfers(const OrderedJson &json)
     if (!value)
         return 0;
     if (!value->isNumber())
-        throw JsonFormatError(QStringLiteral("total_transfers must be a number."));
+        throw JsonFormatError(QStringLiteral("total_transfers doit être un nombre."));
     const double number = value->numberText().toDouble();
     if (!std::isfinite(number))
         return 0;

@@ -52,7 +52,7 @@ QDateTime createdAtOf(const OrderedJson &json)
         if (std::optional<QDateTime> parsed = parseIso(spaced))
             return *parsed;
     }
-    throw JsonFormatError(QStringLiteral("created_at is not an ISO 8601 date and time: %1").arg(*text));
+    throw JsonFormatError(QStringLiteral("created_at n’est pas une date et heure ISO 8601 : %1").arg(*text));
 }
 
 OrderedJson optionalText(const std::optional<QString> &value)

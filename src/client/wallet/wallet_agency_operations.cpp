@@ -230,7 +230,7 @@ QCoro::Task<OrderedJson> WalletAgencyOperations::agencyConfirmInternational(std:
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::fundAgencyFromWallet(OrderedJson body) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/agency/fund-from-wallet"), std::move(body));
+    co_return co_await postMoneyObject(QStringLiteral("/v1/agency/fund-from-wallet"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::createAgencyTransfer(AgencyTransferRequest request) const
@@ -322,5 +322,5 @@ QCoro::Task<OrderedJson> WalletAgencyOperations::cabineRevenueReport(std::option
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::fundCabineFromWallet(OrderedJson body) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/cabine/fund-from-wallet"), std::move(body));
+    co_return co_await postMoneyObject(QStringLiteral("/v1/cabine/fund-from-wallet"), std::move(body));
 }

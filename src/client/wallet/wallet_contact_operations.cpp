@@ -182,7 +182,7 @@ QCoro::Task<OrderedJson> WalletContactOperations::createEscrow(QString title, QS
     body.set(QStringLiteral("currency"), currency);
     putOptional(body, QStringLiteral("conditions"), std::optional<QString>(conditions));
     putOptional(body, QStringLiteral("transaction_pin"), pin);
-    co_return co_await postObject(QStringLiteral("/v1/escrow/create"), std::move(body));
+    co_return co_await postMoneyObject(QStringLiteral("/v1/escrow/create"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::disputeEscrow(QString escrowId, QString reason) const
@@ -238,7 +238,7 @@ QCoro::Task<OrderedJson> WalletContactOperations::contributeGroupPurchase(QStrin
     body.set(QStringLiteral("amount"), amountNumber(amount));
     putOptional(body, QStringLiteral("quantity_requested"), quantity);
     putOptional(body, QStringLiteral("transaction_pin"), pin);
-    co_return co_await postObject(QStringLiteral("/v1/group-purchases/contribute"), std::move(body));
+    co_return co_await postMoneyObject(QStringLiteral("/v1/group-purchases/contribute"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::orderGroupPurchase(QString campaignId) const

@@ -2,6 +2,8 @@
 
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
+#include "client/outcomes/operation_outcome_description.h"
+#include "client/wallet/financial_intent_operations.h"
 
 #include <QUrl>
 
@@ -209,6 +211,30 @@ QCoro::Task<OrderedJson> WalletServiceBase::getObject(QString path, OrderedJson 
 QCoro::Task<OrderedJson> WalletServiceBase::postObject(QString path, std::optional<OrderedJson> body, RequestOptions options) const
 {
     co_return objectOf(co_await sendPost(std::move(path), std::move(body), std::move(options)));
+}
+
+QCoro::Task<OrderedJson> WalletServiceBase::postMoneyObject(QString path, OrderedJson body) const
+{
+    std::optional<HttpResponse> response;
+    std::optional<WalletException> failure;
+    bool uncertain = false;
+    try {
+        response = co_await http_.post(std::move(path), std::move(body));
+    } catch (const TransportFailure &transport) {
+        failure = handleError(transport);
+        const std::optional<int> status = transport.statusCode();
+        const bool unreadableSuccess = status && *status >= 200 && *status < 300;
+        const bool noAnswer = !transport.response() && transport.requestSent();
+        uncertain = !transport.walletCause() && (noAnswer || unreadableSuccess);
+    }
+    if (failure) {
+        if (uncertain)
+            throw FinancialIntentUncertainException(WalletException(operationUncertainText()));
+        throw *failure;
+    }
+    if (!response->data.isObject())
+        throw FinancialIntentUncertainException(WalletException(operationUncertainText()));
+    co_return response->data;
 }
 
 QCoro::Task<OrderedJson> WalletServiceBase::putObject(QString path, std::optional<OrderedJson> body, RequestOptions options) const

@@ -217,21 +217,6 @@ QCoro::Task<QByteArray> WalletTontineOperations::tontineAttachmentBytes(QString 
     RequestOptions options;
     options.responseType = ResponseType::Bytes;
     QString path = requestPath(tontineId, requestId, QStringLiteral("/attachments/") + idSegment(attachmentId));
-    try {
-        const HttpResponse response = co_await http().get(std::move(path), {}, std::move(options));
-        co_return response.rawBody;
-    } catch (const TransportFailure &failure) {
-        // A refusal asked as raw bytes still carries the service's JSON
-        // error: read it so the caller sees the service's own text.
-        TransportFailure decoded = failure;
-        std::optional<HttpResponse> response = failure.response();
-        if (response && !response->data.isObject()) {
-            if (std::optional<OrderedJson> body = OrderedJson::parse(response->rawBody)) {
-                response->data = *body;
-                decoded = TransportFailure(failure.request(), failure.kind(), failure.message(), response,
-                                           failure.cause(), failure.requestSent());
-            }
-        }
-        throw handleError(decoded);
-    }
+    const HttpResponse response = co_await sendGet(std::move(path), OrderedJson(), std::move(options));
+    co_return response.rawBody;
 }

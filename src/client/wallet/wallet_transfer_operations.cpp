@@ -119,10 +119,10 @@ QCoro::Task<TransactionPage> WalletTransferOperations::getTransactions(int limit
     }
     try {
         if (!items->isArray())
-            throw JsonFormatError(QStringLiteral("transactions must be a list."));
+            throw JsonFormatError(QStringLiteral("transactions doit être une liste."));
         for (const OrderedJson &item : items->elements()) {
             if (!item.isObject())
-                throw JsonFormatError(QStringLiteral("every transaction must be an object."));
+                throw JsonFormatError(QStringLiteral("chaque transaction doit être un objet."));
             page.transactions.append(Transaction::fromJson(item));
         }
         const OrderedJson *pagination = answer.find(u"pagination");
@@ -131,11 +131,11 @@ QCoro::Task<TransactionPage> WalletTransferOperations::getTransactions(int limit
         else if (pagination->isObject())
             page.pagination = *pagination;
         else
-            throw JsonFormatError(QStringLiteral("pagination must be an object."));
+            throw JsonFormatError(QStringLiteral("pagination doit être un objet."));
     } catch (const JsonFormatError &e) {
         // A date or number that does not parse is a parsing failure; any
         // value of the wrong kind is a format failure.
-        if (e.message().contains(QStringLiteral(" is not ")))
+        if (e.message().contains(QStringLiteral(" n’est pas ")))
             throw WalletException(QStringLiteral("Erreur de parsing : ") + e.message());
         throw WalletException(QStringLiteral("Erreur de format des données reçues : ") + e.message());
     }

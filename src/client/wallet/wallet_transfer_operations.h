@@ -20,8 +20,11 @@ struct TransactionPage {
     OrderedJson pagination;
 };
 
-// The named options of a ledger read.
+// The named options of a ledger read. A user-provided constructor keeps it
+// out of aggregate initialisation (see RequestOptions).
 struct TransactionPageOptions {
+    TransactionPageOptions() {}
+
     std::optional<QString> currency; // sent when given, even empty
     std::optional<QString> cursor;   // sent only in cursor mode
     bool cursorMode = false;

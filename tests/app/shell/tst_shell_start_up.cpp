@@ -211,6 +211,23 @@ private Q_SLOTS:
         QVERIFY(!TicketingLinks::tokenFrom(cagnotteAppLink()));
     }
 
+    void userInformationIsOneRuleForTheThreeLinks()
+    {
+        // Empty user information names the same place; any other refuses the link.
+        QCOMPARE(CagnotteLinks::tokenFrom(QStringLiteral("zorvane://@app/cagnottes/invite/") + token), lowerToken);
+        QCOMPARE(TicketingLinks::tokenFrom(QStringLiteral("zorvane://@app/ticket-events/invite/") + token), lowerToken);
+        QCOMPARE(CheckoutLinks::destination(QUrl(QStringLiteral("zorvane://@app/checkout/MPABCDEF0123"))),
+                 QStringLiteral("/checkout/MPABCDEF0123"));
+        for (const QString &user : {QStringLiteral("me@"), QStringLiteral(":pw@"), QStringLiteral("me:@")}) {
+            QVERIFY2(!CagnotteLinks::tokenFrom(QStringLiteral("zorvane://") + user + QStringLiteral("app/cagnottes/invite/") + token),
+                     qPrintable(user));
+            QVERIFY2(!TicketingLinks::tokenFrom(QStringLiteral("zorvane://") + user + QStringLiteral("app/ticket-events/invite/") + token),
+                     qPrintable(user));
+            QVERIFY2(!CheckoutLinks::destination(QUrl(QStringLiteral("zorvane://") + user + QStringLiteral("app/checkout/MPABCDEF0123"))),
+                     qPrintable(user));
+        }
+    }
+
     void engineArgumentsReachTheCaptureUnchanged()
     {
         // What the program hands over: every argument after the program name, in UTF-8.

@@ -6,6 +6,8 @@
 #include "client/core/identifiers.h"
 #include "platform/memory_secure_store.h"
 #include "platform/preferences_store.h"
+#include "client/core/session_store.h"
+#include "../core/session_fixtures.h"
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
 
@@ -77,6 +79,51 @@ private Q_SLOTS:
         QCOMPARE(runTask(f.client.getUserId()), std::optional<QString>(QStringLiteral("u-1")));
         // A trust token without its expiry is not stored.
         QVERIFY(!f.secure.entries().contains(QStringLiteral("zorvane_mfa_trust_v1")));
+    }
+
+    // Every sign-in asks for a refresh token and the service sends one: the
+    // stored session must keep it intact, several sign-ins in a row, and
+    // renew with it after a 401.
+    void signInWithARefreshTokenKeepsIt_data()
+    {
+        QTest::addColumn<bool>("registration");
+        QTest::newRow("sign-in") << false;
+        QTest::newRow("registration") << true;
+    }
+
+    void signInWithARefreshTokenKeepsIt()
+    {
+        QFETCH(bool, registration);
+        Fixture f;
+        const QByteArray path = registration ? "/auth/register" : "/auth/login";
+        fixtures::Session last;
+        for (const char family : {'a', 'b', 'c'}) {
+            last = fixtures::sessionFor(QStringLiteral("u-") + QLatin1Char(family), family);
+            f.service.on("POST", path,
+                         FakeResponse::json({{"success", true}, {"token", last.token}, {"user_id", last.userId},
+                                             {"refresh_token", last.refresh}}));
+            const QJsonObject answer = registration
+                ? runTask(f.auth.registerAccount("a@b.cd", "Secret123", "+243812345678"))
+                : runTask(f.auth.login("a@b.cd", "Secret123"));
+            QCOMPARE(answer.value("user_id").toString(), last.userId);
+            QCOMPARE(runTask(f.client.session().refreshCredential()), std::optional<QString>(last.refresh));
+        }
+        QVERIFY(f.secure.entries().value(SessionStore::sessionPairKey).contains(last.refresh));
+
+        // The kept refresh token renews the session after a 401.
+        const QString rotated = fixtures::refreshFor(last.refresh.left(32), 'e');
+        const QString renewedToken = fixtures::jwtWithPayload(
+            QStringLiteral(R"({"user_id":"%1","jti":"%2","n":2})").arg(last.userId, last.refresh.left(32)).toUtf8());
+        f.service.enqueue("GET", "/auth/profile", FakeResponse::json(401, {{"error_code", "access_session_rejected"}}));
+        f.service.on("GET", "/auth/profile", FakeResponse::json({{"success", true}, {"user_id", last.userId}}));
+        f.service.on("POST", "/auth/refresh",
+                     FakeResponse::json({{"success", true}, {"token", renewedToken}, {"user_id", last.userId},
+                                         {"refresh_token", rotated}}));
+        QCOMPARE(runTask(f.auth.getProfile()).value("user_id").toString(), last.userId);
+        const QList<RecordedRequest> refreshes = f.service.requestsTo("POST", "/auth/refresh");
+        QCOMPARE(refreshes.size(), 1);
+        QCOMPARE(refreshes.first().json().value("refresh_token").toString(), last.refresh);
+        QCOMPARE(runTask(f.client.session().refreshCredential()), std::optional<QString>(rotated));
     }
 
     void loginChallenges_data()

@@ -95,6 +95,8 @@ QCoro::Task<SecureStoreResult> ControlledSecureStore::remove(QString key)
     log.append(QStringLiteral("remove ") + key);
     if (unavailable)
         co_return SecureStoreResult::failure(QStringLiteral("unavailable"));
+    if (failRemoves.remove(key))
+        co_return SecureStoreResult::failure(QStringLiteral("remove refused"));
     entries.remove(key);
     co_return SecureStoreResult::done();
 }

@@ -126,6 +126,7 @@ public:
     QSet<QString> holdReads;  // reads of these keys wait for release()
     QSet<QString> holdWrites; // writes of these keys wait for release()
     int failWrites = 0;       // the next N writes fail
+    QSet<QString> failRemoves; // the next remove of each of these keys fails (once)
     bool garbleReadBack = false; // reads return a changed value
     bool unavailable = false;    // every call fails
     int held = 0;

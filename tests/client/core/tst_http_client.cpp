@@ -494,6 +494,30 @@ private Q_SLOTS:
         QVERIFY(!failure->requestSent());
     }
 
+    // Requests still waiting when the client goes away end with a failure
+    // (their callers resume, nothing leaks); a mutating one stays "may have
+    // arrived". No hook of the departed client runs.
+    void requestsWaitingAtDestructionFail()
+    {
+        service->on("GET", "/v1/balance", FakeResponse::json(ok()).withDelay(5000));
+        service->on("POST", "/wallet/transfer", FakeResponse::json(ok()).withDelay(5000));
+        auto read = start(client->get(QStringLiteral("/v1/balance")));
+        auto payment = start(client->post(QStringLiteral("/wallet/transfer"), body(R"({"amount":"5.0000"})")));
+        QVERIFY(service->waitForRequests(2));
+        const int published = outcomes->published.size();
+        client.reset();
+        QVERIFY(read.done());
+        QVERIFY(payment.done());
+        for (const auto &failure : {read.state->failure(), payment.state->failure()}) {
+            QVERIFY(failure);
+            QCOMPARE(failure->kind(), TransportFailure::Kind::Cancelled);
+            QCOMPARE(failure->message(),
+                     QStringLiteral("Requête interrompue : l’application ferme sa connexion au service."));
+        }
+        QVERIFY(payment.state->failure()->requestSent());
+        QCOMPARE(outcomes->published.size(), published);
+    }
+
     // A time-out after sending is a receive time-out, never a cancel.
     void receiveTimeoutAfterSending()
     {
@@ -558,6 +582,68 @@ private Q_SLOTS:
         QCOMPARE(service->last()->header("Authorization"), bearer(alice.token));
     }
 
+    // A 401 from a host that a redirect led to is that host's answer: it
+    // never renews the session nor signs out.
+    void rejectionFromARedirectTargetKeepsTheSession_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("access session rejected") << QStringLiteral("access_session_rejected");
+        QTest::newRow("no code") << QString();
+    }
+
+    void rejectionFromARedirectTargetKeepsTheSession()
+    {
+        QFETCH(QString, code);
+        FakeWalletService elsewhere;
+        QVERIFY(elsewhere.start());
+        elsewhere.setFallback([code](const RecordedRequest &) {
+            return FakeResponse::json(401, code.isEmpty() ? QJsonObject{{"error", "Non autorisé"}} : rejected(code));
+        });
+        const Session alice = sessionFor(QStringLiteral("alice"), 'a');
+        signIn(alice.userId, alice.token, alice.refresh);
+        const qint64 epoch = client->sessionEpoch();
+        service->on("GET", "/v1/public/page", FakeResponse::redirect(302, elsewhere.baseUrl().toUtf8() + "/page"));
+        const auto failure = run(client->get(QStringLiteral("/v1/public/page"))).failure();
+        QVERIFY(failure);
+        QCOMPARE(failure->statusCode(), std::optional<int>(401));
+        QCOMPARE(elsewhere.requests().size(), 1);
+        QCOMPARE(service->countOf("POST", "/auth/refresh"), 0);
+        QCOMPARE(client->sessionEpoch(), epoch);
+        QCOMPARE(client->session().memoryToken(), std::optional<QString>(alice.token));
+    }
+
+    // At scale: fifty requests rejected together share one refresh and are
+    // each replayed once with the new token.
+    void fiftyConcurrentRejectionsShareOneRefresh()
+    {
+        const Session alice = sessionFor(QStringLiteral("alice"), 'a');
+        signIn(alice.userId, alice.token, alice.refresh);
+        const QString family = alice.refresh.left(32);
+        const QString rotatedRefresh = refreshFor(family, 'e');
+        const QString newToken = jwtWithPayload(QStringLiteral(R"({"user_id":"alice","jti":"%1","n":2})").arg(family).toUtf8());
+        service->on("GET", "/v1/balance", [&](const RecordedRequest &r) {
+            return r.header("Authorization") == bearer(newToken)
+                ? FakeResponse::json(ok())
+                : FakeResponse::json(401, rejected(QStringLiteral("access_session_rejected")));
+        });
+        service->on("POST", "/auth/refresh",
+                    FakeResponse::json(ok({{QStringLiteral("user_id"), QStringLiteral("alice")},
+                                           {QStringLiteral("token"), newToken},
+                                           {QStringLiteral("refresh_token"), rotatedRefresh}}))
+                        .withDelay(200));
+        std::vector<Running<HttpResponse>> reads;
+        for (int i = 0; i < 50; ++i)
+            reads.push_back(start(client->get(QStringLiteral("/v1/balance"))));
+        for (Running<HttpResponse> &read : reads) {
+            const Finished<HttpResponse> done = finish(std::move(read));
+            QVERIFY(done.value);
+            QCOMPARE(done.value->statusCode, 200);
+        }
+        QCOMPARE(service->countOf("POST", "/auth/refresh"), 1);
+        QCOMPARE(service->countOf("GET", "/v1/balance"), 100);
+        QCOMPARE(client->session().memoryToken(), std::optional<QString>(newToken));
+    }
+
     // Rejected requests in one session epoch share one refresh; each is
     // replayed once with the new token; the epoch does not move.
     void concurrentRejectionsShareOneRefresh()
@@ -607,9 +693,18 @@ private Q_SLOTS:
 
     // How a 401 ends, for each kind of request and renewal.
     // One rejected request: one refresh with the stored refresh token, then
-    // one replay that carries the rotated access token, which is kept.
+    // one replay that carries the rotated access token, which is kept. A
+    // download (raw bytes) reads the service's JSON error the same way.
+    void rejectionRefreshesOnceAndReplaysWithRotatedToken_data()
+    {
+        QTest::addColumn<bool>("download");
+        QTest::newRow("json") << false;
+        QTest::newRow("raw bytes") << true;
+    }
+
     void rejectionRefreshesOnceAndReplaysWithRotatedToken()
     {
+        QFETCH(bool, download);
         const Session alice = sessionFor(QStringLiteral("alice"), 'a');
         signIn(alice.userId, alice.token, alice.refresh);
         const qint64 epoch = client->sessionEpoch();
@@ -626,7 +721,10 @@ private Q_SLOTS:
                                            {QStringLiteral("token"), newToken},
                                            {QStringLiteral("refresh_token"), rotatedRefresh}})));
 
-        const HttpResponse answer = runTask(client->get(QStringLiteral("/auth/profile")));
+        RequestOptions options;
+        if (download)
+            options.responseType = ResponseType::Bytes;
+        const HttpResponse answer = runTask(client->get(QStringLiteral("/auth/profile"), OrderedJson(), options));
         QCOMPARE(answer.statusCode, 200);
         QCOMPARE(service->countOf("POST", "/auth/refresh"), 1);
         const RecordedRequest refresh = service->requestsTo("POST", "/auth/refresh").first();

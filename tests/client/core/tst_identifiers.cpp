@@ -247,6 +247,12 @@ private Q_SLOTS:
         QTest::newRow("not a number") << QByteArray(R"("abc")") << 0.0;
         QTest::newRow("null") << QByteArray("null") << 0.0;
         QTest::newRow("boolean") << QByteArray("true") << 0.0;
+        // A display amount is always finite.
+        QTest::newRow("infinity text") << QByteArray(R"("inf")") << 0.0;
+        QTest::newRow("negative infinity text") << QByteArray(R"("-Infinity")") << 0.0;
+        QTest::newRow("NaN text") << QByteArray(R"("NaN")") << 0.0;
+        QTest::newRow("number beyond double") << QByteArray("1e400") << 0.0;
+        QTest::newRow("text beyond double") << QByteArray(R"("1e400")") << 0.0;
     }
 
     void moneyValues()

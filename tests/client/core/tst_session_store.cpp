@@ -214,6 +214,60 @@ private Q_SLOTS:
         QCOMPARE(userId(*newClient()), std::optional<QString>(QStringLiteral("bob")));
     }
 
+    // A store that refuses one delete and accepts the writes: the earlier
+    // user's pair may still be there, so the save is not verified and the
+    // next start restores nobody.
+    void refusedDeleteIsNotVerified_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("session without refresh token") << "save";
+        QTest::newRow("legacy session moved") << "legacy";
+    }
+
+    void refusedDeleteIsNotVerified()
+    {
+        QFETCH(QString, step);
+        const Session alice = sessionFor(QStringLiteral("alice"), 'a');
+        {
+            auto first = newClient();
+            QVERIFY(runVoid(first->saveToken(alice.token, alice.userId, alice.refresh)).done);
+            QVERIFY(!first->usesTemporarySession());
+        }
+        QVERIFY(store->entries.contains(SessionStore::sessionPairKey));
+        store->failRemoves.insert(SessionStore::sessionPairKey);
+        const QString bobToken = jwt(QStringLiteral("bob"), hex(32, 'b'));
+        auto client = newClient();
+        if (step == u"save") {
+            QVERIFY(runVoid(client->saveToken(bobToken, QStringLiteral("bob"))).done);
+        } else {
+            prefs->setString(SessionStore::accessTokenKey, bobToken);
+            prefs->setString(SessionStore::userIdKey, QStringLiteral("bob"));
+        }
+        QCOMPARE(token(*client), std::optional<QString>(bobToken));
+        QVERIFY(client->usesTemporarySession());
+        QCOMPARE(prefs->boolValue(SessionStore::sessionClearedKey), std::optional<bool>(true));
+        QCOMPARE(userId(*newClient()), std::nullopt);
+    }
+
+    // Sign-out announces the new epoch with the account already unbound.
+    void signOutUnbindsBeforeTheNewEpoch()
+    {
+        const Session alice = sessionFor(QStringLiteral("alice"), 'a');
+        auto client = newClient();
+        QVERIFY(runVoid(client->saveToken(alice.token, alice.userId, alice.refresh)).done);
+        client->bindBusinessAccount(QStringLiteral("acc-1"), 3);
+        client->setAccountContextPending(true);
+        std::optional<QString> boundAtEpoch = QStringLiteral("unheard");
+        bool pendingAtEpoch = true;
+        connect(client.get(), &HttpClient::sessionEpochChanged, this, [&](qint64) {
+            boundAtEpoch = client->boundBusinessAccount();
+            pendingAtEpoch = client->accountContextPending();
+        });
+        QVERIFY(runVoid(client->logout()).done);
+        QCOMPARE(boundAtEpoch, std::nullopt);
+        QVERIFY(!pendingAtEpoch);
+    }
+
     // A sign-out's cleanup never overtakes a save that started before it.
     void writesAreSerialised()
     {

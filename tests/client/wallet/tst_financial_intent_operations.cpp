@@ -206,14 +206,22 @@ private Q_SLOTS:
         QCOMPARE(result.value(u"_client_intent_http_status"), OrderedJson::integer(200));
     }
 
+    // Every kind has a row: an empty body either gives a service path or is
+    // refused with a French message (a missing id, a missing action); a kind
+    // without a row would end in a logic error instead.
     void everyKindHasARoute()
     {
         for (FinancialIntentKind kind : allFinancialIntentKinds()) {
+            const QByteArray name = financialIntentKindWire(kind).toUtf8();
             const FinancialIntent intent = intentOf(kind, "{}");
             try {
-                FinancialIntentOperations::financialIntentRoute(intent);
-            } catch (const WalletException &) {
-                // A missing id is refused with a message; a kind without a row would not be.
+                const QString path = FinancialIntentOperations::financialIntentRoute(intent);
+                QVERIFY2(path.startsWith(u'/') && path.size() > 1, name.constData());
+                QVERIFY2(!FinancialIntentOperations::financialIntentPinKey(kind).isEmpty(), name.constData());
+            } catch (const WalletException &refusal) {
+                QVERIFY2(!refusal.message().trimmed().isEmpty(), name.constData());
+            } catch (const std::logic_error &) {
+                QFAIL(("no route for the kind " + name).constData());
             }
         }
     }

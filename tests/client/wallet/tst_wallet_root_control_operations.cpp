@@ -172,6 +172,24 @@ private Q_SLOTS:
             QCOMPARE(run.code, s("intent_actor_changed"));
         }
     }
+
+    // A refused export keeps the service's own text and code.
+    void exportRefusalKeepsTheServiceText()
+    {
+        FakeWalletService service;
+        QVERIFY(service.start());
+        service.setFallback([](const RecordedRequest &) {
+            return FakeResponse::raw(403, R"({"error":"Export réservé aux root actifs","error_code":"root_only"})");
+        });
+        HttpClient http;
+        http.init(service.baseUrl());
+        runTask(http.saveToken(jwtFor(rootUser), rootUser));
+        Probe probe(http);
+        const OperationRun run = runOperation(probe, exportCall(&WalletRootControlOperations::rootExportAuditCsv));
+        QVERIFY(run.threw);
+        QCOMPARE(run.message, s("Export réservé aux root actifs"));
+        QCOMPARE(run.code, s("root_only"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWalletRootControlOperations)

@@ -2,12 +2,15 @@
 // wallet service: what the service answers, and what the screens are shown.
 
 #include "client/core/http_client.h"
+#include "client/wallet/financial_intent_operations.h"
 #include "client/wallet/wallet_service_base.h"
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
 
 #include <QCoroTask>
 #include <QTest>
+
+Q_DECLARE_METATYPE(FakeResponse)
 
 namespace {
 
@@ -17,6 +20,7 @@ public:
     using WalletServiceBase::WalletServiceBase;
     using WalletServiceBase::getObject;
     using WalletServiceBase::postObject;
+    using WalletServiceBase::postMoneyObject;
 };
 
 struct Caught {
@@ -145,6 +149,70 @@ private Q_SLOTS:
         QCOMPARE(caught.message, QStringLiteral("Impossible de se connecter au serveur. Vérifiez votre connexion."));
         QCOMPARE(caught.code, std::optional<QString>(QStringLiteral("network_unavailable")));
         QVERIFY(!caught.status.has_value());
+    }
+
+    // A service that takes too long: the screens read the time-out's own
+    // text and code, never a raw transport message.
+    void receiveTimeOutText()
+    {
+        FakeWalletService service;
+        QVERIFY(service.start());
+        service.on("GET", "/v1/thing", FakeResponse::json({{"success", true}}).withDelay(3000));
+        HttpClient http;
+        http.init(service.baseUrl());
+        Facade facade(http);
+        RequestOptions options;
+        options.receiveTimeout = std::chrono::milliseconds(150);
+        const Caught caught = run(facade.getObject(QStringLiteral("/v1/thing"), OrderedJson(), options));
+        QVERIFY(caught.threw);
+        QCOMPARE(caught.message, QStringLiteral("Le serveur met trop de temps à répondre. Réessayez."));
+        QCOMPARE(caught.code, std::optional<QString>(QStringLiteral("network_unavailable")));
+        QVERIFY(!caught.status.has_value());
+    }
+
+    // A money request without idempotency key: once it may have left, a
+    // failure without a readable answer is uncertain, never a plain failure;
+    // a refusal the service stated stays a refusal.
+    void moneyRequestWithoutKey_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<bool>("uncertain");
+        QTest::addColumn<QString>("message");
+        const QString unsure = QStringLiteral(
+            "Le résultat n’a pas pu être confirmé. Vérifiez l’historique ou les tickets avant de recommencer.");
+        QTest::newRow("dropped connection") << FakeResponse::dropped() << true << unsure;
+        QTest::newRow("unreadable success") << FakeResponse::raw(200, "{not json") << true << unsure;
+        QTest::newRow("success that is not an object") << FakeResponse::raw(200, "[1]") << true << unsure;
+        QTest::newRow("stated refusal") << FakeResponse::json(400, {{"error", "Solde insuffisant"}}) << false
+                                        << QStringLiteral("Solde insuffisant");
+    }
+
+    void moneyRequestWithoutKey()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(bool, uncertain);
+        QFETCH(QString, message);
+        FakeWalletService service;
+        QVERIFY(service.start());
+        service.on("POST", "/v1/escrow/create", answer);
+        HttpClient http;
+        http.init(service.baseUrl());
+        Facade facade(http);
+        bool sawUncertain = false;
+        QString text;
+        try {
+            runTask(facade.postMoneyObject(QStringLiteral("/v1/escrow/create"),
+                                           *OrderedJson::parse(R"({"amount":"5.00"})")));
+            QFAIL("no failure");
+        } catch (const FinancialIntentUncertainException &e) {
+            sawUncertain = true;
+            text = e.message();
+        } catch (const WalletException &e) {
+            text = e.message();
+        }
+        QCOMPARE(sawUncertain, uncertain);
+        QCOMPARE(text, message);
+        QCOMPARE(service.countOf("POST", "/v1/escrow/create"), 1);
     }
 
     void answerThatIsNotAnObjectIsAFormatError()

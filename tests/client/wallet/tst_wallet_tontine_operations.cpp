@@ -144,7 +144,9 @@ private Q_SLOTS:
         HttpClient http;
         http.init(service.baseUrl());
         Probe probe(http);
-        const QByteArray bytes("%PDF-1.4\x00\x01binary", 17);
+        // A NUL and a control byte amid text: the upload must carry them as they are.
+        const QByteArray bytes = QByteArray("%PDF-1.4") + '\0' + '\x01' + QByteArray("binary");
+        QCOMPARE(bytes.size(), 16);
         const OrderedJson answer = runTask(probe.uploadTontineRequestAttachment(
             s("t/1"), s("r1"), bytes, s("reçu.pdf"), "application/pdf"));
         QCOMPARE(answer.value(u"attachment_id").toString(), s("a1"));

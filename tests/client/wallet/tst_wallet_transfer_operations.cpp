@@ -201,7 +201,21 @@ private Q_SLOTS:
             << QByteArray("[]") << QStringLiteral("Format de réponse inattendu du serveur") << 1;
         QTest::newRow("ledger item not an object")
             << ProbeCall([](OperationProbe &p) { runTask(p.getTransactions(5, 0)); })
-            << QByteArray(R"({"transactions":[1]})") << QStringLiteral("Erreur de format des données reçues : ") << 1;
+            << QByteArray(R"({"transactions":[1]})")
+            << QStringLiteral("Erreur de format des données reçues : chaque transaction doit être un objet.") << 1;
+        // What a user sees of a record that cannot be read is French, to the end.
+        QTest::newRow("ledger date of the wrong kind")
+            << ProbeCall([](OperationProbe &p) { runTask(p.getTransactions(5, 0)); })
+            << QByteArray(R"({"transactions":[{"id":"t1","created_at":5}]})")
+            << QStringLiteral("Erreur de format des données reçues : created_at doit être un texte, pas un nombre.") << 1;
+        QTest::newRow("ledger date that does not parse")
+            << ProbeCall([](OperationProbe &p) { runTask(p.getTransactions(5, 0)); })
+            << QByteArray(R"({"transactions":[{"id":"t1","created_at":"hier"}]})")
+            << QStringLiteral("Erreur de parsing : created_at n’est pas une date et heure ISO 8601 : hier") << 1;
+        QTest::newRow("ledger pagination of the wrong kind")
+            << ProbeCall([](OperationProbe &p) { runTask(p.getTransactions(5, 0)); })
+            << QByteArray(R"({"transactions":[],"pagination":[]})")
+            << QStringLiteral("Erreur de format des données reçues : pagination doit être un objet.") << 1;
     }
     void failures()
     {

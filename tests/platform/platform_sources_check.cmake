@@ -1,0 +1,16 @@
+# Checks which sources the platform library takes on each system:
+# cmake -DSOURCE_DIR=<repo> -P platform_sources_check.cmake
+include("${SOURCE_DIR}/src/platform/platform_sources.cmake")
+zorvane_platform_sources(windows_sources "${SOURCE_DIR}/src/platform" TRUE)
+zorvane_platform_sources(linux_sources "${SOURCE_DIR}/src/platform" FALSE)
+foreach(file IN LISTS windows_sources)
+  if(file MATCHES "keychain")
+    message(FATAL_ERROR "the Windows build takes the Linux keychain store: ${file}")
+  endif()
+endforeach()
+if(NOT linux_sources MATCHES "keychain_secure_store\\.cpp")
+  message(FATAL_ERROR "the Linux build lacks its keychain store")
+endif()
+if(NOT windows_sources MATCHES "secure_store\\.cpp")
+  message(FATAL_ERROR "the Windows build lacks the store interface")
+endif()
