@@ -115,6 +115,26 @@ const Route routes[] = {
 }
 
 // The one row of the intent: the only row of its kind, or the row of its action.
+// The row of a stored intent for its status and cancellation: the values
+// are taken as they stand, so an action word no row admits falls back on
+// the kind's first row (the rows of one kind name their resource alike).
+const Route &storedRouteOf(const FinancialIntent &intent)
+{
+    const Route *first = nullptr;
+    const OrderedJson action = intent.body().value(u"action");
+    for (const Route &route : routes) {
+        if (route.kind != intent.kind())
+            continue;
+        if (route.action.isEmpty() || (action.isString() && action.toString() == route.action))
+            return route;
+        if (!first)
+            first = &route;
+    }
+    if (first)
+        return *first;
+    throw std::logic_error("financial intent kind without a route");
+}
+
 const Route &routeOf(const FinancialIntent &intent)
 {
     const Route *first = nullptr;
@@ -343,7 +363,7 @@ RequestOptions FinancialIntentOperations::financialIntentOptions(const Financial
 
 std::optional<OrderedJson> FinancialIntentOperations::financialIntentResource(const FinancialIntent &intent)
 {
-    const Route &route = routeOf(intent);
+    const Route &route = storedRouteOf(intent);
     if (route.resourceFrom == From::None)
         return std::nullopt;
     if (route.resourceFrom == From::Segment)

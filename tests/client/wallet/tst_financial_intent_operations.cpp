@@ -320,6 +320,26 @@ private Q_SLOTS:
         QVERIFY(!post.json().contains(u"idempotency_key"));
     }
 
+    // A stored Mobile Money admin action is followed up as it stands, even
+    // with an action word no route admits (an older or unknown one).
+    void storedAdminActionStatusAndCancelAsTheyStand()
+    {
+        const FinancialIntent intent = intentOf(FinancialIntentKind::mmManualAdminAction,
+                                                R"({"action":"escalate","request_id":"mm-7"})");
+        const auto submission = failureOf(ops->submitFinancialIntent(intent, QStringLiteral("0421")));
+        QVERIFY(submission);
+        QCOMPARE(submission->message(), QStringLiteral("Action Mobile Money invalide."));
+        QCOMPARE(service->requests().size(), 0);
+
+        runTask(ops->financialIntentStatus(intent));
+        const RecordedRequest get = *service->last();
+        QCOMPARE(get.query().queryItemValue(QStringLiteral("resource_id")), QStringLiteral("mm-7"));
+        runTask(ops->cancelFinancialIntent(intent, std::nullopt, QStringLiteral("0421")));
+        const RecordedRequest post = *service->last();
+        QCOMPARE(post.json().value(u"resource_id").toString(), QStringLiteral("mm-7"));
+        QCOMPARE(post.json().value(u"body").toObject().value(u"action").toString(), QStringLiteral("escalate"));
+    }
+
     void flattensSuccessfulAnswers()
     {
         const OrderedJson answer = json(R"({"success":true,"data":{"id":"c","amount":"2.50"}})");
