@@ -7,6 +7,7 @@
 // calls, so a holder that does not exist yet is simply absent.
 
 #include "client/intents/financial_intent.h"
+#include "client/json/ordered_json.h"
 #include "client/outcomes/operation_outcome.h"
 #include "theme/app_presentation.h"
 #include "theme/personal_appearance.h"
@@ -14,6 +15,7 @@
 
 #include <QCoroTask>
 #include <QJsonObject>
+#include <QList>
 #include <QMetaObject>
 #include <QString>
 
@@ -54,6 +56,15 @@ public:
     virtual void bindActor(const std::optional<QString> &actorId, bool root, bool professionalAgent,
                            qint64 sessionEpoch) = 0;
     virtual QCoro::Task<void> refresh() = 0;
+
+    // Bumped at every actor rebinding and every confirmed account switch:
+    // callers capture it before a wait and drop their result when it moved.
+    virtual qint64 generation() const { return 0; }
+    // French text of the last failure to load the accounts, if any.
+    virtual std::optional<QString> errorText() const { return std::nullopt; }
+    // The positions (one per currency, rows as received) of the active
+    // account's detail; empty without a detail.
+    virtual QList<OrderedJson> activeAccountPositions() const { return {}; }
 };
 
 // Whether the wallet service is reachable, and the offline wallet cache of
