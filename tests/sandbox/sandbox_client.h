@@ -54,7 +54,7 @@ struct SandboxClient {
 
     QJsonObject signIn(const sandbox_demo::Demo &who, std::optional<QString> code = std::nullopt)
     {
-        return runTask(auth.login(who.email, sandbox_demo::password, std::move(code)));
+        return runTask(auth.login(who.email, sandbox_demo::password, std::move(code))).toQJson().toObject();
     }
 
     // What the money-accounts holder does at sign-in: read the bootstrap and

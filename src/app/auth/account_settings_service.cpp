@@ -84,10 +84,10 @@ QCoro::Task<QJsonObject> AccountSettingsService::preferences()
 QCoro::Task<void> AccountSettingsService::savePreferences(QString preferredCurrency, QString notificationLanguage)
 {
     ProfileUpdate update;
-    QJsonObject profile;
-    profile.insert(QStringLiteral("preferred_currency"), preferredCurrency);
-    profile.insert(QStringLiteral("notification_language"), notificationLanguage);
-    update.profile = profile;
+    update.profile = OrderedJson::object({
+        {QStringLiteral("preferred_currency"), OrderedJson(preferredCurrency)},
+        {QStringLiteral("notification_language"), OrderedJson(notificationLanguage)},
+    });
     co_await authService_->updateProfile(std::move(update));
 }
 

@@ -443,7 +443,7 @@ QCoro::Task<bool> AuthProvider::login(QString email, QString password, std::opti
     notify();
 
     const bool codeGiven = code && !code->trimmed().isEmpty();
-    QJsonObject answer;
+    OrderedJson answer;
     std::exception_ptr signInFailure;
     try {
         answer = co_await authService_->login(std::move(email), std::move(password), std::move(code));
@@ -471,10 +471,10 @@ QCoro::Task<bool> AuthProvider::login(QString email, QString password, std::opti
         co_return false;
     }
 
-    if (answer.value(QLatin1String("tfa_required")) == QJsonValue(true)) {
+    if (answer.value(u"tfa_required").toBool()) {
         twoFactorRequired_ = true;
-        twoFactorChannel_ = textOf(answer.value(QLatin1String("channel")));
-        const QJsonValue expires = answer.value(QLatin1String("expires_in_seconds"));
+        twoFactorChannel_ = textOf(answer.value(u"channel").toQJson());
+        const QJsonValue expires = answer.value(u"expires_in_seconds").toQJson();
         if (expires.isDouble()) {
             const double seconds = expires.toDouble();
             twoFactorExpiresIn_ = seconds == double(qint64(seconds)) ? std::optional<int>(int(seconds)) : std::nullopt;
@@ -486,7 +486,7 @@ QCoro::Task<bool> AuthProvider::login(QString email, QString password, std::opti
             // A new challenge without an expiry: the last one's is gone.
             twoFactorExpiresIn_.reset();
         }
-        error_ = textOf(answer.value(QLatin1String("message")));
+        error_ = textOf(answer.value(u"message").toQJson());
         isLoading_ = false;
         notify();
         co_return false;
@@ -507,7 +507,7 @@ QCoro::Task<bool> AuthProvider::login(QString email, QString password, std::opti
         if (stale())
             co_return false;
         const QJsonObject profile = validatedSessionProfile(profileAnswer);
-        if (textOf(answer.value(QLatin1String("user_id"))) != profile.value(QLatin1String("user_id")).toString())
+        if (textOf(answer.value(u"user_id").toQJson()) != profile.value(QLatin1String("user_id")).toString())
             throw WalletException(kProfileMismatch);
         const TransactionPinStatus status = co_await readTransactionPinStatus(profileAnswer);
         if (stale())
@@ -1105,9 +1105,10 @@ QCoro::Task<KycSubmissionOutcome> AuthProvider::submitKyc(KycSubmission submissi
         update.files.append(
             ProfileUploadFile{QStringLiteral("profile_photo"), *submission.photoFileName, *submission.photoBytes});
 
-    QJsonObject fields;
-    fields.insert(QStringLiteral("requested_kyc_level"), submission.requestedLevel);
-    fields.insert(QStringLiteral("identity_document_type"), submission.documentType);
+    // Sent in this order.
+    OrderedJson fields = OrderedJson::object();
+    fields.set(QStringLiteral("requested_kyc_level"), OrderedJson::integer(submission.requestedLevel));
+    fields.set(QStringLiteral("identity_document_type"), OrderedJson(submission.documentType));
     const std::pair<const char *, QString> optionalFields[] = {
         {"identity_document_number", submission.documentNumber},
         {"identity_document_country", submission.documentCountry},
@@ -1116,7 +1117,7 @@ QCoro::Task<KycSubmissionOutcome> AuthProvider::submitKyc(KycSubmission submissi
     };
     for (const auto &[key, value] : optionalFields) {
         if (!value.isEmpty())
-            fields.insert(QString::fromLatin1(key), value);
+            fields.set(QString::fromLatin1(key), OrderedJson(value));
     }
     update.profile = fields;
 

@@ -157,7 +157,7 @@ WalletException AuthService::mapFailure(const TransportFailure &failure)
     if (!isSuccessStatus(result.statusCode))                                                                 \
         throw answerError(result);
 
-QCoro::Task<QJsonObject> AuthService::login(QString email, QString password, std::optional<QString> code)
+QCoro::Task<OrderedJson> AuthService::login(QString email, QString password, std::optional<QString> code)
 {
     OrderedJson body = OrderedJson::object({
         {QStringLiteral("email"), text(email)},
@@ -168,7 +168,7 @@ QCoro::Task<QJsonObject> AuthService::login(QString email, QString password, std
         body.set(QStringLiteral("tfa_code"), text(code->trimmed()));
 
     HttpResponse response;
-    std::optional<QJsonObject> deliveryChallenge;
+    std::optional<OrderedJson> deliveryChallenge;
     try {
         response = co_await client_.post(QStringLiteral("/auth/login"), body);
     } catch (const TransportFailure &failure) {
@@ -177,12 +177,14 @@ QCoro::Task<QJsonObject> AuthService::login(QString email, QString password, std
             failure.walletCause() || !failure.response() ? std::nullopt : objectOf(failure.response()->data);
         if (failed && isTrue(*failed, QLatin1String("tfa_required"))
             && failed->value(QLatin1String("error_code")).toString() == QLatin1String("tfa_delivery_unavailable")) {
-            QJsonObject challenge;
-            challenge.insert(QStringLiteral("success"), false);
-            challenge.insert(QStringLiteral("tfa_required"), true);
-            challenge.insert(QStringLiteral("message"), failed->value(QLatin1String("error")));
-            challenge.insert(QStringLiteral("channel"), failed->value(QLatin1String("channel")));
-            deliveryChallenge = challenge;
+            // In this order, the values as the service gave them.
+            const OrderedJson &data = failure.response()->data;
+            deliveryChallenge = OrderedJson::object({
+                {QStringLiteral("success"), OrderedJson(false)},
+                {QStringLiteral("tfa_required"), OrderedJson(true)},
+                {QStringLiteral("message"), data.value(u"error")},
+                {QStringLiteral("channel"), data.value(u"channel")},
+            });
         } else {
             throw mapFailure(failure);
         }
@@ -199,13 +201,16 @@ QCoro::Task<QJsonObject> AuthService::login(QString email, QString password, std
 
     if (isTrue(answer, QLatin1String("tfa_required")) && !hasToken) {
         const QJsonValue message = answer.value(QLatin1String("message"));
-        QJsonObject challenge;
-        challenge.insert(QStringLiteral("success"), false);
-        challenge.insert(QStringLiteral("tfa_required"), true);
-        challenge.insert(QStringLiteral("message"),
-                         message.isUndefined() || message.isNull() ? kTwoFactorMessage : multipartText(message));
-        challenge.insert(QStringLiteral("channel"), answer.value(QLatin1String("channel")));
-        challenge.insert(QStringLiteral("expires_in_seconds"), answer.value(QLatin1String("expires_in_seconds")));
+        const QString messageText =
+            message.isUndefined() || message.isNull() ? kTwoFactorMessage : multipartText(message);
+        // In this order; channel and expiry as the service gave them.
+        OrderedJson challenge = OrderedJson::object({
+            {QStringLiteral("success"), OrderedJson(false)},
+            {QStringLiteral("tfa_required"), OrderedJson(true)},
+            {QStringLiteral("message"), OrderedJson(messageText)},
+            {QStringLiteral("channel"), response.data.value(u"channel")},
+            {QStringLiteral("expires_in_seconds"), response.data.value(u"expires_in_seconds")},
+        });
         co_return challenge;
     }
 
@@ -219,7 +224,7 @@ QCoro::Task<QJsonObject> AuthService::login(QString email, QString password, std
         const QJsonValue trustExpiry = answer.value(QLatin1String("mfa_trust_expires_at"));
         if (trust.isString() && trustExpiry.isString())
             co_await client_.saveMfaTrust(trust.toString(), trustExpiry.toString());
-        co_return answer;
+        co_return response.data;
     }
     throw WalletException(QStringLiteral("Réponse de connexion invalide du serveur"));
 }
@@ -289,35 +294,28 @@ QCoro::Task<QJsonObject> AuthService::updateProfile(ProfileUpdate update)
 
     // Fields in order: the phone, then the profile entries (a profile
     // `phone` takes the phone's place).
-    std::vector<std::pair<QString, QJsonValue>> fields;
+    OrderedJson fields = OrderedJson::object();
     if (update.phone)
-        fields.emplace_back(QStringLiteral("phone"), *update.phone);
-    if (update.profile) {
-        for (auto it = update.profile->constBegin(); it != update.profile->constEnd(); ++it) {
-            auto existing = std::find_if(fields.begin(), fields.end(),
-                                         [&](const auto &field) { return field.first == it.key(); });
-            if (existing != fields.end())
-                existing->second = it.value();
-            else
-                fields.emplace_back(it.key(), it.value());
-        }
+        fields.set(QStringLiteral("phone"), OrderedJson(*update.phone));
+    if (update.profile && update.profile->isObject()) {
+        for (const auto &[name, value] : update.profile->members())
+            fields.set(name, value);
     }
 
     std::optional<OrderedJson> body;
     if (update.files.isEmpty()) {
-        OrderedJson json = OrderedJson::object();
-        for (const auto &[name, value] : fields)
-            json.set(name, OrderedJson::fromQJson(value));
-        body = json;
+        body = fields;
     } else {
         const bool photo = std::any_of(update.files.cbegin(), update.files.cend(), [](const ProfileUploadFile &f) {
             return f.fieldName == QLatin1String("profile_photo") || f.fieldName == QLatin1String("profile_photo_path");
         });
         MultipartForm form;
-        for (const auto &[name, value] : fields) {
-            if (value.isNull() || value.isUndefined())
+        for (const auto &[name, value] : fields.members()) {
+            if (value.isNull())
                 continue;
-            form.parts.append(MultipartPart{name, multipartText(value).toUtf8(), std::nullopt, {}});
+            // Numbers as their exact text, never through a real number.
+            const QString part = value.isNumber() ? value.numberText() : multipartText(value.toQJson());
+            form.parts.append(MultipartPart{name, part.toUtf8(), std::nullopt, {}});
         }
         if (photo)
             form.parts.append(MultipartPart{QStringLiteral("profile_photo_expected"), "1", std::nullopt, {}});

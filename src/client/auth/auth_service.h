@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/core/wallet_exception.h"
+#include "client/json/ordered_json.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -40,7 +41,9 @@ private:
 // What a profile update sends.
 struct ProfileUpdate {
     std::optional<QString> phone;
-    std::optional<QJsonObject> profile;
+    // An object: its members are sent in their order after the phone (a
+    // member named `phone` takes the phone's place).
+    std::optional<OrderedJson> profile;
     QList<ProfileUploadFile> files;
     std::optional<QString> expectedActorId;
 };
@@ -57,7 +60,7 @@ public:
     // A second-factor challenge answers {success false, tfa_required true,
     // message, channel, expires_in_seconds}; a session answer is stored and
     // returned.
-    QCoro::Task<QJsonObject> login(QString email, QString password, std::optional<QString> code = std::nullopt);
+    QCoro::Task<OrderedJson> login(QString email, QString password, std::optional<QString> code = std::nullopt);
     // `register` is a keyword: the registration is `registerAccount`.
     QCoro::Task<QJsonObject> registerAccount(QString email, QString password, QString phone);
     QCoro::Task<QJsonObject> getProfile();

@@ -269,6 +269,31 @@ QString plainDecimalOfNumber(const QString &literal)
     return sign + integer + (fraction.isEmpty() ? QString() : QStringLiteral(".") + fraction);
 }
 
+// The same value with every number written by its value alone, so that
+// 12.5, 12.50 and 1.25e1 are one amount; texts are left as they are.
+OrderedJson numbersByValue(OrderedJson value)
+{
+    switch (value.type()) {
+    case OrderedJson::Type::Number: {
+        QString plain = plainDecimalOfNumber(value.numberText());
+        if (plain == u"-0")
+            plain = QStringLiteral("0");
+        std::optional<OrderedJson> number = OrderedJson::number(plain);
+        return number ? *number : value;
+    }
+    case OrderedJson::Type::Array:
+        for (OrderedJson &element : value.elements())
+            element = numbersByValue(std::move(element));
+        return value;
+    case OrderedJson::Type::Object:
+        for (OrderedJson::Member &member : value.members())
+            member.second = numbersByValue(std::move(member.second));
+        return value;
+    default:
+        return value;
+    }
+}
+
 OrderedJson withoutMembers(OrderedJson body, std::initializer_list<QStringView> keys)
 {
     for (QStringView key : keys) {
@@ -616,7 +641,8 @@ QString financialBusinessIdentity(FinancialIntentKind kind, const OrderedJson &b
     default:
         break;
     }
-    return financialIntentKindWire(kind) + u':' + canonicalFinancialBody(rest);
+    // Amounts are compared by value; the body that is sent keeps its text.
+    return financialIntentKindWire(kind) + u':' + canonicalFinancialBody(numbersByValue(std::move(rest)));
 }
 
 QString financialTimeText(const QDateTime &time)

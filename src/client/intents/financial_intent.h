@@ -167,7 +167,8 @@ private:
 QString exactFinancialAmount(const FinancialAmountInput &amount, bool allowZero = false);
 
 // The text that recognises the same operation asked again: the kind's word,
-// ":" and the canonical body without its one-time parts.
+// ":" and the canonical body without its one-time parts, its numbers written
+// by value ("12.5" and "12.50" are one amount).
 QString financialBusinessIdentity(FinancialIntentKind kind, const OrderedJson &body);
 
 // Times of stored records: ISO 8601 in UTC with milliseconds and "Z".

@@ -71,8 +71,8 @@ private Q_SLOTS:
         f.service.on("POST", "/auth/login",
                      FakeResponse::json({{"success", true}, {"token", token("u-1")}, {"user_id", "u-1"},
                                          {"mfa_trust_token", QString(64, QLatin1Char('d'))}}));
-        const QJsonObject answer = runTask(f.auth.login("a@b.cd", "Secret123", QStringLiteral(" 42 ")));
-        QCOMPARE(answer.value("user_id").toString(), QStringLiteral("u-1"));
+        const OrderedJson answer = runTask(f.auth.login("a@b.cd", "Secret123", QStringLiteral(" 42 ")));
+        QCOMPARE(answer.value(u"user_id").toString(), QStringLiteral("u-1"));
         const QJsonObject sent = f.service.last()->json();
         QCOMPARE(sent.value("tfa_code").toString(), QStringLiteral("42"));
         QCOMPARE(sent.value("session_refresh"), QJsonValue(true));
@@ -104,7 +104,7 @@ private Q_SLOTS:
                                              {"refresh_token", last.refresh}}));
             const QJsonObject answer = registration
                 ? runTask(f.auth.registerAccount("a@b.cd", "Secret123", "+243812345678"))
-                : runTask(f.auth.login("a@b.cd", "Secret123"));
+                : runTask(f.auth.login("a@b.cd", "Secret123")).toQJson().toObject();
             QCOMPARE(answer.value("user_id").toString(), last.userId);
             QCOMPARE(runTask(f.client.session().refreshCredential()), std::optional<QString>(last.refresh));
         }
@@ -131,13 +131,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QJsonObject>("body");
         QTest::addColumn<QString>("message");
-        QTest::newRow("code required") << 200
-                                       << QJsonObject{{"tfa_required", true}, {"channel", "email"}, {"expires_in_seconds", 120}}
-                                       << "Un code de vérification est requis pour cette connexion.";
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("code required")
+            << 200 << QJsonObject{{"tfa_required", true}, {"channel", "email"}, {"expires_in_seconds", 120}}
+            << "Un code de vérification est requis pour cette connexion."
+            << R"({"success":false,"tfa_required":true,"message":"Un code de vérification est requis pour cette connexion.","channel":"email","expires_in_seconds":120})";
         QTest::newRow("delivery unavailable")
             << 503 << QJsonObject{{"tfa_required", true}, {"error_code", "tfa_delivery_unavailable"},
                                   {"error", "Le code n’a pas pu être envoyé."}, {"channel", "sms"}}
-            << "Le code n’a pas pu être envoyé.";
+            << "Le code n’a pas pu être envoyé."
+            << R"({"success":false,"tfa_required":true,"message":"Le code n’a pas pu être envoyé.","channel":"sms"})";
     }
 
     void loginChallenges()
@@ -145,13 +148,13 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QJsonObject, body);
         QFETCH(QString, message);
+        QFETCH(QString, expected);
         Fixture f;
         f.service.on("POST", "/auth/login", FakeResponse::json(status, body));
-        const QJsonObject challenge = runTask(f.auth.login("a@b.cd", "x"));
-        QCOMPARE(challenge.value("success"), QJsonValue(false));
-        QCOMPARE(challenge.value("tfa_required"), QJsonValue(true));
-        QCOMPARE(challenge.value("message").toString(), message);
-        QCOMPARE(challenge.value("channel"), body.value("channel"));
+        const OrderedJson challenge = runTask(f.auth.login("a@b.cd", "x"));
+        QCOMPARE(challenge.value(u"message").toString(), message);
+        // The challenge keeps its members in their order.
+        QCOMPARE(QString::fromUtf8(challenge.serialize()), expected);
         QVERIFY(!runTask(f.client.isAuthenticated()));
     }
 
@@ -266,7 +269,7 @@ private Q_SLOTS:
                                          {"kyc_profile_request", QJsonObject{{"status", "pending"}, {"requested_level", 3}}}}));
         ProfileUpdate update;
         update.files.append(ProfileUploadFile{QStringLiteral("profile_photo"), QStringLiteral("moi.png"), "PNG"});
-        update.profile = QJsonObject{{"requested_kyc_level", 3}};
+        update.profile = OrderedJson::object({{QStringLiteral("requested_kyc_level"), OrderedJson::integer(3)}});
         try {
             runTask(f.auth.updateProfile(update));
             QFAIL("the pending approval was not reported");
@@ -281,6 +284,34 @@ private Q_SLOTS:
         const QByteArray body = f.service.last()->body;
         QVERIFY(body.contains("name=\"profile_photo_expected\""));
         QVERIFY(body.contains("filename=\"moi.png\""));
+    }
+
+    // The phone first, then the profile's members in the caller's order (a
+    // profile phone takes the phone's place), in a JSON body and in a form.
+    void profileUpdateKeepsTheFieldOrder()
+    {
+        Fixture f;
+        f.service.on("POST", "/auth/update-profile", FakeResponse::json({{"success", true}}));
+        ProfileUpdate update;
+        update.phone = QStringLiteral("+243811111111");
+        update.profile = OrderedJson::object({
+            {QStringLiteral("notification_language"), OrderedJson(QStringLiteral("fr"))},
+            {QStringLiteral("phone"), OrderedJson(QStringLiteral("+243822222222"))},
+            {QStringLiteral("amount_limit"), *OrderedJson::number(u"12.50")},
+        });
+        runTask(f.auth.updateProfile(update));
+        QCOMPARE(f.service.last()->body,
+                 QByteArray(R"({"phone":"+243822222222","notification_language":"fr","amount_limit":12.50})"));
+
+        update.files.append(ProfileUploadFile{QStringLiteral("identity_document_front"), QStringLiteral("a.png"), "PNG"});
+        runTask(f.auth.updateProfile(update));
+        const QByteArray form = f.service.last()->body;
+        const qsizetype phone = form.indexOf("name=\"phone\"");
+        const qsizetype language = form.indexOf("name=\"notification_language\"");
+        const qsizetype limit = form.indexOf("name=\"amount_limit\"");
+        QVERIFY(phone >= 0 && phone < language && language < limit);
+        QVERIFY(form.contains("12.50"));
+        QVERIFY(!form.contains("+243811111111"));
     }
 
     void publicFileUrl()

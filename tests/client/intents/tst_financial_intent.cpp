@@ -347,6 +347,44 @@ private Q_SLOTS:
                  QStringLiteral(R"(bill_payment:{"provider_invoice_id":"x"})"));
     }
 
+    void businessIdentityComparesNumbersByValue_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("trailing zero") << R"({"amount":12.5})" << R"({"amount":12.50})" << true;
+        QTest::newRow("exponent") << R"({"amount":12.5})" << R"({"amount":1.25e1})" << true;
+        QTest::newRow("integer and fraction") << R"({"amount":1000})" << R"({"amount":1000.00})" << true;
+        QTest::newRow("negative zero") << R"({"delta":-0.0})" << R"({"delta":0})" << true;
+        QTest::newRow("nested in a list") << R"({"lines":[{"amount":2.50}]})" << R"({"lines":[{"amount":2.5}]})" << true;
+        QTest::newRow("other value") << R"({"amount":12.5})" << R"({"amount":12.51})" << false;
+        QTest::newRow("texts stay texts") << R"({"amount":"12.5"})" << R"({"amount":"12.50"})" << false;
+        QTest::newRow("text is not a number") << R"({"amount":"12.5"})" << R"({"amount":12.5})" << false;
+    }
+
+    void businessIdentityComparesNumbersByValue()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, same);
+        const QString a = financialBusinessIdentity(FinancialIntentKind::payment, json(first.toUtf8().constData()));
+        const QString b = financialBusinessIdentity(FinancialIntentKind::payment, json(second.toUtf8().constData()));
+        QCOMPARE(a == b, same);
+    }
+
+    void recordedIntentKeepsItsAmountTextButMatchesByValue()
+    {
+        const FinancialIntent stored(scope(), FinancialIntentKind::payment, QStringLiteral("0123456789abcdef"),
+                                     json(R"({"amount":12.50,"merchant_id":"m1"})"), OrderedJson(),
+                                     QDateTime::currentDateTimeUtc(), QDateTime::currentDateTimeUtc());
+        // What is sent is the caller's exact text.
+        QCOMPARE(stored.body().value(u"amount").numberText(), QStringLiteral("12.50"));
+        // The same payment asked again with 12.5 is recognised as the open one.
+        const QString again = financialBusinessIdentity(FinancialIntentKind::payment,
+                                                        json(R"({"merchant_id":"m1","amount":12.5})"));
+        QVERIFY(stored.matchesOperation(scope(), again, std::nullopt));
+    }
+
     void storedRecordRoundTrip()
     {
         FinancialIntentDetails details;
