@@ -1,5 +1,11 @@
 #include "identifiers.h"
 
+#include "wallet_exception.h"
+
+#include <QUrl>
+
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -262,4 +268,12 @@ double moneyToDouble(const QJsonValue &value)
     if (value.isDouble())
         return finiteOrZero(value.toDouble());
     return moneyToDouble(OrderedJson::fromQJson(value));
+}
+
+QString encodedPathSegment(QStringView id, const QByteArray &unescaped)
+{
+    const bool onlyDots = std::all_of(id.cbegin(), id.cend(), [](QChar c) { return c == u'.'; });
+    if (onlyDots)
+        throw WalletException(QStringLiteral("Identifiant invalide."), 400, QStringLiteral("invalid_identifier"));
+    return QString::fromLatin1(QUrl::toPercentEncoding(id.toString(), unescaped));
 }

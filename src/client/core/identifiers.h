@@ -64,6 +64,13 @@ std::optional<QString> user(QStringView userId, QStringView accountNumber, qint6
 
 } // namespace ZorvanePublicReference
 
+// One path segment made of an identifier, percent-encoded (the characters of
+// `unescaped` left as they are). An empty identifier, or one made only of
+// dots, would move the request to another path once the URL is normalised,
+// however it is encoded: it is refused before anything is sent, with a
+// WalletException "Identifiant invalide." (400, invalid_identifier).
+QString encodedPathSegment(QStringView id, const QByteArray &unescaped = QByteArray());
+
 // Exactly four ASCII digits. The client checks only this form.
 bool isValidTransactionPin(QStringView pin);
 

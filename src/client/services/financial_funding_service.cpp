@@ -10,14 +10,11 @@
 
 namespace {
 
-// One path segment, encoded as a URI component. An empty id, "." or ".."
-// (even escaped, the URL layer folds dot segments) would address another
-// resource than the one named, so such an id is refused before sending.
+// One path segment, encoded as a URI component; an empty or dot-only id is
+// refused before sending.
 QString segment(const QString &id)
 {
-    if (id.isEmpty() || id == u"." || id == u"..")
-        throw WalletException(QStringLiteral("Identifiant invalide."), 400, QStringLiteral("invalid_identifier"));
-    return QString::fromLatin1(QUrl::toPercentEncoding(id, "!'()*"));
+    return encodedPathSegment(id, "!'()*");
 }
 
 // The extra expected_actor_id, only when an id is given.

@@ -1,20 +1,18 @@
 #include "client/services/notifications_api_service.h"
 
 #include "client/core/http_client.h"
+#include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 
 #include <QUrl>
 
 namespace {
 
-// One path segment, encoded as a URI component. An empty id, "." or ".."
-// (even escaped, the URL layer folds dot segments) would address another
-// resource than the one named, so such an id is refused before sending.
+// One path segment, encoded as a URI component; an empty or dot-only id is
+// refused before sending.
 QString segment(const QString &id)
 {
-    if (id.isEmpty() || id == u"." || id == u"..")
-        throw WalletException(NotificationsApiService::unreachableText());
-    return QString::fromLatin1(QUrl::toPercentEncoding(id, "!'()*"));
+    return encodedPathSegment(id, "!'()*");
 }
 
 OrderedJson syncQuery(int limit, const std::optional<QString> &snapshot)

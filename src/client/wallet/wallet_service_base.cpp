@@ -95,15 +95,7 @@ void WalletServiceBase::validateOptionalPin(const std::optional<QString> &pin)
 
 QString WalletServiceBase::segment(QStringView id)
 {
-    // An empty identifier, or one made only of dots, would move the request
-    // to another path once the URL is normalised, however it is encoded:
-    // such an identifier is refused before anything is sent.
-    bool onlyDots = true;
-    for (const QChar c : id)
-        onlyDots = onlyDots && c == u'.';
-    if (onlyDots)
-        throw WalletException(QStringLiteral("Identifiant invalide."), 400, QStringLiteral("invalid_identifier"));
-    return QString::fromLatin1(QUrl::toPercentEncoding(id.toString()));
+    return encodedPathSegment(id);
 }
 
 void WalletServiceBase::putOptional(OrderedJson &map, const QString &key, const std::optional<QString> &text)

@@ -138,6 +138,7 @@ private Q_SLOTS:
         QTest::newRow("delete empty") << int(Delete) << QString();
         QTest::newRow("mark read dot") << int(MarkRead) << QStringLiteral(".");
         QTest::newRow("mark read empty") << int(MarkRead) << QString();
+        QTest::newRow("delete three dots") << int(Delete) << QStringLiteral("...");
     }
     void unsafeIdsAreNotSent()
     {
@@ -149,8 +150,9 @@ private Q_SLOTS:
             runTask(f.call(op, id));
             QFAIL("no failure");
         } catch (const WalletException &e) {
-            QCOMPARE(e.message(), QStringLiteral("Impossible de joindre les notifications Zorvane."));
-            QCOMPARE(e.statusCode(), std::optional<int>());
+            // A local refusal, not an unreachable service.
+            QCOMPARE(e.message(), QStringLiteral("Identifiant invalide."));
+            QVERIFY(e.hasErrorCode(u"invalid_identifier"));
         }
         QCOMPARE(f.service.requests().size(), 0);
     }
