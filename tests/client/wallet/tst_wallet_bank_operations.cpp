@@ -123,6 +123,44 @@ private Q_SLOTS:
         const OperationRun run = runOperation(probe, call);
         checkRequest(service, run, method, path, query, body, result, error);
     }
+
+    // A sign-out or another sign-in while the ticket list is on its way: the
+    // list read for the earlier session is not handed to the new one.
+    void ticketListOfAnEndedSessionIsDropped_data()
+    {
+        QTest::addColumn<bool>("anotherUser");
+        QTest::newRow("signed out") << false;
+        QTest::newRow("another user signed in") << true;
+    }
+
+    void ticketListOfAnEndedSessionIsDropped()
+    {
+        QFETCH(bool, anotherUser);
+        FakeWalletService service;
+        QVERIFY(service.start());
+        service.on("GET", "/v1/bank/tickets",
+                   FakeResponse::raw(200, R"({"tickets":[{"id":"t-1"}],"bank_staff":null})").withDelay(300));
+        HttpClient http;
+        http.init(service.baseUrl());
+        service.on("POST", "/auth/logout", FakeResponse::json({{"success", true}}));
+        runTask(http.saveToken(jwtFor(s("banker-1")), s("banker-1")));
+        std::optional<QCoro::Task<void>> change;
+        connect(&service, &FakeWalletService::requestReceived, this, [&](const RecordedRequest &) {
+            if (!change)
+                change.emplace(anotherUser ? http.saveToken(jwtFor(s("banker-2")), s("banker-2")) : http.signOut());
+        });
+        Probe probe(http);
+        try {
+            runTask(probe.getBankTickets(std::nullopt));
+            QFAIL("the list of the ended session was handed back");
+        } catch (const WalletException &e) {
+            QVERIFY(e.hasErrorCode(u"session_changed"));
+            QCOMPARE(e.message(), s("La session a changé pendant la consultation des tickets."));
+        }
+        QVERIFY(change);
+        runTask(std::move(*change));
+        QCOMPARE(service.countOf("GET", "/v1/bank/tickets"), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWalletBankOperations)
