@@ -216,6 +216,8 @@ Rectangle {
                     color: "white"
                     font.pixelSize: 32
                     font.weight: Font.ExtraBold
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 22
                     elide: Text.ElideRight
                     onTextChanged: fade.restart()
                     NumberAnimation on opacity { id: fade; from: 0.3; to: 1; duration: 200 }
@@ -229,11 +231,14 @@ Rectangle {
             }
             ToolButton {
                 objectName: "balance-eye"
-                contentItem: ZorvaneIcon {
-                    name: root.balanceVisible ? "visibility" : "visibility_off"
+                // Open eye while shown, crossed-out eye while masked.
+                contentItem: Label {
+                    objectName: "balance-eye-glyph"
+                    text: root.balanceVisible ? "◉" : "⊘"
                     color: "white"
-                    size: 22
+                    font.pixelSize: 22
                     horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
                 }
                 Accessible.name: root.balanceVisible ? "Masquer le solde" : "Afficher le solde"
                 onClicked: root.toggleBalanceVisibility()
@@ -280,10 +285,11 @@ Rectangle {
             }
         }
 
-        GridLayout {
+        Grid {
             id: actions
             objectName: "balance-actions"
             Layout.fillWidth: true
+            readonly property real cellWidth: (width - (columns - 1) * 8) / columns
             columns: BalanceCardRules.columns(width, root.textScale)
             columnSpacing: 8
             rowSpacing: 8
@@ -297,8 +303,7 @@ Rectangle {
                 delegate: HomeActionButton {
                     required property var modelData
                     objectName: "balance-action-" + modelData.key
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: (actions.width - (actions.columns - 1) * 8) / actions.columns
+                    width: actions.cellWidth
                     label: modelData.label
                     iconName: modelData.icon
                     tileColor: modelData.tile

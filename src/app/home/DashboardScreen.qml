@@ -16,6 +16,7 @@ ZorvaneSliverScaffold {
     readonly property real textScale: WidgetStyle.textScale
 
     title: "Accueil"
+    location: "/dashboard"
     refreshEnabled: true
     refreshing: dashboard.loading
     onRefreshRequested: dashboard.retry()
@@ -67,7 +68,7 @@ ZorvaneSliverScaffold {
             visible: dashboard.followUpCount > 0
             flat: true
             text: "Suivi des paiements (" + dashboard.followUpCount + ")"
-            icon.color: ZorvaneTheme.palette.warning
+            Material.foreground: ZorvaneTheme.palette.warning
             Layout.alignment: Qt.AlignRight
             onClicked: WidgetNavigator.push("/payment-recovery")
         }
@@ -113,6 +114,7 @@ ZorvaneSliverScaffold {
                         Button {
                             flat: true
                             text: "Réessayer"
+                            Material.foreground: ZorvaneTheme.palette.primary
                             Layout.alignment: Qt.AlignRight
                             onClicked: dashboard.retry()
                         }
@@ -174,7 +176,7 @@ ZorvaneSliverScaffold {
                     onCopyAccountNumber: dashboard.copyAccountNumber()
                 }
 
-                GridLayout {
+                Grid {
                     id: summary
                     objectName: "dashboard-wallet-summary"
                     visible: dashboard.summaryItems.length > 0
@@ -187,8 +189,7 @@ ZorvaneSliverScaffold {
                         model: dashboard.summaryItems
                         delegate: Rectangle {
                             required property var modelData
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: (summary.width - 8 * (summary.columns - 1)) / summary.columns
+                            width: (summary.width - 8 * (summary.columns - 1)) / summary.columns
                             implicitHeight: itemColumn.implicitHeight + 20
                             radius: 14
                             color: ZorvaneTheme.palette.surface
@@ -243,6 +244,7 @@ ZorvaneSliverScaffold {
                         enabled: dashboard.canOrganize
                         flat: true
                         text: "Organiser"
+                        Material.foreground: ZorvaneTheme.palette.primary
                         onClicked: dashboard.organize()
                     }
                 }
@@ -267,7 +269,7 @@ ZorvaneSliverScaffold {
                     checkable: true
                     flat: true
                     text: "Tous les services"
-                    icon.color: ZorvaneTheme.palette.textPrimary
+                    Material.foreground: ZorvaneTheme.palette.textPrimary
                     Layout.fillWidth: true
                 }
                 HomeServiceGrid {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
@@ -78,7 +79,7 @@ Popup {
                         ToolButton {
                             objectName: "editor-up-" + modelData.id
                             enabled: !modelData.first
-                            contentItem: ZorvaneIcon { name: "arrow_upward"; color: ZorvaneTheme.palette.textPrimary; horizontalAlignment: Text.AlignHCenter }
+                            contentItem: Label { text: "↑"; color: ZorvaneTheme.palette.textPrimary; opacity: parent.enabled ? 1 : 0.35; font.pixelSize: 18; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
                             ToolTip.visible: hovered
                             ToolTip.text: "Monter " + modelData.label
                             Accessible.name: "Monter " + modelData.label
@@ -87,7 +88,7 @@ Popup {
                         ToolButton {
                             objectName: "editor-down-" + modelData.id
                             enabled: !modelData.last
-                            contentItem: ZorvaneIcon { name: "arrow_downward"; color: ZorvaneTheme.palette.textPrimary; horizontalAlignment: Text.AlignHCenter }
+                            contentItem: Label { text: "↓"; color: ZorvaneTheme.palette.textPrimary; opacity: parent.enabled ? 1 : 0.35; font.pixelSize: 18; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
                             ToolTip.visible: hovered
                             ToolTip.text: "Descendre " + modelData.label
                             Accessible.name: "Descendre " + modelData.label
@@ -145,7 +146,7 @@ Popup {
                         ToolButton {
                             objectName: "editor-add-" + modelData.id
                             enabled: root.editor !== null && !root.editor.full
-                            contentItem: ZorvaneIcon { name: "add"; color: ZorvaneTheme.palette.primary; horizontalAlignment: Text.AlignHCenter }
+                            contentItem: Label { text: "+"; color: ZorvaneTheme.palette.primary; opacity: parent.enabled ? 1 : 0.35; font.pixelSize: 18; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
                             ToolTip.visible: hovered
                             ToolTip.text: "Ajouter " + modelData.label + " en priorité"
                             Accessible.name: "Ajouter " + modelData.label + " en priorité"
@@ -164,12 +165,15 @@ Popup {
                 objectName: "editor-restore"
                 flat: true
                 text: "Rétablir l’ordre par défaut"
+                Material.foreground: ZorvaneTheme.palette.primary
                 onClicked: root.editor.restoreDefaults()
             }
             Button {
                 objectName: "editor-save"
                 highlighted: true
                 text: "Enregistrer"
+                Material.background: ZorvaneTheme.palette.primary
+                Material.foreground: "white"
                 onClicked: root.saveRequested()
             }
         }

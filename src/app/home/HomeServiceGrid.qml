@@ -1,14 +1,14 @@
 import QtQuick
-import QtQuick.Layouts
 import Zorvane.Home
 
 // A grid of service tiles, four across (two when narrow or with large text).
-GridLayout {
+Grid {
     id: root
     property var tiles: []
     property real textScale: 1
     signal activated(string route)
 
+    readonly property real cellWidth: (width - 10 * (columns - 1)) / columns
     columns: BalanceCardRules.columns(width, textScale, 300, 18)
     columnSpacing: 10
     rowSpacing: 12
@@ -21,8 +21,7 @@ GridLayout {
             entry: modelData
             position: index
             textScale: root.textScale
-            Layout.fillWidth: true
-            Layout.preferredWidth: (root.width - 10 * (root.columns - 1)) / root.columns
+            width: root.cellWidth
             onActivated: (route) => root.activated(route)
         }
     }
