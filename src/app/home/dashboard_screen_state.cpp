@@ -241,10 +241,8 @@ void DashboardScreenState::dependenciesChanged()
 
 void DashboardScreenState::startLoad(bool refreshAccounts)
 {
-    QPointer<DashboardScreenState> self(this);
     QCoro::Task<void> load = loadData(refreshAccounts);
     detach(std::move(load));
-    Q_UNUSED(self);
 }
 
 QCoro::Task<void> DashboardScreenState::loadData(bool refreshAccounts)

@@ -254,11 +254,30 @@ private Q_SLOTS:
         QCOMPARE(navigate.first().first().toString(), QStringLiteral("/deposit"));
     }
 
+    void offlineWithoutSavedBalance()
+    {
+        HomeFixture f(false);
+        QVERIFY(f.signIn());
+        auto state = f.makeState();
+        QTRY_VERIFY(!state->loading());
+        // Another account's cache, with nothing saved yet, and the service gone.
+        f.offline->bind(OfflineWalletHolder::Identity{QStringLiteral("acc-9"), QStringLiteral("user-1")});
+        const auto ticket = f.offline->beginRead();
+        const WalletException unreachable(QStringLiteral("Connexion impossible"), std::nullopt,
+                                          QStringLiteral("network_unavailable"));
+        f.offline->noteFailure(ticket, std::make_exception_ptr(unreachable));
+        QVERIFY(f.offline->isOffline());
+        QVERIFY(state->showBanner());
+        QCOMPARE(state->bannerTitle(), QStringLiteral("Connexion indisponible"));
+        QCOMPARE(state->bannerText(), QStringLiteral("Aucun solde disponible sans connexion pour ce compte."));
+        QVERIFY(!state->showCard());
+        QVERIFY(state->errorCardText().isEmpty());
+    }
+
     void savedBalanceWhileVerifying()
     {
         HomeFixture f(false);
         QVERIFY(f.signIn());
-        const QDateTime savedAt = QDateTime::currentDateTimeUtc().addSecs(-3600);
         f.offline->bind(OfflineWalletHolder::Identity{QStringLiteral("acc-1"), QStringLiteral("user-1")});
         const auto ticket = f.offline->beginRead();
         f.offline->saveBalance(ticket, 42, 84000);
@@ -277,7 +296,6 @@ private Q_SLOTS:
         QVERIFY(state->showCard());
         QCOMPARE(state->usdBalance(), 42.0);
         QVERIFY(!state->cardLoading());
-        Q_UNUSED(savedAt);
     }
 
     void tierAndIdentity()
