@@ -322,6 +322,27 @@ private Q_SLOTS:
         QCOMPARE(items.first().toMap().value("accessibleName").toString(), QStringLiteral("Compte : Or"));
     }
 
+    void rootSeesThePersonalKyc()
+    {
+        HomeFixture f(false);
+        QVERIFY(f.signIn());
+        QVERIFY(f.session.signInAs("root-1", "root"));
+        f.session.service.on("GET", "/wallet/dashboard",
+                             FakeResponse::json(dashboardReply(1, 1, profile("root-1", "Kabila"))));
+        auto state = f.makeState();
+        QTRY_VERIFY(f.wallet->hasDashboard());
+        QTRY_VERIFY(!state->loading());
+        QCOMPARE(state->statusLabel(), QStringLiteral("KYC personnel · En attente"));
+        QStringList labels;
+        for (const QVariant &item : state->summaryItems())
+            labels.append(item.toMap().value("label").toString());
+        QVERIFY2(labels.contains("KYC personnel"), qPrintable(labels.join(u',')));
+        // The root's tiles include the merchant and bank desks.
+        const QStringList tiles = tileIds(state->priorityTiles()) + tileIds(state->otherTiles());
+        QVERIFY(tiles.contains("bank-desk"));
+        QVERIFY(tiles.contains("encaissement"));
+    }
+
     void priorityOrderPerOwner()
     {
         HomeFixture f(false);
