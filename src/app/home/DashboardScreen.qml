@@ -146,8 +146,13 @@ ZorvaneSliverScaffold {
                             objectName: "dashboard-error-retry"
                             text: "Réessayer"
                             Layout.alignment: Qt.AlignHCenter
-                            Material.background: ZorvaneTheme.palette.danger
-                            Material.foreground: "white"
+                            contentItem: Label {
+                                text: "Réessayer"
+                                color: "white"
+                                font.weight: Font.Bold
+                                horizontalAlignment: Text.AlignHCenter
+                            }
+                            background: Rectangle { radius: 10; color: ZorvaneTheme.palette.danger }
                             onClicked: dashboard.retry()
                         }
                     }

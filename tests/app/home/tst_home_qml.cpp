@@ -122,6 +122,7 @@ private Q_SLOTS:
         QVERIFY(harness.render(440, 900));
         QVERIFY(child(page, "dashboard-error-card")->isVisible());
         QVERIFY(!child(page, "balance-card")->isVisible());
+        QTest::qWait(600);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("dashboard-error-dark")).isEmpty());
         QML_VERIFY_NO_WARNINGS(harness);
         harness.clear();
