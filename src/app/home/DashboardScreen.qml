@@ -1,0 +1,331 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Wallet
+import Zorvane.Home
+
+// The home page: greeting, balance card (or the offline and error states),
+// the account summary and the service tiles with the priority ones first.
+ZorvaneSliverScaffold {
+    id: root
+    objectName: "dashboard-screen"
+    readonly property DashboardScreenState screenState: DashboardScreenState { id: dashboard }
+    readonly property real textScale: WidgetStyle.textScale
+
+    title: "Accueil"
+    location: "/dashboard"
+    refreshEnabled: true
+    refreshing: dashboard.loading
+    onRefreshRequested: dashboard.retry()
+    onCurrentChanged: dashboard.setShown(current)
+    onVisibleChanged: dashboard.setShown(visible && current)
+
+    Connections {
+        target: dashboard
+        function onNavigate(route) { WidgetNavigator.push(route) }
+    }
+
+    ColumnLayout {
+        id: page
+        width: Math.min(parent.width - 32, 1280 - 32)
+        x: (parent.width - width) / 2
+        spacing: 16
+
+        Item { implicitHeight: 4 }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            Label {
+                objectName: "dashboard-greeting"
+                Layout.fillWidth: true
+                text: dashboard.greeting
+                color: ZorvaneTheme.palette.textPrimary
+                font.pixelSize: 24
+                font.weight: Font.Bold
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                Accessible.role: Accessible.Heading
+            }
+            RoundButton {
+                objectName: "dashboard-payment-recovery"
+                visible: dashboard.showRecoveryButton
+                flat: true
+                contentItem: ZorvaneIcon { name: "history"; color: ZorvaneTheme.palette.primary; horizontalAlignment: Text.AlignHCenter }
+                ToolTip.visible: hovered
+                ToolTip.text: "Suivi des paiements"
+                Accessible.name: "Suivi des paiements"
+                onClicked: WidgetNavigator.push("/payment-recovery")
+            }
+        }
+
+        Button {
+            objectName: "dashboard-follow-up-banner"
+            visible: dashboard.followUpCount > 0
+            flat: true
+            text: "Suivi des paiements (" + dashboard.followUpCount + ")"
+            Material.foreground: ZorvaneTheme.palette.warning
+            Layout.alignment: Qt.AlignRight
+            onClicked: WidgetNavigator.push("/payment-recovery")
+        }
+
+        ZorvaneResponsiveColumns {
+            id: columns
+            Layout.fillWidth: true
+            minColumnWidth: 400
+            maxColumns: 2
+            spacing: 24
+            runSpacing: 24
+
+            ColumnLayout {
+                spacing: 16
+
+                // Offline or saved balance.
+                Rectangle {
+                    objectName: "wallet-offline-freshness"
+                    visible: dashboard.showBanner
+                    Layout.fillWidth: true
+                    radius: 16
+                    color: Qt.rgba(ZorvaneTheme.palette.warning.r, ZorvaneTheme.palette.warning.g,
+                                   ZorvaneTheme.palette.warning.b, 0.14)
+                    border.color: ZorvaneTheme.palette.warning
+                    implicitHeight: bannerColumn.implicitHeight + 24
+                    ColumnLayout {
+                        id: bannerColumn
+                        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
+                        spacing: 4
+                        Label {
+                            objectName: "wallet-offline-title"
+                            text: dashboard.bannerTitle
+                            color: ZorvaneTheme.palette.textPrimary
+                            font.weight: Font.Bold
+                        }
+                        Label {
+                            objectName: "wallet-offline-text"
+                            Layout.fillWidth: true
+                            text: dashboard.bannerText
+                            color: ZorvaneTheme.palette.textSecondary
+                            wrapMode: Text.Wrap
+                        }
+                        Button {
+                            flat: true
+                            text: "Réessayer"
+                            Material.foreground: ZorvaneTheme.palette.primary
+                            Layout.alignment: Qt.AlignRight
+                            onClicked: dashboard.retry()
+                        }
+                    }
+                }
+
+                // Error without data.
+                Rectangle {
+                    objectName: "dashboard-error-card"
+                    visible: dashboard.errorCardText !== ""
+                    Layout.fillWidth: true
+                    radius: 16
+                    color: ZorvaneTheme.palette.surface
+                    border.color: ZorvaneTheme.palette.border
+                    implicitHeight: errorColumn.implicitHeight + 32
+                    ColumnLayout {
+                        id: errorColumn
+                        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }
+                        spacing: 10
+                        ZorvaneIcon { name: "wifi_off"; color: ZorvaneTheme.palette.danger; size: 32; Layout.alignment: Qt.AlignHCenter }
+                        Label {
+                            Layout.fillWidth: true
+                            text: dashboard.errorCardText
+                            color: ZorvaneTheme.palette.textPrimary
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                        }
+                        Button {
+                            objectName: "dashboard-error-retry"
+                            text: "Réessayer"
+                            Layout.alignment: Qt.AlignHCenter
+                            contentItem: Label {
+                                text: "Réessayer"
+                                color: "white"
+                                font.weight: Font.Bold
+                                horizontalAlignment: Text.AlignHCenter
+                            }
+                            background: Rectangle { radius: 10; color: ZorvaneTheme.palette.danger }
+                            onClicked: dashboard.retry()
+                        }
+                    }
+                }
+
+                BalanceCard {
+                    visible: dashboard.showCard
+                    Layout.fillWidth: true
+                    usdBalance: dashboard.usdBalance
+                    cdfBalance: dashboard.cdfBalance
+                    selectedCurrency: dashboard.selectedCurrency
+                    balanceVisible: dashboard.balanceVisible
+                    statusLabel: dashboard.statusLabel
+                    tierLabel: dashboard.tierLabel
+                    hasAccountNumber: dashboard.hasAccountNumber
+                    accountNumber: dashboard.accountNumber
+                    accountLabel: dashboard.accountLabel
+                    loading: dashboard.cardLoading
+                    textScale: root.textScale
+                    onCurrencyChanged: (currency) => dashboard.setCurrency(currency)
+                    onToggleBalanceVisibility: dashboard.toggleBalanceVisibility()
+                    onDeposit: dashboard.runAction("/deposit")
+                    onWithdraw: dashboard.runAction("/withdraw")
+                    onTransfer: dashboard.runAction("/transfer")
+                    onExchange: dashboard.runAction("/exchange")
+                    onCopyAccountNumber: dashboard.copyAccountNumber()
+                }
+
+                Grid {
+                    id: summary
+                    objectName: "dashboard-wallet-summary"
+                    visible: dashboard.summaryItems.length > 0
+                    Layout.fillWidth: true
+                    columns: Math.min(dashboard.summaryItems.length || 1,
+                                      BalanceCardRules.columns(width, root.textScale, 344, 16))
+                    columnSpacing: 8
+                    rowSpacing: 8
+                    Repeater {
+                        model: dashboard.summaryItems
+                        delegate: Rectangle {
+                            required property var modelData
+                            width: (summary.width - 8 * (summary.columns - 1)) / summary.columns
+                            implicitHeight: itemColumn.implicitHeight + 20
+                            radius: 14
+                            color: ZorvaneTheme.palette.surface
+                            border.color: ZorvaneTheme.palette.border
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: modelData.accessibleName
+                            ColumnLayout {
+                                id: itemColumn
+                                anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 10 }
+                                spacing: 2
+                                ZorvaneIcon {
+                                    name: modelData.icon
+                                    size: 20
+                                    color: String(modelData.color).startsWith("#") ? modelData.color
+                                                                                   : ZorvaneTheme.color(modelData.color)
+                                }
+                                Label {
+                                    text: modelData.label
+                                    color: ZorvaneTheme.palette.textSecondary
+                                    font.pixelSize: 11
+                                    Layout.fillWidth: true
+                                    elide: Text.ElideRight
+                                }
+                                Label {
+                                    text: modelData.value
+                                    color: ZorvaneTheme.palette.textPrimary
+                                    font.weight: Font.Bold
+                                    Layout.fillWidth: true
+                                    elide: Text.ElideRight
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            ColumnLayout {
+                objectName: "dashboard-services"
+                spacing: 12
+                RowLayout {
+                    Layout.fillWidth: true
+                    Label {
+                        text: "Vos services"
+                        color: ZorvaneTheme.palette.textPrimary
+                        font.pixelSize: 18
+                        font.weight: Font.Bold
+                        Layout.fillWidth: true
+                    }
+                    Button {
+                        objectName: "dashboard-organize"
+                        visible: dashboard.showOrganize
+                        enabled: dashboard.canOrganize
+                        flat: true
+                        text: "Organiser"
+                        Material.foreground: ZorvaneTheme.palette.primary
+                        onClicked: dashboard.organize()
+                    }
+                }
+                HomeServiceGrid {
+                    objectName: "everyday-services"
+                    visible: dashboard.priorityTiles.length > 0
+                    Layout.fillWidth: true
+                    tiles: dashboard.priorityTiles
+                    textScale: root.textScale
+                    onActivated: (route) => WidgetNavigator.push(route)
+                }
+                Label {
+                    objectName: "dashboard-no-priority"
+                    visible: dashboard.priorityTiles.length === 0
+                    text: "Aucun service prioritaire."
+                    color: ZorvaneTheme.palette.textSecondary
+                }
+                Button {
+                    id: allToggle
+                    objectName: "dashboard-all-services"
+                    visible: dashboard.otherTiles.length > 0
+                    checkable: true
+                    flat: true
+                    text: "Tous les services"
+                    Material.foreground: ZorvaneTheme.palette.textPrimary
+                    Layout.fillWidth: true
+                }
+                HomeServiceGrid {
+                    objectName: "dashboard-other-services"
+                    visible: allToggle.checked && dashboard.otherTiles.length > 0
+                    Layout.fillWidth: true
+                    tiles: visible ? dashboard.otherTiles : []
+                    textScale: root.textScale
+                    onActivated: (route) => WidgetNavigator.push(route)
+                }
+            }
+        }
+
+        Item { implicitHeight: 24 }
+    }
+
+    Rectangle {
+        objectName: "dashboard-notice"
+        parent: Overlay.overlay
+        visible: dashboard.noticeText !== ""
+        width: Math.min(root.width - 32, 480)
+        x: (root.width - width) / 2
+        y: root.height - height - 24
+        radius: 12
+        color: ZorvaneTheme.dark ? "#2A2140" : "#1F2937"
+        implicitHeight: noticeColumn.implicitHeight + 20
+        z: 10
+        ColumnLayout {
+            id: noticeColumn
+            anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
+            spacing: 2
+            Label {
+                visible: text !== ""
+                text: dashboard.noticeTitle
+                color: "white"
+                font.weight: Font.Bold
+            }
+            Label {
+                Layout.fillWidth: true
+                text: dashboard.noticeText
+                color: "white"
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+
+    DashboardServiceEditor {
+        parent: Overlay.overlay
+        editor: dashboard.editor
+        visible: dashboard.editor !== null
+        onSaveRequested: dashboard.saveEditor()
+        onClosed: if (dashboard.editor !== null) dashboard.closeEditor()
+    }
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Home
+
+// One service tile: the glyph in white on its colour, the label below.
+Rectangle {
+    id: root
+    property var entry: ({})
+    property int position: 0
+    property real textScale: 1
+    signal activated(string route)
+
+    radius: 16
+    color: ZorvaneTheme.dark ? "#30204F" : "white"
+    border.color: ZorvaneTheme.palette.border
+    implicitHeight: column.implicitHeight + 20
+    opacity: 0
+    scale: 0.92
+    Accessible.role: Accessible.Button
+    Accessible.name: entry.label || ""
+
+    ParallelAnimation {
+        id: entrance
+        NumberAnimation { target: root; property: "opacity"; to: 1; duration: 220 }
+        NumberAnimation { target: root; property: "scale"; to: 1; duration: 220; easing.type: Easing.OutBack }
+    }
+    Timer {
+        interval: 50 * root.position + 1
+        running: true
+        onTriggered: entrance.start()
+    }
+
+    ColumnLayout {
+        id: column
+        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 6 }
+        spacing: 6
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 52
+            implicitHeight: 52
+            radius: 16
+            color: root.entry.color || ZorvaneTheme.palette.primary
+            ZorvaneIcon {
+                anchors.centerIn: parent
+                name: root.entry.icon || ""
+                size: 32
+                color: "white"
+            }
+        }
+        Label {
+            Layout.fillWidth: true
+            Layout.preferredHeight: ActionTileMetrics.labelHeight(root.textScale)
+            text: root.entry.label || ""
+            color: ZorvaneTheme.palette.textPrimary
+            font.pixelSize: 12
+            font.weight: Font.Bold
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignTop
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.activated(root.entry.route)
+    }
+}
