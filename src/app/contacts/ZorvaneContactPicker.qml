@@ -17,6 +17,8 @@ Dialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: Overlay.overlay
     width: Math.min(488, (parent ? parent.width : 488) - 32)
+    padding: 20
+    topPadding: 4
     title: pickerState.sessionCurrent ? "Choisir un contact Zorvane" : "Session modifiée"
     onOpened: pickerState.load()
     onClosed: pickerState.close()
@@ -50,6 +52,14 @@ Dialog {
 
         ZorvaneSearchField {
             objectName: "contact-picker-search"
+            color: ZorvaneTheme.palette.textPrimary
+            placeholderTextColor: ZorvaneTheme.palette.textSecondary
+            background: Rectangle {
+                implicitHeight: 44
+                radius: 12
+                color: ZorvaneTheme.palette.surfaceAlt
+                border.color: ZorvaneTheme.palette.border
+            }
             placeholderText: "Rechercher dans mes contacts"
             text: root.pickerState.searchText
             submitWhileSearching: true
@@ -90,9 +100,14 @@ Dialog {
             Layout.fillWidth: true
             Layout.preferredHeight: 220
             delegate: ItemDelegate {
+                id: row
                 required property var modelData
                 required property int index
                 width: ListView.view.width
+                background: Rectangle {
+                    radius: 10
+                    color: row.hovered ? ZorvaneTheme.palette.surfaceAlt : "transparent"
+                }
                 contentItem: ColumnLayout {
                     spacing: 2
                     Label {
@@ -120,9 +135,12 @@ Dialog {
     footer: DialogButtonBox {
         background: null
         Button {
+            id: closeButton
             objectName: "contact-picker-close"
             text: "Fermer"
             flat: true
+            background: Rectangle { implicitWidth: 90; implicitHeight: 40; radius: 10; color: "transparent" }
+            contentItem: Label { text: closeButton.text; font.bold: true; color: ZorvaneTheme.palette.primary; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             onClicked: root.close()
         }

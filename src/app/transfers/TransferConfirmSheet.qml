@@ -18,6 +18,8 @@ Dialog {
     closePolicy: Popup.CloseOnEscape
     anchors.centerIn: Overlay.overlay
     width: Math.min(440, (parent ? parent.width : 440) - 32)
+    padding: 20
+    topPadding: 4
     onOpened: accepting = false
     onClosed: if (screenState) screenState.answerConfirmation(accepting)
 
@@ -90,17 +92,18 @@ Dialog {
     }
     footer: DialogButtonBox {
         background: null
-        Button {
+        TransferLinkButton {
             objectName: "transfer-confirm-cancel"
             text: "Annuler"
-            flat: true
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             onClicked: { root.accepting = false; root.close() }
         }
         Button {
+            id: okButton
             objectName: "transfer-confirm-ok"
             text: "Confirmer"
-            highlighted: true
+            background: Rectangle { implicitWidth: 110; implicitHeight: 40; radius: 12; color: ZorvaneTheme.palette.primary }
+            contentItem: Label { text: okButton.text; font.bold: true; color: "white"; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             onClicked: { root.accepting = true; root.close() }
         }

@@ -101,7 +101,7 @@ FocusedFlowScaffold {
                 color: Qt.rgba(card.accent.r, card.accent.g, card.accent.b, 0.12)
                 ZorvaneIcon {
                     anchors.centerIn: parent
-                    name: card.verified ? "verified_user" : "qr_code_scanner"
+                    name: card.verified ? "verified_user_outlined" : "qr_code_scanner"
                     color: card.accent
                 }
             }
@@ -162,7 +162,7 @@ FocusedFlowScaffold {
                     Label { text: root.screenState.receiptTitle; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
                     Label { text: root.screenState.receiptAmountText; font.pixelSize: 20; font.bold: true; color: ZorvaneTheme.palette.primary }
                     Label { text: "Référence : " + root.screenState.receiptReference; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.WrapAnywhere; Layout.fillWidth: true }
-                    Button { text: "Fermer le reçu"; flat: true; onClicked: root.screenState.clearReceipt() }
+                    TransferLinkButton { text: "Fermer le reçu"; onClicked: root.screenState.clearReceipt() }
                 }
             }
 
@@ -178,18 +178,16 @@ FocusedFlowScaffold {
                 }
                 SelectorTab {
                     objectName: "transfer-mode-national"
-                    text: "National"; iconName: "map"
+                    text: "National"; iconName: "explore"
                     selected: root.screenState.mode === TransferScreenState.National
                     onClicked: root.screenState.chooseMode(TransferScreenState.National)
                 }
             }
 
-            Button {
+            TransferLinkButton {
                 visible: root.screenState.showShortcuts
-                flat: true
                 text: "Retrait en espèces par un proche"
-                icon.name: "storefront"
-                onClicked: WidgetNavigator.push("/withdraw?mode=beneficiary")
+                                onClicked: WidgetNavigator.push("/withdraw?mode=beneficiary")
             }
 
             RowLayout {
@@ -214,7 +212,7 @@ FocusedFlowScaffold {
                 title: root.screenState.mode === TransferScreenState.National ? "Transfert national" : "Transfert local"
                 message: root.screenState.mode === TransferScreenState.National
                          ? "Route agence: ville origine vers destination" : "Utilisateur Zorvane vers utilisateur Zorvane"
-                icon: root.screenState.mode === TransferScreenState.National ? "route" : "send"
+                icon: root.screenState.mode === TransferScreenState.National ? "hub" : "arrow_forward"
                 Layout.fillWidth: true
             }
 
@@ -235,9 +233,8 @@ FocusedFlowScaffold {
                         Label { text: root.screenState.contactName; font.bold: true; color: ZorvaneTheme.palette.textPrimary; elide: Text.ElideRight; Layout.fillWidth: true }
                         Label { visible: root.screenState.contactReferenceLine.length > 0; text: root.screenState.contactReferenceLine; color: ZorvaneTheme.palette.textPrimary }
                         Label { text: "Vérifiez le titulaire dans le devis."; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
-                        Button {
+                        TransferLinkButton {
                             text: "Choisir un autre destinataire"
-                            flat: true
                             enabled: !root.screenState.busy
                             onClicked: root.screenState.dropContact()
                         }
@@ -256,7 +253,7 @@ FocusedFlowScaffold {
                     }
                     SelectorTab {
                         objectName: "transfer-entry-code"
-                        text: "Compte ou code"; iconName: "dialpad"
+                        text: "Compte ou code"; iconName: "pin"
                         selected: root.screenState.entryMode === TransferScreenState.Code
                         onClicked: root.screenState.chooseEntryMode(TransferScreenState.Code)
                     }
@@ -272,7 +269,7 @@ FocusedFlowScaffold {
                     errorText: root.screenState.qrError
                     onTapped: root.screenState.requestScan(false)
                 }
-                TextField {
+                TransferTextField {
                     objectName: "transfer-paste-code"
                     visible: !root.screenState.hasContact && root.screenState.entryMode === TransferScreenState.Qr
                              && !root.screenState.hasLocalPayload
@@ -287,7 +284,7 @@ FocusedFlowScaffold {
                     framed: true
                     Layout.fillWidth: true
                 }
-                TextField {
+                TransferTextField {
                     objectName: "transfer-recipient"
                     visible: !root.screenState.hasContact && root.screenState.entryMode === TransferScreenState.Code
                     placeholderText: "Code recu ou compte Zorvane — Ex: 123456 ou 001 000000001001"
@@ -338,7 +335,7 @@ FocusedFlowScaffold {
                     ColumnLayout {
                         width: parent.width
                         spacing: 6
-                        ZorvaneIcon { name: "route"; color: ZorvaneTheme.palette.primary; Layout.alignment: Qt.AlignHCenter }
+                        ZorvaneIcon { name: "hub"; color: ZorvaneTheme.palette.primary; Layout.alignment: Qt.AlignHCenter }
                         Label { text: "Aucune route nationale active"; font.bold: true; color: ZorvaneTheme.palette.textPrimary; Layout.alignment: Qt.AlignHCenter }
                         Label {
                             text: "Aucun trajet n’est disponible pour cette devise. Choisissez une autre devise ou réessayez plus tard."
@@ -348,7 +345,7 @@ FocusedFlowScaffold {
                             wrapMode: Text.Wrap
                             Layout.fillWidth: true
                         }
-                        Button { text: "Actualiser"; flat: true; Layout.alignment: Qt.AlignHCenter; onClicked: root.screenState.reloadRoutes() }
+                        TransferLinkButton { text: "Actualiser"; Layout.alignment: Qt.AlignHCenter; onClicked: root.screenState.reloadRoutes() }
                     }
                 }
                 ComboBox {
@@ -356,6 +353,19 @@ FocusedFlowScaffold {
                     visible: !root.screenState.loadingRoutes && root.screenState.hasRoutes
                     model: root.screenState.routeLabels
                     currentIndex: root.screenState.selectedRouteIndex
+                    contentItem: Label {
+                        leftPadding: 12
+                        text: parent.displayText
+                        color: ZorvaneTheme.palette.textPrimary
+                        elide: Text.ElideRight
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle {
+                        implicitHeight: 44
+                        radius: 12
+                        color: ZorvaneTheme.palette.surfaceAlt
+                        border.color: ZorvaneTheme.palette.border
+                    }
                     Layout.fillWidth: true
                     onActivated: (index) => root.screenState.selectedRouteIndex = index
                 }
@@ -372,7 +382,7 @@ FocusedFlowScaffold {
                 spacing: 6
                 Layout.fillWidth: true
                 Label { visible: root.screenState.currency === "USD"; text: "$ "; font.pixelSize: 22; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
-                TextField {
+                TransferTextField {
                     objectName: "transfer-amount"
                     text: root.screenState.amountText
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
@@ -395,6 +405,14 @@ FocusedFlowScaffold {
 
             TextArea {
                 objectName: "transfer-note"
+                color: ZorvaneTheme.palette.textPrimary
+                placeholderTextColor: ZorvaneTheme.palette.textSecondary
+                padding: 12
+                background: Rectangle {
+                    radius: 12
+                    color: ZorvaneTheme.palette.surfaceAlt
+                    border.color: ZorvaneTheme.palette.border
+                }
                 placeholderText: "Note (optionnel)"
                 text: root.screenState.noteText
                 wrapMode: TextEdit.Wrap
@@ -406,18 +424,19 @@ FocusedFlowScaffold {
             OperationPrimaryButton {
                 objectName: "transfer-send"
                 label: root.screenState.sendLabel
-                iconName: "send"
+                iconName: "arrow_forward"
                 busy: root.screenState.busy
                 enabled: root.screenState.canSend
                 Layout.fillWidth: true
                 onClicked: root.screenState.submit()
             }
 
-            RowLayout {
+            ColumnLayout {
                 visible: root.screenState.showShortcuts
+                spacing: 0
                 Layout.fillWidth: true
-                Button { flat: true; text: "Virements programmés"; icon.name: "repeat"; onClicked: WidgetNavigator.push("/standing-orders") }
-                Button { flat: true; text: "Transfert international en agence"; icon.name: "public"; onClicked: WidgetNavigator.push("/agent-locator?service=international") }
+                TransferLinkButton { text: "Virements programmés"; onClicked: WidgetNavigator.push("/standing-orders") }
+                TransferLinkButton { text: "Transfert international en agence"; onClicked: WidgetNavigator.push("/agent-locator?service=international") }
             }
         }
     }
