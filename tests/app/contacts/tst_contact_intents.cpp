@@ -166,8 +166,10 @@ private Q_SLOTS:
     void otherFailureShowsTheGeneralText()
     {
         const ZorvaneContactPickerState::Loader failing = [](QString) -> QCoro::Task<QList<RentContact>> {
-            throw std::runtime_error("boom");
-            co_return {};
+            const QList<RentContact> none;
+            if (none.isEmpty())
+                throw std::runtime_error("boom");
+            co_return none;
         };
         ZorvaneContactPickerState picker(fixture->auth.get(), fixture->client, {}, failing);
         picker.load();
