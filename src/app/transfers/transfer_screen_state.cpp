@@ -803,8 +803,15 @@ QCoro::Task<> TransferScreenState::runSubmission(Snapshot snap)
         co_return;
     --running_;
     pendingIntentKey_.clear();
-    if (!isCurrent(snap))
+    if (!isCurrent(snap)) {
+        // Stale: its answer is dropped without a word, but the form is
+        // usable again once nothing runs (after a lock and unlock, say).
+        if (running_ == 0 && busy_ && !disposed_) {
+            busy_ = false;
+            Q_EMIT changed();
+        }
         co_return;
+    }
     busy_ = false;
     if (feedbackProgress_) {
         clearFloating();

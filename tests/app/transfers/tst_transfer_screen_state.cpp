@@ -229,6 +229,31 @@ private Q_SLOTS:
         QVERIFY(f.session.service.requestsTo("POST", quotePath).isEmpty());
     }
 
+    // Locked while the confirmation is open: the confirmed sheet sends
+    // nothing, and after unlocking the form works again.
+    void lockDuringConfirmationEndsSilently()
+    {
+        TransferFixture f;
+        f.session.service.on("POST", quotePath, FakeResponse::json(quoteAnswer("10.00")));
+        f.session.service.on("POST", confirmPath, FakeResponse::json(receiptAnswer("10.00")));
+        sendLocal(f, QStringLiteral("10"));
+        QVERIFY(f.settle());
+        QVERIFY(f.state->confirming());
+        f.session.auth->lock();
+        f.state->answerConfirmation(true);
+        QVERIFY(QTest::qWaitFor([&] { return f.state->running() == 0; }, 5000));
+        QVERIFY(f.pinTitles.isEmpty());
+        QCOMPARE(f.session.service.countOf("POST", confirmPath), 0);
+        f.session.auth->unlock();
+        QVERIFY(!f.state->busy());
+        f.state->submit();
+        QVERIFY(f.settle());
+        QVERIFY(f.state->confirming());
+        f.state->answerConfirmation(true);
+        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 8000));
+        QCOMPARE(f.session.service.countOf("POST", confirmPath), 1);
+    }
+
     // The answer of a sent transfer is lost: the operation stays open under
     // its key, and pressing send again (now or after a restart) never sends
     // a second transfer.
