@@ -356,12 +356,24 @@ private Q_SLOTS:
         QCOMPARE(f.state->nationalKey(), key);
 
         QVERIFY(send(QStringLiteral("1000.00")));
-        const auto sent = f.session.service.requestsTo("POST", agencyPath);
-        QCOMPARE(sent.last().json().value("idempotency_key").toString(), key);
+        const auto again = f.session.service.requestsTo("POST", agencyPath);
+        QCOMPARE(again.last().json().value("idempotency_key").toString(), key);
+
+        // After a restart the open transfer keeps its key.
+        f.restart();
+        f.state->start();
+        f.state->chooseMode(TransferScreenState::National);
+        f.state->chooseCurrency(QStringLiteral("CDF"));
+        QVERIFY(QTest::qWaitFor([&] { return f.state->hasRoutes() && !f.state->loadingRoutes(); }, 5000));
+        f.state->acceptScannedNationalRecipient(verifiedPayload(QStringLiteral("zorvane:user:") + recipientAccount));
+        QVERIFY(send(QStringLiteral("1000")));
+        QCOMPARE(f.state->nationalKey(), key);
+        const auto resumed = f.session.service.requestsTo("POST", agencyPath);
+        QCOMPARE(resumed.last().json().value("idempotency_key").toString(), key);
 
         QVERIFY(send(QStringLiteral("2000")));
         const auto later = f.session.service.requestsTo("POST", agencyPath);
-        if (later.size() > sent.size())
+        if (later.size() > resumed.size())
             QVERIFY(later.last().json().value("idempotency_key").toString() != key);
         QVERIFY(f.state->nationalKey() != key);
     }
