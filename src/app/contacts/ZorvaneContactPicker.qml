@@ -1,0 +1,148 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Contacts
+
+// The chooser of one of the user's contacts holding a personal money
+// account. `picked` carries the chosen contact; closing gives no result.
+Dialog {
+    id: root
+    objectName: "contact-picker"
+    property ZorvaneContactPickerState pickerState: ZorvaneContactPickerState {}
+    signal picked(rentContact contact)
+
+    modal: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(488, (parent ? parent.width : 488) - 32)
+    padding: 20
+    topPadding: 4
+    title: pickerState.sessionCurrent ? "Choisir un contact Zorvane" : "Session modifiée"
+    onOpened: pickerState.load()
+    onClosed: pickerState.close()
+
+    Connections {
+        target: root.pickerState
+        function onChosen(contact) {
+            root.picked(contact)
+            root.close()
+        }
+    }
+
+    background: Rectangle {
+        radius: 20
+        color: ZorvaneTheme.palette.surface
+        border.color: ZorvaneTheme.palette.border
+    }
+    header: Label {
+        objectName: "contact-picker-title"
+        text: root.title
+        textFormat: Text.PlainText
+        font: ZorvaneTheme.text.h3.font
+        color: ZorvaneTheme.palette.textPrimary
+        wrapMode: Text.Wrap
+        padding: 20
+        bottomPadding: 8
+    }
+    contentItem: ColumnLayout {
+        visible: root.pickerState.sessionCurrent
+        spacing: 10
+
+        ZorvaneSearchField {
+            objectName: "contact-picker-search"
+            color: ZorvaneTheme.palette.textPrimary
+            placeholderTextColor: ZorvaneTheme.palette.textSecondary
+            background: Rectangle {
+                implicitHeight: 44
+                radius: 12
+                color: ZorvaneTheme.palette.surfaceAlt
+                border.color: ZorvaneTheme.palette.border
+            }
+            placeholderText: "Rechercher dans mes contacts"
+            text: root.pickerState.searchText
+            submitWhileSearching: true
+            Layout.fillWidth: true
+            onEdited: (value) => root.pickerState.searchText = value
+            onSearchRequested: root.pickerState.load()
+        }
+        ProgressBar {
+            objectName: "contact-picker-progress"
+            visible: root.pickerState.loading
+            indeterminate: true
+            Layout.fillWidth: true
+        }
+        Label {
+            objectName: "contact-picker-error"
+            visible: root.pickerState.errorText.length > 0
+            text: root.pickerState.errorText
+            textFormat: Text.PlainText
+            color: ZorvaneTheme.palette.danger
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        Label {
+            objectName: "contact-picker-empty"
+            visible: root.pickerState.showEmpty
+            text: "Aucun contact avec un compte Money personnel actif."
+            textFormat: Text.PlainText
+            color: ZorvaneTheme.palette.textSecondary
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        ListView {
+            objectName: "contact-picker-list"
+            visible: !root.pickerState.loading && root.pickerState.errorText.length === 0
+                     && root.pickerState.contacts.length > 0
+            clip: true
+            model: root.pickerState.contacts
+            Layout.fillWidth: true
+            Layout.preferredHeight: 220
+            delegate: ItemDelegate {
+                id: row
+                required property var modelData
+                required property int index
+                width: ListView.view.width
+                background: Rectangle {
+                    radius: 10
+                    color: row.hovered ? ZorvaneTheme.palette.surfaceAlt : "transparent"
+                }
+                contentItem: ColumnLayout {
+                    spacing: 2
+                    Label {
+                        text: modelData.displayName
+                        textFormat: Text.PlainText
+                        font.family: ZorvaneTheme.text.body.font.family
+                        font.pixelSize: ZorvaneTheme.text.body.font.pixelSize
+                        font.bold: true
+                        color: ZorvaneTheme.palette.textPrimary
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+                    Label {
+                        text: modelData.accountLine
+                        textFormat: Text.PlainText
+                        font: ZorvaneTheme.text.caption.font
+                        color: ZorvaneTheme.palette.textSecondary
+                        Layout.fillWidth: true
+                    }
+                }
+                onClicked: root.pickerState.choose(index)
+            }
+        }
+    }
+    footer: DialogButtonBox {
+        background: null
+        Button {
+            id: closeButton
+            objectName: "contact-picker-close"
+            text: "Fermer"
+            flat: true
+            background: Rectangle { implicitWidth: 90; implicitHeight: 40; radius: 10; color: "transparent" }
+            contentItem: Label { text: closeButton.text; font.bold: true; color: ZorvaneTheme.palette.primary; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            onClicked: root.close()
+        }
+    }
+}

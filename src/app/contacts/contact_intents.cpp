@@ -1,0 +1,54 @@
+#include "contacts/contact_intents.h"
+
+#include "auth/auth_provider.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+std::optional<QString> fifteenDigits(const std::optional<QString> &text)
+{
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{15}")));
+    if (text && digits.match(*text).hasMatch())
+        return text;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool contactSessionMatches(const AuthProvider *auth, const QString &actor, qint64 generation)
+{
+    if (!auth || !auth->isAuthenticated() || auth->isLocked() || actor.isEmpty())
+        return false;
+    return auth->userId() && *auth->userId() == actor && auth->sessionGeneration() == generation;
+}
+
+ContactPaymentIntent::ContactPaymentIntent(QString actor, qint64 generation, QString reference,
+                                           std::optional<QString> contactUserId, std::optional<QString> displayName,
+                                           std::optional<QString> contactAccountNumber)
+    : actor_(std::move(actor))
+    , generation_(generation)
+    , reference_(std::move(reference))
+    , contactUserId_(std::move(contactUserId))
+    , displayName_(std::move(displayName))
+    , contactAccountNumber_(fifteenDigits(contactAccountNumber))
+{
+}
+
+bool ContactPaymentIntent::matches(const AuthProvider *auth) const
+{
+    return contactSessionMatches(auth, actor_, generation_);
+}
+
+ContactEscrowIntent::ContactEscrowIntent(QString actor, qint64 generation, QString contactUserId, QString displayName)
+    : actor_(std::move(actor))
+    , generation_(generation)
+    , contactUserId_(std::move(contactUserId))
+    , displayName_(std::move(displayName))
+{
+}
+
+bool ContactEscrowIntent::matches(const AuthProvider *auth) const
+{
+    return contactSessionMatches(auth, actor_, generation_);
+}

@@ -1,0 +1,448 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Transfers
+
+// Sends money to another account holder (local) or along an agency route
+// (national). All decisions are the state's; the page lays them out.
+// `scanRequested` asks the shell for the shared QR scanner sheet; its payload
+// comes back through acceptScannedRecipient / acceptScannedNationalRecipient.
+FocusedFlowScaffold {
+    id: root
+    objectName: "transfer-screen"
+    property string recipientText: ""
+    property var contact: undefined
+    readonly property TransferScreenState screenState: TransferScreenState {
+        initialRecipientText: root.recipientText
+        contact: root.contact
+        feedbackController: OperationFeedbackScope.active ? OperationFeedbackScope.controller : null
+    }
+    signal scanRequested(bool national, string title, string instruction)
+
+    title: "Transferts"
+    showContextBanners: true
+    handlesBack: true
+    onBackRequested: if (!screenState.busy) WidgetNavigator.back("/dashboard")
+    Component.onCompleted: screenState.start()
+
+    Connections {
+        target: root.screenState
+        function onScanRequested(national, title, instruction) { root.scanRequested(national, title, instruction) }
+        function onCloseRequested() { WidgetNavigator.back("/dashboard") }
+        function onChanged() {
+            if (root.screenState.confirming && !confirmSheet.opened)
+                confirmSheet.open()
+            else if (!root.screenState.confirming && confirmSheet.opened)
+                confirmSheet.close()
+        }
+    }
+
+    component SelectorTab: Button {
+        id: tab
+        property bool selected: false
+        property string iconName: ""
+        property string caption: ""
+        flat: true
+        Layout.fillWidth: true
+        Layout.preferredHeight: caption.length > 0 ? 52 : 44
+        background: Rectangle {
+            radius: 12
+            color: tab.selected ? ZorvaneTheme.palette.primary : "transparent"
+            Behavior on color { ColorAnimation { duration: 180 } }
+        }
+        contentItem: RowLayout {
+            spacing: 6
+            Item { Layout.fillWidth: true }
+            ZorvaneIcon {
+                visible: tab.iconName.length > 0
+                name: tab.iconName
+                color: tab.selected ? "white" : ZorvaneTheme.palette.textSecondary
+            }
+            ColumnLayout {
+                spacing: 0
+                Label {
+                    text: tab.text
+                    font.bold: true
+                    color: tab.selected ? "white" : ZorvaneTheme.palette.textSecondary
+                }
+                Label {
+                    visible: tab.caption.length > 0
+                    text: tab.caption
+                    font.pixelSize: 11
+                    color: tab.selected ? "white" : ZorvaneTheme.palette.textSecondary
+                }
+            }
+            Item { Layout.fillWidth: true }
+        }
+    }
+
+    component QrCard: Rectangle {
+        id: card
+        property color accent: ZorvaneTheme.palette.primary
+        property bool verified: false
+        property string cardTitle: ""
+        property string line: ""
+        property string errorText: ""
+        signal tapped()
+        radius: 16
+        color: ZorvaneTheme.palette.surfaceAlt
+        border.width: errorText.length > 0 ? 1.4 : 0
+        border.color: ZorvaneTheme.palette.danger
+        implicitHeight: cardRow.implicitHeight + 24 + (errorText.length > 0 ? errorLabel.implicitHeight + 6 : 0)
+        Layout.fillWidth: true
+        RowLayout {
+            id: cardRow
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
+            spacing: 12
+            Rectangle {
+                width: 46; height: 46; radius: 12
+                color: Qt.rgba(card.accent.r, card.accent.g, card.accent.b, 0.12)
+                ZorvaneIcon {
+                    anchors.centerIn: parent
+                    name: card.verified ? "verified_user_outlined" : "qr_code_scanner"
+                    color: card.accent
+                }
+            }
+            ColumnLayout {
+                spacing: 2
+                Layout.fillWidth: true
+                Label { text: card.cardTitle; font.bold: true; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true; elide: Text.ElideRight }
+                Label { text: card.line; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary; elide: Text.ElideRight; Layout.fillWidth: true }
+            }
+            ZorvaneIcon { name: "chevron_right"; color: card.accent }
+        }
+        Label {
+            id: errorLabel
+            visible: card.errorText.length > 0
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 12; bottomMargin: 8 }
+            text: card.errorText
+            color: ZorvaneTheme.palette.danger
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
+        }
+        MouseArea { anchors.fill: parent; onClicked: card.tapped() }
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 32
+        clip: true
+        interactive: !root.screenState.busy
+        boundsBehavior: Flickable.StopAtBounds
+
+        ColumnLayout {
+            id: column
+            enabled: !root.screenState.busy
+            x: 16
+            y: 16
+            width: flick.width - 32
+            spacing: 14
+
+            OperationStatusBanner {
+                objectName: "transfer-feedback"
+                visible: root.screenState.hasFeedback && !OperationFeedbackScope.active
+                title: root.screenState.feedbackTitle
+                message: root.screenState.feedbackMessage
+                tone: root.screenState.feedbackTone
+                retryable: root.screenState.feedbackTone === OperationFeedbackTone.Error
+                Layout.fillWidth: true
+                onRetry: root.screenState.submit()
+            }
+
+            OperationSectionCard {
+                objectName: "transfer-receipt"
+                visible: root.screenState.hasReceipt
+                Layout.fillWidth: true
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 4
+                    Label { text: root.screenState.receiptTitle; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+                    Label { text: root.screenState.receiptAmountText; font.pixelSize: 20; font.bold: true; color: ZorvaneTheme.palette.primary }
+                    Label { text: "Référence : " + root.screenState.receiptReference; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.WrapAnywhere; Layout.fillWidth: true }
+                    TransferLinkButton { text: "Fermer le reçu"; onClicked: root.screenState.clearReceipt() }
+                }
+            }
+
+            RowLayout {
+                objectName: "transfer-mode"
+                spacing: 6
+                Layout.fillWidth: true
+                SelectorTab {
+                    objectName: "transfer-mode-local"
+                    text: "Local"; iconName: "person"
+                    selected: root.screenState.mode === TransferScreenState.Local
+                    onClicked: root.screenState.chooseMode(TransferScreenState.Local)
+                }
+                SelectorTab {
+                    objectName: "transfer-mode-national"
+                    text: "National"; iconName: "explore"
+                    selected: root.screenState.mode === TransferScreenState.National
+                    onClicked: root.screenState.chooseMode(TransferScreenState.National)
+                }
+            }
+
+            TransferLinkButton {
+                visible: root.screenState.showShortcuts
+                text: "Retrait en espèces par un proche"
+                                onClicked: WidgetNavigator.push("/withdraw?mode=beneficiary")
+            }
+
+            RowLayout {
+                objectName: "transfer-currency"
+                spacing: 6
+                Layout.fillWidth: true
+                SelectorTab {
+                    objectName: "transfer-currency-usd"
+                    text: "USD"; caption: "Dollars"
+                    selected: root.screenState.currency === "USD"
+                    onClicked: root.screenState.chooseCurrency("USD")
+                }
+                SelectorTab {
+                    objectName: "transfer-currency-cdf"
+                    text: "CDF"; caption: "Francs"
+                    selected: root.screenState.currency === "CDF"
+                    onClicked: root.screenState.chooseCurrency("CDF")
+                }
+            }
+
+            OperationIntro {
+                title: root.screenState.mode === TransferScreenState.National ? "Transfert national" : "Transfert local"
+                message: root.screenState.mode === TransferScreenState.National
+                         ? "Route agence: ville origine vers destination" : "Utilisateur Zorvane vers utilisateur Zorvane"
+                icon: root.screenState.mode === TransferScreenState.National ? "hub" : "arrow_forward"
+                Layout.fillWidth: true
+            }
+
+            // Local recipient.
+            ColumnLayout {
+                visible: root.screenState.mode === TransferScreenState.Local
+                spacing: 10
+                Layout.fillWidth: true
+
+                OperationSectionCard {
+                    objectName: "transfer-contact"
+                    visible: root.screenState.hasContact
+                    Layout.fillWidth: true
+                    ColumnLayout {
+                        width: parent.width
+                        spacing: 4
+                        Label { text: "Contact sélectionné"; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
+                        Label { text: root.screenState.contactName; font.bold: true; color: ZorvaneTheme.palette.textPrimary; elide: Text.ElideRight; Layout.fillWidth: true }
+                        Label { visible: root.screenState.contactReferenceLine.length > 0; text: root.screenState.contactReferenceLine; color: ZorvaneTheme.palette.textPrimary }
+                        Label { text: "Vérifiez le titulaire dans le devis."; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
+                        TransferLinkButton {
+                            text: "Choisir un autre destinataire"
+                            enabled: !root.screenState.busy
+                            onClicked: root.screenState.dropContact()
+                        }
+                    }
+                }
+
+                RowLayout {
+                    visible: !root.screenState.hasContact
+                    spacing: 6
+                    Layout.fillWidth: true
+                    SelectorTab {
+                        objectName: "transfer-entry-qr"
+                        text: "Scanner QR"; iconName: "qr_code_scanner"
+                        selected: root.screenState.entryMode === TransferScreenState.Qr
+                        onClicked: root.screenState.chooseEntryMode(TransferScreenState.Qr)
+                    }
+                    SelectorTab {
+                        objectName: "transfer-entry-code"
+                        text: "Compte ou code"; iconName: "pin"
+                        selected: root.screenState.entryMode === TransferScreenState.Code
+                        onClicked: root.screenState.chooseEntryMode(TransferScreenState.Code)
+                    }
+                }
+
+                QrCard {
+                    objectName: "transfer-local-qr"
+                    visible: !root.screenState.hasContact && root.screenState.entryMode === TransferScreenState.Qr
+                    accent: ZorvaneTheme.palette.primary
+                    verified: root.screenState.hasLocalPayload
+                    cardTitle: verified ? "Destinataire scanne" : "Scanner le QR du destinataire"
+                    line: verified ? "Le titulaire a été vérifié par Zorvane." : "Le destinataire affiche son QR Zorvane"
+                    errorText: root.screenState.qrError
+                    onTapped: root.screenState.requestScan(false)
+                }
+                TransferTextField {
+                    objectName: "transfer-paste-code"
+                    visible: !root.screenState.hasContact && root.screenState.entryMode === TransferScreenState.Qr
+                             && !root.screenState.hasLocalPayload
+                    placeholderText: "Ou collez le texte du QR Zorvane"
+                    Layout.fillWidth: true
+                    onAccepted: { root.screenState.usePastedRecipient(text); text = "" }
+                }
+                ZorvaneQrIdentityCard {
+                    visible: !root.screenState.hasContact && root.screenState.entryMode === TransferScreenState.Qr
+                             && root.screenState.localPayload.hasIdentity
+                    identity: root.screenState.localPayload.identity
+                    framed: true
+                    Layout.fillWidth: true
+                }
+                TransferTextField {
+                    objectName: "transfer-recipient"
+                    visible: !root.screenState.hasContact && root.screenState.entryMode === TransferScreenState.Code
+                    placeholderText: "Code recu ou compte Zorvane — Ex: 123456 ou 001 000000001001"
+                    text: root.screenState.recipientText
+                    Layout.fillWidth: true
+                    onTextEdited: root.screenState.recipientText = text
+                }
+                Label {
+                    visible: root.screenState.recipientError.length > 0
+                    text: root.screenState.recipientError
+                    color: ZorvaneTheme.palette.danger
+                    font.pixelSize: 12
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+            }
+
+            // National recipient and route.
+            ColumnLayout {
+                visible: root.screenState.mode === TransferScreenState.National
+                spacing: 10
+                Layout.fillWidth: true
+
+                QrCard {
+                    objectName: "transfer-national-qr"
+                    accent: ZorvaneTheme.palette.success
+                    verified: root.screenState.hasNationalPayload
+                    cardTitle: verified ? "Beneficiaire scanne" : "Scanner le QR du beneficiaire"
+                    line: verified ? "Le titulaire a été vérifié par Zorvane." : "Le beneficiaire doit afficher son QR"
+                    errorText: root.screenState.nationalQrError
+                    onTapped: root.screenState.requestScan(true)
+                }
+                ZorvaneQrIdentityCard {
+                    visible: root.screenState.nationalPayload.hasIdentity
+                    identity: root.screenState.nationalPayload.identity
+                    framed: true
+                    Layout.fillWidth: true
+                }
+                OperationSectionCard {
+                    visible: root.screenState.loadingRoutes
+                    Layout.fillWidth: true
+                    BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: visible }
+                }
+                OperationSectionCard {
+                    objectName: "transfer-no-route"
+                    visible: !root.screenState.loadingRoutes && !root.screenState.hasRoutes
+                    Layout.fillWidth: true
+                    ColumnLayout {
+                        width: parent.width
+                        spacing: 6
+                        ZorvaneIcon { name: "hub"; color: ZorvaneTheme.palette.primary; Layout.alignment: Qt.AlignHCenter }
+                        Label { text: "Aucune route nationale active"; font.bold: true; color: ZorvaneTheme.palette.textPrimary; Layout.alignment: Qt.AlignHCenter }
+                        Label {
+                            text: "Aucun trajet n’est disponible pour cette devise. Choisissez une autre devise ou réessayez plus tard."
+                            horizontalAlignment: Text.AlignHCenter
+                            font.pixelSize: 12
+                            color: ZorvaneTheme.palette.textSecondary
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                        }
+                        TransferLinkButton { text: "Actualiser"; Layout.alignment: Qt.AlignHCenter; onClicked: root.screenState.reloadRoutes() }
+                    }
+                }
+                ComboBox {
+                    objectName: "transfer-route"
+                    visible: !root.screenState.loadingRoutes && root.screenState.hasRoutes
+                    model: root.screenState.routeLabels
+                    currentIndex: root.screenState.selectedRouteIndex
+                    contentItem: Label {
+                        leftPadding: 12
+                        text: parent.displayText
+                        color: ZorvaneTheme.palette.textPrimary
+                        elide: Text.ElideRight
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle {
+                        implicitHeight: 44
+                        radius: 12
+                        color: ZorvaneTheme.palette.surfaceAlt
+                        border.color: ZorvaneTheme.palette.border
+                    }
+                    Layout.fillWidth: true
+                    onActivated: (index) => root.screenState.selectedRouteIndex = index
+                }
+                Label {
+                    visible: root.screenState.routeError.length > 0
+                    text: root.screenState.routeError
+                    color: ZorvaneTheme.palette.danger
+                    font.pixelSize: 12
+                }
+            }
+
+            Label { text: root.screenState.amountLabel; color: ZorvaneTheme.palette.textSecondary }
+            RowLayout {
+                spacing: 6
+                Layout.fillWidth: true
+                Label { visible: root.screenState.currency === "USD"; text: "$ "; font.pixelSize: 22; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+                TransferTextField {
+                    objectName: "transfer-amount"
+                    text: root.screenState.amountText
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    font.pixelSize: 22
+                    font.bold: true
+                    Layout.fillWidth: true
+                    onTextEdited: root.screenState.amountText = text
+                }
+                Label { visible: root.screenState.currency === "CDF"; text: " FC"; font.pixelSize: 22; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+            }
+            Label {
+                objectName: "transfer-amount-error"
+                visible: root.screenState.amountError.length > 0
+                text: root.screenState.amountError
+                color: ZorvaneTheme.palette.danger
+                font.pixelSize: 12
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+
+            TextArea {
+                objectName: "transfer-note"
+                color: ZorvaneTheme.palette.textPrimary
+                placeholderTextColor: ZorvaneTheme.palette.textSecondary
+                padding: 12
+                background: Rectangle {
+                    radius: 12
+                    color: ZorvaneTheme.palette.surfaceAlt
+                    border.color: ZorvaneTheme.palette.border
+                }
+                placeholderText: "Note (optionnel)"
+                text: root.screenState.noteText
+                wrapMode: TextEdit.Wrap
+                Layout.fillWidth: true
+                Layout.maximumHeight: 72
+                onTextChanged: if (text !== root.screenState.noteText) root.screenState.noteText = text
+            }
+
+            OperationPrimaryButton {
+                objectName: "transfer-send"
+                label: root.screenState.sendLabel
+                iconName: "arrow_forward"
+                busy: root.screenState.busy
+                enabled: root.screenState.canSend
+                Layout.fillWidth: true
+                onClicked: root.screenState.submit()
+            }
+
+            ColumnLayout {
+                visible: root.screenState.showShortcuts
+                spacing: 0
+                Layout.fillWidth: true
+                TransferLinkButton { text: "Virements programmés"; onClicked: WidgetNavigator.push("/standing-orders") }
+                TransferLinkButton { text: "Transfert international en agence"; onClicked: WidgetNavigator.push("/agent-locator?service=international") }
+            }
+        }
+    }
+
+    TransferConfirmSheet {
+        id: confirmSheet
+        screenState: root.screenState
+    }
+}
