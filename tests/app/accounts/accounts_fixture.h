@@ -20,13 +20,24 @@ namespace AccountsFixture {
 
 using WalletFixture::jwt;
 
+// A 15-digit number made of the id's digits.
+inline QString numberFor(const QString &id)
+{
+    QString digits;
+    for (const QChar c : id) {
+        if (c.isDigit())
+            digits.append(c);
+    }
+    return QStringLiteral("243000000000") + digits.right(3).rightJustified(3, QLatin1Char('0'));
+}
+
 inline QJsonObject row(const QString &id, const QString &label, const QString &product = QStringLiteral("money"),
                        const QString &status = QStringLiteral("active"))
 {
     return QJsonObject{
         {"account_id", id},
         {"label", label},
-        {"zorvane_account_number", "243000000000" + id.right(3).rightJustified(3, QLatin1Char('0'))},
+        {"zorvane_account_number", numberFor(id)},
         {"product", product},
         {"status", status},
         {"tier_code", "standard"},
