@@ -5,6 +5,7 @@
 #include "accounts/money_accounts_sheet_state.h"
 #include "accounts_fixture.h"
 #include "support/qml_harness.h"
+#include "shell/wallet_app.h"
 #include "theme/theme_provider.h"
 
 #include <QQmlEngine>
@@ -13,6 +14,8 @@
 #include <QStandardPaths>
 
 using namespace AccountsFixture;
+
+void zorvaneProvideHolders_accounts(WalletApp &app);
 
 namespace {
 
@@ -36,6 +39,18 @@ const QByteArray page = "import QtQuick\nimport QtQuick.Controls\nimport QtQuick
                         " Layout.margins: 12; radius: 12\n"
                         "   MoneyAccountsSheetContent { objectName: \"sheet\"; anchors.fill: parent; provider: banner.provider }\n"
                         "  }\n }\n}\n";
+
+// Items by object name, through the visual tree (delegates included).
+QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    for (QQuickItem *child : root->childItems()) {
+        if (child->objectName() == name)
+            found.append(child);
+        found.append(itemsNamed(child, name));
+    }
+    return found;
+}
 
 // Four accounts: the active personal one, an enterprise account, a frozen
 // one, a reserved one, and a reserve candidate the user cannot spend from.
@@ -210,6 +225,46 @@ private Q_SLOTS:
         for (QQuickItem *item : harness.window().contentItem()->childItems())
             lists += item->findChildren<QQuickItem *>(QStringLiteral("money-accounts-list")).size();
         QCOMPARE(lists, 2); // the page's and the opened sheet's
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // Given by the module, the switcher fills the header and the banner the
+    // focused flows, over the application's holder.
+    void shellSlotsShowTheAccount_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void shellSlotsShowTheAccount()
+    {
+        QFETCH(bool, dark);
+        Fixture f;
+        f.serveTwoAccounts();
+        WalletApp app(nullptr, &f.http);
+        zorvaneProvideHolders_accounts(app);
+        auto *provider = app.holderAs<MoneyAccountsProvider>(HolderSlot::moneyAccounts);
+        QVERIFY(provider);
+        provider->bindActor(QStringLiteral("user-1"), false, false, f.http.sessionEpoch());
+        QTRY_VERIFY(!provider->isLoading());
+
+        Harness harness(dark);
+        QQuickItem *root = harness.loadInline(
+            "import QtQuick\nimport QtQuick.Controls\nimport Zorvane.Widgets\n"
+            "FocusedFlowScaffold {\n title: \"Envoyer de l’argent\"\n showContextBanners: true\n"
+            " actions: [ HeaderActionButtons { sessionReady: true } ]\n"
+            " Label { text: \"Montant\"; anchors.centerIn: parent }\n}\n");
+        QVERIFY(root);
+        QVERIFY(harness.render(420, 400));
+        QTest::qWait(100);
+        QVERIFY(harness.render(420, 400));
+        const QList<QQuickItem *> banners = itemsNamed(harness.window().contentItem(), QStringLiteral("money-account-banner"));
+        QCOMPARE(banners.size(), 1);
+        QVERIFY(banners.first()->isVisible());
+        QVERIFY(banners.first()->height() > 0);
+        QCOMPARE(itemsNamed(harness.window().contentItem(), QStringLiteral("money-account-switcher")).size(), 1);
+        const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        harness.saveScreenshot(QStringLiteral("money_account_focused_flow_") + mode);
         QML_VERIFY_NO_WARNINGS(harness);
     }
 };
