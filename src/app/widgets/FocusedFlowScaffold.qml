@@ -63,6 +63,13 @@ FeedbackScaffold {
                 sourceComponent: root.contextBanners
                 Layout.fillWidth: true
             }
+            // Without the page's own banners, the account banner a module gave the shell.
+            Loader {
+                active: root.showContextBanners && root.contextBanners === null
+                        && ShellSlots.contextBanner.toString().length > 0
+                source: active ? ShellSlots.contextBanner : ""
+                Layout.fillWidth: true
+            }
             Item {
                 id: bodyHolder
                 Layout.fillWidth: true

@@ -15,6 +15,12 @@ Row {
     property Component avatarMenu: null
 
     Loader { active: root.sessionReady && root.accountSwitcher !== null; sourceComponent: root.accountSwitcher; anchors.verticalCenter: parent.verticalCenter }
+    // Without a page's own switcher, the one a module gave the shell.
+    Loader {
+        active: root.sessionReady && root.accountSwitcher === null && ShellSlots.accountSwitcher.toString().length > 0
+        source: active ? ShellSlots.accountSwitcher : ""
+        anchors.verticalCenter: parent.verticalCenter
+    }
     HeaderThemeToggle { anchors.verticalCenter: parent.verticalCenter }
     Loader { active: root.sessionReady && root.notificationBell !== null; sourceComponent: root.notificationBell; anchors.verticalCenter: parent.verticalCenter }
     Loader { active: root.sessionReady && root.messageBell !== null; sourceComponent: root.messageBell; anchors.verticalCenter: parent.verticalCenter }

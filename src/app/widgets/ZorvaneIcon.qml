@@ -24,7 +24,9 @@ Text {
         "dark_mode": "☾", "error_outline": "⊘", "mail": "✉", "key": "⚷", "lock_reset": "⟲",
         "phone": "☎", "phone_locked": "☎", "person_add": "✚", "arrow_forward": "→", "fingerprint": "◉",
         "shield": "⬡", "logout": "⇥",
-        "pin": "#", "content_copy": "❐", "qr_code_scanner": "▣", "person_outline": "☺"
+        "pin": "#", "content_copy": "❐", "qr_code_scanner": "▣", "person_outline": "☺",
+        "south_west": "↙", "north_east": "↗", "add": "+", "unfold_more": "⇕", "business": "▦",
+        "account_balance_wallet_outlined": "▭"
     })
 
     text: glyphs[name] !== undefined ? glyphs[name] : "•"

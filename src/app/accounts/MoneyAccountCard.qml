@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+
+// One account of the sheet: avatar, name, number and kind, balances; the
+// active one highlighted with a check.
+ItemDelegate {
+    id: root
+    property var card: ({})
+    signal chosen(string accountId)
+
+    readonly property bool active: root.card.active === true
+    enabled: root.card.enabled === true
+    padding: 12
+    opacity: enabled ? 1 : 0.55
+    Accessible.name: root.card.title || ""
+
+    background: Rectangle {
+        radius: 14
+        color: root.active ? ZorvaneTheme.palette.primaryContainer : ZorvaneTheme.palette.surfaceAlt
+        border.color: root.active ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.border
+        border.width: 1
+    }
+
+    contentItem: RowLayout {
+        spacing: 12
+        Rectangle {
+            implicitWidth: 40
+            implicitHeight: 40
+            radius: 20
+            color: ZorvaneTheme.palette.surface
+            ZorvaneIcon {
+                anchors.centerIn: parent
+                name: root.card.enterprise === true ? "business" : "account_balance_wallet"
+                color: ZorvaneTheme.palette.primary
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Label {
+                text: root.card.title || ""
+                font.bold: true
+                elide: Text.ElideRight
+                color: root.active ? ZorvaneTheme.palette.onPrimaryContainer : ZorvaneTheme.palette.textPrimary
+                Layout.fillWidth: true
+            }
+            Label {
+                text: root.card.numberLine || ""
+                elide: Text.ElideRight
+                color: root.active ? ZorvaneTheme.palette.onPrimaryContainer : ZorvaneTheme.palette.textSecondary
+                Layout.fillWidth: true
+            }
+            Label {
+                text: root.card.balancesLine || ""
+                visible: text.length > 0
+                elide: Text.ElideRight
+                color: root.active ? ZorvaneTheme.palette.onPrimaryContainer : ZorvaneTheme.palette.textSecondary
+                Layout.fillWidth: true
+            }
+        }
+        ZorvaneIcon {
+            name: root.active ? "check_circle" : "chevron_right"
+            color: root.active ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.icon
+        }
+    }
+
+    onClicked: root.chosen(root.card.accountId)
+}

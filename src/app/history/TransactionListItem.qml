@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.History
+
+// One row of the history: the direction arrow, the title and the day, the
+// signed amount. Inert unless `tappable`; fades and slides in after a delay
+// that grows with its position in the list.
+Item {
+    id: root
+    property var transaction
+    // The live status a detail view fetched, replacing the entry's own.
+    property string operationStatus: ""
+    property int index: 0
+    property bool tappable: false
+    signal tapped()
+
+    readonly property var shown: TransactionDisplay.describe(root.transaction, root.operationStatus)
+    readonly property color entryColor: root.shown.credit === true ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.danger
+
+    implicitHeight: 68
+    implicitWidth: 360
+
+    Rectangle {
+        id: card
+        objectName: "transaction-row"
+        width: parent.width
+        height: parent.height
+        radius: 16
+        color: ZorvaneTheme.palette.surface
+        opacity: 0
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 14
+            anchors.rightMargin: 14
+            spacing: 12
+            Rectangle {
+                implicitWidth: 28
+                implicitHeight: 28
+                radius: 9
+                color: Qt.rgba(root.entryColor.r, root.entryColor.g, root.entryColor.b, 0.12)
+                ZorvaneIcon {
+                    anchors.centerIn: parent
+                    name: root.shown.credit === true ? "south_west" : "north_east"
+                    color: root.entryColor
+                    size: 16
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Label {
+                    objectName: "transaction-row-label"
+                    text: root.shown.label || ""
+                    font.pixelSize: 14
+                    font.weight: Font.ExtraBold
+                    elide: Text.ElideRight
+                    color: ZorvaneTheme.palette.textPrimary
+                    Layout.fillWidth: true
+                }
+                Label {
+                    text: root.shown.dateText || ""
+                    font.pixelSize: 12
+                    color: ZorvaneTheme.palette.textSecondary
+                }
+            }
+            Label {
+                objectName: "transaction-row-amount"
+                text: root.shown.amountText || ""
+                font.pixelSize: 16
+                font.weight: Font.Black
+                color: root.entryColor
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 9
+                horizontalAlignment: Text.AlignRight
+                Layout.maximumWidth: root.width * 0.45
+                Layout.preferredWidth: Math.min(implicitWidth, root.width * 0.45)
+            }
+        }
+
+        TapHandler {
+            enabled: root.tappable
+            onTapped: root.tapped()
+        }
+
+        transform: Translate { id: slide; x: root.width * 0.04 }
+    }
+
+    SequentialAnimation {
+        running: true
+        PauseAnimation { duration: 50 * Math.max(0, root.index) }
+        ParallelAnimation {
+            NumberAnimation { target: card; property: "opacity"; from: 0; to: 1; duration: 360; easing.type: Easing.OutCubic }
+            NumberAnimation { target: slide; property: "x"; to: 0; duration: 360; easing.type: Easing.OutCubic }
+        }
+    }
+}

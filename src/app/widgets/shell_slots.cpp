@@ -1,0 +1,37 @@
+#include "shell_slots.h"
+
+namespace {
+
+QUrl &switcherUrl()
+{
+    static QUrl url;
+    return url;
+}
+
+QUrl &bannerUrl()
+{
+    static QUrl url;
+    return url;
+}
+
+} // namespace
+
+QUrl ShellSlots::accountSwitcher()
+{
+    return switcherUrl();
+}
+
+QUrl ShellSlots::contextBanner()
+{
+    return bannerUrl();
+}
+
+void ShellSlots::setAccountSwitcher(const QUrl &url)
+{
+    switcherUrl() = url;
+}
+
+void ShellSlots::setContextBanner(const QUrl &url)
+{
+    bannerUrl() = url;
+}

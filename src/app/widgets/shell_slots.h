@@ -1,0 +1,27 @@
+#pragma once
+
+// The components that other modules give to the shell's empty slots (the
+// header's account switcher, the account banner of focused flows), by the
+// address of their QML file. A module sets them when its holders are
+// provided, before any page loads; an empty address leaves the slot empty.
+
+#include <QObject>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class ShellSlots : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QUrl accountSwitcher READ accountSwitcher CONSTANT)
+    Q_PROPERTY(QUrl contextBanner READ contextBanner CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    static QUrl accountSwitcher();
+    static QUrl contextBanner();
+    static void setAccountSwitcher(const QUrl &url);
+    static void setContextBanner(const QUrl &url);
+};
