@@ -31,14 +31,13 @@ ZorvaneSliverScaffold {
 
         QrIntroCard {
             visible: !root.screenState.confirmed
-            compact: true
             title: "Scannez, puis vérifiez"
             helpText: "Identifiez le destinataire avec son QR Zorvane. Vous confirmerez ensuite votre opération."
             iconName: "qr_code_scanner"
             Layout.fillWidth: true
         }
 
-        Button {
+        QrButton {
             objectName: "qr-scan-enter-code"
             visible: !root.screenState.confirmed
             text: "Saisir un code de paiement"
@@ -83,8 +82,7 @@ ZorvaneSliverScaffold {
             visible: root.screenState.confirmed && root.screenState.hasIdentity
             identity: root.screenState.identity
             framed: true
-            Layout.fillWidth: true
-            Layout.maximumWidth: 520
+            Layout.alignment: Qt.AlignHCenter
         }
 
         QrWhiteCard {
@@ -132,9 +130,9 @@ ZorvaneSliverScaffold {
             onPrimaryClicked: root.screenState.openCashPoint(true)
             onSecondaryClicked: root.screenState.openCashPoint(false)
         }
-        Button {
+        QrButton {
             visible: root.screenState.hasServicePoint
-            flat: true
+            outlined: false
             text: "Scanner à nouveau"
             Layout.fillWidth: true
             onClicked: root.screenState.reset()

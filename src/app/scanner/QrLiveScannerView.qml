@@ -87,7 +87,7 @@ ColumnLayout {
         onActivated: (index) => scanner.chooseDevice(index)
     }
 
-    Button {
+    QrButton {
         objectName: "qr-live-toggle"
         text: scanner.buttonText
         enabled: scanner.controlsEnabled

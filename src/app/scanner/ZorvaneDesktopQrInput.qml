@@ -90,10 +90,11 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
             }
-            Button {
+            QrButton {
                 objectName: "qr-import-image"
                 text: inputState.importLabel
-                highlighted: true
+                filled: true
+                iconName: inputState.busy ? "timelapse" : "qr_code_2"
                 enabled: inputState.inputsEnabled
                 Layout.fillWidth: true
                 onClicked: {
@@ -109,17 +110,25 @@ Rectangle {
                 wrapMode: TextEdit.WrapAnywhere
                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                 Accessible.name: "Contenu du QR"
+                color: ZorvaneTheme.palette.textPrimary
+                placeholderTextColor: ZorvaneTheme.palette.textSecondary
                 Layout.fillWidth: true
                 Layout.maximumHeight: 90
+                background: Rectangle {
+                    radius: 12
+                    color: "transparent"
+                    border.width: pasted.activeFocus ? 2 : 1
+                    border.color: pasted.activeFocus ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.border
+                }
                 onTextChanged: {
                     if (length > inputState.maxTextLength)
                         remove(inputState.maxTextLength, length)
                 }
             }
-            Button {
+            QrButton {
                 objectName: "qr-use-text"
                 text: "Utiliser ce QR"
-                flat: false
+                iconName: "arrow_forward"
                 enabled: inputState.inputsEnabled
                 Layout.fillWidth: true
                 onClicked: inputState.submitText(pasted.text)
@@ -142,11 +151,12 @@ Rectangle {
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
-            Button {
+            QrButton {
                 objectName: "qr-scan-another"
                 visible: inputState.delivered || inputState.errorMessage.length > 0
                 enabled: !inputState.busy
-                flat: true
+                outlined: false
+                iconName: "refresh"
                 text: "Scanner un autre QR"
                 Layout.fillWidth: true
                 onClicked: inputState.scanAnother()

@@ -130,12 +130,13 @@ Popup {
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
-            Button {
+            QrButton {
                 objectName: "qr-sheet-retry"
                 visible: sheetState.errorMessage.length > 0
                 text: "Scanner à nouveau"
-                highlighted: true
-                Layout.alignment: Qt.AlignHCenter
+                iconName: "refresh"
+                filled: true
+                Layout.fillWidth: true
                 onClicked: sheetState.retry()
             }
             Label {
