@@ -102,6 +102,12 @@ Rectangle {
                         picker.open()
                 }
             }
+            Label {
+                text: "Contenu du QR"
+                color: ZorvaneTheme.palette.textSecondary
+                font.pixelSize: 12
+                Layout.fillWidth: true
+            }
             TextArea {
                 id: pasted
                 objectName: "qr-pasted-text"
