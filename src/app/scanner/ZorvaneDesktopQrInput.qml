@@ -1,0 +1,172 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Scanner
+
+// Three ways to present a code on the desktop: the webcam, an image file of
+// the code, or its content pasted as text. One capture goes to `captured`,
+// then the inputs wait for "Scanner un autre QR".
+Rectangle {
+    id: root
+    objectName: "qr-desktop-input"
+    property bool pageVisible: true
+    readonly property DesktopQrInputState inputState: inputState
+    signal captured(zorvaneQrCapture capture)
+
+    color: ZorvaneTheme.palette.surface
+    implicitWidth: 440
+    implicitHeight: flick.contentHeight
+
+    DesktopQrInputState {
+        id: inputState
+        onCaptured: (capture) => root.captured(capture)
+    }
+
+    FileDialog {
+        id: picker
+        title: "Importer une image du QR"
+        nameFilters: inputState.imageFilters
+        onAccepted: inputState.importImage(selectedFile)
+        onRejected: inputState.cancelImport()
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 40
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        ColumnLayout {
+            id: column
+            width: Math.min(flick.width - 40, 440)
+            x: (flick.width - width) / 2
+            y: 20
+            spacing: 12
+
+            ZorvaneIcon {
+                name: "qr_code_scanner"
+                size: 48
+                color: ZorvaneTheme.palette.primary
+                Layout.alignment: Qt.AlignHCenter
+            }
+            Label {
+                text: "Utiliser un QR Zorvane"
+                font.pixelSize: 22
+                font.weight: Font.Bold
+                color: ZorvaneTheme.palette.textPrimary
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            Label {
+                text: "Scannez le QR avec votre webcam. Vous vérifierez les informations avant de confirmer."
+                color: ZorvaneTheme.palette.textSecondary
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+
+            Loader {
+                id: liveLoader
+                objectName: "qr-live-loader"
+                Layout.fillWidth: true
+                // A new generation gives a fresh scanner.
+                property int generation: inputState.scannerGeneration
+                onGenerationChanged: { active = false; active = true }
+                sourceComponent: QrLiveScannerView {
+                    active: inputState.inputsEnabled
+                    pageVisible: root.pageVisible
+                    onCodeFound: (text) => inputState.scannerFound(text)
+                }
+            }
+
+            Label {
+                text: "Ou utilisez un QR reçu"
+                color: ZorvaneTheme.palette.textSecondary
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+            }
+            QrButton {
+                objectName: "qr-import-image"
+                text: inputState.importLabel
+                filled: true
+                iconName: inputState.busy ? "timelapse" : "qr_code_2"
+                enabled: inputState.inputsEnabled
+                Layout.fillWidth: true
+                onClicked: {
+                    if (inputState.beginImport())
+                        picker.open()
+                }
+            }
+            Label {
+                text: "Contenu du QR"
+                color: ZorvaneTheme.palette.textSecondary
+                font.pixelSize: 12
+                Layout.fillWidth: true
+            }
+            TextArea {
+                id: pasted
+                objectName: "qr-pasted-text"
+                placeholderText: "ZORVANE:…"
+                enabled: inputState.inputsEnabled
+                wrapMode: TextEdit.WrapAnywhere
+                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                Accessible.name: "Contenu du QR"
+                color: ZorvaneTheme.palette.textPrimary
+                placeholderTextColor: ZorvaneTheme.palette.textSecondary
+                Layout.fillWidth: true
+                Layout.maximumHeight: 90
+                background: Rectangle {
+                    radius: 12
+                    color: "transparent"
+                    border.width: pasted.activeFocus ? 2 : 1
+                    border.color: pasted.activeFocus ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.border
+                }
+                onTextChanged: {
+                    if (length > inputState.maxTextLength)
+                        remove(inputState.maxTextLength, length)
+                }
+            }
+            QrButton {
+                objectName: "qr-use-text"
+                text: "Utiliser ce QR"
+                iconName: "arrow_forward"
+                enabled: inputState.inputsEnabled
+                Layout.fillWidth: true
+                onClicked: inputState.submitText(pasted.text)
+            }
+            Label {
+                objectName: "qr-input-error"
+                visible: inputState.errorMessage.length > 0
+                text: inputState.errorMessage
+                color: ZorvaneTheme.palette.danger
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "qr-input-delivered"
+                visible: inputState.delivered
+                text: "QR transmis pour vérification."
+                color: ZorvaneTheme.palette.textPrimary
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            QrButton {
+                objectName: "qr-scan-another"
+                visible: inputState.delivered || inputState.errorMessage.length > 0
+                enabled: !inputState.busy
+                outlined: false
+                iconName: "refresh"
+                text: "Scanner un autre QR"
+                Layout.fillWidth: true
+                onClicked: inputState.scanAnother()
+            }
+        }
+    }
+}

@@ -1,0 +1,153 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Scanner
+import Zorvane.Transfers
+
+// The shared scanner sheet, over the whole window. `open()` starts a fresh
+// scan; `payloadChosen` carries the one payload it closes with, `dismissed`
+// tells that the user closed it.
+Popup {
+    id: root
+    objectName: "qr-scanner-sheet"
+    property alias title: sheetState.title
+    property alias instruction: sheetState.instruction
+    property alias footerText: sheetState.footerText
+    property alias cabineId: sheetState.cabineId
+    property alias resolveIdentity: sheetState.resolveIdentity
+    property alias professionalBadgeOnly: sheetState.professionalBadgeOnly
+    readonly property QrScannerSheetState sheetState: sheetState
+    signal payloadChosen(zorvaneQrPayload payload)
+    signal dismissed()
+
+    parent: Overlay.overlay
+    modal: true
+    padding: 0
+    width: parent ? parent.width : 400
+    height: parent ? parent.height * 0.86 : 600
+    y: parent ? parent.height - height : 0
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    property bool closingWithPayload: false
+
+    QrScannerSheetState {
+        id: sheetState
+        onPayloadChosen: (payload) => {
+            root.closingWithPayload = true
+            root.close()
+            root.payloadChosen(payload)
+        }
+    }
+
+    onAboutToShow: { closingWithPayload = false; sheetState.reset() }
+    onClosed: {
+        if (!closingWithPayload) {
+            sheetState.dismiss()
+            root.dismissed()
+        }
+    }
+
+    background: Rectangle {
+        color: "black"
+        radius: 28
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 28; color: "black" }
+    }
+
+    contentItem: Item {
+        clip: true
+        Loader {
+            id: cameraLoader
+            objectName: "qr-sheet-camera"
+            anchors.fill: parent
+            anchors.topMargin: 100
+            anchors.bottomMargin: 96 + bottomBlock.implicitHeight
+            active: root.visible
+            property int generation: sheetState.cameraGeneration
+            onGenerationChanged: { active = false; active = Qt.binding(() => root.visible) }
+            sourceComponent: ZorvaneQrCamera {
+                pageVisible: root.visible
+                onCaptured: (capture) => sheetState.detect(capture)
+            }
+        }
+
+        RowLayout {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 18
+            spacing: 12
+            RoundButton {
+                objectName: "qr-sheet-close"
+                text: "✕"
+                Accessible.name: "Fermer"
+                onClicked: root.close()
+            }
+            ColumnLayout {
+                spacing: 2
+                Layout.fillWidth: true
+                Label {
+                    objectName: "qr-sheet-title"
+                    text: sheetState.title
+                    color: "white"
+                    font.pixelSize: 18
+                    font.weight: Font.Black
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+                Label {
+                    text: "Scannez avec la webcam ou importez le QR reçu"
+                    color: Qt.rgba(1, 1, 1, 0.72)
+                    font.pixelSize: 12
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+            }
+        }
+
+        ColumnLayout {
+            id: bottomBlock
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.leftMargin: 24
+            anchors.rightMargin: 24
+            anchors.bottomMargin: 24
+            spacing: 10
+            BusyIndicator {
+                objectName: "qr-sheet-busy"
+                visible: sheetState.busy
+                running: visible
+                Layout.alignment: Qt.AlignHCenter
+            }
+            Label {
+                objectName: "qr-sheet-error"
+                visible: sheetState.errorMessage.length > 0
+                text: sheetState.errorMessage
+                color: "white"
+                font.weight: Font.Bold
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            QrButton {
+                objectName: "qr-sheet-retry"
+                visible: sheetState.errorMessage.length > 0
+                text: "Scanner à nouveau"
+                iconName: "refresh"
+                filled: true
+                Layout.fillWidth: true
+                onClicked: sheetState.retry()
+            }
+            Label {
+                objectName: "qr-sheet-footer"
+                text: sheetState.footerText
+                color: Qt.rgba(1, 1, 1, 0.78)
+                font.weight: Font.Bold
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+        }
+    }
+}
