@@ -18,6 +18,8 @@ Popup {
     property alias cabineId: sheetState.cabineId
     property alias resolveIdentity: sheetState.resolveIdentity
     property alias professionalBadgeOnly: sheetState.professionalBadgeOnly
+    // Free for the opener: which of its fields the payload is for.
+    property bool national: false
     readonly property QrScannerSheetState sheetState: sheetState
     signal payloadChosen(zorvaneQrPayload payload)
     signal dismissed()

@@ -21,6 +21,30 @@ FocusedFlowScaffold {
     }
     signal scanRequested(bool national, string title, string instruction)
 
+    // The shared scanner sheet lives in the scanner module, which itself
+    // builds on this one: it is made when first asked for, by its address.
+    property var scannerSheet: null
+    function openScanner(national, title, instruction) {
+        if (!scannerSheet) {
+            const component = Qt.createComponent("qrc:/qt/qml/Zorvane/Scanner/ZorvaneQrScannerSheet.qml")
+            if (component.status !== Component.Ready) {
+                console.error("[ZORVANE][Scanner] " + component.errorString())
+                return
+            }
+            scannerSheet = component.createObject(root, { resolveIdentity: true })
+            scannerSheet.payloadChosen.connect(function (payload) {
+                if (scannerSheet.national)
+                    root.screenState.acceptScannedNationalRecipient(payload)
+                else
+                    root.screenState.acceptScannedRecipient(payload)
+            })
+        }
+        scannerSheet.national = national
+        scannerSheet.title = title
+        scannerSheet.instruction = instruction
+        scannerSheet.open()
+    }
+
     title: "Transferts"
     showContextBanners: true
     handlesBack: true
@@ -29,7 +53,10 @@ FocusedFlowScaffold {
 
     Connections {
         target: root.screenState
-        function onScanRequested(national, title, instruction) { root.scanRequested(national, title, instruction) }
+        function onScanRequested(national, title, instruction) {
+            root.scanRequested(national, title, instruction)
+            root.openScanner(national, title, instruction)
+        }
         function onCloseRequested() { WidgetNavigator.back("/dashboard") }
         function onChanged() {
             if (root.screenState.confirming && !confirmSheet.opened)

@@ -48,7 +48,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("view");
         QTest::addColumn<bool>("dark");
-        for (const char *view : {"local", "scanned", "national", "confirm", "error"}) {
+        for (const char *view : {"local", "scanned", "national", "confirm", "error", "scanner"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1, light").arg(QLatin1String(view)))) << view << false;
             QTest::newRow(qPrintable(QStringLiteral("%1, dark").arg(QLatin1String(view)))) << view << true;
         }
@@ -98,6 +98,14 @@ private Q_SLOTS:
             state->setAmountText(QStringLiteral("1500"));
             state->submit();
             QVERIFY(QTest::qWaitFor([&] { return state->confirming(); }, 5000));
+        } else if (view == u"scanner") {
+            // The QR card opens the shared scanner sheet of the scanner module.
+            state->requestScan(false);
+            QObject *sheet = page->property("scannerSheet").value<QObject *>();
+            QVERIFY2(sheet, qPrintable(harness.warnings().join(u'\n')));
+            QTRY_VERIFY(sheet->property("visible").toBool());
+            QVERIFY(!sheet->property("title").toString().isEmpty());
+            QVERIFY(sheet->property("resolveIdentity").toBool());
         } else if (view == u"error") {
             state->setAmountText(QStringLiteral("12.345"));
             state->submit();
