@@ -91,13 +91,19 @@ void DiscoverDetailScreenState::start()
         return;
     started_ = true;
     load();
+    // The route's pair is known now: read what belongs to it in this scope.
+    if (scope())
+        restore(*scope(), generation_, actorId());
 }
 
 void DiscoverDetailScreenState::retry()
 {
-    if (loadState_ == LoadState::Loading && started_)
+    if (!started_) {
+        start();
         return;
-    started_ = true;
+    }
+    if (loadState_ == LoadState::Loading)
+        return;
     load();
 }
 
@@ -130,7 +136,7 @@ void DiscoverDetailScreenState::onScopeChanged()
     followChanging_ = false;
     const quint64 generation = ++generation_;
     Q_EMIT changed();
-    if (scope())
+    if (started_ && scope())
         restore(*scope(), generation, actorId());
 }
 

@@ -334,6 +334,85 @@ private Q_SLOTS:
         QCOMPARE(state->savedEntries().size(), 2);
     }
 
+    void signedInFollowsAndRemoval()
+    {
+        QVERIFY(session_->signInLocked(QStringLiteral("u-42")));
+        session_->auth->unlock();
+        QCOMPARE(DiscoverPreferences::scopeOf(session_->auth.get()), std::optional<QString>(QStringLiteral("user.u-42")));
+        const DiscoverReference pot{QStringLiteral("cagnotte"), hexRef(5)};
+        session_->service.on("GET", "/v1/discover/follows",
+                             FakeResponse::json(envelope(QJsonObject{{"follows", QJsonArray{
+                                 QJsonObject{{"kind", "vote"}, {"reference", uuidRef(1)}, {"available", false}},
+                                 QJsonObject{{"kind", "cagnotte"}, {"reference", hexRef(5)}, {"available", true}}}}})));
+        session_->service.on("POST", "/v1/discover/follows",
+                             [](const RecordedRequest &r) { return FakeResponse::json(envelope(r.json())); });
+        answerBatches();
+        store_.setString(DiscoverPreferences::key(QStringLiteral("user.u-42"), QStringLiteral("saved")), jsonList({vote(2).text()}));
+        store_.setString(DiscoverPreferences::key(QStringLiteral("guest"), QStringLiteral("saved")), jsonList({vote(3).text()}));
+
+        auto state = makeState<DiscoverScreenState>();
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        session_->service.clearRequests();
+        state->selectSaved();
+        QVERIFY(QTest::qWaitFor([&] { return !state->savedLoading(); }, 5000));
+        const QList<RecordedRequest> batches = session_->service.requestsTo("GET", "/v1/public/discover/batch");
+        QCOMPARE(batches.size(), 1);
+        // The followed publication reported gone is not asked for.
+        QCOMPARE(batches.first().query().queryItemValue("refs", QUrl::FullyDecoded), vote(2).text() + "," + pot.text());
+        QVariantList entries = state->savedEntries();
+        QCOMPARE(entries.size(), 3);
+        QCOMPARE(entries.at(0).toMap().value("reference").toString(), uuidRef(2));
+        QCOMPARE(entries.at(1).toMap().value("available").toBool(), false);
+        QCOMPARE(entries.at(2).toMap().value("kind").toString(), QStringLiteral("cagnotte"));
+
+        state->removeSaved(QStringLiteral("vote"), uuidRef(1));
+        QVERIFY(QTest::qWaitFor([&] { return !state->removing(); }, 5000));
+        const QList<RecordedRequest> posts = session_->service.requestsTo("POST", "/v1/discover/follows");
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts.first().json(), (QJsonObject{{"kind", "vote"}, {"reference", uuidRef(1)}, {"follow", false}}));
+        QVERIFY(posts.first().header("authorization").startsWith("Bearer "));
+        // The visitor's list is untouched.
+        QCOMPARE(DiscoverPreferences(&store_).saved(QStringLiteral("guest")), QList<DiscoverReference>({vote(3)}));
+    }
+
+    void detailFollowToggle()
+    {
+        QVERIFY(session_->signInLocked(QStringLiteral("u-42")));
+        session_->auth->unlock();
+        const QString ref = hexRef(5);
+        QJsonObject published = item("cagnotte", ref, "Cagnotte", "open");
+        published.insert("ends_at", QDateTime::currentDateTimeUtc().addDays(2).toString(Qt::ISODate));
+        session_->service.on("GET", "/v1/public/discover/cagnotte/" + ref.toUtf8(),
+                             FakeResponse::json(envelope(QJsonObject{{"item", published}})));
+        session_->service.on("GET", "/v1/discover/follows",
+                             FakeResponse::json(envelope(QJsonObject{{"follows", QJsonArray{
+                                 QJsonObject{{"kind", "cagnotte"}, {"reference", ref}, {"available", false}}}}})));
+        session_->service.on("POST", "/v1/discover/follows",
+                             [](const RecordedRequest &r) { return FakeResponse::json(envelope(r.json())); });
+        auto state = makeState<DiscoverDetailScreenState>();
+        state->setKind(QStringLiteral("cagnotte"));
+        state->setReference(ref);
+        state->start();
+        QVERIFY(QTest::qWaitFor([&] { return state->loadState() == DiscoverDetailScreenState::LoadState::Loaded
+                                             && state->canToggleFollow(); }, 5000));
+        QVERIFY(state->following()); // followed, whatever its availability flag
+        QCOMPARE(state->followButtonText(), QStringLiteral("Arrêter le suivi de l’échéance"));
+        QCOMPARE(state->serviceButtonText(), QStringLiteral("Ouvrir dans le service"));
+        state->followAction();
+        state->followAction(); // one change at a time
+        QVERIFY(QTest::qWaitFor([&] { return state->canToggleFollow(); }, 5000));
+        QCOMPARE(session_->service.countOf("POST", "/v1/discover/follows"), 1);
+        QVERIFY(!state->following());
+
+        // Offline, the change is refused before it is sent and the state stays.
+        session_->client.setOfflineReader([] { return true; });
+        state->followAction();
+        QVERIFY(QTest::qWaitFor([&] { return state->canToggleFollow(); }, 5000));
+        QCOMPARE(session_->service.countOf("POST", "/v1/discover/follows"), 1);
+        QVERIFY(!state->following());
+        QCOMPARE(state->messageText(), QStringLiteral("Impossible de modifier le suivi de cette échéance."));
+    }
+
     void detailForAnotherPublication()
     {
         session_->service.on("GET", "/v1/public/discover/vote/" + uuidRef(1).toUtf8(),
@@ -353,6 +432,8 @@ private Q_SLOTS:
         auto state = makeState<DiscoverDetailScreenState>();
         state->setKind(QStringLiteral("cagnotte"));
         state->setReference(hexRef(1));
+        QVERIFY(!state->savedKnown()); // nothing is read before the page starts
+        state->start();
         QVERIFY(state->savedKnown());
         QCOMPARE(state->saveButtonText(), QStringLiteral("Enregistrer dans À revoir"));
         state->toggleSaved();
