@@ -233,15 +233,16 @@ FocusedFlowScaffold {
                     spacing: 8
                     model: root.screenState.savedEntries
                     delegate: Loader {
+                        id: entry
                         required property var modelData
                         width: ListView.view.width
-                        sourceComponent: modelData.available ? resolvedEntry : missingEntry
+                        sourceComponent: entry.modelData.available ? resolvedEntry : missingEntry
                         Component {
                             id: resolvedEntry
                             DiscoverCard {
-                                card: modelData
+                                card: entry.modelData
                                 tappable: true
-                                onTapped: root.screenState.open(modelData.kind, modelData.reference)
+                                onTapped: root.screenState.open(entry.modelData.kind, entry.modelData.reference)
                             }
                         }
                         Component {
@@ -258,13 +259,13 @@ FocusedFlowScaffold {
                                     ColumnLayout {
                                         Layout.fillWidth: true
                                         Label {
-                                            text: modelData.title
+                                            text: entry.modelData.title
                                             font.bold: true
                                             color: ZorvaneTheme.palette.textPrimary
                                             Layout.fillWidth: true
                                         }
                                         Label {
-                                            text: modelData.subtitle
+                                            text: entry.modelData.subtitle
                                             color: ZorvaneTheme.palette.textSecondary
                                             Layout.fillWidth: true
                                         }
@@ -272,7 +273,7 @@ FocusedFlowScaffold {
                                     Button {
                                         text: "Retirer"
                                         enabled: !root.screenState.removing
-                                        onClicked: root.screenState.removeSaved(modelData.kind, modelData.reference)
+                                        onClicked: root.screenState.removeSaved(entry.modelData.kind, entry.modelData.reference)
                                     }
                                 }
                             }

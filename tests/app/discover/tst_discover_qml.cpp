@@ -8,7 +8,11 @@
 #include "../signin/signin_qml.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QQuickWindow>
+
+#include "discover/discover_preferences.h"
+#include "shell/wallet_app.h"
 
 using namespace DiscoverFixture;
 
@@ -37,6 +41,8 @@ class TestDiscoverQml : public QObject
 
 private:
     std::unique_ptr<SigninFixture::Session> session_;
+    MemoryPreferencesStore devicePrefs_;
+    std::unique_ptr<WalletApp> app_;
 
     void settle(SigninHarness &harness, const QString &name)
     {
@@ -52,8 +58,11 @@ private Q_SLOTS:
     {
         session_ = std::make_unique<SigninFixture::Session>();
         QVERIFY(session_->start());
-        // The pages reach the application's one client.
-        HttpClient::instance().init(session_->service.baseUrl());
+        // The pages reach the application's client and device preferences.
+        app_ = std::make_unique<WalletApp>(nullptr, &session_->client);
+        app_->setStores(nullptr, &devicePrefs_);
+        session_->service.on("GET", "/v1/public/discover/batch",
+                             FakeResponse::json(envelope(QJsonObject{{"items", QJsonArray{richItem("cagnotte", hexRef(2), "Cagnotte pour l’école", "open")}}})));
         session_->service.on("GET", "/v1/public/discover",
                              FakeResponse::json(listAnswer(QJsonArray{richItem("vote", uuidRef(1), "Élection du comité", "open"),
                                                                       richItem("cagnotte", hexRef(2), "Cagnotte pour l’école", "upcoming"),
@@ -65,6 +74,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
+        app_.reset();
         session_.reset();
     }
 
@@ -96,6 +106,19 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "discover-saved-empty")->isVisible(); }, 5000));
         settle(harness, "discover-saved-empty-" + theme);
         harness.clear();
+
+        // Two saved publications: one still published, one gone.
+        const QString savedKey = DiscoverPreferences::key(QStringLiteral("guest"), QStringLiteral("saved"));
+        const QStringList saved{"cagnotte/" + hexRef(2), "vote/" + uuidRef(9)};
+        devicePrefs_.setString(savedKey, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(saved)).toJson()));
+        screen = harness.load(discoverScreen("DiscoverScreen.qml"), properties);
+        QVERIFY(screen);
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "discover-catalogue")->property("count").toInt() == 3; }, 5000));
+        QMetaObject::invokeMethod(findNamed(screen, "discover-tab-saved"), "clicked");
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "discover-saved")->property("count").toInt() == 2; }, 5000));
+        settle(harness, "discover-saved-" + theme);
+        harness.clear();
+        devicePrefs_.remove(savedKey);
 
         screen = harness.load(discoverScreen("DiscoverDetailScreen.qml"),
                               QVariantMap{{"auth", QVariant::fromValue(session_->auth.get())},
