@@ -7,6 +7,7 @@
 #include "discover/discover_preferences.h"
 #include "discover/discover_screen_state.h"
 #include "discover_fixture.h"
+#include "shell/app_lifecycle.h"
 
 #include "../signin/signin_fixture.h"
 
@@ -46,6 +47,7 @@ private:
     std::unique_ptr<SigninFixture::Session> session_;
     MemoryPreferencesStore store_;
     std::unique_ptr<ManualTimers> timers_;
+    std::unique_ptr<AppLifecycle> lifecycle_;
 
     template<typename State>
     std::unique_ptr<State> makeState()
@@ -55,6 +57,7 @@ private:
         context.client = &session_->client;
         context.preferences = &store_;
         context.timers = timers_->factory();
+        context.lifecycle = lifecycle_.get();
         state->setContext(context);
         state->setAuth(session_->auth.get());
         return state;
@@ -79,6 +82,8 @@ private Q_SLOTS:
         QVERIFY(session_->start());
         store_.values.clear();
         timers_ = std::make_unique<ManualTimers>();
+        lifecycle_ = std::make_unique<AppLifecycle>();
+        lifecycle_->setState(AppLifecycle::State::Resumed);
         session_->service.on("GET", "/v1/public/discover", FakeResponse::json(listAnswer({})));
     }
     void cleanup()
@@ -411,6 +416,31 @@ private Q_SLOTS:
         QCOMPARE(session_->service.countOf("POST", "/v1/discover/follows"), 1);
         QVERIFY(!state->following());
         QCOMPARE(state->messageText(), QStringLiteral("Impossible de modifier le suivi de cette échéance."));
+    }
+
+    void resumeReloadsOnlyTheSavedTab()
+    {
+        store_.setString(DiscoverPreferences::key(QStringLiteral("guest"), QStringLiteral("saved")), jsonList(savedTexts(2)));
+        answerBatches();
+        auto state = makeState<DiscoverScreenState>();
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        lifecycle_->setState(AppLifecycle::State::Paused);
+        lifecycle_->setState(AppLifecycle::State::Resumed);
+        QTest::qWait(100);
+        QCOMPARE(session_->service.countOf("GET", "/v1/public/discover/batch"), 0);
+
+        state->selectSaved();
+        QVERIFY(QTest::qWaitFor([&] { return !state->savedLoading(); }, 5000));
+        QCOMPARE(session_->service.countOf("GET", "/v1/public/discover/batch"), 1);
+        lifecycle_->setState(AppLifecycle::State::Paused);
+        lifecycle_->setState(AppLifecycle::State::Resumed);
+        QVERIFY(QTest::qWaitFor([&] { return session_->service.countOf("GET", "/v1/public/discover/batch") == 2; }, 5000));
+
+        // Back from a publication opened from the tab: read again.
+        state->open(QStringLiteral("vote"), uuidRef(0));
+        state->setRouteCurrent(false);
+        state->setRouteCurrent(true);
+        QVERIFY(QTest::qWaitFor([&] { return session_->service.countOf("GET", "/v1/public/discover/batch") == 3; }, 5000));
     }
 
     void detailForAnotherPublication()
