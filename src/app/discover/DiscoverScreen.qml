@@ -95,6 +95,7 @@ FocusedFlowScaffold {
                             filters.place = root.screenState.locationFilter
                             filters.status = root.screenState.statusFilter
                             filters.sort = root.screenState.sort
+                            root.screenState.openFilters()
                             filters.open()
                         }
                     }

@@ -312,10 +312,18 @@ void DiscoverScreenState::clearSearch()
     submitSearch();
 }
 
+void DiscoverScreenState::openFilters()
+{
+    filterSheetScope_ = scope();
+}
+
 void DiscoverScreenState::applyFilters(const QString &kind, const QString &location, const QString &status,
                                        const QString &sort)
 {
-    if (!hasScope())
+    // A sheet opened before a sign-in, sign-out or lock changes nothing.
+    const bool sameScope = !filterSheetScope_ || *filterSheetScope_ == scope();
+    filterSheetScope_.reset();
+    if (!hasScope() || !sameScope)
         return;
     kind_ = DiscoverTables::isKind(kind) ? std::optional<QString>(kind) : std::nullopt;
     location_ = nonEmpty(location);

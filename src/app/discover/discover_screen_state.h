@@ -86,6 +86,8 @@ public:
     Q_INVOKABLE void retry();
     Q_INVOKABLE void submitSearch();
     Q_INVOKABLE void clearSearch();
+    // The filter sheet opens: its answer counts only for the scope of now.
+    Q_INVOKABLE void openFilters();
     // Empty texts clear a filter; an unknown kind, status or sort is ignored.
     Q_INVOKABLE void applyFilters(const QString &kind, const QString &location, const QString &status,
                                   const QString &sort);
@@ -139,6 +141,7 @@ private:
     bool routeCurrent_ = true;
     bool openedDetail_ = false;
     bool lifecycleConnected_ = false;
+    std::optional<std::optional<QString>> filterSheetScope_;
 
     bool savedTab_ = false;
     QList<DiscoverReference> savedRefs_;

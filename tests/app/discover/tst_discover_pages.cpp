@@ -208,6 +208,19 @@ private Q_SLOTS:
         QVERIFY(state->hasFilters());
     }
 
+    void filterSheetAnswerAfterScopeChange()
+    {
+        auto state = makeState<DiscoverScreenState>();
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        state->openFilters();
+        QVERIFY(session_->signInLocked(QStringLiteral("u-42")));
+        session_->auth->unlock();
+        QVERIFY(QTest::qWaitFor([&] { return !state->loading(); }, 5000));
+        state->applyFilters(QStringLiteral("vote"), QString(), QString(), QStringLiteral("recent"));
+        QCOMPARE(state->kindFilter(), QString());
+        QVERIFY(!store_.contains(DiscoverPreferences::key(QStringLiteral("user.u-42"), QStringLiteral("filters"))));
+    }
+
     void searchDebounce()
     {
         auto state = makeState<DiscoverScreenState>();
