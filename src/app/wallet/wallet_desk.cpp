@@ -287,8 +287,9 @@ bool WalletDesk::mayHaveReached(std::exception_ptr failure)
     } catch (const FinancialIntentUncertainException &) {
         return true;
     } catch (const WalletException &error) {
-        return error.hasErrorCode(deskTimeoutCode) || error.hasErrorCode(deskUncertainCode)
-            || error.hasErrorCode(u"network_unavailable");
+        // No HTTP status: the service gave no answer (a time-out, a dropped
+        // connection), so the request may have been carried out.
+        return !error.statusCode().has_value();
     } catch (const WalletDataFormatError &) {
         return true; // a 2xx that could not be read
     } catch (...) {
