@@ -406,29 +406,21 @@ QCoro::Task<void> WalletDesk::selectStructure(Structure kind, QString id)
 
 void WalletDesk::chooseAgency(const QString &id)
 {
-    const std::function<QCoro::Task<void>()> run = [this, id]() -> QCoro::Task<void> {
-        const QString chosen = id;
-        try {
-            QCoro::Task<void> selecting = selectAgency(chosen);
-            co_await std::move(selecting);
-        } catch (...) {
-            if (!disposed()) {
-                loadingAgency_ = false;
-                setError(connectionError);
-                notify();
-            }
-        }
-    };
-    QCoro::Task<void> running = run();
-    Q_UNUSED(running);
+    choose(Structure::Agency, id);
 }
 
 void WalletDesk::chooseCabine(const QString &id)
 {
-    const std::function<QCoro::Task<void>()> run = [this, id]() -> QCoro::Task<void> {
+    choose(Structure::Cabine, id);
+}
+
+void WalletDesk::choose(Structure kind, const QString &id)
+{
+    const std::function<QCoro::Task<void>()> run = [this, kind, id]() -> QCoro::Task<void> {
+        const Structure structure = kind;
         const QString chosen = id;
         try {
-            QCoro::Task<void> selecting = selectCabine(chosen);
+            QCoro::Task<void> selecting = selectStructure(structure, chosen);
             co_await std::move(selecting);
         } catch (...) {
             if (!disposed()) {
@@ -1398,6 +1390,25 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::deskMutation(std::function<Q
     co_return answer;
 }
 
+// The desk data after a payout or a deposit, always forced so that the
+// teller's lists show the operation even while a refresh runs.
+QCoro::Task<void> WalletDesk::reloadDeskAfterPayout(bool withWallet)
+{
+    const qint64 g = generation();
+    if (withWallet) {
+        QCoro::Task<void> dashboard = wallet_.loadDashboard(false);
+        co_await std::move(dashboard);
+        if (!current(g))
+            co_return;
+    }
+    QCoro::Task<void> bank = loadBankDashboard(true);
+    co_await std::move(bank);
+    if (!current(g))
+        co_return;
+    QCoro::Task<void> tickets = loadBankTickets(true);
+    co_await std::move(tickets);
+}
+
 QCoro::Task<std::optional<OrderedJson>> WalletDesk::validateBankTicket(QString expectedActorId, QString pin,
                                                                        QString ticketCode)
 {
@@ -1424,19 +1435,7 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::payBankTicket(bool bankRecei
                                                textOrNone(pin), expectedActorId);
     };
     pin.fill(u'0');
-    const std::function<QCoro::Task<void>()> reloads = [this]() -> QCoro::Task<void> {
-        const qint64 g = generation();
-        QCoro::Task<void> dashboard = wallet_.loadDashboard(false);
-        co_await std::move(dashboard);
-        if (!current(g))
-            co_return;
-        QCoro::Task<void> bank = loadBankDashboard(true);
-        co_await std::move(bank);
-        if (!current(g))
-            co_return;
-        QCoro::Task<void> tickets = loadBankTickets(true);
-        co_await std::move(tickets);
-    };
+    const std::function<QCoro::Task<void>()> reloads = [this]() { return reloadDeskAfterPayout(true); };
     const std::function<bool(const OrderedJson &)> noCheck;
     QCoro::Task<std::optional<OrderedJson>> running =
         deskMutation(send, noCheck, QString(), connectionError, operationUncertainText(), false,
@@ -1459,19 +1458,7 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::completeBankCashTicket(CashT
                                                         c.expectedActorId);
     };
     c.pin.fill(u'0');
-    const std::function<QCoro::Task<void>()> reloads = [this]() -> QCoro::Task<void> {
-        const qint64 g = generation();
-        QCoro::Task<void> dashboard = wallet_.loadDashboard(false);
-        co_await std::move(dashboard);
-        if (!current(g))
-            co_return;
-        QCoro::Task<void> bank = loadBankDashboard(true);
-        co_await std::move(bank);
-        if (!current(g))
-            co_return;
-        QCoro::Task<void> tickets = loadBankTickets(true);
-        co_await std::move(tickets);
-    };
+    const std::function<QCoro::Task<void>()> reloads = [this]() { return reloadDeskAfterPayout(true); };
     const std::function<bool(const OrderedJson &)> noCheck;
     QCoro::Task<std::optional<OrderedJson>> running =
         deskMutation(send, noCheck, QString(), connectionError, operationUncertainText(), true,
@@ -1552,15 +1539,7 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::createBankCashDeposit(BankCa
         };
         return present(u"ticket_id") || present(u"ticket_code");
     };
-    const std::function<QCoro::Task<void>()> reloads = [this]() -> QCoro::Task<void> {
-        const qint64 g = generation();
-        QCoro::Task<void> bank = loadBankDashboard(true);
-        co_await std::move(bank);
-        if (!current(g))
-            co_return;
-        QCoro::Task<void> tickets = loadBankTickets(true);
-        co_await std::move(tickets);
-    };
+    const std::function<QCoro::Task<void>()> reloads = [this]() { return reloadDeskAfterPayout(false); };
     QCoro::Task<std::optional<OrderedJson>> running = deskMutation(
         send, check,
         QStringLiteral("Le ticket de dépôt n’a pas pu être confirmé. Consultez les tickets de la banque et la "
@@ -1571,39 +1550,28 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::createBankCashDeposit(BankCa
 
 QCoro::Task<OrderedJson> WalletDesk::listBanksPublic()
 {
-    const qint64 g = generation();
-    if (disposed())
-        co_return OrderedJson::object();
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<OrderedJson> request = wallet_.service_->listBanksPublic();
-        OrderedJson answer = co_await std::move(request);
-        if (!current(g))
-            co_return OrderedJson::object();
-        clearError();
-        co_return answer;
-    } catch (const WalletException &error) {
-        failure = error.message();
-    } catch (const std::exception &error) {
-        failure = connectionErrorPrefix + failureText(error);
-    }
-    if (!current(g))
-        co_return OrderedJson::object();
-    setError(*failure);
-    notify();
-    const QStringList keys = {QStringLiteral("banks")};
-    OrderedJson empty = emptyListsMap(keys);
-    co_return empty;
+    const std::function<QCoro::Task<OrderedJson>()> send = [this]() { return wallet_.service_->listBanksPublic(); };
+    QCoro::Task<OrderedJson> reading = bankList(send, QStringLiteral("banks"));
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<OrderedJson> WalletDesk::listUserBankAccounts()
+{
+    const std::function<QCoro::Task<OrderedJson>()> send = [this]() { return wallet_.service_->listUserBankAccounts(); };
+    QCoro::Task<OrderedJson> reading = bankList(send, QStringLiteral("accounts"));
+    co_return co_await std::move(reading);
+}
+
+// A bank list read: the answer as sent, or on failure the list key with an
+// empty list; a changed session gives an empty map.
+QCoro::Task<OrderedJson> WalletDesk::bankList(std::function<QCoro::Task<OrderedJson>()> send, QString listKey)
 {
     const qint64 g = generation();
     if (disposed())
         co_return OrderedJson::object();
     std::optional<QString> failure;
     try {
-        QCoro::Task<OrderedJson> request = wallet_.service_->listUserBankAccounts();
+        QCoro::Task<OrderedJson> request = send();
         OrderedJson answer = co_await std::move(request);
         if (!current(g))
             co_return OrderedJson::object();
@@ -1618,7 +1586,7 @@ QCoro::Task<OrderedJson> WalletDesk::listUserBankAccounts()
         co_return OrderedJson::object();
     setError(*failure);
     notify();
-    const QStringList keys = {QStringLiteral("accounts")};
+    const QStringList keys = {listKey};
     OrderedJson empty = emptyListsMap(keys);
     co_return empty;
 }

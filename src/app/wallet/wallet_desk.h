@@ -274,6 +274,9 @@ private:
                                                          QString unsettledKind,
                                                          std::function<QCoro::Task<void>()> reloads);
     void takeBankStaff(const OrderedJson &staff);
+    QCoro::Task<void> reloadDeskAfterPayout(bool withWallet);
+    QCoro::Task<OrderedJson> bankList(std::function<QCoro::Task<OrderedJson>()> send, QString listKey);
+    void choose(Structure kind, const QString &id);
     QCoro::Task<std::optional<OrderedJson>> tirageAction(std::function<QCoro::Task<OrderedJson>()> send,
                                                          bool reloadDashboard, QString unsettledKind);
 
