@@ -830,9 +830,10 @@ QCoro::Task<bool> WalletDesk::fundFromWallet(Structure kind, QString currency, Q
     // service is not confirmed, and the next funding reloads first.
     std::exception_ptr failure;
     bool done = false;
-    const std::function<QCoro::Task<OrderedJson>()> guarded = [this, send, unsettledKind,
-                                                               f]() -> QCoro::Task<OrderedJson> {
+    const std::function<QCoro::Task<OrderedJson>()> guarded = [this, send, unsettledKind, f,
+                                                               g]() -> QCoro::Task<OrderedJson> {
         const std::function<QCoro::Task<OrderedJson>()> sending = send;
+        const qint64 started = g;
         const QString kindKey = unsettledKind;
         const QString timeoutText = f.fundTimeout;
         std::exception_ptr problem;
@@ -844,7 +845,8 @@ QCoro::Task<bool> WalletDesk::fundFromWallet(Structure kind, QString currency, Q
             problem = std::current_exception();
         }
         if (mayHaveReached(problem)) {
-            markUnsettled(kindKey);
+            if (current(started))
+                markUnsettled(kindKey);
             try {
                 std::rethrow_exception(problem);
             } catch (const WalletException &error) {
