@@ -9,6 +9,7 @@
 #include "platform/preferences_store.h"
 #include "shell/formatter.h"
 #include "task_deadline.h"
+#include "wallet_desk.h"
 
 #include <QRegularExpression>
 
@@ -64,6 +65,7 @@ WalletProvider::WalletProvider(FinancialIntentProvider *financialIntents, Offlin
 {
     balances_.insert(QStringLiteral("USD"), 0);
     balances_.insert(QStringLiteral("CDF"), 0);
+    desk_ = std::make_unique<WalletDesk>(*this);
 }
 
 WalletProvider::~WalletProvider()
@@ -446,6 +448,7 @@ void WalletProvider::reset()
     error_.reset();
     kycException_.reset();
     lastOperationException_.reset();
+    desk_->reset();
     // The agency and cash-point choices of the previous account go, after
     // any clean-up still running.
     auto cleanup = std::make_shared<Completion>();

@@ -30,6 +30,7 @@ class Completion;
 class FinancialIntentProvider;
 class HttpClient;
 class PreferencesStore;
+class WalletDesk;
 class WalletService;
 
 class WalletProvider : public QObject, public ObservableHolder, public WalletBalanceHolder
@@ -49,6 +50,8 @@ class WalletProvider : public QObject, public ObservableHolder, public WalletBal
     Q_PROPERTY(bool lastIntentNoticeShown READ lastIntentNoticeShown NOTIFY changed)
     Q_PROPERTY(bool lastIntentConfirmedNotice READ lastIntentConfirmedNotice NOTIFY changed)
     Q_PROPERTY(bool lastIntentRecovered READ lastIntentRecovered NOTIFY changed)
+    Q_PROPERTY(WalletDesk *desk READ desk CONSTANT)
+    Q_MOC_INCLUDE("wallet_desk.h")
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -151,6 +154,8 @@ public:
     // The last result was recorded earlier (nothing was sent this time).
     bool lastIntentRecovered() const { return lastIntentRecovered_; }
     qint64 generation() const { return generation_; }
+    // Agencies, cash points, bank desk and draw games.
+    WalletDesk *desk() const { return desk_.get(); }
 
     void dispose();
 
@@ -160,6 +165,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    friend class WalletDesk;
     struct ReadEntry {
         std::shared_ptr<int> token;
         qint64 generation = 0;
@@ -234,4 +240,5 @@ private:
     QSet<QString> visibleReads_;
     QHash<QString, OrderedJson> financialQuotes_;
     std::shared_ptr<Completion> preferenceCleanup_;
+    std::unique_ptr<WalletDesk> desk_;
 };

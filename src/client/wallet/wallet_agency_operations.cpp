@@ -162,7 +162,9 @@ QCoro::Task<OrderedJson> WalletAgencyOperations::createClosure(QString path, std
     body.set(QStringLiteral("currency"), text(currency));
     body.set(balanceKey, amountNumber(balance));
     putOptional(body, QStringLiteral("notes"), std::optional<QString>(notes));
-    co_return co_await postObject(std::move(path), std::move(body));
+    // A till balance carries no idempotency key: a failure after sending is
+    // uncertain, never a plain failure that invites a second write.
+    co_return co_await postMoneyObject(std::move(path), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletAgencyOperations::agencyCashClosures(std::optional<QString> agencyId, QString currency) const

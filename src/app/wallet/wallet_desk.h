@@ -1,0 +1,302 @@
+#pragma once
+
+// The professional side of the wallet holder: the user's agencies and cash
+// points (cabines) with the selected one of each kind, their dashboards,
+// till openings and closures and revenue; the money operations that go
+// through an agency or a cash point; the bank desk (tickets, payouts, cash
+// deposits, dashboards) and the user's bank accounts; the draw games.
+//
+// It lives inside `WalletProvider` and shares its generation, error text,
+// identity-level refusal and operation flag; its fields go with the
+// holder's reset. Operations return a neutral result (nothing, false, an
+// empty map or list) and leave the French reason in the holder's `error`.
+//
+// Amounts are exact decimal texts; they are written to the service as JSON
+// numbers with that very text. A money call that carries no idempotency key
+// and may have reached the service is "not confirmed": the next attempt of
+// the same kind first reloads what the screen shows and sends nothing. A
+// keyed money call that is not confirmed keeps its key for the same filled
+// form, so that a retry finds the same operation instead of paying twice.
+
+#include "client/core/wallet_exception.h"
+#include "client/json/ordered_json.h"
+#include "client/records/agency_dashboard.h"
+#include "client/records/bank_ticket.h"
+#include "client/records/cabine_dashboard.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+class WalletProvider;
+
+class WalletDesk : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Créé par l’application")
+    Q_PROPERTY(QVariantList myAgencies READ myAgenciesValue NOTIFY changed)
+    Q_PROPERTY(QString selectedAgencyId READ selectedAgencyIdText NOTIFY changed)
+    Q_PROPERTY(bool hasAgencyDashboard READ hasAgencyDashboard NOTIFY changed)
+    Q_PROPERTY(QVariantList myCabines READ myCabinesValue NOTIFY changed)
+    Q_PROPERTY(QString selectedCabineId READ selectedCabineIdText NOTIFY changed)
+    Q_PROPERTY(bool hasCabineDashboard READ hasCabineDashboard NOTIFY changed)
+    Q_PROPERTY(bool isLoadingAgency READ isLoadingAgency NOTIFY changed)
+    Q_PROPERTY(bool isLoadingBankTickets READ isLoadingBankTickets NOTIFY changed)
+    Q_PROPERTY(bool isLoadingBankDashboard READ isLoadingBankDashboard NOTIFY changed)
+    Q_PROPERTY(QVariantMap bankStaff READ bankStaffValue NOTIFY changed)
+
+public:
+    enum class Structure { Agency, Cabine };
+    using Map = OrderedJson;
+    using ReceiptCallback = std::function<void(const OrderedJson &)>;
+
+    explicit WalletDesk(WalletProvider &wallet);
+    ~WalletDesk() override;
+
+    // Back to the state of a fresh holder (the holder's reset calls it).
+    void reset();
+
+    // ---- agencies and cash points ----
+    QCoro::Task<void> loadMyStructures(Structure kind);
+    QCoro::Task<void> selectStructure(Structure kind, QString id);
+    QCoro::Task<void> loadStructureDashboard(Structure kind, bool force = false);
+    QCoro::Task<void> loadCashClosures(Structure kind, QString currency);
+    // `balance` is the exact decimal text of the counted till.
+    QCoro::Task<bool> openCashClosure(Structure kind, QString closureDate, QString currency, QString notes,
+                                      QString openingBalance);
+    QCoro::Task<bool> createCashClosure(Structure kind, QString closureDate, QString currency, QString notes,
+                                        QString declaredBalance);
+    QCoro::Task<OrderedJson> loadRevenueReport(Structure kind);
+    QCoro::Task<std::optional<OrderedJson>> getActivationQuote(Structure kind, QString tierCode);
+    QCoro::Task<bool> createStructure(Structure kind, OrderedJson payload);
+    QCoro::Task<bool> completeActivation(Structure kind, OrderedJson payload);
+    QCoro::Task<bool> fundFromWallet(Structure kind, QString currency, QString pin, QString amount);
+
+    QCoro::Task<void> loadMyAgencies() { return loadMyStructures(Structure::Agency); }
+    QCoro::Task<void> loadMyCabines() { return loadMyStructures(Structure::Cabine); }
+    QCoro::Task<void> selectAgency(QString id) { return selectStructure(Structure::Agency, std::move(id)); }
+    QCoro::Task<void> selectCabine(QString id) { return selectStructure(Structure::Cabine, std::move(id)); }
+    QCoro::Task<void> loadAgencyDashboard(bool force = false) { return loadStructureDashboard(Structure::Agency, force); }
+    QCoro::Task<void> loadCabineDashboard(bool force = false) { return loadStructureDashboard(Structure::Cabine, force); }
+
+    // The selection made from a list on screen; never fails.
+    Q_INVOKABLE void chooseAgency(const QString &id);
+    Q_INVOKABLE void chooseCabine(const QString &id);
+
+    // ---- agency transfers and cash-point deposits ----
+    QCoro::Task<std::optional<OrderedJson>> createAgencyTransfer(QString amount, QString currency,
+                                                                 std::optional<QString> expectedActorId,
+                                                                 std::optional<QString> idempotencyKey, QString pin,
+                                                                 QString recipientName, QString routeId,
+                                                                 QString sourceAccountId);
+    QCoro::Task<QList<OrderedJson>> loadAgencyRoutes(QString currency);
+    QCoro::Task<bool> saveAgencyLocation(OrderedJson payload);
+    QCoro::Task<bool> saveAgencyRoute(OrderedJson payload);
+    struct InternationalTransfer {
+        QString amount;
+        QString destinationCity;
+        QString destinationCountry;
+        std::optional<QString> expectedActorId;
+        std::optional<QString> idempotencyKey;
+        QString originCity;
+        QString pin;
+        QString recipientDocument;
+        QString recipientName;
+        QString recipientPhone;
+        QString senderIdentity;
+        QString senderPin;
+        QString sourceIdentifier;
+    };
+    QCoro::Task<std::optional<OrderedJson>> agencyInternationalTransfer(InternationalTransfer transfer);
+    QCoro::Task<std::optional<OrderedJson>> agencyConfirmInternational(QString pickupCode, QString pin,
+                                                                       QString transferId);
+    QCoro::Task<bool> cabineCashDeposit(QString amount, QString currency, QString customerUserId,
+                                        std::optional<QString> expectedActorId, std::optional<QString> idempotencyKey,
+                                        std::optional<QString> notes, ReceiptCallback onReceipt, QString pin,
+                                        QString targetIdentifier);
+
+    // ---- bank desk and bank accounts ----
+    QCoro::Task<void> loadBankTickets(bool force = false, bool silent = false,
+                                      std::optional<QString> status = std::nullopt);
+    QCoro::Task<void> loadBankDashboard(bool force = false, std::optional<QString> bankId = std::nullopt,
+                                        bool silent = false);
+    QCoro::Task<void> loadBankPartnerPortal(std::optional<QString> bankId);
+    QCoro::Task<std::optional<OrderedJson>> validateBankTicket(QString expectedActorId, QString pin, QString ticketCode);
+    QCoro::Task<std::optional<OrderedJson>> payBankTicket(bool bankReceiptChecked, std::optional<QString> bankReference,
+                                                          std::optional<QString> evidenceId,
+                                                          std::optional<QString> expectedActorId, QString pin,
+                                                          QString ticketId);
+    struct CashTicketCompletion {
+        std::optional<bool> bankReceiptChecked;
+        std::optional<QString> bankReference;
+        std::optional<QString> countedAmount;
+        std::optional<QString> currency;
+        std::optional<QString> evidenceId;
+        std::optional<QString> expectedActorId;
+        QString pin;
+        QString ticketId;
+    };
+    QCoro::Task<std::optional<OrderedJson>> completeBankCashTicket(CashTicketCompletion completion);
+    QCoro::Task<std::optional<OrderedJson>> resolveBankCashTarget(QString currency,
+                                                                  std::optional<QString> expectedActorId,
+                                                                  QString qrText, QString targetIdentifier);
+    struct BankCashDeposit {
+        std::optional<QString> bankId;
+        QString bankReceivedOn;
+        std::optional<QString> branchId;
+        std::optional<QString> cashDepositRequestId;
+        QString currency;
+        QString depositorName;
+        std::optional<QString> evidenceId;
+        QString amount; // exact decimal text
+        std::optional<QString> expectedActorId;
+        QString expectedBankAccountLabel;
+        QString notes;
+        QString pin;
+        QString sourceKind;
+        QString sourceReference;
+        QString targetIdentifier;
+    };
+    QCoro::Task<std::optional<OrderedJson>> createBankCashDeposit(BankCashDeposit deposit);
+    QCoro::Task<OrderedJson> listBanksPublic();
+    QCoro::Task<OrderedJson> listUserBankAccounts();
+    QCoro::Task<OrderedJson> createUserBankAccount(QString bankId);
+
+    // ---- draw games ----
+    QCoro::Task<OrderedJson> tirageGames();
+    QCoro::Task<OrderedJson> tirageGame(QString gameId);
+    QCoro::Task<std::optional<OrderedJson>> tirageBuyTokens(QString gameId, QString pin, qint64 tokenCount);
+    QCoro::Task<std::optional<OrderedJson>> tirageShuffle(QString gameId);
+    QCoro::Task<std::optional<OrderedJson>> tirageDraw(QString gameId, QString pin);
+
+    // ---- fields ----
+    const QList<OrderedJson> &myAgencies() const { return agencies_.list; }
+    const std::optional<QString> &selectedAgencyId() const { return agencies_.selected; }
+    const std::optional<AgencyDashboard> &agencyDashboard() const { return agencyDashboard_; }
+    const QList<OrderedJson> &agencyRoutes() const { return agencyRoutes_; }
+    const QList<OrderedJson> &agencyClosures() const { return agencies_.closures; }
+    const std::optional<OrderedJson> &agencyTodaySummary() const { return agencies_.todaySummary; }
+    const QList<OrderedJson> &myCabines() const { return cabines_.list; }
+    const std::optional<QString> &selectedCabineId() const { return cabines_.selected; }
+    const std::optional<CabineDashboard> &cabineDashboard() const { return cabineDashboard_; }
+    const QList<OrderedJson> &cabineClosures() const { return cabines_.closures; }
+    const std::optional<OrderedJson> &cabineTodaySummary() const { return cabines_.todaySummary; }
+    bool isLoadingAgency() const { return loadingAgency_; }
+
+    const QList<BankTicket> &bankTickets() const { return bankTickets_; }
+    bool isLoadingBankTickets() const { return loadingBankTickets_; }
+    bool isLoadingBankDashboard() const { return loadingBankDashboard_; }
+    const std::optional<OrderedJson> &bankDashboard() const { return bankDashboard_; }
+    const std::optional<OrderedJson> &bankPartnerPortal() const { return bankPartnerPortal_; }
+    const std::optional<OrderedJson> &bankStaff() const { return bankStaff_; }
+
+    QVariantList myAgenciesValue() const { return listValue(agencies_.list); }
+    QVariantList myCabinesValue() const { return listValue(cabines_.list); }
+    QString selectedAgencyIdText() const { return agencies_.selected.value_or(QString()); }
+    QString selectedCabineIdText() const { return cabines_.selected.value_or(QString()); }
+    bool hasAgencyDashboard() const { return agencyDashboard_.has_value(); }
+    bool hasCabineDashboard() const { return cabineDashboard_.has_value(); }
+    QVariantMap bankStaffValue() const;
+
+    static inline const QString agencyPreference = QStringLiteral("selected_agency_id");
+    static inline const QString cabinePreference = QStringLiteral("selected_cabine_id");
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    struct StructureState {
+        QList<OrderedJson> list;
+        std::optional<QString> selected;
+        QList<OrderedJson> closures;
+        std::optional<OrderedJson> todaySummary;
+    };
+    struct Family;
+    static const Family &family(Structure kind);
+    StructureState &state(Structure kind) { return kind == Structure::Agency ? agencies_ : cabines_; }
+    static QVariantList listValue(const QList<OrderedJson> &list);
+
+    bool current(qint64 generation) const;
+    qint64 generation() const;
+    bool disposed() const;
+    void notify();
+    void setError(const QString &text);
+    void clearError();
+    void clearDashboard(Structure kind);
+    static std::optional<QString> nonEmpty(const std::optional<QString> &text);
+    std::optional<QString> selectedId(Structure kind) { return nonEmpty(state(kind).selected); }
+
+    template<typename T>
+    QCoro::Task<T> within(QCoro::Task<T> task, QString timeoutText) const;
+
+    QCoro::Task<bool> restoreSelected(Structure kind, qint64 generation);
+    QCoro::Task<void> ensureSelectedBelongsToList(Structure kind, qint64 generation);
+    QCoro::Task<void> storeSelection(Structure kind, QString id, qint64 generation);
+    QCoro::Task<OrderedJson> closureRequest(Structure kind, bool opening, const std::optional<QString> &id,
+                                            const QString &closureDate, const QString &currency, const QString &notes,
+                                            const QString &balance) const;
+    QCoro::Task<bool> writeCashClosure(Structure kind, bool opening, QString closureDate, QString currency,
+                                       QString notes, QString balance);
+    QCoro::Task<bool> structureWrite(Structure kind, std::function<QCoro::Task<OrderedJson>()> send,
+                                     std::function<QCoro::Task<void>(OrderedJson)> after);
+
+    // A money call without key that ended without a readable answer: the next
+    // attempt of the same kind reloads instead of sending.
+    bool settleBeforeSending(const QString &kind);
+    void markUnsettled(const QString &kind) { unsettled_.insert(kind); }
+    static bool mayHaveReached(std::exception_ptr failure);
+
+    // The idempotency key of a filled form that the caller gave no key for.
+    QString formKey(const std::optional<QString> &given, const QString &fingerprint);
+
+    struct DirectMoney {
+        std::function<QCoro::Task<OrderedJson>()> send;
+        std::function<bool(const OrderedJson &)> proof;
+        std::function<QCoro::Task<void>(OrderedJson)> after;
+        QString unconfirmedText;
+        QString otherText = QStringLiteral("Erreur de connexion");
+        bool keepKyc = true;
+        QString fingerprint; // of the form whose key was kept here, if any
+    };
+    QCoro::Task<std::optional<OrderedJson>> directMoney(DirectMoney call);
+    QCoro::Task<std::optional<OrderedJson>> deskMutation(std::function<QCoro::Task<OrderedJson>()> send,
+                                                         std::function<bool(const OrderedJson &)> check,
+                                                         QString checkText, QString otherText, QString uncertainText,
+                                                         bool keepKyc,
+                                                         QString unsettledKind,
+                                                         std::function<QCoro::Task<void>()> reloads);
+    void takeBankStaff(const OrderedJson &staff);
+    QCoro::Task<void> reloadDeskAfterPayout(bool withWallet);
+    QCoro::Task<OrderedJson> bankList(std::function<QCoro::Task<OrderedJson>()> send, QString listKey);
+    void choose(Structure kind, const QString &id);
+    QCoro::Task<std::optional<OrderedJson>> tirageAction(std::function<QCoro::Task<OrderedJson>()> send,
+                                                         bool reloadDashboard, QString unsettledKind);
+
+    WalletProvider &wallet_;
+
+    StructureState agencies_;
+    StructureState cabines_;
+    std::optional<AgencyDashboard> agencyDashboard_;
+    std::optional<CabineDashboard> cabineDashboard_;
+    QList<OrderedJson> agencyRoutes_;
+    bool loadingAgency_ = false;
+
+    QList<BankTicket> bankTickets_;
+    bool loadingBankTickets_ = false;
+    bool loadingBankDashboard_ = false;
+    qint64 bankDashboardRequest_ = 0;
+    std::optional<OrderedJson> bankDashboard_;
+    std::optional<OrderedJson> bankPartnerPortal_;
+    std::optional<OrderedJson> bankStaff_;
+
+    QSet<QString> unsettled_;
+    QHash<QString, QString> formKeys_;
+};
