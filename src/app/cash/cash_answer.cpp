@@ -40,6 +40,11 @@ WalletException fromFailure(const TransportFailure &failure, const QString &fall
     return fromAnswer(failure.response()->data, failure.response()->statusCode, fallback);
 }
 
+bool isSuccessStatus(const TransportFailure &failure)
+{
+    return failure.response() && failure.response()->statusCode >= 200 && failure.response()->statusCode < 300;
+}
+
 QString segment(const QString &id, const QString &refusal)
 {
     if (id.isEmpty() || id == u"." || id == u"..")

@@ -18,6 +18,10 @@ WalletException fromFailure(const TransportFailure &failure, const QString &fall
 // The same for an answer that came back but does not prove what was asked.
 WalletException fromAnswer(const OrderedJson &body, std::optional<int> status, const QString &fallback);
 
+// Whether the failure carries an answer with a 2xx status (a body that
+// could not be decoded).
+bool isSuccessStatus(const TransportFailure &failure);
+
 // A JSON value as a text ("409", "true", the text itself).
 QString asText(const OrderedJson &value);
 

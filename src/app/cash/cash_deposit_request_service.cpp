@@ -39,6 +39,9 @@ QCoro::Task<OrderedJson> CashDepositRequestService::call(QByteArray method, QStr
             response = co_await client_.post(path, body, options);
         }
     } catch (const TransportFailure &failure) {
+        // A 2xx answer whose body could not be read is no proof either.
+        if (CashAnswer::isSuccessStatus(failure))
+            throw WalletException(incompleteText);
         // The client's own refusal (session or account changed, offline)
         // keeps its own words: nothing was sent.
         if (!failure.response() && failure.walletCause())

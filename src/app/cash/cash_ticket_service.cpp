@@ -57,6 +57,9 @@ QCoro::Task<OrderedJson> CashTicketService::call(QByteArray method, QString path
             response = co_await client_.post(path, body, options);
         }
     } catch (const TransportFailure &failure) {
+        // A 2xx answer whose body could not be read is no proof either.
+        if (CashAnswer::isSuccessStatus(failure))
+            throw WalletException(incompleteText);
         throw CashAnswer::fromFailure(failure, unconfirmedText);
     }
     if (!response->data.isObject())
