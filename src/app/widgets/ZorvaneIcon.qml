@@ -24,7 +24,8 @@ Text {
         "dark_mode": "☾", "error_outline": "⊘", "mail": "✉", "key": "⚷", "lock_reset": "⟲",
         "phone": "☎", "phone_locked": "☎", "person_add": "✚", "arrow_forward": "→", "fingerprint": "◉",
         "shield": "⬡", "logout": "⇥",
-        "pin": "#", "content_copy": "❐", "qr_code_scanner": "▣", "person_outline": "☺"
+        "pin": "#", "content_copy": "❐", "qr_code_scanner": "▣", "person_outline": "☺",
+        "share_outlined": "↗", "print_outlined": "▤"
     })
 
     text: glyphs[name] !== undefined ? glyphs[name] : "•"
