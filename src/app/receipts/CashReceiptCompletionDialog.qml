@@ -34,6 +34,7 @@ Dialog {
         text: dialog.title
         elide: Text.ElideRight
         padding: 12
+        leftPadding: dialog.leftPadding
         topPadding: 16
         bottomPadding: 4
         font.pixelSize: 18

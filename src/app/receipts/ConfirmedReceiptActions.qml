@@ -114,6 +114,7 @@ Item {
             text: fallback.title
             elide: Text.ElideRight
             padding: 12
+            leftPadding: fallback.leftPadding
             topPadding: 16
             bottomPadding: 4
             font.pixelSize: 18
