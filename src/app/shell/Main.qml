@@ -3,6 +3,7 @@ import QtQuick.Controls.Material
 import Zorvane.Theme
 import Zorvane.Shell
 import Zorvane.Widgets
+import Zorvane.Receipts
 
 // The application's root page: the router's pages in the current theme.
 Page {
@@ -27,6 +28,13 @@ Page {
 
     // The one receipt dialog: opened by the "Reçu" action of a notice.
     FeedbackReceiptDialog {
+        id: receiptDialog
         opensOnRequest: true
+        receiptActions: Component {
+            ConfirmedReceiptActions {
+                receipt: receiptDialog.receipt.record
+                current: receiptDialog.sessionCurrent && receiptDialog.visible
+            }
+        }
     }
 }

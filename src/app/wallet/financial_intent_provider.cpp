@@ -113,6 +113,7 @@ ReceiptView receiptViewOf(const ConfirmedReceipt &receipt)
     if (receipt.date())
         view.dateText = Formatter::formatKinshasaDateTime(*receipt.date());
     view.shareText = receipt.shareText();
+    view.record = QVariant::fromValue(receipt);
     return view;
 }
 } // namespace

@@ -26,7 +26,7 @@ Text {
         "shield": "⬡", "logout": "⇥",
         "pin": "#", "content_copy": "❐", "qr_code_scanner": "▣", "person_outline": "☺",
         "south_west": "↙", "north_east": "↗", "add": "+", "unfold_more": "⇕", "business": "▦",
-        "account_balance_wallet_outlined": "▭"
+        "account_balance_wallet_outlined": "▭", "share_outlined": "↗", "print_outlined": "▤"
     })
 
     text: glyphs[name] !== undefined ? glyphs[name] : "•"

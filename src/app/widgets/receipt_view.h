@@ -6,6 +6,7 @@
 // already in the French money style), nothing is computed in QML.
 
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 struct ReceiptView {
@@ -18,6 +19,7 @@ struct ReceiptView {
     Q_PROPERTY(QString counterpartyText MEMBER counterpartyText)
     Q_PROPERTY(QString dateText MEMBER dateText)
     Q_PROPERTY(QString shareText MEMBER shareText)
+    Q_PROPERTY(QVariant record MEMBER record)
 
 public:
     QString reference;        // the receipt's reference, as the service gave it
@@ -27,6 +29,7 @@ public:
     QString counterpartyText; // the other party, when there is one
     QString dateText;         // when it was confirmed, formatted
     QString shareText;        // the whole receipt as the text that is shared
+    QVariant record;          // the receipt record itself, for the actions that copy, share and print it
 
     bool operator==(const ReceiptView &) const = default;
 };

@@ -9,7 +9,7 @@
 #include "engine/embedding.h"
 #include "runner/common/plugin_registrant.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QWindow>
 
 #include <cstdio>
@@ -30,7 +30,9 @@ int main(int argc, char **argv)
     embedding::EngineProject project(L"data");
     project.setEntrypointArguments(commandLineArguments(argc, argv));
 
-    QGuiApplication application(argc, argv);
+    // A widgets application: the system print dialog is a Qt Widgets
+    // dialog and exists only under a QApplication.
+    QApplication application(argc, argv);
 
     // Logical units: Qt scales them by the screen's DPI itself.
     auto controller = std::make_unique<embedding::ViewController>(width, height, project);

@@ -1,0 +1,63 @@
+#include "cash/cash_answer.h"
+
+#include <QUrl>
+
+namespace CashAnswer {
+
+QString asText(const OrderedJson &value)
+{
+    switch (value.type()) {
+    case OrderedJson::Type::String:
+        return value.toString();
+    case OrderedJson::Type::Number:
+        return value.numberText();
+    case OrderedJson::Type::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        return QString::fromUtf8(value.serialize());
+    }
+}
+
+WalletException fromAnswer(const OrderedJson &body, std::optional<int> status, const QString &fallback)
+{
+    QString message = fallback;
+    std::optional<QString> code;
+    if (body.isObject()) {
+        const OrderedJson *error = body.find(u"error");
+        if (error && error->isString() && !error->toString().trimmed().isEmpty())
+            message = error->toString();
+        const OrderedJson *errorCode = body.find(u"error_code");
+        if (errorCode && !errorCode->isNull())
+            code = asText(*errorCode);
+    }
+    return WalletException(message, status, code);
+}
+
+WalletException fromFailure(const TransportFailure &failure, const QString &fallback)
+{
+    if (!failure.response())
+        return WalletException(fallback);
+    return fromAnswer(failure.response()->data, failure.response()->statusCode, fallback);
+}
+
+bool isSuccessStatus(const TransportFailure &failure)
+{
+    return failure.response() && failure.response()->statusCode >= 200 && failure.response()->statusCode < 300;
+}
+
+QString segment(const QString &id, const QString &refusal)
+{
+    if (id.isEmpty() || id == u"." || id == u"..")
+        throw WalletException(refusal, 400, QStringLiteral("invalid_identifier"));
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+RequestOptions scope(const std::optional<QString> &actorId, const std::optional<QString> &businessAccount)
+{
+    RequestOptions options;
+    options.extras.expectedActorId = actorId;
+    options.extras.expectedBusinessAccount = businessAccount;
+    return options;
+}
+
+} // namespace CashAnswer

@@ -1,0 +1,37 @@
+#pragma once
+
+// What the two cash-desk services share: turning a failed request into the
+// error the desk shows, and small request-building helpers.
+
+#include "client/core/http_types.h"
+#include "client/core/wallet_exception.h"
+#include "client/json/ordered_json.h"
+
+#include <optional>
+
+namespace CashAnswer {
+
+// The error of a failed request: the answer's "error" text when the body is
+// a JSON object holding one, else `fallback`; the answer's status; the
+// body's "error_code" as a text.
+WalletException fromFailure(const TransportFailure &failure, const QString &fallback);
+// The same for an answer that came back but does not prove what was asked.
+WalletException fromAnswer(const OrderedJson &body, std::optional<int> status, const QString &fallback);
+
+// Whether the failure carries an answer with a 2xx status (a body that
+// could not be decoded).
+bool isSuccessStatus(const TransportFailure &failure);
+
+// A JSON value as a text ("409", "true", the text itself).
+QString asText(const OrderedJson &value);
+
+// One path segment; an empty id, "." or ".." is refused before sending.
+QString segment(const QString &id, const QString &refusal);
+
+// Request options carrying the expected actor and business account.
+RequestOptions scope(const std::optional<QString> &actorId,
+                     const std::optional<QString> &businessAccount = std::nullopt);
+
+inline OrderedJson text(const QString &value) { return OrderedJson(value); }
+
+} // namespace CashAnswer
