@@ -30,7 +30,7 @@ ZorvaneSliverScaffold {
             Layout.fillWidth: true
 
             OperationIntro {
-                icon: "currency_exchange"
+                icon: "paid"
                 title: root.screenState.balanceTitle
                 message: root.screenState.balanceParagraph
                 Layout.fillWidth: true
@@ -56,8 +56,14 @@ ZorvaneSliverScaffold {
                 RoundButton {
                     objectName: "exchange-swap"
                     enabled: !root.screenState.busy
-                    highlighted: true
-                    contentItem: ZorvaneIcon { name: "swap_horiz"; color: ZorvaneTheme.palette.onBrand }
+                    implicitWidth: 48
+                    implicitHeight: 48
+                    background: Rectangle {
+                        radius: 24
+                        color: ZorvaneTheme.palette.primary
+                        opacity: parent.enabled ? 1 : 0.5
+                    }
+                    contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.onBrand }
                     ToolTip.visible: hovered
                     ToolTip.text: "Inverser les devises"
                     Accessible.name: "Inverser les devises"
@@ -92,6 +98,14 @@ ZorvaneSliverScaffold {
                         inputMethodHints: Qt.ImhFormattedNumbersOnly
                         validator: RegularExpressionValidator { regularExpression: /[0-9.,]*/ }
                         color: ZorvaneTheme.palette.textPrimary
+                        placeholderText: "0,00"
+                        placeholderTextColor: ZorvaneTheme.palette.textSecondary
+                        background: Rectangle {
+                            radius: 12
+                            color: ZorvaneTheme.palette.surface
+                            border.color: root.screenState.amountError.length > 0 ? ZorvaneTheme.palette.danger
+                                                                                  : ZorvaneTheme.palette.border
+                        }
                         Layout.fillWidth: true
                         onTextEdited: root.screenState.amountText = text
                     }
@@ -112,10 +126,10 @@ ZorvaneSliverScaffold {
                 objectName: "exchange-prepare"
                 label: "Voir le taux et les frais"
                 busyLabel: "Voir le taux et les frais"
-                iconName: "calculate"
+                iconName: "assessment"
                 busy: root.screenState.preparing
                 enabled: root.screenState.canPrepare
-                backgroundColor: root.screenState.hasQuote ? ZorvaneTheme.palette.surfaceAlt : ZorvaneTheme.palette.primary
+                opacity: root.screenState.hasQuote ? 0.75 : 1
                 Layout.fillWidth: true
                 onClicked: root.screenState.prepare()
             }
@@ -190,7 +204,7 @@ ZorvaneSliverScaffold {
                 objectName: "exchange-confirm"
                 label: root.screenState.confirmLabel
                 busyLabel: root.screenState.confirmLabel
-                iconName: root.screenState.uncertain ? "" : "currency_exchange"
+                iconName: root.screenState.uncertain ? "" : "paid"
                 busy: root.screenState.confirming
                 enabled: root.screenState.canConfirm
                 Layout.fillWidth: true
