@@ -4,6 +4,9 @@
 #include "payments_fixture.h"
 
 #include "payments/exchange_screen_state.h"
+#include "payments/pay_institution_screen_state.h"
+
+#include <QJsonArray>
 #include "shell/wallet_app.h"
 #include "theme/theme_provider.h"
 
@@ -17,6 +20,7 @@
 
 namespace {
 
+const QUrl institutionUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Payments/PayInstitutionScreen.qml"));
 const QUrl exchangeUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Payments/ExchangeScreen.qml"));
 
 // The fixture's holders, offered by an application object to the screens.
@@ -99,6 +103,41 @@ private Q_SLOTS:
         state->setAmountText(QStringLiteral("1,23456"));
         QVERIFY(harness.render(440, 1100));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("exchange-invalid") + suffix).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void payInstitutionScreen_data() { exchangeScreen_data(); }
+    void payInstitutionScreen()
+    {
+        QFETCH(bool, dark);
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        fixture.f.service().on("GET", "/v1/public/organizations/org-1/payment-definitions",
+                               FakeResponse::json({{"success", true},
+                                                   {"definitions", QJsonArray{QJsonObject{
+                                                                       {"definition_id", "def-1"},
+                                                                       {"title", "Frais de laboratoire"},
+                                                                       {"fixed_amount", "500"},
+                                                                       {"currency", "CDF"}}}}}));
+        fixture.f.service().on("POST", "/v1/public/organizations/org-1/payments", FakeResponse::dropped());
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(institutionUrl, {{"institutionId", "org-1"}});
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<PayInstitutionScreenState *>();
+        QVERIFY(state);
+        QTRY_VERIFY(!state->loading());
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("institution-form") + suffix).isEmpty());
+        // The page cannot reach the PIN dialog's window offscreen, so the
+        // uncertain state is shown from a direct payment attempt by the test.
+        state->setAmountText(QStringLiteral("10,12345"));
+        state->submit();
+        QTRY_VERIFY(!state->submitting());
+        QVERIFY(harness.render(440, 900));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("institution-invalid") + suffix).isEmpty());
         QML_VERIFY_NO_WARNINGS(harness);
     }
 };
