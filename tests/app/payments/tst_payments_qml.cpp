@@ -5,6 +5,7 @@
 
 #include "payments/exchange_screen_state.h"
 #include "payments/pay_institution_screen_state.h"
+#include "payments/public_institutions_screen_state.h"
 
 #include <QJsonArray>
 #include "shell/wallet_app.h"
@@ -21,6 +22,7 @@
 namespace {
 
 const QUrl institutionUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Payments/PayInstitutionScreen.qml"));
+const QUrl directoryUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Payments/PublicInstitutionsScreen.qml"));
 const QUrl exchangeUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Payments/ExchangeScreen.qml"));
 
 // The fixture's holders, offered by an application object to the screens.
@@ -138,6 +140,54 @@ private Q_SLOTS:
         QTRY_VERIFY(!state->submitting());
         QVERIFY(harness.render(440, 900));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("institution-invalid") + suffix).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void directoryScreen_data() { exchangeScreen_data(); }
+    void directoryScreen()
+    {
+        QFETCH(bool, dark);
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        fixture.f.service().on(
+            "GET", "/v1/public/organizations",
+            [](const RecordedRequest &request) {
+                if (request.query().hasQueryItem(QStringLiteral("type")))
+                    return FakeResponse::json({{"success", true}, {"organizations", QJsonArray{}}});
+                return FakeResponse::json(
+                    {{"success", true},
+                     {"organizations", QJsonArray{QJsonObject{{"organization_id", "org-1"},
+                                                              {"name", "Université de Kinshasa"},
+                                                              {"organization_type", "university"},
+                                                              {"city", "Kinshasa"}},
+                                                  QJsonObject{{"organization_id", "org-2"},
+                                                              {"name", "Hôpital du Cinquantenaire"},
+                                                              {"organization_type", "hospital"}}}}});
+            });
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(directoryUrl);
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<PublicInstitutionsScreenState *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->institutions().size(), 2);
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("institutions-list") + suffix).isEmpty());
+        // Blanks send no search; a type filter sends its value and the trimmed text.
+        state->setSearchText(QStringLiteral("   "));
+        QTRY_VERIFY(!state->loading());
+        QVERIFY(!fixture.f.service().requests().last().query().hasQueryItem(QStringLiteral("search")));
+        state->setSearchText(QStringLiteral(" kin "));
+        state->chooseType(QStringLiteral("hospital"));
+        QTRY_VERIFY(!state->loading());
+        const QUrlQuery last = fixture.f.service().requests().last().query();
+        QCOMPARE(last.queryItemValue(QStringLiteral("type")), QStringLiteral("hospital"));
+        QCOMPARE(last.queryItemValue(QStringLiteral("search")), QStringLiteral("kin"));
+        QCOMPARE(state->institutions().size(), 0);
+        QVERIFY(harness.render(440, 900));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("institutions-empty") + suffix).isEmpty());
         QML_VERIFY_NO_WARNINGS(harness);
     }
 };
