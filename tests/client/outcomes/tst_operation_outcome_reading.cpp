@@ -83,6 +83,9 @@ private Q_SLOTS:
         row("savings confirm", "POST", "/v1/savings/goals/g1/deposit/confirm", "money");
         row("pot contribution", "POST", "/v1/cagnottes/c1/contribute", "money");
         row("vote", "POST", "/v1/votes/cast", "money");
+        row("merchant payment", "POST", "/v1/merchant/payment/MP00A1B2C3D4/pay", "money");
+        row("institution payment", "POST", "/v1/public/organizations/org-1/payments", "money");
+        row("institution payment below", "POST", "/v1/public/organizations/org-1/payments/p1", "none");
         row("root edit", "PUT", "/v1/root/users/u1", "plain");
         row("contact delete", "DELETE", "/v1/contacts/c1", "plain");
         row("profile patch", "PATCH", "/v1/profile/avatar", "plain");

@@ -1,0 +1,260 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Wallet
+import Zorvane.Payments
+
+// Converting between the two currencies of the active account: an exact
+// quote, its confirmation with the PIN, then the receipt.
+ZorvaneSliverScaffold {
+    id: root
+    objectName: "exchange-screen"
+    readonly property ExchangeScreenState screenState: ExchangeScreenState {}
+
+    title: "Changer de devise"
+
+    ColumnLayout {
+        width: Math.min(parent.width - 32, 720)
+        x: (parent.width - width) / 2
+        spacing: 16
+
+        Item { implicitHeight: 4 }
+
+        FinancialIntentBanner { Layout.fillWidth: true }
+
+        ColumnLayout {
+            visible: !root.screenState.hasReceipt
+            spacing: 16
+            Layout.fillWidth: true
+
+            OperationIntro {
+                icon: "paid"
+                title: root.screenState.balanceTitle
+                message: root.screenState.balanceParagraph
+                Layout.fillWidth: true
+            }
+
+            RowLayout {
+                spacing: 12
+                Layout.fillWidth: true
+                OperationSectionCard {
+                    Layout.fillWidth: true
+                    ColumnLayout {
+                        width: parent.width
+                        Label { text: "De"; color: ZorvaneTheme.palette.textSecondary }
+                        Label {
+                            objectName: "exchange-from"
+                            text: root.screenState.fromCurrency
+                            color: ZorvaneTheme.palette.textPrimary
+                            font.pixelSize: 22
+                            font.bold: true
+                        }
+                    }
+                }
+                RoundButton {
+                    objectName: "exchange-swap"
+                    enabled: !root.screenState.busy
+                    implicitWidth: 48
+                    implicitHeight: 48
+                    background: Rectangle {
+                        radius: 24
+                        color: ZorvaneTheme.palette.primary
+                        opacity: parent.enabled ? 1 : 0.5
+                    }
+                    contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.onBrand }
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Inverser les devises"
+                    Accessible.name: "Inverser les devises"
+                    onClicked: root.screenState.swapCurrencies()
+                }
+                OperationSectionCard {
+                    Layout.fillWidth: true
+                    ColumnLayout {
+                        width: parent.width
+                        Label { text: "Vers"; color: ZorvaneTheme.palette.textSecondary }
+                        Label {
+                            objectName: "exchange-to"
+                            text: root.screenState.toCurrency
+                            color: ZorvaneTheme.palette.textPrimary
+                            font.pixelSize: 22
+                            font.bold: true
+                        }
+                    }
+                }
+            }
+
+            ColumnLayout {
+                spacing: 4
+                Layout.fillWidth: true
+                Label { text: "Montant à convertir"; color: ZorvaneTheme.palette.textSecondary }
+                RowLayout {
+                    Layout.fillWidth: true
+                    TextField {
+                        objectName: "exchange-amount"
+                        text: root.screenState.amountText
+                        enabled: !root.screenState.busy
+                        inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        validator: RegularExpressionValidator { regularExpression: /[0-9.,]*/ }
+                        color: ZorvaneTheme.palette.textPrimary
+                        placeholderText: "0,00"
+                        placeholderTextColor: ZorvaneTheme.palette.textSecondary
+                        background: Rectangle {
+                            radius: 12
+                            color: ZorvaneTheme.palette.surface
+                            border.color: root.screenState.amountError.length > 0 ? ZorvaneTheme.palette.danger
+                                                                                  : ZorvaneTheme.palette.border
+                        }
+                        Layout.fillWidth: true
+                        onTextEdited: root.screenState.amountText = text
+                    }
+                    Label { text: root.screenState.fromCurrency; color: ZorvaneTheme.palette.textSecondary }
+                }
+                Label {
+                    text: root.screenState.amountError.length > 0 ? root.screenState.amountError
+                          : "Jusqu’à 4 décimales. Le devis indique les frais applicables."
+                    color: root.screenState.amountError.length > 0 ? ZorvaneTheme.palette.danger
+                                                                   : ZorvaneTheme.palette.textSecondary
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
+                    Layout.fillWidth: true
+                }
+            }
+
+            OperationPrimaryButton {
+                objectName: "exchange-prepare"
+                label: "Voir le taux et les frais"
+                busyLabel: "Voir le taux et les frais"
+                iconName: "assessment"
+                busy: root.screenState.preparing
+                enabled: root.screenState.canPrepare
+                opacity: root.screenState.hasQuote ? 0.75 : 1
+                Layout.fillWidth: true
+                onClicked: root.screenState.prepare()
+            }
+
+            OperationStatusBanner {
+                objectName: "exchange-error"
+                visible: root.screenState.errorText.length > 0
+                title: root.screenState.uncertain ? "Confirmation à vérifier" : "Demande non confirmée"
+                message: root.screenState.errorText
+                tone: root.screenState.uncertain ? OperationFeedbackTone.Warning : OperationFeedbackTone.Error
+                Layout.fillWidth: true
+            }
+
+            OperationStatusBanner {
+                objectName: "exchange-pin-missing"
+                visible: root.screenState.pinMissing
+                title: "PIN requis"
+                message: "Définissez votre PIN avant le change."
+                tone: OperationFeedbackTone.Warning
+                Layout.fillWidth: true
+            }
+            Button {
+                visible: root.screenState.pinMissing
+                text: "Configurer"
+                onClicked: { root.screenState.dismissPinMissing(); WidgetNavigator.push("/change-pin") }
+            }
+
+            OperationStatusBanner {
+                objectName: "exchange-resume"
+                visible: root.screenState.uncertain
+                title: "Reprendre la même confirmation"
+                message: "La réponse du serveur est inconnue. Vérifiez cette confirmation avant de préparer un autre change. La reprise utilise le même devis et ne peut pas débiter deux fois."
+                tone: OperationFeedbackTone.Pending
+                Layout.fillWidth: true
+            }
+
+            OperationSectionCard {
+                objectName: "exchange-quote"
+                visible: root.screenState.hasQuote
+                Layout.fillWidth: true
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 8
+                    Label { text: "Devis de change"; color: ZorvaneTheme.palette.textPrimary; font.bold: true; font.pixelSize: 16 }
+                    Label {
+                        text: root.screenState.quoteLine
+                        color: ZorvaneTheme.palette.textSecondary
+                        wrapMode: Text.WordWrap
+                        Layout.fillWidth: true
+                    }
+                    PaymentRow { label: "Montant à convertir"; value: root.screenState.quoteAmountText; Layout.fillWidth: true }
+                    PaymentRow { label: "Frais ZORVANE"; value: root.screenState.quoteFeeText; Layout.fillWidth: true }
+                    PaymentRow { label: "Total débité"; value: root.screenState.quoteTotalText; strong: true; Layout.fillWidth: true }
+                    Rectangle { color: ZorvaneTheme.palette.border; implicitHeight: 1; Layout.fillWidth: true }
+                    PaymentRow { label: "Taux"; value: root.screenState.rateText; Layout.fillWidth: true }
+                    Repeater {
+                        model: root.screenState.quoteNotes
+                        delegate: Label {
+                            required property string modelData
+                            text: modelData
+                            color: ZorvaneTheme.palette.textSecondary
+                            font.pixelSize: 12
+                            wrapMode: Text.WordWrap
+                            Layout.fillWidth: true
+                        }
+                    }
+                    PaymentRow { label: "Montant reçu"; value: root.screenState.convertedText; strong: true; Layout.fillWidth: true }
+                }
+            }
+
+            OperationPrimaryButton {
+                objectName: "exchange-confirm"
+                label: root.screenState.confirmLabel
+                busyLabel: root.screenState.confirmLabel
+                iconName: root.screenState.uncertain ? "" : "paid"
+                busy: root.screenState.confirming
+                enabled: root.screenState.canConfirm
+                Layout.fillWidth: true
+                onClicked: root.screenState.confirm()
+            }
+        }
+
+        ColumnLayout {
+            visible: root.screenState.hasReceipt
+            spacing: 16
+            Layout.fillWidth: true
+
+            OperationStatusBanner {
+                title: "Change effectué"
+                message: "Votre conversion est confirmée."
+                tone: OperationFeedbackTone.Success
+                Layout.fillWidth: true
+            }
+            OperationSectionCard {
+                objectName: "exchange-receipt"
+                Layout.fillWidth: true
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 8
+                    Label { text: "Reçu de change"; color: ZorvaneTheme.palette.textPrimary; font.bold: true; font.pixelSize: 16 }
+                    PaymentRow { label: "Montant converti"; value: root.screenState.receiptAmountText; Layout.fillWidth: true }
+                    PaymentRow { label: "Frais ZORVANE"; value: root.screenState.receiptFeeText; Layout.fillWidth: true }
+                    PaymentRow { label: "Total débité"; value: root.screenState.receiptTotalText; strong: true; Layout.fillWidth: true }
+                    PaymentRow { label: "Montant reçu"; value: root.screenState.receiptConvertedText; strong: true; Layout.fillWidth: true }
+                    Rectangle { color: ZorvaneTheme.palette.border; implicitHeight: 1; Layout.fillWidth: true }
+                    Label { text: "Référence"; color: ZorvaneTheme.palette.textSecondary }
+                    TextEdit {
+                        text: root.screenState.receiptReference
+                        readOnly: true
+                        selectByMouse: true
+                        color: ZorvaneTheme.palette.textPrimary
+                        wrapMode: TextEdit.WrapAnywhere
+                        Layout.fillWidth: true
+                    }
+                }
+            }
+            Button {
+                objectName: "exchange-another"
+                text: "Effectuer un autre change"
+                flat: true
+                Layout.fillWidth: true
+                onClicked: root.screenState.startAnother()
+            }
+        }
+
+        Item { implicitHeight: 24 }
+    }
+}

@@ -1,0 +1,60 @@
+#include "public_institution_service.h"
+
+namespace {
+
+QList<OrderedJson> objectsOf(const OrderedJson &answer, QStringView key)
+{
+    QList<OrderedJson> out;
+    const OrderedJson *list = answer.find(key);
+    if (!list || !list->isArray())
+        return out;
+    for (const OrderedJson &entry : list->elements())
+        if (entry.isObject())
+            out.append(entry);
+    return out;
+}
+
+} // namespace
+
+PublicInstitutionService::PublicInstitutionService(HttpClient &http)
+    : WalletServiceBase(http)
+{
+}
+
+QCoro::Task<QList<OrderedJson>> PublicInstitutionService::paymentDefinitions(QString organizationId) const
+{
+    const QString path =
+        QStringLiteral("/v1/public/organizations/") + segment(organizationId) + QStringLiteral("/payment-definitions");
+    const OrderedJson answer = co_await getObject(path);
+    co_return objectsOf(answer, u"definitions");
+}
+
+QCoro::Task<QList<OrderedJson>> PublicInstitutionService::organizations(QString type, QString search) const
+{
+    OrderedJson query = OrderedJson::object();
+    if (!type.isEmpty())
+        query.set(QStringLiteral("type"), type);
+    if (!search.isEmpty())
+        query.set(QStringLiteral("search"), search);
+    const OrderedJson answer = co_await getObject(QStringLiteral("/v1/public/organizations"), query);
+    co_return objectsOf(answer, u"organizations");
+}
+
+QCoro::Task<OrderedJson> PublicInstitutionService::pay(QString organizationId, QString definitionId, QString amount,
+                                                       QString currency, OrderedJson formData, QString pin) const
+{
+    validateOptionalPin(pin);
+    const std::optional<OrderedJson> number = OrderedJson::number(amount);
+    if (!number)
+        throw WalletException(QStringLiteral("Saisissez un montant valide."), 400, QStringLiteral("invalid_amount"));
+    OrderedJson body = OrderedJson::object();
+    if (!definitionId.isEmpty())
+        body.set(QStringLiteral("definition_id"), definitionId);
+    body.set(QStringLiteral("amount"), *number);
+    body.set(QStringLiteral("currency"), currency);
+    if (formData.isObject() && !formData.members().empty())
+        body.set(QStringLiteral("form_data"), formData);
+    body.set(QStringLiteral("transaction_pin"), pin);
+    const QString path = QStringLiteral("/v1/public/organizations/") + segment(organizationId) + QStringLiteral("/payments");
+    co_return co_await postMoneyObject(path, body);
+}

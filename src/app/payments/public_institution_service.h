@@ -1,0 +1,24 @@
+#pragma once
+
+// The public organizations that take payments and the payment to one of
+// them. The payment carries no idempotency key: once it may have reached
+// the service, a lost answer is uncertain and it is never sent again.
+
+#include "client/wallet/wallet_service_base.h"
+
+#include <QList>
+
+class PublicInstitutionService : public WalletServiceBase
+{
+public:
+    explicit PublicInstitutionService(HttpClient &http);
+
+    // GET /v1/public/organizations/{id}/payment-definitions: the `definitions`.
+    QCoro::Task<QList<OrderedJson>> paymentDefinitions(QString organizationId) const;
+    // GET /v1/public/organizations with `type` and `search` when given.
+    QCoro::Task<QList<OrderedJson>> organizations(QString type, QString search) const;
+    // POST /v1/public/organizations/{id}/payments. `amount` is the exact
+    // decimal text, sent as a JSON number with those very digits.
+    QCoro::Task<OrderedJson> pay(QString organizationId, QString definitionId, QString amount, QString currency,
+                                 OrderedJson formData, QString pin) const;
+};
