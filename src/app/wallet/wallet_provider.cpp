@@ -11,6 +11,7 @@
 #include "task_deadline.h"
 #include "wallet_desk.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -159,6 +160,9 @@ QCoro::Task<void> WalletProvider::readWallet(QString key, bool silent, bool repo
     };
 
     bool changedState = false;
+    // The holder may be destroyed while the answer is on its way (a refresh
+    // after an operation is left running): then nothing of it is touched.
+    const QPointer<WalletProvider> self(this);
     if (isCurrent()) {
         std::optional<OfflineWalletProvider::ReadTicket> ticket;
         if (offlineWallet_ && (key == balanceKey || key == dashboardKey))
@@ -169,7 +173,7 @@ QCoro::Task<void> WalletProvider::readWallet(QString key, bool silent, bool repo
             QCoro::Task<T> request = fetch();
             T answer = co_await awaitWithin(std::move(request), readLimit_);
             answered = true;
-            if (isCurrent()) {
+            if (self && isCurrent()) {
                 changedState = apply(answer, ticket);
                 if (offlineWallet_)
                     offlineWallet_->noteResponse(ticket);
@@ -182,6 +186,10 @@ QCoro::Task<void> WalletProvider::readWallet(QString key, bool silent, bool repo
             failure = std::current_exception();
         }
         Q_UNUSED(answered);
+        if (!self) {
+            done->finish();
+            co_return;
+        }
         if (failure && isCurrent()) {
             if (offlineWallet_)
                 offlineWallet_->noteFailure(ticket, failure);

@@ -95,6 +95,21 @@ private Q_SLOTS:
         QCOMPARE(h.wallet->usdBalance(), 7.0);
     }
 
+    // A refresh after an operation is left running; the holder may be gone
+    // (sign-out, end of the app) before its answer arrives.
+    void holderDestroyedWhileARefreshRuns()
+    {
+        WalletHolders h;
+        h.service.on("GET", "/wallet/balance",
+                     FakeResponse::json(QJsonObject{{"usd_balance", 3}, {"cdf_balance", 4}}).withDelay(200));
+        QCoro::Task<void> refreshing = h.wallet->refreshBalanceAfterOperation();
+        QVERIFY(h.service.waitForRequests(1));
+        h.wallet.reset();
+        runTask(std::move(refreshing));
+        QTest::qWait(50);
+        QVERIFY(!h.offlineCache->isOffline());
+    }
+
     void refusalShowsAPlaceholderNotZero_data()
     {
         QTest::addColumn<int>("status");
