@@ -15,7 +15,7 @@ ZorvaneSliverScaffold {
     readonly property QRScanScreenState screenState: QRScanScreenState {
         location: root.routePath
         pageVisible: root.visible
-        onLeave: (route, extra, push) => push ? WidgetNavigator.push(route) : WidgetNavigator.go(route)
+        onLeave: (route, extra, push) => push ? WidgetNavigator.pushWith(route, extra) : WidgetNavigator.goWith(route, extra)
     }
 
     title: "Scanner un QR"

@@ -235,6 +235,10 @@ void WalletRouterHost::connectNavigator()
     connect(navigator, &WidgetNavigator::pushRequested, router,
             [router](const QString &route) { router->push(route); });
     connect(navigator, &WidgetNavigator::popRequested, router, &AppRouter::pop);
+    connect(navigator, &WidgetNavigator::goWithRequested, router,
+            [router](const QString &route, const QVariant &extra) { router->go(route, extra); });
+    connect(navigator, &WidgetNavigator::pushWithRequested, router,
+            [router](const QString &route, const QVariant &extra) { router->push(route, extra); });
     connect(router, &AppRouter::locationChanged, navigator, [router, navigator] {
         navigator->setLocation(router->location());
         navigator->setCanPop(router->canPop());

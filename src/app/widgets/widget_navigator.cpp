@@ -76,3 +76,15 @@ void WidgetNavigator::push(const QString &route)
     qDebug().noquote() << "[Navigation] push" << route;
     Q_EMIT pushRequested(route);
 }
+
+void WidgetNavigator::goWith(const QString &route, const QVariant &extra)
+{
+    qDebug().noquote() << "[Navigation] go" << route << "with its extra";
+    Q_EMIT goWithRequested(route, extra);
+}
+
+void WidgetNavigator::pushWith(const QString &route, const QVariant &extra)
+{
+    qDebug().noquote() << "[Navigation] push" << route << "with its extra";
+    Q_EMIT pushWithRequested(route, extra);
+}

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
@@ -42,6 +43,10 @@ public:
     Q_INVOKABLE void back(const QString &fallback);
     Q_INVOKABLE void go(const QString &route);
     Q_INVOKABLE void push(const QString &route);
+    // The same, handing the next page a value of its route (a scanned
+    // payload, a chosen contact).
+    Q_INVOKABLE void goWith(const QString &route, const QVariant &extra);
+    Q_INVOKABLE void pushWith(const QString &route, const QVariant &extra);
 
 Q_SIGNALS:
     void locationChanged();
@@ -50,6 +55,8 @@ Q_SIGNALS:
     void goRequested(const QString &route);
     void pushRequested(const QString &route);
     void popRequested();
+    void goWithRequested(const QString &route, const QVariant &extra);
+    void pushWithRequested(const QString &route, const QVariant &extra);
 
 private:
     QString location_;

@@ -58,6 +58,17 @@ private Q_SLOTS:
         nav.back(QStringLiteral("/dashboard"));
         QCOMPARE(pop.count(), 1);
         QCOMPARE(go.count(), 0);
+
+        // A page handed a value of its route keeps it all the way.
+        QSignalSpy goWith(&nav, &WidgetNavigator::goWithRequested);
+        QSignalSpy pushWith(&nav, &WidgetNavigator::pushWithRequested);
+        nav.pushWith(QStringLiteral("/transfer"), QVariant(QStringLiteral("payload")));
+        nav.goWith(QStringLiteral("/cabine/cash-deposit"), QVariant(7));
+        QCOMPARE(pushWith.count(), 1);
+        QCOMPARE(pushWith.first().at(1).toString(), QStringLiteral("payload"));
+        QCOMPARE(goWith.first().at(0).toString(), QStringLiteral("/cabine/cash-deposit"));
+        QCOMPARE(goWith.first().at(1).toInt(), 7);
+        QCOMPARE(go.count(), 0);
     }
 
     void responsiveColumns_data()
