@@ -11,6 +11,7 @@
 #include "task_deadline.h"
 #include "wallet_provider.h"
 
+#include <exception>
 #include <QRegularExpression>
 
 namespace {
@@ -31,6 +32,20 @@ const QString recipientNameText = QStringLiteral("Indiquez le nom du bénéficia
 QString failureText(const std::exception &error)
 {
     return QString::fromUtf8(error.what());
+}
+
+// The French text a failed read leaves in the holder's error.
+QString readFailureText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WalletException &error) {
+        return error.message();
+    } catch (const std::exception &error) {
+        return connectionErrorPrefix + failureText(error);
+    } catch (...) {
+        return connectionErrorPrefix;
+    }
 }
 
 bool isText(const OrderedJson &map, QStringView key)
@@ -484,15 +499,9 @@ QCoro::Task<void> WalletDesk::loadStructureDashboard(Structure kind, bool force)
                 co_return;
             cabineDashboard_ = dashboard;
         }
-    } catch (const WalletException &error) {
-        if (current(g))
-            setError(error.message());
-    } catch (const std::exception &error) {
-        if (current(g))
-            setError(connectionErrorPrefix + failureText(error));
     } catch (...) {
         if (current(g))
-            setError(connectionErrorPrefix);
+            setError(readFailureText(std::current_exception()));
     }
     if (current(g)) {
         loadingAgency_ = false;
@@ -1235,12 +1244,8 @@ QCoro::Task<void> WalletDesk::loadBankTickets(bool force, bool silent, std::opti
             if (silent)
                 clearError();
         }
-    } catch (const WalletException &error) {
-        failure = error.message();
-    } catch (const std::exception &error) {
-        failure = connectionErrorPrefix + failureText(error);
     } catch (...) {
-        failure = connectionErrorPrefix;
+        failure = readFailureText(std::current_exception());
     }
     if (!current(g))
         co_return;
@@ -1276,12 +1281,8 @@ QCoro::Task<void> WalletDesk::loadBankDashboard(bool force, std::optional<QStrin
             if (silent)
                 clearError();
         }
-    } catch (const WalletException &error) {
-        failure = error.message();
-    } catch (const std::exception &error) {
-        failure = connectionErrorPrefix + failureText(error);
     } catch (...) {
-        failure = connectionErrorPrefix;
+        failure = readFailureText(std::current_exception());
     }
     if (!latest())
         co_return;
@@ -1308,15 +1309,9 @@ QCoro::Task<void> WalletDesk::loadBankPartnerPortal(std::optional<QString> bankI
             bankPartnerPortal_ = answer;
             takeBankStaff(answer.value(u"bank_staff"));
         }
-    } catch (const WalletException &error) {
-        if (current(g))
-            setError(error.message());
-    } catch (const std::exception &error) {
-        if (current(g))
-            setError(connectionErrorPrefix + failureText(error));
     } catch (...) {
         if (current(g))
-            setError(connectionErrorPrefix);
+            setError(readFailureText(std::current_exception()));
     }
     if (current(g)) {
         loadingBankDashboard_ = false;
