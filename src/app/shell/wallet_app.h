@@ -26,6 +26,8 @@ class WalletRouterHost;
 class AppRouter;
 class PreferencesStore;
 class SecureStore;
+class FileSelector;
+class UrlLauncher;
 
 enum class HolderSlot {
     theme,
@@ -106,6 +108,16 @@ public:
         secureStore_ = secureStore;
         preferences_ = preferences;
     }
+    // The platform's file picker and link launcher (not owned; null when the
+    // platform has none: the screens then say the facility is unavailable).
+    // Tests set scripted ones (tests/support/scripted_platform_services.h).
+    FileSelector *fileSelector() const { return fileSelector_; }
+    UrlLauncher *urlLauncher() const { return urlLauncher_; }
+    void setPlatformServices(FileSelector *fileSelector, UrlLauncher *urlLauncher)
+    {
+        fileSelector_ = fileSelector;
+        urlLauncher_ = urlLauncher;
+    }
 
     // Builds the router host (once): it binds the holders to the session
     // and owns the router.
@@ -125,6 +137,8 @@ private:
     QString assetsFolder_;
     SecureStore *secureStore_ = nullptr;
     PreferencesStore *preferences_ = nullptr;
+    FileSelector *fileSelector_ = nullptr;
+    UrlLauncher *urlLauncher_ = nullptr;
     std::array<Factory, holderSlotCount> factories_;
     std::array<QPointer<QObject>, holderSlotCount> holders_;
     std::array<bool, holderSlotCount> made_{};
