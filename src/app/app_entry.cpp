@@ -79,7 +79,7 @@ bool startWalletApp(EngineContext &context, ThemeProvider *themeProvider, HttpCl
 }
 
 // The start-up, in its fixed order; each step ends before the next begins.
-QCoro::Task<int> zorvaneMain(EngineContext &context)
+QCoro::Task<int> zorvaneMain(EngineContext &context, QString baseUrl)
 {
     // 1. The UI binding: the engine's window and QML engine, and the assets.
     if (!context.window || !context.qmlEngine)
@@ -100,7 +100,6 @@ QCoro::Task<int> zorvaneMain(EngineContext &context)
     themeProvider->restore();
 
     // 5.-6. The service base address, fixed for the whole run.
-    const QString baseUrl = AppConstants::apiBaseUrl();
     HttpClient &http = HttpClient::instance();
     // The session and the journal of financial intents live in the
     // platform's secure store; the outcome layer reads every mutating
@@ -141,5 +140,12 @@ extern "C" int zorvane_app_main(EngineContext *context)
 {
     if (!context)
         return 1;
-    return QCoro::waitFor(zorvaneMain(*context));
+    return QCoro::waitFor(zorvaneMain(*context, AppConstants::apiBaseUrl()));
+}
+
+int zorvaneStartAppAt(EngineContext *context, const QString &apiBaseUrl)
+{
+    if (!context || apiBaseUrl.isEmpty())
+        return 1;
+    return QCoro::waitFor(zorvaneMain(*context, apiBaseUrl));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtCore/qglobal.h>
 
 struct EngineContext;
@@ -15,3 +16,8 @@ struct EngineContext;
 ZORVANE_APP_EXPORT void zorvaneEnsureQmlModules();
 
 extern "C" ZORVANE_APP_EXPORT int zorvane_app_main(EngineContext *context);
+
+// The same start-up against the service at `apiBaseUrl` instead of the
+// address the program was built for (the end-to-end tests run a service on
+// a free port). Returns 0 when the app is running.
+ZORVANE_APP_EXPORT int zorvaneStartAppAt(EngineContext *context, const QString &apiBaseUrl);

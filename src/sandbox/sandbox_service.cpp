@@ -290,6 +290,7 @@ void SandboxService::revokeFamily(const QString &family)
 
 QString SandboxService::newReference() const
 {
-    return QStringLiteral("ZRV-%1-%2")
+    // The transfer receipts' form: UNI-, the day, six hexadecimal digits.
+    return QStringLiteral("UNI-%1-%2")
         .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd")), SandboxStore::randomHex(3).toUpper());
 }

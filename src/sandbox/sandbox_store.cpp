@@ -335,7 +335,10 @@ void SandboxStore::seed()
         const SandboxDemoUser &to = users.at(p.to);
         const QString at = isoTime(QDateTime::currentDateTimeUtc().addSecs(-3600LL * p.hoursAgo));
         const QString operation = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        const QString reference = QStringLiteral("ZRV-DEMO-%1").arg(++n, 4, 10, QChar(u'0'));
+        const QString reference = QStringLiteral("UNI-%1-DE%2")
+                                      .arg(QDateTime::currentDateTimeUtc().addSecs(-3600LL * p.hoursAgo).toString(
+                                               QStringLiteral("yyyyMMdd")))
+                                      .arg(++n, 4, 16, QChar(u'0'));
         const qint64 units = *SandboxMoney::parseText(QString::fromLatin1(p.amount));
         const QString currency = QString::fromLatin1(p.currency);
         exec(QStringLiteral("INSERT INTO operations (id, reference, kind, status, source_user_id, recipient_user_id,"

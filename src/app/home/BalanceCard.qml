@@ -108,14 +108,18 @@ Rectangle {
         Item {
             id: accountRow
             Layout.fillWidth: true
-            readonly property real labelsWidth: (statusPill.visible ? statusPill.implicitWidth : 0)
-                + (tierPill.visible ? tierPill.implicitWidth : 0)
-                + (statusPill.visible && tierPill.visible ? 8 : 0)
+            // From the labels' texts, not their visibility: a child's
+            // visibility follows this row's, which depends on these.
+            readonly property bool hasStatus: root.statusLabel.trim() !== ""
+            readonly property bool hasTier: root.tierLabel.trim() !== ""
+            readonly property real labelsWidth: (hasStatus ? statusPill.implicitWidth : 0)
+                + (hasTier ? tierPill.implicitWidth : 0)
+                + (hasStatus && hasTier ? 8 : 0)
             readonly property bool stacked: root.hasAccountNumber
                 && labelsWidth + numberMetrics.width + 20 > width
             implicitHeight: stacked ? pills.implicitHeight + (pills.implicitHeight > 0 ? 8 : 0) + details.implicitHeight
                                     : Math.max(pills.implicitHeight, root.hasAccountNumber ? details.implicitHeight : 0)
-            visible: statusPill.visible || tierPill.visible || root.hasAccountNumber
+            visible: hasStatus || hasTier || root.hasAccountNumber
 
             TextMetrics {
                 id: numberMetrics
@@ -135,14 +139,14 @@ Rectangle {
                     objectName: "balance-status-label"
                     text: root.statusLabel.trim()
                     tone: BalanceCardRules.statusColor(text)
-                    visible: text !== ""
+                    visible: accountRow.hasStatus
                 }
                 HomePill {
                     id: tierPill
                     objectName: "balance-tier-label"
                     text: root.tierLabel.trim()
                     tone: "#C084FC"
-                    visible: text !== ""
+                    visible: accountRow.hasTier
                 }
             }
 

@@ -23,7 +23,10 @@ class WidgetNavigator : public QObject
     Q_PROPERTY(bool routerReachable READ routerReachable WRITE setRouterReachable NOTIFY routerReachableChanged)
 
 public:
-    explicit WidgetNavigator(QObject *parent = nullptr);
+    // No default argument: Qt 6.4 makes a default-constructible singleton
+    // with its constructor and never calls create(), so QML would talk to
+    // a navigator of its own that no router listens to.
+    explicit WidgetNavigator(QObject *parent);
     ~WidgetNavigator() override;
 
     // The navigator of the running application (the last one made).

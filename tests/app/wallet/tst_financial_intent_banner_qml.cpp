@@ -61,7 +61,7 @@ private Q_SLOTS:
         const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
         Holders h;
         h.bind();
-        WidgetNavigator navigator;
+        WidgetNavigator navigator(nullptr);
         QSignalSpy pushes(&navigator, &WidgetNavigator::pushRequested);
 
         Harness harness(dark);

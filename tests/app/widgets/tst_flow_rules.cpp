@@ -49,7 +49,7 @@ private Q_SLOTS:
         QVERIFY(!FlowRules::showsBackButton(QStringLiteral("/dashboard")));
         QVERIFY(FlowRules::showsBackButton(QStringLiteral("/transfer")));
 
-        WidgetNavigator nav;
+        WidgetNavigator nav(nullptr);
         QSignalSpy go(&nav, &WidgetNavigator::goRequested);
         QSignalSpy pop(&nav, &WidgetNavigator::popRequested);
         nav.back(FlowRules::fallbackRoute(QStringLiteral("/bank/tickets/T1")));

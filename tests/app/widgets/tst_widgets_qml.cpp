@@ -4,11 +4,13 @@
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"
 #include "widgets/operation_feedback_host.h"
+#include "widgets/widget_navigator.h"
 
 #include <QAccessible>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -273,6 +275,21 @@ private Q_SLOTS:
         QVERIFY(message);
         QCOMPARE(message->property("text").toString(), markup);
         QCOMPARE(message->property("textFormat").toInt(), 0); // Text.PlainText
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // QML's navigator is the application's: a page's request reaches the
+    // one the router listens to.
+    void qmlNavigationReachesTheApplicationsNavigator()
+    {
+        WidgetNavigator application(nullptr);
+        QSignalSpy go(&application, &WidgetNavigator::goRequested);
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  Item { Component.onCompleted: WidgetNavigator.go("/transactions") })"));
+        QVERIFY(root);
+        QCOMPARE(go.count(), 1);
+        QCOMPARE(go.first().first().toString(), QStringLiteral("/transactions"));
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
