@@ -71,6 +71,8 @@ FocusedFlowScaffold {
                     Label {
                         text: "Vérification en deux étapes"
                         textFormat: Text.PlainText
+                        font.family: ZorvaneTheme.text.body.font.family
+                        font.pixelSize: ZorvaneTheme.text.body.font.pixelSize
                         font.bold: true
                         color: ZorvaneTheme.palette.textPrimary
                         wrapMode: Text.Wrap
@@ -189,6 +191,8 @@ FocusedFlowScaffold {
                         Label {
                             text: "Vérification de cet appareil"
                             textFormat: Text.PlainText
+                            font.family: ZorvaneTheme.text.body.font.family
+                            font.pixelSize: ZorvaneTheme.text.body.font.pixelSize
                             font.bold: true
                             color: ZorvaneTheme.palette.textPrimary
                             wrapMode: Text.Wrap

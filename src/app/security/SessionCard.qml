@@ -53,6 +53,7 @@ Rectangle {
             }
         }
         Label {
+            font: ZorvaneTheme.text.bodySmall.font
             text: "Dernière activité : " + root.card.lastActivity
             textFormat: Text.PlainText
             color: ZorvaneTheme.palette.textSecondary
@@ -60,6 +61,7 @@ Rectangle {
             Layout.fillWidth: true
         }
         Label {
+            font: ZorvaneTheme.text.bodySmall.font
             text: "Ouverte le : " + root.card.openedAt
             textFormat: Text.PlainText
             color: ZorvaneTheme.palette.textSecondary
@@ -68,6 +70,7 @@ Rectangle {
         }
         Label {
             objectName: "session-expires"
+            font: ZorvaneTheme.text.bodySmall.font
             text: "Expiration : " + root.card.expiresAt
             textFormat: Text.PlainText
             color: ZorvaneTheme.palette.textSecondary
@@ -82,7 +85,7 @@ Rectangle {
             selectByMouse: true
             color: ZorvaneTheme.palette.textSecondary
             selectionColor: ZorvaneTheme.palette.accent
-            font: ZorvaneTheme.text.body.font
+            font: ZorvaneTheme.text.bodySmall.font
             wrapMode: TextEdit.Wrap
             Layout.fillWidth: true
         }

@@ -35,8 +35,8 @@ ItemDelegate {
         spacing: 12
         Rectangle {
             objectName: "settings-link-icon"
-            implicitWidth: glyph.implicitWidth + 20
-            implicitHeight: glyph.implicitHeight + 20
+            implicitWidth: 40
+            implicitHeight: 40
             radius: 12
             color: Qt.rgba(root.tone.r, root.tone.g, root.tone.b, 0.12)
             Layout.alignment: Qt.AlignVCenter

@@ -25,9 +25,11 @@ ColumnLayout {
 
     spacing: 12
     Layout.fillWidth: true
-    Layout.bottomMargin: 24
 
     InfoSectionHeading {
+        id: heading
+        // Follows the wrapped title's height (the layout may keep a stale one).
+        Layout.preferredHeight: heading.implicitHeight
         title: root.title
         text: root.subtitle
         textStyle: "h3"
@@ -65,4 +67,6 @@ ColumnLayout {
             }
         }
     }
+    // With the spacing above it, 24 of free space under the section.
+    Item { implicitHeight: 12 }
 }

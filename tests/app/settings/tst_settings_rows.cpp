@@ -105,6 +105,13 @@ private Q_SLOTS:
         QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
         QVERIFY(harness.render(420, 900));
 
+        // Each card lies inside its section, under the heading.
+        for (const char *name : {"one-row", "three-rows"}) {
+            QQuickItem *section = findNamed(root, QString::fromLatin1(name));
+            QQuickItem *card = findNamed(section, "settings-section-card");
+            QVERIFY(card->y() >= 24 && card->y() <= 60);
+            QVERIFY(card->y() + card->height() <= section->height());
+        }
         QCOMPARE(visibleNamed(findNamed(root, "one-row"), "settings-divider"), 0);
         QCOMPARE(visibleNamed(findNamed(root, "three-rows"), "settings-divider"), 2);
         QCOMPARE(infoButtons(findNamed(root, "one-row")), 0); // blank explanation
