@@ -8,6 +8,8 @@
 #include "security/change_pin_screen_state.h"
 #include "security/sessions_screen_state.h"
 
+#include "auth/pin_dialog_state.h"
+
 #include "../signin/signin_qml.h"
 #include "security_fixture.h"
 #include "shell/wallet_app.h"
@@ -167,6 +169,34 @@ private Q_SLOTS:
             state->pressDigit(QString::fromLatin1(digit));
         QVERIFY(state->confirming());
         shoot(harness, "change-pin-confirm-" + theme);
+        harness.clear();
+    }
+
+    // A replacement asks the current PIN in the shared dialog, over the page.
+    void changePinAsksTheCurrentPinInTheSharedDialog()
+    {
+        session_->service.on("POST", "/auth/pin/set", FakeResponse::json(QJsonObject{{"success", true}}));
+        SigninHarness harness(false);
+        QQuickItem *screen = harness.load(securityScreen("ChangePinScreen.qml"), props());
+        QVERIFY2(screen, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(420, 900));
+        auto *state = screen->property("screenState").value<ChangePinScreenState *>();
+        for (const char *digit : {"1", "2", "3", "4", "1", "2", "3", "4"})
+            state->pressDigit(QString::fromLatin1(digit));
+        PinDialogState *dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            dialog = harness.window().contentItem()->findChild<PinDialogState *>();
+            return dialog && dialog->shown();
+        }, 3000));
+        QVERIFY(state->working());
+        QVERIFY(harness.render(420, 900));
+        QVERIFY(!harness.saveScreenshot("change-pin-current-light").isEmpty());
+        for (const char *digit : {"9", "8", "7", "6"})
+            dialog->addDigit(QString::fromLatin1(digit));
+        QVERIFY(QTest::qWaitFor([&] { return !session_->auth->isAuthenticated(); }, 5000));
+        QCOMPARE(session_->service.requestsTo("POST", "/auth/pin/set").value(0).json(),
+                 (QJsonObject{{"pin", "1234"}, {"current_pin", "9876"}}));
+        QML_VERIFY_NO_WARNINGS(harness);
         harness.clear();
     }
 
