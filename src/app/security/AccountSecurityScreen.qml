@@ -100,13 +100,11 @@ FocusedFlowScaffold {
                         wrapMode: Text.Wrap
                         Layout.fillWidth: true
                     }
-                    Button {
+                    OutlinedActionButton {
                         objectName: "security-two-factor-button"
                         visible: !root.screenState.loadingSecurity && root.screenState.twoFactorButtonVisible
                         text: root.screenState.twoFactorButtonText
                         enabled: !root.screenState.changingTwoFactor && !root.screenState.sessionChanged
-                        flat: false
-                        highlighted: false
                         onClicked: root.screenState.changeTwoFactor()
                     }
                     OperationStatusBanner {

@@ -122,11 +122,10 @@ FocusedFlowScaffold {
                 tone: OperationFeedbackTone.Success
                 Layout.fillWidth: true
             }
-            Button {
+            AuthPrimaryButton {
                 objectName: "change-password-login"
-                text: "Se reconnecter"
-                highlighted: true
-                Layout.fillWidth: true
+                label: "Se reconnecter"
+                iconName: "login_rounded"
                 onClicked: root.screenState.openLogin()
             }
         }

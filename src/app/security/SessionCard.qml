@@ -89,31 +89,15 @@ Rectangle {
             wrapMode: TextEdit.Wrap
             Layout.fillWidth: true
         }
-        Button {
+        OutlinedActionButton {
             objectName: "session-close"
             visible: root.card.active
             enabled: root.card.canClose
+            text: root.card.closeLabel
+            busy: root.card.closing
+            iconName: "logout"
+            tone: root.card.current ? ZorvaneTheme.palette.danger : ZorvaneTheme.palette.accent
             Layout.topMargin: 4
-            contentItem: RowLayout {
-                spacing: 8
-                BusyIndicator {
-                    visible: root.card.closing
-                    running: visible
-                    Layout.preferredWidth: 18
-                    Layout.preferredHeight: 18
-                }
-                ZorvaneIcon {
-                    visible: !root.card.closing
-                    name: "logout"
-                    size: 18
-                    color: root.card.current ? ZorvaneTheme.palette.danger : ZorvaneTheme.palette.accent
-                }
-                Label {
-                    text: root.card.closeLabel
-                    textFormat: Text.PlainText
-                    color: ZorvaneTheme.palette.textPrimary
-                }
-            }
             onClicked: root.closeRequested(root.card.tokenId)
         }
     }

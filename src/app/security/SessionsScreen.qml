@@ -56,22 +56,16 @@ FocusedFlowScaffold {
             }
             RowLayout {
                 spacing: 8
-                Button {
+                OutlinedActionButton {
                     objectName: "sessions-tab-active"
                     text: root.screenState.activeTabLabel
-                    checkable: true
-                    checked: !root.screenState.historyTab
-                    highlighted: checked
-                    flat: !checked
+                    selected: !root.screenState.historyTab
                     onClicked: root.screenState.historyTab = false
                 }
-                Button {
+                OutlinedActionButton {
                     objectName: "sessions-tab-history"
                     text: "Historique"
-                    checkable: true
-                    checked: root.screenState.historyTab
-                    highlighted: checked
-                    flat: !checked
+                    selected: root.screenState.historyTab
                     onClicked: root.screenState.historyTab = true
                 }
             }

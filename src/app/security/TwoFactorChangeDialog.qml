@@ -133,19 +133,19 @@ Dialog {
             enabled: !root.busy
             onClicked: root.close()
         }
-        Button {
+        OutlinedActionButton {
             objectName: "two-factor-dialog-confirm"
             visible: !root.moved
             text: root.dialogState.confirmLabel
-            highlighted: true
+            selected: true
             enabled: !root.busy
             onClicked: root.dialogState.confirm(passwordField.text, codeField.text)
         }
-        Button {
+        OutlinedActionButton {
             objectName: "two-factor-dialog-close"
             visible: root.moved
             text: "Fermer"
-            highlighted: true
+            selected: true
             onClicked: root.close()
         }
     }

@@ -219,6 +219,18 @@ private Q_SLOTS:
                  QStringLiteral("Doit contenir au moins une majuscule"));
         QCOMPARE(session_->service.countOf("POST", "/auth/change-password"), 0);
         shoot(harness, "change-password-" + theme, 1000);
+
+        // A change the service accepts: the page says to sign in again.
+        session_->service.on("POST", "/auth/change-password", FakeResponse::json(QJsonObject{{"success", true}}));
+        const auto input = [&](const char *field) { return findNamed(findNamed(screen, field), "auth-field-input"); };
+        input("change-password-current")->setProperty("text", QStringLiteral("Ancien123"));
+        input("change-password-new")->setProperty("text", QStringLiteral("Nouveau123"));
+        input("change-password-confirm")->setProperty("text", QStringLiteral("Nouveau123"));
+        QVERIFY(click(findNamed(screen, "change-password-submit")));
+        QVERIFY(QTest::qWaitFor([&] { return shownOnScreen(findNamed(screen, "change-password-done")); }, 5000));
+        QVERIFY(input("change-password-new")->property("text").toString().isEmpty());
+        QVERIFY(!session_->auth->isAuthenticated());
+        shoot(harness, "change-password-done-" + theme, 700);
         harness.clear();
     }
 
