@@ -47,6 +47,8 @@ Dialog {
 
     modal: true
     closePolicy: Popup.NoAutoClose
+    leftPadding: 20
+    rightPadding: 20
     anchors.centerIn: Overlay.overlay
     width: Math.min(460, (parent ? parent.width : 460) - 32)
     onClosed: {
