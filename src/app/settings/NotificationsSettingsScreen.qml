@@ -66,6 +66,10 @@ FocusedFlowScaffold {
                     delegate: RowLayout {
                         required property var modelData
                         Layout.fillWidth: true
+                        Layout.leftMargin: 16
+                        Layout.rightMargin: 12
+                        Layout.topMargin: 6
+                        Layout.bottomMargin: 6
                         spacing: 8
                         ColumnLayout {
                             spacing: 2

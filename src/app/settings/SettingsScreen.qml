@@ -29,7 +29,7 @@ FocusedFlowScaffold {
             x: 16
             y: 16
             width: parent.width - 32
-            spacing: 16
+            spacing: 0
 
             SettingsSection {
                 title: "Vos préférences"
@@ -39,9 +39,11 @@ FocusedFlowScaffold {
                     visible: root.screenState.loading
                     indeterminate: true
                     Layout.fillWidth: true
+                    Layout.margins: 16
                 }
                 OperationStatusBanner {
                     objectName: "settings-unavailable"
+                    Layout.margins: 12
                     visible: !root.screenState.loading && !root.screenState.loaded && root.screenState.errorText.length > 0
                     title: "Préférences indisponibles"
                     message: root.screenState.errorText
@@ -54,6 +56,7 @@ FocusedFlowScaffold {
                     visible: root.screenState.loaded
                     spacing: 6
                     Layout.fillWidth: true
+                    Layout.margins: 16
                     Label { text: "Devise préférée"; color: ZorvaneTheme.palette.textSecondary }
                     ComboBox {
                         objectName: "settings-currency"
@@ -107,11 +110,13 @@ FocusedFlowScaffold {
                     }
                 }
                 SettingsLink {
+                    iconName: "tune"
                     title: "Apparence"
                     subtitle: "Police, motif de fond et présentation du profil sur cet appareil"
                     onClicked: WidgetNavigator.push("/settings/appearance")
                 }
                 SettingsLink {
+                    iconName: "notifications"
                     title: "Notifications dans Zorvane"
                     subtitle: "Choisir les alertes de votre boîte de réception"
                     onClicked: WidgetNavigator.push("/settings/notifications")
@@ -121,6 +126,8 @@ FocusedFlowScaffold {
             SettingsSection {
                 title: "Protéger votre compte"
                 SettingsLink {
+                    objectName: "settings-security"
+                    iconName: "shield"
                     title: "Sécurité du compte"
                     subtitle: "Mot de passe, code PIN, biométrie et sessions"
                     onClicked: WidgetNavigator.push("/settings/security")
@@ -130,11 +137,13 @@ FocusedFlowScaffold {
             SettingsSection {
                 title: "Comprendre et obtenir de l’aide"
                 SettingsLink {
+                    iconName: "lock_outline"
                     title: "Confidentialité et données"
                     subtitle: "Comprendre les informations utilisées par Zorvane"
                     onClicked: WidgetNavigator.push("/privacy")
                 }
                 SettingsLink {
+                    iconName: "help"
                     title: "Aide et assistance"
                     subtitle: "Retrouver un parcours ou résoudre un problème"
                     onClicked: WidgetNavigator.push("/help-support")
@@ -145,6 +154,7 @@ FocusedFlowScaffold {
                 title: "Sur cet appareil"
                 SettingsLink {
                     objectName: "settings-logout"
+                    iconName: "logout"
                     destructive: true
                     enabled: !root.screenState.signingOut
                     title: root.screenState.signingOut ? "Déconnexion…" : "Se déconnecter"

@@ -8,7 +8,7 @@
 using namespace std::chrono_literals;
 
 SettingsPageBase::SettingsPageBase(QObject *parent)
-    : QObject(parent)
+    : AuthScreenBase(parent)
 {
 }
 
@@ -55,10 +55,15 @@ void SettingsPageBase::setErrorText(const QString &text)
     Q_EMIT changed();
 }
 
+OneShotTimer *SettingsPageBase::makeTimer()
+{
+    return timers_ ? timers_(this) : makeQtOneShotTimer(this);
+}
+
 void SettingsPageBase::showNotice(const QString &text)
 {
     if (!noticeTimer_) {
-        noticeTimer_ = timers_ ? timers_(this) : makeQtOneShotTimer(this);
+        noticeTimer_ = makeTimer();
         connect(noticeTimer_, &OneShotTimer::timeout, this, [this] {
             noticeText_.clear();
             Q_EMIT noticeChanged();
@@ -67,4 +72,36 @@ void SettingsPageBase::showNotice(const QString &text)
     noticeText_ = text;
     Q_EMIT noticeChanged();
     noticeTimer_->start(4s);
+}
+
+void SettingsPageBase::clearNotice()
+{
+    if (noticeTimer_)
+        noticeTimer_->stop();
+    if (noticeText_.isEmpty())
+        return;
+    noticeText_.clear();
+    Q_EMIT noticeChanged();
+}
+
+bool SettingsPageBase::sameUser() const
+{
+    const AuthProvider *holder = auth();
+    return holder && holder->isAuthenticated() && !boundUserId_.isEmpty() && holder->userIdText() == boundUserId_;
+}
+
+void SettingsPageBase::onAuthNotified()
+{
+    const AuthProvider *holder = auth();
+    if (boundUserId_.isEmpty()) {
+        // The page belongs to the first signed-in user it sees.
+        if (holder && holder->isAuthenticated())
+            boundUserId_ = holder->userIdText();
+        return;
+    }
+    if (sessionChanged_ || sameUser())
+        return;
+    sessionChanged_ = true;
+    onUserChanged();
+    Q_EMIT sessionChangedChanged();
 }

@@ -22,14 +22,6 @@ SettingsScreenState::SettingsScreenState(QObject *parent)
 
 SettingsScreenState::~SettingsScreenState() = default;
 
-void SettingsScreenState::setAuth(AuthProvider *auth)
-{
-    if (auth_ == auth)
-        return;
-    auth_ = auth;
-    Q_EMIT authChanged();
-}
-
 void SettingsScreenState::setCurrency(const QString &currency)
 {
     if (currency_ == currency || saving_)
@@ -146,7 +138,7 @@ QCoro::Task<> SettingsScreenState::doSave()
 
 void SettingsScreenState::logout()
 {
-    if (signingOut_ || !auth_)
+    if (signingOut_ || !auth())
         return;
     doLogout();
 }
@@ -156,7 +148,7 @@ QCoro::Task<> SettingsScreenState::doLogout()
     signingOut_ = true;
     Q_EMIT changed();
     QPointer<SettingsScreenState> self(this);
-    QPointer<AuthProvider> holder = auth_;
+    QPointer<AuthProvider> holder = auth();
     try {
         co_await holder->logout();
     } catch (...) {

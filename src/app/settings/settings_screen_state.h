@@ -15,7 +15,6 @@ class SettingsScreenState : public SettingsPageBase
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(AuthProvider *auth READ auth WRITE setAuth NOTIFY authChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
     Q_PROPERTY(bool saving READ saving NOTIFY changed)
@@ -31,8 +30,6 @@ public:
     explicit SettingsScreenState(QObject *parent = nullptr);
     ~SettingsScreenState() override;
 
-    AuthProvider *auth() const { return auth_.data(); }
-    void setAuth(AuthProvider *auth);
     bool loading() const { return loading_; }
     bool loaded() const { return loaded_; }
     bool saving() const { return saving_; }
@@ -51,15 +48,11 @@ public:
     // Called once the person confirmed the sign-out.
     Q_INVOKABLE void logout();
 
-Q_SIGNALS:
-    void authChanged();
-
 private:
     QCoro::Task<> doLoad();
     QCoro::Task<> doSave();
     QCoro::Task<> doLogout();
 
-    QPointer<AuthProvider> auth_;
     bool loading_ = true;
     bool reading_ = false;
     bool loaded_ = false;

@@ -12,6 +12,8 @@ Dialog {
     objectName: "device-credential-dialog"
     property string prompt: ""
     property bool echo: false
+    // Why the device's check is asked.
+    property string reason: "Authentifiez-vous pour déverrouiller Zorvane"
     signal answered(string secret)
     signal cancelled()
 
@@ -58,7 +60,7 @@ Dialog {
     contentItem: ColumnLayout {
         spacing: 10
         Label {
-            text: "Authentifiez-vous pour déverrouiller Zorvane"
+            text: root.reason
             textFormat: Text.PlainText
             color: ZorvaneTheme.palette.textSecondary
             wrapMode: Text.Wrap

@@ -26,7 +26,9 @@ Text {
         "shield": "⬡", "logout": "⇥",
         "pin": "#", "content_copy": "❐", "qr_code_scanner": "▣", "person_outline": "☺",
         "south_west": "↙", "north_east": "↗", "add": "+", "unfold_more": "⇕", "business": "▦",
-        "account_balance_wallet_outlined": "▭", "share_outlined": "↗", "print_outlined": "▤"
+        "account_balance_wallet_outlined": "▭", "share_outlined": "↗", "print_outlined": "▤",
+        "notifications": "♪", "open_in_new": "⇱", "restart_alt": "↺", "devices": "▭", "lock_open": "⚷",
+        "smartphone": "▯", "password": "✱"
     })
 
     text: glyphs[name] !== undefined ? glyphs[name] : "•"

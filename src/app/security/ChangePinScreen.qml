@@ -1,0 +1,88 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Auth
+import Zorvane.Shell
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Signin
+import Zorvane.Security
+
+// /change-pin: the new transaction PIN typed twice on the keypad.
+FocusedFlowScaffold {
+    id: root
+    objectName: "change-pin-screen"
+    title: "Changer le code PIN"
+    showContextBanners: true
+    property AuthProvider auth: WalletApp.auth
+    readonly property ChangePinScreenState screenState: ChangePinScreenState {
+        auth: root.auth
+        routeCurrent: root.current && root.visible
+    }
+
+    actions: [
+        ToolButton {
+            objectName: "change-pin-restart"
+            enabled: !root.screenState.working
+            contentItem: ZorvaneIcon { name: "restart_alt"; color: ZorvaneTheme.palette.textPrimary }
+            ToolTip.visible: hovered
+            ToolTip.text: "Recommencer le code PIN"
+            Accessible.name: "Recommencer le code PIN"
+            onClicked: root.screenState.resetFlow()
+        }
+    ]
+
+    Flickable {
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, pinPanel.implicitHeight + 48)
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        ZorvanePinEntryPanel {
+            id: pinPanel
+            objectName: "change-pin-panel"
+            width: Math.min(420, parent.width - 32)
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: Math.max(24, (parent.height - implicitHeight) / 2)
+            title: root.screenState.panelTitle
+            subtitle: ""
+            icon: root.screenState.confirming ? "\u2714" : "\u26B7"
+            digitCount: root.screenState.digitCount
+            length: 4
+            busy: root.screenState.working
+            biometricAvailable: false
+            cancelAvailable: false
+            biometricLabel: "Utiliser la biométrie"
+            cancelLabel: "Annuler"
+            onDigitPressed: (digit) => root.screenState.pressDigit(digit)
+            onBackspacePressed: root.screenState.backspace()
+            statusBanner: Component {
+                OperationStatusBanner {
+                    objectName: "change-pin-status"
+                    visible: root.screenState.hasStatus
+                    title: root.screenState.statusTitle
+                    message: root.screenState.statusMessage
+                    tone: root.screenState.statusTone
+                }
+            }
+            footer: Component {
+                RowLayout {
+                    visible: root.screenState.forgotPinAvailable
+                    AuthTextButton {
+                        objectName: "change-pin-forgot"
+                        text: "PIN oublié ?"
+                        enabled: !root.screenState.working
+                        onClicked: root.screenState.openPinRecovery()
+                    }
+                    Item { Layout.fillWidth: true }
+                }
+            }
+        }
+    }
+
+    Connections {
+        target: root.screenState
+        function onLeaveRequested() { WidgetNavigator.back("/settings/security") }
+    }
+}
