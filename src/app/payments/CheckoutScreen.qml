@@ -10,14 +10,15 @@ import Zorvane.Payments
 FocusedFlowScaffold {
     id: root
     objectName: "checkout-screen"
-    property string paymentCode: ""
+    // Absent (null) on the order route.
+    property var paymentCode: ""
     property var amount: 0
     property string currency: "USD"
     property string recipientName: "Marchand Zorvane"
     property string recipientId: ""
     property var orderId: undefined
     readonly property CheckoutScreenState screenState: CheckoutScreenState {
-        paymentCode: root.paymentCode
+        paymentCode: root.paymentCode ?? ""
         amount: root.amount
         currency: root.currency
         recipientName: root.recipientName

@@ -9,6 +9,7 @@
 #include "payments/public_institutions_screen_state.h"
 
 #include <QJsonArray>
+#include "shell/route_table.h"
 #include "shell/wallet_app.h"
 #include "theme/theme_provider.h"
 
@@ -172,6 +173,36 @@ private Q_SLOTS:
         QTRY_VERIFY(state->payable());
         QVERIFY(harness.render(440, 900));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("checkout-order") + suffix).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The checkout routes land on this page with their arguments: a payment
+    // code from a scanned or typed code, or an order handed over as a map.
+    void checkoutRoutes()
+    {
+        QCOMPARE(ScreenCatalogue::url(QStringLiteral("CheckoutScreen")), std::optional<QUrl>(checkoutUrl));
+        const RouteMatch request = RouteTable::instance().match(QStringLiteral("/checkout/MP00A1B2C3D4"));
+        QCOMPARE(request.kind, RouteMatch::Kind::Pages);
+        QCOMPARE(request.pages.last().screen, QStringLiteral("CheckoutScreen"));
+        QCOMPARE(request.pages.last().arguments.value(QStringLiteral("paymentCode")).toString(),
+                 QStringLiteral("MP00A1B2C3D4"));
+
+        const QVariantMap order{{"amount", "12.5"}, {"currency", "CDF"}, {"recipientName", "Pharmacie du Fleuve"},
+                                {"recipientId", "m-9"}, {"orderId", "A-19"}};
+        const RouteMatch ordered = RouteTable::instance().match(QStringLiteral("/checkout"), order);
+        QCOMPARE(ordered.kind, RouteMatch::Kind::Pages);
+        const QVariantMap arguments = ordered.pages.last().arguments;
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QmlHarness harness;
+        QQuickItem *page = harness.load(checkoutUrl, arguments);
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<CheckoutScreenState *>();
+        QVERIFY(state);
+        QVERIFY(!state->hasPaymentCode());
+        QVERIFY(state->payable());
+        QCOMPARE(state->amountText(), QStringLiteral("12,5 FC"));
+        QCOMPARE(state->summaryReference(), QStringLiteral("A-19"));
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
