@@ -6,8 +6,10 @@
 
 #include "payments_fixture.h"
 
+#include "client/outcomes/operation_outcomes.h"
 #include "payments/checkout_screen_state.h"
 #include "shell/exact_money.h"
+#include "widgets/operation_feedback_controller.h"
 #include "widgets/operation_feedback_notice.h"
 
 #include <QSignalSpy>
@@ -168,6 +170,9 @@ private Q_SLOTS:
         QVERIFY(f.started);
         f.service().on("GET", readPath, FakeResponse::json(request(2500, QStringLiteral("CDF"))));
         f.service().on("POST", payPath, FakeResponse::json(paid()).withDelay(200));
+        OperationOutcomes outcomes;
+        f.session.client.setOperationOutcomeHooks(&outcomes);
+        QSignalSpy published(&outcomes, &OperationOutcomes::operationOutcomes);
         auto state = openPage(f);
         QVERIFY(state->payable());
         QCOMPARE(state->amountText(), QStringLiteral("2500 FC"));
@@ -189,6 +194,12 @@ private Q_SLOTS:
         QCOMPARE(sent.first().json().value(QStringLiteral("transaction_pin")).toString(), QStringLiteral("9173"));
         QCOMPARE(sent.first().json().size(), 2);
         QVERIFY(!keyOf(sent.first()).isEmpty());
+        // The outcome the feedback host shows is labelled with the same key.
+        QTRY_COMPARE(published.size(), 1);
+        const OperationOutcome outcome = published.first().first().value<OperationOutcome>();
+        QCOMPARE(outcome.presentationKey().value_or(QString()).toUtf8(), keyOf(sent.first()));
+        QCOMPARE(outcome.status(), OperationOutcome::Status::Confirmed);
+        f.session.client.setOperationOutcomeHooks(nullptr);
         QVERIFY(state->completed());
         QVERIFY(state->successShown());
         QVERIFY(!state->payable());
@@ -451,6 +462,50 @@ private Q_SLOTS:
         QCOMPARE(body.value(QStringLiteral("merchant_id")).toString(), QStringLiteral("m-7"));
         QCOMPARE(body.value(QStringLiteral("description")).toString(), QStringLiteral("Paiement commande #A-19"));
         QVERIFY(state.completed());
+    }
+
+    // With the feedback host on the page, the host shows the receipt: the
+    // page is done, without a dialog of its own.
+    void feedbackHostShowsTheResult()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        f.service().on("GET", readPath, FakeResponse::json(request()));
+        f.service().on("POST", payPath, FakeResponse::json(paid()));
+        OperationFeedbackController controller;
+        auto state = openPage(f);
+        state->setFeedbackController(&controller);
+        answerConfirmations(*state, true);
+        state->pay();
+        QVERIFY(settled(*state));
+        QVERIFY(state->completed());
+        QVERIFY(!state->successShown());
+        QVERIFY(!state->hasBanner());
+    }
+
+    // An order whose intent was left open is not paid again from the page;
+    // the intent holder follows it.
+    void openOrderIsNotPaidAgain()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        f.service().on("POST", "/wallet/debit", FakeResponse::dropped());
+        f.service().setFallback([](const RecordedRequest &) {
+            return FakeResponse::json(503, QJsonObject{{"success", false}, {"error", "Indisponible"}});
+        });
+        CheckoutScreenState state(f.holders(), f.pinAsk());
+        state.setAmount(QStringLiteral("12.50"));
+        state.setRecipientId(QStringLiteral("m-7"));
+        answerConfirmations(state, true);
+        state.pay();
+        QVERIFY(settled(state));
+        QVERIFY(state.uncertain());
+        QCOMPARE(state.bannerMessage(), CheckoutScreenState::interruptedText);
+        QVERIFY(!state.payable());
+        state.pay();
+        QVERIFY(settled(state));
+        QCOMPARE(f.service().countOf("POST", "/wallet/debit"), 1);
+        QCOMPARE(f.pin.asked, 1);
     }
 };
 
