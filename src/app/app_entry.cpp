@@ -5,10 +5,12 @@
 #include "client/intents/financial_intent_journal.h"
 #include "client/outcomes/operation_outcomes.h"
 #include "engine/engine_interface.h"
+#include "platform/file_selector.h"
 #include "platform/local_authenticator.h"
 #include "platform/plugin_registry.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
+#include "platform/url_launcher.h"
 #include "shell/app_constants.h"
 #include "shell/app_frame.h"
 #include "shell/app_router.h"
@@ -42,6 +44,12 @@ bool startWalletApp(EngineContext &context, ThemeProvider *themeProvider, HttpCl
 {
     auto *app = new WalletApp(themeProvider, &client, context.qmlEngine);
     app->setStores(secureStore, preferences);
+    // A placeholder plug-in is no picker or launcher: the cast leaves null.
+    if (context.plugins) {
+        app->setPlatformServices(
+            context.plugins->instanceAs<FileSelector>(QLatin1String(PluginNames::fileSelector)),
+            context.plugins->instanceAs<UrlLauncher>(QLatin1String(PluginNames::urlLauncher)));
+    }
     app->setAssetsFolder(context.assetsFolder);
     zorvaneProvideModuleHolders(*app);
     app->startRouterHost();

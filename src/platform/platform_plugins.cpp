@@ -10,6 +10,8 @@
 #include "windows/dpapi_secure_store.h"
 #else
 #include "keychain_secure_store.h"
+#include "linux/desktop_url_launcher.h"
+#include "linux/dialog_file_selector.h"
 #include "linux/pam_local_authenticator.h"
 #endif
 
@@ -35,7 +37,11 @@ void registerCameraPlugin(PluginRegistrar &registrar)
 
 void registerFileSelectorPlugin(PluginRegistrar &registrar)
 {
+#ifdef Q_OS_WIN
     publishPlaceholder(registrar);
+#else
+    registrar.publish(new DialogFileSelector);
+#endif
 }
 
 void registerSecureStoragePlugin(PluginRegistrar &registrar)
@@ -75,7 +81,11 @@ void registerSharePlugin(PluginRegistrar &registrar)
 
 void registerUrlLauncherPlugin(PluginRegistrar &registrar)
 {
+#ifdef Q_OS_WIN
     publishPlaceholder(registrar);
+#else
+    registrar.publish(new DesktopUrlLauncher);
+#endif
 }
 
 void registerPlatformPlugins(PluginRegistry &registry)
