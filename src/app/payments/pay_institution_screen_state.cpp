@@ -282,7 +282,13 @@ QCoro::Task<> PayInstitutionScreenState::doSubmit()
     } catch (const FinancialIntentUncertainException &) {
         interrupted = true;
     } catch (const WalletException &error) {
-        failure = error.message();
+        // A server error answers nothing about the payment: it may have
+        // been carried out before the failure.
+        const std::optional<int> status = error.statusCode();
+        if (status && *status >= 500)
+            interrupted = true;
+        else
+            failure = error.message();
     } catch (...) {
         interrupted = true;
     }

@@ -14,6 +14,7 @@
 #include "shell/wallet_app.h"
 #include "wallet/financial_intent_feedback.h"
 #include "wallet/financial_intent_provider.h"
+#include "wallet/wallet_desk.h"
 #include "wallet/wallet_provider.h"
 #include "widgets/operation_feedback_controller.h"
 #include "widgets/operation_feedback_notice.h"
@@ -1051,79 +1052,21 @@ bool TransferScreenState::handleFinancialFailure()
     return true;
 }
 
-QCoro::Task<std::optional<OrderedJson>> TransferScreenState::createAgencyTransfer(Snapshot snap, QString key,
-                                                                                  QString pin, QString recipient,
-                                                                                  QString amount, QString routeId,
-                                                                                  QString sourceAccount)
+QString TransferScreenState::openNationalKey(const QString &routeId, const QString &source, const QString &recipient,
+                                            const QString &currency, const QString &exact) const
 {
-    if (!intents_) {
-        setFeedback(QStringLiteral("Connectez-vous avant de préparer ce paiement."), QStringLiteral("Erreur"),
-                    OperationFeedbackTone::Error);
-        co_return std::nullopt;
+    if (!intents_)
+        return QString();
+    for (const FinancialIntent &intent : intents_->intents()) {
+        const OrderedJson body = intent.body();
+        if (intent.kind() == FinancialIntentKind::agencyTransfer && !intent.isFinal()
+            && intent.scope().actorId() == actorId() && body.value(u"route_id").toString() == routeId
+            && body.value(u"source_account_id").toString() == source
+            && body.value(u"recipient_name").toString() == recipient && body.value(u"currency").toString() == currency
+            && minorUnits(body.value(u"amount").numberText()) == minorUnits(exact))
+            return intent.key();
     }
-    const std::optional<FinancialIntentScope> scope = intents_->boundScope();
-    if (!scope || scope->actorId() != snap.userId || scope->accountId() != std::optional<QString>(sourceAccount)
-        || client_.boundBusinessAccount() != std::optional<QString>(sourceAccount)) {
-        setFeedback(QStringLiteral("Le compte source du transfert a changé."), QStringLiteral("Erreur"),
-                    OperationFeedbackTone::Error);
-        co_return std::nullopt;
-    }
-    const std::optional<OrderedJson> number = OrderedJson::number(amount);
-    if (!number)
-        co_return std::nullopt;
-    OrderedJson body = OrderedJson::object();
-    body.set(QStringLiteral("route_id"), routeId);
-    body.set(QStringLiteral("source_account_id"), sourceAccount);
-    body.set(QStringLiteral("recipient_name"), recipient);
-    body.set(QStringLiteral("amount"), *number);
-    body.set(QStringLiteral("currency"), snap.currency);
-    OrderedJson presentation = OrderedJson::object();
-    presentation.set(QStringLiteral("title"), QStringLiteral("Transfert national"));
-    presentation.set(QStringLiteral("amount"), amount);
-    presentation.set(QStringLiteral("currency"), snap.currency);
-    QPointer<TransferScreenState> self(this);
-    const FinancialIntentProvider::SessionCheck check = [self, snap]() -> std::optional<bool> {
-        return self && self->isCurrent(snap);
-    };
-    const std::optional<QString> initialKey = key;
-    QCoro::Task<OrderedJson> running =
-        intents_->execute(std::move(body), FinancialIntentKind::agencyTransfer, pin, initialKey, presentation, check);
-    pin.fill(u'0');
-    std::optional<OrderedJson> answer;
-    std::optional<FinancialIntentFeedback> announced;
-    QString message;
-    try {
-        answer = co_await std::move(running);
-    } catch (const FinancialIntentFeedbackException &failure) {
-        announced = failure.feedback();
-    } catch (const WalletException &failure) {
-        message = failure.message();
-    } catch (...) {
-        message = QStringLiteral("Résultat incertain. Consultez Reprise des paiements avant une nouvelle tentative.");
-    }
-    if (!self || !isCurrent(snap))
-        co_return std::nullopt;
-    if (announced) {
-        // A definite refusal closes this transfer: a new attempt is a new one.
-        if (announced->status == OperationOutcomeStatus::Rejected) {
-            nationalFingerprint_.clear();
-            nationalKey_.clear();
-        }
-        if (!feedbackController_)
-            setFeedback(announced->message, QStringLiteral("Résultat du transfert"), toneOf(announced->status));
-        co_return std::nullopt;
-    }
-    if (!answer) {
-        setFeedback(message.isEmpty() ? QStringLiteral("Erreur lors du transfert national.") : message,
-                    QStringLiteral("Erreur"), OperationFeedbackTone::Error);
-        co_return std::nullopt;
-    }
-    if (trimmedText(*answer, u"agency_transfer_id").isEmpty() || answer->value(u"status").toString() != u"funded") {
-        setFeedback(QStringLiteral("Le financement du transfert reste à vérifier dans le suivi."),
-                    QStringLiteral("Résultat du transfert"), OperationFeedbackTone::Warning);
-        co_return std::nullopt;
-    }
-    co_return answer;
+    return QString();
 }
 
 QCoro::Task<> TransferScreenState::submitNational(Snapshot snap)
@@ -1149,28 +1092,18 @@ QCoro::Task<> TransferScreenState::submitNational(Snapshot snap)
     const QString exact = *amount.exact;
     const QString recipient = nationalPayload_ ? nationalPayload_->raw() : nationalRecipientText_.trimmed();
 
-    // One key per transfer: the same values sent again reuse it.
+    // One key per transfer: the same values sent again reuse it, and an
+    // open transfer of these very values (sent before a restart) keeps its
+    // own. The amount is the normalised text, so "1000" and "1000.00" are
+    // one transfer.
     const QString fingerprint = QStringList{snap.userId, QString::number(snap.walletGeneration), *source, routeId,
                                             recipient, exact, snap.currency}
                                     .join(u'|');
     if (fingerprint != nationalFingerprint_) {
         nationalFingerprint_ = fingerprint;
-        nationalKey_ = newIdempotencyKey();
-        // An open transfer of these very values (sent before a restart) keeps its key.
-        if (intents_) {
-            for (const FinancialIntent &intent : intents_->intents()) {
-                const OrderedJson body = intent.body();
-                if (intent.kind() == FinancialIntentKind::agencyTransfer && intent.needsAttention()
-                    && body.value(u"route_id").toString() == routeId
-                    && body.value(u"source_account_id").toString() == *source
-                    && body.value(u"recipient_name").toString() == recipient
-                    && body.value(u"currency").toString() == snap.currency
-                    && minorUnits(body.value(u"amount").numberText()) == minorUnits(exact)) {
-                    nationalKey_ = intent.key();
-                    break;
-                }
-            }
-        }
+        nationalKey_ = openNationalKey(routeId, *source, recipient, snap.currency, exact);
+        if (nationalKey_.isEmpty())
+            nationalKey_ = newIdempotencyKey();
     }
     const QString key = nationalKey_;
     if (!enoughBalance(exact))
@@ -1193,12 +1126,35 @@ QCoro::Task<> TransferScreenState::submitNational(Snapshot snap)
     clearFeedback();
     pendingIntentKey_ = QStringLiteral("*");
     announcedStatus_.reset();
-    QCoro::Task<std::optional<OrderedJson>> sending =
-        createAgencyTransfer(snap, key, *pin, recipient, exact, routeId, *source);
+    const std::optional<QString> actor = snap.userId;
+    const std::optional<QString> intentKey = key;
+    QCoro::Task<std::optional<OrderedJson>> sending = wallet_->desk()->createAgencyTransfer(
+        exact, snap.currency, actor, intentKey, *pin, recipient, routeId, *source);
     pin->fill(u'0');
     const std::optional<OrderedJson> result = co_await std::move(sending);
-    if (!self || !isCurrent(snap) || !result)
+    if (!self || !isCurrent(snap))
         co_return;
+    if (!result) {
+        // The key is kept only while this transfer's outcome is open: after
+        // a definite answer the same values are a new transfer.
+        if (fingerprint == nationalFingerprint_) {
+            const QString open = openNationalKey(routeId, *source, recipient, snap.currency, exact);
+            if (open.isEmpty()) {
+                nationalFingerprint_.clear();
+                nationalKey_.clear();
+            } else {
+                nationalKey_ = open;
+            }
+        }
+        if (wallet_->kycException()) {
+            showKycOrError(QString());
+            co_return;
+        }
+        if (handleFinancialFailure())
+            co_return;
+        showKycOrError(QStringLiteral("Erreur lors du transfert national."));
+        co_return;
+    }
     // Funded: this transfer is settled; the same values again are a new transfer.
     nationalFingerprint_.clear();
     nationalKey_.clear();

@@ -301,9 +301,10 @@ private:
     QCoro::Task<> loadRoutes();
     QCoro::Task<> resolveInitialRecipient();
     QCoro::Task<> resolvePayload(ZorvaneQrPayload payload, bool announceFailure);
-    QCoro::Task<std::optional<OrderedJson>> createAgencyTransfer(Snapshot snap, QString key, QString pin,
-                                                                 QString recipient, QString amount, QString routeId,
-                                                                 QString sourceAccount);
+    // The key of an open national transfer of these values in the journal,
+    // or an empty text.
+    QString openNationalKey(const QString &routeId, const QString &source, const QString &recipient,
+                            const QString &currency, const QString &exact) const;
     QCoro::Task<std::vector<OrderedJson>> fetchRoutes(QString currency);
 
     QPointer<AuthProvider> auth_;

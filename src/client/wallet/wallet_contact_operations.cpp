@@ -1,5 +1,9 @@
 #include "wallet_contact_operations.h"
 
+#include "client/core/identifiers.h"
+#include "client/outcomes/operation_outcome_description.h"
+#include "client/wallet/financial_intent_operations.h"
+
 namespace {
 
 // An object of one member.
@@ -93,15 +97,46 @@ QCoro::Task<OrderedJson> WalletContactOperations::merchantPaymentCheckout(QStrin
     co_return co_await getObject(QStringLiteral("/v1/merchant/payment/") + segment(code) + QStringLiteral("/checkout"));
 }
 
-QCoro::Task<OrderedJson> WalletContactOperations::payMerchantPayment(QString code, QString pin) const
+QCoro::Task<OrderedJson> WalletContactOperations::payMerchantPayment(QString code, QString pin,
+                                                                     QString idempotencyKey) const
 {
     OrderedJson body = OrderedJson::object();
     if (!pin.isEmpty()) {
         body.set(QStringLiteral("pin"), pin);
         body.set(QStringLiteral("transaction_pin"), pin);
     }
-    co_return co_await postObject(QStringLiteral("/v1/merchant/payment/") + segment(code) + QStringLiteral("/pay"),
-                                  std::move(body));
+    pin.fill(u'0');
+    RequestOptions options;
+    if (!idempotencyKey.isEmpty())
+        setHeader(options.headers, "Idempotency-Key", idempotencyKey.toUtf8());
+    const QString path = QStringLiteral("/v1/merchant/payment/") + segment(code) + QStringLiteral("/pay");
+    std::optional<HttpResponse> response;
+    std::optional<WalletException> failure;
+    bool uncertain = false;
+    try {
+        response = co_await http().post(path, std::move(body), std::move(options));
+    } catch (const TransportFailure &transport) {
+        failure = handleError(transport);
+        const std::optional<int> status = transport.statusCode();
+        const bool serverError = status && *status >= 500;
+        const bool unreadableSuccess = status && *status >= 200 && *status < 300;
+        const bool noAnswer = !transport.response() && transport.requestSent();
+        uncertain = !transport.walletCause() && (noAnswer || serverError || unreadableSuccess);
+    }
+    if (failure) {
+        if (uncertain)
+            throw FinancialIntentUncertainException(WalletException(operationUncertainText()));
+        throw *failure;
+    }
+    if (!response->data.isObject())
+        throw FinancialIntentUncertainException(WalletException(operationUncertainText()));
+    co_return response->data;
+}
+
+QCoro::Task<OrderedJson> WalletContactOperations::payMerchantPayment(QString code, QString pin) const
+{
+    const QString key = newIdempotencyKey();
+    co_return co_await payMerchantPayment(std::move(code), std::move(pin), key);
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::merchantPayments(std::optional<QString> status) const

@@ -27,6 +27,13 @@ public:
 
     // Merchant checkout, collection and portal.
     QCoro::Task<OrderedJson> merchantPaymentCheckout(QString code) const;
+    // POST /v1/merchant/payment/{code}/pay with the PIN in `pin` and
+    // `transaction_pin`; `idempotencyKey`, when not empty, travels as the
+    // Idempotency-Key header, so that a retry under the same key finds the
+    // same payment. Once the request may have left, a failure without a
+    // definite answer (no answer, a server error, an unreadable success) is
+    // a FinancialIntentUncertainException, never a plain failure.
+    QCoro::Task<OrderedJson> payMerchantPayment(QString code, QString pin, QString idempotencyKey) const;
     QCoro::Task<OrderedJson> payMerchantPayment(QString code, QString pin) const;
     QCoro::Task<OrderedJson> merchantPayments(std::optional<QString> status = std::nullopt) const;
     QCoro::Task<OrderedJson> createMerchantPaymentRequest(QString amount, QString currency, QString description,

@@ -167,16 +167,25 @@ private Q_SLOTS:
 
     void lostAnswerIsUncertainAndNeverResent_data()
     {
-        QTest::addColumn<bool>("drop");
-        QTest::newRow("connection dropped") << true;
-        QTest::newRow("unreadable success") << false;
+        QTest::addColumn<int>("how");
+        QTest::newRow("connection dropped") << 0;
+        QTest::newRow("unreadable success") << 1;
+        QTest::newRow("server error") << 2;
+        QTest::newRow("gateway time-out") << 3;
     }
     void lostAnswerIsUncertainAndNeverResent()
     {
-        QFETCH(bool, drop);
+        QFETCH(int, how);
         PaymentsFixture f;
         QVERIFY(f.started);
-        f.service().on("POST", payPath, drop ? FakeResponse::dropped() : FakeResponse::raw(200, "<html>"));
+        if (how == 0)
+            f.service().on("POST", payPath, FakeResponse::dropped());
+        else if (how == 1)
+            f.service().on("POST", payPath, FakeResponse::raw(200, "<html>"));
+        else if (how == 2)
+            f.service().on("POST", payPath, FakeResponse::json(500, {{"success", false}, {"error", "Erreur interne"}}));
+        else
+            f.service().on("POST", payPath, FakeResponse::raw(504, "Gateway Timeout", "text/plain"));
         Page page(f);
         PayInstitutionScreenState &state = *page.state;
         state.select(2);

@@ -3,11 +3,13 @@
 
 #include "payments_fixture.h"
 
+#include "payments/checkout_screen_state.h"
 #include "payments/exchange_screen_state.h"
 #include "payments/pay_institution_screen_state.h"
 #include "payments/public_institutions_screen_state.h"
 
 #include <QJsonArray>
+#include "shell/route_table.h"
 #include "shell/wallet_app.h"
 #include "theme/theme_provider.h"
 
@@ -23,6 +25,7 @@ namespace {
 
 const QUrl institutionUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Payments/PayInstitutionScreen.qml"));
 const QUrl directoryUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Payments/PublicInstitutionsScreen.qml"));
+const QUrl checkoutUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Payments/CheckoutScreen.qml"));
 const QUrl exchangeUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Payments/ExchangeScreen.qml"));
 
 // The fixture's holders, offered by an application object to the screens.
@@ -105,6 +108,101 @@ private Q_SLOTS:
         state->setAmountText(QStringLiteral("1,23456"));
         QVERIFY(harness.render(440, 1100));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("exchange-invalid") + suffix).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The merchant checkout: a pending request with its confirmation open,
+    // a request already paid, a request that cannot be read, and an order.
+    void checkoutScreen_data() { exchangeScreen_data(); }
+    void checkoutScreen()
+    {
+        QFETCH(bool, dark);
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        const QByteArray readPath = "/v1/merchant/payment/MP00A1B2C3D4/checkout";
+        QJsonObject pending{{"success", true},
+                            {"payment", QJsonObject{{"payment_code", "MP00A1B2C3D4"}, {"amount", "1500.5"},
+                                                    {"currency", "CDF"}, {"status", "pending"},
+                                                    {"reference", "CMD-2026-0042"}}},
+                            {"merchant", QJsonObject{{"merchant_id", "m-7"},
+                                                     {"business_name", "Boutique Lumière de Gombe"}}}};
+        fixture.f.service().on("GET", readPath, FakeResponse::json(pending));
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        QQuickItem *page = harness.load(checkoutUrl, {{"paymentCode", "MP00A1B2C3D4"}});
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<CheckoutScreenState *>();
+        QVERIFY(state);
+        QTRY_VERIFY(!state->loading());
+        QVERIFY(state->payable());
+        QCOMPARE(state->amountText(), QStringLiteral("1500,5 FC"));
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("checkout-request") + suffix).isEmpty());
+
+        state->pay();
+        QTRY_VERIFY(state->confirming());
+        QVERIFY(harness.render(440, 900));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("checkout-confirm") + suffix).isEmpty());
+        state->answerConfirmation(false);
+        QTRY_VERIFY(!state->processing());
+        QCOMPARE(fixture.f.service().countOf("POST", "/v1/merchant/payment/MP00A1B2C3D4/pay"), 0);
+
+        pending["payment"] = QJsonObject{{"payment_code", "MP00A1B2C3D4"}, {"amount", "1500.5"}, {"currency", "CDF"},
+                                         {"status", "completed"}, {"reference", "CMD-2026-0042"}};
+        fixture.f.service().on("GET", readPath, FakeResponse::json(pending));
+        page->setProperty("paymentCode", QString());
+        page->setProperty("paymentCode", QStringLiteral("MP00A1B2C3D4"));
+        QTRY_VERIFY(state->hasBanner());
+        QVERIFY(harness.render(440, 900));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("checkout-paid") + suffix).isEmpty());
+
+        fixture.f.service().on("GET", readPath, FakeResponse::json(500, {{"error", "Service indisponible"}}));
+        page->setProperty("paymentCode", QString());
+        page->setProperty("paymentCode", QStringLiteral("MP00A1B2C3D4"));
+        QTRY_VERIFY(state->bannerRetryable());
+        QVERIFY(harness.render(440, 900));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("checkout-unavailable") + suffix).isEmpty());
+
+        page->setProperty("paymentCode", QString());
+        page->setProperty("amount", 12.5);
+        page->setProperty("recipientName", QStringLiteral("Pharmacie du Fleuve"));
+        page->setProperty("recipientId", QStringLiteral("m-9"));
+        page->setProperty("orderId", QStringLiteral("A-19"));
+        QTRY_VERIFY(state->payable());
+        QVERIFY(harness.render(440, 900));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("checkout-order") + suffix).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The checkout routes land on this page with their arguments: a payment
+    // code from a scanned or typed code, or an order handed over as a map.
+    void checkoutRoutes()
+    {
+        QCOMPARE(ScreenCatalogue::url(QStringLiteral("CheckoutScreen")), std::optional<QUrl>(checkoutUrl));
+        const RouteMatch request = RouteTable::instance().match(QStringLiteral("/checkout/MP00A1B2C3D4"));
+        QCOMPARE(request.kind, RouteMatch::Kind::Pages);
+        QCOMPARE(request.pages.last().screen, QStringLiteral("CheckoutScreen"));
+        QCOMPARE(request.pages.last().arguments.value(QStringLiteral("paymentCode")).toString(),
+                 QStringLiteral("MP00A1B2C3D4"));
+
+        const QVariantMap order{{"amount", "12.5"}, {"currency", "CDF"}, {"recipientName", "Pharmacie du Fleuve"},
+                                {"recipientId", "m-9"}, {"orderId", "A-19"}};
+        const RouteMatch ordered = RouteTable::instance().match(QStringLiteral("/checkout"), order);
+        QCOMPARE(ordered.kind, RouteMatch::Kind::Pages);
+        const QVariantMap arguments = ordered.pages.last().arguments;
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QmlHarness harness;
+        QQuickItem *page = harness.load(checkoutUrl, arguments);
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<CheckoutScreenState *>();
+        QVERIFY(state);
+        QVERIFY(!state->hasPaymentCode());
+        QVERIFY(state->payable());
+        QCOMPARE(state->amountText(), QStringLiteral("12,5 FC"));
+        QCOMPARE(state->summaryReference(), QStringLiteral("A-19"));
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

@@ -92,7 +92,10 @@ struct TransferFixture {
             pinTitles.append(title);
             if (beforePin)
                 beforePin();
-            co_return pin;
+            // A copy: the promise moves from what it is given, and the
+            // next question must get the same answer.
+            std::optional<QString> answer = pin;
+            co_return answer;
         });
     }
 

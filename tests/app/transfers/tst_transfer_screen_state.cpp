@@ -378,6 +378,64 @@ private Q_SLOTS:
         QVERIFY(f.state->nationalKey() != key);
     }
 
+    // A definite answer closes the national transfer: a refusal or a funded
+    // transfer forgets its key, so the same values again are a new transfer.
+    void nationalKeyEndsWithADefiniteAnswer_data()
+    {
+        QTest::addColumn<bool>("funded");
+        QTest::newRow("refused") << false;
+        QTest::newRow("funded") << true;
+    }
+    void nationalKeyEndsWithADefiniteAnswer()
+    {
+        QFETCH(bool, funded);
+        TransferFixture f;
+        const QJsonArray routes{QJsonObject{{"route_id", "route-7"}, {"origin_city", "Kinshasa"},
+                                            {"destination_city", "Lubumbashi"}}};
+        f.session.service.on("GET", routesPath, FakeResponse::json(QJsonObject{{"success", true}, {"routes", routes}}));
+        if (funded)
+            f.session.service.on("POST", agencyPath,
+                                 FakeResponse::json(QJsonObject{{"success", true}, {"agency_transfer_id", "7d8f2c1e-4b6a-4c9d-9e2f-1a3b5c7d9e0f"},
+                                                                {"status", "funded"}, {"source_account_id", "acc-1"},
+                                                                {"amount", 25}, {"currency", "USD"}}));
+        else
+            f.session.service.on("POST", agencyPath,
+                                 FakeResponse::json(400, QJsonObject{{"success", false}, {"error", "Route fermée"}}));
+        f.session.service.setFallback([](const RecordedRequest &) {
+            return FakeResponse::json(503, QJsonObject{{"success", false}, {"error", "Indisponible"}});
+        });
+        f.state->start();
+        f.state->chooseMode(TransferScreenState::National);
+        QVERIFY(QTest::qWaitFor([&] { return f.state->hasRoutes() && !f.state->loadingRoutes(); }, 5000));
+        f.state->acceptScannedNationalRecipient(verifiedPayload(QStringLiteral("zorvane:user:") + recipientAccount));
+        const auto send = [&] {
+            f.state->setAmountText(QStringLiteral("25"));
+            f.state->submit();
+            if (!f.settle())
+                return false;
+            if (f.state->confirming())
+                f.state->answerConfirmation(true);
+            return QTest::qWaitFor([&] { return !f.state->busy(); }, 15000);
+        };
+        QVERIFY(send());
+        QCOMPARE(f.session.service.countOf("POST", agencyPath), 1);
+        const RecordedRequest first = f.session.service.requestsTo("POST", agencyPath).at(0);
+        QCOMPARE(first.json().value("recipient_name").toString(), QStringLiteral("zorvane:user:") + recipientAccount);
+        QCOMPARE(first.json().value("amount").toDouble(), 25.0);
+        QVERIFY(f.state->nationalKey().isEmpty());
+        if (funded)
+            QCOMPARE(f.state->feedbackTitle(), QStringLiteral("Transfert national en attente"));
+        else
+            QVERIFY(f.state->feedbackTone() == OperationFeedbackTone::Error);
+        // Once the result was seen, the same values are a new transfer.
+        runTask(f.intents->acknowledge(first.json().value("idempotency_key").toString()));
+        QVERIFY(send());
+        const QList<RecordedRequest> sent = f.session.service.requestsTo("POST", agencyPath);
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(sent.last().json().value("idempotency_key").toString()
+                != first.json().value("idempotency_key").toString());
+    }
+
     void nationalNeedsASourceAccount()
     {
         TransferFixture f;

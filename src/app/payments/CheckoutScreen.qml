@@ -1,0 +1,352 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Payments
+
+// Paying a merchant: a payment request read by its code, or an order given
+// by whoever opened the page. The state decides; the page lays it out.
+FocusedFlowScaffold {
+    id: root
+    objectName: "checkout-screen"
+    // Absent (null) on the order route.
+    property var paymentCode: ""
+    property var amount: 0
+    property string currency: "USD"
+    property string recipientName: "Marchand Zorvane"
+    property string recipientId: ""
+    property var orderId: undefined
+    readonly property CheckoutScreenState screenState: CheckoutScreenState {
+        paymentCode: root.paymentCode ?? ""
+        amount: root.amount
+        currency: root.currency
+        recipientName: root.recipientName
+        recipientId: root.recipientId
+        orderId: root.orderId
+        feedbackController: OperationFeedbackScope.active ? OperationFeedbackScope.controller : null
+    }
+
+    title: "Paiement"
+    showContextBanners: true
+    showBack: !screenState.processing
+    handlesBack: true
+    onBackRequested: screenState.leave()
+    actions: [
+        ToolButton {
+            objectName: "checkout-close"
+            enabled: !root.screenState.processing
+            contentItem: ZorvaneIcon { name: "close"; color: ZorvaneTheme.palette.textPrimary }
+            ToolTip.visible: hovered
+            ToolTip.text: "Fermer le paiement"
+            Accessible.name: "Fermer le paiement"
+            onClicked: root.screenState.leave()
+        }
+    ]
+
+    Connections {
+        target: root.screenState
+        function onLeaveRequested(paid) { WidgetNavigator.back("/dashboard") }
+        function onChanged() {
+            if (root.screenState.confirming && !confirmDialog.opened)
+                confirmDialog.open()
+            else if (!root.screenState.confirming && confirmDialog.opened)
+                confirmDialog.close()
+            if (root.screenState.successShown && !successDialog.opened)
+                successDialog.open()
+            else if (!root.screenState.successShown && successDialog.opened)
+                successDialog.close()
+        }
+    }
+
+    // A text button in the primary colour.
+    component TextAction: Button {
+        id: action
+        flat: true
+        background: Rectangle {
+            implicitHeight: 40
+            radius: 10
+            color: action.hovered ? Qt.rgba(ZorvaneTheme.palette.primary.r, ZorvaneTheme.palette.primary.g,
+                                            ZorvaneTheme.palette.primary.b, 0.10) : "transparent"
+        }
+        contentItem: Label {
+            text: action.text
+            font.bold: true
+            color: action.enabled ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.textSecondary
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+
+    component SummaryRow: RowLayout {
+        property string label: ""
+        property string value: ""
+        property bool highlight: false
+        spacing: 12
+        Layout.fillWidth: true
+        Label {
+            text: parent.label
+            color: ZorvaneTheme.palette.textSecondary
+            Layout.alignment: Qt.AlignTop
+        }
+        Label {
+            text: parent.value
+            color: parent.highlight ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.textPrimary
+            font.bold: true
+            font.pixelSize: parent.highlight ? 18 : 14
+            horizontalAlignment: Text.AlignRight
+            wrapMode: Text.WrapAnywhere
+            Layout.fillWidth: true
+        }
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        ColumnLayout {
+            id: column
+            x: 16
+            y: 16
+            width: flick.width - 32
+            spacing: 14
+
+            OperationStatusBanner {
+                objectName: "checkout-banner"
+                visible: root.screenState.hasBanner
+                title: root.screenState.bannerTitle
+                message: root.screenState.bannerMessage
+                tone: root.screenState.bannerTone
+                retryable: root.screenState.bannerRetryable
+                Layout.fillWidth: true
+                onRetry: root.screenState.retry()
+            }
+
+            RowLayout {
+                visible: root.screenState.pinSetupNeeded
+                spacing: 8
+                Layout.fillWidth: true
+                Label {
+                    text: "Un PIN est requis pour ce paiement."
+                    color: ZorvaneTheme.palette.textPrimary
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+                TextAction {
+                    objectName: "checkout-set-pin"
+                    text: "Configurer"
+                    onClicked: WidgetNavigator.push("/change-pin")
+                }
+            }
+
+            ProgressBar {
+                objectName: "checkout-loading"
+                visible: root.screenState.loading
+                indeterminate: true
+                Layout.fillWidth: true
+            }
+
+            OperationSectionCard {
+                objectName: "checkout-merchant"
+                Layout.fillWidth: true
+                RowLayout {
+                    width: parent.width
+                    spacing: 12
+                    Rectangle {
+                        implicitWidth: 48
+                        implicitHeight: 48
+                        radius: 24
+                        color: WidgetStyle.tint(ZorvaneTheme.palette.primary, 0.14, ZorvaneTheme.palette.surface)
+                        ZorvaneIcon { anchors.centerIn: parent; name: "storefront"; color: ZorvaneTheme.palette.primary; size: 26 }
+                    }
+                    ColumnLayout {
+                        spacing: 2
+                        Layout.fillWidth: true
+                        Label {
+                            objectName: "checkout-merchant-name"
+                            text: root.screenState.recipientText
+                            font.pixelSize: 17
+                            font.bold: true
+                            color: ZorvaneTheme.palette.textPrimary
+                            elide: Text.ElideRight
+                            Layout.fillWidth: true
+                        }
+                        Label {
+                            text: "Demande de paiement"
+                            color: ZorvaneTheme.palette.textSecondary
+                        }
+                    }
+                }
+            }
+
+            OperationSectionCard {
+                objectName: "checkout-summary"
+                Layout.fillWidth: true
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 10
+                    Label { text: "Resume"; font.bold: true; font.pixelSize: 16; color: ZorvaneTheme.palette.textPrimary }
+                    SummaryRow { objectName: "checkout-amount"; label: "Montant"; value: root.screenState.amountText; highlight: true }
+                    SummaryRow { label: "Beneficiaire"; value: root.screenState.recipientText }
+                    SummaryRow { label: "Reference"; value: root.screenState.summaryReference }
+                }
+            }
+
+            OperationPrimaryButton {
+                objectName: "checkout-back-to-merchant"
+                visible: root.screenState.completed
+                label: "Retourner au marchand"
+                iconName: "check_circle"
+                Layout.fillWidth: true
+                onClicked: root.screenState.finish()
+            }
+
+            OperationStatusBanner {
+                visible: !root.screenState.completed
+                title: "Avant de payer"
+                message: "Vérifiez le bénéficiaire et le montant avant de confirmer avec votre PIN."
+                tone: OperationFeedbackTone.Info
+                Layout.fillWidth: true
+            }
+
+            OperationPrimaryButton {
+                objectName: "checkout-pay"
+                visible: !root.screenState.completed
+                label: root.screenState.payLabel
+                busyLabel: "Traitement du paiement..."
+                iconName: "lock"
+                busy: root.screenState.processing
+                enabled: root.screenState.payable && !root.screenState.processing
+                Layout.fillWidth: true
+                onClicked: root.screenState.pay()
+            }
+
+            TextAction {
+                objectName: "checkout-cancel"
+                visible: !root.screenState.completed
+                text: "Annuler le paiement"
+                enabled: !root.screenState.processing
+                Layout.alignment: Qt.AlignHCenter
+                onClicked: root.screenState.leave()
+            }
+        }
+    }
+
+    Dialog {
+        id: confirmDialog
+        objectName: "checkout-confirm"
+        property bool accepting: false
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        anchors.centerIn: Overlay.overlay
+        width: Math.min(420, root.width - 32)
+        padding: 20
+        onOpened: accepting = false
+        onClosed: root.screenState.answerConfirmation(accepting)
+        background: Rectangle {
+            radius: 20
+            color: ZorvaneTheme.palette.surface
+            border.color: ZorvaneTheme.palette.border
+        }
+        header: Label {
+            text: "Confirmer le paiement"
+            font.pixelSize: 18
+            font.bold: true
+            color: ZorvaneTheme.palette.textPrimary
+            padding: 20
+            bottomPadding: 4
+        }
+        contentItem: ColumnLayout {
+            spacing: 6
+            Label { text: "Beneficiaire"; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
+            Label {
+                text: root.screenState.recipientText
+                font.bold: true
+                color: ZorvaneTheme.palette.textPrimary
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            Label { text: "Montant"; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary; Layout.topMargin: 6 }
+            Label {
+                objectName: "checkout-confirm-amount"
+                text: root.screenState.amountText
+                font.pixelSize: 26
+                font.bold: true
+                color: ZorvaneTheme.palette.primary
+            }
+            Label {
+                visible: root.screenState.orderReference.length > 0
+                text: "Reference " + root.screenState.orderReference
+                color: ZorvaneTheme.palette.textSecondary
+                wrapMode: Text.WrapAnywhere
+                Layout.fillWidth: true
+            }
+        }
+        footer: DialogButtonBox {
+            background: Rectangle { color: "transparent" }
+            TextAction {
+                text: "Annuler"
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                id: confirmButton
+                objectName: "checkout-confirm-ok"
+                text: "Confirmer"
+                background: Rectangle { implicitWidth: 110; implicitHeight: 40; radius: 12; color: ZorvaneTheme.palette.primary }
+                contentItem: Label {
+                    text: confirmButton.text
+                    font.bold: true
+                    color: ZorvaneTheme.palette.onBrand
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+            onAccepted: { confirmDialog.accepting = true; confirmDialog.close() }
+            onRejected: { confirmDialog.accepting = false; confirmDialog.close() }
+        }
+    }
+
+    Dialog {
+        id: successDialog
+        objectName: "checkout-success"
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        anchors.centerIn: Overlay.overlay
+        width: Math.min(380, root.width - 32)
+        padding: 24
+        background: Rectangle {
+            radius: 20
+            color: ZorvaneTheme.palette.surface
+            border.color: ZorvaneTheme.palette.border
+        }
+        contentItem: ColumnLayout {
+            spacing: 10
+            ZorvaneIcon { name: "check_circle"; color: ZorvaneTheme.palette.success; size: 64; Layout.alignment: Qt.AlignHCenter }
+            Label {
+                text: "Paiement reussi"
+                font.pixelSize: 20
+                font.bold: true
+                color: ZorvaneTheme.palette.textPrimary
+                Layout.alignment: Qt.AlignHCenter
+            }
+            Label {
+                text: root.screenState.successMessage
+                color: ZorvaneTheme.palette.textSecondary
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            OperationPrimaryButton {
+                objectName: "checkout-success-back"
+                label: "Retourner au marchand"
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                onClicked: root.screenState.finish()
+            }
+        }
+    }
+}
