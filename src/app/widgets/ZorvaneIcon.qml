@@ -28,7 +28,16 @@ Text {
         "south_west": "↙", "north_east": "↗", "add": "+", "unfold_more": "⇕", "business": "▦",
         "account_balance_wallet_outlined": "▭", "share_outlined": "↗", "print_outlined": "▤",
         "notifications": "♪", "open_in_new": "⇱", "restart_alt": "↺", "devices": "▭", "lock_open": "⚷",
-        "smartphone": "▯", "password": "✱"
+        "smartphone": "▯", "password": "✱",
+        // Each module's own names go on its line below.
+        // history:
+        // statements and cards:
+        // withdrawals:
+        // deposits:
+        // contacts:
+        // protection:
+        // appearance:
+        "": "•"
     })
 
     text: glyphs[name] !== undefined ? glyphs[name] : "•"
