@@ -189,9 +189,9 @@ bool WithdrawScreenState::current(const QString &user, qint64 generation) const
 
 // ---- destinations ------------------------------------------------------------------
 
-OrderedJson WithdrawScreenState::pointsOf(const QString &channel) const
+std::vector<OrderedJson> WithdrawScreenState::pointsOf(const QString &channel) const
 {
-    OrderedJson list = OrderedJson::array();
+    std::vector<OrderedJson> list;
     if (!destinations_)
         return list;
     const OrderedJson entries = destinations_->value(channel == bank ? u"banks" : u"cabines");
@@ -199,7 +199,7 @@ OrderedJson WithdrawScreenState::pointsOf(const QString &channel) const
         return list;
     for (const OrderedJson &entry : entries.elements())
         if (entry.isObject())
-            list.append(entry);
+            list.push_back(entry);
     return list;
 }
 
@@ -210,7 +210,7 @@ QString WithdrawScreenState::pointIdOf(const OrderedJson &point) const
 
 OrderedJson WithdrawScreenState::chosenPoint() const
 {
-    for (const OrderedJson &point : pointsOf(channel_).elements())
+    for (const OrderedJson &point : pointsOf(channel_))
         if (!pointId_.isEmpty() && pointIdOf(point) == pointId_)
             return point;
     return OrderedJson::object();
@@ -219,7 +219,7 @@ OrderedJson WithdrawScreenState::chosenPoint() const
 QVariantList WithdrawScreenState::points() const
 {
     QVariantList list;
-    for (const OrderedJson &point : pointsOf(channel_).elements()) {
+    for (const OrderedJson &point : pointsOf(channel_)) {
         const bool ready = flag(point, u"ready");
         QString label = field(point, channel_ == bank ? u"bank_name" : u"agency_name");
         if (beneficiaryMode_ && !field(point, u"city").isEmpty())
@@ -238,7 +238,7 @@ QVariantList WithdrawScreenState::branches() const
     QVariantList list;
     if (channel_ != bank)
         return list;
-    for (const OrderedJson &point : pointsOf(bank).elements()) {
+    for (const OrderedJson &point : pointsOf(bank)) {
         if (field(point, u"bank_id") != pointId_ || pointId_.isEmpty())
             continue;
         const OrderedJson entries = point.value(u"branches");
@@ -259,7 +259,7 @@ QVariantList WithdrawScreenState::branches() const
 
 QString WithdrawScreenState::emptyListText() const
 {
-    if (!pointsOf(channel_).elements().empty())
+    if (!pointsOf(channel_).empty())
         return {};
     if (beneficiaryMode_)
         return QStringLiteral("Aucune cabine ne propose le retrait par un proche dans cette devise.");
@@ -274,7 +274,7 @@ QString WithdrawScreenState::pointListLabel() const
 
 QString WithdrawScreenState::hintText() const
 {
-    const std::vector<OrderedJson> &all = pointsOf(channel_).elements();
+    const std::vector<OrderedJson> all = pointsOf(channel_);
     if (!pointId_.isEmpty() || all.empty())
         return {};
     for (const OrderedJson &point : all)
@@ -352,7 +352,7 @@ void WithdrawScreenState::choosePoint(const QString &pointId)
 {
     if (busy_)
         return;
-    for (const OrderedJson &point : pointsOf(channel_).elements()) {
+    for (const OrderedJson &point : pointsOf(channel_)) {
         if (pointIdOf(point) != pointId || !flag(point, u"ready"))
             continue;
         pointId_ = pointId;
@@ -480,7 +480,7 @@ QCoro::Task<> WithdrawScreenState::scan(ZorvaneQrPayload payload, QString user, 
         OrderedJson next = destinations_ ? *destinations_ : OrderedJson::object();
         OrderedJson list = OrderedJson::array();
         list.append(point);
-        for (const OrderedJson &previous : pointsOf(channel).elements())
+        for (const OrderedJson &previous : pointsOf(channel))
             if (pointIdOf(previous) != pointId)
                 list.append(previous);
         next.set(channel == bank ? QStringLiteral("banks") : QStringLiteral("cabines"), list);

@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ApiWithdrawalDataSource;
 
@@ -190,7 +191,7 @@ private:
     void resetAll();
     bool current(const QString &user, qint64 generation) const;
     void clearDestinationSelection();
-    OrderedJson pointsOf(const QString &channel) const;
+    std::vector<OrderedJson> pointsOf(const QString &channel) const;
     QString pointIdOf(const OrderedJson &point) const;
     OrderedJson chosenPoint() const;
     void startExpiryTimer();
