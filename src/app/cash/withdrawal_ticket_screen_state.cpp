@@ -1,0 +1,263 @@
+#include "cash/withdrawal_ticket_screen_state.h"
+
+#include "auth/auth_provider.h"
+#include "cash/withdrawal_data_source.h"
+#include "cash/withdrawal_records.h"
+#include "client/core/wallet_exception.h"
+#include "shell/exact_money.h"
+
+#include <QPointer>
+
+using namespace Withdrawal;
+
+WithdrawalTicketScreenState::WithdrawalTicketScreenState(QObject *parent)
+    : WithdrawalTicketScreenState(PaymentHolders::fromApp(), PinAsk(), [] { return QDateTime::currentDateTimeUtc(); },
+                                  makeQtOneShotTimer, parent)
+{
+    askPin_ = pinDialogAsk(this);
+}
+
+WithdrawalTicketScreenState::WithdrawalTicketScreenState(PaymentHolders holders, PinAsk askPin, Clock clock,
+                                                         OneShotTimerFactory timers, QObject *parent)
+    : QObject(parent)
+    , holders_(std::move(holders))
+    , askPin_(std::move(askPin))
+    , clock_(std::move(clock))
+    , timers_(std::move(timers))
+{
+    holders_.listen(this, [this] { dependenciesChanged(); });
+    QMetaObject::invokeMethod(this, [this] { dependenciesChanged(); }, Qt::QueuedConnection);
+}
+
+WithdrawalTicketScreenState::~WithdrawalTicketScreenState()
+{
+    ++generation_;
+    if (expiryTimer_)
+        expiryTimer_->stop();
+}
+
+void WithdrawalTicketScreenState::setTicketId(const QString &id)
+{
+    if (id == ticketId_)
+        return;
+    ticketId_ = id;
+    ticket_.reset();
+    Q_EMIT changed();
+    if (source_)
+        reload();
+}
+
+QString WithdrawalTicketScreenState::contextKey() const
+{
+    const QString role = holders_.auth ? holders_.auth->userTypeText() : QString();
+    return source_->ownerId() + u'|' + role + u'|' + source_->sourceAccountId().value_or(QString()) + u'|'
+        + QString::number(source_->contextVersion());
+}
+
+void WithdrawalTicketScreenState::dependenciesChanged()
+{
+    const bool created = !source_;
+    if (created)
+        source_ = std::make_unique<ApiWithdrawalDataSource>(holders_, false);
+    const QString key = contextKey();
+    if (!created && contextKey_ == key) {
+        Q_EMIT changed();
+        return;
+    }
+    ++generation_;
+    contextKey_ = key;
+    ticket_.reset();
+    error_.reset();
+    loading_ = true;
+    cancelling_ = false;
+    pinMissing_ = false;
+    Q_EMIT changed();
+    QPointer<WithdrawalTicketScreenState> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                self->reload();
+        },
+        Qt::QueuedConnection);
+}
+
+bool WithdrawalTicketScreenState::current(qint64 generation, const QString &owner) const
+{
+    return generation == generation_ && source_ && source_->ownerId() == owner;
+}
+
+WithdrawalTicketView WithdrawalTicketScreenState::ticket() const
+{
+    return ticket_ ? WithdrawalTicketView(*ticket_, clock_()) : WithdrawalTicketView();
+}
+
+bool WithdrawalTicketScreenState::ticketCurrent() const
+{
+    return ticket_ && !loading_ && source_ && contextKey_ == contextKey() && holders_.auth
+        && !holders_.auth->isLocked();
+}
+
+void WithdrawalTicketScreenState::reload()
+{
+    QCoro::Task<> loading = load();
+    Q_UNUSED(loading);
+}
+
+void WithdrawalTicketScreenState::armExpiry(qint64 generation)
+{
+    if (expiryTimer_)
+        expiryTimer_->stop();
+    if (!ticket_ || !flag(*ticket_, u"is_usable"))
+        return;
+    const std::optional<QDateTime> at = instant(ticket_->value(u"expires_at"));
+    if (!at)
+        return;
+    const qint64 left = clock_().msecsTo(*at);
+    if (left <= 0)
+        return;
+    if (!expiryTimer_) {
+        expiryTimer_ = timers_(this);
+        connect(expiryTimer_, &OneShotTimer::timeout, this, [this] {
+            if (expiryGeneration_ == generation_)
+                reload();
+        });
+    }
+    expiryGeneration_ = generation;
+    expiryTimer_->start(std::chrono::milliseconds(std::min<qint64>(left, qint64(24) * 24 * 3600 * 1000)));
+}
+
+QCoro::Task<> WithdrawalTicketScreenState::load()
+{
+    if (cancelling_ || !source_)
+        co_return;
+    QPointer<WithdrawalTicketScreenState> self(this);
+    const qint64 generation = ++generation_;
+    const QString owner = source_->ownerId();
+    const QString id = ticketId_;
+    loading_ = true;
+    error_.reset();
+    Q_EMIT changed();
+    try {
+        QCoro::Task<OrderedJson> reading = source_->ticket(id);
+        const OrderedJson reply = co_await std::move(reading);
+        if (!self || !current(generation, owner))
+            co_return;
+        const OrderedJson received = member(reply, u"ticket");
+        const QString account = field(received, u"source_account_id");
+        if (!account.isEmpty() && std::optional<QString>(account) != source_->sourceAccountId())
+            throw WalletException(otherAccountText);
+        if (field(received, u"ticket_id") != id)
+            throw std::runtime_error("another ticket");
+        ticket_ = received;
+        armExpiry(generation);
+    } catch (const WalletException &error) {
+        if (self && current(generation, owner)) {
+            error_ = error.message();
+            ticket_.reset();
+        }
+    } catch (...) {
+        if (self && current(generation, owner)) {
+            error_ = unavailableText;
+            ticket_.reset();
+        }
+    }
+    if (self && current(generation, owner)) {
+        loading_ = false;
+        Q_EMIT changed();
+    }
+}
+
+void WithdrawalTicketScreenState::requestCancel()
+{
+    if (cancelling_ || loading_ || !ticket_ || !flag(*ticket_, u"can_cancel") || !source_)
+        return;
+    cancelGeneration_ = ++generation_;
+    cancelOwner_ = source_->ownerId();
+    cancelling_ = true;
+    error_.reset();
+    Q_EMIT changed();
+    Q_EMIT cancelConfirmationRequested(
+        QStringLiteral("Le ticket ne pourra plus être utilisé. Le montant et les frais réservés, soit ")
+        + financialMoneyText(field(*ticket_, u"total_debited"), field(*ticket_, u"currency"))
+        + QStringLiteral(", seront libérés si le ticket n’a pas déjà été payé."));
+}
+
+void WithdrawalTicketScreenState::continueCancel(bool yes)
+{
+    if (!cancelling_ || !current(cancelGeneration_, cancelOwner_))
+        return;
+    if (!yes) {
+        cancelling_ = false;
+        Q_EMIT changed();
+        return;
+    }
+    QCoro::Task<> running = cancel(cancelGeneration_, cancelOwner_);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<> WithdrawalTicketScreenState::cancel(qint64 generation, QString owner)
+{
+    QPointer<WithdrawalTicketScreenState> self(this);
+    const QString id = ticketId_;
+    try {
+        QCoro::Task<bool> checking = source_->requiresPin();
+        const bool hasPin = co_await std::move(checking);
+        if (!self || !current(generation, owner))
+            co_return;
+        if (!hasPin) {
+            pinMissing_ = true;
+            cancelling_ = false;
+            Q_EMIT changed();
+            co_return;
+        }
+        std::optional<QString> pin;
+        if (askPin_) {
+            QCoro::Task<std::optional<QString>> asking =
+                askPin_(QStringLiteral("PIN de retrait"), QStringLiteral("Autorisez cette opération sur votre ticket."));
+            pin = co_await std::move(asking);
+        }
+        if (!self || !current(generation, owner) || !pin) {
+            if (pin)
+                pin->fill(u'0');
+            if (self && current(generation, owner)) {
+                cancelling_ = false;
+                Q_EMIT changed();
+            }
+            co_return;
+        }
+        QCoro::Task<OrderedJson> sending = source_->cancel(id, *pin);
+        pin->fill(u'0');
+        pin.reset();
+        const OrderedJson reply = co_await std::move(sending);
+        if (!self || !current(generation, owner))
+            co_return;
+        const OrderedJson received = member(reply, u"ticket");
+        if (field(received, u"ticket_id") != id)
+            throw std::runtime_error("another ticket");
+        ticket_ = received;
+        armExpiry(generation);
+    } catch (const WalletException &error) {
+        if (self && current(generation, owner)) {
+            error_ = error.message();
+            ticket_.reset();
+        }
+    } catch (...) {
+        if (self && current(generation, owner)) {
+            error_ = unavailableText;
+            ticket_.reset();
+        }
+    }
+    if (self && current(generation, owner)) {
+        cancelling_ = false;
+        Q_EMIT changed();
+    }
+}
+
+void WithdrawalTicketScreenState::dismissPinMissing()
+{
+    if (!pinMissing_)
+        return;
+    pinMissing_ = false;
+    Q_EMIT changed();
+}
