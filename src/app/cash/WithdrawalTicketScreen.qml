@@ -1,0 +1,147 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Cash
+
+// One withdrawal ticket: its card, its refresh, and its cancellation while
+// the service allows it.
+ZorvaneSliverScaffold {
+    id: root
+    objectName: "withdrawal-ticket-screen"
+    property string ticketId: ""
+    readonly property WithdrawalTicketScreenState screenState: WithdrawalTicketScreenState {
+        ticketId: root.ticketId
+        onCancelConfirmationRequested: (text) => { confirmDialog.text = text; confirmDialog.open() }
+    }
+
+    title: "Suivi du retrait"
+    refreshEnabled: true
+    refreshing: screenState.loading
+    onRefreshRequested: screenState.reload()
+
+    Dialog {
+        id: confirmDialog
+        objectName: "withdrawal-cancel-dialog"
+        property string text: ""
+        property bool answered: false
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: Math.min(parent ? parent.width - 48 : 400, 460)
+        title: "Annuler et libérer les fonds ?"
+        onAboutToShow: answered = false
+        onClosed: if (!answered) root.screenState.continueCancel(false)
+        contentItem: Label {
+            text: confirmDialog.text
+            wrapMode: Text.WordWrap
+            color: ZorvaneTheme.palette.textPrimary
+        }
+        footer: DialogButtonBox {
+            Button {
+                text: "Conserver le ticket"
+                flat: true
+                onClicked: { confirmDialog.answered = true; confirmDialog.close(); root.screenState.continueCancel(false) }
+            }
+            Button {
+                objectName: "withdrawal-cancel-continue"
+                text: "Continuer l’annulation"
+                highlighted: true
+                onClicked: { confirmDialog.answered = true; confirmDialog.close(); root.screenState.continueCancel(true) }
+            }
+        }
+    }
+
+    ColumnLayout {
+        width: Math.min(parent.width - 48, 1280)
+        x: (parent.width - width) / 2
+        spacing: 14
+
+        Item { implicitHeight: 4 }
+
+        OperationStatusBanner {
+            objectName: "withdrawal-ticket-error"
+            visible: root.screenState.errorText.length > 0
+            title: "Statut à vérifier"
+            message: root.screenState.errorText
+            tone: OperationFeedbackTone.Error
+            Layout.fillWidth: true
+        }
+        Button {
+            visible: root.screenState.errorText.length > 0
+            enabled: !root.screenState.cancelling
+            flat: true
+            contentItem: RowLayout {
+                spacing: 6
+                ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.primary }
+                Label { text: "Actualiser le statut"; color: ZorvaneTheme.palette.primary }
+            }
+            onClicked: root.screenState.reload()
+        }
+
+        OperationStatusBanner {
+            visible: root.screenState.pinMissing
+            title: "PIN requis"
+            message: "Définissez votre PIN avant de confirmer un retrait."
+            tone: OperationFeedbackTone.Warning
+            Layout.fillWidth: true
+        }
+        Button {
+            visible: root.screenState.pinMissing
+            text: "Configurer"
+            onClicked: { root.screenState.dismissPinMissing(); WidgetNavigator.push("/change-pin") }
+        }
+
+        BusyIndicator {
+            visible: root.screenState.loading
+            running: visible
+            Layout.alignment: Qt.AlignHCenter
+        }
+
+        ColumnLayout {
+            visible: !root.screenState.loading && root.screenState.hasTicket
+            spacing: 14
+            Layout.fillWidth: true
+
+            WithdrawalTicketCard {
+                ticket: root.screenState.ticket
+                current: root.screenState.ticketCurrent
+                Layout.fillWidth: true
+            }
+
+            OperationPrimaryButton {
+                objectName: "withdrawal-ticket-cancel"
+                visible: root.screenState.ticket.canCancel
+                label: "Annuler et libérer les fonds"
+                busyLabel: "Annulation…"
+                iconName: "close"
+                busy: root.screenState.cancelling
+                enabled: !root.screenState.cancelling
+                backgroundColor: ZorvaneTheme.palette.danger
+                Layout.fillWidth: true
+                onClicked: root.screenState.requestCancel()
+            }
+            Label {
+                visible: root.screenState.ticket.canCancel
+                text: "La libération est confirmée par le serveur. Un ticket déjà payé ne peut pas être remboursé."
+                color: ZorvaneTheme.palette.textSecondary
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
+            Button {
+                objectName: "withdrawal-ticket-refresh"
+                enabled: !root.screenState.cancelling
+                Layout.fillWidth: true
+                contentItem: RowLayout {
+                    spacing: 6
+                    ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.primary }
+                    Label { text: "Actualiser le statut"; color: ZorvaneTheme.palette.primary; Layout.fillWidth: true }
+                }
+                onClicked: root.screenState.reload()
+            }
+        }
+
+        Item { implicitHeight: 24 }
+    }
+}
