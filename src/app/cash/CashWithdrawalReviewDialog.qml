@@ -27,8 +27,22 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
-    width: Math.min(parent ? parent.width - 48 : 440, 480)
+    padding: 20
+    width: Math.min(parent ? parent.width - 48 : 440, 460)
     title: review.title
+    background: Rectangle {
+        radius: 16
+        color: ZorvaneTheme.palette.surface
+        border.color: ZorvaneTheme.palette.border
+    }
+    header: Label {
+        text: review.title
+        padding: 20
+        bottomPadding: 0
+        font.pixelSize: 18
+        font.bold: true
+        color: ZorvaneTheme.palette.textPrimary
+    }
     onAboutToShow: { review.note = ""; noteField.text = "" }
 
     contentItem: ColumnLayout {
@@ -53,13 +67,11 @@ Dialog {
             visible: !review.manager
             spacing: 2
             Layout.fillWidth: true
-            TextField {
+            CashTextField {
                 id: noteField
                 objectName: "cash-review-note"
                 placeholderText: "Référence ou observation"
                 maximumLength: 240
-                color: ZorvaneTheme.palette.textPrimary
-                placeholderTextColor: ZorvaneTheme.palette.textSecondary
                 Layout.fillWidth: true
                 onTextEdited: review.note = text
             }
@@ -78,21 +90,24 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
-        Button { text: "Fermer"; flat: true; onClicked: root.close() }
-        Button {
-            objectName: "cash-review-send-back"
-            visible: review.manager
-            text: "Renvoyer au guichetier"
-            flat: true
-            onClicked: review.sendBack()
-        }
-        Button {
+    footer: Flow {
+        padding: 16
+        spacing: 8
+        layoutDirection: Qt.RightToLeft
+        CashActionButton {
             objectName: "cash-review-decide"
             text: review.manager ? "Approuver le complément" : "Soumettre"
-            highlighted: true
+            selected: true
             enabled: review.canSubmit
             onClicked: review.decide()
         }
+        CashActionButton {
+            objectName: "cash-review-send-back"
+            visible: review.manager
+            text: "Renvoyer au guichetier"
+            flatStyle: true
+            onClicked: review.sendBack()
+        }
+        CashActionButton { text: "Fermer"; flatStyle: true; onClicked: root.close() }
     }
 }

@@ -121,7 +121,7 @@ ZorvaneSliverScaffold {
             tone: OperationFeedbackTone.Warning
             Layout.fillWidth: true
         }
-        Button {
+        CashActionButton {
             visible: root.screenState.pinMissing
             text: "Configurer"
             onClicked: { root.screenState.dismissPinMissing(); WidgetNavigator.push("/change-pin") }
@@ -146,14 +146,13 @@ ZorvaneSliverScaffold {
                 visible: root.beneficiaryMode
                 spacing: 4
                 Layout.fillWidth: true
-                TextField {
+                CashTextField {
                     objectName: "withdraw-beneficiary-name"
                     text: root.screenState.beneficiaryName
                     enabled: !root.screenState.busy
                     maximumLength: 160
                     placeholderText: "Nom complet du bénéficiaire"
-                    color: ZorvaneTheme.palette.textPrimary
-                    placeholderTextColor: ZorvaneTheme.palette.textSecondary
+                    invalid: root.screenState.nameError.length > 0
                     Layout.fillWidth: true
                     onTextEdited: root.screenState.beneficiaryName = text
                 }
@@ -175,16 +174,14 @@ ZorvaneSliverScaffold {
                 elide: Text.ElideRight
             }
 
-            Button {
+            CashActionButton {
                 objectName: "withdraw-scan"
                 visible: !root.beneficiaryMode
                 enabled: !root.screenState.busy
+                text: "Scanner le QR du point de retrait"
+                iconName: "qr_code_scanner"
+                selected: true
                 Layout.fillWidth: true
-                contentItem: RowLayout {
-                    spacing: 8
-                    ZorvaneIcon { name: "qr_code_scanner"; color: ZorvaneTheme.palette.primary }
-                    Label { text: "Scanner le QR du point de retrait"; color: ZorvaneTheme.palette.primary; Layout.fillWidth: true }
-                }
                 onClicked: root.screenState.startScan()
             }
             Label {
@@ -201,23 +198,14 @@ ZorvaneSliverScaffold {
                 Repeater {
                     model: [{ value: "cabine", text: "Cabine", icon: "storefront" },
                             { value: "bank", text: "Banque", icon: "account_balance" }]
-                    delegate: Button {
+                    delegate: CashActionButton {
                         required property var modelData
                         objectName: "withdraw-channel-" + modelData.value
                         enabled: !root.screenState.busy
-                        checkable: true
-                        checked: root.screenState.channel === modelData.value
-                        highlighted: checked
+                        selected: root.screenState.channel === modelData.value
+                        text: modelData.text
+                        iconName: modelData.icon
                         Layout.fillWidth: true
-                        contentItem: RowLayout {
-                            spacing: 6
-                            ZorvaneIcon {
-                                name: modelData.icon
-                                visible: Qt.application.font.pixelSize <= 18
-                                color: ZorvaneTheme.palette.textPrimary
-                            }
-                            Label { text: modelData.text; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
-                        }
                         onClicked: root.screenState.chooseChannel(modelData.value)
                     }
                 }
@@ -234,9 +222,10 @@ ZorvaneSliverScaffold {
                     wrapMode: Text.WordWrap
                     Layout.fillWidth: true
                 }
-                Button {
-                    flat: true
+                CashActionButton {
+                    flatStyle: true
                     text: "Actualiser les points de retrait"
+                    iconName: "refresh"
                     onClicked: root.screenState.reloadDestinations()
                 }
             }
@@ -251,10 +240,11 @@ ZorvaneSliverScaffold {
                     wrapMode: Text.WordWrap
                     Layout.fillWidth: true
                 }
-                Button {
+                CashActionButton {
                     visible: root.beneficiaryMode
-                    flat: true
+                    flatStyle: true
                     text: "Actualiser les cabines"
+                    iconName: "refresh"
                     onClicked: root.screenState.reloadDestinations()
                 }
             }
@@ -264,22 +254,14 @@ ZorvaneSliverScaffold {
                 spacing: 4
                 Layout.fillWidth: true
                 Label { text: root.screenState.pointListLabel; color: ZorvaneTheme.palette.textSecondary }
-                ComboBox {
+                CashChoiceBox {
                     objectName: "withdraw-points"
                     enabled: !root.screenState.busy
                     model: root.screenState.points
-                    textRole: "text"
                     valueRole: "id"
-                    displayText: currentIndex < 0 ? "Choisissez un point disponible." : currentText
+                    placeholder: "Choisissez un point disponible."
                     currentIndex: indexOfValue(root.screenState.pointId)
                     Layout.fillWidth: true
-                    delegate: ItemDelegate {
-                        required property var modelData
-                        required property int index
-                        width: ListView.view ? ListView.view.width : 200
-                        text: modelData.text
-                        enabled: modelData.ready
-                    }
                     onActivated: (index) => root.screenState.choosePoint(valueAt(index))
                 }
             }
@@ -289,22 +271,14 @@ ZorvaneSliverScaffold {
                 spacing: 4
                 Layout.fillWidth: true
                 Label { text: "Guichet"; color: ZorvaneTheme.palette.textSecondary }
-                ComboBox {
+                CashChoiceBox {
                     objectName: "withdraw-branches"
                     enabled: !root.screenState.busy
                     model: root.screenState.branches
-                    textRole: "text"
                     valueRole: "id"
-                    displayText: currentIndex < 0 ? "Choisissez un guichet disponible." : currentText
+                    placeholder: "Choisissez un guichet disponible."
                     currentIndex: indexOfValue(root.screenState.branchId)
                     Layout.fillWidth: true
-                    delegate: ItemDelegate {
-                        required property var modelData
-                        required property int index
-                        width: ListView.view ? ListView.view.width : 200
-                        text: modelData.text
-                        enabled: modelData.ready
-                    }
                     onActivated: (index) => root.screenState.chooseBranch(valueAt(index))
                 }
             }
@@ -321,12 +295,10 @@ ZorvaneSliverScaffold {
                 spacing: 4
                 Layout.fillWidth: true
                 Label { text: "Devise"; color: ZorvaneTheme.palette.textSecondary }
-                ComboBox {
+                CashChoiceBox {
                     objectName: "withdraw-currency"
                     enabled: !root.screenState.busy
                     model: [{ value: "USD", text: "USD — Dollars" }, { value: "CDF", text: "CDF — Francs congolais" }]
-                    textRole: "text"
-                    valueRole: "value"
                     currentIndex: indexOfValue(root.screenState.currency)
                     Layout.fillWidth: true
                     onActivated: (index) => root.screenState.chooseCurrency(valueAt(index))
@@ -337,14 +309,13 @@ ZorvaneSliverScaffold {
                 spacing: 4
                 Layout.fillWidth: true
                 Label { text: root.screenState.amountLabel; color: ZorvaneTheme.palette.textSecondary }
-                TextField {
+                CashTextField {
                     objectName: "withdraw-amount"
                     text: root.screenState.amountText
                     enabled: !root.screenState.busy
                     placeholderText: root.screenState.amountHint
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    color: ZorvaneTheme.palette.textPrimary
-                    placeholderTextColor: ZorvaneTheme.palette.textSecondary
+                    invalid: root.screenState.amountError.length > 0
                     Layout.fillWidth: true
                     onTextEdited: root.screenState.amountText = text
                 }
@@ -437,11 +408,11 @@ ZorvaneSliverScaffold {
                 objectName: "withdrawal-confirm-submit"
                 Layout.fillWidth: true
             }
-            Button {
+            CashActionButton {
                 objectName: "withdraw-edit"
                 visible: root.screenState.editLabel.length > 0
                 enabled: !root.screenState.busy
-                flat: true
+                flatStyle: true
                 text: root.screenState.editLabel
                 onClicked: root.screenState.edit()
             }
@@ -472,23 +443,20 @@ ZorvaneSliverScaffold {
                 Layout.fillWidth: true
                 onClicked: WidgetNavigator.push(root.screenState.ticketRoute)
             }
-            Button {
+            CashActionButton {
                 objectName: "withdraw-another"
-                flat: true
+                flatStyle: true
                 text: "Préparer un autre retrait"
                 onClicked: root.screenState.another()
             }
         }
 
-        Button {
+        CashActionButton {
             objectName: "withdraw-find-tickets"
             enabled: !root.screenState.busy
+            text: "Retrouver mes tickets"
+            iconName: "history"
             Layout.fillWidth: true
-            contentItem: RowLayout {
-                spacing: 8
-                ZorvaneIcon { name: "history"; color: ZorvaneTheme.palette.primary }
-                Label { text: "Retrouver mes tickets"; color: ZorvaneTheme.palette.primary; Layout.fillWidth: true }
-            }
             onClicked: WidgetNavigator.push(root.screenState.historyRoute)
         }
 

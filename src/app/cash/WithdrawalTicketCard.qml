@@ -53,17 +53,12 @@ ColumnLayout {
                     horizontalAlignment: TextEdit.AlignHCenter
                     Layout.fillWidth: true
                 }
-                Button {
+                CashActionButton {
                     objectName: "withdrawal-ticket-copy-code"
                     visible: root.ticket.code.length > 0
-                    flat: true
+                    flatStyle: true
                     text: "Copier le code"
-                    icon.width: 0
-                    contentItem: RowLayout {
-                        spacing: 6
-                        ZorvaneIcon { name: "content_copy"; size: 16; color: ZorvaneTheme.palette.primary }
-                        Label { text: "Copier le code"; color: ZorvaneTheme.palette.primary }
-                    }
+                    iconName: "content_copy"
                     Layout.alignment: Qt.AlignHCenter
                     onClicked: {
                         if (actions.copy(root.ticket.code) && root.visible)
@@ -136,14 +131,11 @@ ColumnLayout {
                     font.weight: Font.ExtraBold
                     Layout.fillWidth: true
                 }
-                Button {
+                CashActionButton {
                     visible: root.ticket.pickupCode.length > 0
-                    flat: true
-                    contentItem: RowLayout {
-                        spacing: 6
-                        ZorvaneIcon { name: "content_copy"; size: 16; color: ZorvaneTheme.palette.primary }
-                        Label { text: "Copier la référence et le code"; color: ZorvaneTheme.palette.primary }
-                    }
+                    flatStyle: true
+                    text: "Copier la référence et le code"
+                    iconName: "content_copy"
                     onClicked: {
                         if (actions.copy(root.ticket.pickupCopyText) && root.visible)
                             OperationFeedbackScope.present("Référence et code copiés", OperationFeedbackTone.Success)

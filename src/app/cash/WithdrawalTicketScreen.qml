@@ -29,8 +29,23 @@ ZorvaneSliverScaffold {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
+        padding: 20
         width: Math.min(parent ? parent.width - 48 : 400, 460)
         title: "Annuler et libérer les fonds ?"
+        background: Rectangle {
+            radius: 16
+            color: ZorvaneTheme.palette.surface
+            border.color: ZorvaneTheme.palette.border
+        }
+        header: Label {
+            text: confirmDialog.title
+            padding: 20
+            bottomPadding: 0
+            font.pixelSize: 18
+            font.bold: true
+            color: ZorvaneTheme.palette.textPrimary
+            wrapMode: Text.WordWrap
+        }
         onAboutToShow: answered = false
         onClosed: if (!answered) root.screenState.continueCancel(false)
         contentItem: Label {
@@ -38,17 +53,20 @@ ZorvaneSliverScaffold {
             wrapMode: Text.WordWrap
             color: ZorvaneTheme.palette.textPrimary
         }
-        footer: DialogButtonBox {
-            Button {
-                text: "Conserver le ticket"
-                flat: true
-                onClicked: { confirmDialog.answered = true; confirmDialog.close(); root.screenState.continueCancel(false) }
-            }
-            Button {
+        footer: Flow {
+            padding: 16
+            spacing: 8
+            layoutDirection: Qt.RightToLeft
+            CashActionButton {
                 objectName: "withdrawal-cancel-continue"
                 text: "Continuer l’annulation"
-                highlighted: true
+                selected: true
                 onClicked: { confirmDialog.answered = true; confirmDialog.close(); root.screenState.continueCancel(true) }
+            }
+            CashActionButton {
+                text: "Conserver le ticket"
+                flatStyle: true
+                onClicked: { confirmDialog.answered = true; confirmDialog.close(); root.screenState.continueCancel(false) }
             }
         }
     }
@@ -68,15 +86,12 @@ ZorvaneSliverScaffold {
             tone: OperationFeedbackTone.Error
             Layout.fillWidth: true
         }
-        Button {
+        CashActionButton {
             visible: root.screenState.errorText.length > 0
             enabled: !root.screenState.cancelling
-            flat: true
-            contentItem: RowLayout {
-                spacing: 6
-                ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.primary }
-                Label { text: "Actualiser le statut"; color: ZorvaneTheme.palette.primary }
-            }
+            flatStyle: true
+            text: "Actualiser le statut"
+            iconName: "refresh"
             onClicked: root.screenState.reload()
         }
 
@@ -87,7 +102,7 @@ ZorvaneSliverScaffold {
             tone: OperationFeedbackTone.Warning
             Layout.fillWidth: true
         }
-        Button {
+        CashActionButton {
             visible: root.screenState.pinMissing
             text: "Configurer"
             onClicked: { root.screenState.dismissPinMissing(); WidgetNavigator.push("/change-pin") }
@@ -129,15 +144,12 @@ ZorvaneSliverScaffold {
                 wrapMode: Text.WordWrap
                 Layout.fillWidth: true
             }
-            Button {
+            CashActionButton {
                 objectName: "withdrawal-ticket-refresh"
                 enabled: !root.screenState.cancelling
+                text: "Actualiser le statut"
+                iconName: "refresh"
                 Layout.fillWidth: true
-                contentItem: RowLayout {
-                    spacing: 6
-                    ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.primary }
-                    Label { text: "Actualiser le statut"; color: ZorvaneTheme.palette.primary; Layout.fillWidth: true }
-                }
                 onClicked: root.screenState.reload()
             }
         }

@@ -46,11 +46,9 @@ ZorvaneSliverScaffold {
             spacing: 4
             Layout.fillWidth: true
             Label { text: "Afficher les tickets"; color: ZorvaneTheme.palette.textSecondary }
-            ComboBox {
+            CashChoiceBox {
                 objectName: "withdrawal-tickets-filter"
                 model: root.screenState.filters
-                textRole: "text"
-                valueRole: "value"
                 currentIndex: indexOfValue(root.screenState.filter)
                 Layout.fillWidth: true
                 onActivated: (index) => root.screenState.filter = valueAt(index)
@@ -65,14 +63,11 @@ ZorvaneSliverScaffold {
             tone: OperationFeedbackTone.Error
             Layout.fillWidth: true
         }
-        Button {
+        CashActionButton {
             visible: root.screenState.errorText.length > 0
-            flat: true
-            contentItem: RowLayout {
-                spacing: 6
-                ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.primary }
-                Label { text: "Réessayer"; color: ZorvaneTheme.palette.primary }
-            }
+            flatStyle: true
+            text: "Réessayer"
+            iconName: "refresh"
             onClicked: root.screenState.retry()
         }
 
@@ -154,7 +149,7 @@ ZorvaneSliverScaffold {
             color: ZorvaneTheme.palette.textSecondary
         }
 
-        Button {
+        CashActionButton {
             objectName: "withdrawal-tickets-more"
             visible: root.screenState.canLoadMore
             enabled: !root.screenState.loading
@@ -163,14 +158,11 @@ ZorvaneSliverScaffold {
             onClicked: root.screenState.loadMore()
         }
 
-        Button {
+        CashActionButton {
             objectName: "withdrawal-tickets-new"
+            text: "Préparer un retrait"
+            iconName: "add"
             Layout.fillWidth: true
-            contentItem: RowLayout {
-                spacing: 6
-                ZorvaneIcon { name: "add"; color: ZorvaneTheme.palette.primary }
-                Label { text: "Préparer un retrait"; color: ZorvaneTheme.palette.primary; Layout.fillWidth: true }
-            }
             onClicked: WidgetNavigator.push(root.screenState.withdrawRoute)
         }
 
