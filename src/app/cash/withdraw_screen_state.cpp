@@ -28,17 +28,6 @@ bool settledRefusal(const WalletException &error)
     return error.errorCode() && codes.contains(*error.errorCode());
 }
 
-QString failureText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const WalletException &error) {
-        return error.message();
-    } catch (...) {
-        return unavailableText;
-    }
-}
-
 } // namespace
 
 WithdrawScreenState::WithdrawScreenState(QObject *parent)

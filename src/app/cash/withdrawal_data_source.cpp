@@ -51,6 +51,13 @@ qint64 ApiWithdrawalDataSource::contextVersion() const
     return holders_.client ? holders_.client->boundContextVersion() : 0;
 }
 
+QString ApiWithdrawalDataSource::contextKey() const
+{
+    const QString role = holders_.auth ? holders_.auth->userTypeText() : QString();
+    return ownerId() + u'|' + role + u'|' + sourceAccountId().value_or(QString()) + u'|'
+        + QString::number(contextVersion());
+}
+
 QString ApiWithdrawalDataSource::sourceAccountLabel() const
 {
     const std::optional<QString> source = sourceAccountId();

@@ -29,6 +29,9 @@ public:
     // The active source account, else the account bound on the client.
     std::optional<QString> sourceAccountId() const;
     qint64 contextVersion() const;
+    // The user, role, source account and context version in one text: the
+    // scope a list or a ticket was read for.
+    QString contextKey() const;
     // The active account's number, else its id; empty without an account.
     QString sourceAccountLabel() const;
 

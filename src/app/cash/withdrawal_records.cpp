@@ -1,5 +1,6 @@
 #include "cash/withdrawal_records.h"
 
+#include "cash/cash_answer.h"
 #include "shell/exact_money.h"
 #include "shell/money_input.h"
 
@@ -20,15 +21,19 @@ OrderedJson member(const OrderedJson &record, QStringView key)
 
 QString text(const OrderedJson &value)
 {
-    switch (value.type()) {
-    case OrderedJson::Type::String:
-        return value.toString();
-    case OrderedJson::Type::Number:
-        return value.numberText();
-    case OrderedJson::Type::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        return {};
+    if (value.isString() || value.isNumber() || value.isBool())
+        return CashAnswer::asText(value);
+    return {};
+}
+
+QString failureText(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WalletException &error) {
+        return error.message();
+    } catch (...) {
+        return unavailableText;
     }
 }
 

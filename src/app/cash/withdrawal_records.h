@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <exception>
 #include <optional>
 
 namespace Withdrawal {
@@ -58,6 +59,10 @@ AmountCheck checkAmount(const QString &typed, const QString &currency);
 // The idempotency key of one quote's confirmation: "withdrawal-" and 32
 // lowercase hexadecimal digits from the secure random source.
 QString newConfirmationKey();
+
+// What a failure tells the user: a WalletException's message, else
+// `unavailableText`.
+QString failureText(std::exception_ptr failure);
 
 inline const QString unavailableText = QStringLiteral("Connexion indisponible. Réessayez ou consultez vos tickets existants.");
 

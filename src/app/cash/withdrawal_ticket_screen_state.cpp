@@ -47,19 +47,12 @@ void WithdrawalTicketScreenState::setTicketId(const QString &id)
         reload();
 }
 
-QString WithdrawalTicketScreenState::contextKey() const
-{
-    const QString role = holders_.auth ? holders_.auth->userTypeText() : QString();
-    return source_->ownerId() + u'|' + role + u'|' + source_->sourceAccountId().value_or(QString()) + u'|'
-        + QString::number(source_->contextVersion());
-}
-
 void WithdrawalTicketScreenState::dependenciesChanged()
 {
     const bool created = !source_;
     if (created)
         source_ = std::make_unique<ApiWithdrawalDataSource>(holders_, false);
-    const QString key = contextKey();
+    const QString key = source_->contextKey();
     if (!created && contextKey_ == key) {
         Q_EMIT changed();
         return;
@@ -94,7 +87,7 @@ WithdrawalTicketView WithdrawalTicketScreenState::ticket() const
 
 bool WithdrawalTicketScreenState::ticketCurrent() const
 {
-    return ticket_ && !loading_ && source_ && contextKey_ == contextKey() && holders_.auth
+    return ticket_ && !loading_ && source_ && contextKey_ == source_->contextKey() && holders_.auth
         && !holders_.auth->isLocked();
 }
 
@@ -138,6 +131,7 @@ QCoro::Task<> WithdrawalTicketScreenState::load()
     loading_ = true;
     error_.reset();
     Q_EMIT changed();
+    std::exception_ptr failure;
     try {
         QCoro::Task<OrderedJson> reading = source_->ticket(id);
         const OrderedJson reply = co_await std::move(reading);
@@ -147,22 +141,12 @@ QCoro::Task<> WithdrawalTicketScreenState::load()
         const QString account = field(received, u"source_account_id");
         if (!account.isEmpty() && std::optional<QString>(account) != source_->sourceAccountId())
             throw WalletException(otherAccountText);
-        if (field(received, u"ticket_id") != id)
-            throw std::runtime_error("another ticket");
-        ticket_ = received;
-        armExpiry(generation);
-    } catch (const WalletException &error) {
-        if (self && current(generation, owner)) {
-            error_ = error.message();
-            ticket_.reset();
-        }
+        show(received, id, generation);
     } catch (...) {
-        if (self && current(generation, owner)) {
-            error_ = unavailableText;
-            ticket_.reset();
-        }
+        failure = std::current_exception();
     }
     if (self && current(generation, owner)) {
+        fail(failure);
         loading_ = false;
         Q_EMIT changed();
     }
@@ -200,6 +184,7 @@ QCoro::Task<> WithdrawalTicketScreenState::cancel(qint64 generation, QString own
 {
     QPointer<WithdrawalTicketScreenState> self(this);
     const QString id = ticketId_;
+    std::exception_ptr failure;
     try {
         QCoro::Task<bool> checking = source_->requiresPin();
         const bool hasPin = co_await std::move(checking);
@@ -232,26 +217,32 @@ QCoro::Task<> WithdrawalTicketScreenState::cancel(qint64 generation, QString own
         const OrderedJson reply = co_await std::move(sending);
         if (!self || !current(generation, owner))
             co_return;
-        const OrderedJson received = member(reply, u"ticket");
-        if (field(received, u"ticket_id") != id)
-            throw std::runtime_error("another ticket");
-        ticket_ = received;
-        armExpiry(generation);
-    } catch (const WalletException &error) {
-        if (self && current(generation, owner)) {
-            error_ = error.message();
-            ticket_.reset();
-        }
+        show(member(reply, u"ticket"), id, generation);
     } catch (...) {
-        if (self && current(generation, owner)) {
-            error_ = unavailableText;
-            ticket_.reset();
-        }
+        failure = std::current_exception();
     }
     if (self && current(generation, owner)) {
+        fail(failure);
         cancelling_ = false;
         Q_EMIT changed();
     }
+}
+
+void WithdrawalTicketScreenState::show(const OrderedJson &received, const QString &id, qint64 generation)
+{
+    // An answer about another ticket proves nothing about this one.
+    if (field(received, u"ticket_id") != id)
+        throw std::runtime_error("another ticket");
+    ticket_ = received;
+    armExpiry(generation);
+}
+
+void WithdrawalTicketScreenState::fail(std::exception_ptr failure)
+{
+    if (!failure)
+        return;
+    error_ = failureText(failure);
+    ticket_.reset();
 }
 
 void WithdrawalTicketScreenState::dismissPinMissing()

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,8 +68,9 @@ Q_SIGNALS:
     void cancelConfirmationRequested(const QString &text);
 
 private:
-    QString contextKey() const;
     void dependenciesChanged();
+    void show(const OrderedJson &received, const QString &id, qint64 generation);
+    void fail(std::exception_ptr failure);
     bool current(qint64 generation, const QString &owner) const;
     void armExpiry(qint64 generation);
     QCoro::Task<> load();

@@ -55,19 +55,12 @@ QVariantList WithdrawalTicketsScreenState::filters()
     return list;
 }
 
-QString WithdrawalTicketsScreenState::contextKey() const
-{
-    const QString role = holders_.auth ? holders_.auth->userTypeText() : QString();
-    return source_->ownerId() + u'|' + role + u'|' + source_->sourceAccountId().value_or(QString()) + u'|'
-        + QString::number(source_->contextVersion());
-}
-
 void WithdrawalTicketsScreenState::dependenciesChanged()
 {
     const bool created = !source_;
     if (created)
         source_ = std::make_unique<ApiWithdrawalDataSource>(holders_, beneficiaryMode_);
-    const QString key = contextKey();
+    const QString key = source_->contextKey();
     if (!created && contextKey_ == key)
         return;
     ++generation_;
@@ -168,12 +161,9 @@ QCoro::Task<> WithdrawalTicketsScreenState::load(bool append)
         const int said = field(reply, u"total").toInt(&ok);
         total_ = ok ? said : int(tickets_.size());
         nextOffset_ = page.empty() ? total_ : offset + int(page.size());
-    } catch (const WalletException &error) {
-        if (self && generation == generation_ && source_->ownerId() == owner)
-            error_ = error.message();
     } catch (...) {
         if (self && generation == generation_ && source_->ownerId() == owner)
-            error_ = unavailableText;
+            error_ = failureText(std::current_exception());
     }
     if (self && generation == generation_ && source_->ownerId() == owner) {
         loading_ = false;

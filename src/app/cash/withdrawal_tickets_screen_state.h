@@ -69,7 +69,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QString contextKey() const;
     void dependenciesChanged();
     QCoro::Task<> load(bool append);
 

@@ -41,6 +41,20 @@ void serve(PaymentsFixture &f, const QDateTime &expires)
     f.service().on("POST", quotePath, FakeResponse::json(quote(expires)));
 }
 
+// The service with its options, quote and ticket desk; the quote expires
+// after `validFor` seconds.
+struct Service {
+    explicit Service(int validFor = 600, int drops = 0, std::optional<FakeResponse> refusal = std::nullopt)
+    {
+        desk.drops = drops;
+        desk.refusal = std::move(refusal);
+        desk.install(f.service());
+        serve(f, QDateTime::currentDateTimeUtc().addSecs(validFor));
+    }
+    PaymentsFixture f;
+    TicketDesk desk;
+};
+
 bool toReview(Page &page)
 {
     page.state.choosePoint(QStringLiteral("ag-1"));
@@ -91,11 +105,10 @@ private Q_SLOTS:
     // One quote, one intent, one ticket; the body as the service reads it.
     void quoteAndOneConfirmation()
     {
-        PaymentsFixture f;
+        Service service;
+        PaymentsFixture &f = service.f;
+        TicketDesk &desk = service.desk;
         QVERIFY(f.started);
-        TicketDesk desk;
-        desk.install(f.service());
-        serve(f, QDateTime::currentDateTimeUtc().addSecs(600));
         Page page(f);
         QVERIFY(page.ready());
         QCOMPARE(page.state.points().size(), 2); // the entry that is not a map is skipped
@@ -142,12 +155,10 @@ private Q_SLOTS:
     // the service makes one ticket.
     void droppedAnswerKeepsTheKey()
     {
-        PaymentsFixture f;
+        Service service(60, 1);
+        PaymentsFixture &f = service.f;
+        TicketDesk &desk = service.desk;
         QVERIFY(f.started);
-        TicketDesk desk;
-        desk.drops = 1;
-        desk.install(f.service());
-        serve(f, QDateTime::currentDateTimeUtc().addSecs(60));
         Page page(f);
         QVERIFY(page.ready());
         QVERIFY(toReview(page));
@@ -175,11 +186,9 @@ private Q_SLOTS:
 
     void accountSwitchDuringPinSendsNothing()
     {
-        PaymentsFixture f;
+        Service service;
+        PaymentsFixture &f = service.f;
         QVERIFY(f.started);
-        TicketDesk desk;
-        desk.install(f.service());
-        serve(f, QDateTime::currentDateTimeUtc().addSecs(600));
         Page page(f);
         QVERIFY(page.ready());
         QVERIFY(toReview(page));
@@ -198,11 +207,9 @@ private Q_SLOTS:
     // active: the service would debit the account now bound.
     void quoteOfAnotherAccountIsNotConfirmed()
     {
-        PaymentsFixture f;
+        Service service;
+        PaymentsFixture &f = service.f;
         QVERIFY(f.started);
-        TicketDesk desk;
-        desk.install(f.service());
-        serve(f, QDateTime::currentDateTimeUtc().addSecs(600));
         ApiWithdrawalDataSource source(f.holders(), false);
         source.selectDestination(QStringLiteral("ag-1"), std::nullopt, std::nullopt, QStringLiteral("cabine"));
         runTask(source.quote(QStringLiteral("12.5000"), QStringLiteral("USD")));
@@ -314,13 +321,10 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(bool, attempted);
         QFETCH(bool, recovery);
-        PaymentsFixture f;
+        Service service(600, 0, FakeResponse::json(400, {{"success", false}, {"error", "Refusé par le service."},
+                                                         {"error_code", code}}));
+        PaymentsFixture &f = service.f;
         QVERIFY(f.started);
-        TicketDesk desk;
-        desk.refusal = FakeResponse::json(400, {{"success", false}, {"error", "Refusé par le service."},
-                                                {"error_code", code}});
-        desk.install(f.service());
-        serve(f, QDateTime::currentDateTimeUtc().addSecs(600));
         Page page(f);
         QVERIFY(page.ready());
         QVERIFY(toReview(page));
