@@ -367,6 +367,16 @@ private Q_SLOTS:
         const QJsonObject sent = f.service().requestsTo("POST", "/v1/withdrawals/resolve-destination").value(0).json();
         QCOMPARE(sent.value(QStringLiteral("qr_data")).toString(), QStringLiteral("ZORVANE:BANK_BRANCH:br-9"));
         QCOMPARE(sent.value(QStringLiteral("channel")).toString(), QStringLiteral("bank"));
+        // The quote names the bank and its counter, never a cash point.
+        f.service().on("POST", quotePath, FakeResponse::json(quote(QDateTime::currentDateTimeUtc().addSecs(600))));
+        page.state.setAmountText(QStringLiteral("20"));
+        page.state.prepare();
+        QVERIFY(page.settle());
+        QCOMPARE(f.service().requestsTo("POST", quotePath).value(0).body,
+                 QByteArray(R"({"amount":"20.0000","currency":"USD","source_account_id":"acc-1","channel":"bank",)"
+                            R"("bank_id":"bk-9","branch_id":"br-9"})"));
+        page.state.edit();
+
         // Another branch by hand is a hand choice again.
         page.state.chooseBranch(QStringLiteral("br-9"));
         QVERIFY(!page.state.qrConfirmed());
@@ -377,6 +387,80 @@ private Q_SLOTS:
         QVERIFY(page.settle());
         QCOMPARE(page.state.errorText(), QStringLiteral("Scannez le QR affiché par la cabine ou le guichet."));
         QCOMPARE(f.service().countOf("POST", "/v1/withdrawals/resolve-destination"), 1);
+    }
+
+    // Opened from the QR hub with a scanned cash point while the list is
+    // slow: the scanned point alone is shown, chosen and confirmed.
+    void initialPointWithASlowList()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        f.service().on("GET", optionsPath, FakeResponse::json(options()).withDelay(500));
+        f.service().on("POST", "/v1/withdrawals/resolve-destination",
+                       FakeResponse::json({{"success", true},
+                                           {"destination", QJsonObject{{"channel", "cabine"}, {"ready", true},
+                                                                       {"agency_id", "ag-7"},
+                                                                       {"agency_name", "Cabine Matete"}}}}));
+        Page page(f);
+        page.state.setInitialPayload(QVariant::fromValue(*ZorvaneQrPayload::parse(u"ZORVANE:CABINE:ag-7")));
+        QVERIFY(QTest::qWaitFor([&] { return page.state.qrConfirmed(); }, 5000));
+        QTest::qWait(700);
+        QCOMPARE(page.state.points().size(), 1);
+        QCOMPARE(page.state.pointId(), QStringLiteral("ag-7"));
+        QVERIFY(!page.state.listLoading());
+        QVERIFY(!page.state.busy());
+
+        // A beneficiary page never resolves the payload it was opened with.
+        Page other(f, true);
+        other.state.setInitialPayload(QVariant::fromValue(*ZorvaneQrPayload::parse(u"ZORVANE:CABINE:ag-7")));
+        QVERIFY(other.ready());
+        QCOMPARE(f.service().countOf("POST", "/v1/withdrawals/resolve-destination"), 1);
+    }
+
+    // Another user signs in while the review is shown: the page empties,
+    // takes the wallet's display currency and loads the list again.
+    void anotherUserEmptiesThePage()
+    {
+        Service service;
+        PaymentsFixture &f = service.f;
+        QVERIFY(f.started);
+        Page page(f);
+        QVERIFY(page.ready());
+        QVERIFY(toReview(page));
+        const int lists = f.service().countOf("GET", optionsPath);
+        QVERIFY(f.session.signInAs(QStringLiteral("user-2")));
+        QTRY_COMPARE(page.state.phase(), WithdrawScreenState::Phase::Form);
+        QVERIFY(page.state.amountText().isEmpty());
+        QVERIFY(page.state.pointId().isEmpty());
+        QCOMPARE(page.state.currency(), QStringLiteral("USD"));
+        QTRY_VERIFY(f.service().countOf("GET", optionsPath) > lists);
+    }
+
+    // A beneficiary confirmation answered with a ticket of another payout
+    // kind is not taken for the relative's ticket.
+    void beneficiaryTicketMustSayBeneficiary()
+    {
+        Service service;
+        PaymentsFixture &f = service.f;
+        QVERIFY(f.started);
+        QJsonObject reply = quote(QDateTime::currentDateTimeUtc().addSecs(600));
+        QJsonObject inner = reply.value(QStringLiteral("quote")).toObject();
+        inner.insert(QStringLiteral("payout_kind"), QStringLiteral("beneficiary"));
+        inner.insert(QStringLiteral("beneficiary_name"), QStringLiteral("Mbuyi Kalala"));
+        reply.insert(QStringLiteral("quote"), inner);
+        f.service().on("POST", quotePath, FakeResponse::json(reply));
+        Page page(f, true);
+        QVERIFY(page.ready());
+        page.state.setBeneficiaryName(QStringLiteral("Mbuyi Kalala"));
+        QVERIFY(toReview(page));
+        QCOMPARE(page.state.submitLabel(), QStringLiteral("Confirmer l’envoi avec mon PIN"));
+        QVERIFY(page.state.reviewLines().contains(QStringLiteral("Bénéficiaire : Mbuyi Kalala")));
+        page.state.confirm();
+        QVERIFY(page.settle());
+        QCOMPARE(service.desk.bodies.value(0).value(QStringLiteral("payout_kind")).toString(),
+                 QStringLiteral("beneficiary"));
+        QCOMPARE(page.state.errorText(), WithdrawScreenState::missingTicketText);
+        QCOMPARE(page.state.phase(), WithdrawScreenState::Phase::Review);
     }
 };
 
