@@ -27,6 +27,13 @@ ZorvaneSliverScaffold {
     readonly property bool ticketPhase: screenState.phase === WithdrawScreenState.Ticket
 
     title: screenState.title
+    // The page is not left while a request runs.
+    leading: HeaderBackButton {
+        objectName: "withdraw-back"
+        enabled: !root.screenState.busy
+        location: root.location
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+    }
 
     actions: [
         ToolButton {

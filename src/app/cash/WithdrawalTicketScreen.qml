@@ -17,6 +17,13 @@ ZorvaneSliverScaffold {
     }
 
     title: "Suivi du retrait"
+    // The page is not left while a cancellation runs.
+    leading: HeaderBackButton {
+        objectName: "withdrawal-ticket-back"
+        enabled: !root.screenState.cancelling
+        location: root.location
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+    }
     refreshEnabled: true
     refreshing: screenState.loading
     onRefreshRequested: screenState.reload()
