@@ -21,8 +21,8 @@ ZorvaneSliverScaffold {
     refreshEnabled: true
     refreshing: screenState.loading
     onRefreshRequested: screenState.reload()
-    onCurrentChanged: {
-        if (current && reloadOnReturn) {
+    onVisibleChanged: {
+        if (visible && reloadOnReturn) {
             reloadOnReturn = false
             screenState.reload()
         }
