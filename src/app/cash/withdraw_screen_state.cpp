@@ -809,30 +809,16 @@ QCoro::Task<> WithdrawScreenState::doConfirm()
     const QString quoteId = quoteField(u"quote_id");
     const QString key = *key_;
     try {
-        QCoro::Task<bool> checking = source_->requiresPin();
-        const bool hasPin = co_await std::move(checking);
-        if (!self || !current(user, generation))
-            co_return;
-        if (!hasPin) {
-            pinMissing_ = true;
-            busy_ = false;
-            Q_EMIT changed();
-            co_return;
-        }
-        std::optional<QString> pin;
-        if (askPin_) {
-            QCoro::Task<std::optional<QString>> asking =
-                askPin_(QStringLiteral("PIN de retrait"), QStringLiteral("Autorisez cette opération sur votre ticket."));
-            pin = co_await std::move(asking);
-        }
+        QCoro::Task<WithdrawalPin> asking = source_->withdrawalPin(askPin_);
+        WithdrawalPin answer = co_await std::move(asking);
         // A PIN entered for another scope (the account changed while the
         // dialog was open) is never sent.
         if (!self || !current(user, generation)) {
-            if (pin)
-                pin->fill(u'0');
+            answer.clear();
             co_return;
         }
-        if (!pin) {
+        if (!answer.pin) {
+            pinMissing_ = answer.missing;
             busy_ = false;
             Q_EMIT changed();
             co_return;
@@ -840,9 +826,8 @@ QCoro::Task<> WithdrawScreenState::doConfirm()
         attempted_ = true;
         recovery_ = true;
         Q_EMIT changed();
-        QCoro::Task<OrderedJson> sending = source_->confirm(quoteId, key, *pin);
-        pin->fill(u'0');
-        pin.reset();
+        QCoro::Task<OrderedJson> sending = source_->confirm(quoteId, key, *answer.pin);
+        answer.clear();
         const OrderedJson reply = co_await std::move(sending);
         if (!self || !current(user, generation))
             co_return;

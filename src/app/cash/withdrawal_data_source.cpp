@@ -82,6 +82,26 @@ QCoro::Task<bool> ApiWithdrawalDataSource::requiresPin()
     co_return present;
 }
 
+QCoro::Task<WithdrawalPin> ApiWithdrawalDataSource::withdrawalPin(PinAsk ask)
+{
+    WithdrawalPin answer;
+    const QString owner = ownerId();
+    QCoro::Task<bool> checking = requiresPin();
+    const bool present = co_await std::move(checking);
+    if (owner.isEmpty() || ownerId() != owner)
+        co_return answer;
+    if (!present) {
+        answer.missing = true;
+        co_return answer;
+    }
+    if (!ask)
+        co_return answer;
+    QCoro::Task<std::optional<QString>> asking =
+        ask(QStringLiteral("PIN de retrait"), QStringLiteral("Autorisez cette opération sur votre ticket."));
+    answer.pin = co_await std::move(asking);
+    co_return answer;
+}
+
 QCoro::Task<OrderedJson> ApiWithdrawalDataSource::destinations(QString currency)
 {
     if (!holders_.client)

@@ -17,6 +17,21 @@
 
 #include <optional>
 
+// The answer of the withdrawal PIN prompt: the PIN entered, or none when
+// the prompt was cancelled, the user changed while the PIN status was read,
+// or no PIN is set (`missing`: the page then invites the user to set one).
+struct WithdrawalPin {
+    std::optional<QString> pin;
+    bool missing = false;
+
+    void clear()
+    {
+        if (pin)
+            pin->fill(u'0');
+        pin.reset();
+    }
+};
+
 class ApiWithdrawalDataSource
 {
 public:
@@ -37,6 +52,10 @@ public:
 
     // Re-reads the PIN status from the service: true when a PIN is set.
     QCoro::Task<bool> requiresPin();
+    // Asks the PIN for a withdrawal or a ticket's cancellation, once the
+    // service says a PIN is set, and only while the same user is signed
+    // in. The PIN itself is checked by the service.
+    QCoro::Task<WithdrawalPin> withdrawalPin(PinAsk ask);
 
     QCoro::Task<OrderedJson> destinations(QString currency);
     void selectDestination(std::optional<QString> agencyId, std::optional<QString> bankId,

@@ -186,34 +186,20 @@ QCoro::Task<> WithdrawalTicketScreenState::cancel(qint64 generation, QString own
     const QString id = ticketId_;
     std::exception_ptr failure;
     try {
-        QCoro::Task<bool> checking = source_->requiresPin();
-        const bool hasPin = co_await std::move(checking);
-        if (!self || !current(generation, owner))
+        QCoro::Task<WithdrawalPin> asking = source_->withdrawalPin(askPin_);
+        WithdrawalPin answer = co_await std::move(asking);
+        if (!self || !current(generation, owner)) {
+            answer.clear();
             co_return;
-        if (!hasPin) {
-            pinMissing_ = true;
+        }
+        if (!answer.pin) {
+            pinMissing_ = answer.missing;
             cancelling_ = false;
             Q_EMIT changed();
             co_return;
         }
-        std::optional<QString> pin;
-        if (askPin_) {
-            QCoro::Task<std::optional<QString>> asking =
-                askPin_(QStringLiteral("PIN de retrait"), QStringLiteral("Autorisez cette opération sur votre ticket."));
-            pin = co_await std::move(asking);
-        }
-        if (!self || !current(generation, owner) || !pin) {
-            if (pin)
-                pin->fill(u'0');
-            if (self && current(generation, owner)) {
-                cancelling_ = false;
-                Q_EMIT changed();
-            }
-            co_return;
-        }
-        QCoro::Task<OrderedJson> sending = source_->cancel(id, *pin);
-        pin->fill(u'0');
-        pin.reset();
+        QCoro::Task<OrderedJson> sending = source_->cancel(id, *answer.pin);
+        answer.clear();
         const OrderedJson reply = co_await std::move(sending);
         if (!self || !current(generation, owner))
             co_return;

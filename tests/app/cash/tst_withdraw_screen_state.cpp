@@ -203,6 +203,26 @@ private Q_SLOTS:
         QVERIFY(page.state.confirmationKey().isEmpty());
     }
 
+    // Without a transaction PIN the page invites the user to set one and
+    // sends nothing.
+    void noPinSendsNothing()
+    {
+        Service service;
+        PaymentsFixture &f = service.f;
+        QVERIFY(f.started);
+        Page page(f);
+        QVERIFY(page.ready());
+        QVERIFY(toReview(page));
+        f.service().on("GET", "/auth/pin/status", FakeResponse::json({{"success", true}, {"has_pin", false}}));
+        page.state.confirm();
+        QVERIFY(page.settle());
+        QVERIFY(page.state.pinMissing());
+        QCOMPARE(f.pin.asked, 0);
+        QCOMPARE(f.service().countOf("POST", ticketsPath), 0);
+        QVERIFY(!page.state.confirmationAttempted());
+        QCOMPARE(page.state.phase(), WithdrawScreenState::Phase::Review);
+    }
+
     // A quote taken for one account is never confirmed once another is
     // active: the service would debit the account now bound.
     void quoteOfAnotherAccountIsNotConfirmed()
