@@ -168,10 +168,19 @@ private Q_SLOTS:
         QVERIFY(!harness.saveScreenshot(QStringLiteral("withdrawal-ticket-beneficiary") + suffix).isEmpty());
     }
 
-    void reviewDialog_data() { withdrawScreen_data(); }
+    void reviewDialog_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("manager");
+        QTest::newRow("manager light") << false << true;
+        QTest::newRow("manager dark") << true << true;
+        QTest::newRow("teller light") << false << false;
+        QTest::newRow("teller dark") << true << false;
+    }
     void reviewDialog()
     {
         QFETCH(bool, dark);
+        QFETCH(bool, manager);
         const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
@@ -183,7 +192,6 @@ Item {
     property alias dialog: dialog
     CashWithdrawalReviewDialog {
         id: dialog
-        manager: true
         ticketCode: "RT-7Q4K"
         amountLabel: "250 000,00 CDF"
         tellerNote: "Pièce vérifiée, bordereau 118"
@@ -194,10 +202,12 @@ Item {
         QVERIFY(harness.render(480, 600));
         auto *dialog = host->property("dialog").value<QObject *>();
         QVERIFY(dialog);
+        dialog->setProperty("manager", manager);
         QMetaObject::invokeMethod(dialog, "open");
         QVERIFY(harness.render(480, 600));
         QML_VERIFY_NO_WARNINGS(harness);
-        QVERIFY(!harness.saveScreenshot(QStringLiteral("cash-review-manager") + suffix).isEmpty());
+        const QString who = manager ? QStringLiteral("cash-review-manager") : QStringLiteral("cash-review-teller");
+        QVERIFY(!harness.saveScreenshot(who + suffix).isEmpty());
     }
 };
 
