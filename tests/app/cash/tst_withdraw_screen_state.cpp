@@ -9,10 +9,12 @@
 #include "cash/withdraw_screen_state.h"
 #include "cash/withdrawal_data_source.h"
 #include "cash/withdrawal_records.h"
+#include "platform/keychain_secure_store.h"
 #include "support/task_runner.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QUuid>
 
 using namespace WithdrawalFixture;
 
@@ -182,6 +184,51 @@ private Q_SLOTS:
         QCOMPARE(desk.executions.keys().first(), key);
         for (const QJsonObject &body : desk.bodies)
             QCOMPARE(body.value(QStringLiteral("idempotency_key")).toString(), key);
+    }
+
+    // The program stops after the lost answer: the journal on the Secret
+    // Service keeps the confirmation under the page's key, and after the
+    // restart its verification by that key settles it; one ticket in all.
+    void restartKeepsTheConfirmation()
+    {
+        KeychainSecureStore keychain(QStringLiteral("zorvane-tst-withdraw-screen-state-")
+                                     + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        if (runTask(keychain.read(QStringLiteral("probe"))).unavailable())
+            QSKIP("no Secret Service in this session (run the tests inside scripts/with-keyring.sh)");
+        TicketDesk desk;
+        QString key;
+        {
+            PaymentsFixture f(&keychain);
+            QVERIFY(f.started);
+            desk.drops = 1;
+            desk.statusUnavailable = true;
+            desk.install(f.service());
+            serve(f, QDateTime::currentDateTimeUtc().addSecs(600));
+            Page page(f);
+            QVERIFY(page.ready());
+            QVERIFY(toReview(page));
+            key = page.state.confirmationKey();
+            page.state.confirm();
+            QVERIFY(page.settle());
+            QVERIFY(page.state.recovery());
+        }
+        {
+            PaymentsFixture f(&keychain);
+            QVERIFY(f.started);
+            desk.statusUnavailable = false;
+            desk.install(f.service());
+            std::vector<FinancialIntent> kept = f.intents->intents();
+            QCOMPARE(kept.size(), std::size_t(1));
+            QCOMPARE(kept.front().key(), key);
+            QCOMPARE(kept.front().kind(), FinancialIntentKind::withdrawal);
+            QCOMPARE(Withdrawal::field(kept.front().body(), u"quote_id"), quoteId);
+            runTask(f.intents->verifyOutstanding());
+            QTRY_VERIFY(isFinalFinancialIntentState(f.intents->intents().front().state()));
+            QCOMPARE(f.intents->intents().front().state(), FinancialIntentState::completed);
+        }
+        runTask(keychain.remove(QStringLiteral("zorvane_financial_intents_v1")));
+        QCOMPARE(desk.executions.size(), 1);
+        QCOMPARE(desk.executions.value(key), 1);
     }
 
     void accountSwitchDuringPinSendsNothing()

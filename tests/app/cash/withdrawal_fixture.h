@@ -74,6 +74,8 @@ struct TicketDesk {
     QHash<QString, int> executions;
     QList<QJsonObject> bodies;
     int drops = 0;
+    // Status checks by key fail (no answer) while set.
+    bool statusUnavailable = false;
     QDateTime expires = QDateTime::currentDateTimeUtc().addSecs(86400);
     std::optional<FakeResponse> refusal;
 
@@ -98,6 +100,8 @@ struct TicketDesk {
         });
         service.onMatch("GET", QRegularExpression(QStringLiteral("^/wallet/operation-intents/")),
                         [this](const RecordedRequest &request) {
+                            if (statusUnavailable)
+                                return FakeResponse::dropped();
                             const QString key = QString::fromUtf8(request.path.mid(request.path.lastIndexOf('/') + 1));
                             if (executions.value(key) == 0)
                                 return FakeResponse::json(404, {{"success", false}, {"error", "Introuvable"},
