@@ -506,6 +506,14 @@ QString AccountStatementScreenState::pickerHelp() const
     return picker_->lastDay ? QStringLiteral("Date de fin · Kinshasa") : QStringLiteral("Date de début · Kinshasa");
 }
 
+QVariantMap AccountStatementScreenState::dayValue(const QDate &day)
+{
+    if (!day.isValid())
+        return {};
+    return QVariantMap{{QStringLiteral("year"), day.year()}, {QStringLiteral("month"), day.month()},
+                       {QStringLiteral("day"), day.day()}};
+}
+
 void AccountStatementScreenState::cancelPicker()
 {
     if (!picker_)

@@ -108,9 +108,10 @@ class AccountStatementScreenState : public QObject
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
     Q_PROPERTY(bool pickerOpen READ pickerOpen NOTIFY pickerChanged)
     Q_PROPERTY(QString pickerHelp READ pickerHelp NOTIFY pickerChanged)
-    Q_PROPERTY(QDate pickerMinimum READ pickerMinimum NOTIFY pickerChanged)
-    Q_PROPERTY(QDate pickerMaximum READ pickerMaximum NOTIFY pickerChanged)
-    Q_PROPERTY(QDate pickerInitial READ pickerInitial NOTIFY pickerChanged)
+    // Days as {year, month, day}: a QDate would reach QML as an instant.
+    Q_PROPERTY(QVariantMap pickerMinimum READ pickerMinimumValue NOTIFY pickerChanged)
+    Q_PROPERTY(QVariantMap pickerMaximum READ pickerMaximumValue NOTIFY pickerChanged)
+    Q_PROPERTY(QVariantMap pickerInitial READ pickerInitialValue NOTIFY pickerChanged)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -197,6 +198,10 @@ public:
     QDate pickerMinimum() const { return picker_ ? picker_->minimum : QDate(); }
     QDate pickerMaximum() const { return picker_ ? picker_->maximum : QDate(); }
     QDate pickerInitial() const { return picker_ ? picker_->initial : QDate(); }
+    QVariantMap pickerMinimumValue() const { return dayValue(pickerMinimum()); }
+    QVariantMap pickerMaximumValue() const { return dayValue(pickerMaximum()); }
+    QVariantMap pickerInitialValue() const { return dayValue(pickerInitial()); }
+    static QVariantMap dayValue(const QDate &day);
 
     const std::optional<PendingStatement> &pendingRequest() const { return pending_; }
     const std::optional<StatementTerms> &terms() const { return terms_; }
@@ -209,7 +214,8 @@ public:
     Q_INVOKABLE void selectRouteAccount();
     Q_INVOKABLE void setCurrency(const QString &currency);
     Q_INVOKABLE void pickDay(bool lastDay);
-    Q_INVOKABLE void chooseDay(const QDate &day);
+    void chooseDay(const QDate &day);
+    Q_INVOKABLE void chooseDay(int year, int month, int day) { chooseDay(QDate(year, month, day)); }
     Q_INVOKABLE void cancelPicker();
     Q_INVOKABLE void requestQuote();
     Q_INVOKABLE void confirmTerms();
