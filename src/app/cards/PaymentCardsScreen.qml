@@ -58,13 +58,18 @@ ZorvaneSliverScaffold {
             objectName: "cards-retry"
             visible: root.screenState.failed
             text: "Réessayer l’historique des cartes"
-            icon.source: ""
-            flat: false
             enabled: !root.screenState.loading
+            Accessible.name: text
+            background: Rectangle {
+                radius: 12
+                color: "transparent"
+                border.color: ZorvaneTheme.palette.primary
+                opacity: parent.enabled ? 1 : 0.5
+            }
             contentItem: RowLayout {
                 spacing: 8
                 ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.primary }
-                Label { text: "Réessayer l’historique des cartes"; color: ZorvaneTheme.palette.primary }
+                Label { text: "Réessayer l’historique des cartes"; color: ZorvaneTheme.palette.primary; font.bold: true }
             }
             onClicked: root.screenState.reload()
         }
@@ -94,8 +99,8 @@ ZorvaneSliverScaffold {
                         ColumnLayout {
                             spacing: 2
                             Layout.fillWidth: true
-                            Label { text: modelData.title; textFormat: Text.PlainText; color: ZorvaneTheme.palette.textPrimary; font.bold: true }
-                            Label { text: modelData.subtitle; textFormat: Text.PlainText; color: ZorvaneTheme.palette.textSecondary }
+                            Label { text: modelData.title; textFormat: Text.PlainText; color: ZorvaneTheme.palette.textPrimary; font.bold: true; Layout.fillWidth: true }
+                            Label { text: modelData.subtitle; textFormat: Text.PlainText; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
                         }
                     }
                 }
