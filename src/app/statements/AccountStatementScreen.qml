@@ -50,8 +50,17 @@ ZorvaneSliverScaffold {
                     highlighted: accountPicker.highlightedIndex === index
                     contentItem: Label { text: parent.text; elide: Text.ElideRight; color: ZorvaneTheme.palette.textPrimary }
                 }
+                implicitHeight: 44
+                background: Rectangle {
+                    implicitHeight: 44
+                    radius: 12
+                    color: ZorvaneTheme.palette.surface
+                    border.color: ZorvaneTheme.palette.border
+                    opacity: accountPicker.enabled ? 1 : 0.6
+                }
                 contentItem: Label {
                     leftPadding: 12
+                    rightPadding: 28
                     text: accountPicker.displayText
                     elide: Text.ElideRight
                     verticalAlignment: Text.AlignVCenter
@@ -67,7 +76,7 @@ ZorvaneSliverScaffold {
                 color: ZorvaneTheme.palette.textPrimary
                 Layout.fillWidth: true
             }
-            Button {
+            StatementChip {
                 objectName: "statements-select-account"
                 visible: root.screenState.showSelectRouteAccount
                 enabled: !root.screenState.accountsLoading
@@ -140,17 +149,17 @@ ZorvaneSliverScaffold {
                     Flow {
                         spacing: 8
                         Layout.fillWidth: true
-                        Button {
+                        StatementChip {
                             objectName: "statements-verify"
                             text: "Vérifier le résultat"
                             enabled: !root.screenState.busy
                             onClicked: root.screenState.verifyPending()
                         }
-                        Button {
+                        StatementChip {
                             objectName: "statements-resume"
                             visible: root.screenState.canResume
                             text: "Reprendre la confirmation"
-                            highlighted: true
+                            selected: true
                             enabled: !root.screenState.busy
                             onClicked: root.screenState.resumePending()
                         }
@@ -182,13 +191,11 @@ ZorvaneSliverScaffold {
                         spacing: 8
                         Repeater {
                             model: [{ code: "USD", label: "USD" }, { code: "CDF", label: "FC" }]
-                            delegate: Button {
+                            delegate: StatementChip {
                                 required property var modelData
                                 objectName: "statements-currency-" + modelData.code
                                 text: modelData.label
-                                checkable: true
-                                checked: root.screenState.currency === modelData.code
-                                highlighted: checked
+                                selected: root.screenState.currency === modelData.code
                                 enabled: !root.screenState.busy
                                 onClicked: root.screenState.setCurrency(modelData.code)
                             }
@@ -197,13 +204,13 @@ ZorvaneSliverScaffold {
                     Flow {
                         spacing: 8
                         Layout.fillWidth: true
-                        Button {
+                        StatementChip {
                             objectName: "statements-from"
                             text: root.screenState.fromText
                             enabled: root.screenState.canPickDays
                             onClicked: root.screenState.pickDay(false)
                         }
-                        Button {
+                        StatementChip {
                             objectName: "statements-to"
                             text: root.screenState.toText
                             enabled: root.screenState.canPickDays
@@ -316,12 +323,11 @@ ZorvaneSliverScaffold {
                             onSave: root.screenState.savePdf(modelData.id)
                         }
                     }
-                    Button {
+                    StatementChip {
                         objectName: "statements-more"
                         visible: root.screenState.hasMore
                         enabled: !root.screenState.busy
                         text: "Voir les relevés suivants"
-                        flat: true
                         Layout.fillWidth: true
                         onClicked: root.screenState.loadMore()
                     }

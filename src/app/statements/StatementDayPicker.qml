@@ -18,6 +18,20 @@ Dialog {
     width: Math.min(360, (parent ? parent.width : 360) - 32)
     title: root.help
     standardButtons: Dialog.NoButton
+    padding: 16
+    background: Rectangle {
+        radius: 16
+        color: ZorvaneTheme.palette.surface
+        border.color: ZorvaneTheme.palette.border
+    }
+    header: Label {
+        text: root.help
+        padding: 16
+        bottomPadding: 0
+        font.bold: true
+        font.pixelSize: 16
+        color: ZorvaneTheme.palette.textPrimary
+    }
 
     function daysIn(y, m) { return new Date(y, m, 0).getDate() }
 
@@ -59,11 +73,11 @@ Dialog {
         RowLayout {
             Layout.fillWidth: true
             Item { Layout.fillWidth: true }
-            Button { objectName: "picker-cancel"; text: "Annuler"; flat: true; onClicked: root.reject() }
-            Button {
+            StatementChip { objectName: "picker-cancel"; text: "Annuler"; onClicked: root.reject() }
+            StatementChip {
                 objectName: "picker-choose"
                 text: "Choisir"
-                highlighted: true
+                selected: true
                 onClicked: {
                     root.chosen(year.value, month.value, day.value)
                     root.accept()
