@@ -1,6 +1,7 @@
 #include "statements/statement_records.h"
 
 #include "client/core/identifiers.h"
+#include "client/records/dashboard_snapshot.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -193,17 +194,12 @@ void StatementPricing::writeTo(OrderedJson &object) const
 
 std::optional<QString> StatementPricing::publicTierName(const QString &code)
 {
-    if (code == u"basic")
-        return QStringLiteral("Basic");
-    if (code == u"silver")
-        return QStringLiteral("Silver");
-    if (code == u"gold")
-        return QStringLiteral("Gold");
-    if (code == u"platinum")
-        return QStringLiteral("Platinum");
-    if (code == u"diamond")
-        return QStringLiteral("Diamant");
-    return std::nullopt;
+    // The five tiers whose names statements show, named as everywhere else.
+    static const QStringList named = {QStringLiteral("basic"), QStringLiteral("silver"), QStringLiteral("gold"),
+                                      QStringLiteral("platinum"), QStringLiteral("diamond")};
+    if (!named.contains(code))
+        return std::nullopt;
+    return DashboardProfile::tierLabel(code);
 }
 
 StatementTerms StatementTerms::parse(const OrderedJson &value)

@@ -61,6 +61,22 @@ struct Page {
     AccountStatementScreenState state;
 };
 
+// One page over a fresh fixture, with its PIN script and its clock.
+struct Scene {
+    explicit Scene(SecureStore *store, QDateTime at = QDateTime::currentDateTimeUtc(), FileSelector *files = nullptr)
+        : f(store)
+        , now(std::move(at))
+        , page(std::make_unique<Page>(f, &pin, &now, files))
+    {
+    }
+    AccountStatementScreenState &state() { return page->state; }
+
+    Fixture f;
+    QDateTime now;
+    PinScript pin;
+    std::unique_ptr<Page> page;
+};
+
 // Answers the history of one exact period with `statements`, any other
 // history with `list`.
 void serveHistory(FakeWalletService &fake, QJsonArray list, QJsonArray exact = {})
@@ -70,6 +86,20 @@ void serveHistory(FakeWalletService &fake, QJsonArray list, QJsonArray exact = {
             return FakeResponse::json(historyReply(exact));
         return FakeResponse::json(historyReply(list));
     });
+}
+
+// Loads the page, then asks the quote of its present period (one that
+// expires at `expiry`); true once the terms are shown.
+bool quoteShown(Fixture &f, AccountStatementScreenState &state,
+                const QDateTime &expiry = QDateTime::currentDateTimeUtc().addSecs(600))
+{
+    if (!settle(state))
+        return false;
+    f.fake().on("POST", quotePath, FakeResponse::json(termsReply(state.firstDay().toString(Qt::ISODate),
+                                                                 state.lastDay().toString(Qt::ISODate),
+                                                                 QStringLiteral("USD"), expiry)));
+    state.requestQuote();
+    return settle(state) && state.hasTerms();
 }
 
 } // namespace
@@ -138,13 +168,10 @@ private Q_SLOTS:
     // the issued statement, then the entry forgotten.
     void purchase()
     {
-        Fixture f(store_.get());
-        QVERIFY(f.started);
-        QDateTime now = QDateTime::currentDateTimeUtc();
-        PinScript pin;
-        serveHistory(f.fake(), QJsonArray{statement(1)});
-        Page page(f, &pin, &now);
-        AccountStatementScreenState &state = page.state;
+        Scene s(store_.get());
+        QVERIFY(s.f.started);
+        serveHistory(s.f.fake(), QJsonArray{statement(1)});
+        AccountStatementScreenState &state = s.state();
         QVERIFY(settle(state));
         QVERIFY2(state.ready(), qPrintable(state.errorText()));
         QVERIFY(state.canQuote());
@@ -154,9 +181,9 @@ private Q_SLOTS:
 
         const QString from = state.firstDay().toString(Qt::ISODate);
         const QString to = state.lastDay().toString(Qt::ISODate);
-        f.fake().on("POST", quotePath, FakeResponse::json(termsReply(from, to, QStringLiteral("CDF"))));
+        s.f.fake().on("POST", quotePath, FakeResponse::json(termsReply(from, to, QStringLiteral("CDF"))));
         // The franc history holds no dollar statement.
-        serveHistory(f.fake(), QJsonArray{statement(8, "2024-01-01", "2024-01-31", "CDF")});
+        serveHistory(s.f.fake(), QJsonArray{statement(8, "2024-01-01", "2024-01-31", "CDF")});
         state.setCurrency(QStringLiteral("CDF"));
         QVERIFY(settle(state));
         QCOMPARE(state.statementsTitle(), QStringLiteral("Relevés émis · FC"));
@@ -167,28 +194,28 @@ private Q_SLOTS:
         QVERIFY(state.termsLines().contains(QStringLiteral("Taux Zorvane fixé pour ce devis : 1 USD = 2 850,5 FC.")));
 
         SecureStore *secure = store_.get();
-        const QString key = AccountStatementService::storageKey(f.scope());
+        const QString key = AccountStatementService::storageKey(s.f.scope());
         QString storedWhenSent;
-        f.fake().on("POST", confirmPath, [&](const RecordedRequest &request) {
+        s.f.fake().on("POST", confirmPath, [&](const RecordedRequest &request) {
             storedWhenSent = runTask(secure->read(key)).value;
             const QJsonObject body = request.json();
             if (!storedWhenSent.contains(body.value("idempotency_key").toString()))
                 return FakeResponse::raw(500, "{}");
             return FakeResponse::json({{"success", true}, {"statement", statement(7, from, to, "CDF")}});
         });
-        serveHistory(f.fake(), QJsonArray{statement(7, from, to, "CDF"), statement(8, "2024-01-01", "2024-01-31", "CDF")});
-        const int historyLoads = f.fake().countOf("GET", statementsPath);
+        serveHistory(s.f.fake(), QJsonArray{statement(7, from, to, "CDF"), statement(8, "2024-01-01", "2024-01-31", "CDF")});
+        const int historyLoads = s.f.fake().countOf("GET", statementsPath);
         state.confirmTerms();
         QVERIFY(settle(state));
-        QCOMPARE(pin.asked, 1);
-        QCOMPARE(pin.title, QStringLiteral("Confirmer l’achat du relevé"));
-        const QStringList lines = pin.subtitle.split(u'\n');
+        QCOMPARE(s.pin.asked, 1);
+        QCOMPARE(s.pin.title, QStringLiteral("Confirmer l’achat du relevé"));
+        const QStringList lines = s.pin.subtitle.split(u'\n');
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines.at(1), QStringLiteral("Compte débité : Compte courant · ") + AccountsFixture::numberFor(QStringLiteral("acc-1")));
         QCOMPARE(lines.at(2), QStringLiteral("Total à débiter : 4 275,75 FC"));
         QVERIFY2(state.errorText().isEmpty(), qPrintable(state.errorText()));
-        QCOMPARE(f.fake().countOf("POST", confirmPath), 1);
-        const QJsonObject body = f.fake().requestsTo("POST", confirmPath).first().json();
+        QCOMPARE(s.f.fake().countOf("POST", confirmPath), 1);
+        const QJsonObject body = s.f.fake().requestsTo("POST", confirmPath).first().json();
         QCOMPARE(body.value("quote_id").toString(), quoteId);
         QCOMPARE(body.value("transaction_pin").toString(), QStringLiteral("4821"));
         QVERIFY(storedWhenSent.contains(body.value("idempotency_key").toString()));
@@ -196,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(state.noticeText(), AccountStatementScreenState::availableText);
         QVERIFY(!state.hasPending());
         QVERIFY(runTask(secure->read(key)).missing());
-        QVERIFY(f.fake().countOf("GET", statementsPath) > historyLoads);
+        QVERIFY(s.f.fake().countOf("GET", statementsPath) > historyLoads);
         // The issued statement is shown once, above the list.
         QCOMPARE(state.statementRows().size(), 1);
     }
@@ -212,32 +239,24 @@ private Q_SLOTS:
     void nothingLeavesWithoutPin()
     {
         QFETCH(bool, switchAccount);
-        Fixture f(store_.get());
-        QVERIFY(f.started);
-        QDateTime now = QDateTime::currentDateTimeUtc();
-        PinScript pin;
-        serveHistory(f.fake(), {});
-        Page page(f, &pin, &now);
-        AccountStatementScreenState &state = page.state;
-        QVERIFY(settle(state));
-        f.fake().on("POST", quotePath, FakeResponse::json(termsReply(state.firstDay().toString(Qt::ISODate),
-                                                                     state.lastDay().toString(Qt::ISODate))));
-        state.requestQuote();
-        QVERIFY(settle(state));
-        QVERIFY(state.hasTerms());
+        Scene s(store_.get());
+        QVERIFY(s.f.started);
+        serveHistory(s.f.fake(), {});
+        AccountStatementScreenState &state = s.state();
+        QVERIFY(quoteShown(s.f, state));
         if (switchAccount) {
-            f.serveAccounts(QStringLiteral("acc-2"), 4);
-            MoneyAccountsProvider *accounts = f.accounts.get();
-            pin.whileOpen = [accounts] { runTask(accounts->selectAccount(QStringLiteral("acc-2"))); };
+            s.f.serveAccounts(QStringLiteral("acc-2"), 4);
+            MoneyAccountsProvider *accounts = s.f.accounts.get();
+            s.pin.whileOpen = [accounts] { runTask(accounts->selectAccount(QStringLiteral("acc-2"))); };
         } else {
-            pin.answer.reset();
+            s.pin.answer.reset();
         }
-        f.fake().on("POST", confirmPath, FakeResponse::json({{"success", true}}));
+        s.f.fake().on("POST", confirmPath, FakeResponse::json({{"success", true}}));
         state.confirmTerms();
         QVERIFY(settle(state));
-        QCOMPARE(pin.asked, 1);
-        QCOMPARE(f.fake().countOf("POST", confirmPath), 0);
-        QVERIFY(runTask(store_->read(AccountStatementService::storageKey(f.scope()))).missing());
+        QCOMPARE(s.pin.asked, 1);
+        QCOMPARE(s.f.fake().countOf("POST", confirmPath), 0);
+        QVERIFY(runTask(store_->read(AccountStatementService::storageKey(s.f.scope()))).missing());
         QCOMPARE(state.hasTerms(), !switchAccount);
     }
 
@@ -257,12 +276,9 @@ private Q_SLOTS:
             serveHistory(f.fake(), {});
             Page page(f, &pin, &now);
             AccountStatementScreenState &state = page.state;
-            QVERIFY(settle(state));
+            QVERIFY(quoteShown(f, state));
             from = state.firstDay().toString(Qt::ISODate);
             to = state.lastDay().toString(Qt::ISODate);
-            f.fake().on("POST", quotePath, FakeResponse::json(termsReply(from, to)));
-            state.requestQuote();
-            QVERIFY(settle(state));
             f.fake().on("POST", confirmPath, FakeResponse::dropped());
             state.confirmTerms();
             QVERIFY(settle(state));
@@ -310,78 +326,55 @@ private Q_SLOTS:
     // forgotten when nothing was issued.
     void refusedQuoteIsForgotten()
     {
-        Fixture f(store_.get());
-        QVERIFY(f.started);
-        QDateTime now = QDateTime::currentDateTimeUtc();
-        PinScript pin;
-        serveHistory(f.fake(), {});
-        Page page(f, &pin, &now);
-        AccountStatementScreenState &state = page.state;
-        QVERIFY(settle(state));
-        f.fake().on("POST", quotePath, FakeResponse::json(termsReply(state.firstDay().toString(Qt::ISODate),
-                                                                     state.lastDay().toString(Qt::ISODate))));
-        state.requestQuote();
-        QVERIFY(settle(state));
-        f.fake().on("POST", confirmPath,
+        Scene s(store_.get());
+        QVERIFY(s.f.started);
+        serveHistory(s.f.fake(), {});
+        AccountStatementScreenState &state = s.state();
+        QVERIFY(quoteShown(s.f, state));
+        s.f.fake().on("POST", confirmPath,
                     FakeResponse::raw(409, R"({"success":false,"error":"Devis expiré.","error_code":"quote_expired"})"));
         state.confirmTerms();
         QVERIFY(settle(state));
         QVERIFY(state.errorText().isEmpty());
         QCOMPARE(state.noticeText(), AccountStatementScreenState::quoteUnusableText);
         QVERIFY(!state.hasPending());
-        QVERIFY(runTask(store_->read(AccountStatementService::storageKey(f.scope()))).missing());
+        QVERIFY(runTask(store_->read(AccountStatementService::storageKey(s.f.scope()))).missing());
         QVERIFY(state.canQuote());
     }
 
     void expiry()
     {
-        Fixture f(store_.get());
-        QVERIFY(f.started);
-        QDateTime now = QDateTime::currentDateTimeUtc();
-        PinScript pin;
-        serveHistory(f.fake(), {});
-        Page page(f, &pin, &now);
-        AccountStatementScreenState &state = page.state;
-        QVERIFY(settle(state));
-        const QString from = state.firstDay().toString(Qt::ISODate);
-        const QString to = state.lastDay().toString(Qt::ISODate);
-        f.fake().on("POST", quotePath, FakeResponse::json(termsReply(from, to, QStringLiteral("USD"), now.addSecs(60))));
-        state.requestQuote();
-        QVERIFY(settle(state));
-        QVERIFY(state.hasTerms());
+        Scene s(store_.get());
+        QVERIFY(s.f.started);
+        serveHistory(s.f.fake(), {});
+        AccountStatementScreenState &state = s.state();
+        QVERIFY(quoteShown(s.f, state, s.now.addSecs(60)));
         // Past the expiry before the timer fired: no PIN dialog.
-        now = now.addSecs(61);
+        s.now = s.now.addSecs(61);
         state.confirmTerms();
         QVERIFY(settle(state));
-        QCOMPARE(pin.asked, 0);
+        QCOMPARE(s.pin.asked, 0);
         QVERIFY(!state.hasTerms());
         QCOMPARE(state.noticeText(), AccountStatementScreenState::expiredText);
 
         // The timer alone takes the terms away.
-        now = QDateTime::currentDateTimeUtc();
-        f.fake().on("POST", quotePath,
-                    FakeResponse::json(termsReply(from, to, QStringLiteral("USD"), now.addMSecs(300))));
-        state.requestQuote();
-        QVERIFY(settle(state));
-        QVERIFY(state.hasTerms());
-        now = now.addSecs(1);
+        s.now = QDateTime::currentDateTimeUtc();
+        QVERIFY(quoteShown(s.f, state, s.now.addMSecs(300)));
+        s.now = s.now.addSecs(1);
         QTRY_VERIFY(!state.hasTerms());
         QCOMPARE(state.noticeText(), AccountStatementScreenState::expiredText);
     }
 
     void loadMoreShowsEachOnce()
     {
-        Fixture f(store_.get());
-        QVERIFY(f.started);
-        QDateTime now = QDateTime::currentDateTimeUtc();
-        PinScript pin;
-        f.fake().on("GET", statementsPath, [](const RecordedRequest &request) {
+        Scene s(store_.get());
+        QVERIFY(s.f.started);
+        s.f.fake().on("GET", statementsPath, [](const RecordedRequest &request) {
             if (request.query().queryItemValue("offset") == u"2")
                 return FakeResponse::json(historyReply(QJsonArray{statement(2), statement(3)}));
             return FakeResponse::json(historyReply(QJsonArray{statement(1), statement(2)}, true));
         });
-        Page page(f, &pin, &now);
-        AccountStatementScreenState &state = page.state;
+        AccountStatementScreenState &state = s.state();
         QVERIFY(settle(state));
         QVERIFY(state.hasMore());
         state.loadMore();
@@ -395,13 +388,10 @@ private Q_SLOTS:
 
     void periodChoice()
     {
-        Fixture f(store_.get());
-        QVERIFY(f.started);
-        QDateTime now(QDate(2024, 6, 1), QTime(10, 0), Qt::UTC);
-        PinScript pin;
-        serveHistory(f.fake(), {});
-        Page page(f, &pin, &now);
-        AccountStatementScreenState &state = page.state;
+        Scene s(store_.get(), QDateTime(QDate(2024, 6, 1), QTime(10, 0), Qt::UTC));
+        QVERIFY(s.f.started);
+        serveHistory(s.f.fake(), {});
+        AccountStatementScreenState &state = s.state();
         QVERIFY(settle(state));
         state.pickDay(false);
         QCOMPARE(state.pickerHelp(), QStringLiteral("Date de début · Kinshasa"));
@@ -452,13 +442,11 @@ private Q_SLOTS:
         QFETCH(QByteArray, type);
         QFETCH(QString, error);
         QFETCH(QString, notice);
-        Fixture f(store_.get());
-        QVERIFY(f.started);
-        QDateTime now = QDateTime::currentDateTimeUtc();
-        PinScript pin;
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("releve.pdf"));
         ScriptedFileSelector files;
+        Scene s(store_.get(), QDateTime::currentDateTimeUtc(), &files);
+        QVERIFY(s.f.started);
         if (answer == u"file" || answer == u"existing")
             files.saveAnswers.append(target);
         else if (answer == u"unwritable")
@@ -468,11 +456,10 @@ private Q_SLOTS:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write(QByteArray(100000, 'x'));
         }
-        serveHistory(f.fake(), QJsonArray{statement(1)});
+        serveHistory(s.f.fake(), QJsonArray{statement(1)});
         const QByteArray pdf = type == "text/html" ? QByteArray("<html><body>Session</body></html>") : realPdf();
-        f.fake().on("GET", statementsPath + "/" + statementId(1).toLatin1() + "/pdf", pdfAnswer(pdf, type));
-        Page page(f, &pin, &now, &files);
-        AccountStatementScreenState &state = page.state;
+        s.f.fake().on("GET", statementsPath + "/" + statementId(1).toLatin1() + "/pdf", pdfAnswer(pdf, type));
+        AccountStatementScreenState &state = s.state();
         QVERIFY(settle(state));
         state.savePdf(statementId(1));
         QVERIFY(settle(state));
