@@ -322,6 +322,27 @@ private Q_SLOTS:
         QVERIFY(runTask(store_->read(AccountStatementService::storageKey(f.scope()))).missing());
     }
 
+    // A period bought before: the quote hands back the statement itself.
+    void quoteOfAnIssuedPeriod()
+    {
+        Scene s(store_.get());
+        QVERIFY(s.f.started);
+        serveHistory(s.f.fake(), {});
+        AccountStatementScreenState &state = s.state();
+        QVERIFY(settle(state));
+        const QString from = state.firstDay().toString(Qt::ISODate);
+        const QString to = state.lastDay().toString(Qt::ISODate);
+        s.f.fake().on("POST", quotePath,
+                      FakeResponse::json({{"success", true}, {"currency", "USD"}, {"period_from", from}, {"period_to", to},
+                                          {"already_issued", true}, {"statement", statement(3, from, to)}}));
+        state.requestQuote();
+        QVERIFY(settle(state));
+        QVERIFY(!state.hasTerms());
+        QCOMPARE(state.issuedRow().value("id").toString(), statementId(3));
+        QCOMPARE(state.noticeText(), AccountStatementScreenState::alreadyIssuedText);
+        QVERIFY(state.showQuoteButton());
+    }
+
     // A refusal that ends the quote: the purchase is verified, then
     // forgotten when nothing was issued.
     void refusedQuoteIsForgotten()
