@@ -219,6 +219,8 @@ private Q_SLOTS:
         QCOMPARE(body.value("quote_id").toString(), quoteId);
         QCOMPARE(body.value("transaction_pin").toString(), QStringLiteral("4821"));
         QVERIFY(storedWhenSent.contains(body.value("idempotency_key").toString()));
+        // The PIN goes into the request only, never into the store.
+        QVERIFY(!storedWhenSent.contains(QStringLiteral("4821")));
         QCOMPARE(state.issuedRow().value("id").toString(), statementId(7));
         QCOMPARE(state.noticeText(), AccountStatementScreenState::availableText);
         QVERIFY(!state.hasPending());
