@@ -14,7 +14,6 @@ ZorvaneSliverScaffold {
     title: "Historique des cartes bancaires"
     maxContentWidth: 1280
     refreshEnabled: root.screenState.shown
-    refreshing: root.screenState.loading
     onRefreshRequested: root.screenState.reload()
 
     ColumnLayout {

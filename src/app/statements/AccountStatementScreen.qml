@@ -15,7 +15,6 @@ ZorvaneSliverScaffold {
 
     title: "Relevés de compte"
     refreshEnabled: true
-    refreshing: root.screenState.busy
     onRefreshRequested: root.screenState.pullToRefresh()
 
     ColumnLayout {
