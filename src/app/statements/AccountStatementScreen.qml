@@ -57,6 +57,13 @@ ZorvaneSliverScaffold {
                     border.color: ZorvaneTheme.palette.border
                     opacity: accountPicker.enabled ? 1 : 0.6
                 }
+                indicator: ZorvaneIcon {
+                    x: accountPicker.width - width - 10
+                    y: (accountPicker.height - height) / 2
+                    name: "unfold_more"
+                    size: 16
+                    color: ZorvaneTheme.palette.textSecondary
+                }
                 contentItem: Label {
                     leftPadding: 12
                     rightPadding: 28

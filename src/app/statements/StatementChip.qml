@@ -12,13 +12,13 @@ Button {
     implicitHeight: 40
     leftPadding: 14
     rightPadding: 14
+    opacity: enabled ? 1 : 0.5
     Accessible.name: text
     background: Rectangle {
         radius: 20
         color: root.selected ? WidgetStyle.tint(ZorvaneTheme.palette.primary, 0.18, ZorvaneTheme.palette.surface)
                              : ZorvaneTheme.palette.surface
         border.color: root.selected ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.border
-        opacity: root.enabled ? 1 : 0.5
     }
     contentItem: Label {
         text: root.text
