@@ -456,6 +456,52 @@ private Q_SLOTS:
         QCOMPARE(f.service().countOf("POST", "/v1/withdrawals/resolve-destination"), 1);
     }
 
+    // Another currency after a scan reloads the list and resolves the same
+    // QR again; a point that does not serve it leaves nothing chosen.
+    void currencyChangeResolvesTheScanAgain()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        QJsonObject none = options();
+        QJsonArray closed{QJsonObject{{"agency_id", "ag-3"}, {"agency_name", "Cabine Ngaliema"}, {"ready", false},
+                                      {"reason", "Caisse CDF vide"}}};
+        none.insert(QStringLiteral("cabines"), closed);
+        f.service().on("GET", optionsPath, [none](const RecordedRequest &request) {
+            return FakeResponse::json(request.query().queryItemValue(QStringLiteral("currency")) == u"CDF" ? none
+                                                                                                            : options());
+        });
+        f.service().on("POST", "/v1/withdrawals/resolve-destination", [](const RecordedRequest &request) {
+            if (request.json().value(QStringLiteral("currency")).toString() == u"CDF")
+                return FakeResponse::json({{"success", true},
+                                           {"destination", QJsonObject{{"channel", "cabine"}, {"ready", false},
+                                                                       {"agency_id", "ag-1"}}}});
+            return FakeResponse::json({{"success", true},
+                                       {"destination", QJsonObject{{"channel", "cabine"}, {"ready", true},
+                                                                   {"agency_id", "ag-1"}}}});
+        });
+        Page page(f);
+        QVERIFY(page.ready());
+        page.state.startScan();
+        page.state.acceptScan(*ZorvaneQrPayload::parse(u"ZORVANE:CABINE:ag-1"));
+        QVERIFY(page.settle());
+        QVERIFY(page.state.qrConfirmed());
+        page.state.chooseCurrency(QStringLiteral("CDF"));
+        QVERIFY(page.settle());
+        QCOMPARE(f.service().countOf("POST", "/v1/withdrawals/resolve-destination"), 2);
+        QCOMPARE(page.state.errorText(), ApiWithdrawalDataSource::pointRefusedText);
+        QVERIFY(page.state.pointId().isEmpty());
+        QVERIFY(!page.state.qrConfirmed());
+        QCOMPARE(page.state.amountLabel(), QStringLiteral("Montant à recevoir (CDF)"));
+        // No point is ready: the first one's reason, and none can be chosen.
+        QTRY_COMPARE(page.state.hintText(), QStringLiteral("Caisse CDF vide"));
+        page.state.choosePoint(QStringLiteral("ag-3"));
+        QVERIFY(page.state.pointId().isEmpty());
+        page.state.setAmountText(QStringLiteral("1000"));
+        page.state.prepare();
+        QCOMPARE(page.state.errorText(), WithdrawScreenState::choosePointText);
+        QCOMPARE(f.service().countOf("POST", quotePath), 0);
+    }
+
     // Opened from the QR hub with a scanned cash point while the list is
     // slow: the scanned point alone is shown, chosen and confirmed.
     void initialPointWithASlowList()
