@@ -131,8 +131,5 @@ ZorvaneSliverScaffold {
     DepositNotice {
         objectName: "deposit-notice"
         text: root.screenState.noticeText
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
     }
 }
