@@ -59,6 +59,9 @@ Dialog {
                     required property int index
                     Layout.fillWidth: true
                     onClicked: root.chooserState.choose(index)
+                    background: Rectangle {
+                        color: parent.hovered ? ZorvaneTheme.palette.surfaceAlt : "transparent"
+                    }
                     contentItem: RowLayout {
                         spacing: 8
                         ColumnLayout {

@@ -34,7 +34,7 @@ Text {
         // statements and cards:
         // withdrawals:
         // deposits:
-        "payments": "¤", "map": "⌖", "attach_file": "⎘", "receipt": "▤",
+        "payments": "¤", "map": "⚑", "attach_file": "⊕", "receipt": "▤",
         // contacts:
         // protection:
         // appearance:

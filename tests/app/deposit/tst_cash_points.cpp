@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <ctime>
 #include <QUrlQuery>
 
 namespace {
@@ -271,6 +273,34 @@ private Q_SLOTS:
         QVERIFY(state.locations().isEmpty());
         for (const RecordedRequest &request : f.service().requestsTo("GET", directory))
             QCOMPARE(request.query().queryItemValue("search"), QString());
+    }
+
+    // Availability answers are written in the device's own time.
+    void localDate_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Kinshasa") << QByteArray("Africa/Kinshasa") << "2026-12-15T23:30:00Z" << "16/12/2026 à 00:30";
+        QTest::newRow("UTC") << QByteArray("UTC") << "2026-12-15T23:30:00Z" << "15/12/2026 à 23:30";
+        QTest::newRow("offset given") << QByteArray("UTC") << "2026-12-16T00:30:00+01:00" << "15/12/2026 à 23:30";
+        QTest::newRow("unreadable") << QByteArray("UTC") << "demain" << "délai indiqué";
+    }
+    void localDate()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        const QByteArray before = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        const QString text = CashAvailabilityScreenState::localDate(OrderedJson(value));
+        if (before.isEmpty())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", before);
+        tzset();
+        QCOMPARE(text, shown);
     }
 
     void requestAmount_data()

@@ -107,8 +107,14 @@ private Q_SLOTS:
         state->copyQr();
         QCOMPARE(state->noticeText(), QStringLiteral("Contenu du QR copié"));
         state->scanPoint();
+        // The page opened the shared scanner sheet; its payload comes back.
+        auto *sheet = page->property("scannerSheet").value<QObject *>();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->property("opened").toBool());
         state->acceptScannedPoint(*ZorvaneQrPayload::parse(QStringLiteral("ZORVANE:BANK_BRANCH:br-3")));
+        QMetaObject::invokeMethod(sheet, "close");
         QTRY_VERIFY(state->hasPoint());
+        QTRY_VERIFY(!sheet->property("visible").toBool());
         state->setAmountText(QStringLiteral("12,505"));
         QVERIFY(harness.render(440, 1500));
         QML_VERIFY_NO_WARNINGS(harness);
