@@ -60,8 +60,7 @@ ColumnLayout {
                         required property string modelData
                         objectName: "deposit-currency-" + modelData
                         text: modelData
-                        checkable: true
-                        checked: root.screenState.currency === modelData
+                        highlighted: root.screenState.currency === modelData
                         enabled: !root.screenState.busy
                         onClicked: root.screenState.chooseCurrency(modelData)
                     }
