@@ -243,30 +243,36 @@ QCoro::Task<> CashAvailabilityScreenState::load(bool next)
     } catch (...) {
         failure = connectionFailed;
     }
-    if (!self || !alive_)
+    if (!self || !settle(user, failure))
         co_return;
-    loading_ = false;
-    if (!stillFor(user)) {
-        Q_EMIT changed();
-        co_return;
-    }
-    if (failure) {
-        error_ = *failure;
+    if (next) {
+        for (OrderedJson &location : found)
+            locations_.push_back(std::move(location));
     } else {
-        if (next) {
-            for (OrderedJson &location : found)
-                locations_.push_back(std::move(location));
-        } else {
-            locations_ = std::move(found);
-        }
-        requests_ = std::move(asked);
-        hasMore_ = more;
-        if (!selected_ && !initialId_.isEmpty())
-            selected_ = initialId_;
-        if (!selectedLocation())
-            selected_.reset();
+        locations_ = std::move(found);
     }
+    requests_ = std::move(asked);
+    hasMore_ = more;
+    if (!selected_ && !initialId_.isEmpty())
+        selected_ = initialId_;
+    if (!selectedLocation())
+        selected_.reset();
     Q_EMIT changed();
+}
+
+bool CashAvailabilityScreenState::settle(const QString &user, const std::optional<QString> &failure)
+{
+    if (!alive_)
+        return false;
+    loading_ = false;
+    const bool sameUser = stillFor(user);
+    if (sameUser && failure)
+        error_ = *failure;
+    if (!sameUser || failure) {
+        Q_EMIT changed();
+        return false;
+    }
+    return true;
 }
 
 void CashAvailabilityScreenState::send()
@@ -300,18 +306,8 @@ QCoro::Task<> CashAvailabilityScreenState::sendTask(QString user, QString locati
     } catch (...) {
         failure = connectionFailed;
     }
-    if (!self || !alive_)
+    if (!self || !settle(user, failure))
         co_return;
-    loading_ = false;
-    if (!stillFor(user)) {
-        Q_EMIT changed();
-        co_return;
-    }
-    if (failure) {
-        error_ = *failure;
-        Q_EMIT changed();
-        co_return;
-    }
     Q_EMIT changed();
     // Both the directory and "Mes demandes" are read again.
     QCoro::Task<> reloading = load(false);

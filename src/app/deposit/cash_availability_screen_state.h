@@ -88,6 +88,9 @@ private:
     const OrderedJson *selectedLocation() const;
     QString userId() const;
     bool stillFor(const QString &user) const;
+    // Ends a load or a send: clears the loading flag; false when the answer
+    // is to be dropped (the user changed) or failed (its message is shown).
+    bool settle(const QString &user, const std::optional<QString> &failure);
 
     QPointer<AuthProvider> auth_;
     std::unique_ptr<CabineNetworkClient> network_;

@@ -10,6 +10,7 @@
 #include "deposit/deposit_screen_state.h"
 #include "deposit/funding_proof.h"
 #include "deposit/funding_proof_picker_state.h"
+#include "deposit/funding_proof_preview_state.h"
 
 #include "cash/cash_deposit_request_service.h"
 #include "shell/wallet_app.h"
@@ -18,6 +19,8 @@
 #include "support/qml_harness.h"
 #include "support/scripted_platform_services.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -278,6 +281,35 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("funding-proof-picker") + suffix(dark)).isEmpty());
         harness.clear();
+
+        // The proof preview, then the same preview once the session moved.
+        FundingProofPreviewState preview(fixture.f.session.auth.get());
+        QImage proof(600, 400, QImage::Format_RGB32);
+        proof.fill(QColor(QStringLiteral("#E8E2D0")));
+        QByteArray proofBytes;
+        QBuffer proofBuffer(&proofBytes);
+        proofBuffer.open(QIODevice::WriteOnly);
+        proof.save(&proofBuffer, "PNG");
+        QVERIFY(preview.openBytes(proofBytes));
+        QQuickItem *previewItem = harness.loadInline(R"(
+            import QtQuick
+            import Zorvane.Deposit
+            Item {
+                id: host
+                required property FundingProofPreviewState previewState
+                FundingProofPreview { previewState: host.previewState }
+            })", {{"previewState", QVariant::fromValue(&preview)}});
+        QVERIFY2(previewItem, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(440, 600));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("funding-proof-preview") + suffix(dark)).isEmpty());
+        fixture.f.session.auth->lock();
+        QVERIFY(!preview.sessionCurrent());
+        QVERIFY(harness.render(440, 600));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("funding-proof-preview-session") + suffix(dark)).isEmpty());
+        harness.clear();
+        fixture.f.session.auth->unlock();
 
         QQuickItem *mobile = harness.load(QUrl(base + QStringLiteral("MobileMoneyScreen.qml")));
         QVERIFY2(mobile, qPrintable(harness.warnings().join(u'\n')));
