@@ -31,28 +31,21 @@ ZorvaneSliverScaffold {
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
-        Button {
+        DepositButton {
             objectName: "agent-locator-availability"
             visible: !root.screenState.international
+            kind: "outlined"
+            iconName: "schedule"
+            text: "Horaires et disponibilité des espèces"
             Layout.fillWidth: true
-            contentItem: RowLayout {
-                spacing: 8
-                Item { Layout.fillWidth: true }
-                ZorvaneIcon { name: "schedule"; color: ZorvaneTheme.palette.primary }
-                Label { text: "Horaires et disponibilité des espèces"; color: ZorvaneTheme.palette.primary; font.bold: true }
-                Item { Layout.fillWidth: true }
-            }
             onClicked: WidgetNavigator.push("/cash-availability")
         }
-        TextField {
+        DepositTextField {
             objectName: "agent-locator-search"
             placeholderText: "Rechercher une ville ou un point de service"
-            placeholderTextColor: ZorvaneTheme.palette.textSecondary
-            color: ZorvaneTheme.palette.textPrimary
-            leftPadding: 40
+            iconName: "search"
             Layout.fillWidth: true
             onTextEdited: root.screenState.searchText = text
-            ZorvaneIcon { name: "search"; color: ZorvaneTheme.palette.textSecondary; x: 10; anchors.verticalCenter: parent.verticalCenter }
         }
         ProgressBar {
             visible: root.screenState.loading
@@ -89,14 +82,11 @@ ZorvaneSliverScaffold {
                     Label { text: modelData.name; font.pixelSize: 16; font.bold: true; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
                     Label { text: modelData.kind; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
                     Label { text: modelData.address; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
-                    Button {
+                    DepositButton {
                         visible: modelData.mappable
-                        flat: true
-                        contentItem: RowLayout {
-                            spacing: 6
-                            ZorvaneIcon { name: "map"; color: ZorvaneTheme.palette.primary }
-                            Label { text: "Rechercher l’adresse sur la carte"; color: ZorvaneTheme.palette.primary }
-                        }
+                        iconName: "map"
+                        text: "Rechercher l’adresse sur la carte"
+                        leftPadding: 0
                         onClicked: root.screenState.openMap(index)
                     }
                 }

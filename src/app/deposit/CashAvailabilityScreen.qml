@@ -53,10 +53,9 @@ ZorvaneSliverScaffold {
             Layout.fillWidth: true
             onActivated: (index) => root.screenState.select(root.screenState.locations[index].id)
         }
-        Button {
+        DepositButton {
             visible: root.screenState.hasMore
             enabled: !root.screenState.loading
-            flat: true
             text: "Afficher plus de points"
             onClicked: root.screenState.loadMore()
         }
@@ -77,12 +76,10 @@ ZorvaneSliverScaffold {
         RowLayout {
             spacing: 8
             Layout.fillWidth: true
-            TextField {
+            DepositTextField {
                 objectName: "cash-availability-amount"
                 placeholderText: "Montant à retirer"
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
-                color: ZorvaneTheme.palette.textPrimary
-                placeholderTextColor: ZorvaneTheme.palette.textSecondary
                 text: root.screenState.amountText
                 Layout.fillWidth: true
                 onTextEdited: root.screenState.amountText = text

@@ -79,9 +79,8 @@ Dialog {
     }
 
     footer: DialogButtonBox {
-        Button {
+        DepositButton {
             text: "Fermer"
-            flat: true
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }
         background: Item {}

@@ -32,11 +32,10 @@ Popup {
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
-        Button {
+        DepositButton {
             objectName: "notice-action"
             visible: root.actionText !== ""
             text: root.actionText
-            flat: true
             onClicked: root.actionTriggered()
         }
         ToolButton {

@@ -57,19 +57,19 @@ OperationSectionCard {
             wrapMode: TextEdit.Wrap
             Layout.fillWidth: true
         }
-        Button {
+        DepositButton {
             objectName: "deposit-copy-qr"
             text: "Copier le contenu du QR"
             enabled: root.qrText !== ""
-            flat: false
+            kind: "outlined"
+            iconName: "content_copy"
             Layout.alignment: Qt.AlignHCenter
             onClicked: root.copyQrRequested()
         }
-        Button {
+        DepositButton {
             objectName: "deposit-copy-account"
             visible: root.accountLabel !== ""
             text: "Copier le compte"
-            flat: true
             Layout.alignment: Qt.AlignHCenter
             onClicked: root.copyAccountRequested()
         }

@@ -12,20 +12,14 @@ ColumnLayout {
     required property DepositScreenState screenState
     spacing: 12
 
-    Button {
+    DepositButton {
         objectName: "deposit-scan-point"
         visible: !root.screenState.hasRequest
         enabled: !root.screenState.busy
+        kind: "tonal"
+        iconName: "qr_code_scanner"
         text: "Scanner le QR du point de dépôt"
-        icon.source: ""
         Layout.fillWidth: true
-        contentItem: RowLayout {
-            spacing: 8
-            Item { Layout.fillWidth: true }
-            ZorvaneIcon { name: "qr_code_scanner"; color: ZorvaneTheme.palette.primary }
-            Label { text: "Scanner le QR du point de dépôt"; color: ZorvaneTheme.palette.primary; font.bold: true }
-            Item { Layout.fillWidth: true }
-        }
         onClicked: root.screenState.scanPoint()
     }
 
@@ -56,25 +50,24 @@ ColumnLayout {
                 spacing: 8
                 Repeater {
                     model: ["USD", "CDF"]
-                    delegate: Button {
+                    delegate: DepositButton {
                         required property string modelData
                         objectName: "deposit-currency-" + modelData
                         text: modelData
-                        highlighted: root.screenState.currency === modelData
+                        kind: "outlined"
+                        selected: root.screenState.currency === modelData
                         enabled: !root.screenState.busy
                         onClicked: root.screenState.chooseCurrency(modelData)
                     }
                 }
             }
-            TextField {
+            DepositTextField {
                 objectName: "deposit-amount"
                 visible: root.screenState.hasPoint
                 enabled: !root.screenState.busy
                 placeholderText: "Montant prévu (facultatif)"
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 text: root.screenState.amountText
-                color: ZorvaneTheme.palette.textPrimary
-                placeholderTextColor: ZorvaneTheme.palette.textSecondary
                 Layout.fillWidth: true
                 onTextEdited: root.screenState.amountText = text
             }
@@ -121,11 +114,10 @@ ColumnLayout {
         wrapMode: Text.Wrap
         Layout.fillWidth: true
     }
-    Button {
+    DepositButton {
         objectName: "deposit-new-request"
         visible: root.screenState.hasRequest
         enabled: !root.screenState.busy
-        flat: true
         text: "Préparer un autre dépôt"
         onClicked: root.screenState.clearRequest()
     }
@@ -138,10 +130,9 @@ ColumnLayout {
         message: root.screenState.requestError
         Layout.fillWidth: true
     }
-    Button {
+    DepositButton {
         objectName: "deposit-my-requests"
         enabled: !root.screenState.busy
-        flat: true
         text: "Mes demandes de dépôt"
         onClicked: root.screenState.showRequests()
     }

@@ -73,27 +73,14 @@ ColumnLayout {
             }
         }
     }
-    Button {
+    DepositButton {
         objectName: "funding-proof-attach"
         enabled: pickerState.canPick
+        kind: "outlined"
+        iconName: "attach_file"
+        busy: pickerState.busy
+        text: pickerState.hasFile ? "Changer le justificatif" : "Joindre le justificatif"
         Layout.fillWidth: true
-        contentItem: RowLayout {
-            spacing: 8
-            Item { Layout.fillWidth: true }
-            BusyIndicator {
-                visible: pickerState.busy
-                running: visible
-                implicitWidth: 18
-                implicitHeight: 18
-            }
-            ZorvaneIcon { visible: !pickerState.busy; name: "attach_file"; color: ZorvaneTheme.palette.primary }
-            Label {
-                text: pickerState.hasFile ? "Changer le justificatif" : "Joindre le justificatif"
-                color: ZorvaneTheme.palette.primary
-                font.bold: true
-            }
-            Item { Layout.fillWidth: true }
-        }
         onClicked: pickerState.pick()
     }
     Label {
