@@ -13,6 +13,7 @@
 #include "deposit/funding_proof_preview_state.h"
 
 #include "cash/cash_deposit_request_service.h"
+#include "shell/route_table.h"
 #include "shell/wallet_app.h"
 #include "theme/theme_provider.h"
 
@@ -199,6 +200,55 @@ private Q_SLOTS:
         QVERIFY(harness.render(440, 1000));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("cash-availability") + suffix(dark)).isEmpty());
+    }
+
+    // The route table opens each screen of this module with its arguments:
+    // the scanned point handed over by the QR page, the international flag,
+    // the preselected cash point.
+    void routes()
+    {
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        fixture.f.service().on("POST", "/v1/cash-deposit-requests/resolve-point",
+                               FakeResponse::json({{"success", true},
+                                                   {"point", QJsonObject{{"channel", "cabine"}, {"agency_id", "ag-7"},
+                                                                         {"agency_name", "Cabine Gombe"}}}}));
+        const ZorvaneQrPayload point = *ZorvaneQrPayload::parse(QStringLiteral("ZORVANE:CABINE:ag-7"));
+        const RouteMatch deposit = RouteTable::instance().match(QStringLiteral("/deposit"), QVariant::fromValue(point), 1);
+        QCOMPARE(deposit.kind, RouteMatch::Kind::Pages);
+        const RoutePage depositPage = deposit.pages.last();
+        QCOMPARE(ScreenCatalogue::url(depositPage.screen), std::optional<QUrl>(QUrl(base + QStringLiteral("DepositScreen.qml"))));
+        QmlHarness harness;
+        QQuickItem *page = harness.load(*ScreenCatalogue::url(depositPage.screen), depositPage.arguments);
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<DepositScreenState *>();
+        QTRY_VERIFY(state->hasPoint());
+        QCOMPARE(state->pointLabel(), QStringLiteral("Cabine Gombe"));
+        QCOMPARE(fixture.f.service().last()->json().value("qr_data").toString(), QStringLiteral("ZORVANE:CABINE:ag-7"));
+        harness.clear();
+
+        const RouteMatch international = RouteTable::instance().match(QStringLiteral("/agent-locator?service=international"));
+        fixture.f.service().on("GET", "/v1/cabine/locations", FakeResponse::json({{"success", true}, {"locations", QJsonArray{}}}));
+        fixture.f.service().on("GET", "/v1/agency/locations", FakeResponse::json({{"success", true}, {"locations", QJsonArray{}}}));
+        page = harness.load(*ScreenCatalogue::url(international.pages.last().screen), international.pages.last().arguments);
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *locator = page->property("screenState").value<AgentLocatorScreenState *>();
+        QVERIFY(locator->international());
+        QTRY_VERIFY(!locator->loading());
+        QCOMPARE(locator->emptyTitle(), QStringLiteral("Aucune agence de départ publiée"));
+        harness.clear();
+
+        const RouteMatch availability = RouteTable::instance().match(QStringLiteral("/cash-availability?location_id=L-9"));
+        fixture.f.service().on("GET", "/v1/cabine-network/directory", FakeResponse::json({{"success", true}, {"locations", QJsonArray{}}}));
+        fixture.f.service().on("GET", "/v1/cabine-network/availability", FakeResponse::json({{"success", true}, {"requests", QJsonArray{}}}));
+        page = harness.load(*ScreenCatalogue::url(availability.pages.last().screen), availability.pages.last().arguments);
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        QCOMPARE(page->property("screenState").value<CashAvailabilityScreenState *>()->initialLocationId(), QStringLiteral("L-9"));
+        harness.clear();
+
+        const RouteMatch mobile = RouteTable::instance().match(QStringLiteral("/mobile-money"));
+        QCOMPARE(ScreenCatalogue::url(mobile.pages.last().screen), std::optional<QUrl>(QUrl(base + QStringLiteral("MobileMoneyScreen.qml"))));
+        QML_VERIFY_NO_WARNINGS(harness);
     }
 
     // The desks' dialogs, the proof picker and the Mobile Money entry.
