@@ -102,6 +102,7 @@ ZorvaneSliverScaffold {
             iconName: "qr_code_scanner"
             tone: ZorvaneTheme.palette.primary
             title: "1. Faites scanner votre QR"
+            entranceDelay: 300
             text: "Le guichetier ou agent identifie votre compte avec ce code."
             Layout.fillWidth: true
         }
@@ -109,6 +110,7 @@ ZorvaneSliverScaffold {
             iconName: "payments"
             tone: ZorvaneTheme.palette.success
             title: "2. Remettez les fonds"
+            entranceDelay: 380
             text: "Le montant et la devise sont saisis apres le scan."
             Layout.fillWidth: true
         }
@@ -116,6 +118,7 @@ ZorvaneSliverScaffold {
             iconName: "check"
             tone: ZorvaneTheme.palette.info
             title: "3. Vérifiez le crédit"
+            entranceDelay: 460
             text: "Attendez la validation du dépôt, puis vérifiez votre solde et son reçu dans Transactions."
             Layout.fillWidth: true
         }

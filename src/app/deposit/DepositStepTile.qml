@@ -11,6 +11,15 @@ OperationSectionCard {
     property string title: ""
     property string text: ""
     property color tone: ZorvaneTheme.palette.primary
+    // When the tile fades in after the page opens, in milliseconds.
+    property int entranceDelay: 0
+
+    opacity: 0
+    SequentialAnimation on opacity {
+        running: true
+        PauseAnimation { duration: root.entranceDelay }
+        NumberAnimation { to: 1; duration: 320; easing.type: Easing.OutCubic }
+    }
 
     RowLayout {
         width: parent.width

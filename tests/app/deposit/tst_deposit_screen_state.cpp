@@ -100,6 +100,11 @@ private Q_SLOTS:
         if (qrText.isEmpty()) {
             QCOMPARE(state.qrError(), QStringLiteral("Le QR ne peut pas être affiché. Réessayez pour recevoir votre dépôt."));
             QVERIFY(!state.canCopyQr());
+            // A retry reloads the accounts first, then builds the QR again.
+            state.retryQr();
+            QTRY_COMPARE(f.accounts.refreshes, 1);
+            QTRY_VERIFY(!state.qrLoading());
+            QVERIFY(!state.qrError().isEmpty());
         } else {
             QVERIFY(state.qrError().isEmpty());
             QCOMPARE(state.accountLabel(), record.value("zorvane_account_number").toString());
