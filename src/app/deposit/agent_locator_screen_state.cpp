@@ -39,7 +39,7 @@ AgentLocatorScreenState::AgentLocatorScreenState(HttpClient *client, UrlLauncher
     , launcher_(launcher)
 {
     if (client)
-        directory_ = std::make_unique<AgentDirectoryService>(*client);
+        directory_ = std::make_shared<AgentDirectoryService>(*client);
     // The load starts once the screen's arguments are set.
     QTimer::singleShot(0, this, [this] { reload(); });
 }
@@ -184,7 +184,8 @@ QCoro::Task<> AgentLocatorScreenState::load()
     try {
         if (!directory_)
             throw std::runtime_error("no directory");
-        QCoro::Task<std::vector<OrderedJson>> reading = directory_->load();
+        const std::shared_ptr<AgentDirectoryService> directory = directory_;
+        QCoro::Task<std::vector<OrderedJson>> reading = directory->load();
         found = co_await std::move(reading);
     } catch (const WalletException &error) {
         failure = error.message();

@@ -77,7 +77,8 @@ private:
     QCoro::Task<> load();
     std::vector<const OrderedJson *> filtered() const;
 
-    std::unique_ptr<AgentDirectoryService> directory_;
+    // Shared with the reads in flight, which may outlive the screen.
+    std::shared_ptr<AgentDirectoryService> directory_;
     QPointer<UrlLauncher> launcher_;
     bool alive_ = true;
     bool international_ = false;

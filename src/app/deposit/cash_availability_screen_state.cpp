@@ -47,7 +47,7 @@ CashAvailabilityScreenState::CashAvailabilityScreenState(AuthProvider *auth, Htt
     , auth_(auth)
 {
     if (client)
-        network_ = std::make_unique<CabineNetworkClient>(*client);
+        network_ = std::make_shared<CabineNetworkClient>(*client);
 }
 
 CashAvailabilityScreenState::~CashAvailabilityScreenState()
@@ -229,9 +229,10 @@ QCoro::Task<> CashAvailabilityScreenState::load(bool next)
     bool more = false;
     try {
         // Both reads leave at once; the load fails when either does.
-        QCoro::Task<OrderedJson> directory = network_->get(user, QStringLiteral("directory"), query);
+        const std::shared_ptr<CabineNetworkClient> network = network_;
+        QCoro::Task<OrderedJson> directory = network->get(user, QStringLiteral("directory"), query);
         QCoro::Task<OrderedJson> availability =
-            network_->get(user, QStringLiteral("availability"), OrderedJson::object());
+            network->get(user, QStringLiteral("availability"), OrderedJson::object());
         const OrderedJson places = co_await std::move(directory);
         const OrderedJson mine = co_await std::move(availability);
         found = CabineNetworkClient::rows(places, u"locations");
@@ -299,7 +300,8 @@ QCoro::Task<> CashAvailabilityScreenState::sendTask(QString user, QString locati
     body.set(QStringLiteral("currency"), OrderedJson(currency));
     std::optional<QString> failure;
     try {
-        QCoro::Task<OrderedJson> posting = network_->post(user, QStringLiteral("availability"), body);
+        const std::shared_ptr<CabineNetworkClient> network = network_;
+        QCoro::Task<OrderedJson> posting = network->post(user, QStringLiteral("availability"), body);
         co_await std::move(posting);
     } catch (const WalletException &error) {
         failure = error.message();

@@ -93,7 +93,8 @@ private:
     bool settle(const QString &user, const std::optional<QString> &failure);
 
     QPointer<AuthProvider> auth_;
-    std::unique_ptr<CabineNetworkClient> network_;
+    // Shared with the calls in flight, which may outlive the screen.
+    std::shared_ptr<CabineNetworkClient> network_;
     bool alive_ = true;
     bool started_ = false;
     QString initialId_;

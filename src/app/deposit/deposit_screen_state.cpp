@@ -68,8 +68,8 @@ DepositScreenState::DepositScreenState(PaymentHolders holders, QObject *parent)
     , holders_(std::move(holders))
 {
     if (holders_.client) {
-        wallet_ = std::make_unique<WalletService>(*holders_.client, false);
-        requests_ = std::make_unique<CashDepositRequestService>(*holders_.client);
+        wallet_ = std::make_shared<WalletService>(*holders_.client, false);
+        requests_ = std::make_shared<CashDepositRequestService>(*holders_.client);
     }
     noticeTimer_.setSingleShot(true);
     connect(&noticeTimer_, &QTimer::timeout, this, [this] {
@@ -298,7 +298,8 @@ QCoro::Task<> DepositScreenState::loadQr()
         } else {
             if (!wallet_)
                 throw std::runtime_error("no wallet service");
-            QCoro::Task<OrderedJson> generating = wallet_->generateQr();
+            const std::shared_ptr<WalletService> wallet = wallet_;
+            QCoro::Task<OrderedJson> generating = wallet->generateQr();
             const OrderedJson answer = co_await std::move(generating);
             if (!self || !isCurrent(generation, context))
                 co_return;
@@ -403,8 +404,9 @@ QCoro::Task<> DepositScreenState::resolvePoint(ZorvaneQrPayload payload, qint64 
         Q_EMIT changed();
         if (!requests_)
             throw std::runtime_error("no request service");
+        const std::shared_ptr<CashDepositRequestService> service = requests_;
         QCoro::Task<OrderedJson> resolving =
-            requests_->resolvePoint(currency_, context.userId.value_or(QString()), payload.raw());
+            service->resolvePoint(currency_, context.userId.value_or(QString()), payload.raw());
         const OrderedJson point = co_await std::move(resolving);
         if (!self || !requestIsCurrent(generation, context))
             co_return;
@@ -476,7 +478,8 @@ QCoro::Task<> DepositScreenState::submitTask(qint64 generation, DepositContext c
     try {
         if (!requests_)
             throw std::runtime_error("no request service");
-        QCoro::Task<OrderedJson> creating = requests_->create(context.accountId, amount, currency,
+        const std::shared_ptr<CashDepositRequestService> service = requests_;
+        QCoro::Task<OrderedJson> creating = service->create(context.accountId, amount, currency,
                                                               context.userId.value_or(QString()), key, qrRaw);
         const OrderedJson created = co_await std::move(creating);
         if (!self || !requestIsCurrent(generation, context))
@@ -525,8 +528,9 @@ QCoro::Task<> DepositScreenState::listTask(qint64 generation, DepositContext con
     try {
         if (!requests_)
             throw std::runtime_error("no request service");
+        const std::shared_ptr<CashDepositRequestService> service = requests_;
         QCoro::Task<std::vector<OrderedJson>> listing =
-            requests_->list(context.userId, std::nullopt, std::nullopt, false);
+            service->list(context.userId, std::nullopt, std::nullopt, false);
         std::vector<OrderedJson> rows = co_await std::move(listing);
         if (!self || !requestIsCurrent(generation, context))
             co_return;

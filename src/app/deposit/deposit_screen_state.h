@@ -157,8 +157,9 @@ private:
     QCoro::Task<> listTask(qint64 generation, DepositContext context);
 
     PaymentHolders holders_;
-    std::unique_ptr<WalletService> wallet_;
-    std::unique_ptr<CashDepositRequestService> requests_;
+    // Shared with the calls in flight, which may outlive the screen.
+    std::shared_ptr<WalletService> wallet_;
+    std::shared_ptr<CashDepositRequestService> requests_;
     std::optional<DepositContext> last_;
     bool alive_ = true;
 
