@@ -420,8 +420,14 @@ QCoro::Task<> DepositScreenState::resolvePoint(ZorvaneQrPayload payload, qint64 
     }
     if (!self || !requestIsCurrent(generation, context))
         co_return;
+    endRequest(failure);
+}
+
+void DepositScreenState::endRequest(const std::optional<QString> &failure)
+{
     if (failure)
         requestError_ = failure;
+    submitting_ = false;
     busy_ = false;
     Q_EMIT changed();
 }
@@ -494,11 +500,7 @@ QCoro::Task<> DepositScreenState::submitTask(qint64 generation, DepositContext c
     }
     if (!self || !requestIsCurrent(generation, context))
         co_return;
-    if (failure)
-        requestError_ = failure;
-    submitting_ = false;
-    busy_ = false;
-    Q_EMIT changed();
+    endRequest(failure);
 }
 
 void DepositScreenState::clearRequest()
@@ -548,9 +550,7 @@ QCoro::Task<> DepositScreenState::listTask(qint64 generation, DepositContext con
     }
     if (!self || !requestIsCurrent(generation, context))
         co_return;
-    requestError_ = failure;
-    busy_ = false;
-    Q_EMIT changed();
+    endRequest(failure);
 }
 
 void DepositScreenState::closeRequests()

@@ -148,6 +148,9 @@ private:
     void copyText(const QString &text, const QString &notice);
     void showNotice(const QString &text);
     void resetRequestPart();
+    // Ends a scan, a submission or a listing that is still current: its
+    // failure becomes the request error and the screen is free again.
+    void endRequest(const std::optional<QString> &failure);
 
     QCoro::Task<> loadQr();
     QCoro::Task<> retryQrTask();
