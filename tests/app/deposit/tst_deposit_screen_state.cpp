@@ -377,6 +377,22 @@ private Q_SLOTS:
         QCOMPARE(state.qrText(), QStringLiteral("ZORVANE:ACCOUNT:V2:acc-2:243000000000025"));
     }
 
+    // The screen closes while its request is on its way: the answer that
+    // arrives later touches nothing.
+    void closingWhileSending()
+    {
+        DepositFixture f;
+        QVERIFY(f.started);
+        f.service().on("POST", requestsPath, createdAnswer().withDelay(300));
+        auto state = std::make_unique<DepositScreenState>(f.holders());
+        QVERIFY(resolved(f, *state));
+        state->submitRequest();
+        QTRY_COMPARE(f.service().countOf("POST", requestsPath), 1);
+        state.reset();
+        QTest::qWait(500);
+        QCOMPARE(f.service().countOf("POST", requestsPath), 1);
+    }
+
     // The requests sheet: its rows, blank once the session moves, busy
     // until it closes; a failed list shows the service's words.
     void requestsList()
