@@ -35,7 +35,7 @@ void StrongActionDialogState::setScreen(PhoneProtectionScreenState *screen)
 
 void StrongActionDialogState::setFreeze(bool freeze)
 {
-    if (freeze_ == freeze || opened_ && busy_)
+    if (freeze_ == freeze || busy_)
         return;
     freeze_ = freeze;
     Q_EMIT changed();
