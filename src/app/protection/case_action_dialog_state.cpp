@@ -1,6 +1,5 @@
 #include "protection/case_action_dialog_state.h"
 
-#include "auth/pin_dialog_state.h"
 #include "client/core/identifiers.h"
 #include "protection/protection_rules.h"
 
@@ -164,9 +163,4 @@ bool CaseActionDialogState::submit(const QString &userId, const QString &reason,
         answer.insert(QStringLiteral("reason"), reason.trimmed());
     Q_EMIT accepted(answer);
     return true;
-}
-
-QString CaseActionDialogState::formatPin(const QString &previous, const QString &proposed) const
-{
-    return transactionPinInputFormatter(previous, proposed);
 }

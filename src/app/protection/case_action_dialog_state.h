@@ -82,7 +82,6 @@ public:
     // The main button, with the fields as typed. Emits `accepted` with
     // {user_id, note, reason, method, pin} when every shown field passes.
     Q_INVOKABLE bool submit(const QString &userId, const QString &reason, const QString &note, const QString &pin);
-    Q_INVOKABLE QString formatPin(const QString &previous, const QString &proposed) const;
 
 Q_SIGNALS:
     void changed();

@@ -1,6 +1,5 @@
 #include "protection/phone_recovery_screen_state.h"
 
-#include "auth/pin_dialog_state.h"
 #include "client/core/identifiers.h"
 #include "protection/account_protection_service.h"
 #include "protection/protection_rules.h"
@@ -324,9 +323,4 @@ void PhoneRecoveryScreenState::back()
 void PhoneRecoveryScreenState::backToLogin()
 {
     navigate(QStringLiteral("/login"), false);
-}
-
-QString PhoneRecoveryScreenState::formatPin(const QString &previous, const QString &proposed) const
-{
-    return transactionPinInputFormatter(previous, proposed);
 }

@@ -88,8 +88,6 @@ public:
     Q_INVOKABLE void openPasswordRecovery();
     Q_INVOKABLE void back();
     Q_INVOKABLE void backToLogin();
-    // The rule of the plain PIN fields: at most four ASCII digits.
-    Q_INVOKABLE QString formatPin(const QString &previous, const QString &proposed) const;
 
     QCoro::Task<> handleSubmit(QString email, QString code, QString reason, QString password, QString pin);
 

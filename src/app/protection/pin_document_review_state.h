@@ -25,6 +25,8 @@ class PinDocumentReviewState : public QObject
     Q_PROPERTY(bool enrolledLoading READ enrolledLoading NOTIFY changed)
     Q_PROPERTY(bool submittedFailed READ submittedFailed NOTIFY changed)
     Q_PROPERTY(bool enrolledFailed READ enrolledFailed NOTIFY changed)
+    Q_PROPERTY(bool submittedShown READ submittedShown NOTIFY changed)
+    Q_PROPERTY(bool enrolledShown READ enrolledShown NOTIFY changed)
     Q_PROPERTY(bool bothShown READ bothShown NOTIFY changed)
 
 public:
@@ -41,7 +43,9 @@ public:
     bool enrolledLoading() const { return enrolledLoading_; }
     bool submittedFailed() const { return submittedFailed_; }
     bool enrolledFailed() const { return enrolledFailed_; }
-    bool bothShown() const { return !submitted_.isNull() && !enrolled_.isNull(); }
+    bool submittedShown() const { return !submitted_.isNull(); }
+    bool enrolledShown() const { return !enrolled_.isNull(); }
+    bool bothShown() const { return submittedShown() && enrolledShown(); }
 
     // "Afficher la pièce transmise" (true) / "Afficher la carte déjà
     // enregistrée" (false), and their "Réessayer".

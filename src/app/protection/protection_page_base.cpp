@@ -55,6 +55,8 @@ void ProtectionPageBase::shareFrom(ProtectionPageBase &other)
     service_ = other.service();
     if (other.lifecycle_)
         setLifecycle(other.lifecycle_);
+    else
+        followLifecycle();
 }
 
 AppLifecycle *ProtectionPageBase::lifecycle()

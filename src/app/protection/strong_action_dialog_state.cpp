@@ -1,6 +1,5 @@
 #include "protection/strong_action_dialog_state.h"
 
-#include "auth/pin_dialog_state.h"
 #include "client/core/identifiers.h"
 #include "protection/account_protection_service.h"
 #include "protection/phone_protection_screen_state.h"
@@ -211,9 +210,4 @@ void StrongActionDialogState::cancel()
     }
     if (canClose())
         Q_EMIT closeRequested(hasCodes());
-}
-
-QString StrongActionDialogState::formatPin(const QString &previous, const QString &proposed) const
-{
-    return transactionPinInputFormatter(previous, proposed);
 }

@@ -65,7 +65,6 @@ public:
     // The main button once codes are shown ("Terminer").
     Q_INVOKABLE void finish();
     Q_INVOKABLE void cancel();
-    Q_INVOKABLE QString formatPin(const QString &previous, const QString &proposed) const;
 
     QCoro::Task<> handleSubmit(QString password, QString pin, QString reason);
 
