@@ -28,7 +28,7 @@ RootScaffold {
     title: screenState.title
     actions: [
         Component {
-            Button {
+            ProtectionButton {
                 objectName: "cases-refresh"
                 text: "Actualiser"
                 enabled: !root.screenState.acting
@@ -56,7 +56,7 @@ RootScaffold {
             spacing: 14
             Layout.fillWidth: true
 
-            Button {
+            ProtectionButton {
                 objectName: "cases-pin-reset"
                 visible: root.screenState.offersPinReset
                 text: "Réinitialiser un PIN oublié"
@@ -70,7 +70,7 @@ RootScaffold {
                 tone: OperationFeedbackTone.Info
                 Layout.fillWidth: true
             }
-            Button {
+            ProtectionButton {
                 objectName: "cases-freeze"
                 visible: !root.screenState.pinRequests
                 text: "Geler un compte à risque"

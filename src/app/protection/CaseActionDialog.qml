@@ -181,7 +181,7 @@ Popup {
                     colorRole: "textSecondary"
                     onClicked: root.close()
                 }
-                Button {
+                ProtectionButton {
                     objectName: "case-action-submit"
                     text: root.dialogState.mainLabel
                     highlighted: true

@@ -67,7 +67,7 @@ Popup {
                 text: root.screen ? root.screen.tokenExpiry : ""
             }
             ProtectionNote { text: root.screen ? root.screen.tokenGuidance : "" }
-            Button {
+            ProtectionButton {
                 objectName: "case-token-done"
                 text: "Jeton remis au titulaire"
                 highlighted: true

@@ -124,6 +124,7 @@ FocusedFlowScaffold {
                     label: "Créer mes codes de secours"
                     iconName: "key"
                     enabled: root.screenState.canCreateCodes
+                    opacity: enabled ? 1 : 0.5
                     onClicked: root.openAction(false)
                 }
             }
@@ -135,6 +136,7 @@ FocusedFlowScaffold {
                     label: "Geler mes dépenses maintenant"
                     iconName: "lock"
                     enabled: root.screenState.canFreeze
+                    opacity: enabled ? 1 : 0.5
                     onClicked: root.openAction(true)
                 }
                 AuthTextButton {

@@ -134,7 +134,7 @@ FocusedFlowScaffold {
                     Layout.fillWidth: true
                     Repeater {
                         model: [{ "label": "Geler", "value": false }, { "label": "Récupérer", "value": true }]
-                        delegate: Button {
+                        delegate: ProtectionButton {
                             required property var modelData
                             objectName: "phone-recovery-side-" + (modelData.value ? "recover" : "freeze")
                             text: modelData.label

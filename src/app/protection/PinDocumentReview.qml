@@ -78,7 +78,7 @@ Popup {
                     color: ZorvaneTheme.palette.danger
                     Layout.alignment: Qt.AlignHCenter
                 }
-                Button {
+                ProtectionButton {
                     objectName: panel.submitted ? "review-show-submitted" : "review-show-enrolled"
                     text: panel.failed ? "Réessayer" : panel.showLabel
                     enabled: !panel.loading
@@ -140,13 +140,13 @@ Popup {
             RowLayout {
                 spacing: 8
                 Layout.alignment: Qt.AlignRight
-                Button {
+                ProtectionButton {
                     objectName: "review-close"
                     text: "Fermer"
                     flat: true
                     onClicked: root.close()
                 }
-                Button {
+                ProtectionButton {
                     objectName: "review-match"
                     text: "Documents concordants"
                     highlighted: true

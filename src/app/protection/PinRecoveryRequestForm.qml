@@ -67,7 +67,7 @@ ColumnLayout {
         RowLayout {
             spacing: 8
             Layout.fillWidth: true
-            Button {
+            ProtectionButton {
                 objectName: "pin-request-pick"
                 text: root.formState.pickLabel
                 enabled: !root.formState.busy

@@ -39,7 +39,7 @@ ColumnLayout {
             color: ZorvaneTheme.palette.textPrimary
         }
     }
-    Button {
+    ProtectionButton {
         objectName: "recovery-secret-copy"
         text: root.secretState.copied ? "Copié temporairement" : root.copyLabel
         flat: true

@@ -46,7 +46,7 @@ Rectangle {
             font: ZorvaneTheme.text.caption.font
             color: ZorvaneTheme.palette.textSecondary
         }
-        Button {
+        ProtectionButton {
             text: "Détails du dossier"
             flat: true
             checkable: true
@@ -83,7 +83,7 @@ Rectangle {
             Layout.fillWidth: true
             Repeater {
                 model: root.card.actions || []
-                delegate: Button {
+                delegate: ProtectionButton {
                     required property var modelData
                     objectName: "security-case-action-" + modelData.action
                     text: modelData.label

@@ -16,7 +16,7 @@ ColumnLayout {
         color: ZorvaneTheme.palette.textPrimary
     }
     ProtectionNote { text: "Reconnectez-vous pour poursuivre." }
-    Button {
+    ProtectionButton {
         objectName: "session-ended-close"
         text: "Fermer"
         highlighted: true

@@ -147,7 +147,7 @@ Dialog {
             enabled: !root.busy
             onClicked: root.dialogState.cancel()
         }
-        Button {
+        ProtectionButton {
             objectName: "strong-action-main"
             visible: !root.dialogState.ended
             text: root.dialogState.mainLabel
@@ -156,7 +156,7 @@ Dialog {
             onClicked: root.dialogState.hasCodes ? root.dialogState.finish()
                                                  : root.dialogState.submit(passwordField.text, pinField.text, reasonField.text)
         }
-        Button {
+        ProtectionButton {
             objectName: "strong-action-close"
             visible: root.dialogState.ended
             text: "Fermer"
