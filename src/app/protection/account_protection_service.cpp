@@ -129,13 +129,16 @@ QCoro::Task<QJsonObject> AccountProtectionService::postJson(QString path, Ordere
     co_return co_await request(std::move(sent));
 }
 
-QCoro::Task<QJsonObject> AccountProtectionService::status()
+QCoro::Task<QJsonObject> AccountProtectionService::getJson(QString path, OrderedJson query)
 {
-    const QString path = QStringLiteral("/v1/account-security/status");
-    const OrderedJson query;
     const RequestOptions options;
     QCoro::Task<HttpResponse> sent = client_.get(path, query, options);
     co_return co_await request(std::move(sent));
+}
+
+QCoro::Task<QJsonObject> AccountProtectionService::status()
+{
+    co_return co_await getJson(QStringLiteral("/v1/account-security/status"), OrderedJson());
 }
 
 QCoro::Task<void> AccountProtectionService::freezeSelf(QString password, QString pin, QString reason, QString actorId)
@@ -222,19 +225,14 @@ QCoro::Task<QJsonObject> AccountProtectionService::cases(std::optional<QString> 
     OrderedJson query = OrderedJson::object();
     if (userId && !userId->isEmpty())
         query.set(QStringLiteral("user_id"), text(*userId));
-    const QString path = QStringLiteral("/v1/account-security/cases");
-    const RequestOptions options;
-    QCoro::Task<HttpResponse> sent = client_.get(path, query, options);
-    co_return co_await request(std::move(sent));
+    co_return co_await getJson(QStringLiteral("/v1/account-security/cases"), std::move(query));
 }
 
 QCoro::Task<QJsonObject> AccountProtectionService::pinRecoveryCases()
 {
-    const OrderedJson query = OrderedJson::object({{QStringLiteral("recovery_mode"), text(QStringLiteral("pin_only"))}});
-    const QString path = QStringLiteral("/v1/account-security/cases");
-    const RequestOptions options;
-    QCoro::Task<HttpResponse> sent = client_.get(path, query, options);
-    co_return co_await request(std::move(sent));
+    OrderedJson query = OrderedJson::object();
+    query.set(QStringLiteral("recovery_mode"), text(QStringLiteral("pin_only")));
+    co_return co_await getJson(QStringLiteral("/v1/account-security/cases"), std::move(query));
 }
 
 QCoro::Task<void> AccountProtectionService::freezeUser(QString userId, QString reason, QString pin, QString actorId)

@@ -57,6 +57,7 @@ private:
     // The one reader of a reply: a JSON object whose `success` is not false;
     // the object under `data` when there is one.
     QCoro::Task<QJsonObject> request(QCoro::Task<HttpResponse> sent);
+    QCoro::Task<QJsonObject> getJson(QString path, OrderedJson query);
     QCoro::Task<QJsonObject> postJson(QString path, OrderedJson body, std::optional<QString> actorId);
 
     HttpClient &client_;

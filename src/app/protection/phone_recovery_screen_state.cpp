@@ -12,18 +12,6 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-namespace {
-
-bool assign(QString &field, const QString &value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
-} // namespace
-
 PhoneRecoveryScreenState::PhoneRecoveryScreenState(QObject *parent)
     : ProtectionPageBase(parent)
 {

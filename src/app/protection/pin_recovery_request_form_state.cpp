@@ -13,14 +13,6 @@ namespace {
 const QString kNotAnImage = QStringLiteral("Choisissez une image JPEG ou PNG.");
 const QString kTooLarge = QStringLiteral("Choisissez une image de 8 Mo maximum.");
 
-bool assign(QString &field, const QString &value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
 bool looksLike(const QByteArray &bytes, bool png)
 {
     static const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);

@@ -126,3 +126,11 @@ void ProtectionPageBase::wipe(QString &secret)
     secret.fill(QLatin1Char('\0'));
     secret.clear();
 }
+
+bool ProtectionPageBase::assign(QString &field, const QString &value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}

@@ -49,6 +49,8 @@ public:
     static QString failureText(std::exception_ptr error);
     // Empties a secret in place before it is dropped.
     static void wipe(QString &secret);
+    // Sets `field`; true when it changed.
+    static bool assign(QString &field, const QString &value);
 
 Q_SIGNALS:
     void authChanged();

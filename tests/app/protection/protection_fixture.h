@@ -1,7 +1,7 @@
 #pragma once
 
-// An operator signed in over the fake wallet service, for the security
-// cases tests.
+// An operator signed in over the fake wallet service, and the status
+// replies of the protection tests.
 
 #include "../security/security_fixture.h"
 
@@ -16,6 +16,15 @@ inline bool signInAs(SecurityFixture::Session &session, const QString &userId, c
     const bool ok = runTask(session.auth->login(QStringLiteral("a@b.cd"), QStringLiteral("Secret123")));
     session.service.clearRequests();
     return ok && session.auth->isAuthenticated() && !session.auth->isLocked();
+}
+
+// A status reply: `success` and the given flags at the top level.
+inline FakeResponse statusAnswer(const QJsonObject &status)
+{
+    QJsonObject reply{{"success", true}};
+    for (auto it = status.begin(); it != status.end(); ++it)
+        reply.insert(it.key(), it.value());
+    return FakeResponse::json(reply);
 }
 
 } // namespace ProtectionFixture

@@ -14,7 +14,7 @@
 #include "shell/app_lifecycle.h"
 #include "widgets/widget_navigator.h"
 
-#include "../security/security_fixture.h"
+#include "protection_fixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -23,15 +23,9 @@
 
 namespace {
 
-const QString userId = QStringLiteral("u-pp");
+using ProtectionFixture::statusAnswer;
 
-FakeResponse statusAnswer(const QJsonObject &status)
-{
-    QJsonObject reply{{"success", true}};
-    for (auto it = status.begin(); it != status.end(); ++it)
-        reply.insert(it.key(), it.value());
-    return FakeResponse::json(reply);
-}
+const QString userId = QStringLiteral("u-pp");
 
 } // namespace
 

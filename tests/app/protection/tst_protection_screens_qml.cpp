@@ -28,6 +28,8 @@ void zorvaneProvideHolders_protection(WalletApp &app);
 
 namespace {
 
+using ProtectionFixture::statusAnswer;
+
 QUrl protectionScreen(const char *file)
 {
     return QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Protection/") + QLatin1String(file));
@@ -49,14 +51,6 @@ QByteArray png(int width, int height, Qt::GlobalColor color)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-FakeResponse statusAnswer(const QJsonObject &status)
-{
-    QJsonObject reply{{"success", true}};
-    for (auto it = status.begin(); it != status.end(); ++it)
-        reply.insert(it.key(), it.value());
-    return FakeResponse::json(reply);
 }
 
 } // namespace
