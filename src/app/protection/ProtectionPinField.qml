@@ -10,6 +10,8 @@ AuthTextField {
     property string accepted: ""
     isPassword: true
     toggleEnabled: false
+    // Four digits are never shown in the clear.
+    visibility.visible: false
     icon: "pin"
 
     Connections {
