@@ -32,7 +32,11 @@ Popup {
             root.close()
         }
     }
-    readonly property ViewerGuardState guard: ViewerGuardState { auth: root.auth; viewer: root.viewer }
+    readonly property ViewerGuardState guard: ViewerGuardState {
+        auth: root.auth
+        viewer: root.viewer
+        onWentToBackground: pinField.clear()
+    }
 
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

@@ -25,9 +25,13 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The application went to the background: the dialog empties the
+    // operator's PIN.
+    void wentToBackground();
 
 protected:
     void onAuthNotified() override;
+    void onBackground() override { Q_EMIT wentToBackground(); }
 
 private:
     void check();

@@ -11,6 +11,7 @@
 #include "protection/viewer_guard_state.h"
 
 #include "protection_fixture.h"
+#include "shell/app_lifecycle.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -291,8 +292,14 @@ private Q_SLOTS:
     void guardEndsForGood()
     {
         QVERIFY(ProtectionFixture::signInAs(*session_, me, QStringLiteral("root")));
+        AppLifecycle lifecycle;
+        lifecycle.setState(AppLifecycle::State::Resumed);
         ViewerGuardState guard;
+        guard.setLifecycle(&lifecycle);
         guard.setAuth(session_->auth.get());
+        QSignalSpy background(&guard, &ViewerGuardState::wentToBackground);
+        lifecycle.setState(AppLifecycle::State::Hidden);
+        QCOMPARE(background.size(), 1);
         guard.setViewer(ViewerGuardState::identity(session_->auth.get()));
         QCOMPARE(guard.viewer(), me + QStringLiteral("|true|false|root"));
         QVERIFY(!guard.ended());
