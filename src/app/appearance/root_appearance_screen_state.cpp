@@ -1,0 +1,223 @@
+#include "appearance/root_appearance_screen_state.h"
+
+#include "appearance/app_presentation_provider.h"
+#include "theme/app_font_catalogue.h"
+#include "theme/app_presentation.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+QString audienceLabel(const QString &key)
+{
+    if (key == u"admin")
+        return QStringLiteral("Administration");
+    if (key == u"root")
+        return QStringLiteral("Root");
+    return QStringLiteral("Public");
+}
+
+} // namespace
+
+RootAppearanceScreenState::RootAppearanceScreenState(QObject *parent)
+    : AppearancePageBase(parent)
+{
+    holdersChanged();
+}
+
+RootAppearanceScreenState::~RootAppearanceScreenState() = default;
+
+bool RootAppearanceScreenState::current(const QString &scope) const
+{
+    return activeRoot() && sessionScope() == scope;
+}
+
+void RootAppearanceScreenState::holdersChanged()
+{
+    const QString scope = sessionScope();
+    if (scope != activeScope_) {
+        activeScope_ = scope;
+        haveFonts_ = false;
+        dirty_ = false;
+        saving_ = false;
+        message_.reset();
+        QPointer<RootAppearanceScreenState> self(this);
+        QTimer::singleShot(0, this, [self, scope] {
+            if (!self || !self->current(scope) || !self->presentation())
+                return;
+            if (!self->presentation()->rootStyle() && !self->presentation()->isRootLoading())
+                self->reload();
+        });
+    }
+    if (!presentation())
+        return;
+    const AppPresentation &document =
+        presentation()->rootStyle() ? *presentation()->rootStyle() : presentation()->presentation();
+    if (!haveFonts_ || (!dirty_ && !saving_ && revision_ != document.revision()))
+        takeDocument();
+}
+
+void RootAppearanceScreenState::takeDocument()
+{
+    const AppPresentation &document =
+        presentation()->rootStyle() ? *presentation()->rootStyle() : presentation()->presentation();
+    fonts_ = document.fonts();
+    revision_ = document.revision();
+    haveFonts_ = true;
+}
+
+bool RootAppearanceScreenState::busy() const
+{
+    return saving_ || (presentation() && (presentation()->isSaving() || presentation()->isRootLoading()));
+}
+
+bool RootAppearanceScreenState::rootLoading() const
+{
+    return presentation() && presentation()->isRootLoading();
+}
+
+QString RootAppearanceScreenState::rootError() const
+{
+    return presentation() ? presentation()->rootErrorText() : QString();
+}
+
+bool RootAppearanceScreenState::documentMissing() const
+{
+    if (!presentation() || presentation()->isRootLoading())
+        return false;
+    return !presentation()->rootStyle() || !presentation()->rootStyle()->persisted();
+}
+
+QVariantMap RootAppearanceScreenState::fontsValue() const
+{
+    QVariantMap map;
+    for (auto it = fonts_.cbegin(); it != fonts_.cend(); ++it)
+        map.insert(it.key(), it.value());
+    return map;
+}
+
+bool RootAppearanceScreenState::canSave() const
+{
+    return dirty_ && !busy() && presentation() && presentation()->rootStyle() && presentation()->rootStyle()->persisted();
+}
+
+QVariantList RootAppearanceScreenState::faces() const
+{
+    QVariantList list;
+    for (const AppFontFace &face : AppFontCatalogue::faces()) {
+        list.append(QVariantMap{{QStringLiteral("id"), face.id},
+                                {QStringLiteral("label"), face.label},
+                                {QStringLiteral("family"), face.family}});
+    }
+    return list;
+}
+
+QVariantList RootAppearanceScreenState::audiences() const
+{
+    QVariantList list;
+    for (const QString &key : AppPresentation::audienceKeys())
+        list.append(QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("label"), audienceLabel(key)}});
+    return list;
+}
+
+int RootAppearanceScreenState::faceIndex(const QString &fontId) const
+{
+    const QList<AppFontFace> &all = AppFontCatalogue::faces();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all.at(i).id == fontId)
+            return int(i);
+    }
+    return -1;
+}
+
+void RootAppearanceScreenState::setFont(const QString &audienceKey, const QString &fontId)
+{
+    if (busy() || !AppPresentation::audienceKeys().contains(audienceKey) || !AppFontCatalogue::isSupported(fontId))
+        return;
+    fonts_.insert(audienceKey, fontId);
+    dirty_ = true;
+    message_.reset();
+    Q_EMIT changed();
+}
+
+void RootAppearanceScreenState::chooseInterForAll()
+{
+    if (busy())
+        return;
+    for (const QString &key : AppPresentation::audienceKeys())
+        fonts_.insert(key, QStringLiteral("inter"));
+    dirty_ = true;
+    message_.reset();
+    Q_EMIT changed();
+}
+
+QString RootAppearanceScreenState::previewTitle(const QString &audienceKey, bool dark) const
+{
+    return audienceLabel(audienceKey) + (dark ? QStringLiteral(" · sombre") : QStringLiteral(" · clair"));
+}
+
+void RootAppearanceScreenState::save()
+{
+    handleSave();
+}
+
+QCoro::Task<> RootAppearanceScreenState::handleSave()
+{
+    if (saving_ || !activeRoot() || !presentation() || !activeScope_)
+        co_return;
+    const QString scope = *activeScope_;
+    QPointer<RootAppearanceScreenState> self(this);
+    QPointer<AppPresentationProvider> holder(presentation());
+    saving_ = true;
+    message_.reset();
+    Q_EMIT changed();
+    const AppPresentationProvider::CurrentCheck isCurrent = [self, scope] { return self && self->current(scope); };
+    PresentationSaveResult result = PresentationSaveResult::silent();
+    try {
+        result = co_await holder->saveFonts(fonts_, revision_, isCurrent);
+    } catch (...) {
+        result = PresentationSaveResult::unconfirmed();
+    }
+    if (!self || !self->current(scope) || !holder)
+        co_return;
+    saving_ = false;
+    failed_ = !result.ok();
+    message_ = result.message();
+    if (result.ok() && holder->rootStyle()) {
+        fonts_ = holder->rootStyle()->fonts();
+        revision_ = holder->rootStyle()->revision();
+        dirty_ = false;
+    }
+    Q_EMIT changed();
+}
+
+void RootAppearanceScreenState::reload()
+{
+    handleReload();
+}
+
+QCoro::Task<> RootAppearanceScreenState::handleReload()
+{
+    if (!activeScope_ || !presentation())
+        co_return;
+    const QString scope = *activeScope_;
+    QPointer<RootAppearanceScreenState> self(this);
+    QPointer<AppPresentationProvider> holder(presentation());
+    const AppPresentationProvider::CurrentCheck isCurrent = [self, scope] { return self && self->current(scope); };
+    bool read = false;
+    try {
+        read = co_await holder->refreshForRoot(isCurrent);
+    } catch (...) {
+        read = false;
+    }
+    if (!self || !self->current(scope) || !holder)
+        co_return;
+    if (read && holder->rootStyle()) {
+        fonts_ = holder->rootStyle()->fonts();
+        revision_ = holder->rootStyle()->revision();
+        dirty_ = false;
+        message_.reset();
+    }
+    Q_EMIT changed();
+}
