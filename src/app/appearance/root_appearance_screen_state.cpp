@@ -221,3 +221,14 @@ QCoro::Task<> RootAppearanceScreenState::handleReload()
     }
     Q_EMIT changed();
 }
+
+FontLicenceList::FontLicenceList(QObject *parent)
+    : QObject(parent)
+{
+    QString error;
+    const QList<AppFontLicense> licences = AppFontCatalogue::licenses(&error);
+    for (const AppFontLicense &licence : licences)
+        entries_.append(QVariantMap{{QStringLiteral("package"), licence.package}, {QStringLiteral("text"), licence.text}});
+    if (!error.isEmpty() || licences.isEmpty())
+        errorText_ = QStringLiteral("Les licences des polices n’ont pas pu être lues.");
+}

@@ -83,3 +83,23 @@ private:
     std::optional<QString> message_;
     bool failed_ = false;
 };
+
+// The licences of the shipped fonts (their OFL texts, read from the
+// assets), for the licence page: {package, text} in catalogue order.
+class FontLicenceList : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantList entries READ entries CONSTANT)
+    Q_PROPERTY(QString errorText READ errorText CONSTANT)
+
+public:
+    explicit FontLicenceList(QObject *parent = nullptr);
+
+    QVariantList entries() const { return entries_; }
+    QString errorText() const { return errorText_; }
+
+private:
+    QVariantList entries_;
+    QString errorText_;
+};

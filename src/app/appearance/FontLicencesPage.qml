@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Appearance
+
+// "Licences des polices": the licence of every font the application
+// ships, as its text.
+RootScaffold {
+    id: root
+    objectName: "font-licences-page"
+    title: "Licences des polices"
+    eyebrow: "ZORVANE"
+    readonly property FontLicenceList licences: FontLicenceList {}
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 8
+        Label {
+            text: "Zorvane"
+            color: ZorvaneTheme.palette.textPrimary
+            font.pixelSize: 22
+            font.weight: Font.Bold
+        }
+        Label {
+            visible: text.length > 0
+            text: root.licences.errorText
+            color: ZorvaneTheme.palette.danger
+            wrapMode: Text.WordWrap
+            Layout.fillWidth: true
+        }
+        Repeater {
+            model: root.licences.entries
+            delegate: RootPanel {
+                id: panel
+                required property var modelData
+                required property int index
+                Layout.fillWidth: true
+                implicitHeight: panelColumn.implicitHeight + 2 * padding
+                property bool expanded: false
+                ColumnLayout {
+                    id: panelColumn
+                    width: panel.width - 2 * panel.padding
+                    spacing: 6
+                    Button {
+                        objectName: "licence-" + panel.index
+                        flat: true
+                        text: (panel.expanded ? "▾ " : "▸ ") + panel.modelData.package + " · SIL Open Font License 1.1"
+                        onClicked: panel.expanded = !panel.expanded
+                    }
+                    TextEdit {
+                        visible: panel.expanded
+                        readOnly: true
+                        selectByMouse: true
+                        text: panel.expanded ? panel.modelData.text : ""
+                        wrapMode: Text.WordWrap
+                        color: ZorvaneTheme.palette.textSecondary
+                        font.family: "monospace"
+                        font.pixelSize: 12
+                        Layout.fillWidth: true
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,159 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Appearance
+
+// "Règle de couleur": the rule's name, its days or dates, its theme and
+// colours, with a preview of the rule in either mode.
+Dialog {
+    id: root
+    objectName: "schedule-rule-dialog"
+    required property ScheduleRuleDialogState dialogState
+    readonly property AppearanceEditorState pieces: AppearanceEditorState {
+        appearance: root.dialogState.draft
+        audienceFontId: "inter"
+        themeDark: ZorvaneTheme.dark
+        onEdited: (value) => root.dialogState.setDraft(value)
+    }
+
+    title: "Règle de couleur"
+    modal: true
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(parent ? parent.width - 32 : 560, 560)
+    height: Math.min(parent ? parent.height - 32 : 720, 720)
+    closePolicy: Popup.CloseOnEscape
+    // The page's state opens and closes the dialog.
+    Connections {
+        target: root.dialogState
+        function onOpenChanged() {
+            if (root.dialogState.open)
+                root.open()
+            else
+                root.close()
+        }
+    }
+    onClosed: if (dialogState.open) dialogState.cancel()
+
+    contentItem: Flickable {
+        clip: true
+        contentWidth: width
+        contentHeight: body.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        ColumnLayout {
+            id: body
+            width: parent.width
+            spacing: 10
+            TextField {
+                objectName: "schedule-rule-name"
+                Layout.fillWidth: true
+                placeholderText: "Nom de la règle (facultatif)"
+                maximumLength: 64
+                text: root.dialogState.name
+                onTextEdited: root.dialogState.name = text
+            }
+            Row {
+                spacing: 6
+                Button {
+                    text: "Jours récurrents"
+                    checkable: true
+                    checked: !root.dialogState.event
+                    highlighted: checked
+                    onClicked: { root.dialogState.event = false; checked = Qt.binding(() => !root.dialogState.event) }
+                }
+                Button {
+                    objectName: "schedule-rule-event"
+                    text: "Événement"
+                    checkable: true
+                    checked: root.dialogState.event
+                    highlighted: checked
+                    onClicked: { root.dialogState.event = true; checked = Qt.binding(() => root.dialogState.event) }
+                }
+            }
+            Button {
+                objectName: "schedule-rule-dates"
+                visible: root.dialogState.event
+                text: "▦  " + root.dialogState.datesText
+                onClicked: {
+                    rangePicker.pickerState.firstSelectable = root.dialogState.firstSelectableText
+                    rangePicker.pickerState.lastSelectable = root.dialogState.lastSelectableText
+                    rangePicker.pickerState.beginTexts(root.dialogState.startText, root.dialogState.endText)
+                    rangePicker.open()
+                }
+            }
+            Flow {
+                visible: !root.dialogState.event
+                spacing: 6
+                Layout.fillWidth: true
+                Repeater {
+                    model: root.dialogState.weekdayEntries
+                    delegate: Button {
+                        required property var modelData
+                        objectName: "schedule-weekday-" + modelData.day
+                        text: modelData.label
+                        checkable: true
+                        checked: modelData.selected
+                        highlighted: checked
+                        onClicked: root.dialogState.toggleWeekday(modelData.day)
+                    }
+                }
+            }
+            AppearanceThemePresetPicker { editor: root.pieces; Layout.fillWidth: true }
+            Row {
+                spacing: 6
+                Button {
+                    text: "Clair"
+                    checkable: true
+                    checked: !root.pieces.previewDark
+                    highlighted: checked
+                    onClicked: { root.pieces.showPreviewMode(false); checked = Qt.binding(() => !root.pieces.previewDark) }
+                }
+                Button {
+                    text: "Sombre"
+                    checkable: true
+                    checked: root.pieces.previewDark
+                    highlighted: checked
+                    onClicked: { root.pieces.showPreviewMode(true); checked = Qt.binding(() => root.pieces.previewDark) }
+                }
+            }
+            AppearanceColorControls { editor: root.pieces; Layout.fillWidth: true }
+            AppearancePreview {
+                Layout.fillWidth: true
+                appearance: root.pieces.shown
+                dark: root.pieces.previewDark
+                audienceFontId: "inter"
+            }
+            Label {
+                visible: text.length > 0
+                text: root.dialogState.errorText
+                color: ZorvaneTheme.palette.danger
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    footer: DialogButtonBox {
+        Button {
+            text: "Annuler"
+            flat: true
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+        }
+        Button {
+            objectName: "schedule-rule-keep"
+            text: "Garder la règle"
+            highlighted: true
+            enabled: root.dialogState.canKeep
+            // Kept by the page's state, which closes the dialog.
+            onClicked: root.dialogState.keep()
+        }
+    }
+
+    DateRangePicker {
+        id: rangePicker
+        onChosen: (start, end) => root.dialogState.setDateTexts(start, end)
+    }
+}
