@@ -7,6 +7,7 @@
 // published schedule is taken again.
 
 #include "appearance/appearance_page_base.h"
+#include "appearance/schedule_rule_dialog_state.h"
 #include "theme/app_presentation.h"
 #include "theme/appearance_value.h"
 
@@ -20,7 +21,7 @@
 #include <functional>
 #include <optional>
 
-class ScheduleRuleDialogState;
+
 
 class RootAppearanceScheduleScreenState : public AppearancePageBase
 {
