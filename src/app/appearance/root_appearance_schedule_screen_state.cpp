@@ -78,7 +78,7 @@ void RootAppearanceScheduleScreenState::holdersChanged()
 
 void RootAppearanceScheduleScreenState::takeDocumentIfNeeded()
 {
-    if (working_ || !presentation() || !presentation()->rootStyle())
+    if (working_ || !scope_ || !presentation() || !presentation()->rootStyle())
         return;
     working_ = presentation()->rootStyle()->appearanceSchedule();
     rules_ = *working_;

@@ -174,8 +174,8 @@ void ScheduleRuleDialogState::keep()
         return;
     }
     open_ = false;
-    Q_EMIT openChanged();
     Q_EMIT kept(checked);
+    Q_EMIT openChanged();
 }
 
 // ---------------------------------------------------------------- date range
