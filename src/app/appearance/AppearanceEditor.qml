@@ -11,7 +11,7 @@ import Zorvane.Appearance
 Item {
     id: root
     objectName: "appearance-editor"
-    property AppearanceValue appearance
+    property appearanceValue appearance
     property string audienceFontId: "inter"
     property bool showThemeControls: true
     property bool allowGlass: true

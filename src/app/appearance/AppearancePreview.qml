@@ -11,7 +11,7 @@ import Zorvane.Appearance
 Rectangle {
     id: root
     objectName: "appearance-live-preview"
-    property AppearanceValue appearance
+    property appearanceValue appearance
     property bool dark: true
     property string audienceFontId: "inter"
     property AppearancePreviewState profile: AppearancePreviewState {}

@@ -10,6 +10,7 @@ import Zorvane.Appearance
 // colour again, "Annuler" (or closing) changes nothing.
 Dialog {
     id: root
+    objectName: "appearance-color-dialog"
     property bool canReset: false
     readonly property ColorPickerState pickerState: ColorPickerState {}
     signal applied(string hex)

@@ -10,7 +10,7 @@ import Zorvane.Appearance
 ColumnLayout {
     id: root
     required property AppearanceEditorState editor
-    readonly property AppearanceValue appearance: editor.appearance
+    readonly property appearanceValue appearance: editor.appearance
     spacing: 0
 
     Flow {

@@ -11,7 +11,7 @@ import Zorvane.Appearance
 // aligned as asked. Inert: it only shows.
 Item {
     id: root
-    property AppearanceValue appearance
+    property appearanceValue appearance
     property ZorvaneThemeView theme: ZorvaneTheme
     property AppearancePreviewState profile
     readonly property var palette: theme.palette
@@ -131,14 +131,13 @@ Item {
                 fillColor: root.palette.primaryContainer
                 strokeColor: root.palette.surface
                 strokeWidth: 3
-                readonly property real w: root.photoSize
-                startX: w * 0.25; startY: w * 0.067
-                PathLine { x: w * 0.75; y: w * 0.067 }
-                PathLine { x: w; y: w * 0.5 }
-                PathLine { x: w * 0.75; y: w * 0.933 }
-                PathLine { x: w * 0.25; y: w * 0.933 }
-                PathLine { x: 0; y: w * 0.5 }
-                PathLine { x: w * 0.25; y: w * 0.067 }
+                startX: root.photoSize * 0.25; startY: root.photoSize * 0.067
+                PathLine { x: root.photoSize * 0.75; y: root.photoSize * 0.067 }
+                PathLine { x: root.photoSize; y: root.photoSize * 0.5 }
+                PathLine { x: root.photoSize * 0.75; y: root.photoSize * 0.933 }
+                PathLine { x: root.photoSize * 0.25; y: root.photoSize * 0.933 }
+                PathLine { x: 0; y: root.photoSize * 0.5 }
+                PathLine { x: root.photoSize * 0.25; y: root.photoSize * 0.067 }
             }
         }
         Label {
