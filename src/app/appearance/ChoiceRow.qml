@@ -27,21 +27,13 @@ ColumnLayout {
         Layout.fillWidth: true
         Repeater {
             model: root.entries
-            delegate: Button {
+            delegate: ChoiceChip {
                 required property var modelData
                 objectName: "choice-" + root.label + "-" + modelData.word
-                checkable: true
-                checked: modelData.word === root.value
+                selected: modelData.word === root.value
                 enabled: root.interactive
-                flat: !checked
-                highlighted: checked
                 text: modelData.label
-                icon.width: 16
-                icon.height: 16
-                onClicked: {
-                    checked = Qt.binding(() => modelData.word === root.value)
-                    root.chosen(modelData.word)
-                }
+                onClicked: root.chosen(modelData.word)
             }
         }
     }

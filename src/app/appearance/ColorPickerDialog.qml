@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
@@ -10,6 +11,10 @@ import Zorvane.Appearance
 // colour again, "Annuler" (or closing) changes nothing.
 Dialog {
     id: root
+    // The style follows the application's theme (popups and pages alike).
+    Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
+    Material.accent: ZorvaneTheme.accent
+    Material.primary: ZorvaneTheme.primary
     objectName: "appearance-color-dialog"
     property bool canReset: false
     readonly property ColorPickerState pickerState: ColorPickerState {}
@@ -115,10 +120,9 @@ Dialog {
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             onClicked: root.close()
         }
-        Button {
+        FilledActionButton {
             objectName: "appearance-color-apply"
             text: "Appliquer"
-            highlighted: true
             enabled: root.pickerState.valid
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             onClicked: { const hex = root.pickerState.appliedHex(); root.close(); root.applied(hex) }

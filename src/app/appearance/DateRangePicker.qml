@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
@@ -9,6 +10,10 @@ import Zorvane.Appearance
 // the second the end. "Valider" gives both as "YYYY-MM-DD".
 Dialog {
     id: root
+    // The style follows the application's theme (popups and pages alike).
+    Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
+    Material.accent: ZorvaneTheme.accent
+    Material.primary: ZorvaneTheme.primary
     objectName: "date-range-picker"
     readonly property DateRangePickerState pickerState: DateRangePickerState {}
     signal chosen(string start, string end)
@@ -100,9 +105,8 @@ Dialog {
             flat: true
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }
-        Button {
+        FilledActionButton {
             text: "Valider"
-            highlighted: true
             enabled: root.pickerState.complete
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
         }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
@@ -9,6 +10,10 @@ import Zorvane.Appearance
 // ships, as its text.
 RootScaffold {
     id: root
+    // The style follows the application's theme (popups and pages alike).
+    Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
+    Material.accent: ZorvaneTheme.accent
+    Material.primary: ZorvaneTheme.primary
     objectName: "font-licences-page"
     title: "Licences des polices"
     eyebrow: "ZORVANE"
@@ -43,10 +48,21 @@ RootScaffold {
                     id: panelColumn
                     width: panel.width - 2 * panel.padding
                     spacing: 6
-                    Button {
+                    AbstractButton {
+                        id: licenceToggle
                         objectName: "licence-" + panel.index
-                        flat: true
-                        text: (panel.expanded ? "▾ " : "▸ ") + panel.modelData.package + " · SIL Open Font License 1.1"
+                        Layout.fillWidth: true
+                        implicitHeight: 36
+                        text: panel.modelData.package
+                        Accessible.role: Accessible.Button
+                        Accessible.name: text
+                        contentItem: Label {
+                            text: (panel.expanded ? "▾  " : "▸  ") + licenceToggle.text
+                            color: ZorvaneTheme.palette.textPrimary
+                            font.pixelSize: 15
+                            font.weight: Font.DemiBold
+                            verticalAlignment: Text.AlignVCenter
+                        }
                         onClicked: panel.expanded = !panel.expanded
                     }
                     TextEdit {

@@ -80,13 +80,23 @@ ColumnLayout {
         onChosen: (word) => root.editor.chooseShape(word)
     }
 
-    Button {
+    AbstractButton {
         id: advancedToggle
         objectName: "appearance-header-advanced"
         Layout.topMargin: 5
-        flat: true
+        Layout.fillWidth: true
         checkable: true
-        text: (checked ? "▾ " : "▸ ") + "Position et dimensions"
+        implicitHeight: 36
+        text: "Position et dimensions"
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        contentItem: Label {
+            text: (advancedToggle.checked ? "▾  " : "▸  ") + advancedToggle.text
+            color: ZorvaneTheme.palette.textPrimary
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            verticalAlignment: Text.AlignVCenter
+        }
     }
 
     ColumnLayout {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
@@ -9,6 +10,10 @@ import Zorvane.Appearance
 // header, kept on this device.
 FocusedFlowScaffold {
     id: root
+    // The style follows the application's theme (popups and pages alike).
+    Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
+    Material.accent: ZorvaneTheme.accent
+    Material.primary: ZorvaneTheme.primary
     objectName: "personal-appearance-screen"
     property PersonalAppearanceScreenState screenState: PersonalAppearanceScreenState {}
     property AppearancePreviewState profile: AppearancePreviewState {}
@@ -71,11 +76,11 @@ FocusedFlowScaffold {
                 }
             ]
             primary: Component {
-                Button {
+                FilledActionButton {
                     objectName: "save-personal-appearance"
-                    highlighted: true
+                    iconName: "check"
                     enabled: root.screenState.canSave
-                    text: (root.screenState.saving ? "Enregistrement…" : "✓  Enregistrer")
+                    text: root.screenState.saving ? "Enregistrement…" : "Enregistrer"
                     onClicked: root.screenState.save()
                 }
             }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
@@ -9,6 +10,10 @@ import Zorvane.Appearance
 // every control of the editor, published against the document's revision.
 RootScaffold {
     id: root
+    // The style follows the application's theme (popups and pages alike).
+    Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
+    Material.accent: ZorvaneTheme.accent
+    Material.primary: ZorvaneTheme.primary
     objectName: "root-appearance-editor"
     title: "Configurer l’affichage"
     eyebrow: "ROOT"
@@ -97,11 +102,11 @@ RootScaffold {
                 }
             ]
             primary: Component {
-                Button {
+                FilledActionButton {
                     objectName: "publish-app-appearance"
-                    highlighted: true
+                    iconName: "check"
                     enabled: root.screenState.canPublish
-                    text: root.screenState.saving ? "Publication…" : "✓  Publier"
+                    text: root.screenState.saving ? "Publication…" : "Publier"
                     onClicked: root.screenState.publish()
                 }
             }

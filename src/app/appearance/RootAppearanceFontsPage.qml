@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
@@ -9,6 +10,10 @@ import Zorvane.Appearance
 // preview of each space in both modes.
 RootScaffold {
     id: root
+    // The style follows the application's theme (popups and pages alike).
+    Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
+    Material.accent: ZorvaneTheme.accent
+    Material.primary: ZorvaneTheme.primary
     objectName: "root-appearance-fonts"
     title: "Apparence et polices"
     eyebrow: "ROOT"
@@ -30,10 +35,10 @@ RootScaffold {
         width: parent.width
         spacing: 12
 
-        Button {
+        FilledActionButton {
             objectName: "configure-app-appearance"
-            highlighted: true
-            text: "◐  Configurer l’affichage"
+            iconName: "palette"
+            text: "Configurer l’affichage"
             onClicked: root.editorRequested()
         }
         RowLayout {
@@ -128,11 +133,11 @@ RootScaffold {
         Flow {
             spacing: 10
             Layout.fillWidth: true
-            Button {
+            FilledActionButton {
                 objectName: "save-app-fonts"
-                highlighted: true
+                iconName: "check"
                 enabled: root.screenState.canSave
-                text: root.screenState.saving ? "Enregistrement…" : "✓  Enregistrer les polices"
+                text: root.screenState.saving ? "Enregistrement…" : "Enregistrer les polices"
             onClicked: root.screenState.save()
             }
             Button {

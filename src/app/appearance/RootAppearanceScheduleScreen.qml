@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
@@ -9,6 +10,10 @@ import Zorvane.Appearance
 // priority, edited one by one and published together.
 RootScaffold {
     id: root
+    // The style follows the application's theme (popups and pages alike).
+    Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
+    Material.accent: ZorvaneTheme.accent
+    Material.primary: ZorvaneTheme.primary
     objectName: "root-appearance-schedule"
     title: "Calendrier des couleurs"
     eyebrow: "ROOT"
@@ -38,8 +43,9 @@ RootScaffold {
             wrapMode: Text.WordWrap
             Layout.fillWidth: true
         }
-        Button {
+        OutlinedButton {
             visible: root.screenState.rootError.length > 0
+            iconName: "refresh"
             text: "Réessayer"
             onClicked: root.screenState.reload()
         }
@@ -134,7 +140,7 @@ RootScaffold {
                 wrapMode: Text.WordWrap
                 Layout.fillWidth: true
             }
-            Button {
+            OutlinedButton {
                 objectName: "retake-published-schedule"
                 text: "Reprendre le calendrier publié"
                 enabled: !root.screenState.saving
@@ -144,16 +150,17 @@ RootScaffold {
         Flow {
             spacing: 8
             Layout.fillWidth: true
-            Button {
+            OutlinedButton {
                 objectName: "add-schedule-rule"
-                text: "+  Ajouter une règle"
+                iconName: "add"
+                text: "Ajouter une règle"
                 enabled: root.screenState.canAdd
                 onClicked: root.screenState.editRule(-1)
             }
-            Button {
+            FilledActionButton {
                 objectName: "publish-schedule"
-                highlighted: true
-                text: root.screenState.saving ? "Publication…" : "✓  Publier le calendrier"
+                iconName: "check"
+                text: root.screenState.saving ? "Publication…" : "Publier le calendrier"
                 enabled: root.screenState.canPublish
                 onClicked: root.screenState.publish()
             }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
@@ -9,6 +10,10 @@ import Zorvane.Appearance
 // colours, with a preview of the rule in either mode.
 Dialog {
     id: root
+    // The style follows the application's theme (popups and pages alike).
+    Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
+    Material.accent: ZorvaneTheme.accent
+    Material.primary: ZorvaneTheme.primary
     objectName: "schedule-rule-dialog"
     required property ScheduleRuleDialogState dialogState
     readonly property AppearanceEditorState pieces: AppearanceEditorState {
@@ -57,26 +62,23 @@ Dialog {
             }
             Row {
                 spacing: 6
-                Button {
+                ChoiceChip {
                     text: "Jours récurrents"
-                    checkable: true
-                    checked: !root.dialogState.event
-                    highlighted: checked
-                    onClicked: { root.dialogState.event = false; checked = Qt.binding(() => !root.dialogState.event) }
+                    selected: !root.dialogState.event
+                    onClicked: root.dialogState.event = false
                 }
-                Button {
+                ChoiceChip {
                     objectName: "schedule-rule-event"
                     text: "Événement"
-                    checkable: true
-                    checked: root.dialogState.event
-                    highlighted: checked
-                    onClicked: { root.dialogState.event = true; checked = Qt.binding(() => root.dialogState.event) }
+                    selected: root.dialogState.event
+                    onClicked: root.dialogState.event = true
                 }
             }
-            Button {
+            OutlinedButton {
                 objectName: "schedule-rule-dates"
                 visible: root.dialogState.event
-                text: "▦  " + root.dialogState.datesText
+                iconName: "date_range"
+                text: root.dialogState.datesText
                 onClicked: {
                     rangePicker.pickerState.firstSelectable = root.dialogState.firstSelectableText
                     rangePicker.pickerState.lastSelectable = root.dialogState.lastSelectableText
@@ -90,13 +92,11 @@ Dialog {
                 Layout.fillWidth: true
                 Repeater {
                     model: root.dialogState.weekdayEntries
-                    delegate: Button {
+                    delegate: ChoiceChip {
                         required property var modelData
                         objectName: "schedule-weekday-" + modelData.day
                         text: modelData.label
-                        checkable: true
-                        checked: modelData.selected
-                        highlighted: checked
+                        selected: modelData.selected
                         onClicked: root.dialogState.toggleWeekday(modelData.day)
                     }
                 }
@@ -104,19 +104,15 @@ Dialog {
             AppearanceThemePresetPicker { editor: root.pieces; Layout.fillWidth: true }
             Row {
                 spacing: 6
-                Button {
+                ChoiceChip {
                     text: "Clair"
-                    checkable: true
-                    checked: !root.pieces.previewDark
-                    highlighted: checked
-                    onClicked: { root.pieces.showPreviewMode(false); checked = Qt.binding(() => !root.pieces.previewDark) }
+                    selected: !root.pieces.previewDark
+                    onClicked: root.pieces.showPreviewMode(false)
                 }
-                Button {
+                ChoiceChip {
                     text: "Sombre"
-                    checkable: true
-                    checked: root.pieces.previewDark
-                    highlighted: checked
-                    onClicked: { root.pieces.showPreviewMode(true); checked = Qt.binding(() => root.pieces.previewDark) }
+                    selected: root.pieces.previewDark
+                    onClicked: root.pieces.showPreviewMode(true)
                 }
             }
             AppearanceColorControls { editor: root.pieces; Layout.fillWidth: true }
@@ -142,10 +138,9 @@ Dialog {
             flat: true
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }
-        Button {
+        FilledActionButton {
             objectName: "schedule-rule-keep"
             text: "Garder la règle"
-            highlighted: true
             enabled: root.dialogState.canKeep
             // Kept by the page's state, which closes the dialog.
             onClicked: root.dialogState.keep()

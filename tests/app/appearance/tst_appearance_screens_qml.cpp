@@ -241,7 +241,7 @@ private Q_SLOTS:
         QQuickItem *overlay = harness.window().contentItem();
         QTRY_VERIFY(shownOnScreen(findNamed(overlay, "schedule-rule-dates")));
         QCOMPARE(findNamed(overlay, "schedule-rule-dates")->property("text").toString(),
-                 QStringLiteral("▦  2025-12-24 — 2025-12-26"));
+                 QStringLiteral("2025-12-24 — 2025-12-26"));
         shoot(harness, "schedule-rule-dialog-" + modeName(dark), 900, 760);
 
         QVERIFY(click(findNamed(overlay, "schedule-rule-dates")));
