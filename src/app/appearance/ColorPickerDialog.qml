@@ -22,6 +22,21 @@ Dialog {
     signal resetRequested()
 
     modal: true
+    background: Rectangle {
+        radius: 20
+        color: ZorvaneTheme.palette.surface
+        border.width: 1
+        border.color: ZorvaneTheme.palette.border
+    }
+    header: Label {
+        text: root.title
+        padding: 20
+        bottomPadding: 4
+        color: ZorvaneTheme.palette.textPrimary
+        font.pixelSize: 18
+        font.weight: Font.Bold
+        elide: Text.ElideRight
+    }
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(parent ? parent.width - 32 : 360, 368)
@@ -107,6 +122,7 @@ Dialog {
     }
 
     footer: DialogButtonBox {
+        background: null
         Button {
             visible: root.canReset
             text: "Couleur du thème"

@@ -20,6 +20,21 @@ Dialog {
 
     title: "Choisir les dates"
     modal: true
+    background: Rectangle {
+        radius: 20
+        color: ZorvaneTheme.palette.surface
+        border.width: 1
+        border.color: ZorvaneTheme.palette.border
+    }
+    header: Label {
+        text: root.title
+        padding: 20
+        bottomPadding: 4
+        color: ZorvaneTheme.palette.textPrimary
+        font.pixelSize: 18
+        font.weight: Font.Bold
+        elide: Text.ElideRight
+    }
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(parent ? parent.width - 32 : 360, 360)
@@ -49,19 +64,21 @@ Dialog {
                 onClicked: root.pickerState.nextMonth()
             }
         }
-        GridLayout {
+        Grid {
+            id: grid
             columns: 7
             columnSpacing: 2
             rowSpacing: 2
             Layout.fillWidth: true
+            readonly property real cellWidth: Math.floor((width - 6 * columnSpacing) / 7)
             Repeater {
                 model: ["L", "M", "M", "J", "V", "S", "D"]
                 delegate: Label {
                     required property string modelData
+                    width: grid.cellWidth
                     text: modelData
                     horizontalAlignment: Text.AlignHCenter
                     color: ZorvaneTheme.palette.textSecondary
-                    Layout.fillWidth: true
                 }
             }
             Repeater {
@@ -69,8 +86,8 @@ Dialog {
                 delegate: Rectangle {
                     id: cell
                     required property var modelData
-                    Layout.fillWidth: true
-                    implicitHeight: 36
+                    width: grid.cellWidth
+                    height: 36
                     radius: 18
                     color: modelData.edge ? ZorvaneTheme.palette.primary
                          : modelData.inRange ? ZorvaneTheme.palette.primaryContainer : "transparent"
@@ -100,6 +117,7 @@ Dialog {
     }
 
     footer: DialogButtonBox {
+        background: null
         Button {
             text: "Annuler"
             flat: true

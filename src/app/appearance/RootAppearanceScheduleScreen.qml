@@ -18,6 +18,7 @@ RootScaffold {
     title: "Calendrier des couleurs"
     eyebrow: "ROOT"
     property RootAppearanceScheduleScreenState screenState: RootAppearanceScheduleScreenState {}
+    property AppearancePreviewState profile: AppearancePreviewState {}
 
     Label {
         visible: !root.screenState.allowed
@@ -176,5 +177,6 @@ RootScaffold {
 
     ScheduleRuleDialog {
         dialogState: root.screenState.dialog
+        profile: root.profile
     }
 }

@@ -16,6 +16,7 @@ Dialog {
     Material.primary: ZorvaneTheme.primary
     objectName: "schedule-rule-dialog"
     required property ScheduleRuleDialogState dialogState
+    property AppearancePreviewState profile: AppearancePreviewState {}
     readonly property AppearanceEditorState pieces: AppearanceEditorState {
         appearance: root.dialogState.draft
         audienceFontId: "inter"
@@ -25,6 +26,21 @@ Dialog {
 
     title: "Règle de couleur"
     modal: true
+    background: Rectangle {
+        radius: 20
+        color: ZorvaneTheme.palette.surface
+        border.width: 1
+        border.color: ZorvaneTheme.palette.border
+    }
+    header: Label {
+        text: root.title
+        padding: 20
+        bottomPadding: 4
+        color: ZorvaneTheme.palette.textPrimary
+        font.pixelSize: 18
+        font.weight: Font.Bold
+        elide: Text.ElideRight
+    }
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(parent ? parent.width - 32 : 560, 560)
@@ -121,6 +137,7 @@ Dialog {
                 appearance: root.pieces.shown
                 dark: root.pieces.previewDark
                 audienceFontId: "inter"
+                profile: root.profile
             }
             Label {
                 visible: text.length > 0
@@ -133,6 +150,7 @@ Dialog {
     }
 
     footer: DialogButtonBox {
+        background: null
         Button {
             text: "Annuler"
             flat: true

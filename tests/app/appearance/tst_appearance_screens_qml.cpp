@@ -225,14 +225,18 @@ private Q_SLOTS:
         Session s;
         QVERIFY(s.signIn(QStringLiteral("r-1"), QStringLiteral("root")));
         s.service.on("GET", rootPath, answer(style(4, {{"appearance_schedule", twoRules()}})));
+        s.service.on("GET", "/auth/profile", FakeResponse::json(profileAnswer(QStringLiteral("r-1"))));
         auto page = s.page<RootAppearanceScheduleScreenState>();
+        auto profile = s.page<AppearancePreviewState>();
         page->setToday([] { return QDate(2025, 12, 15); });
         SigninHarness harness(dark);
         QQuickItem *screen = harness.load(appearanceScreen("RootAppearanceScheduleScreen.qml"),
-                                          {{"screenState", QVariant::fromValue(page.get())}});
+                                          {{"screenState", QVariant::fromValue(page.get())},
+                                           {"profile", QVariant::fromValue(profile.get())}});
         QVERIFY2(screen, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
         QVERIFY(harness.render(900, 760));
         QTRY_COMPARE(page->ruleCount(), 2);
+        QTRY_COMPARE(profile->status(), QStringLiteral("ready"));
         QVERIFY(findNamed(screen, "schedule-rule-1"));
         QVERIFY(!findNamed(screen, "publish-schedule")->isEnabled());
         shoot(harness, "root-appearance-schedule-" + modeName(dark), 900, 760);
