@@ -14,6 +14,7 @@
 #include "appearance/root_appearance_screen_state.h"
 #include "appearance/appearance_editor_state.h"
 #include "theme/app_font_catalogue.h"
+#include "theme/zorvane_theme.h"
 
 #include <QQmlProperty>
 #include <QQuickWindow>
@@ -163,6 +164,14 @@ private Q_SLOTS:
         QCOMPARE(findNamed(screen, "appearance-color-title")->property("text").toString(),
                  dark ? QStringLiteral("Couleurs en mode clair") : QStringLiteral("Couleurs en mode sombre"));
         shoot(harness, "root-appearance-editor-preview-" + modeName(!dark) + "-on-" + modeName(dark), 1280, 860);
+        // The preview draws under a theme of its own; the page keeps the application's.
+        ZorvaneSubtreeTheme expected;
+        expected.setDarkMode(!dark);
+        expected.setAppearance(AppearanceValue(page->draftRecord()));
+        QCOMPARE(preview->property("color").value<QColor>(), expected.palette().appBackground);
+        ZorvaneTheme *global = ZorvaneTheme::forEngine(&harness.engine());
+        QCOMPARE(global->isDark(), dark);
+        QVERIFY(global->palette().appBackground != expected.palette().appBackground);
 
         // Muted text as dark as the background: no publication.
         const AppAppearance base = page->draftRecord();
