@@ -7,6 +7,8 @@
 #include "shell/holder_interfaces.h"
 #include "shell/wallet_app.h"
 
+#include <QTimer>
+
 AppearancePageBase::AppearancePageBase(QObject *parent)
     : QObject(parent)
 {
@@ -108,4 +110,68 @@ QString AppearancePageBase::sessionScope() const
     return QStringList{auth_->userId().value_or(null), auth_->userType().value_or(null), flag(auth_->isAuthenticated()),
                        flag(auth_->isLocked()), QString::number(client().sessionEpoch())}
         .join(QLatin1Char('|'));
+}
+
+bool AppearancePageBase::isCurrentScope(const QString &scope) const
+{
+    return activeRoot() && sessionScope() == scope;
+}
+
+AppPresentationProvider::CurrentCheck AppearancePageBase::currentCheck(const QString &scope)
+{
+    QPointer<AppearancePageBase> self(this);
+    return [self, scope] { return self && self->isCurrentScope(scope); };
+}
+
+const AppPresentation *AppearancePageBase::document() const
+{
+    if (!presentation_)
+        return nullptr;
+    return presentation_->rootStyle() ? &*presentation_->rootStyle() : &presentation_->presentation();
+}
+
+void AppearancePageBase::readRootDocumentSoon(const QString &scope, bool always)
+{
+    QPointer<AppearancePageBase> self(this);
+    QTimer::singleShot(0, this, [self, scope, always] {
+        if (!self || !self->isCurrentScope(scope) || !self->presentation_)
+            return;
+        if (always || (!self->presentation_->rootStyle() && !self->presentation_->isRootLoading()))
+            self->readRootDocument();
+    });
+}
+
+QCoro::Task<bool> AppearancePageBase::refreshRootFor(QString scope)
+{
+    QPointer<AppearancePageBase> self(this);
+    QPointer<AppPresentationProvider> holder(presentation_);
+    if (!holder)
+        co_return false;
+    const AppPresentationProvider::CurrentCheck isCurrent = currentCheck(scope);
+    bool read = false;
+    try {
+        read = co_await holder->refreshForRoot(isCurrent);
+    } catch (...) {
+        read = false;
+    }
+    co_return read && self && holder && self->isCurrentScope(scope) && holder->rootStyle().has_value();
+}
+
+QCoro::Task<std::optional<PresentationSaveResult>> AppearancePageBase::saveRootFor(QString scope, SaveCall save)
+{
+    QPointer<AppearancePageBase> self(this);
+    QPointer<AppPresentationProvider> holder(presentation_);
+    std::optional<PresentationSaveResult> outcome;
+    if (!holder)
+        co_return outcome;
+    const AppPresentationProvider::CurrentCheck isCurrent = currentCheck(scope);
+    PresentationSaveResult result = PresentationSaveResult::unconfirmed();
+    try {
+        result = co_await save(*holder, isCurrent);
+    } catch (...) {
+        result = PresentationSaveResult::unconfirmed();
+    }
+    if (self && self->isCurrentScope(scope))
+        outcome = result;
+    co_return outcome;
 }

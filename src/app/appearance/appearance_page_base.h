@@ -7,15 +7,18 @@
 // Every page rebuilds its state through `holdersChanged` whenever one of
 // them notifies or the session epoch moves.
 
+#include "appearance/app_presentation_provider.h"
+
+#include <QCoroTask>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 
-class AppPresentationProvider;
 class AuthProvider;
 class HttpClient;
 class MoneyAccountsHolder;
@@ -55,6 +58,29 @@ protected:
     HttpClient &client() const;
     // One of the holders notified; the page rebuilds its state.
     virtual void holdersChanged() {}
+
+    // Whether an answer awaited under `scope` still belongs to the page: by
+    // default, the root session of that scope text is still the one
+    // signed in.
+    virtual bool isCurrentScope(const QString &scope) const;
+    // The same as a check for the presentation holder; false once the page
+    // is gone.
+    AppPresentationProvider::CurrentCheck currentCheck(const QString &scope);
+    // Root's document when it is held, else the public one; null without
+    // a presentation holder.
+    const AppPresentation *document() const;
+    // After this frame, while `scope` is still current: `readRootDocument`,
+    // when root's document is neither held nor being read (or `always`).
+    void readRootDocumentSoon(const QString &scope, bool always = false);
+    virtual void readRootDocument() {}
+    // Reads root's document; true when it was read, the page and `scope`
+    // are still current and the holder has it.
+    QCoro::Task<bool> refreshRootFor(QString scope);
+    // Runs one save of root's document under `scope`; nothing when the
+    // page or the scope moved meanwhile. Never throws.
+    using SaveCall = std::function<QCoro::Task<PresentationSaveResult>(AppPresentationProvider &,
+                                                                       const AppPresentationProvider::CurrentCheck &)>;
+    QCoro::Task<std::optional<PresentationSaveResult>> saveRootFor(QString scope, SaveCall save);
 
 private:
     void connectAll();

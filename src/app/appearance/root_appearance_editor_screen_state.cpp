@@ -3,7 +3,6 @@
 #include "appearance/app_presentation_provider.h"
 
 #include <QPointer>
-#include <QTimer>
 
 const QString RootAppearanceEditorScreenState::contrastText =
     QStringLiteral("Ajustez le contraste des couleurs avant de publier.");
@@ -15,11 +14,6 @@ RootAppearanceEditorScreenState::RootAppearanceEditorScreenState(QObject *parent
 }
 
 RootAppearanceEditorScreenState::~RootAppearanceEditorScreenState() = default;
-
-bool RootAppearanceEditorScreenState::current(const QString &scope) const
-{
-    return activeRoot() && sessionScope() == scope;
-}
 
 void RootAppearanceEditorScreenState::holdersChanged()
 {
@@ -38,24 +32,13 @@ void RootAppearanceEditorScreenState::holdersChanged()
         return;
     message_.reset();
     saving_ = false;
-    QPointer<RootAppearanceEditorScreenState> self(this);
-    QTimer::singleShot(0, this, [self, scope] {
-        if (!self || !self->current(scope) || !self->presentation())
-            return;
-        if (!self->presentation()->rootStyle() && !self->presentation()->isRootLoading())
-            self->reload();
-    });
+    readRootDocumentSoon(scope);
 }
 
 void RootAppearanceEditorScreenState::takeFromDocument()
 {
-    if (!presentation()) {
-        published_ = draft_ = AppAppearance::defaultAppearance();
-        return;
-    }
-    const AppPresentation &document =
-        presentation()->rootStyle() ? *presentation()->rootStyle() : presentation()->presentation();
-    published_ = draft_ = document.appearance();
+    const AppPresentation *shared = document();
+    published_ = draft_ = shared ? shared->appearance() : AppAppearance::defaultAppearance();
 }
 
 bool RootAppearanceEditorScreenState::busy() const
@@ -65,11 +48,8 @@ bool RootAppearanceEditorScreenState::busy() const
 
 QString RootAppearanceEditorScreenState::audienceFontId() const
 {
-    if (!presentation())
-        return QStringLiteral("inter");
-    const AppPresentation &document =
-        presentation()->rootStyle() ? *presentation()->rootStyle() : presentation()->presentation();
-    return document.fontFor(AppAudience::PublicSpace);
+    const AppPresentation *shared = document();
+    return shared ? shared->fontFor(AppAudience::PublicSpace) : QStringLiteral("inter");
 }
 
 bool RootAppearanceEditorScreenState::contrastProblem() const
@@ -126,32 +106,28 @@ void RootAppearanceEditorScreenState::publish()
 
 QCoro::Task<> RootAppearanceEditorScreenState::handlePublish()
 {
-    if (saving_ || !activeScope_ || !revision_ || !current(*activeScope_) || !presentation() || !canPublish())
+    if (saving_ || !activeScope_ || !revision_ || !isCurrentScope(*activeScope_) || !presentation() || !canPublish())
         co_return;
     const QString scope = *activeScope_;
     const AppAppearance draft = draft_;
     const int expected = *revision_;
     QPointer<RootAppearanceEditorScreenState> self(this);
-    QPointer<AppPresentationProvider> holder(presentation());
     saving_ = true;
     message_.reset();
     Q_EMIT changed();
-    const AppPresentationProvider::CurrentCheck isCurrent = [self, scope] { return self && self->current(scope); };
-    PresentationSaveResult result = PresentationSaveResult::silent();
-    try {
-        result = co_await holder->saveAppearance(draft, expected, isCurrent);
-    } catch (...) {
-        result = PresentationSaveResult::unconfirmed();
-    }
-    if (!self || !self->current(scope) || !holder)
+    const SaveCall call = [draft, expected](AppPresentationProvider &holder,
+                                            const AppPresentationProvider::CurrentCheck &check) {
+        return holder.saveAppearance(draft, expected, check);
+    };
+    const std::optional<PresentationSaveResult> result = co_await saveRootFor(scope, call);
+    // A change of root session already reset the page.
+    if (!self || !result)
         co_return;
     saving_ = false;
-    message_ = result.message();
-    failed_ = !result.ok();
-    if (result.ok() && holder->rootStyle()) {
-        revision_ = holder->rootStyle()->revision();
-        published_ = draft_ = holder->rootStyle()->appearance();
-    }
+    message_ = result->message();
+    failed_ = !result->ok();
+    if (result->ok() && presentation()->rootStyle())
+        takeRootDocument();
     Q_EMIT changed();
 }
 
@@ -162,24 +138,21 @@ void RootAppearanceEditorScreenState::reload()
 
 QCoro::Task<> RootAppearanceEditorScreenState::handleReload()
 {
-    if (!activeScope_ || !current(*activeScope_) || !presentation())
+    if (!activeScope_ || !isCurrentScope(*activeScope_) || !presentation())
         co_return;
     const QString scope = *activeScope_;
     QPointer<RootAppearanceEditorScreenState> self(this);
-    QPointer<AppPresentationProvider> holder(presentation());
-    const AppPresentationProvider::CurrentCheck isCurrent = [self, scope] { return self && self->current(scope); };
-    bool read = false;
-    try {
-        read = co_await holder->refreshForRoot(isCurrent);
-    } catch (...) {
-        read = false;
-    }
-    if (!self || !self->current(scope) || !holder)
+    const bool fresh = co_await refreshRootFor(scope);
+    if (!self || !fresh)
         co_return;
-    if (read && holder->rootStyle()) {
-        revision_ = holder->rootStyle()->revision();
-        published_ = draft_ = holder->rootStyle()->appearance();
-        message_.reset();
-    }
+    // The draft's unpublished changes give way to the shared document.
+    takeRootDocument();
+    message_.reset();
     Q_EMIT changed();
+}
+
+void RootAppearanceEditorScreenState::takeRootDocument()
+{
+    revision_ = presentation()->rootStyle()->revision();
+    published_ = draft_ = presentation()->rootStyle()->appearance();
 }

@@ -67,9 +67,11 @@ public:
 protected:
     void holdersChanged() override;
 
+    void readRootDocument() override { reload(); }
+
 private:
-    bool current(const QString &scope) const;
     void takeFromDocument();
+    void takeRootDocument();
 
     AppAppearance draft_ = AppAppearance::defaultAppearance();
     AppAppearance published_ = AppAppearance::defaultAppearance();

@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QTimeZone>
-#include <QTimer>
 #include <QVariantMap>
 
 const QString RootAppearanceScheduleScreenState::publishedText = QStringLiteral("Calendrier publié.");
@@ -47,7 +46,7 @@ std::optional<QString> RootAppearanceScheduleScreenState::rootScope() const
     return *session->userId() + QLatin1Char('|') + QString::number(session->sessionGeneration());
 }
 
-bool RootAppearanceScheduleScreenState::current(const QString &scope) const
+bool RootAppearanceScheduleScreenState::isCurrentScope(const QString &scope) const
 {
     return rootScope() == scope;
 }
@@ -64,14 +63,8 @@ void RootAppearanceScheduleScreenState::holdersChanged()
         saving_ = false;
         // A rule being edited for another root or session is dropped.
         dialog_->cancel();
-        if (scope) {
-            QPointer<RootAppearanceScheduleScreenState> self(this);
-            const QString captured = *scope;
-            QTimer::singleShot(0, this, [self, captured] {
-                if (self && self->current(captured))
-                    self->reload();
-            });
-        }
+        if (scope)
+            readRootDocumentSoon(*scope, true);
     }
     takeDocumentIfNeeded();
 }
@@ -146,7 +139,7 @@ void RootAppearanceScheduleScreenState::takeRule(const AppearanceScheduleRule &r
     dialogIndex_.reset();
     dialogScope_.reset();
     // The page moved to another root or session while the dialog was open.
-    if (!scope || !current(*scope) || !working_)
+    if (!scope || !isCurrentScope(*scope) || !working_)
         return;
     if (index && *index < rules_.size())
         rules_[*index] = rule;
@@ -184,13 +177,9 @@ void RootAppearanceScheduleScreenState::retakePublished()
 
 void RootAppearanceScheduleScreenState::reload()
 {
-    if (!scope_ || !presentation())
-        return;
-    const QString scope = *scope_;
-    QPointer<RootAppearanceScheduleScreenState> self(this);
-    AppPresentationProvider::CurrentCheck isCurrent = [self, scope] { return self && self->current(scope); };
     // The holder's state shows the outcome.
-    presentation()->refreshForRoot(std::move(isCurrent));
+    if (scope_ && presentation())
+        refreshRootFor(*scope_);
 }
 
 void RootAppearanceScheduleScreenState::publish()
@@ -206,21 +195,20 @@ QCoro::Task<> RootAppearanceScheduleScreenState::handlePublish()
     const QList<AppearanceScheduleRule> rules = rules_;
     const int expected = *baseRevision_;
     QPointer<RootAppearanceScheduleScreenState> self(this);
-    QPointer<AppPresentationProvider> holder(presentation());
     saving_ = true;
     Q_EMIT changed();
-    const AppPresentationProvider::CurrentCheck isCurrent = [self, scope] { return self && self->current(scope); };
-    PresentationSaveResult result = PresentationSaveResult::silent();
-    try {
-        result = co_await holder->saveSchedule(rules, expected, isCurrent);
-    } catch (...) {
-        result = PresentationSaveResult::unconfirmed();
-    }
-    if (!self || !self->current(scope))
+    const SaveCall call = [rules, expected](AppPresentationProvider &holder,
+                                            const AppPresentationProvider::CurrentCheck &check) {
+        return holder.saveSchedule(rules, expected, check);
+    };
+    const std::optional<PresentationSaveResult> result = co_await saveRootFor(scope, call);
+    // A change of root session already reset the page.
+    if (!self || !result)
         co_return;
     saving_ = false;
-    message_ = result.ok() ? std::optional<QString>(publishedText) : result.message();
-    if (result.ok()) {
+    message_ = result->ok() ? std::optional<QString>(publishedText) : result->message();
+    if (result->ok()) {
+        // The list is taken again from the published document.
         working_.reset();
         takeDocumentIfNeeded();
     }

@@ -82,8 +82,10 @@ public:
 protected:
     void holdersChanged() override;
 
+    bool isCurrentScope(const QString &scope) const override;
+    void readRootDocument() override { reload(); }
+
 private:
-    bool current(const QString &scope) const;
     void takeRule(const AppearanceScheduleRule &rule);
     void takeDocumentIfNeeded();
 

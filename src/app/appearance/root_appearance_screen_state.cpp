@@ -28,11 +28,6 @@ RootAppearanceScreenState::RootAppearanceScreenState(QObject *parent)
 
 RootAppearanceScreenState::~RootAppearanceScreenState() = default;
 
-bool RootAppearanceScreenState::current(const QString &scope) const
-{
-    return activeRoot() && sessionScope() == scope;
-}
-
 void RootAppearanceScreenState::holdersChanged()
 {
     const QString scope = sessionScope();
@@ -42,28 +37,17 @@ void RootAppearanceScreenState::holdersChanged()
         dirty_ = false;
         saving_ = false;
         message_.reset();
-        QPointer<RootAppearanceScreenState> self(this);
-        QTimer::singleShot(0, this, [self, scope] {
-            if (!self || !self->current(scope) || !self->presentation())
-                return;
-            if (!self->presentation()->rootStyle() && !self->presentation()->isRootLoading())
-                self->reload();
-        });
+        readRootDocumentSoon(scope);
     }
-    if (!presentation())
-        return;
-    const AppPresentation &document =
-        presentation()->rootStyle() ? *presentation()->rootStyle() : presentation()->presentation();
-    if (!haveFonts_ || (!dirty_ && !saving_ && revision_ != document.revision()))
-        takeDocument();
+    const AppPresentation *shared = document();
+    if (shared && (!haveFonts_ || (!dirty_ && !saving_ && revision_ != shared->revision())))
+        takeDocument(*shared);
 }
 
-void RootAppearanceScreenState::takeDocument()
+void RootAppearanceScreenState::takeDocument(const AppPresentation &shared)
 {
-    const AppPresentation &document =
-        presentation()->rootStyle() ? *presentation()->rootStyle() : presentation()->presentation();
-    fonts_ = document.fonts();
-    revision_ = document.revision();
+    fonts_ = shared.fonts();
+    revision_ = shared.revision();
     haveFonts_ = true;
 }
 
@@ -167,26 +151,25 @@ QCoro::Task<> RootAppearanceScreenState::handleSave()
     if (saving_ || !activeRoot() || !presentation() || !activeScope_)
         co_return;
     const QString scope = *activeScope_;
+    const QMap<QString, QString> fonts = fonts_;
+    const int expected = revision_;
     QPointer<RootAppearanceScreenState> self(this);
-    QPointer<AppPresentationProvider> holder(presentation());
     saving_ = true;
     message_.reset();
     Q_EMIT changed();
-    const AppPresentationProvider::CurrentCheck isCurrent = [self, scope] { return self && self->current(scope); };
-    PresentationSaveResult result = PresentationSaveResult::silent();
-    try {
-        result = co_await holder->saveFonts(fonts_, revision_, isCurrent);
-    } catch (...) {
-        result = PresentationSaveResult::unconfirmed();
-    }
-    if (!self || !self->current(scope) || !holder)
+    const SaveCall call = [fonts, expected](AppPresentationProvider &holder,
+                                            const AppPresentationProvider::CurrentCheck &check) {
+        return holder.saveFonts(fonts, expected, check);
+    };
+    const std::optional<PresentationSaveResult> result = co_await saveRootFor(scope, call);
+    // A change of root session already reset the page.
+    if (!self || !result)
         co_return;
     saving_ = false;
-    failed_ = !result.ok();
-    message_ = result.message();
-    if (result.ok() && holder->rootStyle()) {
-        fonts_ = holder->rootStyle()->fonts();
-        revision_ = holder->rootStyle()->revision();
+    failed_ = !result->ok();
+    message_ = result->message();
+    if (result->ok() && presentation() && presentation()->rootStyle()) {
+        takeDocument(*presentation()->rootStyle());
         dirty_ = false;
     }
     Q_EMIT changed();
@@ -203,22 +186,13 @@ QCoro::Task<> RootAppearanceScreenState::handleReload()
         co_return;
     const QString scope = *activeScope_;
     QPointer<RootAppearanceScreenState> self(this);
-    QPointer<AppPresentationProvider> holder(presentation());
-    const AppPresentationProvider::CurrentCheck isCurrent = [self, scope] { return self && self->current(scope); };
-    bool read = false;
-    try {
-        read = co_await holder->refreshForRoot(isCurrent);
-    } catch (...) {
-        read = false;
-    }
-    if (!self || !self->current(scope) || !holder)
+    const bool fresh = co_await refreshRootFor(scope);
+    if (!self || !fresh)
         co_return;
-    if (read && holder->rootStyle()) {
-        fonts_ = holder->rootStyle()->fonts();
-        revision_ = holder->rootStyle()->revision();
-        dirty_ = false;
-        message_.reset();
-    }
+    // Unsaved font choices give way to the shared document.
+    takeDocument(*presentation()->rootStyle());
+    dirty_ = false;
+    message_.reset();
     Q_EMIT changed();
 }
 

@@ -70,9 +70,10 @@ public:
 protected:
     void holdersChanged() override;
 
+    void readRootDocument() override { reload(); }
+
 private:
-    bool current(const QString &scope) const;
-    void takeDocument();
+    void takeDocument(const AppPresentation &shared);
 
     std::optional<QString> activeScope_;
     QMap<QString, QString> fonts_;
