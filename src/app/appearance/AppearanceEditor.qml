@@ -18,7 +18,8 @@ Item {
     property bool editorEnabled: true
     // False when the host's own scrolling carries the editor.
     property bool bounded: true
-    property AppearancePreviewState profile: AppearancePreviewState {}
+    // The profile shown, loaded once by the page that holds the editor.
+    property AppearancePreviewState profile: null
     signal edited(appearanceValue appearance)
 
     readonly property AppearanceEditorState editorState: AppearanceEditorState {

@@ -14,7 +14,8 @@ Rectangle {
     property appearanceValue appearance
     property bool dark: true
     property string audienceFontId: "inter"
-    property AppearancePreviewState profile: AppearancePreviewState {}
+    // The profile shown, loaded once by the page that holds the editor.
+    property AppearancePreviewState profile: null
     readonly property ZorvaneSubtreeTheme theme: ZorvaneSubtreeTheme {
         darkMode: root.dark
         audienceFontId: root.audienceFontId
@@ -22,6 +23,7 @@ Rectangle {
         audience: "public"
     }
     readonly property var palette: theme.palette
+    readonly property string status: profile ? profile.status : "signedOut"
 
     Material.theme: theme.dark ? Material.Dark : Material.Light
     Material.accent: theme.accent
@@ -56,7 +58,7 @@ Rectangle {
 
                 Label {
                     objectName: "appearance-preview-signed-out"
-                    visible: root.profile.status === "signedOut"
+                    visible: root.status === "signedOut"
                     text: "Connectez-vous pour afficher votre profil."
                     color: root.palette.textSecondary
                     font.family: root.theme.fontFamily
@@ -65,14 +67,14 @@ Rectangle {
                     Layout.margins: 16
                 }
                 ProgressBar {
-                    visible: root.profile.status === "loading"
+                    visible: root.status === "loading"
                     indeterminate: true
                     Accessible.name: "Chargement de votre profil"
                     Layout.fillWidth: true
                     Layout.margins: 16
                 }
                 ColumnLayout {
-                    visible: root.profile.status === "unavailable"
+                    visible: root.status === "unavailable"
                     spacing: 4
                     Layout.margins: 16
                     Label {
@@ -86,11 +88,11 @@ Rectangle {
                     Button {
                         text: "Réessayer"
                         flat: true
-                        onClicked: root.profile.retry()
+                        onClicked: if (root.profile) root.profile.retry()
                     }
                 }
                 ProfileHeaderPreview {
-                    visible: root.profile.status === "ready"
+                    visible: root.status === "ready"
                     Layout.fillWidth: true
                     appearance: root.appearance
                     theme: root.theme

@@ -10,7 +10,8 @@ import Zorvane.Appearance
 Rectangle {
     id: root
     required property AppearanceEditorState editor
-    property AppearancePreviewState profile: AppearancePreviewState {}
+    // The profile shown, loaded once by the page that holds the editor.
+    property AppearancePreviewState profile: null
     // 0: no limit.
     property real maxPreviewHeight: 0
 

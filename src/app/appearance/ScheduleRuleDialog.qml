@@ -16,7 +16,8 @@ Dialog {
     Material.primary: ZorvaneTheme.primary
     objectName: "schedule-rule-dialog"
     required property ScheduleRuleDialogState dialogState
-    property AppearancePreviewState profile: AppearancePreviewState {}
+    // The profile shown, loaded once by the page that holds the editor.
+    property AppearancePreviewState profile: null
     readonly property AppearanceEditorState pieces: AppearanceEditorState {
         appearance: root.dialogState.draft
         audienceFontId: "inter"
