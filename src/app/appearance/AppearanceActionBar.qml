@@ -10,6 +10,7 @@ Item {
     objectName: "appearance-action-bar"
     property Component primary: null
     property list<Component> secondary
+    property real slotHeight: 48
 
     implicitHeight: box.height + 8 + 10
 
@@ -30,13 +31,24 @@ Item {
             width: box.width - 18
             spacing: 4
             layoutDirection: Qt.RightToLeft
-            Loader { sourceComponent: root.primary }
+            // Every action sits centred in a slot of the bar's line height.
+            Item {
+                width: primaryLoader.width
+                height: root.slotHeight
+                Loader { id: primaryLoader; anchors.verticalCenter: parent.verticalCenter; sourceComponent: root.primary }
+            }
             Repeater {
                 // Right to left: the last secondary action stands next to the main one.
                 model: root.secondary.length
-                delegate: Loader {
+                delegate: Item {
                     required property int index
-                    sourceComponent: root.secondary[root.secondary.length - 1 - index]
+                    width: secondaryLoader.width
+                    height: root.slotHeight
+                    Loader {
+                        id: secondaryLoader
+                        anchors.verticalCenter: parent.verticalCenter
+                        sourceComponent: root.secondary[root.secondary.length - 1 - parent.index]
+                    }
                 }
             }
         }

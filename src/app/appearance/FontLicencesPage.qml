@@ -16,7 +16,7 @@ RootScaffold {
     Material.primary: ZorvaneTheme.primary
     objectName: "font-licences-page"
     title: "Licences des polices"
-    eyebrow: "ZORVANE"
+    eyebrow: "ROOT"
     readonly property FontLicenceList licences: FontLicenceList {}
 
     ColumnLayout {

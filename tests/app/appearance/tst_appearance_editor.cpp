@@ -176,6 +176,9 @@ private Q_SLOTS:
         QCOMPARE(spy.count(), 1);
         QCOMPARE(handedOut(spy).first().toJson(), appearanceOf(expected).toJson());
         QVERIFY(editor.appearance().record() == ocean());
+        // Given back by the host, the edit shows; the banner height only with a banner.
+        editor.setAppearance(spy.first().at(0).value<AppearanceValue>());
+        QCOMPARE(editor.showBannerHeight(), expected.value("header").toObject().value("layout").toString() == u"banner");
     }
 
     // Inputs that must change nothing.

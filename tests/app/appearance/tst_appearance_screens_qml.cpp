@@ -122,8 +122,17 @@ private Q_SLOTS:
         QVERIFY(centered);
         page->edit(AppearanceValue(page->editorRecord().copyWith(
             {.header = AppearanceEditorRules::defaultHeader(ProfileHeaderLayout::Centered)})));
-        QVERIFY(findNamed(screen, "save-personal-appearance")->isEnabled());
+        QQuickItem *save = findNamed(screen, "save-personal-appearance");
+        QQuickItem *reset = findNamed(screen, "use-zorvane-settings");
+        QVERIFY(save->isEnabled());
+        QVERIFY(reset->isEnabled());
         QVERIFY(findNamed(screen, "appearance-glass")->isEnabled());
+        // One line, the main action last at the right end.
+        QVERIFY(harness.render(1280, 820));
+        const QPointF savePosition = save->mapToScene(QPointF(0, save->height() / 2));
+        const QPointF resetPosition = reset->mapToScene(QPointF(0, reset->height() / 2));
+        QVERIFY(resetPosition.x() < savePosition.x());
+        QCOMPARE(qRound(resetPosition.y()), qRound(savePosition.y()));
         shoot(harness, "personal-appearance-" + modeName(dark), 1280, 820);
         // A narrow window keeps the preview on top and scrolls the controls.
         shoot(harness, "personal-appearance-narrow-" + modeName(dark), 560, 900);
