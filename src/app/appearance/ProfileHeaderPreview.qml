@@ -36,6 +36,22 @@ Item {
         border.color: root.palette.border
     }
 
+    // The profile's QR action, shown as the profile page shows it; inert here.
+    Rectangle {
+        objectName: "appearance-preview-qr"
+        visible: root.profile !== null && root.profile.showQrAction
+        z: 1
+        x: parent.width - width - 10
+        y: 10
+        width: 32
+        height: 32
+        radius: 16
+        color: root.palette.surface
+        border.width: 1
+        border.color: root.palette.border
+        ZorvaneIcon { anchors.centerIn: parent; name: "qr_code_2"; size: 18; color: root.palette.accent }
+    }
+
     Column {
         id: column
         width: parent.width

@@ -111,6 +111,7 @@ private Q_SLOTS:
         QTRY_COMPARE(profile->status(), QStringLiteral("ready"));
         QTRY_VERIFY(shownOnScreen(findNamed(screen, "appearance-preview-name")));
         QCOMPARE(findNamed(screen, "appearance-preview-name")->property("text").toString(), QStringLiteral("Amani Kabila"));
+        QVERIFY(shownOnScreen(findNamed(screen, "appearance-preview-qr")));
         // The page's one profile load feeds the preview.
         QCOMPARE(s.service.countOf("GET", "/auth/profile"), 1);
         QVERIFY(!findNamed(screen, "save-personal-appearance")->isEnabled());
