@@ -9,6 +9,8 @@ import Zorvane.Widgets
 Button {
     id: root
     property string iconName: ""
+    // A running operation: a small progress ring stands in for the icon.
+    property bool busy: false
     implicitHeight: 40
     leftPadding: 16
     rightPadding: 16
@@ -21,8 +23,14 @@ Button {
     }
     contentItem: RowLayout {
         spacing: 6
+        BusyIndicator {
+            visible: root.busy
+            running: root.busy
+            Layout.preferredWidth: 18
+            Layout.preferredHeight: 18
+        }
         ZorvaneIcon {
-            visible: root.iconName.length > 0
+            visible: !root.busy && root.iconName.length > 0
             name: root.iconName
             size: 16
             color: ZorvaneTheme.palette.onBrand

@@ -78,6 +78,7 @@ FocusedFlowScaffold {
             primary: Component {
                 FilledActionButton {
                     objectName: "save-personal-appearance"
+                    busy: root.screenState.saving
                     iconName: "check"
                     enabled: root.screenState.canSave
                     text: root.screenState.saving ? "Enregistrement…" : "Enregistrer"

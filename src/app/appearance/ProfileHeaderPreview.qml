@@ -98,7 +98,8 @@ Item {
                 spacing: 2
                 Label {
                     objectName: "appearance-preview-name"
-                    text: root.profile ? root.profile.displayName : ""
+                    text: (root.profile ? root.profile.displayName : "")
+                          + (root.profile && root.profile.identityVerified ? "  ✔" : "")
                     font.family: root.theme.fontFamily
                     font.pixelSize: 20
                     font.weight: Font.Bold

@@ -104,6 +104,7 @@ RootScaffold {
             primary: Component {
                 FilledActionButton {
                     objectName: "publish-app-appearance"
+                    busy: root.screenState.saving
                     iconName: "check"
                     enabled: root.screenState.canPublish
                     text: root.screenState.saving ? "Publication…" : "Publier"

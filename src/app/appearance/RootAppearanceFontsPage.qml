@@ -135,6 +135,7 @@ RootScaffold {
             Layout.fillWidth: true
             FilledActionButton {
                 objectName: "save-app-fonts"
+                busy: root.screenState.saving
                 iconName: "check"
                 enabled: root.screenState.canSave
                 text: root.screenState.saving ? "Enregistrement…" : "Enregistrer les polices"

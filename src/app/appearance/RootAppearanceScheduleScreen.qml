@@ -160,6 +160,7 @@ RootScaffold {
             }
             FilledActionButton {
                 objectName: "publish-schedule"
+                busy: root.screenState.saving
                 iconName: "check"
                 text: root.screenState.saving ? "Publication…" : "Publier le calendrier"
                 enabled: root.screenState.canPublish

@@ -1,6 +1,7 @@
 #include "appearance/appearance_preview_state.h"
 
 #include "auth/auth_provider.h"
+#include "auth/identity_review.h"
 #include "client/auth/auth_service.h"
 #include "client/core/http_client.h"
 #include "shell/holder_interfaces.h"
@@ -149,4 +150,12 @@ bool AppearancePreviewState::showQrAction() const
     const QJsonValue agent = profile_->value(QStringLiteral("professional_agent"));
     const QJsonValue wallet = profile_->value(QStringLiteral("has_personal_wallet"));
     return !(agent.isBool() && agent.toBool()) && !(wallet.isBool() && !wallet.toBool());
+}
+
+bool AppearancePreviewState::identityVerified() const
+{
+    if (!profile_)
+        return false;
+    const IdentityCompletion completion = computeIdentityCompletion(profile_);
+    return completion.done >= completion.total && completion.rootApproved;
 }

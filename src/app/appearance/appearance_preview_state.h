@@ -26,6 +26,8 @@ class AppearancePreviewState : public AppearancePageBase
     Q_PROPERTY(QString accountNumber READ accountNumber NOTIFY changed)
     Q_PROPERTY(QString tierLabel READ tierLabel NOTIFY changed)
     Q_PROPERTY(bool showQrAction READ showQrAction NOTIFY changed)
+    // Every required identity item done and approved by root.
+    Q_PROPERTY(bool identityVerified READ identityVerified NOTIFY changed)
 
 public:
     struct Scope {
@@ -50,6 +52,7 @@ public:
     QString accountNumber() const;
     QString tierLabel() const;
     bool showQrAction() const;
+    bool identityVerified() const;
 
     // "Réessayer".
     Q_INVOKABLE void retry();

@@ -478,6 +478,8 @@ private Q_SLOTS:
             QCOMPARE(preview->initials(), QStringLiteral("AK"));
             QCOMPARE(preview->tierLabel(), QStringLiteral("Compte Or"));
             QVERIFY(preview->showQrAction());
+            // A profile with nothing of its identity filled in is not verified.
+            QVERIFY(!preview->identityVerified());
         }
         // Signing out replaces the header.
         s.auth->lock();
