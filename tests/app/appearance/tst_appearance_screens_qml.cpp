@@ -13,6 +13,7 @@
 #include "appearance/root_appearance_schedule_screen_state.h"
 #include "appearance/root_appearance_screen_state.h"
 #include "appearance/appearance_editor_state.h"
+#include "appearance/schedule_rule_dialog_state.h"
 #include "theme/app_font_catalogue.h"
 #include "theme/zorvane_theme.h"
 
@@ -273,6 +274,21 @@ private Q_SLOTS:
         QTRY_VERIFY(shownOnScreen(findNamed(overlay, "date-range-month")));
         QCOMPARE(findNamed(overlay, "date-range-month")->property("text").toString(), QStringLiteral("Décembre 2025"));
         shoot(harness, "date-range-picker-" + modeName(dark), 900, 760);
+
+        // A new range, validated, becomes the rule's; the kept rule closes the dialog.
+        QObject *picker = screen->findChild<QObject *>(QStringLiteral("date-range-picker"));
+        QVERIFY(picker);
+        auto *range = qvariant_cast<DateRangePickerState *>(picker->property("pickerState"));
+        range->chooseText(QStringLiteral("2025-12-20"));
+        range->chooseText(QStringLiteral("2025-12-31"));
+        QVERIFY(QMetaObject::invokeMethod(picker, "accept"));
+        QTRY_COMPARE(page->dialog()->datesText(), QStringLiteral("2025-12-20 — 2025-12-31"));
+        QVERIFY(click(findNamed(overlay, "schedule-rule-keep")));
+        QObject *dialog = screen->findChild<QObject *>(QStringLiteral("schedule-rule-dialog"));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(page->rulesValue().at(1).toMap().value("when").toString(), QStringLiteral("2025-12-20 — 2025-12-31"));
+        QVERIFY(findNamed(screen, "publish-schedule")->isEnabled());
+        QML_VERIFY_NO_WARNINGS(harness);
     }
 
     void licences_data() { modes(); }
