@@ -43,6 +43,7 @@ Rectangle {
         Repeater {
             model: [ { dark: true, tip: "Sombre", icon: "dark_mode" }, { dark: false, tip: "Clair", icon: "light_mode" } ]
             delegate: ToolButton {
+                id: modeButton
                 required property var modelData
                 readonly property bool selected: root.editor.previewDark === modelData.dark
                 objectName: "preview-mode-" + (modelData.dark ? "dark" : "light")
@@ -53,12 +54,12 @@ Rectangle {
                 Accessible.name: modelData.tip
                 background: Rectangle {
                     radius: 18
-                    color: parent.selected ? ZorvaneTheme.palette.primaryContainer : "transparent"
+                    color: modeButton.selected ? ZorvaneTheme.palette.primaryContainer : "transparent"
                 }
                 contentItem: ZorvaneIcon {
-                    name: modelData.icon
+                    name: modeButton.modelData.icon
                     size: 18
-                    color: parent.selected ? ZorvaneTheme.palette.accent : ZorvaneTheme.palette.textSecondary
+                    color: modeButton.selected ? ZorvaneTheme.palette.accent : ZorvaneTheme.palette.textSecondary
                 }
                 onClicked: {
                     root.editor.showPreviewMode(modelData.dark)
