@@ -162,6 +162,24 @@ private Q_SLOTS:
         QCOMPARE(page->editorRecord().glass(), glass);
     }
 
+    // A holder bound to someone else refuses the save: the draft stays for
+    // another try and nothing is written for either user.
+    void personalSaveRefused()
+    {
+        Session s;
+        QVERIFY(s.signIn(QStringLiteral("u-1")));
+        auto page = s.page<PersonalAppearanceScreenState>();
+        page->editRecord(withFont(page->editorRecord(), QStringLiteral("lora")));
+        s.personal.bindActor(QStringLiteral("u-2"));
+        page->save();
+        QCOMPARE(page->noticeText(), PersonalAppearanceScreenState::failedText);
+        QVERIFY(page->noticeIsError());
+        QVERIFY(page->hasDraft());
+        QVERIFY(page->canSave());
+        QVERIFY(!storedOverrides(s, QStringLiteral("u-1")));
+        QVERIFY(!storedOverrides(s, QStringLiteral("u-2")));
+    }
+
     void personalDraftBelongsToItsUser()
     {
         Session s;
