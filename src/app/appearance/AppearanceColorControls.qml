@@ -25,18 +25,20 @@ ColumnLayout {
         Repeater {
             model: root.editor.colorChips
             delegate: Button {
+                id: chip
                 required property var modelData
-                objectName: "appearance-color-" + modelData.token
+                objectName: "appearance-color-" + chip.modelData.token
                 enabled: root.editor.enabled
                 flat: true
-                text: modelData.label
+                text: chip.modelData.label
                 leftPadding: 32
                 ColorDot {
-                    fill: modelData.color
+                    fill: chip.modelData.color
                     x: 10
                     anchors.verticalCenter: parent.verticalCenter
                 }
-                onClicked: picker.openFor(modelData.token, modelData.label, modelData.color, modelData.overridden)
+                onClicked: picker.openFor(chip.modelData.token, chip.modelData.label, chip.modelData.color,
+                                          chip.modelData.overridden)
             }
         }
     }

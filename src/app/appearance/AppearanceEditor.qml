@@ -79,13 +79,14 @@ Item {
                     currentIndex: root.editorState.fontIndex
                     popup.height: Math.min(360, popup.contentItem.implicitHeight + 16)
                     delegate: ItemDelegate {
+                        id: fontEntry
                         required property var modelData
                         required property int index
                         width: fontCombo.width
-                        highlighted: fontCombo.highlightedIndex === index
+                        highlighted: fontCombo.highlightedIndex === fontEntry.index
                         contentItem: Label {
-                            text: modelData.label
-                            font.family: modelData.family
+                            text: fontEntry.modelData.label
+                            font.family: fontEntry.modelData.family
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             color: ZorvaneTheme.palette.textPrimary

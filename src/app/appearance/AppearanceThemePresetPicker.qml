@@ -23,16 +23,17 @@ ColumnLayout {
         currentIndex: root.editor.presetIndex
         popup.height: Math.min(400, popup.contentItem.implicitHeight + 16)
         delegate: ItemDelegate {
+            id: entry
             required property var modelData
             required property int index
             width: combo.width
-            enabled: modelData.selectable
-            highlighted: combo.highlightedIndex === index
+            enabled: entry.modelData.selectable
+            highlighted: combo.highlightedIndex === entry.index
             contentItem: RowLayout {
                 spacing: 8
-                ColorDot { fill: modelData.dot }
+                ColorDot { fill: entry.modelData.dot }
                 Label {
-                    text: modelData.label
+                    text: entry.modelData.label
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     Layout.fillWidth: true

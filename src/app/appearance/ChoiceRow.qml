@@ -28,12 +28,13 @@ ColumnLayout {
         Repeater {
             model: root.entries
             delegate: ChoiceChip {
+                id: chip
                 required property var modelData
-                objectName: "choice-" + root.label + "-" + modelData.word
-                selected: modelData.word === root.value
+                objectName: "choice-" + root.label + "-" + chip.modelData.word
+                selected: chip.modelData.word === root.value
                 enabled: root.interactive
-                text: modelData.label
-                onClicked: root.chosen(modelData.word)
+                text: chip.modelData.label
+                onClicked: root.chosen(chip.modelData.word)
             }
         }
     }

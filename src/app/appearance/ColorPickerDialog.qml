@@ -79,20 +79,22 @@ Dialog {
                 { label: "Luminosité", to: 1, key: "value" }
             ]
             delegate: ColumnLayout {
+                id: sliderRow
                 required property var modelData
                 spacing: 0
                 Layout.fillWidth: true
-                Label { text: modelData.label; color: ZorvaneTheme.palette.textSecondary; font.pixelSize: 12 }
+                Label { text: sliderRow.modelData.label; color: ZorvaneTheme.palette.textSecondary; font.pixelSize: 12 }
                 Slider {
+                    id: slider
                     Layout.fillWidth: true
                     from: 0
-                    to: modelData.to
-                    value: root.pickerState[modelData.key]
-                    Accessible.name: root.pickerState.sliderSpeech(modelData.label, value)
+                    to: sliderRow.modelData.to
+                    value: root.pickerState[sliderRow.modelData.key]
+                    Accessible.name: root.pickerState.sliderSpeech(sliderRow.modelData.label, slider.value)
                     onMoved: {
-                        if (modelData.key === "hue")
+                        if (sliderRow.modelData.key === "hue")
                             root.pickerState.setHue(value)
-                        else if (modelData.key === "saturation")
+                        else if (sliderRow.modelData.key === "saturation")
                             root.pickerState.setSaturation(value)
                         else
                             root.pickerState.setValue(value)
@@ -106,16 +108,17 @@ Dialog {
             Repeater {
                 model: root.pickerState.quickColors
                 delegate: ToolButton {
+                    id: quick
                     required property string modelData
                     ToolTip.visible: hovered
-                    ToolTip.text: modelData
-                    Accessible.name: modelData
+                    ToolTip.text: quick.modelData
+                    Accessible.name: quick.modelData
                     contentItem: Item {
                         implicitWidth: 16
                         implicitHeight: 16
-                        ColorDot { anchors.centerIn: parent; fill: modelData }
+                        ColorDot { anchors.centerIn: parent; fill: quick.modelData }
                     }
-                    onClicked: root.pickerState.pick(modelData)
+                    onClicked: root.pickerState.pick(quick.modelData)
                 }
             }
         }

@@ -45,7 +45,7 @@ Rectangle {
             delegate: ToolButton {
                 id: modeButton
                 required property var modelData
-                readonly property bool selected: root.editor.previewDark === modelData.dark
+                readonly property bool selected: root.editor.previewDark === modeButton.modelData.dark
                 objectName: "preview-mode-" + (modelData.dark ? "dark" : "light")
                 checkable: true
                 checked: selected
@@ -62,7 +62,7 @@ Rectangle {
                     color: modeButton.selected ? ZorvaneTheme.palette.accent : ZorvaneTheme.palette.textSecondary
                 }
                 onClicked: {
-                    root.editor.showPreviewMode(modelData.dark)
+                    root.editor.showPreviewMode(modeButton.modelData.dark)
                     checked = Qt.binding(() => selected)
                 }
             }
