@@ -35,6 +35,7 @@ Text {
         "picture_as_pdf": "▤", "download": "⤓", "credit_card": "▭",
         // withdrawals:
         // deposits:
+        "payments": "¤", "map": "⚑", "attach_file": "⊕", "receipt": "▤",
         // contacts:
         // protection:
         // appearance:
