@@ -39,6 +39,10 @@ Text {
         // contacts:
         // protection:
         // appearance:
+        "palette": "◐", "badge": "▢", "visibility": "◉", "date_range": "▦", "calendar_month": "▦",
+        "arrow_upward": "↑", "arrow_downward": "↓", "edit": "✎", "delete_outline": "✕", "description": "▤",
+        "blur_on": "❋", "format_align_left": "⇤", "format_align_center": "↔", "format_align_right": "⇥",
+        "circle": "●", "square": "■", "hexagon": "⬢", "chevron_left": "‹",
         "": "•"
     })
 
