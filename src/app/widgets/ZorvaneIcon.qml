@@ -35,6 +35,9 @@ Text {
         // withdrawals:
         // deposits:
         // contacts:
+        "star": "★", "star_border": "☆", "delete_outline": "✗", "shopping_bag": "◈", "send": "➤",
+        "chat_bubble": "✉", "group_add": "⊕", "card_giftcard": "❖", "handshake": "⚭", "family_restroom": "⚇",
+        "volunteer_activism": "♥", "campaign": "✧",
         // protection:
         // appearance:
         "": "•"
