@@ -97,17 +97,13 @@ Item {
         TapHandler { onTapped: root.screenState.dismissSnack() }
     }
 
-    Dialog {
+    ContactDialog {
         id: deleteDialog
         objectName: "contact-delete-dialog"
         parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
         title: "Supprimer ce contact ?"
         readonly property bool wanted: root.screenState.deleteConfirmOpen
         onWantedChanged: wanted ? open() : close()
-        width: Math.min(400, parent ? parent.width - 32 : 400)
-        closePolicy: Popup.CloseOnEscape
         onRejected: root.screenState.answerDelete(false)
         Label {
             text: root.screenState.deleteConfirmName
@@ -116,16 +112,21 @@ Item {
             width: parent.width
             color: ZorvaneTheme.palette.textPrimary
         }
-        footer: DialogButtonBox {
-            Button { text: "Annuler"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button {
+        buttons: [
+            ContactsActionButton { text: "Annuler"; onClicked: deleteDialog.reject() },
+            ContactsActionButton {
                 objectName: "contact-delete-confirm"
                 text: "Supprimer"
-                flat: true
-                contentItem: Label { text: "Supprimer"; color: ZorvaneTheme.palette.danger; horizontalAlignment: Text.AlignHCenter }
+                contentItem: Label {
+                    text: "Supprimer"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font: ZorvaneTheme.text.buttonLabel.font
+                    color: ZorvaneTheme.palette.danger
+                }
                 onClicked: root.screenState.answerDelete(true)
             }
-        }
+        ]
     }
 
     InviteCodeShareDialog {

@@ -34,22 +34,29 @@ ItemDelegate {
         ColumnLayout {
             spacing: 4
             Layout.fillWidth: true
-            RowLayout {
-                spacing: 6
+            Item {
+                implicitHeight: titleLabel.implicitHeight
                 Layout.fillWidth: true
                 Label {
+                    id: titleLabel
                     objectName: "contact-card-title"
+                    width: Math.min(implicitWidth, parent.width - (star.visible ? 22 : 0))
                     text: root.card.title || ""
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font: ZorvaneTheme.text.subtitle.font
                     color: ZorvaneTheme.palette.textPrimary
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
                 }
-                ZorvaneIcon { visible: root.card.favorite === true; name: "star"; size: 16; color: ZorvaneTheme.palette.warning }
-                Item { Layout.fillWidth: true }
+                ZorvaneIcon {
+                    id: star
+                    visible: root.card.favorite === true
+                    x: titleLabel.width + 6
+                    anchors.verticalCenter: titleLabel.verticalCenter
+                    name: "star"
+                    size: 16
+                    color: ZorvaneTheme.palette.warning
+                }
             }
             Label {
                 text: root.card.subtitle || ""

@@ -7,7 +7,7 @@ import Zorvane.Contacts
 
 // Typing an invitation code: the service names whose invitation it is,
 // then the contact request is sent.
-Dialog {
+ContactDialog {
     id: root
     property BeneficiariesScreenState screenState
     readonly property ContactInviteCodeDialogState dialogState: ContactInviteCodeDialogState {
@@ -27,11 +27,7 @@ Dialog {
     }
 
     objectName: "contact-invite-code-dialog"
-    modal: true
     title: dialogState.sessionCurrent ? dialogState.title : "Saisir un code"
-    anchors.centerIn: parent
-    width: Math.min(420, parent ? parent.width - 32 : 420)
-    closePolicy: Popup.CloseOnEscape
     onRejected: finish(false)
 
     ColumnLayout {
@@ -45,6 +41,12 @@ Dialog {
             color: ZorvaneTheme.palette.textPrimary
             Layout.fillWidth: true
         }
+        Label {
+            visible: codeField.visible
+            text: "Code d’invitation"
+            font: ZorvaneTheme.text.caption.font
+            color: ZorvaneTheme.palette.textSecondary
+        }
         TextField {
             id: codeField
             objectName: "invite-code-field"
@@ -53,6 +55,15 @@ Dialog {
             placeholderText: "K7MT-4R9X"
             inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
             font.letterSpacing: 2
+            font.pixelSize: 18
+            color: ZorvaneTheme.palette.textPrimary
+            placeholderTextColor: ZorvaneTheme.palette.textSecondary
+            background: Rectangle {
+                implicitHeight: 48
+                radius: 12
+                color: ZorvaneTheme.palette.surfaceAlt
+                border.color: codeField.activeFocus ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.border
+            }
             Layout.fillWidth: true
             Accessible.name: "Code d’invitation"
             // The formatter decides the text and the caret of every edit.
@@ -64,12 +75,6 @@ Dialog {
             }
             onCursorPositionChanged: if (text === root.dialogState.code) root.dialogState.setSelection(cursorPosition, cursorPosition)
             onAccepted: root.dialogState.verify()
-        }
-        Label {
-            visible: codeField.visible
-            text: "Code d’invitation"
-            font: ZorvaneTheme.text.caption.font
-            color: ZorvaneTheme.palette.textSecondary
         }
         Label {
             objectName: "invite-owner-name"
@@ -105,26 +110,21 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
-        Button {
-            text: "Fermer"
-            flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-        }
-        Button {
+    buttons: [
+        ContactsActionButton { text: "Fermer"; onClicked: root.reject() },
+        ContactsActionButton {
             visible: root.dialogState.sessionCurrent && root.dialogState.hasPreview
             text: "Modifier le code"
-            flat: true
             enabled: !root.dialogState.busy
             onClicked: root.dialogState.editCode()
-        }
-        Button {
+        },
+        ContactsActionButton {
             objectName: "invite-code-submit"
             visible: root.dialogState.sessionCurrent
             text: root.dialogState.mainLabel
-            highlighted: true
+            filled: true
             enabled: root.dialogState.canSubmit
             onClicked: root.dialogState.verify()
         }
-    }
+    ]
 }

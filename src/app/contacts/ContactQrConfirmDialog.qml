@@ -8,20 +8,15 @@ import Zorvane.Contacts
 
 // The holder of the scanned QR as the service confirmed it, to add as a
 // contact.
-Dialog {
+ContactDialog {
     id: root
     property BeneficiariesScreenState screenState
     property bool answered: false
     objectName: "contact-qr-confirm-dialog"
-    modal: true
     title: "Ajouter ce contact ?"
-    anchors.centerIn: parent
-    width: Math.min(440, parent ? parent.width - 32 : 440)
-    closePolicy: Popup.CloseOnEscape
     onAboutToShow: answered = false
     onAccepted: answer(true)
     onRejected: answer(false)
-    background: Rectangle { radius: 20; color: ZorvaneTheme.palette.surface }
 
     function answer(confirmed) {
         if (answered)
@@ -39,17 +34,13 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
-        Button {
-            text: "Annuler"
-            flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-        }
-        Button {
+    buttons: [
+        ContactsActionButton { text: "Annuler"; onClicked: root.reject() },
+        ContactsActionButton {
             objectName: "contact-qr-validate"
-            text: "Valider"
-            highlighted: true
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            text: "✓  Valider"
+            filled: true
+            onClicked: root.accept()
         }
-    }
+    ]
 }

@@ -26,58 +26,54 @@ Popup {
         Rectangle { width: parent.width; height: parent.radius; anchors.bottom: parent.bottom; color: parent.color }
     }
 
-    Item {
+    // The desktop camera component brings its own preview, image import
+    // and pasted text; the title lines stay under it.
+    ColumnLayout {
         anchors.fill: parent
-        clip: true
-        Loader {
-            anchors.fill: parent
-            active: root.opened
-            sourceComponent: ZorvaneQrCamera {
-                pageVisible: root.visible
-                onCaptured: (capture) => root.screenState.qrCodesDetected(capture.texts)
-            }
-        }
-        Rectangle { anchors.fill: parent; color: "black"; opacity: 0.28; enabled: false }
-        Rectangle {
-            width: 260
-            height: 260
-            anchors.centerIn: parent
-            radius: 24
-            color: "transparent"
-            border.color: "white"
-            border.width: 2
-            enabled: false
-        }
+        anchors.bottomMargin: 24
+        spacing: 8
         ToolButton {
             objectName: "contact-qr-close"
-            x: 12
-            y: 12
+            Layout.leftMargin: 12
+            Layout.topMargin: 12
             contentItem: ZorvaneIcon { name: "close"; color: "white" }
             Accessible.name: "Fermer"
             onClicked: root.close()
         }
-        ColumnLayout {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 24
-            spacing: 4
-            enabled: false
-            Label {
-                text: "Scanner le QR du contact"
-                color: "white"
-                font.pixelSize: 18
-                font.weight: Font.Black
-                Layout.alignment: Qt.AlignHCenter
+        Flickable {
+            id: cameraArea
+            clip: true
+            contentWidth: width
+            contentHeight: Math.max(height, camera.item ? camera.item.implicitHeight : 0)
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Loader {
+                id: camera
+                active: root.opened
+                width: cameraArea.width
+                height: cameraArea.contentHeight
+                sourceComponent: ZorvaneQrCamera {
+                    pageVisible: root.visible
+                    onCaptured: (capture) => root.screenState.qrCodesDetected(capture.texts)
+                }
             }
-            Label {
-                text: "Apres detection, vous validerez avant de l enregistrer."
-                color: Qt.rgba(1, 1, 1, 0.72)
-                font.pixelSize: 13
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                Layout.fillWidth: true
-            }
+        }
+        Label {
+            text: "Scanner le QR du contact"
+            color: "white"
+            font.pixelSize: 18
+            font.weight: Font.Black
+            Layout.alignment: Qt.AlignHCenter
+        }
+        Label {
+            text: "Apres detection, vous validerez avant de l enregistrer."
+            color: Qt.rgba(1, 1, 1, 0.72)
+            font.pixelSize: 13
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
         }
     }
 }

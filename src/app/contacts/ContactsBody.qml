@@ -29,36 +29,29 @@ ColumnLayout {
     RowLayout {
         spacing: 8
         Layout.fillWidth: true
-        Button {
+        ContactsActionButton {
             objectName: "contacts-scan-qr"
             text: "Scanner QR"
-            highlighted: true
+            filled: true
             enabled: !root.screenState.busy && root.screenState.hasSession
-            implicitHeight: 48
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             onClicked: root.screenState.openQrScanner()
         }
-        Button {
+        ContactsActionButton {
             objectName: "contacts-generate-code"
             text: root.screenState.generateLabel
-            flat: true
             enabled: !root.screenState.busy && root.screenState.hasSession
-            implicitHeight: 48
             Layout.fillWidth: true
             Layout.preferredWidth: 1
-            background: Rectangle { radius: 8; color: "transparent"; border.color: ZorvaneTheme.palette.borderStrong }
             onClicked: root.screenState.generateInviteCode()
         }
-        Button {
+        ContactsActionButton {
             objectName: "contacts-enter-code"
             text: "Saisir Code"
-            flat: true
             enabled: !root.screenState.busy && root.screenState.hasSession
-            implicitHeight: 48
             Layout.fillWidth: true
             Layout.preferredWidth: 1
-            background: Rectangle { radius: 8; color: "transparent"; border.color: ZorvaneTheme.palette.borderStrong }
             onClicked: root.screenState.enterInviteCode()
         }
     }
@@ -151,14 +144,14 @@ ColumnLayout {
             card: modelData
             Layout.fillWidth: true
             opacity: 0
-            transform: Translate { id: slide; x: cardItem.width * 0.04 }
+            transform: Translate { id: slide }
             Component.onCompleted: entrance.start()
             SequentialAnimation {
                 id: entrance
                 PauseAnimation { duration: 35 * cardItem.index }
                 ParallelAnimation {
                     NumberAnimation { target: cardItem; property: "opacity"; to: 1; duration: 220 }
-                    NumberAnimation { target: slide; property: "x"; to: 0; duration: 220; easing.type: Easing.OutCubic }
+                    NumberAnimation { target: slide; property: "x"; from: cardItem.width * 0.04; to: 0; duration: 220; easing.type: Easing.OutCubic }
                 }
             }
             onClicked: root.screenState.openContactActions(index)

@@ -6,15 +6,11 @@ import Zorvane.Widgets
 import Zorvane.Contacts
 
 // A new invitation code to pass on, shown only while its session lasts.
-Dialog {
+ContactDialog {
     id: root
     property BeneficiariesScreenState screenState
     objectName: "invite-code-share-dialog"
-    modal: true
     title: "Votre code d’invitation"
-    anchors.centerIn: parent
-    width: Math.min(420, parent ? parent.width - 32 : 420)
-    closePolicy: Popup.CloseOnEscape
     onRejected: screenState.closeInviteShare()
 
     ColumnLayout {
@@ -66,19 +62,14 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
-        Button {
-            text: "Fermer"
-            flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-        }
-        Button {
+    buttons: [
+        ContactsActionButton {
             objectName: "invite-code-copy"
             visible: root.screenState.inviteShareCurrent
-            text: "Copier le code"
-            highlighted: true
-            icon.name: "edit-copy"
+            text: "❐  Copier le code"
+            filled: true
             onClicked: root.screenState.copyInviteCode()
-        }
-    }
+        },
+        ContactsActionButton { text: "Fermer"; onClicked: root.reject() }
+    ]
 }
