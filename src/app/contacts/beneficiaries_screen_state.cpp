@@ -14,6 +14,7 @@
 #include "widgets/widget_navigator.h"
 
 #include <QClipboard>
+#include <QJsonArray>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QCoroTimer>
@@ -101,6 +102,18 @@ std::optional<QList<OrderedJson>> listOf(const OrderedJson &reply, std::initiali
             return ContactRows::rowsOf(reply, key);
     }
     return std::nullopt;
+}
+
+// The same data by the background sync's comparison (members in any order).
+bool sameRows(const QList<OrderedJson> &a, const QList<OrderedJson> &b)
+{
+    QJsonArray left;
+    QJsonArray right;
+    for (const OrderedJson &row : a)
+        left.append(row.toQJson());
+    for (const OrderedJson &row : b)
+        right.append(row.toQJson());
+    return sameSyncData(QVariant(left), QVariant(right));
 }
 
 // A list of the signed-in actor's own items: GET sent only for that actor.
@@ -416,7 +429,7 @@ QCoro::Task<> BeneficiariesScreenState::loadRequests(bool silent)
     if (!self || !sessionIsCurrent(key) || generation != requestsGeneration_)
         co_return;
     if (rows) {
-        if (silent && requestsError_.isEmpty() && *rows == requests_)
+        if (silent && requestsError_.isEmpty() && sameRows(*rows, requests_))
             co_return;
         requests_ = *rows;
         requestsError_.clear();

@@ -172,6 +172,27 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
+    // The profile's contacts tab embeds the page as a block of its own view.
+    void embedded_data() { page_data(); }
+    void embedded()
+    {
+        QFETCH(bool, dark);
+        AppFixture fixture;
+        fixture.f.contacts = sampleContacts();
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(screenUrl, {{"embedded", true}, {"bottomInset", 40}});
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<BeneficiariesScreenState *>();
+        QVERIFY(state->embedded());
+        QVERIFY(ContactsFixture::settled(*state));
+        QTest::qWait(400);
+        QVERIFY(harness.render(900, 900));
+        QVERIFY(findItem(page, QStringLiteral("contacts-embedded-refresh"))->isVisible());
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("contacts-embedded") + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     void invitations_data() { page_data(); }
     void invitations()
     {
