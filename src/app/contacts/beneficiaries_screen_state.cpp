@@ -38,6 +38,22 @@ QString messageOr(const WalletException &error, const QString &fallback)
     return error.message().trimmed().isEmpty() ? fallback : error.message();
 }
 
+// The failure text of a write whose reply is not read, or none: a 2xx
+// without a JSON object counts as done.
+QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<OrderedJson> write, QString fallback)
+{
+    std::optional<QString> failure;
+    try {
+        co_await std::move(write);
+    } catch (const WalletException &error) {
+        failure = messageOr(error, fallback);
+    } catch (const WalletDataFormatError &) {
+    } catch (...) {
+        failure = fallback;
+    }
+    co_return failure;
+}
+
 // The entries of the action sheet, in their order, with their conditions.
 struct ActionEntry {
     const char *action;
@@ -468,16 +484,10 @@ QCoro::Task<> BeneficiariesScreenState::runToggleFavorite(OrderedJson row, Conta
     QPointer<BeneficiariesScreenState> self(this);
     const QString contactId = textOf(row.value(u"contact_id"));
     const bool favorite = !ContactRows::asBool(row.value(u"is_favorite"));
-    std::optional<QString> failure;
-    try {
-        co_await service_->updateContactFavoriteForActor(contactId, favorite, key.actor);
-    } catch (const WalletException &error) {
-        failure = messageOr(error, contactsFailedText);
-    } catch (const WalletDataFormatError &) {
-        // A 2xx without a body: the reply is not read.
-    } catch (...) {
-        failure = QStringLiteral("Le contact n’a pas pu être modifié. Réessayez.");
-    }
+    QCoro::Task<std::optional<QString>> sending
+        = failureOf(service_->updateContactFavoriteForActor(contactId, favorite, key.actor),
+                    QStringLiteral("Le contact n’a pas pu être modifié. Réessayez."));
+    const std::optional<QString> failure = co_await std::move(sending);
     if (!self || !sessionIsCurrent(key))
         co_return;
     if (failure) {
@@ -517,16 +527,10 @@ QCoro::Task<> BeneficiariesScreenState::runDelete(OrderedJson row, ContactSessio
 {
     QPointer<BeneficiariesScreenState> self(this);
     const QString contactId = textOf(row.value(u"contact_id"));
-    std::optional<QString> failure;
-    try {
-        co_await service_->deleteContactForActor(contactId, key.actor);
-    } catch (const WalletException &error) {
-        failure = messageOr(error, QStringLiteral("Le contact n’a pas pu être supprimé. Réessayez."));
-    } catch (const WalletDataFormatError &) {
-        // A 2xx without a body: the reply is not read.
-    } catch (...) {
-        failure = QStringLiteral("Le contact n’a pas pu être supprimé. Réessayez.");
-    }
+    QCoro::Task<std::optional<QString>> sending
+        = failureOf(service_->deleteContactForActor(contactId, key.actor),
+                    QStringLiteral("Le contact n’a pas pu être supprimé. Réessayez."));
+    const std::optional<QString> failure = co_await std::move(sending);
     if (!self || !sessionIsCurrent(key))
         co_return;
     if (failure) {
@@ -643,16 +647,10 @@ QCoro::Task<> BeneficiariesScreenState::runDecide(OrderedJson row, bool accept, 
 {
     QPointer<BeneficiariesScreenState> self(this);
     const QString inviteId = textOf(row.value(u"invite_id"));
-    std::optional<QString> failure;
-    try {
-        co_await service_->decideContactRequest(accept, key.actor, inviteId);
-    } catch (const WalletException &error) {
-        failure = messageOr(error, QStringLiteral("La demande n’a pas pu être traitée. Réessayez."));
-    } catch (const WalletDataFormatError &) {
-        // A 2xx without a body: the reply is not read.
-    } catch (...) {
-        failure = QStringLiteral("La demande n’a pas pu être traitée. Réessayez.");
-    }
+    QCoro::Task<std::optional<QString>> sending
+        = failureOf(service_->decideContactRequest(accept, key.actor, inviteId),
+                    QStringLiteral("La demande n’a pas pu être traitée. Réessayez."));
+    const std::optional<QString> failure = co_await std::move(sending);
     if (!self || !sessionIsCurrent(key))
         co_return;
     if (failure) {
@@ -751,16 +749,10 @@ QCoro::Task<> BeneficiariesScreenState::runCreateContact(QString text, QString a
     QPointer<BeneficiariesScreenState> self(this);
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("qr_payload"), text);
-    std::optional<QString> failure;
-    try {
-        co_await service_->createContactForActor(std::move(body), actor);
-    } catch (const WalletException &error) {
-        failure = messageOr(error, QStringLiteral("Le contact n’a pas pu être ajouté. Réessayez."));
-    } catch (const WalletDataFormatError &) {
-        // A 2xx without a body: the reply is not read.
-    } catch (...) {
-        failure = QStringLiteral("Le contact n’a pas pu être ajouté. Réessayez.");
-    }
+    QCoro::Task<std::optional<QString>> sending
+        = failureOf(service_->createContactForActor(std::move(body), actor),
+                    QStringLiteral("Le contact n’a pas pu être ajouté. Réessayez."));
+    const std::optional<QString> failure = co_await std::move(sending);
     if (!self || !auth_ || auth_->userIdText() != actor)
         co_return;
     if (failure) {

@@ -43,6 +43,18 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+// The page in the given theme mode.
+QQuickItem *loadPage(QmlHarness &harness, bool dark, const QVariantMap &properties = {})
+{
+    ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+    return harness.load(screenUrl, properties);
+}
+
+QString suffixOf(bool dark)
+{
+    return dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+}
+
 void typeInto(QWindow &window, const char *text)
 {
     for (const char *c = text; *c; ++c)
@@ -91,9 +103,8 @@ private Q_SLOTS:
                                                                     {"zorvane_account_number", "100200300400500"},
                                                                     {"phone", "+243810000001"}}}}));
         QmlHarness harness;
-        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
-        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        QQuickItem *page = harness.load(screenUrl);
+        const QString suffix = suffixOf(dark);
+        QQuickItem *page = loadPage(harness, dark);
         QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
         auto *state = page->property("screenState").value<BeneficiariesScreenState *>();
         QVERIFY(state);
@@ -144,9 +155,8 @@ private Q_SLOTS:
         AppFixture fixture;
         ContactsFixture &f = fixture.f;
         QmlHarness harness;
-        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
-        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        QQuickItem *page = harness.load(screenUrl);
+        const QString suffix = suffixOf(dark);
+        QQuickItem *page = loadPage(harness, dark);
         QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
         auto *state = page->property("screenState").value<BeneficiariesScreenState *>();
         QVERIFY(ContactsFixture::settled(*state));
@@ -180,8 +190,7 @@ private Q_SLOTS:
         AppFixture fixture;
         fixture.f.contacts = sampleContacts();
         QmlHarness harness;
-        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
-        QQuickItem *page = harness.load(screenUrl, {{"embedded", true}, {"bottomInset", 40}});
+        QQuickItem *page = loadPage(harness, dark, {{"embedded", true}, {"bottomInset", 40}});
         QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
         auto *state = page->property("screenState").value<BeneficiariesScreenState *>();
         QVERIFY(state->embedded());
@@ -189,7 +198,7 @@ private Q_SLOTS:
         QTest::qWait(400);
         QVERIFY(harness.render(900, 900));
         QVERIFY(findItem(page, QStringLiteral("contacts-embedded-refresh"))->isVisible());
-        QVERIFY(!harness.saveScreenshot(QStringLiteral("contacts-embedded") + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))).isEmpty());
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("contacts-embedded") + suffixOf(dark)).isEmpty());
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
@@ -204,9 +213,8 @@ private Q_SLOTS:
                        FakeResponse::json({{"success", true},
                                            {"invite", QJsonObject{{"status", "open"}, {"owner_name", "Amani Kalala"}}}}));
         QmlHarness harness;
-        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
-        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        QQuickItem *page = harness.load(screenUrl);
+        const QString suffix = suffixOf(dark);
+        QQuickItem *page = loadPage(harness, dark);
         QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
         auto *state = page->property("screenState").value<BeneficiariesScreenState *>();
         QVERIFY(ContactsFixture::settled(*state));
