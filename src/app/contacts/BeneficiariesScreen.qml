@@ -24,6 +24,7 @@ Item {
         sourceComponent: ZorvaneSliverScaffold {
             title: "Contacts"
             refreshEnabled: true
+            refreshing: root.screenState.loading
             contextBanner: Component { MoneyAccountContextBanner {} }
             onRefreshRequested: root.screenState.refresh()
             actions: [

@@ -205,6 +205,18 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return page->snackText() == u"Contact supprime"; }));
         QCOMPARE(f.service().requestsTo("DELETE", "/v1/contacts/c-1").size(), 1);
 
+        // A refusal is shown and the list is not reloaded.
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", "/v1/contacts") == 2; }));
+        QVERIFY(ContactsFixture::settled(*page));
+        const int loads = f.service().countOf("GET", "/v1/contacts");
+        f.service().enqueue("DELETE", "/v1/contacts/c-1", FakeResponse::json(409, {{"error", "Contact lié à une dette ouverte."}}));
+        page->deleteContact(0);
+        page->answerDelete(true);
+        QVERIFY(QTest::qWaitFor([&] { return page->snackText() == u"Contact lié à une dette ouverte."; }));
+        QCOMPARE(page->snackTone(), QStringLiteral("danger"));
+        QTest::qWait(50);
+        QCOMPARE(f.service().countOf("GET", "/v1/contacts"), loads);
+
         // A row without an id: the facade refuses it before sending.
         page->deleteContact(1);
         QCOMPARE(page->deleteConfirmName(), QStringLiteral("Contact ZORVANE"));
@@ -218,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(f.session.signInAs(QStringLiteral("user-2")));
         page->answerDelete(true);
         QTest::qWait(100);
-        QCOMPARE(f.service().countOf("DELETE", "/v1/contacts/c-1"), 1);
+        QCOMPARE(f.service().countOf("DELETE", "/v1/contacts/c-1"), 2);
     }
 
     void writesRefusedWhenTheUserChangedOnTheWay()

@@ -358,6 +358,24 @@ private Q_SLOTS:
             QCOMPARE(page->snackText(), BeneficiariesScreenState::recheckFailedText);
     }
 
+    void reReadIsSingleFlight()
+    {
+        ContactsFixture f;
+        f.contacts = {userContact("c-1", "Amani", userTwoId)};
+        auto page = f.page();
+        QVERIFY(ContactsFixture::settled(*page));
+        QSignalSpy opened(page.get(), &BeneficiariesScreenState::navigationRequested);
+        f.contactsDelayMs = 300;
+        page->openContactActions(0);
+        page->chooseAction(QStringLiteral("gift"));
+        // While the contact is read again no other sheet opens.
+        page->openContactActions(0);
+        QVERIFY(!page->actionSheetOpen());
+        QVERIFY(QTest::qWaitFor([&] { return opened.count() == 1; }));
+        page->openContactActions(0);
+        QVERIFY(page->actionSheetOpen());
+    }
+
     void reReadUsesTheTypedSearch()
     {
         // The search text changed but the list was not reloaded yet: the
@@ -461,9 +479,18 @@ private Q_SLOTS:
         QCOMPARE(page->choiceOptions().first().toMap().value("name").toString(), QStringLiteral("Tontine"));
         page->chooseOption(0);
         const ChatContactIntent chat = opened.last().at(1).value<ChatContactIntent>();
+        QCOMPARE(opened.last().at(0).toString(), QStringLiteral("/chat"));
         QCOMPARE(chat.tontineId, id);
         QVERIFY(chat.tontineName.isEmpty());
         QVERIFY(chat.draftText.isEmpty());
+
+        // Signed out while the sheet is open: its notice only.
+        page->openContactActions(0);
+        page->chooseAction(QStringLiteral("tontine"));
+        QVERIFY(QTest::qWaitFor([&] { return !page->choiceLoading(); }));
+        f.session.signOut();
+        QCOMPARE(page->choiceMessage(), QStringLiteral("Rouvrez les contacts depuis votre session active."));
+        QVERIFY(page->choiceOptions().isEmpty());
     }
 
 private:
