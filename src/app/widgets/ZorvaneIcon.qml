@@ -32,6 +32,7 @@ Text {
         // Each module's own names go on its line below.
         // history:
         // statements and cards:
+        "picture_as_pdf": "▤", "download": "⤓", "credit_card": "▭",
         // withdrawals:
         // deposits:
         // contacts:
