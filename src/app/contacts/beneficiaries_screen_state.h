@@ -16,6 +16,7 @@
 // the service just before.
 
 #include "client/json/ordered_json.h"
+#include "contacts/contact_intents.h"
 #include "contacts/contact_rows.h"
 
 #include <QCoroTask>
@@ -34,16 +35,6 @@ class BackgroundPageRefresh;
 class HttpClient;
 class QTimer;
 class WalletService;
-
-// The signed-in user and the HTTP client's session generation.
-struct ContactSessionKey {
-    QString actor;
-    qint64 generation = 0;
-    friend bool operator==(const ContactSessionKey &, const ContactSessionKey &) = default;
-};
-
-// None without a user id, signed out or locked.
-std::optional<ContactSessionKey> contactSessionKey(const AuthProvider *auth);
 
 class BeneficiariesScreenState : public QObject
 {
