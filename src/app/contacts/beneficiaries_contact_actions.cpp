@@ -446,7 +446,8 @@ BeneficiariesScreenState::contactShareOptions(QString action, QString actor)
         query.set(QStringLiteral("limit"), OrderedJson::integer(100));
     const QString path = pots ? QStringLiteral("/v1/cagnottes") : QStringLiteral("/v1/ticket-events/mine");
     const OrderedJson reply = co_await getForActor(client_, path, std::move(query), actor);
-    const std::optional<QList<OrderedJson>> rows = listOf(reply, {u"campaigns", u"cagnottes", u"events", u"data", u"items"});
+    const std::optional<QList<OrderedJson>> rows
+        = listOf(reply, {u"campaigns", u"cagnottes", u"events", u"data", u"items"});
     if (!rows)
         throw WalletException(sharesFailedText);
     const QString wanted = pots ? QStringLiteral("open") : QStringLiteral("active");
@@ -458,7 +459,8 @@ BeneficiariesScreenState::contactShareOptions(QString action, QString actor)
             = pots ? CagnotteLinks::tokenFrom(shareUrl) : TicketingLinks::tokenFrom(shareUrl);
         if (!token)
             continue;
-        const std::optional<QString> link = pots ? ContactRows::potPageLink(*token) : ContactRows::eventPageLink(*token);
+        const std::optional<QString> link
+            = pots ? ContactRows::potPageLink(*token) : ContactRows::eventPageLink(*token);
         if (!link)
             throw WalletException(pots ? QStringLiteral("Lien de cagnotte invalide.")
                                        : QStringLiteral("Lien d’événement invalide."));

@@ -89,6 +89,7 @@ BeneficiariesScreenState::BeneficiariesScreenState(AuthProvider *auth, HttpClien
         inviteCopied_ = false;
         Q_EMIT changed();
     });
+    connect(this, &BeneficiariesScreenState::changed, this, &BeneficiariesScreenState::sessionNoticeChanged);
     QPointer<AuthProvider> watched = auth_;
     pageRefresh_ = std::make_unique<BackgroundPageRefresh>(
         this, nullptr, [watched]() -> const AuthProvider * { return watched.data(); },
@@ -115,7 +116,7 @@ void BeneficiariesScreenState::dependenciesChanged()
     const std::optional<ContactSessionKey> key = contactSessionKey(auth_);
     if (keyResolved_ && key == key_) {
         // The session notices of open dialogs follow the session.
-        Q_EMIT changed();
+        Q_EMIT sessionNoticeChanged();
         return;
     }
     keyResolved_ = true;
@@ -136,6 +137,7 @@ void BeneficiariesScreenState::dependenciesChanged()
     actionSheet_.reset();
     if (searchChanged)
         Q_EMIT searchTextChanged();
+    Q_EMIT listsChanged();
     Q_EMIT changed();
     if (key_)
         refreshContacts();
@@ -160,6 +162,7 @@ void BeneficiariesScreenState::setTab(int tab)
     if (next == tab_)
         return;
     tab_ = next;
+    Q_EMIT listsChanged();
     Q_EMIT changed();
 }
 
@@ -313,9 +316,12 @@ QCoro::Task<> BeneficiariesScreenState::loadContacts(bool silent)
     if (!self || !sessionIsCurrent(key) || generation != contactsGeneration_ || search != searchText_.trimmed())
         co_return;
     if (rows) {
+        const bool differs = *rows != contacts_;
         contacts_ = *rows;
         contactsError_.clear();
         contactsLoading_ = false;
+        if (differs)
+            Q_EMIT listsChanged();
     } else {
         if (silent)
             co_return;
@@ -354,6 +360,7 @@ QCoro::Task<> BeneficiariesScreenState::loadRequests(bool silent)
         requests_ = *rows;
         requestsError_.clear();
         requestsLoading_ = false;
+        Q_EMIT listsChanged();
     } else {
         if (silent)
             co_return;

@@ -46,8 +46,8 @@ class BeneficiariesScreenState : public QObject
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(bool hasSession READ hasSession NOTIFY changed)
     // The cards of the rows shown on the tab, in the service's order.
-    Q_PROPERTY(QVariantList contacts READ contactCards NOTIFY changed)
-    Q_PROPERTY(QVariantList requests READ requestTiles NOTIFY changed)
+    Q_PROPERTY(QVariantList contacts READ contactCards NOTIFY listsChanged)
+    Q_PROPERTY(QVariantList requests READ requestTiles NOTIFY listsChanged)
     Q_PROPERTY(bool contactsLoading READ contactsLoading NOTIFY changed)
     Q_PROPERTY(bool requestsLoading READ requestsLoading NOTIFY changed)
     // The contacts load, or on the people tab the requests load.
@@ -68,8 +68,8 @@ class BeneficiariesScreenState : public QObject
 
     // The dialog that shows a new invitation code.
     Q_PROPERTY(bool inviteShareOpen READ inviteShareOpen NOTIFY changed)
-    Q_PROPERTY(QString inviteCode READ inviteCode NOTIFY changed)
-    Q_PROPERTY(bool inviteShareCurrent READ inviteShareCurrent NOTIFY changed)
+    Q_PROPERTY(QString inviteCode READ inviteCode NOTIFY sessionNoticeChanged)
+    Q_PROPERTY(bool inviteShareCurrent READ inviteShareCurrent NOTIFY sessionNoticeChanged)
     Q_PROPERTY(bool inviteCopied READ inviteCopied NOTIFY changed)
     // The code entry dialog and the session it was opened in.
     Q_PROPERTY(bool codeDialogOpen READ codeDialogOpen NOTIFY changed)
@@ -91,8 +91,8 @@ class BeneficiariesScreenState : public QObject
     Q_PROPERTY(bool choiceOpen READ choiceOpen NOTIFY changed)
     Q_PROPERTY(QString choiceTitle READ choiceTitle NOTIFY changed)
     Q_PROPERTY(bool choiceLoading READ choiceLoading NOTIFY changed)
-    Q_PROPERTY(QString choiceMessage READ choiceMessage NOTIFY changed)
-    Q_PROPERTY(QVariantList choiceOptions READ choiceOptions NOTIFY changed)
+    Q_PROPERTY(QString choiceMessage READ choiceMessage NOTIFY sessionNoticeChanged)
+    Q_PROPERTY(QVariantList choiceOptions READ choiceOptions NOTIFY sessionNoticeChanged)
 
 public:
     enum class Tab { people = 0, structures = 1 };
@@ -213,6 +213,11 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The rows shown changed (a load, a reset, another tab).
+    void listsChanged();
+    // What the open dialogs show for the session may have changed; also
+    // after every `changed`.
+    void sessionNoticeChanged();
     void searchTextChanged();
     void snackChanged();
     // A page to open, with its route extra (the navigator opens it).

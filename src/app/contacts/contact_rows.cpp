@@ -73,7 +73,9 @@ QString typeEntry(QStringView type, int column)
         if (entry.type == type)
             return (column == 0 ? entry.label : column == 1 ? entry.icon : entry.role).toString();
     }
-    return column == 0 ? QStringLiteral("Personne") : column == 1 ? QStringLiteral("person") : QStringLiteral("primary");
+    if (column == 0)
+        return QStringLiteral("Personne");
+    return column == 1 ? QStringLiteral("person") : QStringLiteral("primary");
 }
 
 } // namespace
