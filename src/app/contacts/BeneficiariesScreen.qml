@@ -114,7 +114,6 @@ Item {
             color: ZorvaneTheme.palette.textPrimary
         }
         buttons: [
-            ContactsActionButton { text: "Annuler"; onClicked: deleteDialog.reject() },
             ContactsActionButton {
                 objectName: "contact-delete-confirm"
                 text: "Supprimer"
@@ -122,11 +121,13 @@ Item {
                     text: "Supprimer"
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    font: ZorvaneTheme.text.buttonLabel.font
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
                     color: ZorvaneTheme.palette.danger
                 }
                 onClicked: root.screenState.answerDelete(true)
-            }
+            },
+            ContactsActionButton { text: "Annuler"; onClicked: deleteDialog.reject() }
         ]
     }
 

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Zorvane.Theme
 
 // The frame of the contacts page's dialogs: a rounded surface, the title
-// as its heading, and the buttons given as `buttons`, right-aligned.
+// as its heading, and the buttons given as `buttons`, the first at the
+// right, wrapping when the dialog is narrow.
 Dialog {
     id: root
     default property alias body: bodyColumn.data
@@ -32,11 +33,12 @@ Dialog {
     }
     footer: Item {
         implicitHeight: buttonRow.implicitHeight + 32
-        Row {
+        Flow {
             id: buttonRow
-            anchors.right: parent.right
-            anchors.rightMargin: 16
-            anchors.verticalCenter: parent.verticalCenter
+            x: 16
+            y: 16
+            width: parent.width - 32
+            layoutDirection: Qt.RightToLeft
             spacing: 8
         }
     }

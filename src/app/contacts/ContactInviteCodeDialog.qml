@@ -111,13 +111,6 @@ ContactDialog {
     }
 
     buttons: [
-        ContactsActionButton { text: "Fermer"; onClicked: root.reject() },
-        ContactsActionButton {
-            visible: root.dialogState.sessionCurrent && root.dialogState.hasPreview
-            text: "Modifier le code"
-            enabled: !root.dialogState.busy
-            onClicked: root.dialogState.editCode()
-        },
         ContactsActionButton {
             objectName: "invite-code-submit"
             visible: root.dialogState.sessionCurrent
@@ -125,6 +118,13 @@ ContactDialog {
             filled: true
             enabled: root.dialogState.canSubmit
             onClicked: root.dialogState.verify()
-        }
+        },
+        ContactsActionButton {
+            visible: root.dialogState.sessionCurrent && root.dialogState.hasPreview
+            text: "Modifier le code"
+            enabled: !root.dialogState.busy
+            onClicked: root.dialogState.editCode()
+        },
+        ContactsActionButton { text: "Fermer"; onClicked: root.reject() }
     ]
 }

@@ -35,12 +35,12 @@ ContactDialog {
     }
 
     buttons: [
-        ContactsActionButton { text: "Annuler"; onClicked: root.reject() },
         ContactsActionButton {
             objectName: "contact-qr-validate"
             text: "✓  Valider"
             filled: true
             onClicked: root.accept()
-        }
+        },
+        ContactsActionButton { text: "Annuler"; onClicked: root.reject() }
     ]
 }
