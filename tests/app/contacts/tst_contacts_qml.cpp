@@ -10,6 +10,8 @@
 
 #include "support/qml_harness.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -245,6 +247,14 @@ private Q_SLOTS:
         }
         QVERIFY(field);
         field->forceActiveFocus();
+        // Pasting keeps the code characters, at most eight.
+        QGuiApplication::clipboard()->setText(QStringLiteral("I0L1-abcd-EFGH-2"));
+        QTest::keyClick(&harness.window(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->property("text").toString(), QStringLiteral("ABCD-EFGH"));
+        QCOMPARE(field->property("cursorPosition").toInt(), 9);
+        QTest::keyClick(&harness.window(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&harness.window(), Qt::Key_Backspace);
+        QCOMPARE(field->property("text").toString(), QString());
         typeInto(harness.window(), "abcd");
         QCOMPARE(field->property("text").toString(), QStringLiteral("ABCD-"));
         QCOMPARE(field->property("cursorPosition").toInt(), 5);
@@ -252,6 +262,17 @@ private Q_SLOTS:
         QCOMPARE(field->property("text").toString(), QStringLiteral("ABC"));
         QCOMPARE(field->property("cursorPosition").toInt(), 3);
         typeInto(harness.window(), "dk7m");
+        QCOMPARE(field->property("text").toString(), QStringLiteral("ABCD-K7M"));
+        // The caret moved back to just after the hyphen: a backspace takes
+        // the hyphen and the letter before it.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(&harness.window(), Qt::Key_Left);
+        QCOMPARE(field->property("cursorPosition").toInt(), 5);
+        QTest::keyClick(&harness.window(), Qt::Key_Backspace);
+        QCOMPARE(field->property("text").toString(), QStringLiteral("ABCK-7M"));
+        QCOMPARE(field->property("cursorPosition").toInt(), 3);
+        QTest::keyClick(&harness.window(), Qt::Key_A, Qt::ControlModifier);
+        typeInto(harness.window(), "abcdk7m");
         QCOMPARE(field->property("text").toString(), QStringLiteral("ABCD-K7M"));
         QVERIFY(!dialogState->canSubmit());
         QTest::keyClick(&harness.window(), Qt::Key_Return); // seven characters: nothing
