@@ -80,6 +80,8 @@ QCoro::Task<OrderedJson> WalletContactOperations::deleteContactForActor(QString 
 QCoro::Task<OrderedJson> WalletContactOperations::updateContactFavoriteForActor(QString contactId, bool favorite,
                                                                                 QString actorId) const
 {
+    if (contactId.trimmed().isEmpty())
+        throw WalletException(QStringLiteral("Identifiant invalide."), 400, QStringLiteral("invalid_identifier"));
     OrderedJson body = withId(QStringLiteral("contact_id"), contactId);
     body.set(QStringLiteral("is_favorite"), OrderedJson(favorite));
     co_return co_await putObject(QStringLiteral("/v1/contacts/favorite"), std::move(body), actorOptions(actorId));

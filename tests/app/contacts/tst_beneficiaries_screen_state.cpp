@@ -187,6 +187,14 @@ private Q_SLOTS:
         QCOMPARE(page->snackTone(), QStringLiteral("danger"));
         QTest::qWait(50);
         QCOMPARE(f.service().countOf("GET", "/v1/contacts"), loads + 1);
+
+        // A row without an id is refused before anything is sent.
+        f.contacts = {QJsonObject{{"display_name", "Sans identifiant"}}};
+        page->refresh();
+        QVERIFY(QTest::qWaitFor([&] { return !page->contactsLoading() && page->contactRows().first().value(u"contact_id").isNull(); }));
+        page->toggleFavorite(0);
+        QVERIFY(QTest::qWaitFor([&] { return page->snackText() == u"Identifiant invalide."; }));
+        QCOMPARE(f.service().countOf("PUT", "/v1/contacts/favorite"), 2);
     }
 
     void deletionIsConfirmedInTheSameSession()
