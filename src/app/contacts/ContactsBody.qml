@@ -17,6 +17,14 @@ ColumnLayout {
         placeholderText: "Rechercher un contact..."
         text: root.screenState.searchText
         searching: root.screenState.contactsLoading
+        color: ZorvaneTheme.palette.textPrimary
+        placeholderTextColor: ZorvaneTheme.palette.textSecondary
+        background: Rectangle {
+            implicitHeight: 44
+            radius: 12
+            color: ZorvaneTheme.palette.surface
+            border.color: ZorvaneTheme.palette.border
+        }
         Layout.fillWidth: true
         onEdited: (text) => root.screenState.searchText = text
         onSearchRequested: root.screenState.submitSearch()

@@ -256,6 +256,7 @@ QCoro::Task<std::optional<OrderedJson>> BeneficiariesScreenState::refreshFinanci
                                                                                           QString contactUserId,
                                                                                           ContactSessionKey key)
 {
+    const std::shared_ptr<WalletService> service = service_;
     if (checking_)
         co_return std::nullopt;
     checking_ = true;
@@ -264,7 +265,7 @@ QCoro::Task<std::optional<OrderedJson>> BeneficiariesScreenState::refreshFinanci
     const QString contactId = textOf(row.value(u"contact_id"));
     std::optional<QList<OrderedJson>> rows;
     try {
-        const OrderedJson reply = co_await service_->listContacts(search);
+        const OrderedJson reply = co_await service->listContacts(search);
         rows = ContactRows::rowsOf(reply, u"contacts");
     } catch (...) {
     }
@@ -374,12 +375,13 @@ void BeneficiariesScreenState::chooseOption(int index)
 
 QCoro::Task<> BeneficiariesScreenState::runLoadChoice(quint64 generation, QString action, QString actor)
 {
+    const std::shared_ptr<WalletService> service = service_;
     QPointer<BeneficiariesScreenState> self(this);
     QList<ShareOption> options;
     std::optional<QString> failure;
     if (action == u"tontine") {
         try {
-            const OrderedJson reply = co_await service_->listTontines();
+            const OrderedJson reply = co_await service->listTontines();
             const std::optional<QList<OrderedJson>> rows = ContactRows::rowsOf(reply, u"tontines");
             if (!rows || !reply.value(u"tontines").isArray())
                 throw WalletException(tontinesFailedText);
@@ -421,9 +423,10 @@ QCoro::Task<> BeneficiariesScreenState::runLoadChoice(quint64 generation, QStrin
 QCoro::Task<QList<BeneficiariesScreenState::ShareOption>>
 BeneficiariesScreenState::contactShareOptions(QString action, QString actor)
 {
+    const std::shared_ptr<WalletService> service = service_;
     QList<ShareOption> options;
     if (action == u"group") {
-        const OrderedJson reply = co_await service_->listGroupPurchases();
+        const OrderedJson reply = co_await service->listGroupPurchases();
         const OrderedJson campaigns = reply.value(u"campaigns");
         if (!campaigns.isArray())
             co_return options;

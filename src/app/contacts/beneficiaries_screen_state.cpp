@@ -71,7 +71,7 @@ BeneficiariesScreenState::BeneficiariesScreenState(AuthProvider *auth, HttpClien
     : QObject(parent)
     , auth_(auth)
     , client_(client)
-    , service_(std::make_unique<WalletService>(client, false))
+    , service_(std::make_shared<WalletService>(client, false))
     , clock_([] { return QDateTime::currentDateTimeUtc(); })
 {
     debounce_ = new QTimer(this);
@@ -293,6 +293,7 @@ QCoro::Task<> BeneficiariesScreenState::refreshContacts()
 
 QCoro::Task<> BeneficiariesScreenState::loadContacts(bool silent)
 {
+    const std::shared_ptr<WalletService> service = service_;
     if (!key_)
         co_return;
     const ContactSessionKey key = *key_;
@@ -307,7 +308,7 @@ QCoro::Task<> BeneficiariesScreenState::loadContacts(bool silent)
     std::optional<QList<OrderedJson>> rows;
     QString failure = contactsFailedText;
     try {
-        const OrderedJson reply = co_await service_->listContacts(search);
+        const OrderedJson reply = co_await service->listContacts(search);
         rows = ContactRows::rowsOf(reply, u"contacts");
     } catch (const WalletException &error) {
         failure = messageOr(error, contactsFailedText);
@@ -333,6 +334,7 @@ QCoro::Task<> BeneficiariesScreenState::loadContacts(bool silent)
 
 QCoro::Task<> BeneficiariesScreenState::loadRequests(bool silent)
 {
+    const std::shared_ptr<WalletService> service = service_;
     if (!key_ || (silent && requestsLoading_))
         co_return;
     const ContactSessionKey key = *key_;
@@ -346,7 +348,7 @@ QCoro::Task<> BeneficiariesScreenState::loadRequests(bool silent)
     std::optional<QList<OrderedJson>> rows;
     QString failure = requestsFailedText;
     try {
-        const OrderedJson reply = co_await service_->listContactRequests();
+        const OrderedJson reply = co_await service->listContactRequests();
         rows = ContactRows::rowsOf(reply, u"requests");
     } catch (const WalletException &error) {
         failure = messageOr(error, requestsFailedText);
@@ -392,11 +394,12 @@ void BeneficiariesScreenState::toggleFavorite(int index)
 
 QCoro::Task<> BeneficiariesScreenState::runToggleFavorite(OrderedJson row, ContactSessionKey key)
 {
+    const std::shared_ptr<WalletService> service = service_;
     QPointer<BeneficiariesScreenState> self(this);
     const QString contactId = textOf(row.value(u"contact_id"));
     const bool favorite = !ContactRows::asBool(row.value(u"is_favorite"));
     QCoro::Task<std::optional<QString>> sending
-        = failureOf(service_->updateContactFavoriteForActor(contactId, favorite, key.actor),
+        = failureOf(service->updateContactFavoriteForActor(contactId, favorite, key.actor),
                     QStringLiteral("Le contact n’a pas pu être modifié. Réessayez."));
     const std::optional<QString> failure = co_await std::move(sending);
     if (!self || !sessionIsCurrent(key))
@@ -436,10 +439,11 @@ void BeneficiariesScreenState::answerDelete(bool confirmed)
 
 QCoro::Task<> BeneficiariesScreenState::runDelete(OrderedJson row, ContactSessionKey key)
 {
+    const std::shared_ptr<WalletService> service = service_;
     QPointer<BeneficiariesScreenState> self(this);
     const QString contactId = textOf(row.value(u"contact_id"));
     QCoro::Task<std::optional<QString>> sending
-        = failureOf(service_->deleteContactForActor(contactId, key.actor),
+        = failureOf(service->deleteContactForActor(contactId, key.actor),
                     QStringLiteral("Le contact n’a pas pu être supprimé. Réessayez."));
     const std::optional<QString> failure = co_await std::move(sending);
     if (!self || !sessionIsCurrent(key))
@@ -464,13 +468,14 @@ void BeneficiariesScreenState::generateInviteCode()
 
 QCoro::Task<> BeneficiariesScreenState::runCreateInvite(ContactSessionKey key)
 {
+    const std::shared_ptr<WalletService> service = service_;
     busy_ = true;
     Q_EMIT changed();
     QPointer<BeneficiariesScreenState> self(this);
     std::optional<QString> code;
     QString failure = inviteFailedText;
     try {
-        const OrderedJson reply = co_await service_->createContactInvite(key.actor);
+        const OrderedJson reply = co_await service->createContactInvite(key.actor);
         const OrderedJson value = reply.value(u"code");
         if (reply.value(u"success").toBool() && value.isString() && InviteCode::isComplete(value.toString()))
             code = value.toString();
@@ -556,10 +561,11 @@ void BeneficiariesScreenState::decideRequest(int index, bool accept)
 
 QCoro::Task<> BeneficiariesScreenState::runDecide(OrderedJson row, bool accept, ContactSessionKey key)
 {
+    const std::shared_ptr<WalletService> service = service_;
     QPointer<BeneficiariesScreenState> self(this);
     const QString inviteId = textOf(row.value(u"invite_id"));
     QCoro::Task<std::optional<QString>> sending
-        = failureOf(service_->decideContactRequest(accept, key.actor, inviteId),
+        = failureOf(service->decideContactRequest(accept, key.actor, inviteId),
                     QStringLiteral("La demande n’a pas pu être traitée. Réessayez."));
     const std::optional<QString> failure = co_await std::move(sending);
     if (!self || !sessionIsCurrent(key))
@@ -616,6 +622,7 @@ void BeneficiariesScreenState::qrCodesDetected(const QStringList &texts)
 
 QCoro::Task<> BeneficiariesScreenState::runConfirmQrContact(QString text, QString actor)
 {
+    const std::shared_ptr<WalletService> service = service_;
     QPointer<BeneficiariesScreenState> self(this);
     // The sheet finishes closing before the confirmation opens.
     co_await QCoro::sleepFor(120ms);
@@ -623,7 +630,7 @@ QCoro::Task<> BeneficiariesScreenState::runConfirmQrContact(QString text, QStrin
         co_return;
     std::optional<ZorvaneQrIdentity> identity;
     try {
-        const OrderedJson reply = co_await service_->scanQr(text);
+        const OrderedJson reply = co_await service->scanQr(text);
         if (reply.value(u"success").toBool())
             identity = ZorvaneQrIdentity::fromResponse(reply);
     } catch (...) {
@@ -657,11 +664,12 @@ void BeneficiariesScreenState::answerQrContact(bool confirmed)
 
 QCoro::Task<> BeneficiariesScreenState::runCreateContact(QString text, QString actor)
 {
+    const std::shared_ptr<WalletService> service = service_;
     QPointer<BeneficiariesScreenState> self(this);
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("qr_payload"), text);
     QCoro::Task<std::optional<QString>> sending
-        = failureOf(service_->createContactForActor(std::move(body), actor),
+        = failureOf(service->createContactForActor(std::move(body), actor),
                     QStringLiteral("Le contact n’a pas pu être ajouté. Réessayez."));
     const std::optional<QString> failure = co_await std::move(sending);
     if (!self || !auth_ || auth_->userIdText() != actor)

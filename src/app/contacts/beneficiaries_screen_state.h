@@ -273,7 +273,8 @@ private:
 
     QPointer<AuthProvider> auth_;
     HttpClient &client_;
-    std::unique_ptr<WalletService> service_;
+    // Each call in flight holds it, so it outlives a page that goes meanwhile.
+    std::shared_ptr<WalletService> service_;
     std::unique_ptr<BackgroundPageRefresh> pageRefresh_;
     std::function<QDateTime()> clock_;
     QTimer *debounce_ = nullptr;

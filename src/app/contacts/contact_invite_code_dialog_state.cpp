@@ -25,7 +25,7 @@ ContactInviteCodeDialogState::ContactInviteCodeDialogState(QObject *parent)
 ContactInviteCodeDialogState::ContactInviteCodeDialogState(AuthProvider *auth, HttpClient &client, QObject *parent)
     : QObject(parent)
     , auth_(auth)
-    , service_(std::make_unique<WalletService>(client, false))
+    , service_(std::make_shared<WalletService>(client, false))
 {
     if (auth_) {
         connect(auth_, &AuthProvider::changed, this, &ContactInviteCodeDialogState::changed);
@@ -113,6 +113,7 @@ void ContactInviteCodeDialogState::verify()
 
 QCoro::Task<> ContactInviteCodeDialogState::runVerify(QString code)
 {
+    const std::shared_ptr<WalletService> service = service_;
     busy_ = true;
     errorText_.clear();
     Q_EMIT changed();
@@ -120,7 +121,7 @@ QCoro::Task<> ContactInviteCodeDialogState::runVerify(QString code)
     std::optional<QString> owner;
     QString failure = uncheckedRetryText;
     try {
-        const OrderedJson reply = co_await service_->previewContactInvite(code, actor_);
+        const OrderedJson reply = co_await service->previewContactInvite(code, actor_);
         const OrderedJson invite = reply.value(u"invite");
         const QString status = invite.value(u"status").toString();
         const OrderedJson name = invite.value(u"owner_name");
@@ -159,6 +160,7 @@ void ContactInviteCodeDialogState::send()
 
 QCoro::Task<> ContactInviteCodeDialogState::runSend(QString code)
 {
+    const std::shared_ptr<WalletService> service = service_;
     busy_ = true;
     errorText_.clear();
     Q_EMIT changed();
@@ -167,7 +169,7 @@ QCoro::Task<> ContactInviteCodeDialogState::runSend(QString code)
     std::optional<int> status;
     QString failure = unconfirmedText;
     try {
-        const OrderedJson reply = co_await service_->redeemContactInvite(code, actor_);
+        const OrderedJson reply = co_await service->redeemContactInvite(code, actor_);
         accepted = reply.value(u"success").toBool();
     } catch (const WalletException &error) {
         status = error.statusCode();

@@ -83,7 +83,8 @@ private:
     QCoro::Task<> runSend(QString code);
 
     QPointer<AuthProvider> auth_;
-    std::unique_ptr<WalletService> service_;
+    // Each call in flight holds it, so it outlives a page that goes meanwhile.
+    std::shared_ptr<WalletService> service_;
     QString actor_;
     qint64 generation_ = -1;
     InviteCode::FieldValue field_;
