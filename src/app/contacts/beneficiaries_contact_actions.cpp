@@ -263,12 +263,9 @@ QCoro::Task<std::optional<OrderedJson>> BeneficiariesScreenState::refreshFinanci
     QPointer<BeneficiariesScreenState> self(this);
     const QString search = searchText_.trimmed();
     const QString contactId = textOf(row.value(u"contact_id"));
-    std::optional<QList<OrderedJson>> rows;
-    try {
-        const OrderedJson reply = co_await service->listContacts(search);
-        rows = ContactRows::rowsOf(reply, u"contacts");
-    } catch (...) {
-    }
+    QCoro::Task<ReadRows> reading = readRows(service->listContacts(search), QStringLiteral("contacts"), QString());
+    const ReadRows read = co_await std::move(reading);
+    const std::optional<QList<OrderedJson>> &rows = read.rows;
     if (!self)
         co_return std::nullopt;
     checking_ = false;

@@ -283,6 +283,21 @@ void BeneficiariesScreenState::retryRequests()
     loadRequests(false);
 }
 
+QCoro::Task<BeneficiariesScreenState::ReadRows> BeneficiariesScreenState::readRows(QCoro::Task<OrderedJson> call,
+                                                                                   QString key, QString fallback)
+{
+    ReadRows read;
+    read.failure = fallback;
+    try {
+        const OrderedJson reply = co_await std::move(call);
+        read.rows = ContactRows::rowsOf(reply, key);
+    } catch (const WalletException &error) {
+        read.failure = messageOr(error, fallback);
+    } catch (...) {
+    }
+    co_return read;
+}
+
 QCoro::Task<> BeneficiariesScreenState::refreshContacts()
 {
     QCoro::Task<> contacts = loadContacts(false);
@@ -305,15 +320,11 @@ QCoro::Task<> BeneficiariesScreenState::loadContacts(bool silent)
         Q_EMIT changed();
     }
     QPointer<BeneficiariesScreenState> self(this);
-    std::optional<QList<OrderedJson>> rows;
-    QString failure = contactsFailedText;
-    try {
-        const OrderedJson reply = co_await service->listContacts(search);
-        rows = ContactRows::rowsOf(reply, u"contacts");
-    } catch (const WalletException &error) {
-        failure = messageOr(error, contactsFailedText);
-    } catch (...) {
-    }
+    QCoro::Task<ReadRows> reading
+        = readRows(service->listContacts(search), QStringLiteral("contacts"), contactsFailedText);
+    const ReadRows read = co_await std::move(reading);
+    const std::optional<QList<OrderedJson>> &rows = read.rows;
+    const QString &failure = read.failure;
     if (!self || !sessionIsCurrent(key) || generation != contactsGeneration_ || search != searchText_.trimmed())
         co_return;
     if (rows) {
@@ -345,15 +356,11 @@ QCoro::Task<> BeneficiariesScreenState::loadRequests(bool silent)
         Q_EMIT changed();
     }
     QPointer<BeneficiariesScreenState> self(this);
-    std::optional<QList<OrderedJson>> rows;
-    QString failure = requestsFailedText;
-    try {
-        const OrderedJson reply = co_await service->listContactRequests();
-        rows = ContactRows::rowsOf(reply, u"requests");
-    } catch (const WalletException &error) {
-        failure = messageOr(error, requestsFailedText);
-    } catch (...) {
-    }
+    QCoro::Task<ReadRows> reading
+        = readRows(service->listContactRequests(), QStringLiteral("requests"), requestsFailedText);
+    const ReadRows read = co_await std::move(reading);
+    const std::optional<QList<OrderedJson>> &rows = read.rows;
+    const QString &failure = read.failure;
     if (!self || !sessionIsCurrent(key) || generation != requestsGeneration_)
         co_return;
     if (rows) {

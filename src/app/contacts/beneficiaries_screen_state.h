@@ -249,6 +249,13 @@ private:
         quint64 generation = 0;
     };
 
+    // The rows of one list reply, or the text of its failure.
+    struct ReadRows {
+        std::optional<QList<OrderedJson>> rows;
+        QString failure;
+    };
+    static QCoro::Task<ReadRows> readRows(QCoro::Task<OrderedJson> call, QString key, QString fallback);
+
     void listen();
     void dependenciesChanged();
     bool sessionIsCurrent(const ContactSessionKey &key) const;
