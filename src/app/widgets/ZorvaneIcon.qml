@@ -37,6 +37,9 @@ Text {
         // deposits:
         "payments": "¤", "map": "⚑", "attach_file": "⊕", "receipt": "▤",
         // contacts:
+        "star": "★", "star_border": "☆", "delete_outline": "✗", "shopping_bag": "◈", "send": "➤",
+        "chat_bubble": "✉", "group_add": "⊕", "card_giftcard": "❖", "handshake": "⚭", "family_restroom": "⚇",
+        "volunteer_activism": "♥", "campaign": "✧",
         // protection:
         // appearance:
         "palette": "◐", "badge": "▢", "visibility": "◉", "date_range": "▦", "calendar_month": "▦",
