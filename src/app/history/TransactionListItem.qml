@@ -62,9 +62,12 @@ Item {
                     Layout.fillWidth: true
                 }
                 Label {
-                    text: root.shown.dateText || ""
+                    objectName: "transaction-row-detail"
+                    text: [root.shown.detailText || "", root.shown.dateText || ""].filter(t => t.length > 0).join(" · ")
                     font.pixelSize: 12
+                    elide: Text.ElideRight
                     color: ZorvaneTheme.palette.textSecondary
+                    Layout.fillWidth: true
                 }
             }
             Label {

@@ -31,6 +31,8 @@ Text {
         "smartphone": "▯", "password": "✱",
         // Each module's own names go on its line below.
         // history:
+        "calendar_today": "▤", "wifi_off": "⌀", "attach_file": "⎘", "gavel": "⚖", "undo": "↶",
+        "fact_check": "☑", "filter_alt_off": "⊘", "receipt": "☰", "task_alt": "✔",
         // statements and cards:
         // withdrawals:
         // deposits:
