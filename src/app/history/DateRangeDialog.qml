@@ -6,18 +6,14 @@ import Zorvane.Widgets
 import Zorvane.History
 
 // Asks the first and last day of the period the history is limited to.
-Dialog {
+HistoryDialog {
     id: root
     objectName: "transactions-date-dialog"
     required property TransactionsScreenState screenState
 
-    modal: true
-    anchors.centerIn: parent
-    width: Math.min(parent ? parent.width - 32 : 360, 420)
     title: "Selectionner une periode"
-    readonly property bool wanted: root.screenState.dateRangeOpen
-    onWantedChanged: wanted ? open() : close()
-    onClosed: root.screenState.closeDateRange()
+    wanted: root.screenState.dateRangeOpen
+    onDismissed: root.screenState.closeDateRange()
     onAboutToShow: {
         startField.text = ""
         endField.text = ""
@@ -31,6 +27,7 @@ Dialog {
             objectName: "transactions-date-start"
             inputMask: "99/99/9999;_"
             color: ZorvaneTheme.palette.textPrimary
+            background: Rectangle { radius: 10; color: ZorvaneTheme.palette.appBackground; border.color: ZorvaneTheme.palette.border }
             Layout.fillWidth: true
         }
         Label { text: "Au (jj/mm/aaaa)"; color: ZorvaneTheme.palette.textSecondary }
@@ -39,6 +36,7 @@ Dialog {
             objectName: "transactions-date-end"
             inputMask: "99/99/9999;_"
             color: ZorvaneTheme.palette.textPrimary
+            background: Rectangle { radius: 10; color: ZorvaneTheme.palette.appBackground; border.color: ZorvaneTheme.palette.border }
             Layout.fillWidth: true
         }
         Label {
@@ -51,6 +49,7 @@ Dialog {
     }
 
     footer: DialogButtonBox {
+        background: Item {}
         Button { text: "Annuler"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
         Button {
             objectName: "transactions-date-apply"

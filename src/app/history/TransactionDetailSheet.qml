@@ -141,19 +141,14 @@ Item {
         }
     }
 
-    Dialog {
+    HistoryDialog {
         id: receiptDialog
         objectName: "transaction-receipt-dialog"
-        modal: true
-        anchors.centerIn: parent
-        width: Math.min(root.width - 32, 460)
-        height: Math.min(implicitHeight, root.height - 48)
+        height: Math.min(receiptColumn.implicitHeight + 150, root.height - 48)
         title: "Reçu du transfert"
-        readonly property bool wanted: root.screenState.receiptDialogOpen
-        onWantedChanged: wanted ? open() : close()
-        onClosed: root.screenState.closeReceiptDialog()
+        wanted: root.screenState.receiptDialogOpen
+        onDismissed: root.screenState.closeReceiptDialog()
         contentItem: Flickable {
-            implicitHeight: receiptColumn.implicitHeight
             contentHeight: receiptColumn.implicitHeight
             clip: true
             ColumnLayout {
@@ -170,27 +165,27 @@ Item {
             }
         }
         footer: DialogButtonBox {
+            background: Item {}
             Button { text: "Fermer"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
         }
     }
 
-    Dialog {
+    HistoryDialog {
         id: cancelDialog
         objectName: "transaction-cancel-dialog"
-        modal: true
-        anchors.centerIn: parent
-        width: Math.min(root.width - 32, 420)
         title: "Annuler le transfert"
-        readonly property bool wanted: root.screenState.cancelConfirmOpen
-        onWantedChanged: wanted ? open() : close()
-        onRejected: root.screenState.dismissCancel()
-        onClosed: root.screenState.dismissCancel()
-        contentItem: Label {
-            text: "Cette action tente de recuperer le montant si le destinataire a encore le solde et si le delai court est encore valide."
-            wrapMode: Text.Wrap
-            color: ZorvaneTheme.palette.textPrimary
+        wanted: root.screenState.cancelConfirmOpen
+        onDismissed: root.screenState.dismissCancel()
+        contentItem: ColumnLayout {
+            Label {
+                text: "Cette action tente de recuperer le montant si le destinataire a encore le solde et si le delai court est encore valide."
+                wrapMode: Text.Wrap
+                color: ZorvaneTheme.palette.textPrimary
+                Layout.fillWidth: true
+            }
         }
         footer: DialogButtonBox {
+            background: Item {}
             Button { text: "Retour"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             Button {
                 objectName: "transaction-cancel-confirm"
@@ -201,16 +196,12 @@ Item {
         }
     }
 
-    Dialog {
+    HistoryDialog {
         id: disputeDialog
         objectName: "transaction-dispute-dialog"
-        modal: true
-        anchors.centerIn: parent
-        width: Math.min(root.width - 32, 460)
         title: "Ouvrir un litige"
-        readonly property bool wanted: root.screenState.disputeOpen
-        onWantedChanged: wanted ? open() : close()
-        onClosed: root.screenState.closeDispute()
+        wanted: root.screenState.disputeOpen
+        onDismissed: root.screenState.closeDispute()
         contentItem: ColumnLayout {
             spacing: 10
             Label { text: "Expliquez le probleme"; color: ZorvaneTheme.palette.textSecondary }
@@ -220,6 +211,8 @@ Item {
                 placeholderText: "Ex: mauvais destinataire, montant incorrect..."
                 wrapMode: TextEdit.Wrap
                 color: ZorvaneTheme.palette.textPrimary
+                placeholderTextColor: ZorvaneTheme.palette.textSecondary
+                background: Rectangle { radius: 10; color: ZorvaneTheme.palette.appBackground; border.color: ZorvaneTheme.palette.border }
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.max(84, Math.min(contentHeight + 24, 130))
                 onTextChanged: if (text !== root.screenState.disputeReason) root.screenState.disputeReason = text
@@ -239,6 +232,7 @@ Item {
             }
         }
         footer: DialogButtonBox {
+            background: Item {}
             Button { text: "Annuler"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             Button {
                 objectName: "transaction-dispute-send"

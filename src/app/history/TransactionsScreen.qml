@@ -166,14 +166,28 @@ Page {
                             Repeater {
                                 model: root.statusOptions
                                 delegate: Button {
+                                    id: chip
                                     required property var modelData
                                     objectName: "transactions-status-" + modelData.value
                                     readonly property bool chosen: root.screenState.statusFilter === modelData.value
                                     text: modelData.label
-                                    checkable: false
-                                    highlighted: chosen
-                                    flat: !chosen
                                     Accessible.checked: chosen
+                                    leftPadding: 14
+                                    rightPadding: 14
+                                    contentItem: Label {
+                                        text: chip.text
+                                        font.weight: chip.chosen ? Font.Bold : Font.Normal
+                                        color: chip.chosen ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.textPrimary
+                                        horizontalAlignment: Text.AlignHCenter
+                                        verticalAlignment: Text.AlignVCenter
+                                    }
+                                    background: Rectangle {
+                                        implicitHeight: 34
+                                        radius: 17
+                                        color: chip.chosen ? WidgetStyle.tint(ZorvaneTheme.palette.primary, 0.14, ZorvaneTheme.palette.surface)
+                                                           : ZorvaneTheme.palette.surface
+                                        border.color: chip.chosen ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.border
+                                    }
                                     onClicked: root.screenState.statusFilter = modelData.value
                                 }
                             }

@@ -425,10 +425,10 @@ TransactionsScreenState::Body TransactionsScreenState::body() const
                                                 || holders_.history->transactions().isEmpty();
     const bool liveLoad = !offline() && !cachedMode() && visibleLoad();
     if (sourceEmpty && (!dataVisible() || liveLoad))
-        return Body::skeleton;
+        return Body::Skeleton;
     if (errorText().isEmpty() || !sourceEmpty)
-        return shownEntries().isEmpty() ? Body::empty : Body::list;
-    return Body::error;
+        return shownEntries().isEmpty() ? Body::Empty : Body::List;
+    return Body::Error;
 }
 
 bool TransactionsScreenState::showFooter() const

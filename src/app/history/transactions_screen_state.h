@@ -84,7 +84,7 @@ class TransactionsScreenState : public QObject
     Q_PROPERTY(bool working READ working NOTIFY detailChanged)
 
 public:
-    enum class Body { skeleton, list, empty, error };
+    enum class Body { Skeleton, List, Empty, Error };
     Q_ENUM(Body)
 
     using Clock = std::function<QDateTime()>;

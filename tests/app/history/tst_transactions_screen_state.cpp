@@ -128,8 +128,8 @@ private Q_SLOTS:
         p.state->setStatusFilter(status);
         p.state->setSearchText(search);
         QCOMPARE(idsOf(p.state->rows()), ids);
-        QCOMPARE(p.state->body(), ids.isEmpty() ? TransactionsScreenState::Body::empty
-                                                : TransactionsScreenState::Body::list);
+        QCOMPARE(p.state->body(), ids.isEmpty() ? TransactionsScreenState::Body::Empty
+                                                : TransactionsScreenState::Body::List);
         QTest::qWait(50);
         QCOMPARE(p.reads().size(), 1);
     }
@@ -141,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(p.open());
         TransactionsScreenState &s = *p.state;
         s.setSearchText(QStringLiteral("introuvable"));
-        QCOMPARE(s.body(), TransactionsScreenState::Body::empty);
+        QCOMPARE(s.body(), TransactionsScreenState::Body::Empty);
         QCOMPARE(s.emptyTitle(), QStringLiteral("Pas encore de résultat"));
         QVERIFY(s.moreAvailable());
         s.loadMore();
@@ -152,7 +152,7 @@ private Q_SLOTS:
         Page none;
         none.service().on("GET", "/wallet/transactions", page({}));
         QVERIFY(none.open());
-        QCOMPARE(none.state->body(), TransactionsScreenState::Body::empty);
+        QCOMPARE(none.state->body(), TransactionsScreenState::Body::Empty);
         QCOMPARE(none.state->emptyTitle(), QStringLiteral("Aucune transaction"));
         none.state->setStatusFilter(QStringLiteral("failed"));
         QCOMPARE(none.state->emptyTitle(), QStringLiteral("Aucun résultat"));
@@ -227,7 +227,7 @@ private Q_SLOTS:
         QVERIFY(!s.cachedMode());
         QTRY_VERIFY(!p.history.isLoading());
         QVERIFY(s.rows().isEmpty());
-        QCOMPARE(s.body(), TransactionsScreenState::Body::error);
+        QCOMPARE(s.body(), TransactionsScreenState::Body::Error);
     }
 
     void dateRangeInput_data()

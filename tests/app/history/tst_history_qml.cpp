@@ -1,0 +1,156 @@
+// The history page loaded offscreen in light and dark over the fake
+// service, with no QML warning: the list (counterparty and amount on the
+// row), the detail sheet with its receipt, the dispute dialog, the empty and
+// error panels. Screenshots go under the build folder.
+
+#include "history_fixture.h"
+
+#include "shell/wallet_app.h"
+#include "support/qml_harness.h"
+#include "theme/theme_provider.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+
+using namespace HistoryFixture;
+
+namespace {
+
+const QUrl screenUrl(QStringLiteral("qrc:/qt/qml/Zorvane/History/TransactionsScreen.qml"));
+
+struct AppPage {
+    AppPage()
+    {
+        app = std::make_unique<WalletApp>(nullptr, &p.f.session.client);
+        app->provide(HolderSlot::auth, [this](WalletApp &) -> QObject * { return p.f.session.auth.get(); });
+        app->provide(HolderSlot::financialIntents, [this](WalletApp &) -> QObject * { return p.f.intents.get(); });
+        app->provide(HolderSlot::wallet, [this](WalletApp &) -> QObject * { return p.f.wallet.get(); });
+        app->provide(HolderSlot::moneyAccounts, [this](WalletApp &) -> QObject * { return &p.f.accounts; });
+        app->provide(HolderSlot::offlineWallet, [this](WalletApp &) -> QObject * { return &p.offline; });
+        app->provide(HolderSlot::transactions, [this](WalletApp &) -> QObject * { return &p.history; });
+        app->setPlatformServices(&p.files, nullptr);
+    }
+    Page p;
+    std::unique_ptr<WalletApp> app;
+};
+
+// Texts of the visible labels under `item`, delegates included.
+QStringList visibleTexts(QQuickItem *item)
+{
+    QStringList texts;
+    if (!item->isVisible())
+        return texts;
+    const QVariant text = item->property("text");
+    if (text.isValid() && !text.toString().isEmpty())
+        texts.append(text.toString());
+    for (QQuickItem *child : item->childItems())
+        texts.append(visibleTexts(child));
+    return texts;
+}
+
+} // namespace
+
+class TestHistoryQml : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void page_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void page()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppPage fixture;
+        const QString recent = QDateTime::currentDateTimeUtc().addSecs(-90).toString(Qt::ISODate);
+        fixture.p.service().on(
+            "GET", "/wallet/transactions",
+            HistoryFixture::page(QJsonArray{row("s1", "debit", "transfer", "10", "Transfert envoyé — Bintou Kalala",
+                                                "USD", "completed", recent),
+                                            row("r1", "credit", "transfer", "4.5", "Transfert reçu — Amani Mukendi"),
+                                            row("d1", "credit", "deposit", "1250000", "Dépôt agence Gombe", "USD"),
+                                            row("p1", "debit", "payment", "3", "Facture SNEL", "USD", "pending")},
+                                 true));
+        fixture.p.service().on(
+            "GET", "/wallet/transfer/receipt",
+            FakeResponse::json({{"receipt", QJsonObject{{"status", "completed"},
+                                                        {"reference", "UNI-20261201-S1"},
+                                                        {"operation_id", "0b6c0b8e-7c39-4a4e-9d3f-3c1d2e5f6a70"},
+                                                        {"sender", QJsonObject{{"name", "Amani Mukendi"},
+                                                                               {"zorvane_account_number", "243000000000001"}}},
+                                                        {"recipient", QJsonObject{{"name", "Bintou Kalala"}}},
+                                                        {"currency", "USD"},
+                                                        {"amount", "10"},
+                                                        {"fee", "0"},
+                                                        {"total_amount", "10"},
+                                                        {"verification_code", "4821"}}}}));
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(screenUrl);
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<TransactionsScreenState *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->body(), TransactionsScreenState::Body::List);
+        QVERIFY(harness.render(420, 900));
+        QTest::qWait(700);
+        QVERIFY(harness.render(420, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("history-list") + suffix).isEmpty());
+        const QString shown = visibleTexts(page).join(u'\n');
+        QVERIFY2(shown.contains(QStringLiteral("Bintou")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("-10,00 USD")), qPrintable(shown));
+        QVERIFY(shown.contains(QStringLiteral("Charger d’autres opérations")));
+
+        state->openDetail(0);
+        QTRY_VERIFY(!state->receiptLoading());
+        QVERIFY(harness.render(420, 900));
+        QTest::qWait(400);
+        QVERIFY(harness.render(420, 900));
+        QVERIFY(state->canQuickCancel());
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("history-detail") + suffix).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+
+        state->showReceipt();
+        QTRY_VERIFY(state->receiptDialogOpen());
+        QVERIFY(harness.render(420, 900));
+        QTest::qWait(300);
+        QVERIFY(harness.render(420, 900));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("history-receipt") + suffix).isEmpty());
+        state->closeReceiptDialog();
+
+        state->openDispute();
+        state->setDisputeReason(QStringLiteral("Mauvais destinataire"));
+        QVERIFY(harness.render(420, 900));
+        QTest::qWait(300);
+        QVERIFY(harness.render(420, 900));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("history-dispute") + suffix).isEmpty());
+        state->closeDispute();
+        QML_VERIFY_NO_WARNINGS(harness);
+
+        state->setTabValue(int(HistoryRules::Tab::withdrawals));
+        state->setSearchText(QStringLiteral("agence"));
+        QVERIFY(harness.render(420, 900));
+        QCOMPARE(state->body(), TransactionsScreenState::Body::Empty);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("history-empty") + suffix).isEmpty());
+
+        fixture.p.service().on("GET", "/wallet/transactions", FakeResponse::json(500, {{"error", "Service indisponible"}}));
+        state->clearLocalFilters();
+        fixture.p.history.reset();
+        state->refresh();
+        QTRY_COMPARE(state->body(), TransactionsScreenState::Body::Error);
+        QVERIFY(harness.render(420, 900));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("history-error") + suffix).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+};
+
+QTEST_MAIN(TestHistoryQml)
+#include "tst_history_qml.moc"
