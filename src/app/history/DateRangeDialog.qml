@@ -50,11 +50,11 @@ HistoryDialog {
 
     footer: DialogButtonBox {
         background: Item {}
-        Button { text: "Annuler"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-        Button {
+        HistoryButton { text: "Annuler"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+        HistoryButton {
             objectName: "transactions-date-apply"
             text: "Filtrer"
-            highlighted: true
+            primary: true
             onClicked: root.screenState.applyDateRange(startField.text, endField.text)
         }
     }

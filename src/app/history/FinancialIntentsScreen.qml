@@ -99,8 +99,8 @@ ZorvaneSliverScaffold {
             RowLayout {
                 visible: root.screenState.pinMissing
                 Layout.alignment: Qt.AlignRight
-                Button { text: "Fermer"; flat: true; onClicked: root.screenState.dismissPinMissing() }
-                Button { objectName: "recovery-set-pin"; text: "Configurer"; highlighted: true; onClicked: root.screenState.openChangePin() }
+                HistoryButton { text: "Fermer"; onClicked: root.screenState.dismissPinMissing() }
+                HistoryButton { objectName: "recovery-set-pin"; text: "Configurer"; primary: true; onClicked: root.screenState.openChangePin() }
             }
             ProgressBar {
                 visible: root.screenState.busy
@@ -116,13 +116,16 @@ ZorvaneSliverScaffold {
                 Layout.fillWidth: true
             }
 
+            Column {
+                spacing: 12
+                Layout.fillWidth: true
             Repeater {
                 model: root.screenState.cards
                 delegate: OperationSectionCard {
                     id: card
                     required property var modelData
                     objectName: "recovery-" + modelData.key
-                    Layout.fillWidth: true
+                    width: parent.width
                     ColumnLayout {
                         width: parent.width
                         spacing: 8
@@ -154,31 +157,31 @@ ZorvaneSliverScaffold {
                             spacing: 6
                             layoutDirection: Qt.RightToLeft
                             Layout.fillWidth: true
-                            Button {
+                            HistoryButton {
                                 text: "Clôturer sans nouvel envoi"
                                 visible: card.modelData.canClose
                                 enabled: !root.screenState.busy
                                 onClicked: root.screenState.requestAction(card.modelData.key, true)
                             }
-                            Button {
+                            HistoryButton {
                                 text: "Annuler cette saisie non envoyée"
                                 visible: card.modelData.canDiscard
                                 enabled: !root.screenState.busy
                                 onClicked: root.screenState.discard(card.modelData.key)
                             }
-                            Button {
+                            HistoryButton {
                                 text: "Reprendre la même demande"
                                 visible: card.modelData.canRetry
                                 enabled: !root.screenState.busy
                                 onClicked: root.screenState.requestAction(card.modelData.key, false)
                             }
-                            Button {
+                            HistoryButton {
                                 text: "Vérifier le résultat"
                                 visible: card.modelData.canVerify
                                 enabled: !root.screenState.busy
                                 onClicked: root.screenState.verifyResults()
                             }
-                            Button {
+                            HistoryButton {
                                 text: "J’ai consulté le résultat"
                                 visible: card.modelData.canAcknowledge
                                 enabled: !root.screenState.busy
@@ -186,11 +189,12 @@ ZorvaneSliverScaffold {
                             }
                             ConfirmedReceiptActions {
                                 visible: card.modelData.hasReceipt
+                                width: 140
                                 compact: true
                                 receipt: card.modelData.hasReceipt ? card.modelData.receipt : undefined
                                 current: root.screenState.sessionFits && card.modelData.inScope
                             }
-                            Button {
+                            HistoryButton {
                                 text: "Détails du suivi"
                                 flat: true
                                 onClicked: root.screenState.openDetails(card.modelData.key)
@@ -198,6 +202,7 @@ ZorvaneSliverScaffold {
                         }
                     }
                 }
+            }
             }
 
             Label {
@@ -265,11 +270,11 @@ ZorvaneSliverScaffold {
         }
         footer: DialogButtonBox {
             background: Item {}
-            Button { text: "Retour"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button {
+            HistoryButton { text: "Retour"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            HistoryButton {
                 objectName: "recovery-confirm-yes"
                 text: "Continuer"
-                highlighted: true
+                primary: true
                 onClicked: root.screenState.answerConfirmation(true)
             }
         }
@@ -300,7 +305,7 @@ ZorvaneSliverScaffold {
         }
         footer: DialogButtonBox {
             background: Item {}
-            Button { text: "Fermer"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            HistoryButton { text: "Fermer"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
         }
     }
 }

@@ -109,7 +109,7 @@ Item {
                     visible: root.screenState.detailIsTransfer
                     spacing: 8
                     Layout.fillWidth: true
-                    Button {
+                    HistoryButton {
                         objectName: "transaction-detail-receipt"
                         visible: root.screenState.detailHasReceipt
                         enabled: !root.screenState.receiptLoading
@@ -117,23 +117,23 @@ Item {
                         Layout.fillWidth: true
                         onClicked: root.screenState.showReceipt()
                     }
-                    Button {
+                    HistoryButton {
                         objectName: "transaction-detail-dispute"
                         text: "Litige"
                         Layout.fillWidth: true
                         onClicked: root.screenState.openDispute()
                     }
                 }
-                Button {
+                HistoryButton {
                     objectName: "transaction-detail-cancel"
+                    tone: ZorvaneTheme.palette.danger
                     visible: root.screenState.canQuickCancel
                     text: "Annuler rapidement"
                     Layout.fillWidth: true
                     onClicked: root.screenState.requestCancel()
                 }
-                Button {
+                HistoryButton {
                     text: "Fermer"
-                    flat: true
                     Layout.fillWidth: true
                     onClicked: root.screenState.closeDetail()
                 }
@@ -166,7 +166,7 @@ Item {
         }
         footer: DialogButtonBox {
             background: Item {}
-            Button { text: "Fermer"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            HistoryButton { text: "Fermer"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
         }
     }
 
@@ -186,11 +186,11 @@ Item {
         }
         footer: DialogButtonBox {
             background: Item {}
-            Button { text: "Retour"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button {
+            HistoryButton { text: "Retour"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            HistoryButton {
                 objectName: "transaction-cancel-confirm"
                 text: "Annuler le transfert"
-                highlighted: true
+                primary: true
                 onClicked: root.screenState.confirmCancel()
             }
         }
@@ -217,7 +217,7 @@ Item {
                 Layout.preferredHeight: Math.max(84, Math.min(contentHeight + 24, 130))
                 onTextChanged: if (text !== root.screenState.disputeReason) root.screenState.disputeReason = text
             }
-            Button {
+            HistoryButton {
                 objectName: "transaction-dispute-proof"
                 text: root.screenState.proofButtonText
                 Layout.fillWidth: true
@@ -233,11 +233,11 @@ Item {
         }
         footer: DialogButtonBox {
             background: Item {}
-            Button { text: "Annuler"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button {
+            HistoryButton { text: "Annuler"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            HistoryButton {
                 objectName: "transaction-dispute-send"
                 text: "Envoyer"
-                highlighted: true
+                primary: true
                 onClicked: root.screenState.sendDispute()
             }
         }

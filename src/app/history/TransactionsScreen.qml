@@ -260,10 +260,9 @@ Page {
                             running: parent.visible && root.screenState.visibleLoad
                             visible: running
                         }
-                        Button {
+                        HistoryButton {
                             objectName: "transactions-load-more"
                             anchors.centerIn: parent
-                            flat: true
                             visible: !root.screenState.visibleLoad
                             text: "Charger d’autres opérations"
                             onClicked: root.screenState.loadMore()
@@ -276,13 +275,13 @@ Page {
                         title: root.screenState.emptyTitle
                         message: root.screenState.emptyText
                         Layout.fillWidth: true
-                        Button {
+                        HistoryButton {
                             objectName: "transactions-empty-reset"
                             visible: root.screenState.localFiltersActive || root.screenState.hasDateRange
                             text: "Reinitialiser"
                             onClicked: root.screenState.resetFilters()
                         }
-                        Button {
+                        HistoryButton {
                             objectName: "transactions-empty-more"
                             visible: root.screenState.moreAvailable
                             enabled: !root.screenState.visibleLoad
@@ -298,7 +297,7 @@ Page {
                         title: "Erreur de chargement"
                         message: root.screenState.errorText
                         Layout.fillWidth: true
-                        Button {
+                        HistoryButton {
                             objectName: "transactions-retry"
                             text: "Reessayer"
                             onClicked: root.screenState.refresh()

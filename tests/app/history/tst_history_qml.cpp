@@ -5,6 +5,7 @@
 
 #include "history_fixture.h"
 
+#include "history/financial_intents_screen_state.h"
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"
@@ -19,6 +20,16 @@ using namespace HistoryFixture;
 namespace {
 
 const QUrl screenUrl(QStringLiteral("qrc:/qt/qml/Zorvane/History/TransactionsScreen.qml"));
+const QUrl recoveryUrl(QStringLiteral("qrc:/qt/qml/Zorvane/History/FinancialIntentsScreen.qml"));
+
+OrderedJson transferBody(const QString &amount)
+{
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("amount"), amount);
+    body.set(QStringLiteral("currency"), QStringLiteral("USD"));
+    body.set(QStringLiteral("recipient_phone"), QStringLiteral("+243810000001"));
+    return body;
+}
 
 struct AppPage {
     AppPage()
@@ -148,6 +159,72 @@ private Q_SLOTS:
         QTRY_COMPARE(state->body(), TransactionsScreenState::Body::Error);
         QVERIFY(harness.render(420, 900));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("history-error") + suffix).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The follow-up page with an uncertain transfer, an unsent one and a
+    // confirmed one; then its confirmation dialog and the locked session.
+    void recoveryPage_data() { page_data(); }
+    void recoveryPage()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppPage fixture;
+        PaymentsFixture &f = fixture.p.f;
+        const FinancialIntentScope scope(QStringLiteral("user-1"), QStringLiteral("individual"), QStringLiteral("acc-1"), 1);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        FinancialIntentChange uncertain;
+        uncertain.state = FinancialIntentState::uncertain;
+        uncertain.wasAmbiguous = true;
+        uncertain.attempts = 1;
+        uncertain.message = QStringLiteral("Résultat non confirmé. La demande reste conservée.");
+        const FinancialIntent sent = runTask(f.journal->begin(scope, FinancialIntentKind::transfer, transferBody(QStringLiteral("10.0000"))));
+        runTask(f.journal->update(sent.changed(now, uncertain)));
+        const QString unsent =
+            runTask(f.journal->begin(scope, FinancialIntentKind::exchange, transferBody(QStringLiteral("250000.0000")))).key();
+        FinancialIntentChange done;
+        done.state = FinancialIntentState::completed;
+        done.attempts = 1;
+        done.response = *OrderedJson::parse(R"({"success":true,"status":"completed","reference":"UNI-20261201-AB12",)"
+                                            R"("operation_id":"0b6c0b8e-7c39-4a4e-9d3f-3c1d2e5f6a70","amount":"4.0000","currency":"USD"})");
+        const FinancialIntent paid = runTask(f.journal->begin(scope, FinancialIntentKind::transfer, transferBody(QStringLiteral("4.0000"))));
+        runTask(f.journal->update(paid.changed(now, done)));
+        runTask(f.intents->refresh(false, false, false));
+        f.service().onMatch("GET", QRegularExpression(QStringLiteral("^/wallet/operation-intents/")),
+                            [unsent](const RecordedRequest &request) {
+                                if (request.path.endsWith(unsent.toUtf8()))
+                                    return FakeResponse::json(404, QJsonObject{{"error", "Opération introuvable"}});
+                                return FakeResponse::json(QJsonObject{{"success", true}, {"status", "processing"}});
+                            });
+
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(recoveryUrl);
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<FinancialIntentsScreenState *>();
+        QVERIFY(state);
+        QTest::qWait(50);
+        QTRY_VERIFY(!state->busy());
+        QCOMPARE(state->cards().size(), 3);
+        QVERIFY(harness.render(440, 1100));
+        QML_VERIFY_NO_WARNINGS(harness);
+        const QString shown = visibleTexts(page).join(u'\n');
+        QVERIFY2(shown.contains(QStringLiteral("Reprendre la même demande")), qPrintable(shown));
+        QVERIFY(shown.contains(QStringLiteral("Annuler cette saisie non envoyée")));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("recovery-list") + suffix).isEmpty());
+
+        state->requestAction(sent.key(), true);
+        QVERIFY(harness.render(440, 1100));
+        QTest::qWait(300);
+        QVERIFY(harness.render(440, 1100));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("recovery-confirm") + suffix).isEmpty());
+        state->answerConfirmation(false);
+        QTRY_VERIFY(!state->busy());
+
+        f.session.auth->lock();
+        QVERIFY(harness.render(440, 1100));
+        QVERIFY(visibleTexts(page).contains(QStringLiteral("Déverrouillez votre session pour consulter ce suivi.")));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("recovery-locked") + suffix).isEmpty());
         QML_VERIFY_NO_WARNINGS(harness);
     }
 };
