@@ -65,6 +65,8 @@ TransactionsScreenState::TransactionsScreenState(Holders holders, PinAsk askPin,
     , askPin_(std::move(askPin))
     , clock_(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
 {
+    // First of all connections: every change drops the filtered rows.
+    connect(this, &TransactionsScreenState::changed, this, [this] { shownCache_.reset(); });
     QPointer<AuthProvider> auth = holders_.payment.auth;
     pageRefresh_ = std::make_unique<BackgroundPageRefresh>(
         this, nullptr, [auth]() -> const AuthProvider * { return auth.data(); },
@@ -378,6 +380,8 @@ QString TransactionsScreenState::freshnessText() const
 
 QList<Transaction> TransactionsScreenState::shownEntries() const
 {
+    if (shownCache_)
+        return *shownCache_;
     QList<Transaction> source;
     if (cachedMode()) {
         const QString currency = lastKey_ ? lastKey_->currency : QString();
@@ -388,7 +392,8 @@ QList<Transaction> TransactionsScreenState::shownEntries() const
     } else if (dataVisible() && holders_.history) {
         source = holders_.history->transactions();
     }
-    return HistoryRules::applyFilters(source, tab_, statusFilter_, searchText_);
+    shownCache_ = HistoryRules::applyFilters(source, tab_, statusFilter_, searchText_);
+    return *shownCache_;
 }
 
 QVariantList TransactionsScreenState::rows() const

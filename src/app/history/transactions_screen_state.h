@@ -260,5 +260,8 @@ private:
     QString proofName_;
     QString proofError_;
     bool working_ = false;
+    // The filtered rows, kept until the next change (a long history is
+    // read by several bindings at each change).
+    mutable std::optional<QList<Transaction>> shownCache_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
