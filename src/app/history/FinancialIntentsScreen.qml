@@ -133,6 +133,7 @@ ZorvaneSliverScaffold {
                             Layout.fillWidth: true
                             Label {
                                 text: card.modelData.title
+                                textFormat: Text.PlainText
                                 font.pixelSize: 16
                                 font.bold: true
                                 color: ZorvaneTheme.palette.textPrimary
@@ -149,6 +150,7 @@ ZorvaneSliverScaffold {
                         }
                         Label {
                             text: card.modelData.stateLabel
+                            textFormat: Text.PlainText
                             color: ZorvaneTheme.palette.textSecondary
                             wrapMode: Text.Wrap
                             Layout.fillWidth: true

@@ -72,6 +72,7 @@ Item {
                 Label {
                     objectName: "transaction-detail-amount"
                     text: root.screenState.detailAmountText
+                    textFormat: Text.PlainText
                     font.pixelSize: 28
                     font.weight: Font.Black
                     color: root.screenState.detailCredit ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.danger

@@ -61,6 +61,17 @@ QStringList visibleTexts(QQuickItem *item)
     return texts;
 }
 
+QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    for (QQuickItem *child : root->childItems()) {
+        if (child->objectName() == name)
+            found.append(child);
+        found.append(itemsNamed(child, name));
+    }
+    return found;
+}
+
 } // namespace
 
 class TestHistoryQml : public QObject
@@ -88,7 +99,8 @@ private Q_SLOTS:
                                                 "USD", "completed", recent),
                                             row("r1", "credit", "transfer", "4.5", "Transfert reçu — Amani Mukendi"),
                                             row("d1", "credit", "deposit", "1250000", "Dépôt agence Gombe", "USD"),
-                                            row("p1", "debit", "payment", "3", "Facture SNEL", "USD", "pending")},
+                                            row("p1", "debit", "payment", "3", "Facture SNEL", "USD", "pending"),
+                                            row("m1", "debit", "payment", "1", "<b>Marché</b> <img src=\"x\">Gombe")},
                                  true));
         fixture.p.service().on(
             "GET", "/wallet/transfer/receipt",
@@ -119,6 +131,10 @@ private Q_SLOTS:
         QVERIFY2(shown.contains(QStringLiteral("Bintou")), qPrintable(shown));
         QVERIFY2(shown.contains(QStringLiteral("-10,00 USD")), qPrintable(shown));
         QVERIFY(shown.contains(QStringLiteral("Charger d’autres opérations")));
+        // A description is shown as it came, never read as markup.
+        QVERIFY(shown.contains(QStringLiteral("<b>Marché</b> <img src=\"x\">Gombe")));
+        for (QQuickItem *detail : itemsNamed(page, QStringLiteral("transaction-row-detail")))
+            QCOMPARE(detail->property("textFormat").toInt(), int(Qt::PlainText));
 
         state->openDetail(0);
         QTRY_VERIFY(!state->receiptLoading());
