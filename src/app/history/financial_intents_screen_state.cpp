@@ -1,5 +1,7 @@
 #include "financial_intents_screen_state.h"
 
+#include "history_rules.h"
+
 #include "auth/auth_provider.h"
 #include "client/core/wallet_exception.h"
 #include "client/wallet/financial_intent_operations.h"
@@ -17,13 +19,7 @@ namespace {
 
 QString textOf(const OrderedJson *value)
 {
-    if (!value)
-        return {};
-    if (value->isString())
-        return value->toString().trimmed();
-    if (value->isNumber())
-        return value->numberText();
-    return {};
+    return HistoryRules::jsonText(value).trimmed();
 }
 
 QString firstText(std::initializer_list<const OrderedJson *> values)

@@ -136,16 +136,21 @@ bool quickCancelAllowed(const Transaction &entry, const TransactionUiMeta &meta,
     return seconds < 0 || seconds / 60 <= quickCancelMinutes;
 }
 
-std::optional<QString> fourDecimals(const OrderedJson *value)
+QString jsonText(const OrderedJson *value)
 {
     if (!value)
-        return std::nullopt;
-    QString text;
+        return {};
     if (value->isString())
-        text = value->toString().trimmed();
-    else if (value->isNumber())
-        text = value->numberText();
-    else
+        return value->toString();
+    if (value->isNumber())
+        return value->numberText();
+    return {};
+}
+
+std::optional<QString> fourDecimals(const OrderedJson *value)
+{
+    const QString text = jsonText(value).trimmed();
+    if (text.isEmpty())
         return std::nullopt;
     static const QRegularExpression decimal(QRegularExpression::anchoredPattern(
         QStringLiteral("([+-]?)([0-9]{1,30})(?:\\.([0-9]{0,30}))?(?:[eE]([+-]?[0-9]{1,3}))?")));
@@ -197,21 +202,6 @@ std::optional<QString> fourDecimals(const OrderedJson *value)
     return (minus && !zero ? QStringLiteral("-") : QString()) + whole + u'.' + fraction;
 }
 
-namespace {
-
-QString textOf(const OrderedJson *value)
-{
-    if (!value)
-        return {};
-    if (value->isString())
-        return value->toString();
-    if (value->isNumber())
-        return value->numberText();
-    return {};
-}
-
-} // namespace
-
 QList<std::pair<QString, QString>> receiptLines(const OrderedJson &receipt, const QString &fallbackCurrency)
 {
     QList<std::pair<QString, QString>> lines;
@@ -223,14 +213,14 @@ QList<std::pair<QString, QString>> receiptLines(const OrderedJson &receipt, cons
             continue;
         QStringList parts;
         for (const char16_t *member : {u"name", u"zorvane_account_number"}) {
-            const QString part = textOf(party->find(QStringView(member))).trimmed();
+            const QString part = jsonText(party->find(QStringView(member))).trimmed();
             if (!part.isEmpty())
                 parts.append(part);
         }
         if (!parts.isEmpty())
             lines.append({QString::fromUtf16(label), parts.join(u'\n')});
     }
-    QString currency = textOf(receipt.find(u"currency")).trimmed();
+    QString currency = jsonText(receipt.find(u"currency")).trimmed();
     if (currency.isEmpty())
         currency = fallbackCurrency;
     const std::pair<const char16_t *, const char16_t *> amounts[] = {
@@ -240,7 +230,7 @@ QList<std::pair<QString, QString>> receiptLines(const OrderedJson &receipt, cons
         if (exact)
             lines.append({QString::fromUtf16(label), financialMoneyText(*exact, currency)});
     }
-    const QString code = textOf(receipt.find(u"verification_code")).trimmed();
+    const QString code = jsonText(receipt.find(u"verification_code")).trimmed();
     if (!code.isEmpty())
         lines.append({QStringLiteral("Code de vérification"), code});
     return lines;

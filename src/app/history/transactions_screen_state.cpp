@@ -164,12 +164,17 @@ void TransactionsScreenState::closeAllSheets()
     cancelConfirmOpen_ = false;
     disputeOpen_ = false;
     actionEntry_.reset();
+    clearDisputeInput();
+    if (wasOpen)
+        Q_EMIT detailChanged();
+}
+
+void TransactionsScreenState::clearDisputeInput()
+{
     disputeReason_.clear();
     proofBytes_.reset();
     proofName_.clear();
     proofError_.clear();
-    if (wasOpen)
-        Q_EMIT detailChanged();
 }
 
 void TransactionsScreenState::launch(QCoro::Task<> task, QString fallback)
@@ -804,10 +809,7 @@ void TransactionsScreenState::openDispute()
     closeDetail();
     detailKey_ = key;
     disputeOpen_ = true;
-    disputeReason_.clear();
-    proofBytes_.reset();
-    proofName_.clear();
-    proofError_.clear();
+    clearDisputeInput();
     Q_EMIT detailChanged();
 }
 
@@ -818,10 +820,7 @@ void TransactionsScreenState::closeDispute()
     ++detailTicket_;
     disputeOpen_ = false;
     actionEntry_.reset();
-    disputeReason_.clear();
-    proofBytes_.reset();
-    proofName_.clear();
-    proofError_.clear();
+    clearDisputeInput();
     Q_EMIT detailChanged();
 }
 

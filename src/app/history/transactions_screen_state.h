@@ -219,6 +219,7 @@ private:
     bool mayLoad() const;
     void dependenciesChanged();
     void closeAllSheets();
+    void clearDisputeInput();
     QCoro::Task<> refreshFromServer();
     void launch(QCoro::Task<> task, QString fallback = QString());
     QCoro::Task<> runDetached(QCoro::Task<> task, QString fallback);

@@ -35,6 +35,16 @@ inline QJsonObject row(const QString &id, const QString &entryType, const QStrin
                        {"created_at", createdAt}};
 }
 
+// A transfer's canonical body, as the follow-up page's intents hold it.
+inline OrderedJson transferBody(const QString &amount)
+{
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("amount"), amount);
+    body.set(QStringLiteral("currency"), QStringLiteral("USD"));
+    body.set(QStringLiteral("recipient_phone"), QStringLiteral("+243810000001"));
+    return body;
+}
+
 inline FakeResponse page(const QJsonArray &rows, bool hasMore = false)
 {
     return FakeResponse::json(QJsonObject{

@@ -3,23 +3,16 @@
 // offers, the Mobile Money mode, the archive footer, and the safe closing
 // that sends nothing without the PIN or after a session change.
 
-#include "app/payments/payments_fixture.h"
+#include "history_fixture.h"
 
 #include "history/financial_intents_screen_state.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
 
-namespace {
+using HistoryFixture::transferBody;
 
-OrderedJson transferBody(const QString &amount)
-{
-    OrderedJson body = OrderedJson::object();
-    body.set(QStringLiteral("amount"), amount);
-    body.set(QStringLiteral("currency"), QStringLiteral("USD"));
-    body.set(QStringLiteral("recipient_phone"), QStringLiteral("+243810000001"));
-    return body;
-}
+namespace {
 
 FinancialIntentScope scope(const QString &role = QStringLiteral("individual"))
 {

@@ -4,6 +4,7 @@
 // error panels. Screenshots go under the build folder.
 
 #include "history_fixture.h"
+#include "quick_items.h"
 
 #include "history/financial_intents_screen_state.h"
 #include "shell/wallet_app.h"
@@ -22,14 +23,7 @@ namespace {
 const QUrl screenUrl(QStringLiteral("qrc:/qt/qml/Zorvane/History/TransactionsScreen.qml"));
 const QUrl recoveryUrl(QStringLiteral("qrc:/qt/qml/Zorvane/History/FinancialIntentsScreen.qml"));
 
-OrderedJson transferBody(const QString &amount)
-{
-    OrderedJson body = OrderedJson::object();
-    body.set(QStringLiteral("amount"), amount);
-    body.set(QStringLiteral("currency"), QStringLiteral("USD"));
-    body.set(QStringLiteral("recipient_phone"), QStringLiteral("+243810000001"));
-    return body;
-}
+
 
 struct AppPage {
     AppPage()
@@ -46,31 +40,6 @@ struct AppPage {
     Page p;
     std::unique_ptr<WalletApp> app;
 };
-
-// Texts of the visible labels under `item`, delegates included.
-QStringList visibleTexts(QQuickItem *item)
-{
-    QStringList texts;
-    if (!item->isVisible())
-        return texts;
-    const QVariant text = item->property("text");
-    if (text.isValid() && !text.toString().isEmpty())
-        texts.append(text.toString());
-    for (QQuickItem *child : item->childItems())
-        texts.append(visibleTexts(child));
-    return texts;
-}
-
-QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == name)
-            found.append(child);
-        found.append(itemsNamed(child, name));
-    }
-    return found;
-}
 
 } // namespace
 
