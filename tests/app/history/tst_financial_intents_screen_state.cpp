@@ -255,6 +255,51 @@ private Q_SLOTS:
             QCOMPARE(flags(r.card("2,00")), QStringLiteral("canAcknowledge"));
         }
     }
+
+    void retryUnderTheSameKey_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("answered") << true;
+        QTest::newRow("answer lost after sending") << false;
+    }
+    // "Reprendre la même demande" sends the stored body once, under the
+    // intent's own key; a lost answer leaves it open, never failed.
+    void retryUnderTheSameKey()
+    {
+        QFETCH(bool, answered);
+        Recovery r;
+        const FinancialIntent open = r.seeder.add(QStringLiteral("2.0000"), 2, uncertain(true));
+        QVERIFY(r.open());
+        const QJsonObject paid{{"success", true},
+                               {"status", "completed"},
+                               {"reference", "UNI-20261215-AB12CD"},
+                               {"operation_id", "0b6c0b8e-7c39-4a4e-9d3f-3c1d2e5f6a70"},
+                               {"amount", "2.0000"},
+                               {"currency", "USD"}};
+        r.f->service().on("POST", "/wallet/transfer", answered ? FakeResponse::json(paid) : FakeResponse::dropped());
+        r.f->service().on("GET", "/wallet/dashboard", FakeResponse::json({{"success", true}}));
+        QSignalSpy notices(r.state.get(), &FinancialIntentsScreenState::notice);
+        r.state->requestAction(open.key(), false);
+        QCOMPARE(r.state->confirmTitle(), QStringLiteral("Reprendre cette demande ?"));
+        QCOMPARE(r.state->confirmText(),
+                 QStringLiteral("La demande, son montant et sa référence de suivi restent identiques. Aucun deuxième "
+                                "paiement ne sera créé."));
+        r.state->answerConfirmation(true);
+        QTRY_VERIFY(!r.state->busy());
+        QCOMPARE(r.f->pin.title, QStringLiteral("PIN reprise"));
+        const QList<RecordedRequest> posts = r.f->service().requestsTo("POST", "/wallet/transfer");
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts.at(0).json().value("idempotency_key").toString(), open.key());
+        QCOMPARE(posts.at(0).json().value("amount").toString(), QStringLiteral("2.0000"));
+        QTRY_COMPARE(notices.size(), 1);
+        if (answered) {
+            QCOMPARE(notices.at(0).at(1).toBool(), false);
+        } else {
+            QCOMPARE(notices.at(0).at(1).toBool(), true);
+            QVERIFY(r.card("2,00").value("canVerify").toBool());
+            QCOMPARE(r.card("2,00").value("key").toString(), open.key());
+        }
+    }
 };
 
 QTEST_MAIN(TestFinancialIntentsScreenState)
