@@ -682,15 +682,15 @@ QString FinancialIntentsScreenState::detailsText() const
     const PaymentSession session = holders_.session();
     if (!card || session.userId != card->intent.scope().actorId())
         return QStringLiteral("Détails indisponibles dans cette session.");
-    if (!card->inScope)
-        return QStringLiteral("Détails réservés au compte et au rôle d’origine.");
     QStringList paragraphs;
-    const QString ref = reference(*card);
+    const QString ref = card->inScope ? reference(*card) : QString();
     if (!ref.isEmpty())
         paragraphs.append(QStringLiteral("Référence Zorvane · ") + ref);
     paragraphs.append(QStringLiteral("Suivi · ") + card->intent.key());
     const QString message = card->intent.message().value_or(QString()).trimmed();
-    if (!message.isEmpty())
+    if (!card->inScope)
+        paragraphs.append(QStringLiteral("Détails réservés au compte et au rôle d’origine."));
+    else if (!message.isEmpty())
         paragraphs.append(message);
     return paragraphs.join(QStringLiteral("\n\n"));
 }

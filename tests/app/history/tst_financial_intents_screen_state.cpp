@@ -159,7 +159,8 @@ private Q_SLOTS:
         // Details of the other role's intent are reduced.
         r.state->openDetails(other.value("key").toString());
         QCOMPARE(r.state->detailsTitle(), QStringLiteral("Détails du suivi"));
-        QCOMPARE(r.state->detailsText(), QStringLiteral("Détails réservés au compte et au rôle d’origine."));
+        QCOMPARE(r.state->detailsText(), QStringLiteral("Suivi · ") + other.value("key").toString()
+                                             + QStringLiteral("\n\nDétails réservés au compte et au rôle d’origine."));
         r.state->openDetails(r.card("30,00").value("key").toString());
         QVERIFY(r.state->detailsText().contains(QStringLiteral("Suivi · ") + r.card("30,00").value("key").toString()));
     }
