@@ -70,7 +70,8 @@ private Q_SLOTS:
                                             row("d1", "credit", "deposit", "1250000", "Dépôt agence Gombe", "USD"),
                                             row("p1", "debit", "payment", "3", "Facture SNEL", "USD", "pending"),
                                             row("m1", "debit", "payment", "1", "<b>Marché</b> <img src=\"x\">Gombe")},
-                                 true));
+                                 true)
+                .withDelay(400));
         fixture.p.service().on(
             "GET", "/wallet/transfer/receipt",
             FakeResponse::json({{"receipt", QJsonObject{{"status", "completed"},
@@ -90,6 +91,10 @@ private Q_SLOTS:
         QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
         auto *state = page->property("screenState").value<TransactionsScreenState *>();
         QVERIFY(state);
+        // Page one on its way: the skeleton rows.
+        QVERIFY(harness.render(420, 900));
+        QCOMPARE(state->body(), TransactionsScreenState::Body::Skeleton);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("history-loading") + suffix).isEmpty());
         QTRY_COMPARE(state->body(), TransactionsScreenState::Body::List);
         QVERIFY(harness.render(420, 900));
         QTest::qWait(700);
