@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
-import Zorvane.Widgets
 import Zorvane.History
 
 // Asks the first and last day of the period the history is limited to.

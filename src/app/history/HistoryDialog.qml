@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Zorvane.Theme
-import Zorvane.Widgets
 
 // A centred modal dialog in the page's colours, open while `wanted` holds;
 // `dismissed` tells the state when it closed by itself.

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
-import Zorvane.Widgets
 import Zorvane.Receipts
 import Zorvane.History
 
@@ -16,17 +15,18 @@ Item {
     anchors.fill: parent
 
     component InfoLine: RowLayout {
+        id: infoLine
         required property var modelData
         spacing: 12
         width: parent ? parent.width : 300
         Label {
-            text: modelData.label
+            text: infoLine.modelData.label
             color: ZorvaneTheme.palette.textSecondary
             Layout.preferredWidth: 130
             Layout.alignment: Qt.AlignTop
         }
         Label {
-            text: modelData.value
+            text: infoLine.modelData.value
             color: ZorvaneTheme.palette.textPrimary
             font.weight: Font.DemiBold
             wrapMode: Text.WrapAnywhere
