@@ -160,6 +160,31 @@ private Q_SLOTS:
         QCOMPARE(none.state->statusFilter(), QStringLiteral("all"));
     }
 
+    void malformedPage_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("date not a date") << QByteArray(R"({"transactions":[{"entry_id":"x","entry_type":"debit",)"
+                                                       R"("amount":"1","currency":"USD","created_at":"hier"}]})");
+        QTest::newRow("entry type a number") << QByteArray(R"({"transactions":[{"entry_id":"x","entry_type":12}]})");
+        QTest::newRow("rows not a list") << QByteArray(R"({"transactions":{"entry_id":"x"}})");
+        QTest::newRow("html instead of json") << QByteArray("<html><body>Erreur</body></html>");
+    }
+    // A page that cannot be read shows the error panel with a French text,
+    // and the retry loads the good page.
+    void malformedPage()
+    {
+        QFETCH(QByteArray, body);
+        Page p;
+        p.service().enqueue("GET", "/wallet/transactions", FakeResponse::raw(200, body));
+        p.service().on("GET", "/wallet/transactions", page(mixedRows()));
+        QVERIFY(p.open());
+        QCOMPARE(p.state->body(), TransactionsScreenState::Body::Error);
+        QVERIFY(!p.state->errorText().isEmpty());
+        p.state->refresh();
+        QTRY_COMPARE(p.state->body(), TransactionsScreenState::Body::List);
+        QCOMPARE(p.state->rows().size(), 6);
+    }
+
     // Near the end the next page loads once; scrolling on while it runs
     // starts nothing more.
     void oneLoadMoreAtATime()
