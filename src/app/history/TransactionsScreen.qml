@@ -74,6 +74,15 @@ Page {
             }
             HeaderActionButtons {}
         }
+        // A cancellation or a dispute on its way.
+        ProgressBar {
+            objectName: "transactions-working"
+            visible: root.screenState.working
+            indeterminate: true
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+        }
     }
 
     OperationFeedbackOverlay {
