@@ -34,6 +34,7 @@ Text {
         "calendar_today": "▤", "wifi_off": "⌀", "attach_file": "⎘", "gavel": "⚖", "undo": "↶",
         "fact_check": "☑", "filter_alt_off": "⊘", "receipt": "☰", "task_alt": "✔",
         // statements and cards:
+        "picture_as_pdf": "▤", "download": "⤓", "credit_card": "▭",
         // withdrawals:
         // deposits:
         // contacts:
