@@ -399,15 +399,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("hasPin");
         QTest::addColumn<bool>("dismiss");
+        QTest::addColumn<bool>("lock");
         QTest::addColumn<bool>("sent");
-        QTest::newRow("with the PIN") << true << false << true;
-        QTest::newRow("PIN dialog dismissed") << true << true << false;
-        QTest::newRow("no PIN set") << false << false << true;
+        QTest::newRow("with the PIN") << true << false << false << true;
+        QTest::newRow("PIN dialog dismissed") << true << true << false << false;
+        QTest::newRow("locked while the PIN dialog is open") << true << false << true << false;
+        QTest::newRow("no PIN set") << false << false << false << true;
     }
     void quickCancellation()
     {
         QFETCH(bool, hasPin);
         QFETCH(bool, dismiss);
+        QFETCH(bool, lock);
         QFETCH(bool, sent);
         Page p;
         const QString createdAt = QDateTime::currentDateTimeUtc().addSecs(-120).toString(Qt::ISODate);
@@ -423,6 +426,8 @@ private Q_SLOTS:
         }
         if (dismiss)
             p.f.pin.answer.reset();
+        if (lock)
+            p.f.pin.whileOpen = [&p] { p.f.session.auth->lock(); };
         QVERIFY(p.open());
         TransactionsScreenState &s = *p.state;
         QSignalSpy notices(&s, &TransactionsScreenState::notice);
