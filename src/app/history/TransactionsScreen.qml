@@ -148,6 +148,7 @@ Page {
                     }
                 }
                 ZorvaneSectionTabs {
+                    id: tabs
                     objectName: "transactions-tabs"
                     scrolling: true
                     values: [0, 1, 2, 3, 4, 5]
@@ -156,6 +157,10 @@ Page {
                     keyOf: value => root.screenState.tabKey(value)
                     onTabSelected: value => root.screenState.tab = value
                     Layout.fillWidth: true
+                    Connections {
+                        target: root.screenState
+                        function onTabsReset() { tabs.scrollToStart() }
+                    }
                 }
                 ColumnLayout {
                     spacing: 6

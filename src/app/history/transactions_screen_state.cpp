@@ -142,6 +142,7 @@ void TransactionsScreenState::dependenciesChanged()
     QTimer::singleShot(0, this, [this, generation, key] {
         if (generation != scopeGeneration_ || !(readKey() == key))
             return;
+        Q_EMIT tabsReset();
         if (holders_.history)
             holders_.history->reset();
         if (ready()) {
@@ -312,6 +313,7 @@ void TransactionsScreenState::clearLocalFilters()
     statusFilter_ = QStringLiteral("all");
     tab_ = HistoryRules::Tab::recent;
     Q_EMIT changed();
+    Q_EMIT tabsReset();
 }
 
 void TransactionsScreenState::resetFilters()

@@ -211,6 +211,9 @@ Q_SIGNALS:
     // A short notice for the page's feedback area.
     void notice(const QString &text, bool failure);
     void navigate(const QString &route);
+    // The tab strip goes back to its first tab (scope change, filters
+    // cleared).
+    void tabsReset();
 
 private:
     ScopeKey readKey() const;

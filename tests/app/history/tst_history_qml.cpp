@@ -142,8 +142,19 @@ private Q_SLOTS:
         QCOMPARE(state->body(), TransactionsScreenState::Body::Empty);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("history-empty") + suffix).isEmpty());
 
+        // Clearing the filters brings a scrolled tab strip back to its start.
+        QQuickItem *strip = nullptr;
+        for (QQuickItem *item : itemsNamed(page, QStringLiteral("transactions-tabs")))
+            for (QQuickItem *child : item->childItems())
+                for (QQuickItem *inner : child->childItems())
+                    if (QByteArray(inner->metaObject()->className()) == "QQuickListView")
+                        strip = inner;
+        QVERIFY(strip);
+        strip->setProperty("contentX", 120.0);
+        QVERIFY(strip->property("contentX").toDouble() > 0);
         fixture.p.service().on("GET", "/wallet/transactions", FakeResponse::json(500, {{"error", "Service indisponible"}}));
         state->clearLocalFilters();
+        QTRY_COMPARE(strip->property("contentX").toDouble(), strip->property("originX").toDouble());
         fixture.p.history.reset();
         state->refresh();
         QTRY_COMPARE(state->body(), TransactionsScreenState::Body::Error);
