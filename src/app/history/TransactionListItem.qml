@@ -55,6 +55,7 @@ Item {
                 Label {
                     objectName: "transaction-row-label"
                     text: root.shown.label || ""
+                    textFormat: Text.PlainText
                     font.pixelSize: 14
                     font.weight: Font.ExtraBold
                     elide: Text.ElideRight
@@ -62,14 +63,20 @@ Item {
                     Layout.fillWidth: true
                 }
                 Label {
-                    text: root.shown.dateText || ""
+                    objectName: "transaction-row-detail"
+                    // The description comes from the service: never markup.
+                    textFormat: Text.PlainText
+                    text: [root.shown.detailText || "", root.shown.dateText || ""].filter(t => t.length > 0).join(" · ")
                     font.pixelSize: 12
+                    elide: Text.ElideRight
                     color: ZorvaneTheme.palette.textSecondary
+                    Layout.fillWidth: true
                 }
             }
             Label {
                 objectName: "transaction-row-amount"
                 text: root.shown.amountText || ""
+                textFormat: Text.PlainText
                 font.pixelSize: 16
                 font.weight: Font.Black
                 color: root.entryColor

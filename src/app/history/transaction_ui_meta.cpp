@@ -150,6 +150,11 @@ QVariantMap TransactionDisplay::describeEntry(const Transaction &transaction, co
     shown.insert(QStringLiteral("statusLabel"), meta.statusLabel());
     shown.insert(QStringLiteral("statusRole"), meta.statusRole());
     shown.insert(QStringLiteral("credit"), transaction.isCredit());
+    // The description names the counterparty ("Transfert envoyé — Bintou
+    // Kalala"); it is shown when it says more than the label.
+    const QString description = transaction.description().trimmed();
+    shown.insert(QStringLiteral("detailText"),
+                 description.compare(meta.label(), Qt::CaseInsensitive) == 0 ? QString() : description);
     shown.insert(QStringLiteral("amountText"),
                  Formatter::formatRelativeAmount(transaction.isCredit(), transaction.currency(), transaction.amount()));
     const QDateTime at = transaction.createdAt();

@@ -62,7 +62,8 @@ class TransactionDisplay : public QObject
 
 public:
     using QObject::QObject;
-    // label, statusLabel, statusRole, credit, amountText, dateText; empty
+    // label, statusLabel, statusRole, credit, amountText, dateText, detailText
+    // (the description when it says more than the label); empty
     // for a value that is not a transaction.
     Q_INVOKABLE QVariantMap describe(const QVariant &transaction, const QString &operationStatus = QString()) const;
     static QVariantMap describeEntry(const Transaction &transaction, const std::optional<QString> &operationStatus);

@@ -31,6 +31,7 @@ Text {
         "smartphone": "▯", "password": "✱",
         // Each module's own names go on its line below.
         // history:
+        "calendar_today": "▤", "wifi_off": "⌀", "fact_check": "☑", "filter_alt_off": "⊘", "receipt": "☰",
         // statements and cards:
         "picture_as_pdf": "▤", "download": "⤓", "credit_card": "▭",
         // withdrawals:

@@ -16,6 +16,9 @@ Rectangle {
     property bool scrolledUnder: false
     signal tabSelected(var value)
 
+    // Brings a scrolling strip back to its first tab.
+    function scrollToStart() { strip.positionViewAtBeginning() }
+
     readonly property var labels: values.map(v => labelOf(v))
 
     SectionTabsState {
@@ -84,6 +87,7 @@ Rectangle {
             }
         }
         ListView {
+            id: strip
             visible: root.scrolling
             anchors.fill: parent
             orientation: ListView.Horizontal

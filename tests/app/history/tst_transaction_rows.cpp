@@ -3,6 +3,7 @@
 // warning, with screenshots.
 
 #include "history/transaction_ui_meta.h"
+#include "quick_items.h"
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"
 
@@ -17,18 +18,6 @@ namespace {
 Transaction entry(const QByteArray &json)
 {
     return Transaction::fromJson(*OrderedJson::parse(json));
-}
-
-// Items by object name, through the visual tree (delegates included).
-QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == name)
-            found.append(child);
-        found.append(itemsNamed(child, name));
-    }
-    return found;
 }
 
 } // namespace

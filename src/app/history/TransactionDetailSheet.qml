@@ -1,0 +1,246 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Receipts
+import Zorvane.History
+
+// The detail of one entry as a sheet from the bottom, with the transfer
+// receipt dialog, the quick cancellation's confirmation and the dispute
+// dialog. Each is open while the state says so; a change of scope closes
+// them all.
+Item {
+    id: root
+    required property TransactionsScreenState screenState
+    anchors.fill: parent
+
+    component InfoLine: RowLayout {
+        id: infoLine
+        required property var modelData
+        spacing: 12
+        width: parent ? parent.width : 300
+        Label {
+            text: infoLine.modelData.label
+            color: ZorvaneTheme.palette.textSecondary
+            Layout.preferredWidth: 130
+            Layout.alignment: Qt.AlignTop
+        }
+        Label {
+            text: infoLine.modelData.value
+            color: ZorvaneTheme.palette.textPrimary
+            font.weight: Font.DemiBold
+            wrapMode: Text.WrapAnywhere
+            horizontalAlignment: Text.AlignRight
+            textFormat: Text.PlainText
+            Layout.fillWidth: true
+        }
+    }
+
+    Drawer {
+        id: sheet
+        objectName: "transaction-detail-sheet"
+        edge: Qt.BottomEdge
+        modal: true
+        width: root.width
+        height: Math.min(content.implicitHeight + 32, root.height * 0.9)
+        readonly property bool wanted: root.screenState.detailOpen
+        onWantedChanged: wanted ? open() : close()
+        onClosed: root.screenState.closeDetail()
+        background: Rectangle {
+            color: ZorvaneTheme.palette.surface
+            radius: 20
+            Rectangle { width: parent.width; height: parent.radius; anchors.bottom: parent.bottom; color: parent.color }
+        }
+
+        Flickable {
+            anchors.fill: parent
+            contentHeight: content.implicitHeight + 24
+            clip: true
+            ColumnLayout {
+                id: content
+                x: 20
+                y: 10
+                width: parent.width - 40
+                spacing: 10
+                Rectangle {
+                    implicitWidth: 40
+                    implicitHeight: 4
+                    radius: 2
+                    color: ZorvaneTheme.palette.borderStrong
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                Label {
+                    objectName: "transaction-detail-amount"
+                    text: root.screenState.detailAmountText
+                    textFormat: Text.PlainText
+                    font.pixelSize: 28
+                    font.weight: Font.Black
+                    color: root.screenState.detailCredit ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.danger
+                    horizontalAlignment: Text.AlignHCenter
+                    Layout.fillWidth: true
+                }
+                Column {
+                    spacing: 8
+                    Layout.fillWidth: true
+                    Repeater { model: root.screenState.detailLines; delegate: InfoLine {} }
+                }
+                Label {
+                    visible: root.screenState.receiptLoading
+                    text: "Chargement du reçu…"
+                    color: ZorvaneTheme.palette.textSecondary
+                }
+                Column {
+                    objectName: "transaction-detail-receipt-lines"
+                    spacing: 8
+                    Layout.fillWidth: true
+                    Repeater { model: root.screenState.receiptLines; delegate: InfoLine {} }
+                }
+                Column {
+                    spacing: 8
+                    Layout.fillWidth: true
+                    Repeater { model: root.screenState.idLines; delegate: InfoLine {} }
+                }
+                ConfirmedReceiptActions {
+                    visible: root.screenState.showReceiptActions
+                    receipt: root.screenState.showReceiptActions ? root.screenState.confirmedReceipt : undefined
+                    current: root.screenState.detailOpen
+                    Layout.fillWidth: true
+                }
+                RowLayout {
+                    visible: root.screenState.detailIsTransfer
+                    spacing: 8
+                    Layout.fillWidth: true
+                    HistoryButton {
+                        objectName: "transaction-detail-receipt"
+                        visible: root.screenState.detailHasReceipt
+                        enabled: !root.screenState.receiptLoading
+                        text: "Reçu"
+                        Layout.fillWidth: true
+                        onClicked: root.screenState.showReceipt()
+                    }
+                    HistoryButton {
+                        objectName: "transaction-detail-dispute"
+                        text: "Litige"
+                        Layout.fillWidth: true
+                        onClicked: root.screenState.openDispute()
+                    }
+                }
+                HistoryButton {
+                    objectName: "transaction-detail-cancel"
+                    tone: ZorvaneTheme.palette.danger
+                    visible: root.screenState.canQuickCancel
+                    text: "Annuler rapidement"
+                    Layout.fillWidth: true
+                    onClicked: root.screenState.requestCancel()
+                }
+                HistoryButton {
+                    text: "Fermer"
+                    Layout.fillWidth: true
+                    onClicked: root.screenState.closeDetail()
+                }
+            }
+        }
+    }
+
+    HistoryDialog {
+        id: receiptDialog
+        objectName: "transaction-receipt-dialog"
+        height: Math.min(receiptColumn.implicitHeight + 150, root.height - 48)
+        title: "Reçu du transfert"
+        wanted: root.screenState.receiptDialogOpen
+        onDismissed: root.screenState.closeReceiptDialog()
+        contentItem: Flickable {
+            contentHeight: receiptColumn.implicitHeight
+            clip: true
+            ColumnLayout {
+                id: receiptColumn
+                width: parent.width
+                spacing: 8
+                Repeater { model: root.screenState.receiptDialogLines; delegate: InfoLine {} }
+                ConfirmedReceiptActions {
+                    visible: root.screenState.showReceiptActions
+                    receipt: root.screenState.showReceiptActions ? root.screenState.confirmedReceipt : undefined
+                    current: root.screenState.receiptDialogOpen
+                    Layout.fillWidth: true
+                }
+            }
+        }
+        footer: DialogButtonBox {
+            background: Item {}
+            HistoryButton { text: "Fermer"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+        }
+    }
+
+    HistoryDialog {
+        id: cancelDialog
+        objectName: "transaction-cancel-dialog"
+        title: "Annuler le transfert"
+        wanted: root.screenState.cancelConfirmOpen
+        onDismissed: root.screenState.dismissCancel()
+        contentItem: ColumnLayout {
+            Label {
+                text: "Cette action tente de recuperer le montant si le destinataire a encore le solde et si le delai court est encore valide."
+                wrapMode: Text.Wrap
+                color: ZorvaneTheme.palette.textPrimary
+                Layout.fillWidth: true
+            }
+        }
+        footer: DialogButtonBox {
+            background: Item {}
+            HistoryButton { text: "Retour"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            HistoryButton {
+                objectName: "transaction-cancel-confirm"
+                text: "Annuler le transfert"
+                primary: true
+                onClicked: root.screenState.confirmCancel()
+            }
+        }
+    }
+
+    HistoryDialog {
+        id: disputeDialog
+        objectName: "transaction-dispute-dialog"
+        title: "Ouvrir un litige"
+        wanted: root.screenState.disputeOpen
+        onDismissed: root.screenState.closeDispute()
+        contentItem: ColumnLayout {
+            spacing: 10
+            Label { text: "Expliquez le probleme"; color: ZorvaneTheme.palette.textSecondary }
+            TextArea {
+                objectName: "transaction-dispute-reason"
+                text: root.screenState.disputeReason
+                placeholderText: "Ex: mauvais destinataire, montant incorrect..."
+                wrapMode: TextEdit.Wrap
+                color: ZorvaneTheme.palette.textPrimary
+                placeholderTextColor: ZorvaneTheme.palette.textSecondary
+                background: Rectangle { radius: 10; color: ZorvaneTheme.palette.appBackground; border.color: ZorvaneTheme.palette.border }
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.max(84, Math.min(contentHeight + 24, 130))
+                onTextChanged: if (text !== root.screenState.disputeReason) root.screenState.disputeReason = text
+            }
+            HistoryButton {
+                objectName: "transaction-dispute-proof"
+                text: root.screenState.proofButtonText
+                Layout.fillWidth: true
+                onClicked: root.screenState.chooseProof()
+            }
+            Label {
+                visible: root.screenState.proofError.length > 0
+                text: root.screenState.proofError
+                color: ZorvaneTheme.palette.danger
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+        }
+        footer: DialogButtonBox {
+            background: Item {}
+            HistoryButton { text: "Annuler"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            HistoryButton {
+                objectName: "transaction-dispute-send"
+                text: "Envoyer"
+                primary: true
+                onClicked: root.screenState.sendDispute()
+            }
+        }
+    }
+}
