@@ -315,6 +315,14 @@ private Q_SLOTS:
         QVERIFY(click(QStringLiteral("Fermer")));
         QCOMPARE(unitsOf(receiver.exactBalance(QStringLiteral("USD"))) - before, qint64(10 * 10000));
 
+        // The history lists it with the receiver and the amount.
+        router()->go(QStringLiteral("/transactions"));
+        QVERIFY2(QTest::qWaitFor([&] { return showsText(QStringLiteral("Bintou")) && showsText(QStringLiteral("10,00")); },
+                                 30000),
+                 qPrintable(location() + u'\n' + screenText()));
+        QTest::qWait(600); // the rows fade in
+        screenshot(QStringLiteral("history"));
+
         // Home shows the new balance.
         router()->go(QStringLiteral("/dashboard"));
         QVERIFY2(QTest::qWaitFor([&] { return showsText(QStringLiteral("1 240,00")); }, 30000), qPrintable(screenText()));

@@ -594,10 +594,17 @@ QCoro::Task<> CheckoutScreenState::runPayment()
             orderIntentKey_ = holders_.wallet ? holders_.wallet->lastIntentKeyText() : QString();
             if (paid) {
                 completed_ = true;
+                bool presented = false;
+                if (feedbackController_ && holders_.wallet->lastIntentNoticeShown()) {
+                    QCoro::Task<bool> presenting =
+                        confirmationPresented(feedbackController_, orderIntentKey_, std::chrono::seconds(3));
+                    presented = co_await std::move(presenting);
+                    if (!self || !isCurrent(seen))
+                        co_return;
+                }
                 if (!feedbackController_)
                     successShown_ = true;
-                else if (holders_.wallet->lastIntentNoticeShown()
-                         && feedbackController_->hasPresentedAuthoritativeConfirmation(orderIntentKey_)) {
+                else if (presented) {
                     const std::optional<QString> key = orderIntentKey_;
                     const QPointer<QObject> screen(this);
                     QCoro::Task<void> acknowledging = acknowledgeFinancialResult(holders_.intents, screen, key);

@@ -1014,9 +1014,15 @@ QCoro::Task<> TransferScreenState::submitLocal(Snapshot snap)
     if (!self || !isCurrent(snap))
         co_return;
     if (sent) {
-        const std::optional<QString> &key = wallet_->lastIntentKey();
-        if (key && wallet_->lastIntentConfirmedNotice() && feedbackController_
-            && feedbackController_->hasPresentedAuthoritativeConfirmation(*key)) {
+        const std::optional<QString> key = wallet_->lastIntentKey();
+        bool seen = false;
+        if (key && wallet_->lastIntentConfirmedNotice() && feedbackController_) {
+            QCoro::Task<bool> presenting = confirmationPresented(feedbackController_, *key, std::chrono::seconds(3));
+            seen = co_await std::move(presenting);
+            if (!self || !isCurrent(snap))
+                co_return;
+        }
+        if (seen) {
             const QPointer<QObject> screen(this);
             QCoro::Task<void> acknowledging = acknowledgeFinancialResult(intents_, screen, key);
             co_await std::move(acknowledging);

@@ -66,6 +66,9 @@ Item {
                 onActionPressed: if (root.controller) root.controller.pressAction(notice)
 
                 function recordIfVisible() {
+                    // A delayed call may run after the card has gone.
+                    if (!root || !card)
+                        return
                     const c = root.controller
                     if (!c || !c.wantsPresentation(notice))
                         return
@@ -89,6 +92,13 @@ Item {
                 Component.onCompleted: Qt.callLater(recordIfVisible)
                 onHeightChanged: Qt.callLater(recordIfVisible)
                 onYChanged: Qt.callLater(recordIfVisible)
+                // A card laid out under a dialog, or on a page that becomes
+                // the current one later, is seen once it shows.
+                onVisibleChanged: Qt.callLater(recordIfVisible)
+                Connections {
+                    target: root
+                    function onCurrentChanged() { Qt.callLater(card.recordIfVisible) }
+                }
             }
         }
     }

@@ -1,5 +1,8 @@
 #include "operation_feedback_controller.h"
 
+#include <QCoro/QCoroSignal>
+#include <QDeadlineTimer>
+
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -284,6 +287,8 @@ void OperationFeedbackController::markPresented(OperationFeedbackNotice *n)
     if (!n || !n->hasKey() || !n->authoritative() || latestFor(n->key()) != n || !visibleNotices().contains(n))
         return;
     presentedByKey_.insert(n->key(), n);
+    if (n->tone() == OperationFeedbackTone::Success)
+        Q_EMIT presented(n->key());
 }
 
 bool OperationFeedbackController::wantsPresentation(OperationFeedbackNotice *n) const
@@ -310,3 +315,17 @@ void OperationFeedbackController::reset()
     for (auto *n : std::as_const(all))
         n->deleteLater();
 }
+
+QCoro::Task<bool> confirmationPresented(QPointer<OperationFeedbackController> controller, QString key,
+                                        std::chrono::milliseconds limit)
+{
+    QDeadlineTimer deadline(limit);
+    // Only a confirmation that is waiting for its card is worth the wait.
+    while (controller && controller->hasAuthoritativeConfirmation(key)
+           && !controller->hasPresentedAuthoritativeConfirmation(key) && !deadline.hasExpired()) {
+        const std::chrono::milliseconds left(deadline.remainingTime());
+        co_await qCoro(controller.data(), &OperationFeedbackController::presented, left);
+    }
+    co_return controller && controller->hasPresentedAuthoritativeConfirmation(key);
+}
+

@@ -10,9 +10,13 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoro/QCoroTask>
+
+#include <chrono>
 #include <functional>
 
 class OperationFeedbackController : public QObject
@@ -75,6 +79,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // An authoritative notice with this key was laid out on screen.
+    void presented(const QString &key);
 
 private:
     struct Shown {
@@ -98,3 +104,11 @@ private:
     Clock clock_;
     QTimer timer_;
 };
+
+// A posted confirmation marks itself presented once its card is laid out on
+// screen, a moment after it is posted. A page that leaves only once the user
+// has seen the confirmation waits here for that moment, at most `limit`;
+// true when the confirmation of `key` has been presented.
+QCoro::Task<bool> confirmationPresented(QPointer<OperationFeedbackController> controller, QString key,
+                                        std::chrono::milliseconds limit);
+
