@@ -105,7 +105,7 @@ Price priceOf(const Period &period)
     return price;
 }
 
-void putPricing(QJsonObject &object, const Tier &pricing, const QString &currency)
+void putPricing(QJsonObject &object, const Tier &pricing)
 {
     object.insert(QStringLiteral("account_tier_code"), QString::fromLatin1(tiers[accountTier].code));
     object.insert(QStringLiteral("pricing_tier_code"), QString::fromLatin1(pricing.code));
@@ -113,7 +113,6 @@ void putPricing(QJsonObject &object, const Tier &pricing, const QString &currenc
     object.insert(QStringLiteral("account_month_limit"), tiers[accountTier].months);
     object.insert(QStringLiteral("fee_usd"), SandboxMoney::text(pricing.feeUsdUnits));
     object.insert(QStringLiteral("exchange_rate"), SandboxMoney::text(usdToCdf * SandboxMoney::unitsPerWhole));
-    Q_UNUSED(currency);
 }
 
 void putPeriod(QJsonObject &object, const Period &period)
@@ -226,7 +225,7 @@ SandboxReply SandboxService::statementHistory(const SandboxRequest &request, con
         {QStringLiteral("available"), true},
         {QStringLiteral("can_issue"), true},
     };
-    putPricing(answer, exact ? *priceOf(*exact).tier : tiers[accountTier], currency);
+    putPricing(answer, exact ? *priceOf(*exact).tier : tiers[accountTier]);
     return SandboxReply::ok(answer);
 }
 
@@ -257,7 +256,7 @@ SandboxReply SandboxService::statementQuote(const Caller &caller, const QJsonObj
     answer.insert(QStringLiteral("fee_currency"), period.currency);
     answer.insert(QStringLiteral("fee_amount"), SandboxMoney::text(price.feeUnits));
     answer.insert(QStringLiteral("total_debited"), SandboxMoney::text(price.feeUnits));
-    putPricing(answer, *price.tier, period.currency);
+    putPricing(answer, *price.tier);
     return SandboxReply::ok(answer);
 }
 
