@@ -16,11 +16,16 @@ std::optional<QString> fifteenDigits(const std::optional<QString> &text)
 
 } // namespace
 
+std::optional<ContactSessionKey> contactSessionKey(const AuthProvider *auth)
+{
+    if (!auth || !auth->isAuthenticated() || auth->isLocked() || !auth->userId() || auth->userId()->isEmpty())
+        return std::nullopt;
+    return ContactSessionKey{*auth->userId(), auth->sessionGeneration()};
+}
+
 bool contactSessionMatches(const AuthProvider *auth, const QString &actor, qint64 generation)
 {
-    if (!auth || !auth->isAuthenticated() || auth->isLocked() || actor.isEmpty())
-        return false;
-    return auth->userId() && *auth->userId() == actor && auth->sessionGeneration() == generation;
+    return contactSessionKey(auth) == ContactSessionKey{actor, generation};
 }
 
 ContactPaymentIntent::ContactPaymentIntent(QString actor, qint64 generation, QString reference,

@@ -13,6 +13,17 @@
 
 class AuthProvider;
 
+// The contact session: the signed-in user and the HTTP client's session
+// generation.
+struct ContactSessionKey {
+    QString actor;
+    qint64 generation = 0;
+    friend bool operator==(const ContactSessionKey &, const ContactSessionKey &) = default;
+};
+
+// The open session's key; none without a user id, signed out or locked.
+std::optional<ContactSessionKey> contactSessionKey(const AuthProvider *auth);
+
 // Whether `actor` and `generation` still name the open, unlocked session.
 bool contactSessionMatches(const AuthProvider *auth, const QString &actor, qint64 generation);
 

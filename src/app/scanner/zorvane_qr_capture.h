@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -27,6 +28,8 @@ class ZorvaneQrCapture
     Q_GADGET
     QML_VALUE_TYPE(zorvaneQrCapture)
     Q_PROPERTY(int count READ count CONSTANT)
+    // The codes' texts in order, an unreadable code as an empty text.
+    Q_PROPERTY(QStringList texts READ texts CONSTANT)
 
 public:
     ZorvaneQrCapture() = default;
@@ -35,6 +38,13 @@ public:
 
     const QList<ZorvaneQrCode> &codes() const { return codes_; }
     int count() const { return int(codes_.size()); }
+    QStringList texts() const
+    {
+        QStringList texts;
+        for (const ZorvaneQrCode &code : codes_)
+            texts.append(code.text().value_or(QString()));
+        return texts;
+    }
 
 private:
     QList<ZorvaneQrCode> codes_;

@@ -35,9 +35,17 @@ Text {
         "picture_as_pdf": "▤", "download": "⤓", "credit_card": "▭",
         // withdrawals:
         // deposits:
+        "payments": "¤", "map": "⚑", "attach_file": "⊕", "receipt": "▤",
         // contacts:
+        "star": "★", "star_border": "☆", "delete_outline": "✗", "shopping_bag": "◈", "send": "➤",
+        "chat_bubble": "✉", "group_add": "⊕", "card_giftcard": "❖", "handshake": "⚭", "family_restroom": "⚇",
+        "volunteer_activism": "♥", "campaign": "✧",
         // protection:
         // appearance:
+        "palette": "◐", "badge": "▢", "visibility": "◉", "date_range": "▦", "calendar_month": "▦",
+        "arrow_upward": "↑", "arrow_downward": "↓", "edit": "✎", "delete_outline": "✕", "description": "▤",
+        "blur_on": "❋", "format_align_left": "⇤", "format_align_center": "↔", "format_align_right": "⇥",
+        "circle": "●", "square": "■", "hexagon": "⬢", "chevron_left": "‹",
         "": "•"
     })
 

@@ -35,9 +35,16 @@ Rectangle {
         required property int index
         readonly property bool isSelected: root.selected === value
         objectName: root.keyOf(value)
-        flat: !isSelected
-        highlighted: isSelected
+        flat: true
         checkable: false
+        // Drawn here, so the selected tab reads the same in either mode and
+        // style.
+        background: Rectangle {
+            radius: 12
+            color: tab.isSelected ? ZorvaneTheme.palette.primaryContainer : "transparent"
+            border.width: tab.isSelected ? 1 : 0
+            border.color: ZorvaneTheme.palette.border
+        }
         Accessible.role: Accessible.PageTab
         Accessible.selected: isSelected
         contentItem: Label {
@@ -48,7 +55,7 @@ Rectangle {
             font.pixelSize: 14
             font.weight: Font.Bold
             lineHeight: 1.2
-            color: tab.isSelected ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.textSecondary
+            color: tab.isSelected ? ZorvaneTheme.palette.onPrimaryContainer : ZorvaneTheme.palette.textSecondary
         }
         onClicked: root.tabSelected(value)
     }

@@ -67,6 +67,26 @@ QCoro::Task<OrderedJson> WalletContactOperations::updateContactFavorite(QString 
     co_return co_await putObject(QStringLiteral("/v1/contacts/favorite"), std::move(body));
 }
 
+QCoro::Task<OrderedJson> WalletContactOperations::createContactForActor(OrderedJson body, QString actorId) const
+{
+    co_return co_await postObject(QStringLiteral("/v1/contacts"), std::move(body), actorOptions(actorId));
+}
+
+QCoro::Task<OrderedJson> WalletContactOperations::deleteContactForActor(QString contactId, QString actorId) const
+{
+    co_return co_await deleteObject(QStringLiteral("/v1/contacts/") + segment(contactId), actorOptions(actorId));
+}
+
+QCoro::Task<OrderedJson> WalletContactOperations::updateContactFavoriteForActor(QString contactId, bool favorite,
+                                                                                QString actorId) const
+{
+    if (contactId.trimmed().isEmpty())
+        throw WalletException(QStringLiteral("Identifiant invalide."), 400, QStringLiteral("invalid_identifier"));
+    OrderedJson body = withId(QStringLiteral("contact_id"), contactId);
+    body.set(QStringLiteral("is_favorite"), OrderedJson(favorite));
+    co_return co_await putObject(QStringLiteral("/v1/contacts/favorite"), std::move(body), actorOptions(actorId));
+}
+
 QCoro::Task<OrderedJson> WalletContactOperations::decideContactRequest(bool accept, QString actorId,
                                                                        QString requestId) const
 {

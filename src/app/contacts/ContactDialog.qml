@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+import Zorvane.Theme
+
+// The frame of the contacts page's dialogs: a rounded surface, the title
+// as its heading, and the buttons given as `buttons`, the first at the
+// right, wrapping when the dialog is narrow.
+Dialog {
+    id: root
+    default property alias body: bodyColumn.data
+    property alias buttons: buttonRow.data
+
+    modal: true
+    anchors.centerIn: parent
+    width: Math.min(440, parent ? parent.width - 32 : 440)
+    padding: 20
+    topPadding: 8
+    closePolicy: Popup.CloseOnEscape
+    background: Rectangle {
+        radius: 20
+        color: ZorvaneTheme.palette.surface
+        border.color: ZorvaneTheme.palette.border
+    }
+    header: Label {
+        text: root.title
+        textFormat: Text.PlainText
+        padding: 20
+        bottomPadding: 4
+        wrapMode: Text.Wrap
+        font: ZorvaneTheme.text.h3.font
+        color: ZorvaneTheme.palette.textPrimary
+        Accessible.role: Accessible.Heading
+    }
+    footer: Item {
+        implicitHeight: buttonRow.implicitHeight + 32
+        Flow {
+            id: buttonRow
+            x: 16
+            y: 16
+            width: parent.width - 32
+            layoutDirection: Qt.RightToLeft
+            spacing: 8
+        }
+    }
+
+    Column {
+        id: bodyColumn
+        width: root.availableWidth
+        spacing: 10
+    }
+}

@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Transfers
+import Zorvane.Contacts
+
+// The holder of the scanned QR as the service confirmed it, to add as a
+// contact.
+ContactDialog {
+    id: root
+    property BeneficiariesScreenState screenState
+    property bool answered: false
+    objectName: "contact-qr-confirm-dialog"
+    title: "Ajouter ce contact ?"
+    onAboutToShow: answered = false
+    onAccepted: answer(true)
+    onRejected: answer(false)
+
+    function answer(confirmed) {
+        if (answered)
+            return
+        answered = true
+        screenState.answerQrContact(confirmed)
+    }
+
+    ColumnLayout {
+        width: parent.width
+        ZorvaneQrIdentityCard {
+            identity: root.screenState.qrIdentity
+            framed: false
+            Layout.fillWidth: true
+        }
+    }
+
+    buttons: [
+        ContactsActionButton {
+            objectName: "contact-qr-validate"
+            text: "✓  Valider"
+            filled: true
+            onClicked: root.accept()
+        },
+        ContactsActionButton { text: "Annuler"; onClicked: root.reject() }
+    ]
+}

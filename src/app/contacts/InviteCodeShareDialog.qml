@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Contacts
+
+// A new invitation code to pass on, shown only while its session lasts.
+ContactDialog {
+    id: root
+    property BeneficiariesScreenState screenState
+    objectName: "invite-code-share-dialog"
+    title: "Votre code d’invitation"
+    onRejected: screenState.closeInviteShare()
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 10
+        TextEdit {
+            objectName: "invite-code-text"
+            visible: root.screenState.inviteShareCurrent
+            text: root.screenState.inviteCode
+            readOnly: true
+            selectByMouse: true
+            font.pixelSize: 32
+            font.weight: Font.Bold
+            font.letterSpacing: 2
+            color: ZorvaneTheme.palette.textPrimary
+            Layout.alignment: Qt.AlignHCenter
+        }
+        Label {
+            visible: root.screenState.inviteShareCurrent
+            text: "Valable 30 minutes et utilisable une seule fois."
+            font: ZorvaneTheme.text.body.font
+            color: ZorvaneTheme.palette.textPrimary
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        Label {
+            visible: root.screenState.inviteShareCurrent
+            text: "Envoyez le code par WhatsApp ou SMS, ou dictez-le. La personne le saisit dans Contacts → Saisir Code."
+            font: ZorvaneTheme.text.bodySmall.font
+            color: ZorvaneTheme.palette.textSecondary
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        Label {
+            objectName: "invite-code-copied"
+            visible: root.screenState.inviteShareCurrent && root.screenState.inviteCopied
+            text: "Code copié"
+            font: ZorvaneTheme.text.bodySmall.font
+            color: ZorvaneTheme.palette.success
+        }
+        Label {
+            objectName: "invite-code-session-notice"
+            visible: !root.screenState.inviteShareCurrent
+            text: "Rouvrez cette invitation depuis votre session active."
+            font: ZorvaneTheme.text.body.font
+            color: ZorvaneTheme.palette.textPrimary
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+    }
+
+    buttons: [
+        ContactsActionButton {
+            objectName: "invite-code-copy"
+            visible: root.screenState.inviteShareCurrent
+            text: "❐  Copier le code"
+            filled: true
+            onClicked: root.screenState.copyInviteCode()
+        },
+        ContactsActionButton { text: "Fermer"; onClicked: root.reject() }
+    ]
+}
