@@ -76,6 +76,19 @@ private Q_SLOTS:
         const OrderedJson destination = runTask(source.resolveDestination(channel, QStringLiteral("USD"), qr));
         QCOMPARE(Withdrawal::field(destination, idKey), expectedId);
 
+        // The resolved point is quoted as the withdraw page selects it.
+        const bool bankDesk = channel == u"bank";
+        const auto optional = [&](QStringView key) {
+            const QString value = Withdrawal::field(destination, key);
+            return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+        };
+        source.selectDestination(optional(u"agency_id"), optional(u"bank_id"), optional(u"branch_id"), channel);
+        const OrderedJson quote = Withdrawal::member(runTask(source.quote(QStringLiteral("20.0000"), QStringLiteral("USD"))), u"quote");
+        QCOMPARE(Withdrawal::field(quote, u"channel"), channel);
+        QCOMPARE(Withdrawal::field(quote, u"total_debited"), QStringLiteral("20.3000"));
+        QCOMPARE(Withdrawal::amountRows(quote).at(3).label,
+                 bankDesk ? QStringLiteral("Part de la banque payeuse") : QStringLiteral("Commission de la cabine"));
+
         // A QR of no point is refused with the client's own text.
         try {
             runTask(source.resolveDestination(channel, QStringLiteral("USD"), QStringLiteral("ZORVANE:CABINE:inconnu")));
