@@ -70,19 +70,32 @@ SandboxReply SandboxReply::ok(QJsonObject body)
 {
     if (!body.contains(QLatin1String("success")))
         body.insert(QStringLiteral("success"), true);
-    return {200, std::move(body)};
+    SandboxReply reply;
+    reply.body = std::move(body);
+    return reply;
 }
 
 SandboxReply SandboxReply::refusal(int status, const QString &message, const QString &code)
 {
-    return {status, QJsonObject{{QStringLiteral("success"), false},
-                                {QStringLiteral("error"), message},
-                                {QStringLiteral("error_code"), code}}};
+    SandboxReply reply;
+    reply.status = status;
+    reply.body = QJsonObject{{QStringLiteral("success"), false},
+                             {QStringLiteral("error"), message},
+                             {QStringLiteral("error_code"), code}};
+    return reply;
 }
 
 SandboxReply SandboxReply::methodNotAllowed()
 {
     return refusal(405, QStringLiteral("Méthode non prise en charge pour cette adresse."), QStringLiteral("method_not_allowed"));
+}
+
+SandboxReply SandboxReply::document(QByteArray contentType, QByteArray bytes)
+{
+    SandboxReply reply;
+    reply.contentType = std::move(contentType);
+    reply.bytes = std::move(bytes);
+    return reply;
 }
 
 QByteArray sandboxRawRefusal(int status, const QString &message, const QString &code)
@@ -286,6 +299,11 @@ void SandboxHttpServer::missingHandler(const QHttpServerRequest &request, QTcpSo
 void SandboxHttpServer::answer(const QHttpServerRequest &request, QTcpSocket *socket, const SandboxReply &reply)
 {
     QHttpServerResponder responder = makeResponder(request, socket);
+    if (!reply.contentType.isEmpty()) {
+        responder.write(reply.bytes, {{"Content-Type", reply.contentType}},
+                        static_cast<QHttpServerResponder::StatusCode>(reply.status));
+        return;
+    }
     responder.write(jsonBytes(reply.body), {{"Content-Type", "application/json; charset=utf-8"}},
                     static_cast<QHttpServerResponder::StatusCode>(reply.status));
 }

@@ -30,15 +30,18 @@ struct SandboxRequest {
     QString queryValue(const QString &key) const;
 };
 
-// One JSON answer.
+// One answer: JSON, or raw bytes of their own type (a document).
 struct SandboxReply {
     int status = 200;
     QJsonObject body;
+    QByteArray contentType; // empty for JSON
+    QByteArray bytes;
 
     static SandboxReply ok(QJsonObject body);
     // {success: false, error, error_code} with the given status.
     static SandboxReply refusal(int status, const QString &message, const QString &code);
     static SandboxReply methodNotAllowed();
+    static SandboxReply document(QByteArray contentType, QByteArray bytes);
 };
 
 // The listening socket: it watches every connection's request heads and

@@ -127,13 +127,28 @@ private:
     SandboxReply exchangeQuote(const Caller &caller, const QJsonObject &body);
     SandboxReply transfer(const Caller &caller, const QJsonObject &body, bool moneyPath);
     SandboxReply exchange(const Caller &caller, const QJsonObject &body, bool moneyPath);
+    SandboxReply withdrawalOptions(const SandboxRequest &request, const Caller &caller);
+    SandboxReply resolveWithdrawalDestination(const QJsonObject &body);
     SandboxReply withdrawalQuote(const Caller &caller, const QJsonObject &body);
     SandboxReply withdrawalTicket(const Caller &caller, const QJsonObject &body);
+    SandboxReply withdrawalTickets(const SandboxRequest &request, const Caller &caller);
     SandboxReply showTicket(const Caller &caller, const QString &ticketId);
     SandboxReply cancelTicket(const Caller &caller, const QString &ticketId, const QJsonObject &body);
+    // Tickets past their expiry become expired and give back their reserve.
+    void expireTickets(const QString &userId);
+    void releaseReserve(const QString &userId, const QString &operationId, const QString &accountId,
+                        const QString &currency, qint64 units, const QString &description);
     SandboxReply intentStatus(const Caller &caller, const QString &key);
     SandboxReply intentCancel(const Caller &caller, const QString &key, const QJsonObject &body);
     SandboxReply receipt(const SandboxRequest &request, const Caller &caller);
+
+    // Paid account statements.
+    std::optional<SandboxReply> routeStatements(const SandboxRequest &request, const QJsonObject &body);
+    SandboxReply statementHistory(const SandboxRequest &request, const Caller &caller);
+    SandboxReply statementQuote(const Caller &caller, const QJsonObject &body);
+    SandboxReply statementConfirm(const Caller &caller, const QJsonObject &body);
+    SandboxReply statementPdf(const Caller &caller, const QString &statementId);
+    QJsonObject statementJson(class QSqlQuery &query);
 
     using Execution = std::function<SandboxReply()>;
     // Runs a money operation once per idempotency key: a key already used

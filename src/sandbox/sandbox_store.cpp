@@ -54,6 +54,31 @@ const char *const schema[] = {
     " seen_at TEXT NOT NULL)",
 };
 
+// What later versions added: run on every opening, so that a data folder
+// of an earlier version keeps working without --reset.
+const char *const addedTables[] = {
+    "CREATE TABLE IF NOT EXISTS statement_quotes (id TEXT PRIMARY KEY, user_id TEXT NOT NULL, account_id TEXT NOT NULL,"
+    " currency TEXT NOT NULL, period_from TEXT NOT NULL, period_to TEXT NOT NULL, fee_units INTEGER NOT NULL,"
+    " fee_usd_units INTEGER NOT NULL, pricing_tier TEXT NOT NULL, expires_at TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS statements (id TEXT PRIMARY KEY, user_id TEXT NOT NULL, account_id TEXT NOT NULL,"
+    " currency TEXT NOT NULL, period_from TEXT NOT NULL, period_to TEXT NOT NULL, issued_at TEXT NOT NULL,"
+    " last_entry_seq INTEGER NOT NULL, entry_count INTEGER NOT NULL, fee_currency TEXT NOT NULL,"
+    " fee_units INTEGER NOT NULL, operation_id TEXT, UNIQUE (account_id, currency, period_from, period_to))",
+};
+struct AddedColumn {
+    const char *table;
+    const char *column;
+    const char *type;
+};
+const AddedColumn addedColumns[] = {
+    {"quotes", "bank_id", "TEXT"},
+    {"quotes", "branch_id", "TEXT"},
+    {"tickets", "bank_id", "TEXT"},
+    {"tickets", "branch_id", "TEXT"},
+    {"tickets", "funds_status", "TEXT NOT NULL DEFAULT 'reserved'"},
+    {"tickets", "closed_at", "TEXT"},
+};
+
 SandboxDemoUser demo(QString id, QString role, QString userType, QString first, QString last, QString email,
                      QString phone, QString number, QString accountId, QString usd, QString cdf)
 {
@@ -195,6 +220,9 @@ bool SandboxStore::open(const QString &filePath, bool reset, QString *error)
             *error = QStringLiteral("%1 is not a sandbox database (start with --reset)").arg(filePath);
             return false;
         }
+        SandboxTransaction upgrade(*this);
+        upgradeSchema();
+        upgrade.commit();
     } catch (const SandboxStoreError &e) {
         *error = QString::fromUtf8(e.what());
         return false;
@@ -284,6 +312,25 @@ void SandboxStore::createSchema()
         exec(QString::fromLatin1(statement));
     exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (?, ?)"), {QStringLiteral("schema"), QStringLiteral("1")});
     exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (?, ?)"), {QStringLiteral("token_secret"), randomHex(32)});
+}
+
+void SandboxStore::upgradeSchema()
+{
+    for (const char *statement : addedTables)
+        exec(QString::fromLatin1(statement));
+    for (const AddedColumn &added : addedColumns) {
+        const QString table = QString::fromLatin1(added.table);
+        // Names from the list above only, never from input.
+        QSqlQuery columns = exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+        bool present = false;
+        while (columns.next())
+            present = present || columns.value(0).toString() == QLatin1String(added.column);
+        if (!present)
+            exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                     .arg(table, QString::fromLatin1(added.column), QString::fromLatin1(added.type)));
+    }
+    // Tickets of an earlier version said "pending" for an open ticket.
+    exec(QStringLiteral("UPDATE tickets SET status = 'issued' WHERE status = 'pending'"));
 }
 
 void SandboxStore::seed()

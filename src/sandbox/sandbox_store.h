@@ -75,6 +75,7 @@ public:
 
 private:
     void createSchema();
+    void upgradeSchema();
     void seed();
 
     QString connection_;

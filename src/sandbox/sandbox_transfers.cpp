@@ -1,5 +1,7 @@
 #include "sandbox_service.h"
 
+#include "sandbox_handlers.h"
+
 #include "sandbox_money.h"
 #include "sandbox_store.h"
 
@@ -10,40 +12,7 @@
 
 namespace {
 
-constexpr qint64 usdToCdf = 2850; // francs for one dollar
-constexpr int quoteMinutes = 15;
-
-QString newId()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
-SandboxRefusal refusal(int status, const QString &message, const QString &code)
-{
-    return SandboxRefusal{SandboxReply::refusal(status, message, code)};
-}
-
-qint64 requireAmount(const QJsonValue &value)
-{
-    const std::optional<qint64> units = SandboxMoney::parse(value);
-    if (!units)
-        throw refusal(400, QStringLiteral("Montant invalide : indiquez un montant positif avec au plus quatre décimales."),
-                      QStringLiteral("invalid_amount"));
-    return *units;
-}
-
-QString requireCurrency(const QJsonValue &value)
-{
-    const QString code = value.toString().trimmed().toUpper();
-    if (!SandboxMoney::isCurrency(code))
-        throw refusal(400, QStringLiteral("Devise non prise en charge : USD ou CDF."), QStringLiteral("invalid_currency"));
-    return code;
-}
-
-QString expiry(int minutes)
-{
-    return SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addSecs(60LL * minutes));
-}
+using namespace SandboxHandlers;
 
 // What identifies a request for its idempotency key: the body without the
 // key itself and without the PIN, keys sorted.
@@ -153,7 +122,10 @@ SandboxReply SandboxService::once(const Caller &caller, const QString &kind, con
             throw refusal(409, QStringLiteral("Cette clé d’idempotence a déjà servi pour une autre demande."),
                           QStringLiteral("idempotency_key_reused"));
         console_(QStringLiteral("Demande %1… déjà traitée : réponse rejouée.").arg(key.toString().left(8)));
-        return {known.value(3).toInt(), QJsonDocument::fromJson(known.value(4).toByteArray()).object()};
+        SandboxReply replayed;
+        replayed.status = known.value(3).toInt();
+        replayed.body = QJsonDocument::fromJson(known.value(4).toByteArray()).object();
+        return replayed;
     }
 
     std::optional<SandboxTransaction> transaction;
@@ -397,138 +369,4 @@ SandboxReply SandboxService::intentCancel(const Caller &caller, const QString &k
                     {caller.user.id, key, body.value(QLatin1String("kind")).toString().left(64), SandboxStore::now()});
     }
     return intentStatus(caller, key);
-}
-
-// ---- withdrawals
-
-SandboxReply SandboxService::withdrawalQuote(const Caller &caller, const QJsonObject &body)
-{
-    const qint64 amount = requireAmount(body.value(QLatin1String("amount")));
-    const QString currency = requireCurrency(body.value(QLatin1String("currency")));
-    if (body.value(QLatin1String("source_account_id")).toString() != caller.user.accountId)
-        throw refusal(403, QStringLiteral("Ce compte n’est pas accessible avec cette session."), QStringLiteral("account_forbidden"));
-    const QString channel = body.value(QLatin1String("channel")).toString();
-    if (channel != u"cabine" && channel != u"agency" && channel != u"bank")
-        throw refusal(400, QStringLiteral("Canal de retrait inconnu."), QStringLiteral("invalid_channel"));
-    const qint64 fee = amount * 15 / 1000; // 1,5 %
-    const QString quoteId = newId();
-    const QString expires = expiry(quoteMinutes);
-    const QString agency = body.value(QLatin1String("agency_id")).toString();
-    store_.exec(QStringLiteral("INSERT INTO quotes (id, user_id, kind, currency, amount_units, fee_units, source_account_id,"
-                               " channel, agency_id, created_at, expires_at) VALUES (?, ?, 'withdrawal', ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {quoteId, caller.user.id, currency, amount, fee, caller.user.accountId, channel, agency, SandboxStore::now(), expires});
-    return SandboxReply::ok({
-        {QStringLiteral("quote_id"), quoteId},
-        {QStringLiteral("amount"), SandboxMoney::text(amount)},
-        {QStringLiteral("fee"), SandboxMoney::text(fee)},
-        {QStringLiteral("total_debited"), SandboxMoney::text(amount + fee)},
-        {QStringLiteral("currency"), currency},
-        {QStringLiteral("channel"), channel},
-        {QStringLiteral("agency_id"), agency.isEmpty() ? QJsonValue() : QJsonValue(agency)},
-        {QStringLiteral("source_account_id"), caller.user.accountId},
-        {QStringLiteral("sufficient_balance"), balanceUnits(caller.user.accountId, currency) >= amount + fee},
-        {QStringLiteral("expires_at"), expires},
-    });
-}
-
-namespace {
-QJsonObject ticketJson(QSqlQuery &q)
-{
-    const qint64 amount = q.value(4).toLongLong();
-    const qint64 fee = q.value(5).toLongLong();
-    return {
-        {QStringLiteral("ticket_id"), q.value(0).toString()},
-        {QStringLiteral("operation_id"), q.value(2).toString()},
-        {QStringLiteral("code"), q.value(3).toString()},
-        {QStringLiteral("amount"), SandboxMoney::text(amount)},
-        {QStringLiteral("fee"), SandboxMoney::text(fee)},
-        {QStringLiteral("total_debited"), SandboxMoney::text(amount + fee)},
-        {QStringLiteral("currency"), q.value(6).toString()},
-        {QStringLiteral("channel"), q.value(7).toString()},
-        {QStringLiteral("agency_id"), q.value(8).toString().isEmpty() ? QJsonValue() : QJsonValue(q.value(8).toString())},
-        {QStringLiteral("source_account_id"), q.value(9).toString()},
-        {QStringLiteral("status"), q.value(10).toString()},
-        {QStringLiteral("created_at"), q.value(11).toString()},
-        {QStringLiteral("expires_at"), q.value(12).toString()},
-    };
-}
-const QString ticketColumns = QStringLiteral(
-    "SELECT id, user_id, operation_id, code, amount_units, fee_units, currency, channel, agency_id, source_account_id,"
-    " status, created_at, expires_at FROM tickets ");
-} // namespace
-
-SandboxReply SandboxService::withdrawalTicket(const Caller &caller, const QJsonObject &body)
-{
-    return once(caller, QStringLiteral("withdrawal"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
-        QSqlQuery quote = store_.exec(QStringLiteral("SELECT currency, amount_units, fee_units, channel, agency_id FROM quotes"
-                                                     " WHERE id = ? AND user_id = ? AND kind = 'withdrawal' AND expires_at > ?"),
-                                      {body.value(QLatin1String("quote_id")).toString(), caller.user.id, SandboxStore::now()});
-        if (!quote.next())
-            throw refusal(409, QStringLiteral("Le devis a expiré ou a déjà servi. Demandez un nouveau devis."),
-                          QStringLiteral("quote_expired"));
-        const QString currency = quote.value(0).toString();
-        const qint64 amount = quote.value(1).toLongLong();
-        const qint64 fee = quote.value(2).toLongLong();
-        if (balanceUnits(caller.user.accountId, currency) < amount + fee)
-            throw refusal(422, QStringLiteral("Solde insuffisant pour ce retrait."), QStringLiteral("insufficient_funds"));
-        store_.exec(QStringLiteral("DELETE FROM quotes WHERE id = ?"), {body.value(QLatin1String("quote_id")).toString()});
-        const QString operation = newId();
-        const QString ticket = newId();
-        const QString at = SandboxStore::now();
-        const QString code = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(100000000), 8, 10, QChar(u'0'));
-        addToBalance(caller.user.accountId, currency, -(amount + fee));
-        store_.exec(QStringLiteral("INSERT INTO operations (id, reference, kind, status, source_user_id, source_account_id,"
-                                   " currency, amount_units, fee_units, note, created_at)"
-                                   " VALUES (?, ?, 'withdrawal', 'pending', ?, ?, ?, ?, ?, '', ?)"),
-                    {operation, newReference(), caller.user.id, caller.user.accountId, currency, amount, fee, at});
-        store_.exec(QStringLiteral("INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency,"
-                                   " description, created_at) VALUES (?, ?, ?, 'debit', ?, ?, ?, ?)"),
-                    {newId(), operation, caller.user.id, amount + fee, currency, QStringLiteral("Retrait réservé (ticket)"), at});
-        store_.exec(QStringLiteral("INSERT INTO tickets (id, user_id, operation_id, code, amount_units, fee_units, currency,"
-                                   " channel, agency_id, source_account_id, status, created_at, expires_at)"
-                                   " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'pending', ?, ?)"),
-                    {ticket, caller.user.id, operation, code, amount, fee, currency, quote.value(3).toString(),
-                     quote.value(4).toString(), caller.user.accountId, at, expiry(24 * 60)});
-        console_(QStringLiteral("Ticket de retrait %1 pour %2 : code %3").arg(ticket.left(8), caller.user.email, code));
-        QSqlQuery created = store_.exec(ticketColumns + QStringLiteral("WHERE id = ?"), {ticket});
-        created.next();
-        QJsonObject answer = ticketJson(created);
-        answer.insert(QStringLiteral("success"), true);
-        answer.insert(QStringLiteral("message"), QStringLiteral("Ticket de retrait créé."));
-        answer.insert(QStringLiteral("ticket"), ticketJson(created));
-        return SandboxReply::ok(answer);
-    });
-}
-
-SandboxReply SandboxService::showTicket(const Caller &caller, const QString &ticketId)
-{
-    QSqlQuery q = store_.exec(ticketColumns + QStringLiteral("WHERE id = ? AND user_id = ?"), {ticketId, caller.user.id});
-    if (!q.next())
-        return SandboxReply::refusal(404, QStringLiteral("Ticket introuvable."), QStringLiteral("ticket_not_found"));
-    QJsonObject answer = ticketJson(q);
-    answer.insert(QStringLiteral("ticket"), ticketJson(q));
-    return SandboxReply::ok(answer);
-}
-
-SandboxReply SandboxService::cancelTicket(const Caller &caller, const QString &ticketId, const QJsonObject &body)
-{
-    if (body.contains(QLatin1String("pin")))
-        requirePin(caller.user, body.value(QLatin1String("pin")), 403);
-    QSqlQuery q = store_.exec(ticketColumns + QStringLiteral("WHERE id = ? AND user_id = ?"), {ticketId, caller.user.id});
-    if (!q.next())
-        return SandboxReply::refusal(404, QStringLiteral("Ticket introuvable."), QStringLiteral("ticket_not_found"));
-    if (q.value(10).toString() != u"pending")
-        return SandboxReply::refusal(409, QStringLiteral("Ce ticket ne peut plus être annulé."), QStringLiteral("ticket_not_cancellable"));
-    SandboxTransaction transaction(store_);
-    const qint64 total = q.value(4).toLongLong() + q.value(5).toLongLong();
-    const QString currency = q.value(6).toString();
-    addToBalance(caller.user.accountId, currency, total);
-    store_.exec(QStringLiteral("UPDATE tickets SET status = 'cancelled' WHERE id = ?"), {ticketId});
-    store_.exec(QStringLiteral("UPDATE operations SET status = 'cancelled' WHERE id = ?"), {q.value(2).toString()});
-    store_.exec(QStringLiteral("INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency, description,"
-                               " created_at) VALUES (?, ?, ?, 'credit', ?, ?, ?, ?)"),
-                {newId(), q.value(2).toString(), caller.user.id, total, currency, QStringLiteral("Retrait annulé (ticket)"),
-                 SandboxStore::now()});
-    transaction.commit();
-    return showTicket(caller, ticketId);
 }

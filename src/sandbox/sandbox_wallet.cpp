@@ -54,6 +54,8 @@ std::optional<SandboxReply> SandboxService::routeMoney(const SandboxRequest &req
             return selectContext(caller, body);
         return SandboxReply::methodNotAllowed();
     }
+    if (request.segments.size() >= 5 && request.segments.at(2) == u"accounts" && request.segments.at(4) == u"statements")
+        return routeStatements(request, body);
     if (path == u"/v1/money/transfer/quote" && request.method == "POST")
         return transferQuote(authenticate(request), body, true);
     if (path == u"/v1/money/exchange/quote" && request.method == "POST")
@@ -90,7 +92,13 @@ QJsonObject SandboxService::accountRow(const User &user)
         {QStringLiteral("holder_id"), user.id},
         {QStringLiteral("is_zorvane_owned"), enterprise},
         {QStringLiteral("permissions"),
-         QJsonObject{{QStringLiteral("view"), true}, {QStringLiteral("spend"), true}, {QStringLiteral("approve"), true}}},
+         QJsonObject{{QStringLiteral("view"), true},
+                     {QStringLiteral("spend"), true},
+                     {QStringLiteral("approve"), true},
+                     {QStringLiteral("history"), true}}},
+        // The sandbox never changes an account's terms or its members.
+        {QStringLiteral("account_version"), 1},
+        {QStringLiteral("membership_version"), 1},
         {QStringLiteral("positions"), positions},
     };
 }
@@ -316,10 +324,22 @@ std::optional<SandboxReply> SandboxService::routeServices(const SandboxRequest &
         return markNotification(authenticate(request), s.at(2), true);
     if (path == u"/v1/presence/app" && method == "POST")
         return presence(authenticate(request), body);
+    if (path == u"/v1/virtual-cards" && method == "GET") {
+        authenticate(request);
+        return SandboxReply::ok({{QStringLiteral("data"), QJsonArray{}}});
+    }
+    if (path == u"/v1/withdrawals/options" && method == "GET")
+        return withdrawalOptions(request, authenticate(request));
+    if (path == u"/v1/withdrawals/resolve-destination" && method == "POST") {
+        authenticate(request);
+        return resolveWithdrawalDestination(body);
+    }
     if (path == u"/v1/withdrawals/quote" && method == "POST")
         return withdrawalQuote(authenticate(request), body);
     if (path == u"/v1/withdrawals/tickets" && method == "POST")
         return withdrawalTicket(authenticate(request), body);
+    if (path == u"/v1/withdrawals/tickets" && method == "GET")
+        return withdrawalTickets(request, authenticate(request));
     if (s.size() == 4 && s.at(1) == u"withdrawals" && s.at(2) == u"tickets" && method == "GET")
         return showTicket(authenticate(request), s.at(3));
     if (s.size() == 5 && s.at(1) == u"withdrawals" && s.at(2) == u"tickets" && s.at(4) == u"cancel" && method == "POST")

@@ -101,6 +101,92 @@ private Q_SLOTS:
                                     << "access_session_rejected" << "Session expirée. Veuillez vous reconnecter.";
         QTest::newRow("wrong method") << QByteArray("DELETE") << "/auth/login" << QByteArray() << false << 405
                                       << "method_not_allowed" << "Méthode non prise en charge pour cette adresse.";
+
+        // Cash withdrawals and statements of the signed-in demo individual.
+        const QString own = demoUser(0).accountId;
+        const QString other = demoUser(1).accountId;
+        const QString cabine = demoUser(4).id;
+        const auto quote = [&](const QString &currency, const QString &amount, const QString &account,
+                               const QString &channel, const QString &extra) {
+            return QStringLiteral("{\"amount\":\"%1\",\"currency\":\"%2\",\"source_account_id\":\"%3\",\"channel\":\"%4\"%5}")
+                .arg(amount, currency, account, channel, extra)
+                .toUtf8();
+        };
+        const QString atCabine = QStringLiteral(",\"agency_id\":\"%1\"").arg(cabine);
+        QTest::newRow("withdrawal at an unknown point")
+            << QByteArray("POST") << "/v1/withdrawals/quote"
+            << quote("USD", "10", own, "cabine", QStringLiteral(",\"agency_id\":\"nulle-part\"")) << true << 404
+            << "withdrawal_point_not_found" << "Point de retrait introuvable.";
+        QTest::newRow("withdrawal from another account") << QByteArray("POST") << "/v1/withdrawals/quote"
+                                                         << quote("USD", "10", other, "cabine", atCabine) << true << 403
+                                                         << "account_forbidden"
+                                                         << "Ce compte n’est pas accessible avec cette session.";
+        QTest::newRow("withdrawal of centimes in francs")
+            << QByteArray("POST") << "/v1/withdrawals/quote" << quote("CDF", "1000.5", own, "cabine", atCabine) << true
+            << 400 << "invalid_amount" << "Saisissez un nombre entier de francs.";
+        QTest::newRow("withdrawal of tenths of cents")
+            << QByteArray("POST") << "/v1/withdrawals/quote" << quote("USD", "10.125", own, "cabine", atCabine) << true
+            << 400 << "invalid_amount" << "Utilisez au maximum deux décimales.";
+        QTest::newRow("withdrawal channel unknown") << QByteArray("POST") << "/v1/withdrawals/quote"
+                                                    << quote("USD", "10", own, "agency", atCabine) << true << 400
+                                                    << "invalid_channel" << "Canal de retrait inconnu.";
+        QTest::newRow("withdrawal for a beneficiary")
+            << QByteArray("POST") << "/v1/withdrawals/quote"
+            << quote("USD", "10", own, "cabine", atCabine + QStringLiteral(",\"payout_kind\":\"beneficiary\"")) << true
+            << 501 << "sandbox_unavailable" << "Fonction non disponible dans le bac à sable.";
+        QTest::newRow("withdrawal options in euros") << QByteArray("GET") << "/v1/withdrawals/options?currency=EUR"
+                                                     << QByteArray() << true << 400 << "invalid_currency"
+                                                     << "Devise non prise en charge : USD ou CDF.";
+        QTest::newRow("unknown point QR") << QByteArray("POST") << "/v1/withdrawals/resolve-destination"
+                                          << QByteArray(R"({"qr_data":"ZORVANE:CABINE:x","currency":"USD","channel":"cabine"})")
+                                          << true << 404 << "destination_not_found"
+                                          << "Ce QR ne correspond à aucun point de retrait.";
+        QTest::newRow("tickets without account") << QByteArray("GET") << "/v1/withdrawals/tickets?status=all" << QByteArray()
+                                                 << true << 400 << "source_account_required"
+                                                 << "Indiquez le compte des tickets.";
+        QTest::newRow("tickets of another account")
+            << QByteArray("GET") << QStringLiteral("/v1/withdrawals/tickets?source_account_id=%1").arg(other) << QByteArray()
+            << true << 403 << "account_forbidden" << "Ce compte n’est pas accessible avec cette session.";
+        QTest::newRow("tickets of an unknown status")
+            << QByteArray("GET") << QStringLiteral("/v1/withdrawals/tickets?source_account_id=%1&status=perdus").arg(own)
+            << QByteArray() << true << 400 << "invalid_status" << "Filtre de tickets inconnu.";
+        QTest::newRow("tickets with a bad page")
+            << QByteArray("GET") << QStringLiteral("/v1/withdrawals/tickets?source_account_id=%1&limit=abc").arg(own)
+            << QByteArray() << true << 400 << "invalid_pagination" << "Pagination invalide.";
+        QTest::newRow("cancel without PIN") << QByteArray("POST") << "/v1/withdrawals/tickets/x/cancel" << QByteArray("{}")
+                                            << true << 403 << "transaction_pin_required"
+                                            << "Un PIN de quatre chiffres est requis.";
+        const QString statements = QStringLiteral("/v1/money/accounts/%1/statements").arg(own);
+        const QString badPeriod = QStringLiteral(
+            "Période du relevé invalide : choisissez des jours passés, du plus ancien au plus récent, sur dix ans au plus.");
+        const auto period = [](const char *from, const char *to) {
+            return QByteArray("{\"currency\":\"USD\",\"period_from\":\"") + from + "\",\"period_to\":\"" + to + "\"}";
+        };
+        QTest::newRow("statements of another account")
+            << QByteArray("GET") << QStringLiteral("/v1/money/accounts/%1/statements?currency=USD").arg(other)
+            << QByteArray() << true << 403 << "account_forbidden" << "Ce compte n’est pas accessible avec cette session.";
+        QTest::newRow("statements in euros") << QByteArray("GET") << statements + QStringLiteral("?currency=EUR")
+                                             << QByteArray() << true << 400 << "invalid_currency"
+                                             << "Devise non prise en charge : USD ou CDF.";
+        QTest::newRow("statement period reversed") << QByteArray("POST") << statements + QStringLiteral("/quote")
+                                                   << period("2026-02-01", "2026-01-01") << true << 400
+                                                   << "invalid_statement_period" << badPeriod;
+        QTest::newRow("statement period to come") << QByteArray("POST") << statements + QStringLiteral("/quote")
+                                                  << period("2026-01-01", "2099-01-01") << true << 400
+                                                  << "invalid_statement_period" << badPeriod;
+        QTest::newRow("statement day malformed") << QByteArray("POST") << statements + QStringLiteral("/quote")
+                                                 << period("2026-1-5", "2026-02-01") << true << 400
+                                                 << "invalid_statement_period" << badPeriod;
+        QTest::newRow("statement over ten years") << QByteArray("POST") << statements + QStringLiteral("/quote")
+                                                  << period("2010-01-01", "2020-06-01") << true << 400
+                                                  << "invalid_statement_period" << badPeriod;
+        QTest::newRow("statement of an unknown quote")
+            << QByteArray("POST") << statements + QStringLiteral("/confirm")
+            << (QByteArray("{\"quote_id\":\"") + QByteArray(64, 'a') + "\",\"idempotency_key\":\"statement-"
+                + QByteArray(32, 'c') + "\",\"transaction_pin\":\"1234\"}")
+            << true << 409 << "quote_expired" << "Le devis a expiré ou a déjà servi. Demandez un nouveau devis.";
+        QTest::newRow("unknown statement PDF") << QByteArray("GET") << statements + QStringLiteral("/x/pdf") << QByteArray()
+                                               << true << 404 << "statement_not_found" << "Relevé introuvable.";
     }
 
     void badInputGetsJsonRefusal()
@@ -340,28 +426,77 @@ private Q_SLOTS:
                                                          {QStringLiteral("channel"), QStringLiteral("cabine")},
                                                          {QStringLiteral("agency_id"), demoUser(4).id}}),
                                                    bearer(t)).json();
-        QCOMPARE(quote.value(QLatin1String("total_debited")).toString(), QStringLiteral("101.5000"));
+        const QJsonObject priced = quote.value(QLatin1String("quote")).toObject();
+        QCOMPARE(priced.value(QLatin1String("fee_amount")).toString(), QStringLiteral("1.5000"));
+        QCOMPARE(priced.value(QLatin1String("total_debited")).toString(), QStringLiteral("101.5000"));
         const QString before = usd(t);
         const auto ticket = sandbox_.request("POST", QStringLiteral("/v1/withdrawals/tickets"),
-                                             json({{QStringLiteral("quote_id"), quote.value(QLatin1String("quote_id"))},
+                                             json({{QStringLiteral("quote_id"), priced.value(QLatin1String("quote_id"))},
+                                                   {QStringLiteral("source_account_id"), account},
                                                    {QStringLiteral("idempotency_key"), QStringLiteral("ticket-key-000000000001")},
                                                    {QStringLiteral("transaction_pin"), SandboxStore::demoPin}}),
                                              bearer(t));
         QCOMPARE(ticket.status, 200);
-        const QString ticketId = ticket.json().value(QLatin1String("ticket_id")).toString();
-        QCOMPARE(ticket.json().value(QLatin1String("status")).toString(), QStringLiteral("pending"));
-        QCOMPARE(ticket.json().value(QLatin1String("code")).toString().size(), 8);
-        QVERIFY(usd(t) != before);
+        const QJsonObject issued = ticket.json().value(QLatin1String("ticket")).toObject();
+        const QString ticketId = issued.value(QLatin1String("ticket_id")).toString();
+        QCOMPARE(issued.value(QLatin1String("status")).toString(), QStringLiteral("issued"));
+        QCOMPARE(issued.value(QLatin1String("funds_status")).toString(), QStringLiteral("reserved"));
+        QCOMPARE(issued.value(QLatin1String("ticket_code")).toString().size(), 8);
+        QCOMPARE(issued.value(QLatin1String("agency_name")).toString(), QStringLiteral("Cabine Matonge"));
+        QCOMPARE(issued.value(QLatin1String("source_account_id")).toString(), account);
+        QCOMPARE(usd(t), QStringLiteral("24898.5000"));
         QCOMPARE(sandbox_.request("GET", QStringLiteral("/v1/withdrawals/tickets/") + ticketId, {}, bearer(t)).status, 200);
         // Someone else's session never sees it.
         QCOMPARE(sandbox_.request("GET", QStringLiteral("/v1/withdrawals/tickets/") + ticketId, {},
                                   bearer(token(demoUser(0).email))).status, 404);
         const auto cancelled = sandbox_.request("POST", QStringLiteral("/v1/withdrawals/tickets/") + ticketId + QStringLiteral("/cancel"),
                                                 R"({"pin":"1234"})", bearer(t));
-        QCOMPARE(cancelled.json().value(QLatin1String("status")).toString(), QStringLiteral("cancelled"));
+        const QJsonObject released = cancelled.json().value(QLatin1String("ticket")).toObject();
+        QCOMPARE(released.value(QLatin1String("status")).toString(), QStringLiteral("cancelled"));
+        QCOMPARE(released.value(QLatin1String("can_cancel")), QJsonValue(false));
         QCOMPARE(usd(t), before);
+        const QJsonObject cards = sandbox_.request("GET", QStringLiteral("/v1/virtual-cards"), {}, bearer(t)).json();
+        QCOMPARE(cards.value(QLatin1String("success")), QJsonValue(true));
+        QCOMPARE(cards.value(QLatin1String("data")), QJsonValue(QJsonArray()));
         QCOMPARE(sandbox_.request("POST", QStringLiteral("/v1/presence/app"), R"({"foreground":true,"platform":"windows"})",
                                   bearer(t)).status, 200);
+    }
+
+    void statementPdfIsAWellFormedDocument()
+    {
+        // Its cross-reference table points at every object, so any reader opens it.
+        const QString t = token(demoUser(4).email);
+        const QString statements = QStringLiteral("/v1/money/accounts/%1/statements").arg(demoUser(4).accountId);
+        const QString today = QDateTime::currentDateTimeUtc().addSecs(3600).date().toString(Qt::ISODate);
+        const QJsonObject quote = sandbox_.request("POST", statements + QStringLiteral("/quote"),
+                                                   json({{QStringLiteral("currency"), QStringLiteral("CDF")},
+                                                         {QStringLiteral("period_from"), QStringLiteral("2026-01-01")},
+                                                         {QStringLiteral("period_to"), today}}),
+                                                   bearer(t)).json();
+        QCOMPARE(quote.value(QLatin1String("total_debited")).toString(), QStringLiteral("5700.0000"));
+        const auto bought = sandbox_.request("POST", statements + QStringLiteral("/confirm"),
+                                             json({{QStringLiteral("quote_id"), quote.value(QLatin1String("quote_id"))},
+                                                   {QStringLiteral("idempotency_key"), QStringLiteral("statement-") + QString(32, u'd')},
+                                                   {QStringLiteral("transaction_pin"), SandboxStore::demoPin}}),
+                                             bearer(t));
+        QCOMPARE(bought.status, 200);
+        const QString id = bought.json().value(QLatin1String("statement")).toObject().value(QLatin1String("statement_id")).toString();
+        const auto pdf = sandbox_.request("GET", statements + u'/' + id + QStringLiteral("/pdf"), {}, bearer(t));
+        QCOMPARE(pdf.status, 200);
+        const QByteArray &bytes = pdf.body;
+        QVERIFY(bytes.startsWith("%PDF-1.4\n"));
+        QVERIFY(bytes.endsWith("%%EOF\n"));
+        const qsizetype start = bytes.lastIndexOf("startxref\n");
+        const qsizetype xref = bytes.mid(start + 10).split('\n').first().toLongLong();
+        QVERIFY(bytes.mid(xref).startsWith("xref\n0 "));
+        const QList<QByteArray> table = bytes.mid(xref).split('\n');
+        const int count = table.at(1).split(' ').at(1).toInt();
+        QVERIFY(count >= 6);
+        for (int n = 1; n < count; ++n) {
+            const qsizetype offset = table.at(2 + n).left(10).toLongLong();
+            QVERIFY2(bytes.mid(offset).startsWith(QByteArray::number(n) + " 0 obj\n"), qPrintable(QString::number(n)));
+        }
+        QVERIFY(bytes.contains("(Titulaire : Cabine Matonge) Tj"));
     }
 
     void exchangeFollowsItsQuote()

@@ -1,0 +1,64 @@
+#pragma once
+
+// Small pieces the money handlers share: identifiers, refusals raised from
+// anywhere in a handler, the checked reading of amounts and currencies, and
+// expiry times.
+
+#include "sandbox_money.h"
+#include "sandbox_service.h"
+#include "sandbox_store.h"
+
+#include <QDateTime>
+#include <QUuid>
+
+namespace SandboxHandlers {
+
+inline constexpr qint64 usdToCdf = 2850; // francs for one dollar
+inline constexpr int quoteMinutes = 15;
+
+// A lowercase UUID.
+inline QString newId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+inline SandboxRefusal refusal(int status, const QString &message, const QString &code)
+{
+    return SandboxRefusal{SandboxReply::refusal(status, message, code)};
+}
+
+inline qint64 requireAmount(const QJsonValue &value)
+{
+    const std::optional<qint64> units = SandboxMoney::parse(value);
+    if (!units)
+        throw refusal(400, QStringLiteral("Montant invalide : indiquez un montant positif avec au plus quatre décimales."),
+                      QStringLiteral("invalid_amount"));
+    return *units;
+}
+
+inline QString requireCurrency(const QJsonValue &value)
+{
+    const QString code = value.toString().trimmed().toUpper();
+    if (!SandboxMoney::isCurrency(code))
+        throw refusal(400, QStringLiteral("Devise non prise en charge : USD ou CDF."), QStringLiteral("invalid_currency"));
+    return code;
+}
+
+inline QString expiry(int minutes)
+{
+    return SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addSecs(60LL * minutes));
+}
+
+inline SandboxRefusal accountForbidden()
+{
+    return refusal(403, QStringLiteral("Ce compte n’est pas accessible avec cette session."),
+                   QStringLiteral("account_forbidden"));
+}
+
+inline SandboxRefusal quoteExpired()
+{
+    return refusal(409, QStringLiteral("Le devis a expiré ou a déjà servi. Demandez un nouveau devis."),
+                   QStringLiteral("quote_expired"));
+}
+
+} // namespace SandboxHandlers
