@@ -96,6 +96,9 @@ set(ZORVANE_PCH_GUI_HEADERS
   <QtQuick/QQuickItem> <QtQuick/QQuickWindow> <QCoroQmlTask>)
 option(ZORVANE_PRECOMPILED_HEADERS "Compile the common headers once" ON)
 
+set(ZORVANE_PCH_CORE_INCLUDES Qt6::Network QCoro6::Core QCoro6::Network)
+set(ZORVANE_PCH_GUI_INCLUDES Qt6::Network Qt6::Gui Qt6::Qml Qt6::Quick QCoro6::Core QCoro6::Network QCoro6::Qml)
+
 function(_zorvane_pch_target target headers include_from)
   set(stub "${CMAKE_BINARY_DIR}/${target}.cpp")
   file(CONFIGURE OUTPUT "${stub}" CONTENT "// a precompiled header\n")
@@ -116,21 +119,35 @@ function(zorvane_precompiled_header_targets)
   if(NOT ZORVANE_PRECOMPILED_HEADERS)
     return()
   endif()
-  _zorvane_pch_target(zorvane_pch_core "${ZORVANE_PCH_CORE_HEADERS}"
-    "Qt6::Network;QCoro6::Core;QCoro6::Network")
-  _zorvane_pch_target(zorvane_pch_gui "${ZORVANE_PCH_CORE_HEADERS};${ZORVANE_PCH_GUI_HEADERS}"
-    "Qt6::Network;Qt6::Gui;Qt6::Qml;Qt6::Quick;QCoro6::Core;QCoro6::Network;QCoro6::Qml")
+  set(core ${ZORVANE_PCH_CORE_HEADERS})
+  set(gui ${ZORVANE_PCH_CORE_HEADERS} ${ZORVANE_PCH_GUI_HEADERS})
+  _zorvane_pch_target(zorvane_pch_core "${core}" "${ZORVANE_PCH_CORE_INCLUDES}")
+  _zorvane_pch_target(zorvane_pch_gui "${gui}" "${ZORVANE_PCH_GUI_INCLUDES}")
+  # The test objects' headers end with the renaming of QTEST_MAIN's main():
+  # GCC uses a precompiled header only when it is the first thing included.
+  set(entry "${CMAKE_SOURCE_DIR}/tests/support/test_entry.h")
+  _zorvane_pch_target(zorvane_pch_core_test "${core};${entry}" "${ZORVANE_PCH_CORE_INCLUDES}")
+  _zorvane_pch_target(zorvane_pch_gui_test "${gui};${entry}" "${ZORVANE_PCH_GUI_INCLUDES}")
 endfunction()
 
 # Lets a target's sources use a precompiled header: CORE (Qt Core, Network,
-# QCoro) or GUI (those and Qt Gui, Qml, Quick). The target must be able to
-# include them itself (link the same modules): GCC falls back on the text
-# when it cannot use the compiled form.
+# QCoro) or GUI (those and Qt Gui, Qml, Quick); CORE_TEST and GUI_TEST for
+# the test objects. The target also gets the headers' include folders, so
+# that it still compiles where GCC falls back on the text.
 function(zorvane_use_precompiled_header target kind)
   string(TOLOWER "${kind}" kind)
-  if(TARGET zorvane_pch_${kind})
-    target_precompile_headers(${target} REUSE_FROM zorvane_pch_${kind})
+  if(NOT TARGET zorvane_pch_${kind})
+    return()
   endif()
+  target_precompile_headers(${target} REUSE_FROM zorvane_pch_${kind})
+  if(kind MATCHES "^gui")
+    set(deps ${ZORVANE_PCH_GUI_INCLUDES})
+  else()
+    set(deps ${ZORVANE_PCH_CORE_INCLUDES})
+  endif()
+  foreach(dep IN LISTS deps)
+    target_include_directories(${target} SYSTEM PRIVATE "$<TARGET_PROPERTY:${dep},INTERFACE_INCLUDE_DIRECTORIES>")
+  endforeach()
 endfunction()
 
 # A Qt Test class registered with ctest. Tests run with the offscreen
@@ -185,11 +202,13 @@ function(zorvane_add_test name)
     target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tests")
     # QTEST_MAIN's main() becomes this test's entry in the folder's executable.
     target_compile_definitions(${name} PRIVATE ZORVANE_TEST_NAME="${name}")
-    target_compile_options(${name} PRIVATE -include "${CMAKE_SOURCE_DIR}/tests/support/test_entry.h")
     if(ARG_MODULES)
-      zorvane_use_precompiled_header(${name} GUI)
+      zorvane_use_precompiled_header(${name} GUI_TEST)
     else()
-      zorvane_use_precompiled_header(${name} CORE)
+      zorvane_use_precompiled_header(${name} CORE_TEST)
+    endif()
+    if(NOT ZORVANE_PRECOMPILED_HEADERS)
+      target_compile_options(${name} PRIVATE -include "${CMAKE_SOURCE_DIR}/tests/support/test_entry.h")
     endif()
 
     set_property(GLOBAL PROPERTY ZORVANE_TEST_GROUP_OF_${name} ${group})
@@ -207,7 +226,13 @@ function(zorvane_add_test name)
     endif()
     _add_test(NAME ${name} COMMAND ${group} ${name})
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+  # The label is the area: app, client, platform, sandbox, support, ...
+  file(RELATIVE_PATH area "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
+  string(REGEX REPLACE "/.*" "" area "${area}")
+  if(area STREQUAL "")
+    set(area support)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${area}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;ZORVANE_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
 endfunction()
 
@@ -246,6 +271,13 @@ function(_zorvane_add_test_executable name sources libs modules)
   target_link_libraries(${name} PRIVATE Qt6::Test ${libs} ${extra})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tests")
   set_target_properties(${name} PROPERTIES BUILD_RPATH "${ZORVANE_DATA_DIR}")
+endfunction()
+
+# A timing program outside `all`, linking app modules the way a test does.
+function(zorvane_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;MODULES" ${ARGN})
+  _zorvane_add_test_executable(${name} "${ARG_SOURCES}" "${ARG_LIBS}" "${ARG_MODULES}")
+  set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
 endfunction()
 
 # Run at the end of a test folder: its one executable, with every test's
