@@ -63,6 +63,16 @@ std::optional<SandboxReply> SandboxService::routeAuth(const SandboxRequest &requ
         return get([&] { return sessions(authenticate(request)); });
     if (path == u"/auth/sessions/revoke")
         return post([&] { return revokeSession(authenticate(request), body); });
+    if (path == u"/auth/update-profile")
+        return post([&] { return updateProfile(authenticate(request), body); });
+    if (path == u"/auth/change-password")
+        return post([&] { return changePassword(authenticate(request), body); });
+    if (path == u"/auth/2fa/toggle")
+        return post([&] { return enableTwoFactor(authenticate(request), body); });
+    if (path == u"/auth/2fa/send-code")
+        return post([&] { return sendTwoFactorCode(authenticate(request)); });
+    if (path == u"/auth/2fa/disable")
+        return post([&] { return disableTwoFactor(authenticate(request), body); });
     return std::nullopt;
 }
 
@@ -84,22 +94,15 @@ SandboxReply SandboxService::login(const SandboxRequest &request, const QJsonObj
     const std::optional<User> user = userByEmail(email.toString());
     if (!user)
         return SandboxReply::refusal(401, badCredentials, QStringLiteral("invalid_credentials"));
-    QSqlQuery secret = store_.exec(QStringLiteral("SELECT password_salt, password_hash FROM users WHERE id = ?"), {user->id});
-    if (!secret.next()
-        || SandboxStore::hashSecret(password.toString(), secret.value(0).toByteArray()) != secret.value(1).toString())
+    if (!passwordMatches(*user, password))
         return SandboxReply::refusal(401, badCredentials, QStringLiteral("invalid_credentials"));
 
     QJsonObject trust;
     if (user->twoFactor) {
-        const QString now = SandboxStore::now();
         if (!trustedDevice(request, user->id)) {
             const QJsonValue code = body.value(QLatin1String("tfa_code"));
             if (!code.isString() || code.toString().trimmed().isEmpty()) {
-                const QString fresh = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QChar(u'0'));
-                store_.exec(QStringLiteral("INSERT OR REPLACE INTO tfa_challenges (user_id, code_hash, expires_at) VALUES (?, ?, ?)"),
-                            {user->id, SandboxStore::sha256(fresh),
-                             SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addSecs(300))});
-                console_(QStringLiteral("Code de vérification pour %1 : %2").arg(user->email, fresh));
+                newTwoFactorChallenge(*user);
                 return SandboxReply::ok({
                     {QStringLiteral("success"), false},
                     {QStringLiteral("tfa_required"), true},
@@ -110,17 +113,12 @@ SandboxReply SandboxService::login(const SandboxRequest &request, const QJsonObj
                     {QStringLiteral("expires_in_seconds"), 300},
                 });
             }
-            const bool valid = store_.scalar(QStringLiteral("SELECT user_id FROM tfa_challenges WHERE user_id = ? AND code_hash = ?"
-                                                            " AND expires_at > ?"),
-                                             {user->id, SandboxStore::sha256(code.toString().trimmed()), now})
-                                   .isValid();
-            if (!valid) {
+            if (!takeTwoFactorChallenge(*user, code)) {
                 SandboxReply refused = SandboxReply::refusal(401, QStringLiteral("Code de vérification incorrect ou expiré."),
                                                              QStringLiteral("tfa_code_invalid"));
                 refused.body.insert(QStringLiteral("tfa_required"), true);
                 return refused;
             }
-            store_.exec(QStringLiteral("DELETE FROM tfa_challenges WHERE user_id = ?"), {user->id});
             const QString token = trustToken();
             const QString expires = SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addDays(30));
             store_.exec(QStringLiteral("INSERT INTO trusted_devices (token_hash, user_id, expires_at) VALUES (?, ?, ?)"),
@@ -251,6 +249,7 @@ SandboxReply SandboxService::twoFactorStatus(const SandboxRequest &request, cons
     return SandboxReply::ok({
         {QStringLiteral("enabled"), caller.user.twoFactor},
         {QStringLiteral("tfa_enabled"), caller.user.twoFactor},
+        {QStringLiteral("tfa_enforced"), false},
         {QStringLiteral("trusted_device"), trusted},
         {QStringLiteral("channel"), QStringLiteral("email")},
     });
@@ -281,4 +280,121 @@ SandboxReply SandboxService::revokeSession(const Caller &caller, const QJsonObje
         return SandboxReply::refusal(404, QStringLiteral("Session introuvable."), QStringLiteral("session_not_found"));
     revokeFamily(family);
     return SandboxReply::ok({{QStringLiteral("message"), QStringLiteral("Session révoquée.")}});
+}
+
+bool SandboxService::passwordMatches(const User &user, const QJsonValue &password)
+{
+    if (!password.isString())
+        return false;
+    QSqlQuery secret = store_.exec(QStringLiteral("SELECT password_salt, password_hash FROM users WHERE id = ?"), {user.id});
+    return secret.next()
+        && SandboxStore::hashSecret(password.toString(), secret.value(0).toByteArray()) == secret.value(1).toString();
+}
+
+// A fresh six-digit code for the user, printed on the console (the sandbox
+// sends no e-mail); it replaces any earlier one and lives five minutes.
+QString SandboxService::newTwoFactorChallenge(const User &user)
+{
+    const QString fresh = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QChar(u'0'));
+    store_.exec(QStringLiteral("INSERT OR REPLACE INTO tfa_challenges (user_id, code_hash, expires_at) VALUES (?, ?, ?)"),
+                {user.id, SandboxStore::sha256(fresh), SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addSecs(300))});
+    console_(QStringLiteral("Code de vérification pour %1 : %2").arg(user.email, fresh));
+    return fresh;
+}
+
+// True when the code is the user's live one; a code is good once.
+bool SandboxService::takeTwoFactorChallenge(const User &user, const QJsonValue &code)
+{
+    if (!code.isString() || code.toString().trimmed().isEmpty())
+        return false;
+    const bool valid = store_.scalar(QStringLiteral("SELECT user_id FROM tfa_challenges WHERE user_id = ? AND code_hash = ?"
+                                                    " AND expires_at > ?"),
+                                     {user.id, SandboxStore::sha256(code.toString().trimmed()), SandboxStore::now()})
+                           .isValid();
+    if (valid)
+        store_.exec(QStringLiteral("DELETE FROM tfa_challenges WHERE user_id = ?"), {user.id});
+    return valid;
+}
+
+SandboxReply SandboxService::updateProfile(const Caller &caller, const QJsonObject &body)
+{
+    static const QRegularExpression phoneForm(QRegularExpression::anchoredPattern(QStringLiteral("\\+243[0-9]{9}")));
+    User user = caller.user;
+    if (body.contains(QLatin1String("phone"))) {
+        const QString phone = body.value(QLatin1String("phone")).toString().remove(u' ');
+        if (!phoneForm.match(phone).hasMatch())
+            return SandboxReply::refusal(400, QStringLiteral("Numéro de téléphone invalide."), QStringLiteral("invalid_phone"));
+        if (phone != user.phone
+            && store_.scalar(QStringLiteral("SELECT id FROM users WHERE phone = ?"), {phone}).isValid())
+            return SandboxReply::refusal(409, QStringLiteral("Ce numéro est déjà utilisé."), QStringLiteral("phone_taken"));
+        user.phone = phone;
+    }
+    for (const auto &[member, field] : {std::pair{QLatin1String("first_name"), &User::firstName},
+                                        std::pair{QLatin1String("last_name"), &User::lastName}}) {
+        if (!body.contains(member))
+            continue;
+        const QString name = body.value(member).toString().trimmed();
+        if (name.isEmpty() || name.size() > 80)
+            return SandboxReply::refusal(400, QStringLiteral("Nom invalide."), QStringLiteral("invalid_name"));
+        user.*field = name;
+    }
+    store_.exec(QStringLiteral("UPDATE users SET phone = ?, first_name = ?, last_name = ? WHERE id = ?"),
+                {user.phone, user.firstName, user.lastName, user.id});
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("message"), QStringLiteral("Profil mis à jour.")},
+                             {QStringLiteral("profile"), profileJson(user)}});
+}
+
+SandboxReply SandboxService::changePassword(const Caller &caller, const QJsonObject &body)
+{
+    if (!passwordMatches(caller.user, body.value(QLatin1String("old_password"))))
+        return SandboxReply::refusal(400, QStringLiteral("Mot de passe actuel incorrect."), QStringLiteral("invalid_password"));
+    const QJsonValue fresh = body.value(QLatin1String("new_password"));
+    if (!fresh.isString() || fresh.toString().size() < 8 || fresh.toString().size() > 128)
+        return SandboxReply::refusal(400, QStringLiteral("Le nouveau mot de passe doit contenir de 8 à 128 caractères."),
+                                     QStringLiteral("weak_password"));
+    const QByteArray salt = SandboxStore::newSalt();
+    SandboxTransaction transaction(store_);
+    store_.exec(QStringLiteral("UPDATE users SET password_salt = ?, password_hash = ? WHERE id = ?"),
+                {salt, SandboxStore::hashSecret(fresh.toString(), salt), caller.user.id});
+    // Every other signed-in session of the user ends with the old password.
+    store_.exec(QStringLiteral("UPDATE sessions SET revoked = 1 WHERE user_id = ? AND family <> ?"), {caller.user.id, caller.family});
+    transaction.commit();
+    return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("message"), QStringLiteral("Mot de passe modifié.")}});
+}
+
+SandboxReply SandboxService::enableTwoFactor(const Caller &caller, const QJsonObject &body)
+{
+    if (body.value(QLatin1String("enabled")) != QJsonValue(true))
+        return SandboxReply::refusal(400, QStringLiteral("Requête invalide."), QStringLiteral("invalid_request"));
+    if (!passwordMatches(caller.user, body.value(QLatin1String("current_password"))))
+        return SandboxReply::refusal(400, QStringLiteral("Mot de passe actuel incorrect."), QStringLiteral("invalid_password"));
+    store_.exec(QStringLiteral("UPDATE users SET tfa_enabled = 1 WHERE id = ?"), {caller.user.id});
+    return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("tfa_enabled"), true},
+                             {QStringLiteral("message"), QStringLiteral("Double authentification activée.")}});
+}
+
+SandboxReply SandboxService::sendTwoFactorCode(const Caller &caller)
+{
+    newTwoFactorChallenge(caller.user);
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("message"),
+                              QStringLiteral("Un code de vérification a été envoyé. Dans le bac à sable, il s’affiche dans la "
+                                             "console du service.")},
+                             {QStringLiteral("channel"), QStringLiteral("email")},
+                             {QStringLiteral("expires_in_seconds"), 300}});
+}
+
+SandboxReply SandboxService::disableTwoFactor(const Caller &caller, const QJsonObject &body)
+{
+    if (!passwordMatches(caller.user, body.value(QLatin1String("current_password"))))
+        return SandboxReply::refusal(400, QStringLiteral("Mot de passe actuel incorrect."), QStringLiteral("invalid_password"));
+    if (!takeTwoFactorChallenge(caller.user, body.value(QLatin1String("current_tfa_code"))))
+        return SandboxReply::refusal(400, QStringLiteral("Code de vérification incorrect ou expiré."), QStringLiteral("tfa_code_invalid"));
+    SandboxTransaction transaction(store_);
+    store_.exec(QStringLiteral("UPDATE users SET tfa_enabled = 0 WHERE id = ?"), {caller.user.id});
+    store_.exec(QStringLiteral("DELETE FROM trusted_devices WHERE user_id = ?"), {caller.user.id});
+    transaction.commit();
+    return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("tfa_enabled"), false},
+                             {QStringLiteral("message"), QStringLiteral("Double authentification désactivée.")}});
 }

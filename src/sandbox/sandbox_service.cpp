@@ -44,6 +44,9 @@ QString SandboxService::unavailableText()
 SandboxReply SandboxService::handle(const SandboxRequest &request)
 {
     try {
+        // Uploads (photos, proofs, documents) go to the real service only.
+        if (request.header("Content-Type").startsWith("multipart/"))
+            return SandboxReply::refusal(501, unavailableText(), QStringLiteral("sandbox_unavailable"));
         QJsonObject body;
         if (request.method != "GET" && !request.body.trimmed().isEmpty()) {
             QJsonParseError error;

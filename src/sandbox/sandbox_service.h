@@ -92,6 +92,14 @@ private:
     SandboxReply sessions(const Caller &caller);
     SandboxReply revokeSession(const Caller &caller, const QJsonObject &body);
     QJsonObject profileJson(const User &user);
+    SandboxReply updateProfile(const Caller &caller, const QJsonObject &body);
+    SandboxReply changePassword(const Caller &caller, const QJsonObject &body);
+    SandboxReply enableTwoFactor(const Caller &caller, const QJsonObject &body);
+    SandboxReply sendTwoFactorCode(const Caller &caller);
+    SandboxReply disableTwoFactor(const Caller &caller, const QJsonObject &body);
+    bool passwordMatches(const User &user, const QJsonValue &password);
+    QString newTwoFactorChallenge(const User &user);
+    bool takeTwoFactorChallenge(const User &user, const QJsonValue &code);
 
     // Money accounts and wallet reads.
     QJsonObject accountRow(const User &user);

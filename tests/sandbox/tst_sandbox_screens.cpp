@@ -13,6 +13,7 @@
 
 #include "app_entry.h"
 #include "auth/pin_dialog_state.h"
+#include "security/account_security_screen_state.h"
 #include "engine/engine_interface.h"
 #include "platform/keychain_secure_store.h"
 #include "platform/platform_plugins.h"
@@ -344,6 +345,21 @@ private Q_SLOTS:
         QCOMPARE(unitsOf(receiver.exactBalance(QStringLiteral("USD"))) - before, qint64(10 * 10000));
         QTest::qWait(1500);
         QCOMPARE(unitsOf(receiver.exactBalance(QStringLiteral("USD"))) - before, qint64(10 * 10000));
+        QVERIFY2(qmlWarnings().isEmpty(), qPrintable(qmlWarnings().join(u'\n')));
+    }
+
+    // The security page reads the second factor's status from the sandbox
+    // as from the real service.
+    void theSecurityPageReadsItsStatus()
+    {
+        router()->go(QStringLiteral("/settings/security"));
+        AccountSecurityScreenState *security = nullptr;
+        QVERIFY2(QTest::qWaitFor([&] { return (security = shown<AccountSecurityScreenState>()) != nullptr; }, 15000),
+                 qPrintable(location()));
+        QVERIFY(QTest::qWaitFor([&] { return !security->loadingSecurity(); }, 15000));
+        QVERIFY2(security->securityError().isEmpty(), qPrintable(security->securityError()));
+        QVERIFY(!security->twoFactorOn());
+        screenshot(QStringLiteral("security"));
         QVERIFY2(qmlWarnings().isEmpty(), qPrintable(qmlWarnings().join(u'\n')));
     }
 };

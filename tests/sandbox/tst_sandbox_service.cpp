@@ -4,6 +4,7 @@
 // survives a restart and --reset starts over.
 
 #include "sandbox/sandbox_process.h"
+#include "sandbox_service.h"
 #include "sandbox_store.h"
 
 #include <QJsonArray>
@@ -402,6 +403,82 @@ private Q_SLOTS:
                                             bearer(t));
         QCOMPARE(stale.status, 409);
         QCOMPARE(stale.json().value(QLatin1String("error_code")).toString(), QStringLiteral("money_context_stale"));
+    }
+
+    // The account security pages' calls: the second factor on and off with
+    // the password and a console code, the phone, the password.
+    void accountSecurityChanges()
+    {
+        const SandboxDemoUser &root = demoUser(7);
+        const QString other = login(root.email).value(QLatin1String("refresh_token")).toString();
+        const QString t = token(root.email);
+        const auto status = [&] {
+            return sandbox_.request("GET", QStringLiteral("/auth/2fa/status"), {}, bearer(t)).json();
+        };
+        QCOMPARE(status().value(QLatin1String("tfa_enforced")), QJsonValue(false));
+        QCOMPARE(status().value(QLatin1String("tfa_enabled")), QJsonValue(false));
+
+        const auto toggle = [&](const QString &password) {
+            return sandbox_.request("POST", QStringLiteral("/auth/2fa/toggle"),
+                                    json({{QStringLiteral("enabled"), true}, {QStringLiteral("current_password"), password}}),
+                                    bearer(t));
+        };
+        QCOMPARE(toggle(QStringLiteral("mauvais")).status, 400);
+        QCOMPARE(status().value(QLatin1String("tfa_enabled")), QJsonValue(false));
+        QCOMPARE(toggle(SandboxStore::demoPassword).json().value(QLatin1String("success")), QJsonValue(true));
+        QCOMPARE(status().value(QLatin1String("tfa_enabled")), QJsonValue(true));
+
+        const qsizetype before = sandbox_.lines().size();
+        QCOMPARE(sandbox_.request("POST", QStringLiteral("/auth/2fa/send-code"), R"({"channel":"email"})", bearer(t)).status, 200);
+        QTRY_VERIFY(sandbox_.lines().size() > before && sandbox_.lines().last().contains(root.email));
+        const QString code = sandbox_.lines().last().section(u' ', -1);
+        const auto disable = [&](const QString &tfaCode) {
+            return sandbox_.request("POST", QStringLiteral("/auth/2fa/disable"),
+                                    json({{QStringLiteral("current_password"), SandboxStore::demoPassword},
+                                          {QStringLiteral("current_tfa_code"), tfaCode}}),
+                                    bearer(t));
+        };
+        QCOMPARE(disable(code == QStringLiteral("000000") ? QStringLiteral("111111") : QStringLiteral("000000")).status, 400);
+        QCOMPARE(disable(code).status, 200);
+        QCOMPARE(disable(code).status, 400); // a code is good once
+        QCOMPARE(status().value(QLatin1String("tfa_enabled")), QJsonValue(false));
+
+        const auto phone = [&](const QString &number) {
+            return sandbox_.request("POST", QStringLiteral("/auth/update-profile"), json({{QStringLiteral("phone"), number}}),
+                                    bearer(t));
+        };
+        QCOMPARE(phone(QStringLiteral("+33612345678")).status, 400);
+        QCOMPARE(phone(demoUser(1).phone).status, 409);
+        const auto changed = phone(QStringLiteral("+243 81 999 0007"));
+        QCOMPARE(changed.status, 200);
+        QCOMPARE(changed.json().value(QLatin1String("profile")).toObject().value(QLatin1String("phone")).toString(),
+                 QStringLiteral("+243819990007"));
+        QCOMPARE(phone(root.phone).status, 200);
+
+        const auto password = [&](const QString &old, const QString &fresh) {
+            return sandbox_.request("POST", QStringLiteral("/auth/change-password"),
+                                    json({{QStringLiteral("old_password"), old}, {QStringLiteral("new_password"), fresh}}),
+                                    bearer(t));
+        };
+        QCOMPARE(password(QStringLiteral("mauvais"), QStringLiteral("Nouveau2026!")).status, 400);
+        QCOMPARE(password(SandboxStore::demoPassword, QStringLiteral("court")).status, 400);
+        QCOMPARE(password(SandboxStore::demoPassword, QStringLiteral("Nouveau2026!")).status, 200);
+        // The other signed-in session ended with the old password; this one goes on.
+        QCOMPARE(sandbox_.request("POST", QStringLiteral("/auth/refresh"), json({{QStringLiteral("refresh_token"), other}})).status,
+                 401);
+        QCOMPARE(sandbox_.request("GET", QStringLiteral("/auth/profile"), {}, bearer(t)).status, 200);
+        QVERIFY(login(root.email).value(QLatin1String("token")).toString().isEmpty());
+        QCOMPARE(password(QStringLiteral("Nouveau2026!"), SandboxStore::demoPassword).status, 200);
+        QVERIFY(!token(root.email).isEmpty());
+    }
+
+    void uploadsAreRefusedPlainly()
+    {
+        const auto answer = sandbox_.request("POST", QStringLiteral("/auth/update-profile"), "--x\r\n\r\n--x--\r\n",
+                                             {{"Authorization", "Bearer " + token(demoUser(0).email).toUtf8()},
+                                              {"Content-Type", "multipart/form-data; boundary=x"}});
+        QCOMPARE(answer.status, 501);
+        QCOMPARE(answer.json().value(QLatin1String("error")).toString(), SandboxService::unavailableText());
     }
 
     void stateSurvivesARestartAndResetStartsOver()

@@ -882,7 +882,7 @@ QCoro::Task<std::optional<OrderedJson>> WalletProvider::merchantPaymentCheckout(
     co_return co_await std::move(running);
 }
 
-QCoro::Task<bool> WalletProvider::payMerchantPayment(QString paymentCode, QString pin)
+QCoro::Task<bool> WalletProvider::payMerchantPayment(QString paymentCode, QString pin, QString idempotencyKey)
 {
     if (!disposed_) {
         lastIntentKey_.reset();
@@ -892,8 +892,8 @@ QCoro::Task<bool> WalletProvider::payMerchantPayment(QString paymentCode, QStrin
         lastOperationException_.reset();
         kycException_.reset();
     }
-    const std::function<QCoro::Task<OrderedJson>()> request = [this, paymentCode, pin] {
-        return service_->payMerchantPayment(paymentCode, pin);
+    const std::function<QCoro::Task<OrderedJson>()> request = [this, paymentCode, pin, idempotencyKey] {
+        return service_->payMerchantPayment(paymentCode, pin, idempotencyKey);
     };
     QCoro::Task<std::optional<OrderedJson>> running = directRequest(request, false, true);
     const std::optional<OrderedJson> answer = co_await std::move(running);

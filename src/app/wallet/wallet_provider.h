@@ -113,7 +113,9 @@ public:
                                                           QString amount);
     QCoro::Task<std::optional<OrderedJson>> accountMigrationQuote(QString currency, QString targetTierCode);
     QCoro::Task<std::optional<OrderedJson>> merchantPaymentCheckout(QString paymentCode);
-    QCoro::Task<bool> payMerchantPayment(QString paymentCode, QString pin);
+    // The caller keeps the key while the payment's outcome is open, so a
+    // retry is the same payment.
+    QCoro::Task<bool> payMerchantPayment(QString paymentCode, QString pin, QString idempotencyKey);
     QCoro::Task<std::optional<OrderedJson>> cancelTransfer(std::optional<QString> operationId, QString pin,
                                                            std::optional<QString> reference);
     QCoro::Task<std::optional<OrderedJson>> createTransferDispute(std::optional<QString> operationId,
