@@ -12,39 +12,58 @@
 namespace zorvane::testing {
 using TestEntry = int (*)(int, char **);
 
-static std::map<std::string, TestEntry> &entries()
+// Generated per executable: {test name, source file name}, then {nullptr, nullptr}.
+extern const char *const testSources[][2];
+
+namespace {
+
+std::map<std::string, TestEntry> &entries()
 {
     static std::map<std::string, TestEntry> registered;
     return registered;
 }
 
-bool registerTestEntry(const char *name, TestEntry entry)
+std::string fileName(const char *path)
 {
-    const bool added = entries().emplace(name, entry).second;
-    if (!added) {
-        std::fprintf(stderr, "test %s is registered twice\n", name);
+    const char *slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+} // namespace
+
+bool registerTestEntry(const char *sourceFile, TestEntry entry)
+{
+    if (!entries().emplace(fileName(sourceFile), entry).second) {
+        std::fprintf(stderr, "two test entries in files named %s\n", sourceFile);
         std::abort();
     }
     return true;
 }
+
 } // namespace zorvane::testing
 
 int main(int argc, char **argv)
 {
-    const auto &entries = zorvane::testing::entries();
+    using namespace zorvane::testing;
     const bool list = argc < 2 || std::strcmp(argv[1], "-l") == 0 || std::strcmp(argv[1], "--list") == 0;
     if (list) {
         std::printf("usage: %s <test class> [QTest arguments]\ntest classes:\n", argc > 0 ? argv[0] : "tests");
-        for (const auto &[name, entry] : entries)
-            std::printf("  %s\n", name.c_str());
+        for (int i = 0; testSources[i][0]; ++i)
+            std::printf("  %s\n", testSources[i][0]);
         return argc < 2 ? 2 : 0;
     }
-    const auto found = entries.find(argv[1]);
-    if (found == entries.end()) {
-        std::fprintf(stderr, "no test class %s here (-l lists them)\n", argv[1]);
-        return 2;
+    for (int i = 0; testSources[i][0]; ++i) {
+        if (std::strcmp(testSources[i][0], argv[1]) != 0)
+            continue;
+        const auto found = entries().find(testSources[i][1]);
+        if (found == entries().end()) {
+            std::fprintf(stderr, "test class %s: no entry from %s\n", argv[1], testSources[i][1]);
+            return 2;
+        }
+        // The class's own main() sees the program name and the QTest arguments.
+        argv[1] = argv[0];
+        return found->second(argc - 1, argv + 1);
     }
-    // The class's own main() sees the program name and the QTest arguments.
-    argv[1] = argv[0];
-    return found->second(argc - 1, argv + 1);
+    std::fprintf(stderr, "no test class %s here (-l lists them)\n", argv[1]);
+    return 2;
 }
