@@ -215,6 +215,11 @@ function(zorvane_add_test name)
     if(NOT ZORVANE_PRECOMPILED_HEADERS)
       target_compile_options(${name} PRIVATE -include "${CMAKE_SOURCE_DIR}/tests/support/test_entry.h")
     endif()
+    # Its moc file is empty (the test includes its own .moc; fixture
+    # headers are moc'ed once for the folder): loading the header would be
+    # the whole cost of compiling it.
+    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
+      TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 
     set_property(GLOBAL PROPERTY ZORVANE_TEST_GROUP_OF_${name} ${group})
     set_property(DIRECTORY APPEND PROPERTY ZORVANE_GROUP_TESTS ${name})
