@@ -85,7 +85,7 @@ int main(int argc, char **argv)
                       "        transaction: modelData\n"
                       "    }\n"
                       "}\n",
-                      QUrl(QStringLiteral("bench:/history.qml")));
+                      QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/history.qml")));
     auto *list = qobject_cast<QQuickItem *>(component.create());
     if (!list) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));

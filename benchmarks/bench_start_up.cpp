@@ -77,7 +77,7 @@ void stop(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
-// Waits for the first top-level window mapped on the display after `since`.
+// Waits for the first top-level window mapped on the display.
 bool waitForMap(Display *display, pid_t pid, double timeoutSeconds)
 {
     const auto deadline = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
@@ -101,33 +101,37 @@ bool waitForMap(Display *display, pid_t pid, double timeoutSeconds)
     return false;
 }
 
-Display *openDisplay()
+// One connection for the whole run: an X server resets when its last
+// client leaves, and refuses connections meanwhile.
+Display *display()
 {
-    Display *display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "no X display (run under xvfb-run)\n");
-        std::exit(2);
-    }
-    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-    XSync(display, True);
-    return display;
+    static Display *const connection = [] {
+        Display *opened = XOpenDisplay(nullptr);
+        if (!opened) {
+            std::fprintf(stderr, "no X display (run under xvfb-run)\n");
+            std::exit(2);
+        }
+        XSelectInput(opened, DefaultRootWindow(opened), SubstructureNotifyMask);
+        return opened;
+    }();
+    XSync(connection, True); // drops the events of earlier runs
+    return connection;
 }
 
 Run measure(const std::vector<std::string> &command, double idleSeconds, double timeoutSeconds)
 {
-    Display *display = openDisplay();
     Run run;
+    Display *x = display();
     const auto started = Clock::now();
     const pid_t pid = start(command);
     if (pid > 0) {
-        if (waitForMap(display, pid, timeoutSeconds)) {
+        if (waitForMap(x, pid, timeoutSeconds)) {
             run.mappedSeconds = std::chrono::duration<double>(Clock::now() - started).count();
             usleep(static_cast<useconds_t>(idleSeconds * 1e6));
             run.rssKb = residentKb(pid);
         }
         stop(pid);
     }
-    XCloseDisplay(display);
     return run;
 }
 
@@ -138,10 +142,8 @@ std::optional<double> instructions(const std::vector<std::string> &command, cons
     std::remove(out.c_str());
     std::vector<std::string> wrapped{"valgrind", "--tool=callgrind", "--quiet", "--callgrind-out-file=" + out};
     wrapped.insert(wrapped.end(), command.begin(), command.end());
-    Display *display = openDisplay();
     const pid_t pid = start(wrapped);
-    bool mapped = pid > 0 && waitForMap(display, pid, 600);
-    XCloseDisplay(display);
+    const bool mapped = pid > 0 && waitForMap(display(), pid, 600);
     if (pid > 0) {
         // callgrind writes its counts when the program ends, also on SIGTERM.
         kill(pid, SIGTERM);

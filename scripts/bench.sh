@@ -27,7 +27,7 @@ echo "== start-up"
 callgrind=()
 [[ "${BENCH_CALLGRIND:-0}" == 1 ]] && callgrind=(--callgrind)
 dbus-run-session -- "$root/scripts/with-keyring.sh" \
-  xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+  xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
   "$bench/bench_start_up" --program "$build/bin/zorvane" --bare "$bench/bench_bare_window" \
     --runs "${BENCH_RUNS:-5}" --idle "${BENCH_IDLE:-5}" "${callgrind[@]}"
 
