@@ -2,6 +2,17 @@ include_guard(GLOBAL)
 
 # Shared build helpers.
 
+# Automoc under Ninja reruns only when a file it depended on last time
+# changes (the headers it read and the folder's CMake input files), so a
+# header added to a globbed folder would never be mocced. The target's list
+# of sources, rewritten only when it changes, becomes such an input.
+function(zorvane_automoc_sees_new_files target)
+  list(JOIN ARGN "\n" source_list)
+  set(source_list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+  file(CONFIGURE OUTPUT "${source_list_file}" CONTENT "${source_list}\n")
+  configure_file("${source_list_file}" "${source_list_file}.seen" COPYONLY)
+endfunction()
+
 # A part of the wallet client library: every source in src/client/<name>/
 # becomes the static library wallet_client_<name>. wallet_client gathers them.
 function(zorvane_client_part name)
@@ -17,6 +28,7 @@ function(zorvane_client_part name)
   endif()
   add_library(wallet_client_${name} STATIC ${sources})
   zorvane_use_precompiled_header(wallet_client_${name} CORE)
+  zorvane_automoc_sees_new_files(wallet_client_${name} ${sources})
   target_include_directories(wallet_client_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(wallet_client_${name} PUBLIC
     Qt6::Core Qt6::Network QCoro6::Core QCoro6::Network zorvane_platform ${ARG_DEPENDS})
@@ -56,6 +68,7 @@ function(zorvane_app_module folder uri)
     RESOURCES ${ARG_RESOURCES}
 )
   zorvane_use_precompiled_header(${target} GUI)
+  zorvane_automoc_sees_new_files(${target} ${cpp})
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/src/app")
   target_link_libraries(${target} PUBLIC
     Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2

@@ -29,6 +29,10 @@ Page {
     property Component avatarMenu: null
     // The page is the router's current one.
     property bool current: true
+    // True on a page that its screen opened above itself: back emits
+    // backRequested() instead of navigating.
+    property bool handlesBack: false
+    signal backRequested()
     default property alias body: bodyHolder.data
 
     readonly property var auth: WalletApp.auth
@@ -65,8 +69,18 @@ Page {
                 spacing: 0
                 Layout.fillWidth: true
                 HeaderBackButton {
-                    visible: WidgetNavigator.canPop
+                    visible: WidgetNavigator.canPop && !root.handlesBack
                     Layout.rightMargin: 4
+                }
+                ToolButton {
+                    objectName: "root-scaffold-back"
+                    visible: root.handlesBack
+                    Layout.rightMargin: 4
+                    contentItem: ZorvaneIcon { name: "arrow_back"; color: ZorvaneTheme.palette.textPrimary }
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Retour"
+                    Accessible.name: "Retour"
+                    onClicked: root.backRequested()
                 }
                 ColumnLayout {
                     spacing: 3

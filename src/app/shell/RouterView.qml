@@ -11,6 +11,12 @@ Item {
     id: root
     property AppRouter router: null
 
+    // The account-hold strip a module gave the shell, above every page.
+    Component {
+        id: holdBanner
+        Loader { source: ShellSlots.holdBanner }
+    }
+
     // A modal popup over the pages makes none of them the current route.
     ModalPopupStack {
         id: modals
@@ -46,6 +52,7 @@ Item {
                     id: shell
                     readonly property AuthProvider auth: WalletApp.auth
                     readonly property AdminPermissionsProvider permissions: WalletApp.adminPermissions
+                    accountHoldBanner: ShellSlots.holdBanner.toString().length > 0 ? holdBanner : null
                     shellState.currentPath: root.router ? root.router.location : ""
                     shellState.signedIn: auth ? auth.isAuthenticated : false
                     shellState.locked: auth ? auth.isLocked : false

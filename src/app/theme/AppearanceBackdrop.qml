@@ -10,12 +10,15 @@ Item {
     id: root
     objectName: "appearance-backdrop"
     property bool ambient: true
+    // The theme it paints: the application's, or the subtree theme of a
+    // preview.
+    property ZorvaneThemeView theme: ZorvaneTheme
     default property alias content: page.data
 
-    readonly property string graphic: ZorvaneTheme.backgroundGraphic
-    readonly property bool glass: ZorvaneTheme.glass
+    readonly property string graphic: root.theme.backgroundGraphic
+    readonly property bool glass: root.theme.glass
     readonly property bool painted: AppearanceBackdropShapes.paints(graphic, glass)
-    readonly property var ambientStops: ZorvaneTheme.ambientGradient.stops
+    readonly property var ambientStops: root.theme.ambientGradient.stops
 
     Shape {
         id: ambientLayer
@@ -26,10 +29,10 @@ Item {
             strokeWidth: -1
             strokeColor: "transparent"
             fillGradient: LinearGradient {
-                x1: ZorvaneTheme.ambientGradient.start.x * ambientLayer.width
-                y1: ZorvaneTheme.ambientGradient.start.y * ambientLayer.height
-                x2: ZorvaneTheme.ambientGradient.end.x * ambientLayer.width
-                y2: ZorvaneTheme.ambientGradient.end.y * ambientLayer.height
+                x1: root.theme.ambientGradient.start.x * ambientLayer.width
+                y1: root.theme.ambientGradient.start.y * ambientLayer.height
+                x2: root.theme.ambientGradient.end.x * ambientLayer.width
+                y2: root.theme.ambientGradient.end.y * ambientLayer.height
                 GradientStop { position: root.ambientStops[0].position; color: root.ambientStops[0].color }
                 GradientStop { position: root.ambientStops[1].position; color: root.ambientStops[1].color }
                 GradientStop { position: root.ambientStops[2].position; color: root.ambientStops[2].color }
@@ -52,12 +55,12 @@ Item {
         sourceComponent: Item {
             id: canvas
             clip: true
-            readonly property bool dark: ZorvaneTheme.dark
+            readonly property bool dark: root.theme.dark
             readonly property point glowCentre: AppearanceBackdropShapes.glowCentre(width, height)
             readonly property real glowRadius: AppearanceBackdropShapes.glowRadius(width, height)
-            readonly property var glowColors: AppearanceBackdropShapes.glowColors(ZorvaneTheme.palette.primary, ZorvaneTheme.palette.accent, dark)
+            readonly property var glowColors: AppearanceBackdropShapes.glowColors(root.theme.palette.primary, root.theme.palette.accent, dark)
             readonly property bool filled: AppearanceBackdropShapes.filled(root.graphic)
-            readonly property color lineColor: AppearanceBackdropShapes.lineColor(ZorvaneTheme.palette.accent, dark)
+            readonly property color lineColor: AppearanceBackdropShapes.lineColor(root.theme.palette.accent, dark)
 
             Shape {
                 objectName: "appearance-backdrop-glow"

@@ -7,8 +7,25 @@
 #include <QJSEngine>
 #include <QQmlEngine>
 
-ZorvaneTheme::ZorvaneTheme(ThemeProvider *provider, QObject *parent)
+ZorvaneThemeView::ZorvaneThemeView(QObject *parent)
     : QObject(parent)
+{
+}
+
+ZorvaneThemeView::~ZorvaneThemeView() = default;
+
+void ZorvaneThemeView::show(std::shared_ptr<const AppTheme> theme)
+{
+    if (theme == shown_)
+        return;
+    shown_ = std::move(theme);
+    paletteValues_ = ZorvanePaletteColors::from(ZorvanePalette::of(shown_.get()));
+    textValues_ = ZorvaneTextStyles::from(*shown_);
+    Q_EMIT themeChanged();
+}
+
+ZorvaneTheme::ZorvaneTheme(ThemeProvider *provider, QObject *parent)
+    : ZorvaneThemeView(parent)
     , provider_(provider)
 {
     if (provider)
@@ -54,13 +71,7 @@ void ZorvaneTheme::rebuild()
 
 void ZorvaneTheme::refreshValues()
 {
-    const auto next = current();
-    if (next == shown_)
-        return;
-    shown_ = next;
-    paletteValues_ = ZorvanePaletteColors::from(ZorvanePalette::of(shown_.get()));
-    textValues_ = ZorvaneTextStyles::from(*shown_);
-    Q_EMIT themeChanged();
+    show(current());
 }
 
 std::shared_ptr<const AppTheme> ZorvaneTheme::current() const
@@ -69,52 +80,52 @@ std::shared_ptr<const AppTheme> ZorvaneTheme::current() const
     return light ? light_ : dark_;
 }
 
-bool ZorvaneTheme::isDark() const
+bool ZorvaneThemeView::isDark() const
 {
     return shown_->brightness() == ThemeBrightness::Dark;
 }
 
-QColor ZorvaneTheme::accent() const
+QColor ZorvaneThemeView::accent() const
 {
     return QColor::fromRgba(shown_->colorScheme().secondary);
 }
 
-QColor ZorvaneTheme::primary() const
+QColor ZorvaneThemeView::primary() const
 {
     return QColor::fromRgba(shown_->colorScheme().primary);
 }
 
-QColor ZorvaneTheme::background() const
+QColor ZorvaneThemeView::background() const
 {
     return QColor::fromRgba(shown_->scaffoldBackground());
 }
 
-QColor ZorvaneTheme::foreground() const
+QColor ZorvaneThemeView::foreground() const
 {
     return QColor::fromRgba(shown_->colorScheme().onSurface);
 }
 
-QString ZorvaneTheme::fontFamily() const
+QString ZorvaneThemeView::fontFamily() const
 {
     return shown_->fontFamily();
 }
 
-bool ZorvaneTheme::isWorkspace() const
+bool ZorvaneThemeView::isWorkspace() const
 {
     return AppAudienceTheme::isWorkspace(shown_.get());
 }
 
-bool ZorvaneTheme::glass() const
+bool ZorvaneThemeView::glass() const
 {
     return appearanceOf(shown_.get()).glass();
 }
 
-QString ZorvaneTheme::backgroundGraphic() const
+QString ZorvaneThemeView::backgroundGraphic() const
 {
     return AppearanceWords::wireWord(appearanceOf(shown_.get()).effectiveBackground());
 }
 
-QVariantMap ZorvaneTheme::ambientGradient() const
+QVariantMap ZorvaneThemeView::ambientGradient() const
 {
     const ZorvaneGradient gradient = ZorvaneThemeGradients(ZorvanePalette::of(shown_.get())).ambientBackground();
     QVariantList stops;
@@ -125,24 +136,24 @@ QVariantMap ZorvaneTheme::ambientGradient() const
                        {QStringLiteral("stops"), stops}};
 }
 
-QStringList ZorvaneTheme::roleNames() const
+QStringList ZorvaneThemeView::roleNames() const
 {
     return ZorvanePalette::roleNames() + ZorvanePalette::shadeNames();
 }
 
-QStringList ZorvaneTheme::textStyleNames() const
+QStringList ZorvaneThemeView::textStyleNames() const
 {
     return ZorvaneText::names();
 }
 
-QColor ZorvaneTheme::color(const QString &role) const
+QColor ZorvaneThemeView::color(const QString &role) const
 {
     if (!roleNames().contains(role))
         return QColor(Qt::transparent);
     return QColor::fromRgba(ZorvanePalette::of(shown_.get()).color(role));
 }
 
-ZorvaneTextStyleValue ZorvaneTheme::textStyle(const QString &name) const
+ZorvaneTextStyleValue ZorvaneThemeView::textStyle(const QString &name) const
 {
     return ZorvaneTextStyles::style(name, *shown_);
 }
@@ -164,7 +175,7 @@ QVariantList shadowValues(const QList<ZorvaneShadow> &shadows)
 
 } // namespace
 
-QVariantList ZorvaneTheme::shadow(const QString &recipe) const
+QVariantList ZorvaneThemeView::shadow(const QString &recipe) const
 {
     const AppTheme *theme = shown_.get();
     if (recipe == u"subtle")
@@ -178,7 +189,59 @@ QVariantList ZorvaneTheme::shadow(const QString &recipe) const
     return {};
 }
 
-QVariantList ZorvaneTheme::glow(const QColor &color, qreal opacity) const
+QVariantList ZorvaneThemeView::glow(const QColor &color, qreal opacity) const
 {
     return shadowValues(ZorvaneShadows::glow(color.rgba(), opacity, shown_.get()));
+}
+
+ZorvaneSubtreeTheme::ZorvaneSubtreeTheme(QObject *parent)
+    : ZorvaneThemeView(parent)
+{
+    rebuild();
+}
+
+ZorvaneSubtreeTheme::~ZorvaneSubtreeTheme() = default;
+
+void ZorvaneSubtreeTheme::setDarkMode(bool dark)
+{
+    if (dark_ == dark)
+        return;
+    dark_ = dark;
+    rebuild();
+}
+
+void ZorvaneSubtreeTheme::setAudienceFontId(const QString &fontId)
+{
+    if (fontId_ == fontId)
+        return;
+    fontId_ = fontId;
+    rebuild();
+}
+
+void ZorvaneSubtreeTheme::setAudienceKey(const QString &key)
+{
+    AppAudience audience = AppAudience::PublicSpace;
+    if (key == AppAudiences::key(AppAudience::Admin))
+        audience = AppAudience::Admin;
+    else if (key == AppAudiences::key(AppAudience::Root))
+        audience = AppAudience::Root;
+    if (audience_ == audience)
+        return;
+    audience_ = audience;
+    rebuild();
+}
+
+void ZorvaneSubtreeTheme::setAppearance(const AppearanceValue &appearance)
+{
+    if (appearance_ == appearance.record())
+        return;
+    appearance_ = appearance.record();
+    rebuild();
+}
+
+void ZorvaneSubtreeTheme::rebuild()
+{
+    show(AppConstants::themeFor(dark_ ? ThemeBrightness::Dark : ThemeBrightness::Light, fontId_, appearance_,
+                                audience_));
+    Q_EMIT inputsChanged();
 }

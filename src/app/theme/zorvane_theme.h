@@ -7,6 +7,7 @@
 
 #include "theme/app_appearance.h"
 #include "theme/app_audience.h"
+#include "theme/appearance_value.h"
 #include "theme/zorvane_theme_values.h"
 
 #include <QColor>
@@ -24,11 +25,16 @@ class QJSEngine;
 class QQmlEngine;
 class ThemeProvider;
 
-class ZorvaneTheme : public QObject
+// What every theme object gives QML, read from the one theme it shows: the
+// global ZorvaneTheme below, or a ZorvaneSubtreeTheme that a part of a page
+// (an appearance preview) draws under instead of the global one. QML items
+// that may sit in such a subtree take the theme to read as a property that
+// defaults to ZorvaneTheme.
+class ZorvaneThemeView : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_SINGLETON
+    QML_UNCREATABLE("A theme is the global ZorvaneTheme or a ZorvaneSubtreeTheme.")
     Q_PROPERTY(bool dark READ isDark NOTIFY themeChanged)
     Q_PROPERTY(QColor accent READ accent NOTIFY themeChanged)
     Q_PROPERTY(QColor primary READ primary NOTIFY themeChanged)
@@ -49,20 +55,10 @@ class ZorvaneTheme : public QObject
     Q_PROPERTY(QStringList textStyleNames READ textStyleNames CONSTANT)
 
 public:
-    explicit ZorvaneTheme(ThemeProvider *provider, QObject *parent = nullptr);
-    ~ZorvaneTheme() override;
+    ~ZorvaneThemeView() override;
 
-    // The one instance of a QML engine, following that engine's provider.
-    static ZorvaneTheme *forEngine(QQmlEngine *engine);
-    static ZorvaneTheme *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
-
-    // What the router host knows: the font the presentation names for the
-    // current audience, the effective appearance and the audience.
-    void setThemeInputs(const QString &audienceFontId, const AppAppearance &appearance, AppAudience audience);
-
-    std::shared_ptr<const AppTheme> current() const;
-    std::shared_ptr<const AppTheme> lightTheme() const { return light_; }
-    std::shared_ptr<const AppTheme> darkTheme() const { return dark_; }
+    // The theme shown.
+    const std::shared_ptr<const AppTheme> &shown() const { return shown_; }
 
     bool isDark() const;
     QColor accent() const;
@@ -93,6 +89,40 @@ public:
 Q_SIGNALS:
     void themeChanged();
 
+protected:
+    explicit ZorvaneThemeView(QObject *parent = nullptr);
+    // Shows `theme` (never null); notifies when it is another one.
+    void show(std::shared_ptr<const AppTheme> theme);
+
+private:
+    std::shared_ptr<const AppTheme> shown_;
+    ZorvanePaletteColors paletteValues_;
+    ZorvaneTextStyles textValues_;
+};
+
+// The theme in force for the whole application.
+class ZorvaneTheme : public ZorvaneThemeView
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit ZorvaneTheme(ThemeProvider *provider, QObject *parent = nullptr);
+    ~ZorvaneTheme() override;
+
+    // The one instance of a QML engine, following that engine's provider.
+    static ZorvaneTheme *forEngine(QQmlEngine *engine);
+    static ZorvaneTheme *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+
+    // What the router host knows: the font the presentation names for the
+    // current audience, the effective appearance and the audience.
+    void setThemeInputs(const QString &audienceFontId, const AppAppearance &appearance, AppAudience audience);
+
+    std::shared_ptr<const AppTheme> current() const;
+    std::shared_ptr<const AppTheme> lightTheme() const { return light_; }
+    std::shared_ptr<const AppTheme> darkTheme() const { return dark_; }
+
 private:
     void rebuild();
     void refreshValues();
@@ -103,7 +133,43 @@ private:
     AppAudience audience_ = AppAudience::PublicSpace;
     std::shared_ptr<const AppTheme> light_;
     std::shared_ptr<const AppTheme> dark_;
-    std::shared_ptr<const AppTheme> shown_;
-    ZorvanePaletteColors paletteValues_;
-    ZorvaneTextStyles textValues_;
+};
+
+// A theme of its own for one part of a page: built from its inputs (mode,
+// font, appearance, audience) whatever the application's theme is. The
+// items of that part read their colours from it, and the Material style of
+// the part follows its `dark` value.
+class ZorvaneSubtreeTheme : public ZorvaneThemeView
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool darkMode READ darkMode WRITE setDarkMode NOTIFY inputsChanged)
+    Q_PROPERTY(QString audienceFontId READ audienceFontId WRITE setAudienceFontId NOTIFY inputsChanged)
+    // "public", "admin" or "root"; anything else reads as "public".
+    Q_PROPERTY(QString audience READ audienceKey WRITE setAudienceKey NOTIFY inputsChanged)
+    Q_PROPERTY(AppearanceValue appearance READ appearance WRITE setAppearance NOTIFY inputsChanged)
+
+public:
+    explicit ZorvaneSubtreeTheme(QObject *parent = nullptr);
+    ~ZorvaneSubtreeTheme() override;
+
+    bool darkMode() const { return dark_; }
+    void setDarkMode(bool dark);
+    QString audienceFontId() const { return fontId_; }
+    void setAudienceFontId(const QString &fontId);
+    QString audienceKey() const { return AppAudiences::key(audience_); }
+    void setAudienceKey(const QString &key);
+    AppearanceValue appearance() const { return AppearanceValue(appearance_); }
+    void setAppearance(const AppearanceValue &appearance);
+
+Q_SIGNALS:
+    void inputsChanged();
+
+private:
+    void rebuild();
+
+    bool dark_ = true;
+    QString fontId_ = QStringLiteral("inter");
+    AppAudience audience_ = AppAudience::PublicSpace;
+    AppAppearance appearance_;
 };

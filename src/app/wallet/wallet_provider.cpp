@@ -5,6 +5,7 @@
 #include "client/core/serial_chain.h"
 #include "client/intents/financial_intent_bodies.h"
 #include "client/wallet/wallet_service.h"
+#include "financial_intent_feedback.h"
 #include "financial_intent_provider.h"
 #include "platform/preferences_store.h"
 #include "shell/formatter.h"
@@ -456,6 +457,7 @@ void WalletProvider::reset()
     error_.reset();
     kycException_.reset();
     lastOperationException_.reset();
+    lastOperationAnnounced_ = false;
     desk_->reset();
     // The agency and cash-point choices of the previous account go, after
     // any clean-up still running.
@@ -498,6 +500,7 @@ void WalletProvider::noteOperationFailure(std::exception_ptr failure, const QStr
     } catch (const WalletException &error) {
         error_ = error.message();
         lastOperationException_ = error;
+        lastOperationAnnounced_ = dynamic_cast<const FinancialIntentFeedbackException *>(&error) != nullptr;
         if (keepKyc && error.isKycInsufficient())
             kycException_ = error;
     } catch (const JsonFormatError &error) {
@@ -526,6 +529,7 @@ QCoro::Task<std::optional<OrderedJson>> WalletProvider::runFinancialIntent(Finan
     error_.reset();
     kycException_.reset();
     lastOperationException_.reset();
+    lastOperationAnnounced_ = false;
     Q_EMIT changed();
 
     std::optional<OrderedJson> answer;

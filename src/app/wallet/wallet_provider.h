@@ -149,6 +149,9 @@ public:
     QString errorText() const { return error_.value_or(QString()); }
     const std::optional<WalletException> &kycException() const { return kycException_; }
     const std::optional<WalletException> &lastOperationException() const { return lastOperationException_; }
+    // The last financial intent failed with a notice that the feedback host
+    // has already shown (the screen then shows no text of its own).
+    bool lastOperationAnnounced() const { return lastOperationAnnounced_; }
     const std::optional<QString> &lastIntentKey() const { return lastIntentKey_; }
     QString lastIntentKeyText() const { return lastIntentKey_.value_or(QString()); }
     bool lastIntentConfirmedNotice() const { return lastIntentConfirmedNotice_; }
@@ -231,6 +234,7 @@ private:
     std::optional<QString> error_;
     std::optional<WalletException> kycException_;
     std::optional<WalletException> lastOperationException_;
+    bool lastOperationAnnounced_ = false;
     std::optional<QString> lastIntentKey_;
     bool lastIntentConfirmedNotice_ = false;
     bool lastIntentNoticeShown_ = false;

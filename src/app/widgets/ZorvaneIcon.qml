@@ -32,11 +32,17 @@ Text {
         // Each module's own names go on its line below.
         // history:
         // statements and cards:
+        "picture_as_pdf": "▤", "download": "⤓", "credit_card": "▭",
         // withdrawals:
         // deposits:
+        "payments": "¤", "map": "⚑", "attach_file": "⊕", "receipt": "▤",
         // contacts:
         // protection:
         // appearance:
+        "palette": "◐", "badge": "▢", "visibility": "◉", "date_range": "▦", "calendar_month": "▦",
+        "arrow_upward": "↑", "arrow_downward": "↓", "edit": "✎", "delete_outline": "✕", "description": "▤",
+        "blur_on": "❋", "format_align_left": "⇤", "format_align_center": "↔", "format_align_right": "⇥",
+        "circle": "●", "square": "■", "hexagon": "⬢", "chevron_left": "‹",
         "": "•"
     })
 

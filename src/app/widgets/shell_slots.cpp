@@ -14,6 +14,12 @@ QUrl &bannerUrl()
     return url;
 }
 
+QUrl &holdBannerUrl()
+{
+    static QUrl url;
+    return url;
+}
+
 } // namespace
 
 QUrl ShellSlots::accountSwitcher()
@@ -34,4 +40,14 @@ void ShellSlots::setAccountSwitcher(const QUrl &url)
 void ShellSlots::setContextBanner(const QUrl &url)
 {
     bannerUrl() = url;
+}
+
+QUrl ShellSlots::holdBanner()
+{
+    return holdBannerUrl();
+}
+
+void ShellSlots::setHoldBanner(const QUrl &url)
+{
+    holdBannerUrl() = url;
 }

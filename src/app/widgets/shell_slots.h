@@ -1,7 +1,8 @@
 #pragma once
 
 // The components that other modules give to the shell's empty slots (the
-// header's account switcher, the account banner of focused flows), by the
+// header's account switcher, the account banner of focused flows, the
+// account-hold strip above every page of the navigation shell), by the
 // address of their QML file. A module sets them when its holders are
 // provided, before any page loads; an empty address leaves the slot empty.
 
@@ -16,12 +17,15 @@ class ShellSlots : public QObject
     QML_SINGLETON
     Q_PROPERTY(QUrl accountSwitcher READ accountSwitcher CONSTANT)
     Q_PROPERTY(QUrl contextBanner READ contextBanner CONSTANT)
+    Q_PROPERTY(QUrl holdBanner READ holdBanner CONSTANT)
 
 public:
     using QObject::QObject;
 
     static QUrl accountSwitcher();
     static QUrl contextBanner();
+    static QUrl holdBanner();
     static void setAccountSwitcher(const QUrl &url);
     static void setContextBanner(const QUrl &url);
+    static void setHoldBanner(const QUrl &url);
 };

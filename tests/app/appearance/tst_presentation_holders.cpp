@@ -12,6 +12,7 @@
 #include "shell/app_frame.h"
 #include "shell/app_lifecycle.h"
 #include "shell/wallet_app.h"
+#include "presentation_documents.h"
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
 #include "theme/app_font_catalogue.h"
@@ -28,6 +29,8 @@ void zorvaneProvideHolders_appearance(WalletApp &app);
 
 Q_DECLARE_METATYPE(FakeResponse)
 
+using namespace PresentationDocuments;
+
 namespace {
 
 const QString savedText = QStringLiteral("La présentation des trois espaces est enregistrée.");
@@ -35,49 +38,6 @@ const QString genericText =
     QStringLiteral("L’enregistrement n’a pas pu être confirmé. Actualisez les réglages avant de réessayer.");
 const QByteArray publicPath = "/v1/presentation/style";
 const QByteArray rootPath = "/v1/root/presentation/style";
-
-QJsonObject fonts(const QString &publicFont = QStringLiteral("inter"), const QString &rootFont = QStringLiteral("inter"))
-{
-    return QJsonObject{{"public", publicFont}, {"admin", "inter"}, {"root", rootFont}};
-}
-
-QJsonObject header()
-{
-    return QJsonObject{{"layout", "banner"}, {"image_position", "left"}, {"text_position", "left"},
-                       {"image_shape", "circle"}, {"image_size", 128}, {"banner_height", 128}};
-}
-
-QJsonObject appearance(const QString &theme = QStringLiteral("zorvane"), const QString &background = QStringLiteral("theme"))
-{
-    return QJsonObject{{"theme_id", theme}, {"dark", QJsonObject()}, {"light", QJsonObject()},
-                       {"background", background}, {"glass", false}, {"header", header()}};
-}
-
-QJsonObject rule()
-{
-    return QJsonObject{{"weekdays", QJsonArray{6, 7}}, {"theme_id", "ocean"}, {"light", QJsonObject()},
-                       {"dark", QJsonObject()}};
-}
-
-QJsonObject style(int revision, QJsonObject extra = {})
-{
-    QJsonObject document{{"schema_version", 1},
-                         {"catalogue_version", 1},
-                         {"revision", revision},
-                         {"fonts", fonts()},
-                         {"persisted", revision > 0},
-                         {"updated_at", revision > 0 ? QJsonValue("2025-06-01T10:00:00Z") : QJsonValue()},
-                         {"palettes", QJsonObject{{"public", "violet"}, {"admin", "blue"}, {"root", "neon_green"}}},
-                         {"appearance", appearance()}};
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        document.insert(it.key(), it.value());
-    return document;
-}
-
-FakeResponse answer(const QJsonObject &document)
-{
-    return FakeResponse::json(QJsonObject{{"success", true}, {"style", document}});
-}
 
 // The real preferences file of the test user, emptied of our keys.
 std::shared_ptr<PreferencesStore> realStore()

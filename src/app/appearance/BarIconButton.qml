@@ -1,0 +1,19 @@
+import QtQuick
+import QtQuick.Controls
+import Zorvane.Theme
+import Zorvane.Widgets
+
+// An icon button of an action bar, named by its tooltip.
+ToolButton {
+    id: root
+    property string tip
+    property string iconName
+    ToolTip.visible: hovered
+    ToolTip.text: tip
+    Accessible.name: tip
+    contentItem: ZorvaneIcon {
+        name: root.iconName
+        color: ZorvaneTheme.palette.textPrimary
+        opacity: root.enabled ? 1 : 0.4
+    }
+}

@@ -1,0 +1,472 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Wallet
+import Zorvane.Transfers
+import Zorvane.Cash
+
+// Withdrawing cash at a cash point or a bank counter, or sending it to a
+// relative who collects it at a cash point: destination, amount, quote,
+// PIN, then the ticket to present.
+ZorvaneSliverScaffold {
+    id: root
+    objectName: "withdraw-screen"
+    // From the route: "?mode=beneficiary", and a scanned point as its extra.
+    property bool beneficiaryMode: false
+    property var payload
+    readonly property WithdrawScreenState screenState: WithdrawScreenState {
+        beneficiaryMode: root.beneficiaryMode
+        initialPayload: root.payload
+        onScanRequested: root.openScanner()
+        onNotice: (text) => OperationFeedbackScope.present(text, OperationFeedbackTone.Warning)
+    }
+    readonly property bool formPhase: screenState.phase === WithdrawScreenState.Form
+    readonly property bool reviewPhase: screenState.phase === WithdrawScreenState.Review
+    readonly property bool ticketPhase: screenState.phase === WithdrawScreenState.Ticket
+
+    title: screenState.title
+    // The page is not left while a request runs.
+    leading: HeaderBackButton {
+        objectName: "withdraw-back"
+        enabled: !root.screenState.busy
+        location: root.location
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+    }
+
+    actions: [
+        ToolButton {
+            objectName: "withdraw-history"
+            enabled: !root.screenState.busy
+            contentItem: ZorvaneIcon { name: "receipt_long"; color: ZorvaneTheme.palette.textPrimary }
+            ToolTip.visible: hovered
+            ToolTip.text: "Mes tickets"
+            Accessible.name: "Mes tickets"
+            onClicked: WidgetNavigator.push(root.screenState.historyRoute)
+        }
+    ]
+
+    // The shared scanner sheet lives in the scanner module, loaded when
+    // first needed.
+    property var scannerSheet: null
+    function openScanner() {
+        if (!scannerSheet) {
+            const component = Qt.createComponent("qrc:/qt/qml/Zorvane/Scanner/ZorvaneQrScannerSheet.qml")
+            if (component.status !== Component.Ready) {
+                console.error("[ZORVANE][Withdraw] " + component.errorString())
+                root.screenState.scanClosed()
+                return
+            }
+            scannerSheet = component.createObject(root, { resolveIdentity: false })
+            scannerSheet.payloadChosen.connect(function (payload) { root.screenState.acceptScan(payload) })
+            scannerSheet.dismissed.connect(function () { root.screenState.scanClosed() })
+        }
+        scannerSheet.title = "Scanner le point de retrait"
+        scannerSheet.instruction = "Scannez le QR affiché par la cabine ou le guichet."
+        scannerSheet.footerText = "Vérifiez le point et les frais avant de valider avec votre PIN."
+        scannerSheet.open()
+    }
+
+    component SubmitButton: OperationPrimaryButton {
+        label: root.screenState.submitLabel
+        busyLabel: root.screenState.submitLabel
+        iconName: root.screenState.submitIcon
+        busy: root.screenState.busy
+        enabled: root.screenState.submitEnabled
+        onClicked: root.screenState.submit()
+    }
+
+    bottomBar: Rectangle {
+        visible: !root.ticketPhase
+        color: ZorvaneTheme.palette.surface
+        implicitHeight: visible ? bar.implicitHeight + 24 : 0
+        Rectangle { width: parent.width; height: 1; color: ZorvaneTheme.palette.border }
+        ColumnLayout {
+            id: bar
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 8
+            Label {
+                text: root.screenState.validationText
+                color: ZorvaneTheme.palette.textSecondary
+                font.pixelSize: 12
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
+            SubmitButton {
+                objectName: root.reviewPhase ? "withdrawal-footer-confirm" : "withdrawal-footer-submit"
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    ColumnLayout {
+        width: Math.min(parent.width - 32, 720)
+        x: (parent.width - width) / 2
+        spacing: 16
+
+        Item { implicitHeight: 4 }
+
+        FinancialIntentBanner { Layout.fillWidth: true }
+
+        OperationStatusBanner {
+            objectName: "withdraw-error"
+            visible: root.screenState.errorText.length > 0
+            title: "Demande à vérifier"
+            message: root.screenState.errorText
+            tone: OperationFeedbackTone.Error
+            Layout.fillWidth: true
+        }
+
+        OperationStatusBanner {
+            objectName: "withdraw-pin-missing"
+            visible: root.screenState.pinMissing
+            title: "PIN requis"
+            message: "Définissez votre PIN avant de confirmer un retrait."
+            tone: OperationFeedbackTone.Warning
+            Layout.fillWidth: true
+        }
+        CashActionButton {
+            visible: root.screenState.pinMissing
+            text: "Configurer"
+            onClicked: { root.screenState.dismissPinMissing(); WidgetNavigator.push("/change-pin") }
+        }
+
+        // ---- form ----
+        ColumnLayout {
+            visible: root.formPhase
+            spacing: 14
+            Layout.fillWidth: true
+
+            OperationIntro {
+                icon: "account_balance_wallet"
+                title: root.beneficiaryMode ? "Envoyer des espèces à un proche" : "Préparer un retrait"
+                message: root.beneficiaryMode
+                    ? "Indiquez son nom tel qu’il figure sur sa pièce d’identité. Votre proche pourra retirer les espèces à la cabine choisie avec sa pièce et le code que vous lui transmettrez en privé."
+                    : "Choisissez une cabine ou une banque, ou scannez son QR. Saisissez le montant, vérifiez les frais puis validez avec votre PIN pour recevoir vos espèces."
+                Layout.fillWidth: true
+            }
+
+            ColumnLayout {
+                visible: root.beneficiaryMode
+                spacing: 4
+                Layout.fillWidth: true
+                CashTextField {
+                    objectName: "withdraw-beneficiary-name"
+                    text: root.screenState.beneficiaryName
+                    enabled: !root.screenState.busy
+                    maximumLength: 160
+                    placeholderText: "Nom complet du bénéficiaire"
+                    invalid: root.screenState.nameError.length > 0
+                    Layout.fillWidth: true
+                    onTextEdited: root.screenState.beneficiaryName = text
+                }
+                Label {
+                    visible: root.screenState.nameError.length > 0
+                    text: root.screenState.nameError
+                    color: ZorvaneTheme.palette.danger
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                }
+            }
+
+            Label {
+                visible: root.screenState.accountLine.length > 0
+                text: root.screenState.accountLine
+                font.bold: true
+                color: ZorvaneTheme.palette.textPrimary
+                Layout.fillWidth: true
+                elide: Text.ElideRight
+            }
+
+            CashActionButton {
+                objectName: "withdraw-scan"
+                visible: !root.beneficiaryMode
+                enabled: !root.screenState.busy
+                text: "Scanner le QR du point de retrait"
+                iconName: "qr_code_scanner"
+                selected: true
+                Layout.fillWidth: true
+                onClicked: root.screenState.startScan()
+            }
+            Label {
+                visible: root.screenState.qrConfirmed
+                text: "Point de retrait confirmé par QR"
+                font.bold: true
+                color: ZorvaneTheme.palette.success
+            }
+
+            RowLayout {
+                visible: !root.beneficiaryMode
+                spacing: 8
+                Layout.fillWidth: true
+                Repeater {
+                    model: [{ value: "cabine", text: "Cabine", icon: "storefront" },
+                            { value: "bank", text: "Banque", icon: "account_balance" }]
+                    delegate: CashActionButton {
+                        required property var modelData
+                        objectName: "withdraw-channel-" + modelData.value
+                        enabled: !root.screenState.busy
+                        selected: root.screenState.channel === modelData.value
+                        text: modelData.text
+                        iconName: modelData.icon
+                        Layout.fillWidth: true
+                        onClicked: root.screenState.chooseChannel(modelData.value)
+                    }
+                }
+            }
+
+            ProgressBar { visible: root.screenState.listLoading; indeterminate: true; Layout.fillWidth: true }
+
+            ColumnLayout {
+                visible: root.screenState.listError.length > 0
+                Layout.fillWidth: true
+                Label {
+                    text: root.screenState.listError
+                    color: ZorvaneTheme.palette.danger
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+                CashActionButton {
+                    flatStyle: true
+                    text: "Actualiser les points de retrait"
+                    iconName: "refresh"
+                    onClicked: root.screenState.reloadDestinations()
+                }
+            }
+
+            ColumnLayout {
+                visible: !root.screenState.listLoading && root.screenState.listError.length === 0
+                         && root.screenState.emptyListText.length > 0
+                Layout.fillWidth: true
+                Label {
+                    text: root.screenState.emptyListText
+                    color: ZorvaneTheme.palette.textSecondary
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+                CashActionButton {
+                    visible: root.beneficiaryMode
+                    flatStyle: true
+                    text: "Actualiser les cabines"
+                    iconName: "refresh"
+                    onClicked: root.screenState.reloadDestinations()
+                }
+            }
+
+            ColumnLayout {
+                visible: root.screenState.points.length > 0
+                spacing: 4
+                Layout.fillWidth: true
+                Label { text: root.screenState.pointListLabel; color: ZorvaneTheme.palette.textSecondary }
+                CashChoiceBox {
+                    objectName: "withdraw-points"
+                    enabled: !root.screenState.busy
+                    model: root.screenState.points
+                    valueRole: "id"
+                    placeholder: "Choisissez un point disponible."
+                    currentIndex: indexOfValue(root.screenState.pointId)
+                    Layout.fillWidth: true
+                    onActivated: (index) => root.screenState.choosePoint(valueAt(index))
+                }
+            }
+
+            ColumnLayout {
+                visible: root.screenState.branches.length > 0
+                spacing: 4
+                Layout.fillWidth: true
+                Label { text: "Guichet"; color: ZorvaneTheme.palette.textSecondary }
+                CashChoiceBox {
+                    objectName: "withdraw-branches"
+                    enabled: !root.screenState.busy
+                    model: root.screenState.branches
+                    valueRole: "id"
+                    placeholder: "Choisissez un guichet disponible."
+                    currentIndex: indexOfValue(root.screenState.branchId)
+                    Layout.fillWidth: true
+                    onActivated: (index) => root.screenState.chooseBranch(valueAt(index))
+                }
+            }
+
+            Label {
+                visible: root.screenState.hintText.length > 0
+                text: root.screenState.hintText
+                color: ZorvaneTheme.palette.textSecondary
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
+
+            ColumnLayout {
+                spacing: 4
+                Layout.fillWidth: true
+                Label { text: "Devise"; color: ZorvaneTheme.palette.textSecondary }
+                CashChoiceBox {
+                    objectName: "withdraw-currency"
+                    enabled: !root.screenState.busy
+                    model: [{ value: "USD", text: "USD — Dollars" }, { value: "CDF", text: "CDF — Francs congolais" }]
+                    currentIndex: indexOfValue(root.screenState.currency)
+                    Layout.fillWidth: true
+                    onActivated: (index) => root.screenState.chooseCurrency(valueAt(index))
+                }
+            }
+
+            ColumnLayout {
+                spacing: 4
+                Layout.fillWidth: true
+                Label { text: root.screenState.amountLabel; color: ZorvaneTheme.palette.textSecondary }
+                CashTextField {
+                    objectName: "withdraw-amount"
+                    text: root.screenState.amountText
+                    enabled: !root.screenState.busy
+                    placeholderText: root.screenState.amountHint
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    invalid: root.screenState.amountError.length > 0
+                    Layout.fillWidth: true
+                    onTextEdited: root.screenState.amountText = text
+                }
+                Label {
+                    visible: root.screenState.amountError.length > 0
+                    text: root.screenState.amountError
+                    color: ZorvaneTheme.palette.danger
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+            }
+
+            Label {
+                text: "Les frais seront affichés avant la confirmation avec votre PIN."
+                color: ZorvaneTheme.palette.textSecondary
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
+
+            SubmitButton {
+                objectName: "withdrawal-form-submit"
+                Layout.fillWidth: true
+            }
+        }
+
+        // ---- review ----
+        ColumnLayout {
+            visible: root.reviewPhase
+            spacing: 14
+            Layout.fillWidth: true
+
+            Label {
+                text: "Vérifiez votre devis"
+                font.pixelSize: 24
+                font.weight: Font.ExtraBold
+                color: ZorvaneTheme.palette.textPrimary
+            }
+            Label {
+                text: root.screenState.reviewIntro
+                color: ZorvaneTheme.palette.textSecondary
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
+            OperationSectionCard {
+                objectName: "withdraw-quote"
+                Layout.fillWidth: true
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 8
+                    WithdrawalAmounts { rows: root.screenState.quoteRows; Layout.fillWidth: true }
+                    Repeater {
+                        model: root.screenState.accountLines
+                        delegate: Label {
+                            required property string modelData
+                            text: modelData
+                            font.bold: true
+                            color: ZorvaneTheme.palette.textPrimary
+                            wrapMode: Text.WordWrap
+                            Layout.fillWidth: true
+                        }
+                    }
+                    Repeater {
+                        model: root.screenState.reviewLines
+                        delegate: Label {
+                            required property string modelData
+                            text: modelData
+                            color: ZorvaneTheme.palette.textSecondary
+                            wrapMode: Text.WordWrap
+                            Layout.fillWidth: true
+                        }
+                    }
+                }
+            }
+            OperationStatusBanner {
+                objectName: "withdraw-recovery"
+                visible: root.screenState.recovery
+                title: "Confirmation à retrouver"
+                message: "La réponse du serveur peut avoir été interrompue. Réessayez la même confirmation ou consultez vos tickets : aucun nouveau devis ne sera créé."
+                tone: OperationFeedbackTone.Warning
+                Layout.fillWidth: true
+            }
+            Label {
+                visible: root.screenState.expiredNotice
+                text: "Ce devis a expiré. Préparez un nouveau devis avant de confirmer."
+                color: ZorvaneTheme.palette.warning
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
+            SubmitButton {
+                objectName: "withdrawal-confirm-submit"
+                Layout.fillWidth: true
+            }
+            CashActionButton {
+                objectName: "withdraw-edit"
+                visible: root.screenState.editLabel.length > 0
+                enabled: !root.screenState.busy
+                flatStyle: true
+                text: root.screenState.editLabel
+                onClicked: root.screenState.edit()
+            }
+        }
+
+        // ---- ticket ----
+        ColumnLayout {
+            visible: root.ticketPhase
+            spacing: 14
+            Layout.fillWidth: true
+
+            OperationStatusBanner {
+                visible: root.screenState.ticketBanner.length > 0
+                title: "Retrait autorisé"
+                message: root.screenState.ticketBanner
+                tone: OperationFeedbackTone.Success
+                Layout.fillWidth: true
+            }
+            WithdrawalTicketCard {
+                ticket: root.screenState.ticket
+                current: root.screenState.ticketCurrent
+                Layout.fillWidth: true
+            }
+            OperationPrimaryButton {
+                objectName: "withdraw-open-ticket"
+                label: "Ouvrir le suivi du ticket"
+                iconName: "confirmation_num"
+                Layout.fillWidth: true
+                onClicked: WidgetNavigator.push(root.screenState.ticketRoute)
+            }
+            CashActionButton {
+                objectName: "withdraw-another"
+                flatStyle: true
+                text: "Préparer un autre retrait"
+                onClicked: root.screenState.another()
+            }
+        }
+
+        CashActionButton {
+            objectName: "withdraw-find-tickets"
+            enabled: !root.screenState.busy
+            text: "Retrouver mes tickets"
+            iconName: "history"
+            Layout.fillWidth: true
+            onClicked: WidgetNavigator.push(root.screenState.historyRoute)
+        }
+
+        Item { implicitHeight: 24 }
+    }
+}

@@ -1,0 +1,171 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Cash
+
+// The customer's withdrawal tickets (or those sent to relatives), filtered
+// by status, twenty at a time.
+ZorvaneSliverScaffold {
+    id: root
+    objectName: "withdrawal-tickets-screen"
+    property bool beneficiaryMode: false
+    readonly property WithdrawalTicketsScreenState screenState: WithdrawalTicketsScreenState {
+        beneficiaryMode: root.beneficiaryMode
+    }
+    // A ticket opened from here: its page may have changed it.
+    property bool reloadOnReturn: false
+
+    title: screenState.title
+    refreshEnabled: true
+    refreshing: screenState.loading
+    onRefreshRequested: screenState.reload()
+    onVisibleChanged: {
+        if (visible && reloadOnReturn) {
+            reloadOnReturn = false
+            screenState.reload()
+        }
+    }
+
+    ColumnLayout {
+        width: Math.min(parent.width - 48, 1280)
+        x: (parent.width - width) / 2
+        spacing: 14
+
+        Item { implicitHeight: 4 }
+
+        Label {
+            text: "Retrouvez vos codes, leur statut et les fonds réservés. Consulter cette liste ne crée aucun ticket."
+            color: ZorvaneTheme.palette.textSecondary
+            wrapMode: Text.WordWrap
+            Layout.fillWidth: true
+        }
+
+        ColumnLayout {
+            spacing: 4
+            Layout.fillWidth: true
+            Label { text: "Afficher les tickets"; color: ZorvaneTheme.palette.textSecondary }
+            CashChoiceBox {
+                objectName: "withdrawal-tickets-filter"
+                model: root.screenState.filters
+                currentIndex: indexOfValue(root.screenState.filter)
+                Layout.fillWidth: true
+                onActivated: (index) => root.screenState.filter = valueAt(index)
+            }
+        }
+
+        OperationStatusBanner {
+            objectName: "withdrawal-tickets-error"
+            visible: root.screenState.errorText.length > 0
+            title: "Historique indisponible"
+            message: root.screenState.errorText
+            tone: OperationFeedbackTone.Error
+            Layout.fillWidth: true
+        }
+        CashActionButton {
+            visible: root.screenState.errorText.length > 0
+            flatStyle: true
+            text: "Réessayer"
+            iconName: "refresh"
+            onClicked: root.screenState.retry()
+        }
+
+        BusyIndicator {
+            visible: root.screenState.loading && root.screenState.tickets.length === 0
+            running: visible
+            Layout.alignment: Qt.AlignHCenter
+        }
+
+        OperationStatusBanner {
+            visible: root.screenState.showEmpty
+            title: "Aucun ticket dans cette catégorie"
+            message: "Vos tickets apparaîtront ici après confirmation d’un devis."
+            tone: OperationFeedbackTone.Info
+            Layout.fillWidth: true
+        }
+
+        Repeater {
+            model: root.screenState.tickets
+            delegate: ItemDelegate {
+                id: card
+                required property var modelData
+                objectName: "withdrawal-ticket-" + modelData.ticketId
+                Layout.fillWidth: true
+                padding: 16
+                background: Rectangle {
+                    radius: 16
+                    color: card.hovered ? ZorvaneTheme.palette.surfaceAlt : ZorvaneTheme.palette.surface
+                    border.color: ZorvaneTheme.palette.border
+                }
+                contentItem: ColumnLayout {
+                    spacing: 6
+                    Flow {
+                        spacing: 8
+                        Layout.fillWidth: true
+                        Label {
+                            id: amount
+                            text: card.modelData.amount
+                            font.pixelSize: 20
+                            font.weight: Font.Black
+                            color: ZorvaneTheme.palette.textPrimary
+                        }
+                        Item { height: 1; width: Math.max(0, parent.width - amount.width - status.width - 16) }
+                        Label {
+                            id: status
+                            text: card.modelData.status
+                            font.bold: true
+                            color: ZorvaneTheme.palette.primary
+                        }
+                    }
+                    Label {
+                        visible: card.modelData.beneficiary.length > 0
+                        text: card.modelData.beneficiary
+                        color: ZorvaneTheme.palette.textPrimary
+                        Layout.fillWidth: true
+                        elide: Text.ElideRight
+                    }
+                    Label {
+                        text: card.modelData.code
+                        font.family: "monospace"
+                        color: ZorvaneTheme.palette.textPrimary
+                    }
+                    Label { text: card.modelData.created; color: ZorvaneTheme.palette.textSecondary }
+                    RowLayout {
+                        Label { text: "Consulter le ticket"; color: ZorvaneTheme.palette.primary; Layout.fillWidth: true }
+                        ZorvaneIcon { name: "chevron_right"; color: ZorvaneTheme.palette.primary }
+                    }
+                }
+                onClicked: {
+                    root.reloadOnReturn = true
+                    WidgetNavigator.push(root.screenState.ticketRoute(modelData.ticketId))
+                }
+            }
+        }
+
+        Label {
+            visible: root.screenState.countLine.length > 0
+            text: root.screenState.countLine
+            color: ZorvaneTheme.palette.textSecondary
+        }
+
+        CashActionButton {
+            objectName: "withdrawal-tickets-more"
+            visible: root.screenState.canLoadMore
+            enabled: !root.screenState.loading
+            text: root.screenState.loading ? "Chargement…" : "Charger la suite"
+            Layout.fillWidth: true
+            onClicked: root.screenState.loadMore()
+        }
+
+        CashActionButton {
+            objectName: "withdrawal-tickets-new"
+            text: "Préparer un retrait"
+            iconName: "add"
+            Layout.fillWidth: true
+            onClicked: WidgetNavigator.push(root.screenState.withdrawRoute)
+        }
+
+        Item { implicitHeight: 24 }
+    }
+}

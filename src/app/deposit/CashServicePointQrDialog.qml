@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Transfers
+
+// The desk's own QR, which customers scan from their deposit or withdrawal
+// screens to designate this desk. The desk builds the text:
+// "ZORVANE:CABINE:<agency id>" ("QR de la cabine") or
+// "ZORVANE:BANK_BRANCH:<branch id>" ("QR du guichet").
+Dialog {
+    id: root
+    property string qrText: ""
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    standardButtons: Dialog.NoButton
+    background: Rectangle { radius: 20; color: ZorvaneTheme.palette.surface }
+
+    header: Label {
+        text: root.title
+        font.pixelSize: 18
+        font.bold: true
+        color: ZorvaneTheme.palette.textPrimary
+        padding: 20
+        bottomPadding: 0
+    }
+
+    ColumnLayout {
+        spacing: 16
+        Label {
+            text: "Le client scanne ce QR depuis Dépôt ou Retrait."
+            color: ZorvaneTheme.palette.textSecondary
+            wrapMode: Text.Wrap
+            Layout.maximumWidth: 320
+        }
+        Rectangle {
+            color: "#FFFFFF"
+            implicitWidth: 200 + 32
+            implicitHeight: 200 + 32
+            Layout.alignment: Qt.AlignHCenter
+            Accessible.role: Accessible.Graphic
+            Accessible.name: root.title
+            ZorvaneQrCodeView {
+                objectName: "service-point-qr"
+                anchors.centerIn: parent
+                width: 200
+                height: 200
+                text: root.qrText
+                Accessible.ignored: true
+            }
+        }
+    }
+
+    footer: DialogButtonBox {
+        DepositButton {
+            text: "Fermer"
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+        }
+        background: Item {}
+    }
+}

@@ -1,0 +1,26 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+
+// What an operator's dialog becomes once its viewer is gone.
+ColumnLayout {
+    id: root
+    objectName: "session-ended"
+    signal closeRequested()
+    spacing: 12
+    Label {
+        text: "Session terminée"
+        textFormat: Text.PlainText
+        font: ZorvaneTheme.text.h3.font
+        color: ZorvaneTheme.palette.textPrimary
+    }
+    ProtectionNote { text: "Reconnectez-vous pour poursuivre." }
+    ProtectionButton {
+        objectName: "session-ended-close"
+        text: "Fermer"
+        highlighted: true
+        Layout.alignment: Qt.AlignRight
+        onClicked: root.closeRequested()
+    }
+}

@@ -1,0 +1,366 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Statements
+
+// Statements of the active money account: the issued ones of a currency,
+// with their PDFs, and the purchase of a new one for a chosen period.
+ZorvaneSliverScaffold {
+    id: root
+    objectName: "statements-screen"
+    property string account: ""
+    readonly property AccountStatementScreenState screenState: AccountStatementScreenState { account: root.account }
+
+    title: "Relevés de compte"
+    refreshEnabled: true
+    onRefreshRequested: root.screenState.pullToRefresh()
+
+    ColumnLayout {
+        width: Math.min(parent.width - 32, 760)
+        x: (parent.width - width) / 2
+        spacing: 16
+
+        Item { implicitHeight: 4 }
+
+        ColumnLayout {
+            visible: root.screenState.signedIn
+            spacing: 8
+            Layout.fillWidth: true
+
+            Label { text: "Compte Zorvane"; color: ZorvaneTheme.palette.textPrimary; font.bold: true; font.pixelSize: 16 }
+            ComboBox {
+                id: accountPicker
+                objectName: "statements-account"
+                visible: root.screenState.showAccountPicker
+                enabled: root.screenState.accountPickerEnabled
+                model: root.screenState.accountChoices
+                textRole: "label"
+                currentIndex: root.screenState.activeChoice
+                Accessible.name: "Compte"
+                Layout.fillWidth: true
+                onActivated: index => root.screenState.chooseAccount(index)
+                delegate: ItemDelegate {
+                    required property var modelData
+                    required property int index
+                    width: accountPicker.width
+                    text: modelData.label
+                    highlighted: accountPicker.highlightedIndex === index
+                    contentItem: Label { text: parent.text; elide: Text.ElideRight; color: ZorvaneTheme.palette.textPrimary }
+                }
+                implicitHeight: 44
+                background: Rectangle {
+                    implicitHeight: 44
+                    radius: 12
+                    color: ZorvaneTheme.palette.surface
+                    border.color: ZorvaneTheme.palette.border
+                    opacity: accountPicker.enabled ? 1 : 0.6
+                }
+                indicator: ZorvaneIcon {
+                    x: accountPicker.width - width - 10
+                    y: (accountPicker.height - height) / 2
+                    name: "unfold_more"
+                    size: 16
+                    color: ZorvaneTheme.palette.textSecondary
+                }
+                contentItem: Label {
+                    leftPadding: 12
+                    rightPadding: 28
+                    text: accountPicker.displayText
+                    elide: Text.ElideRight
+                    verticalAlignment: Text.AlignVCenter
+                    color: ZorvaneTheme.palette.textPrimary
+                }
+            }
+            Label {
+                objectName: "statements-route-account"
+                visible: root.screenState.routeAccountLabel.length > 0
+                text: root.screenState.routeAccountLabel
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: ZorvaneTheme.palette.textPrimary
+                Layout.fillWidth: true
+            }
+            StatementChip {
+                objectName: "statements-select-account"
+                visible: root.screenState.showSelectRouteAccount
+                enabled: !root.screenState.accountsLoading
+                text: "Sélectionner ce compte"
+                onClicked: root.screenState.selectRouteAccount()
+            }
+            ProgressBar { visible: root.screenState.accountsLoading; indeterminate: true; Layout.fillWidth: true }
+            Label {
+                objectName: "statements-access"
+                visible: root.screenState.accessText.length > 0
+                text: root.screenState.accessText
+                textFormat: Text.PlainText
+                color: ZorvaneTheme.palette.textSecondary
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+        }
+
+        ColumnLayout {
+            visible: root.screenState.hasScope
+            spacing: 16
+            Layout.fillWidth: true
+
+            ProgressBar { visible: root.screenState.busy; indeterminate: true; Layout.fillWidth: true }
+
+            OperationStatusBanner {
+                objectName: "statements-error"
+                visible: root.screenState.errorText.length > 0
+                title: "Relevé à vérifier"
+                message: root.screenState.errorText
+                tone: OperationFeedbackTone.Error
+                retryable: !root.screenState.busy
+                Layout.fillWidth: true
+                onRetry: root.screenState.refresh()
+            }
+
+            OperationStatusBanner {
+                objectName: "statements-notice"
+                visible: root.screenState.noticeText.length > 0
+                title: "Relevés Zorvane"
+                message: root.screenState.noticeText
+                tone: OperationFeedbackTone.Info
+                Layout.fillWidth: true
+            }
+
+            OperationSectionCard {
+                objectName: "statements-pending"
+                visible: root.screenState.hasPending
+                Layout.fillWidth: true
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 8
+                    Label { text: "Reprendre une demande"; color: ZorvaneTheme.palette.textPrimary; font.bold: true; font.pixelSize: 16 }
+                    Label { text: root.screenState.pendingPeriodText; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                    Label {
+                        visible: text.length > 0
+                        text: root.screenState.pendingTotalText
+                        color: ZorvaneTheme.palette.textPrimary
+                        font.bold: true
+                        wrapMode: Text.Wrap
+                        Layout.fillWidth: true
+                    }
+                    Label {
+                        visible: text.length > 0
+                        text: root.screenState.pendingRateText
+                        color: ZorvaneTheme.palette.textSecondary
+                        wrapMode: Text.Wrap
+                        Layout.fillWidth: true
+                    }
+                    Flow {
+                        spacing: 8
+                        Layout.fillWidth: true
+                        StatementChip {
+                            objectName: "statements-verify"
+                            text: "Vérifier le résultat"
+                            enabled: !root.screenState.busy
+                            onClicked: root.screenState.verifyPending()
+                        }
+                        StatementChip {
+                            objectName: "statements-resume"
+                            visible: root.screenState.canResume
+                            text: "Reprendre la confirmation"
+                            selected: true
+                            enabled: !root.screenState.busy
+                            onClicked: root.screenState.resumePending()
+                        }
+                    }
+                }
+            }
+
+            OperationSectionCard {
+                objectName: "statements-issued"
+                visible: root.screenState.issuedRow.id !== undefined
+                Layout.fillWidth: true
+                StatementRow {
+                    width: parent.width
+                    title: root.screenState.issuedRow.title || ""
+                    subtitle: root.screenState.issuedRow.subtitle || ""
+                    saveEnabled: !root.screenState.busy
+                    onSave: root.screenState.savePdf(root.screenState.issuedRow.id)
+                }
+            }
+
+            OperationSectionCard {
+                objectName: "statements-new"
+                Layout.fillWidth: true
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 10
+                    Label { text: "Nouveau relevé"; color: ZorvaneTheme.palette.textPrimary; font.bold: true; font.pixelSize: 16 }
+                    RowLayout {
+                        spacing: 8
+                        Repeater {
+                            model: [{ code: "USD", label: "USD" }, { code: "CDF", label: "FC" }]
+                            delegate: StatementChip {
+                                required property var modelData
+                                objectName: "statements-currency-" + modelData.code
+                                text: modelData.label
+                                selected: root.screenState.currency === modelData.code
+                                enabled: !root.screenState.busy
+                                onClicked: root.screenState.setCurrency(modelData.code)
+                            }
+                        }
+                    }
+                    Flow {
+                        spacing: 8
+                        Layout.fillWidth: true
+                        StatementChip {
+                            objectName: "statements-from"
+                            text: root.screenState.fromText
+                            enabled: root.screenState.canPickDays
+                            onClicked: root.screenState.pickDay(false)
+                        }
+                        StatementChip {
+                            objectName: "statements-to"
+                            text: root.screenState.toText
+                            enabled: root.screenState.canPickDays
+                            onClicked: root.screenState.pickDay(true)
+                        }
+                    }
+                    Label {
+                        text: "Choisissez une période d’au plus 10 ans, terminée au plus tard hier à Kinshasa."
+                        color: ZorvaneTheme.palette.textSecondary
+                        wrapMode: Text.Wrap
+                        Layout.fillWidth: true
+                    }
+                    Label {
+                        visible: text.length > 0
+                        text: root.screenState.startingPriceText
+                        color: ZorvaneTheme.palette.textSecondary
+                        wrapMode: Text.Wrap
+                        Layout.fillWidth: true
+                    }
+                    Label {
+                        visible: root.screenState.consultOnly
+                        text: "Le mandat de ce compte permet de consulter les relevés déjà émis."
+                        color: ZorvaneTheme.palette.warning
+                        wrapMode: Text.Wrap
+                        Layout.fillWidth: true
+                    }
+                    Label {
+                        visible: root.screenState.issuingUnavailable
+                        text: "Les nouvelles éditions sont indisponibles pour cette devise."
+                        color: ZorvaneTheme.palette.warning
+                        wrapMode: Text.Wrap
+                        Layout.fillWidth: true
+                    }
+                    OperationPrimaryButton {
+                        objectName: "statements-quote"
+                        visible: root.screenState.showQuoteButton
+                        label: "Afficher le devis"
+                        busyLabel: "Afficher le devis"
+                        iconName: "assessment"
+                        enabled: root.screenState.canQuote
+                        Layout.fillWidth: true
+                        onClicked: root.screenState.requestQuote()
+                    }
+                    ColumnLayout {
+                        objectName: "statements-terms"
+                        visible: root.screenState.hasTerms
+                        spacing: 6
+                        Layout.fillWidth: true
+                        Rectangle { color: ZorvaneTheme.palette.border; implicitHeight: 1; Layout.fillWidth: true }
+                        Repeater {
+                            model: root.screenState.termsLines
+                            delegate: Label {
+                                required property string modelData
+                                required property int index
+                                text: modelData
+                                textFormat: Text.PlainText
+                                color: index === 0 ? ZorvaneTheme.palette.textPrimary : ZorvaneTheme.palette.textSecondary
+                                font.bold: index === 0
+                                wrapMode: Text.Wrap
+                                Layout.fillWidth: true
+                            }
+                        }
+                        Label {
+                            text: root.screenState.termsTotalText
+                            color: ZorvaneTheme.palette.primary
+                            font.bold: true
+                            font.pixelSize: 17
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                        }
+                        Label {
+                            text: root.screenState.termsExpiryText
+                            color: ZorvaneTheme.palette.textSecondary
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                        }
+                        OperationPrimaryButton {
+                            objectName: "statements-confirm"
+                            label: "Confirmer avec mon PIN"
+                            busyLabel: "Confirmer avec mon PIN"
+                            iconName: "pin"
+                            enabled: root.screenState.canConfirm
+                            Layout.fillWidth: true
+                            onClicked: root.screenState.confirmTerms()
+                        }
+                    }
+                }
+            }
+
+            OperationSectionCard {
+                objectName: "statements-history"
+                Layout.fillWidth: true
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 12
+                    Label { text: root.screenState.statementsTitle; color: ZorvaneTheme.palette.textPrimary; font.bold: true; font.pixelSize: 16 }
+                    Label {
+                        visible: root.screenState.historyEmpty
+                        text: "Aucun relevé pour cette devise."
+                        color: ZorvaneTheme.palette.textSecondary
+                    }
+                    Repeater {
+                        model: root.screenState.statementRows
+                        delegate: StatementRow {
+                            required property var modelData
+                            title: modelData.title
+                            subtitle: modelData.subtitle
+                            saveEnabled: !root.screenState.busy
+                            Layout.fillWidth: true
+                            onSave: root.screenState.savePdf(modelData.id)
+                        }
+                    }
+                    StatementChip {
+                        objectName: "statements-more"
+                        visible: root.screenState.hasMore
+                        enabled: !root.screenState.busy
+                        text: "Voir les relevés suivants"
+                        Layout.fillWidth: true
+                        onClicked: root.screenState.loadMore()
+                    }
+                }
+            }
+        }
+
+        Item { implicitHeight: 24 }
+    }
+
+    StatementDayPicker {
+        id: dayPicker
+        objectName: "statements-day-picker"
+        help: root.screenState.pickerHelp
+        minimum: root.screenState.pickerMinimum
+        maximum: root.screenState.pickerMaximum
+        initial: root.screenState.pickerInitial
+        onChosen: (year, month, day) => root.screenState.chooseDay(year, month, day)
+        onRejected: root.screenState.cancelPicker()
+    }
+    Connections {
+        target: root.screenState
+        function onPickerChanged() {
+            if (root.screenState.pickerOpen)
+                dayPicker.open()
+            else
+                dayPicker.close()
+        }
+    }
+}
