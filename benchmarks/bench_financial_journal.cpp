@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTextStream>
 #include <QUuid>
 
@@ -104,7 +105,9 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     QTextStream out(stdout);
     out << "store     intents  first_begin_ms  begin_ms  update_ms  (median of " << rounds << " rounds)\n";
+    QStringList ratios;
     for (const QString &backend : {QStringLiteral("memory"), QStringLiteral("keychain")}) {
+        double beginAtTen = 0;
         for (int count : {10, 100, 1000}) {
             std::unique_ptr<SecureStore> store;
             if (backend == u"memory")
@@ -114,6 +117,10 @@ int main(int argc, char **argv)
                                                               + QUuid::createUuid().toString(QUuid::WithoutBraces));
             try {
                 const Figures figures = measure(*store, count, rounds);
+                if (count == 10)
+                    beginAtTen = figures.begin;
+                else if (count == 1000 && beginAtTen > 0)
+                    ratios << QStringLiteral("%1 %2x").arg(backend, QString::number(figures.begin / beginAtTen, 'f', 2));
                 out << qSetFieldWidth(10) << Qt::left << backend << qSetFieldWidth(9) << count << qSetFieldWidth(16)
                     << QString::number(figures.firstBegin, 'f', 2) << qSetFieldWidth(10)
                     << QString::number(figures.begin, 'f', 2) << qSetFieldWidth(0)
@@ -124,5 +131,7 @@ int main(int argc, char **argv)
             out.flush();
         }
     }
+    // How begin grows with the journal: at 1000 intents against 10.
+    out << "begin at 1000 intents / at 10: " << ratios.join(QStringLiteral(", ")) << "\n";
     return 0;
 }

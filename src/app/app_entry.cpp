@@ -27,6 +27,9 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
+
+#include <memory>
 
 void zorvaneEnsureQmlModules()
 {
@@ -78,6 +81,25 @@ bool startWalletApp(EngineContext &context, ThemeProvider *themeProvider, HttpCl
     return true;
 }
 
+// The faces no page asked for yet, one per turn of the event loop once the
+// window's first frame is out, so that input stays answered meanwhile.
+void registerRemainingFontsAfterFirstFrame(QQuickWindow *window)
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, connection] {
+        QObject::disconnect(*connection);
+        auto *timer = new QTimer(window);
+        timer->setInterval(0);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+            if (!AppFontCatalogue::registerNextFace()) {
+                timer->stop();
+                timer->deleteLater();
+            }
+        });
+        timer->start();
+    });
+}
+
 // The start-up, in its fixed order; each step ends before the next begins.
 QCoro::Task<int> zorvaneMain(EngineContext &context, QString baseUrl)
 {
@@ -88,8 +110,11 @@ QCoro::Task<int> zorvaneMain(EngineContext &context, QString baseUrl)
     // Qt 6.4 does not look for our modules under the resource prefix itself.
     context.qmlEngine->addImportPath(QStringLiteral("qrc:/qt/qml"));
 
-    // 2. Fonts come from the assets only, never from the network.
-    AppFontCatalogue::configureOfflineFonts(context.assetsFolder);
+    // 2. Fonts come from the assets only, never from the network. A face is
+    // registered when a page first asks for it; the others follow once the
+    // first frame is out (registering all 50 first cost a third of the time
+    // to the first frame).
+    AppFontCatalogue::configureOfflineFontsOnDemand(context.assetsFolder);
 
     // 3. A launch link among the arguments becomes the first location.
     ZorvaneLaunchNavigation::captureArguments(ZorvaneLaunchNavigation::argumentsFromUtf8(context.arguments));
@@ -131,7 +156,10 @@ QCoro::Task<int> zorvaneMain(EngineContext &context, QString baseUrl)
     qDebug().noquote() << QStringLiteral("[ZORVANE] API Base URL: ") + baseUrl;
 
     // 9. The application's root page, with the restored theme.
-    co_return startWalletApp(context, themeProvider, http, secureStore, &preferences) ? 0 : 1;
+    const bool started = startWalletApp(context, themeProvider, http, secureStore, &preferences);
+    if (started)
+        registerRemainingFontsAfterFirstFrame(context.window);
+    co_return started ? 0 : 1;
 }
 
 } // namespace

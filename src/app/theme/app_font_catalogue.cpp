@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -85,6 +86,7 @@ QList<AppFontFace> buildFaces()
 struct CatalogueState {
     bool licensesRegistered = false;
     QString assetsFolder;
+    QSet<QString> tried; // face ids registered (or found missing) so far
     QHash<QString, QString> licenseTexts; // face id -> text, once read
 };
 
@@ -149,15 +151,36 @@ const QList<AppFontFace> &AppFontCatalogue::faces()
     return all;
 }
 
-const AppFontFace &AppFontCatalogue::face(const std::optional<QString> &id)
+namespace {
+
+// Registers the face once, if the catalogue was configured.
+bool ensureRegistered(const AppFontFace &face)
+{
+    CatalogueState &s = state();
+    if (!s.licensesRegistered || s.tried.contains(face.id))
+        return false;
+    s.tried.insert(face.id);
+    return registerFace(face, s.assetsFolder);
+}
+
+const AppFontFace &findFace(const std::optional<QString> &id)
 {
     if (id) {
-        for (const AppFontFace &f : faces()) {
+        for (const AppFontFace &f : AppFontCatalogue::faces()) {
             if (f.id == *id)
                 return f;
         }
     }
-    return faces().first();
+    return AppFontCatalogue::faces().first();
+}
+
+} // namespace
+
+const AppFontFace &AppFontCatalogue::face(const std::optional<QString> &id)
+{
+    const AppFontFace &found = findFace(id);
+    ensureRegistered(found);
+    return found;
 }
 
 bool AppFontCatalogue::isSupported(const QString &id)
@@ -178,11 +201,34 @@ int AppFontCatalogue::configureOfflineFonts(const QString &assetsFolder)
     s.assetsFolder = assetsFolder;
     int registered = 0;
     for (const AppFontFace &f : faces()) {
-        if (registerFace(f, assetsFolder))
+        if (ensureRegistered(f))
             ++registered;
     }
     qDebug().noquote() << "[AppFontCatalogue] Registered" << registered << "of" << faces().size() << "font faces";
     return registered;
+}
+
+void AppFontCatalogue::configureOfflineFontsOnDemand(const QString &assetsFolder)
+{
+    CatalogueState &s = state();
+    if (s.licensesRegistered)
+        return;
+    s.licensesRegistered = true;
+    s.assetsFolder = assetsFolder;
+}
+
+bool AppFontCatalogue::registerNextFace()
+{
+    CatalogueState &s = state();
+    if (!s.licensesRegistered)
+        return false;
+    for (const AppFontFace &f : faces()) {
+        if (!s.tried.contains(f.id)) {
+            ensureRegistered(f);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool AppFontCatalogue::licensesRegistered()

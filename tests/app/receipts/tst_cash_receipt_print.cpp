@@ -9,6 +9,7 @@
 #include "theme/theme_provider.h"
 
 #include <QCoroSignal>
+#include <QCoroTimer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -38,10 +39,14 @@ struct HeldPrintDialog : ReceiptPrintDialog {
     QCoro::Task<bool> print(QString, LayoutFunction layout) override
     {
         ++opened;
+        // Held until release(): a timer far off, brought forward. (Awaiting
+        // QTimer::timeout through qCoro() hands Qt's private signal tag to a
+        // reference as a null pointer, which the sanitizers refuse.)
         QTimer gate;
         gate.setSingleShot(true);
+        gate.start(std::chrono::hours(1));
         release = [&gate] { gate.start(0); };
-        co_await qCoro(&gate, &QTimer::timeout);
+        co_await gate;
         if (outcome == Outcome::Fail)
             throw std::runtime_error("printer offline");
         if (outcome == Outcome::Cancel)

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <QCoroSignal>
+#include <QCoroTimer>
 
 namespace {
 
@@ -62,10 +63,14 @@ struct HeldPrintDialog : ReceiptPrintDialog {
     QCoro::Task<bool> print(QString, LayoutFunction layout) override
     {
         ++opened;
+        // Held until release(): a timer far off, brought forward. (Awaiting
+        // QTimer::timeout through qCoro() hands Qt's private signal tag to a
+        // reference as a null pointer, which the sanitizers refuse.)
         QTimer gate;
         gate.setSingleShot(true);
+        gate.start(std::chrono::hours(1));
         release = [&gate] { gate.start(0); };
-        co_await qCoro(&gate, &QTimer::timeout);
+        co_await gate;
         if (fails)
             throw std::runtime_error("printer offline");
         layout(ReceiptPageFormat::a4());

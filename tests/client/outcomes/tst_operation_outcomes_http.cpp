@@ -11,6 +11,10 @@
 #include <QStandardPaths>
 #include <QTest>
 
+// Declared before the first use in a data table (a release build refuses a
+// late declaration).
+Q_DECLARE_METATYPE(FakeResponse)
+
 namespace {
 
 const QString uncertain =
@@ -246,8 +250,6 @@ private:
     OperationOutcomes outcomes_;
     HttpClient client_;
 };
-
-Q_DECLARE_METATYPE(FakeResponse)
 
 QTEST_GUILESS_MAIN(TestOperationOutcomesHttp)
 #include "tst_operation_outcomes_http.moc"

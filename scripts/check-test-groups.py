@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""The test classes of one folder are linked into one executable. A class or
+function defined in two test sources of the same folder under the same name
+(outside an anonymous namespace) is silently merged by the linker: one test
+would then run the other's code. This lists such names from the built
+objects (their inline definitions, with the source line they come from) and
+fails when there is any.
+
+    scripts/check-test-groups.py <build folder>
+"""
+import pathlib
+import re
+import subprocess
+import sys
+
+# Definitions that Qt's and the standard library's macros and templates make
+# for each user: the same in every file, never a clash.
+SHARED_PREFIXES = ("QMetaTypeId<", "QMetaTypeIdQObject<", "QtPrivate::", "QtMetaTypePrivate::",
+                   "QtMetaContainerPrivate::", "QTest::", "std::", "__gnu_cxx::", "QHashPrivate::",
+                   "QCoro::", "qRegisterNormalizedMetaType", "qMetaTypeId<", "QTypeInfo<")
+
+
+def test_objects(build, table):
+    """{test name: [objects]} for one group's generated class table."""
+    tests = re.findall(r'\{"([^"]+)", "[^"]+"\}', table.read_text())
+    out = {}
+    for name in tests:
+        out[name] = sorted((table.parent / "CMakeFiles" / f"{name}.dir").rglob("*.o"))
+    return out
+
+
+def own_definitions(obj):
+    """Inline (weak) definitions whose source line is a test .cpp file."""
+    result = subprocess.run(["nm", "-C", "--defined-only", "-l", str(obj)],
+                            capture_output=True, text=True, check=True).stdout
+    found = {}
+    for line in result.splitlines():
+        parts = line.split(" ", 2)
+        if len(parts) < 3 or parts[1] not in ("W", "V", "u"):
+            continue
+        symbol, _, where = parts[2].partition("\t")
+        if not where or not re.search(r"/tests/.*\.cpp:\d+$", where):
+            continue
+        if symbol.startswith(SHARED_PREFIXES):
+            continue
+        found[symbol] = where
+    return found
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    build = pathlib.Path(sys.argv[1])
+    clashes = 0
+    for table in sorted(build.rglob("tests_*_classes.cpp")):
+        seen = {}  # symbol -> (test, where)
+        for test, objects in test_objects(build, table).items():
+            for obj in objects:
+                for symbol, where in own_definitions(obj).items():
+                    other = seen.get(symbol)
+                    if other and other[0] != test:
+                        clashes += 1
+                        print(f"{table.stem[:-len('_classes')]}: {symbol}\n  {other[1]} ({other[0]})\n  {where} ({test})")
+                    else:
+                        seen[symbol] = (test, where)
+    if clashes:
+        print(f"{clashes} name(s) defined by two tests of one executable: put them in an anonymous namespace "
+              "or give them distinct names")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

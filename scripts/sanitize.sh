@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the project with AddressSanitizer and UndefinedBehaviorSanitizer
+# into its own folder (build-sanitize/) and runs the tests there; any
+# finding fails its test (nothing recovers) and the run must end clean.
+#   scripts/sanitize.sh          every test
+#   scripts/sanitize.sh --ci     the wallet client library's tests and the
+#                                end-to-end tests only (what CI runs)
+# Other arguments go to ctest. Leak reports are off: Qt, fontconfig and
+# the GL stack keep process-lifetime allocations that are not faults.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${ZORVANE_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
+ci=0
+if [[ "${1:-}" == "--ci" ]]; then
+  ci=1
+  shift
+fi
+"$root/scripts/setup.sh"
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=ON >/dev/null
+jobs="${ZORVANE_JOBS:-$(nproc)}"
+labels=()
+if [[ $ci == 1 ]]; then
+  mapfile -t targets < <(ninja -C "$build" -t targets all | grep -oE '^tests_(client_[a-z0-9_]+|sandbox)(:| )' | tr -d ': ' | sort -u)
+  cmake --build "$build" --parallel "$jobs" --target "${targets[@]}" tst_sandbox_screens zorvane-sandbox
+  labels=(-L '^(client|sandbox)$')
+else
+  cmake --build "$build" --parallel "$jobs"
+fi
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+dbus-run-session -- "$root/scripts/with-keyring.sh" \
+  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" "${labels[@]}" "$@"
