@@ -97,16 +97,7 @@ std::optional<QList<OrderedJson>> rowsOf(const OrderedJson &reply, QStringView k
 
 QString textOf(const OrderedJson &value)
 {
-    switch (value.type()) {
-    case OrderedJson::Type::String:
-        return value.toString();
-    case OrderedJson::Type::Number:
-        return value.numberText();
-    case OrderedJson::Type::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        return QString();
-    }
+    return value.scalarText();
 }
 
 bool asBool(const OrderedJson &value)

@@ -36,16 +36,7 @@ const QRegularExpression &datePattern()
 // a boolean as its word; null gives the empty text.
 QString textForm(const OrderedJson &value)
 {
-    switch (value.type()) {
-    case OrderedJson::Type::String:
-        return value.toString();
-    case OrderedJson::Type::Number:
-        return value.numberText();
-    case OrderedJson::Type::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        return QString();
-    }
+    return value.scalarText();
 }
 
 std::optional<QString> moneyText(const OrderedJson &value, const OrderedJson &currency)

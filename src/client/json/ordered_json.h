@@ -54,6 +54,14 @@ public:
     QString toString() const { return isString() ? text_ : QString(); }
     // The literal text of a number; empty for any other type.
     QString numberText() const { return isNumber() ? text_ : QString(); }
+    // A scalar as text: a string as it is, a number as its literal, a
+    // boolean as true/false; empty for null, lists and objects.
+    QString scalarText() const
+    {
+        if (isBool())
+            return bool_ ? QStringLiteral("true") : QStringLiteral("false");
+        return isString() || isNumber() ? text_ : QString();
+    }
 
     const std::vector<OrderedJson> &elements() const { return elements_; }
     std::vector<OrderedJson> &elements() { return elements_; }
