@@ -324,6 +324,17 @@ std::optional<SandboxReply> SandboxService::routeServices(const SandboxRequest &
         return markNotification(authenticate(request), s.at(2), true);
     if (path == u"/v1/presence/app" && method == "POST")
         return presence(authenticate(request), body);
+    // Nobody asks a demo user for contact, and no demo account is on hold.
+    if (path == u"/v1/contacts/requests" && method == "GET") {
+        authenticate(request);
+        return SandboxReply::ok({{QStringLiteral("requests"), QJsonArray{}}});
+    }
+    if (path == u"/v1/account-security/status" && method == "GET") {
+        authenticate(request);
+        return SandboxReply::ok({{QStringLiteral("financial_hold"), false},
+                                 {QStringLiteral("critical_change_suspended"), false},
+                                 {QStringLiteral("critical_change_suspended_until"), QJsonValue()}});
+    }
     if (path == u"/v1/virtual-cards" && method == "GET") {
         authenticate(request);
         return SandboxReply::ok({{QStringLiteral("data"), QJsonArray{}}});

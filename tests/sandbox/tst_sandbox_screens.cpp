@@ -13,6 +13,7 @@
 
 #include "app_entry.h"
 #include "auth/pin_dialog_state.h"
+#include "contacts/beneficiaries_screen_state.h"
 #include "security/account_security_screen_state.h"
 #include "engine/engine_interface.h"
 #include "platform/keychain_secure_store.h"
@@ -353,6 +354,22 @@ private Q_SLOTS:
         QCOMPARE(unitsOf(receiver.exactBalance(QStringLiteral("USD"))) - before, qint64(10 * 10000));
         QTest::qWait(1500);
         QCOMPARE(unitsOf(receiver.exactBalance(QStringLiteral("USD"))) - before, qint64(10 * 10000));
+        QVERIFY2(qmlWarnings().isEmpty(), qPrintable(qmlWarnings().join(u'\n')));
+    }
+
+    // The contacts page lists the sandbox's contacts and its (empty)
+    // requests without an error.
+    void theContactsPageReadsItsLists()
+    {
+        router()->go(QStringLiteral("/beneficiaries"));
+        BeneficiariesScreenState *contacts = nullptr;
+        QVERIFY2(QTest::qWaitFor([&] { return (contacts = shown<BeneficiariesScreenState>()) != nullptr; }, 15000),
+                 qPrintable(location()));
+        QVERIFY(QTest::qWaitFor([&] { return !contacts->contactsLoading() && !contacts->requestsLoading(); }, 15000));
+        QVERIFY2(contacts->contactsError().isEmpty(), qPrintable(contacts->contactsError()));
+        QVERIFY2(contacts->requestsError().isEmpty(), qPrintable(contacts->requestsError()));
+        QTest::qWait(600); // the cards fade in
+        screenshot(QStringLiteral("contacts"));
         QVERIFY2(qmlWarnings().isEmpty(), qPrintable(qmlWarnings().join(u'\n')));
     }
 

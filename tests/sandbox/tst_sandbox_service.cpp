@@ -607,6 +607,21 @@ private Q_SLOTS:
         QVERIFY(!token(root.email).isEmpty());
     }
 
+    // What every signed-in page asks besides the money: no contact
+    // requests, no hold on the account.
+    void quietAnswersForEveryPage()
+    {
+        const QString t = token(demoUser(0).email);
+        const auto requests = sandbox_.request("GET", QStringLiteral("/v1/contacts/requests"), {}, bearer(t));
+        QCOMPARE(requests.status, 200);
+        QCOMPARE(requests.json().value(QLatin1String("requests")), QJsonValue(QJsonArray{}));
+        const auto hold = sandbox_.request("GET", QStringLiteral("/v1/account-security/status"), {}, bearer(t));
+        QCOMPARE(hold.status, 200);
+        QCOMPARE(hold.json().value(QLatin1String("financial_hold")), QJsonValue(false));
+        QCOMPARE(hold.json().value(QLatin1String("critical_change_suspended")), QJsonValue(false));
+        QCOMPARE(sandbox_.request("GET", QStringLiteral("/v1/account-security/status")).status, 401);
+    }
+
     void uploadsAreRefusedPlainly()
     {
         const auto answer = sandbox_.request("POST", QStringLiteral("/auth/update-profile"), "--x\r\n\r\n--x--\r\n",

@@ -98,7 +98,9 @@ Item {
 
     SequentialAnimation {
         running: true
-        PauseAnimation { duration: 50 * Math.max(0, root.index) }
+        // The first rows come in one after the other; a row far down a long
+        // list (reached by scrolling) must not wait its index times 50 ms.
+        PauseAnimation { duration: 50 * Math.min(Math.max(0, root.index), 10) }
         ParallelAnimation {
             NumberAnimation { target: card; property: "opacity"; from: 0; to: 1; duration: 360; easing.type: Easing.OutCubic }
             NumberAnimation { target: slide; property: "x"; to: 0; duration: 360; easing.type: Easing.OutCubic }
