@@ -293,13 +293,12 @@ bool SandboxService::passwordMatches(const User &user, const QJsonValue &passwor
 
 // A fresh six-digit code for the user, printed on the console (the sandbox
 // sends no e-mail); it replaces any earlier one and lives five minutes.
-QString SandboxService::newTwoFactorChallenge(const User &user)
+void SandboxService::newTwoFactorChallenge(const User &user)
 {
     const QString fresh = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QChar(u'0'));
     store_.exec(QStringLiteral("INSERT OR REPLACE INTO tfa_challenges (user_id, code_hash, expires_at) VALUES (?, ?, ?)"),
                 {user.id, SandboxStore::sha256(fresh), SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addSecs(300))});
     console_(QStringLiteral("Code de vérification pour %1 : %2").arg(user.email, fresh));
-    return fresh;
 }
 
 // True when the code is the user's live one; a code is good once.
@@ -357,8 +356,10 @@ SandboxReply SandboxService::changePassword(const Caller &caller, const QJsonObj
     SandboxTransaction transaction(store_);
     store_.exec(QStringLiteral("UPDATE users SET password_salt = ?, password_hash = ? WHERE id = ?"),
                 {salt, SandboxStore::hashSecret(fresh.toString(), salt), caller.user.id});
-    // Every other signed-in session of the user ends with the old password.
-    store_.exec(QStringLiteral("UPDATE sessions SET revoked = 1 WHERE user_id = ? AND family <> ?"), {caller.user.id, caller.family});
+    // Every other signed-in session of the user ends with the old password,
+    // as a sign-out ends it.
+    store_.exec(QStringLiteral("UPDATE sessions SET revoked = 1, refresh_hash = NULL WHERE user_id = ? AND family <> ?"),
+                {caller.user.id, caller.family});
     transaction.commit();
     return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("message"), QStringLiteral("Mot de passe modifié.")}});
 }

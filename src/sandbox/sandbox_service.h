@@ -98,7 +98,7 @@ private:
     SandboxReply sendTwoFactorCode(const Caller &caller);
     SandboxReply disableTwoFactor(const Caller &caller, const QJsonObject &body);
     bool passwordMatches(const User &user, const QJsonValue &password);
-    QString newTwoFactorChallenge(const User &user);
+    void newTwoFactorChallenge(const User &user);
     bool takeTwoFactorChallenge(const User &user, const QJsonValue &code);
 
     // Money accounts and wallet reads.
