@@ -425,7 +425,8 @@ QCoro::Task<bool> AuthProvider::retrySessionRestore()
         co_return false;
     isLoading_ = false;
     notify();
-    co_return isAuthenticated_;
+    const bool authenticated = isAuthenticated_;
+    co_return authenticated;
 }
 
 // Sign-in and registration.

@@ -379,7 +379,8 @@ QCoro::Task<PreferencesStore *> WalletProvider::sessionPreferences()
 {
     if (std::shared_ptr<Completion> cleanup = preferenceCleanup_)
         co_await cleanup->wait();
-    co_return preferences_;
+    PreferencesStore *const preferences = preferences_;
+    co_return preferences;
 }
 
 QCoro::Task<void> WalletProvider::initCurrency()
