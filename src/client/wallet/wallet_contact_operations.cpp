@@ -130,27 +130,7 @@ QCoro::Task<OrderedJson> WalletContactOperations::payMerchantPayment(QString cod
     if (!idempotencyKey.isEmpty())
         setHeader(options.headers, "Idempotency-Key", idempotencyKey.toUtf8());
     const QString path = QStringLiteral("/v1/merchant/payment/") + segment(code) + QStringLiteral("/pay");
-    std::optional<HttpResponse> response;
-    std::optional<WalletException> failure;
-    bool uncertain = false;
-    try {
-        response = co_await http().post(path, std::move(body), std::move(options));
-    } catch (const TransportFailure &transport) {
-        failure = handleError(transport);
-        const std::optional<int> status = transport.statusCode();
-        const bool serverError = status && *status >= 500;
-        const bool unreadableSuccess = status && *status >= 200 && *status < 300;
-        const bool noAnswer = !transport.response() && transport.requestSent();
-        uncertain = !transport.walletCause() && (noAnswer || serverError || unreadableSuccess);
-    }
-    if (failure) {
-        if (uncertain)
-            throw FinancialIntentUncertainException(WalletException(operationUncertainText()));
-        throw *failure;
-    }
-    if (!response->data.isObject())
-        throw FinancialIntentUncertainException(WalletException(operationUncertainText()));
-    co_return response->data;
+    co_return co_await postMoneyObject(path, std::move(body), std::move(options));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::payMerchantPayment(QString code, QString pin) const
