@@ -721,6 +721,11 @@ private Q_SLOTS:
                 body.insert(QStringLiteral("tfa_code"), code);
             return sandbox_.request("POST", QStringLiteral("/auth/login"), json(body));
         };
+        // A right code clears the count of wrong ones before it.
+        QCOMPARE(signIn({}).json().value(QLatin1String("tfa_required")), QJsonValue(true));
+        const std::optional<QString> first = sandbox_.lastCode(user.email);
+        QVERIFY(first);
+        QVERIFY(signIn(*first).json().contains(QLatin1String("token")));
         QCOMPARE(signIn({}).json().value(QLatin1String("tfa_required")), QJsonValue(true));
         const std::optional<QString> live = sandbox_.lastCode(user.email);
         QVERIFY(live);
