@@ -128,7 +128,8 @@ template<typename T>
 T *SandboxScreens::waitForShown(int timeoutMs) const
 {
     T *found = nullptr;
-    QTest::qWaitFor([&] { return (found = shown<T>()) != nullptr; }, timeoutMs);
+    if (!QTest::qWaitFor([&] { return (found = shown<T>()) != nullptr; }, timeoutMs))
+        return nullptr;
     return found;
 }
 
