@@ -177,6 +177,19 @@ QString QmlHarness::saveScreenshot(const QString &name)
     return path;
 }
 
+QQuickItem *QmlHarness::findNamed(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 QStringList QmlHarness::warnings() const
 {
     QMutexLocker lock(&warningsLock);
