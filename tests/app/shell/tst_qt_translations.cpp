@@ -50,7 +50,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("french");
         QTest::newRow("dialog button") << QByteArray("QPlatformTheme") << QByteArray("Cancel") << QStringLiteral("Annuler");
         QTest::newRow("save button") << QByteArray("QPlatformTheme") << QByteArray("Save") << QStringLiteral("Enregistrer");
-        QTest::newRow("context menu") << QByteArray("QWidgetTextControl") << QByteArray("&Copy") << QStringLiteral("&Copier");
+        QTest::newRow("context menu") << QByteArray("QWidgetTextControl") << QByteArray("&Copy") << QStringLiteral("Cop&ier");
     }
     void stockTextsAreFrench()
     {
