@@ -41,45 +41,24 @@ ZorvaneSliverScaffold {
         }
 
         Label { text: "Type de paiement"; color: ZorvaneTheme.palette.textSecondary }
-        ComboBox {
+        ZorvaneComboBox {
             objectName: "institution-definition"
             model: root.screenState.definitionTitles
             currentIndex: root.screenState.selectedIndex
             enabled: !root.screenState.submitting && !root.screenState.uncertain
             Layout.fillWidth: true
-            background: Rectangle {
-                implicitHeight: 44
-                radius: 12
-                color: ZorvaneTheme.palette.surface
-                border.color: ZorvaneTheme.palette.border
-            }
-            contentItem: Label {
-                leftPadding: 12
-                text: parent.displayText
-                color: ZorvaneTheme.palette.textPrimary
-                verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
-            }
             onActivated: (index) => root.screenState.selectedIndex = index
         }
 
         Label { text: "Montant verse"; color: ZorvaneTheme.palette.textSecondary }
         RowLayout {
             Layout.fillWidth: true
-            TextField {
+            ZorvaneTextField {
                 objectName: "institution-amount"
                 text: root.screenState.amountText
                 enabled: root.screenState.amountEditable && root.screenState.canSubmit
-                inputMethodHints: Qt.ImhFormattedNumbersOnly
-                color: ZorvaneTheme.palette.textPrimary
+                amount: true
                 placeholderText: "0,00"
-                placeholderTextColor: ZorvaneTheme.palette.textSecondary
-                background: Rectangle {
-                    radius: 12
-                    color: ZorvaneTheme.palette.surface
-                    border.color: root.screenState.amountError.length > 0 ? ZorvaneTheme.palette.danger
-                                                                          : ZorvaneTheme.palette.border
-                }
                 Layout.fillWidth: true
                 onTextEdited: root.screenState.amountText = text
             }

@@ -75,17 +75,18 @@ FeedbackScaffold {
                 footer: Component {
                     RowLayout {
                         spacing: 8
-                        AuthTextButton {
+                        ZorvaneButton {
                             objectName: "security-forgot-pin"
+                            variant: ZorvaneButton.Text
                             text: "PIN oublié ?"
                             enabled: !root.working
                             onClicked: root.screenState.openPinRecovery()
                         }
                         Item { Layout.fillWidth: true }
-                        AuthTextButton {
+                        ZorvaneButton {
                             objectName: "security-logout"
+                            variant: ZorvaneButton.Text
                             text: "Se déconnecter"
-                            colorRole: "textSecondary"
                             enabled: !root.working
                             onClicked: root.screenState.confirmLogout(false)
                         }

@@ -154,7 +154,7 @@ private Q_SLOTS:
         snapshot(harness, "register-form-" + theme);
 
         // A typed password shows the meter; the form refuses a mismatch.
-        QQuickItem *password = findNamed(findNamed(screen, "register-password"), "auth-field-input");
+        QQuickItem *password = findNamed(screen, "register-password");
         QVERIFY(password);
         password->setProperty("text", QStringLiteral("Abcdefgh1234"));
         QVERIFY(shownOnScreen(findNamed(screen, "register-strength")));
@@ -241,7 +241,7 @@ private Q_SLOTS:
             snapshot(harness, "lock-device-credential-" + theme);
             QQuickItem *field = findNamed(harness.window().contentItem(), "device-credential-field");
             QVERIFY(field);
-            QQuickItem *input = findNamed(field, "auth-field-input");
+            QQuickItem *input = field;
             input->setProperty("text", QStringLiteral("secret"));
             QMetaObject::invokeMethod(findNamed(harness.window().contentItem(), "device-credential-send"), "clicked");
             QTRY_VERIFY(!session.auth->isLocked());
