@@ -375,8 +375,16 @@ FocusedFlowScaffold {
                         TransferLinkButton { text: "Actualiser"; Layout.alignment: Qt.AlignHCenter; onClicked: root.screenState.reloadRoutes() }
                     }
                 }
+                Label {
+                    objectName: "transfer-route-label"
+                    visible: !root.screenState.loadingRoutes && root.screenState.hasRoutes
+                    text: "Route nationale"
+                    color: ZorvaneTheme.palette.textSecondary
+                    font.pixelSize: 12
+                }
                 ComboBox {
                     objectName: "transfer-route"
+                    Accessible.name: "Route nationale"
                     visible: !root.screenState.loadingRoutes && root.screenState.hasRoutes
                     model: root.screenState.routeLabels
                     currentIndex: root.screenState.selectedRouteIndex
