@@ -129,8 +129,16 @@ Popup {
                 visible: root.dialogState.showMethod
                 text: root.dialogState.identityText
             }
+            Label {
+                objectName: "case-action-method-label"
+                visible: root.dialogState.showMethod
+                text: "Méthode de contrôle"
+                color: ZorvaneTheme.palette.textSecondary
+                font.pixelSize: 12
+            }
             ComboBox {
                 objectName: "case-action-method"
+                Accessible.name: "Méthode de contrôle"
                 visible: root.dialogState.showMethod
                 textRole: "label"
                 valueRole: "value"
