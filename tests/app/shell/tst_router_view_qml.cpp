@@ -146,6 +146,12 @@ private Q_SLOTS:
         QTRY_VERIFY(findVisible(root, QStringLiteral("admin-permission-gate-content")));
         harness.saveScreenshot(QStringLiteral("router-admin-debug"));
 
+        // Escape goes back as the page's back would: a page without a
+        // header of its own pops.
+        harness.window().requestActivate();
+        QTest::keyClick(&harness.window(), Qt::Key_Escape);
+        QTRY_COMPARE(router->location(), QStringLiteral("/admin"));
+
         router->go(QStringLiteral("/access-denied?from=%2Froot"));
         QVERIFY(harness.render());
         QVERIFY(!findVisible(root, QStringLiteral("main-navigation-shell")));

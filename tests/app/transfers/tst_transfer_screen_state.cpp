@@ -237,16 +237,15 @@ private Q_SLOTS:
         f.state->answerConfirmation(true);
         QVERIFY(f.session.service.waitForRequests(2));
 
-        FinancialIntentFeedback other;
-        other.intentKey = QStringLiteral("another-payment-key");
-        other.scope = FinancialIntentScope(QStringLiteral("user-1"), QStringLiteral("individual"),
-                                           QStringLiteral("acc-1"), 1);
-        other.status = OperationOutcomeStatus::Confirmed;
-        other.message = QStringLiteral("Paiement marchand confirmé.");
-        other.receipt = ConfirmedReceipt::create(OrderedJson(QStringLiteral("3.00")), true, OrderedJson(QStringLiteral("USD")),
+        const std::optional<ConfirmedReceipt> otherReceipt = ConfirmedReceipt::create(OrderedJson(QStringLiteral("3.00")), true, OrderedJson(QStringLiteral("USD")),
                                                  std::nullopt, {OrderedJson(QStringLiteral("RC-FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"))},
                                                  QStringLiteral("Paiement marchand"));
-        QVERIFY(other.receipt);
+        QVERIFY(otherReceipt);
+        const FinancialIntentFeedback other{QStringLiteral("another-payment-key"),
+                                            FinancialIntentScope(QStringLiteral("user-1"), QStringLiteral("individual"),
+                                                                 QStringLiteral("acc-1"), 1),
+                                            OperationOutcomeStatus::Confirmed,
+                                            QStringLiteral("Paiement marchand confirmé."), false, otherReceipt};
         Q_EMIT f.intents->feedbackPublished(other);
         QVERIFY(!f.state->hasReceipt());
 

@@ -297,19 +297,19 @@ private Q_SLOTS:
     void pageOverTheWalletHolder_data()
     {
         QTest::addColumn<QString>("route");
-        QTest::addColumn<QString>("listPath");
+        QTest::addColumn<QByteArray>("listPath");
         QTest::addColumn<QString>("listKey");
         QTest::addColumn<QString>("qr");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("agency") << "/agency/receive" << "/v1/agency/my-agencies" << "agencies" << "ZORVANE-AG-0042"
+        QTest::newRow("agency") << "/agency/receive" << QByteArray("/v1/agency/my-agencies") << "agencies" << "ZORVANE-AG-0042"
                                 << "243000000000456";
-        QTest::newRow("cash point") << "/cabine/receive" << "/v1/cabine/my-cabines" << "cabines" << "cab-1"
+        QTest::newRow("cash point") << "/cabine/receive" << QByteArray("/v1/cabine/my-cabines") << "cabines" << "cab-1"
                                     << "243000000000789";
     }
     void pageOverTheWalletHolder()
     {
         QFETCH(QString, route);
-        QFETCH(QString, listPath);
+        QFETCH(QByteArray, listPath);
         QFETCH(QString, listKey);
         QFETCH(QString, qr);
         QFETCH(QString, shown);
