@@ -511,8 +511,8 @@ QCoro::Task<> ExchangeScreenState::doConfirm()
                     }
                 }
             }
-            const bool announced = holders_.wallet && holders_.wallet->lastOperationException()
-                && dynamic_cast<const FinancialIntentFeedbackException *>(&*holders_.wallet->lastOperationException());
+            // The feedback host has shown this failure already.
+            const bool announced = holders_.wallet && holders_.wallet->lastOperationAnnounced();
             const QString walletText = holders_.wallet ? holders_.wallet->errorText() : QString();
             if (announced)
                 error_.reset();

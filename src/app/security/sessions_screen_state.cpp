@@ -322,7 +322,15 @@ QCoro::Task<> SessionsScreenState::revoke(QString tokenId, bool current)
         co_return;
     }
     showNotice(QStringLiteral("Session fermée."));
-    load();
+    // The message shows for its 4 seconds, then the list is read again.
+    if (!reloadTimer_) {
+        reloadTimer_ = makeTimer();
+        connect(reloadTimer_, &OneShotTimer::timeout, this, [this] {
+            if (!sessionChanged())
+                load();
+        });
+    }
+    reloadTimer_->start(std::chrono::seconds(4));
 }
 
 void SessionsScreenState::onUserChanged()

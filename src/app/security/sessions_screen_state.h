@@ -91,4 +91,6 @@ private:
     bool loading_ = true;
     bool reading_ = false;
     bool historyTab_ = false;
+    // After "Session fermée.", the reload once the message has been read.
+    OneShotTimer *reloadTimer_ = nullptr;
 };

@@ -11,6 +11,20 @@ Item {
     id: root
     property AppRouter router: null
 
+    // Escape and the system back key go back as the page's header does,
+    // and are refused while the page waits. A popup keeps its own Escape:
+    // its keys never reach the pages.
+    focus: true
+    Keys.onPressed: (event) => {
+        if ((event.key === Qt.Key_Escape || event.key === Qt.Key_Back) && root.router)
+            event.accepted = root.router.systemBack()
+    }
+    // The mouse's back button does the same.
+    TapHandler {
+        acceptedButtons: Qt.BackButton
+        onTapped: if (root.router) root.router.systemBack()
+    }
+
     // The account-hold strip a module gave the shell, above every page.
     Component {
         id: holdBanner

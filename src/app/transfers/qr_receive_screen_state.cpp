@@ -6,6 +6,8 @@
 #include "shell/wallet_app.h"
 #include "transfers/published_account_number.h"
 #include "transfers/qr_receive_wallet_source.h"
+#include "transfers/wallet_receive_source.h"
+#include "wallet/wallet_provider.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -60,6 +62,13 @@ QRReceiveScreenState::QRReceiveScreenState(AuthProvider *auth, QObject *wallet, 
     , accountsObject_(moneyAccounts)
     , clock_(std::move(clock))
 {
+    // The application's wallet holder is read through its receive source.
+    if (!wallet_) {
+        if (auto *provider = qobject_cast<WalletProvider *>(wallet)) {
+            ownedSource_ = std::make_unique<WalletReceiveSource>(provider);
+            wallet_ = ownedSource_.get();
+        }
+    }
     listenToHolders();
     dependenciesChanged();
 }

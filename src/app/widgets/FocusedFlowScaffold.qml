@@ -19,6 +19,18 @@ FeedbackScaffold {
     default property alias flowBody: bodyHolder.data
     signal backRequested()
 
+    // The header's back, for Escape and the system back as well: refused
+    // (false) while the page hides it.
+    function requestBack() {
+        if (!showBack)
+            return false
+        if (handlesBack)
+            backRequested()
+        else
+            WidgetNavigator.back("/dashboard")
+        return true
+    }
+
     header: ToolBar {
         objectName: "focused-flow-header"
         background: Rectangle { color: ZorvaneTheme.palette.appBackground }
@@ -32,7 +44,7 @@ FeedbackScaffold {
                 ToolTip.visible: hovered
                 ToolTip.text: "Retour"
                 Accessible.name: "Retour"
-                onClicked: root.handlesBack ? root.backRequested() : WidgetNavigator.back("/dashboard")
+                onClicked: root.requestBack()
             }
             Label {
                 text: root.title

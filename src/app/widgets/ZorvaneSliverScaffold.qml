@@ -30,6 +30,16 @@ Page {
     default property alias body: content.data
     signal refreshRequested()
 
+    // The header's back, for Escape and the system back as well: refused
+    // (false) while the header offers none (a top-level page, a page's own
+    // leading item, or a disabled button while the page waits).
+    function requestBack() {
+        if (!back.visible || !back.enabled)
+            return false
+        back.clicked()
+        return true
+    }
+
     readonly property bool topLevel: !FlowRules.showsBackButton(location)
     readonly property real tabBarHeight: tabBar ? tabBar.implicitHeight : 0
     readonly property real collapsedHeight: 56 + tabBarHeight

@@ -5,7 +5,9 @@
 #include "home_fixture.h"
 
 #include "home/dashboard_screen_state.h"
+#include "shell/formatter.h"
 #include "support/qml_harness.h"
+#include "support/task_runner.h"
 #include "theme/theme_provider.h"
 
 #include <QQmlEngine>
@@ -128,6 +130,28 @@ private Q_SLOTS:
         harness.clear();
     }
 
+    // After a refused quiet read no balance is known: the card shows the
+    // holder's placeholder in the main amount and both pills.
+    void dashboardAfterARefusedRead()
+    {
+        HomeFixture f(false);
+        QVERIFY(f.signIn());
+        f.makeApp();
+        QmlHarness harness;
+        QQuickItem *page = harness.load(dashboardUrl);
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<DashboardScreenState *>();
+        QTRY_VERIFY(!state->loading());
+        f.session.service.on("GET", "/wallet/balance", FakeResponse::raw(403, R"({"error":"Accès refusé"})"));
+        runTask(f.wallet->pollBalance());
+        QVERIFY(harness.render(440, 900));
+        QVERIFY(child(page, "balance-card")->isVisible());
+        QCOMPARE(child(page, "balance-main-amount")->property("text").toString(), QStringLiteral("\u2014 USD"));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("dashboard-balance-unknown")).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+        harness.clear();
+    }
+
     void balanceCard_data()
     {
         QTest::addColumn<bool>("dark");
@@ -136,7 +160,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mainAmount");
         QTest::addColumn<int>("columns");
         QTest::addColumn<QString>("screenshot");
-        const QVariantMap base{{"usdBalance", 1250.5}, {"cdfBalance", 350000.0}, {"statusLabel", "Vérifié"},
+        const QVariantMap base{{"usdText", Formatter::formatCurrencyAmount(u"USD", 1250.5)},
+                               {"cdfText", Formatter::formatCurrencyAmount(u"CDF", 350000.0)}, {"statusLabel", "Vérifié"},
                                {"tierLabel", "Premium"}, {"hasAccountNumber", true},
                                {"accountNumber", "243000000000123"}, {"accountLabel", "Compte principal"}};
         QVariantMap masked = base;
