@@ -11,31 +11,24 @@
 // the build folder (screenshots/e2e-*.png), and any QML warning fails the
 // test.
 
-#include "app_entry.h"
 #include "auth/pin_dialog_state.h"
 #include "contacts/beneficiaries_screen_state.h"
 #include "security/account_security_screen_state.h"
-#include "engine/engine_interface.h"
-#include "platform/keychain_secure_store.h"
-#include "platform/platform_plugins.h"
-#include "platform/plugin_registry.h"
 #include "sandbox/dropping_proxy.h"
+#include "sandbox/in_process_app.h"
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_process.h"
 #include "shell/app_router.h"
-#include "shell/wallet_app.h"
 #include "signin/login_screen_state.h"
 #include "transfers/transfer_screen_state.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QDir>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <QtTest>
 
 #include <memory>
@@ -97,13 +90,11 @@ class TestSandboxScreens : public QObject
 
     SandboxProcess sandbox_;
     std::unique_ptr<DroppingProxy> proxy_;
-    PluginRegistry plugins_;
-    std::unique_ptr<QQmlEngine> engine_;
-    std::unique_ptr<QQuickWindow> window_;
-    EngineContext context_;
+    InProcessApp app_;
+    std::unique_ptr<QQuickWindow> &window_ = app_.window;
     int shot_ = 0;
 
-    WalletApp *app() const { return engine_->findChild<WalletApp *>(); }
+    WalletApp *app() const { return app_.app(); }
     AppRouter *router() const { return app() ? app()->router() : nullptr; }
     QString location() const { return router() ? router()->location() : QString(); }
 
@@ -242,27 +233,10 @@ private Q_SLOTS:
         proxy_ = std::make_unique<DroppingProxy>(sandbox_.port());
         QVERIFY(proxy_->start());
 
-        // The platform's plug-ins as the runner registers them, with the
-        // keyring entries under a name of this run only.
-        const QString storeName = QStringLiteral("zorvane-e2e-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        for (const PlatformPlugin &plugin : platformPlugins) {
-            PluginRegistrar registrar = plugins_.registrarFor(QString::fromLatin1(plugin.registrarName));
-            if (registrar.name() == QLatin1String(PluginNames::secureStorage))
-                registrar.publish(new KeychainSecureStore(storeName));
-            else
-                plugin.registerPlugin(registrar);
-        }
-
-        engine_ = std::make_unique<QQmlEngine>();
-        window_ = std::make_unique<QQuickWindow>();
-        window_->resize(420, 860);
-        context_.window = window_.get();
-        context_.qmlEngine = engine_.get();
-        context_.plugins = &plugins_;
-        context_.dataFolder = QStringLiteral(ZORVANE_DATA_FOLDER);
-        context_.assetsFolder = QStringLiteral(ZORVANE_DATA_FOLDER "/assets");
-        QCOMPARE(zorvaneStartAppAt(&context_, proxy_->baseUrl()), 0);
-        window_->show();
+        // The platform's plug-ins as the runner registers them.
+        QCOMPARE(app_.start(proxy_->baseUrl(), QSize(420, 860), QStringLiteral(ZORVANE_DATA_FOLDER),
+                            QStringLiteral("zorvane-e2e-")),
+                 0);
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
         QVERIFY(router());
         connect(router(), &AppRouter::locationChanged, this, [this] { qDebug() << "location" << location(); });
@@ -270,8 +244,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        window_.reset();
-        engine_.reset();
+        app_.stop();
         qInstallMessageHandler(previousHandler);
     }
 
