@@ -7,9 +7,9 @@
 // to Bintou with the PIN typed on the keyboard, the receipt, an exchange,
 // a payment by the text of Bintou's QR code on the transfer page, staying
 // unlocked while the user keeps moving, the lock after a quiet spell
-// (ZORVANE_INACTIVITY_SECONDS shortens it), and the unlock with typed
-// digits. Every screen read is checked for English words; the program's
-// console for QML warnings; its CPU once idle.
+// (ZORVANE_INACTIVITY_TIMEOUT_SECONDS shortens it in debug builds), and
+// the unlock with typed digits. Every screen read is checked for English
+// words; the program's console for QML warnings; its CPU once idle.
 //
 // The program's service address is the one it was built with (a loopback
 // address with the sandbox's base path). So that the port is free and no
@@ -141,6 +141,21 @@ struct Snapshot {
     {
         for (const Item &item : items) {
             if (item.objectName() == name)
+                return item;
+        }
+        return std::nullopt;
+    }
+    // The text input of the field labelled `label`: the first one inside it.
+    std::optional<Item> field(const QString &label) const
+    {
+        std::optional<QRectF> area;
+        for (const Item &item : items) {
+            if (!area && item.label() == label) {
+                area = QRectF(item.json.value(u"x").toDouble(), item.json.value(u"y").toDouble(),
+                              item.json.value(u"width").toDouble(), item.json.value(u"height").toDouble());
+                continue;
+            }
+            if (area && item.is("QQuickTextInput") && area->contains(item.center()))
                 return item;
         }
         return std::nullopt;
@@ -277,6 +292,7 @@ class TestDrivenProgram : public QObject
     // (above the navigation bar) with the wheel, then clicks its middle.
     bool click(const std::function<std::optional<Item>(const Snapshot &)> &find)
     {
+        std::optional<double> lastY;
         for (int turn = 0; turn < 20; ++turn) {
             const Snapshot s = snapshot();
             const std::optional<Item> item = find(s);
@@ -284,13 +300,19 @@ class TestDrivenProgram : public QObject
                 return false;
             const QPointF at = item->center();
             const int bottom = s.size.height() - 96;
-            if (at.y() > bottom || at.y() < 48) {
+            // Out of the window, or under the navigation bar: the wheel,
+            // until the page stops moving.
+            const bool outside = at.y() < 0 || at.y() > s.size.height();
+            if ((outside || at.y() > bottom) && (!lastY || *lastY != at.y())) {
+                lastY = at.y();
                 const QPoint middle = s.origin + QPoint(s.size.width() / 2, s.size.height() / 2);
                 xdo({QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y()),
-                     QStringLiteral("click"), at.y() > bottom ? QStringLiteral("5") : QStringLiteral("4")});
-                QTest::qWait(150);
+                     QStringLiteral("click"), at.y() > 0 ? QStringLiteral("5") : QStringLiteral("4")});
+                QTest::qWait(200);
                 continue;
             }
+            if (outside)
+                return false;
             const QPoint global = s.origin + at.toPoint();
             return xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
                         QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
@@ -312,6 +334,15 @@ class TestDrivenProgram : public QObject
         if (!waitFor([&](const Snapshot &s) { return s.showing(text).has_value(); }, 15000).valid)
             return false;
         const bool done = click([&](const Snapshot &s) { return s.showing(text); });
+        QTest::qWait(300);
+        return done;
+    }
+
+    bool clickField(const QString &label)
+    {
+        if (!waitFor([&](const Snapshot &s) { return s.field(label).has_value(); }, 15000).valid)
+            return false;
+        const bool done = click([&](const Snapshot &s) { return s.field(label); });
         QTest::qWait(300);
         return done;
     }
@@ -369,14 +400,24 @@ class TestDrivenProgram : public QObject
         return waitForText(QStringLiteral("Transfert confirmé"), 30000).valid;
     }
 
+    // Back to home as a person finds it: Escape for what floats, the back
+    // arrow of a focused page, then the navigation's home entry.
     bool goHome()
     {
-        key(QStringLiteral("Escape"));
-        QTest::qWait(200);
-        if (snapshot().shows(QStringLiteral("Vos services")))
-            return true;
-        clickShowing(QStringLiteral("Accueil"));
-        return waitForText(QStringLiteral("Vos services"), 15000).valid;
+        for (int turn = 0; turn < 4; ++turn) {
+            key(QStringLiteral("Escape"));
+            QTest::qWait(300);
+            const Snapshot s = snapshot();
+            if (s.shows(QStringLiteral("Vos services")))
+                return true;
+            if (s.named(QStringLiteral("header-back-button")))
+                clickNamed(QStringLiteral("header-back-button"));
+            else
+                clickShowing(QStringLiteral("Accueil"));
+            if (waitForText(QStringLiteral("Vos services"), 3000).valid)
+                return true;
+        }
+        return false;
     }
 
     bool locked() { return snapshot().named(QStringLiteral("security-screen")).has_value(); }
@@ -443,7 +484,7 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
         environment.insert(QStringLiteral("ZORVANE_INSPECT_SOCKET"), socketPath_);
-        environment.insert(QStringLiteral("ZORVANE_INACTIVITY_SECONDS"), QString::number(inactivitySeconds));
+        environment.insert(QStringLiteral("ZORVANE_INACTIVITY_TIMEOUT_SECONDS"), QString::number(inactivitySeconds));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         program_ = std::make_unique<QProcess>();
         endWithTheTest(*program_);
@@ -479,9 +520,10 @@ private Q_SLOTS:
 
     void signInShowsTheHomeBalance()
     {
-        QVERIFY(clickShowing(QStringLiteral("Adresse e-mail")));
+        QVERIFY(clickField(QStringLiteral("Adresse e-mail")));
         QVERIFY(type(amaniEmail));
-        QVERIFY(clickShowing(QStringLiteral("Mot de passe")));
+        QVERIFY2(waitForText(amaniEmail, 5000).valid, failureText(QStringLiteral("typed e-mail")).constData());
+        QVERIFY(clickField(QStringLiteral("Mot de passe")));
         QVERIFY(type(password));
         QVERIFY(key(QStringLiteral("Return")));
         const Snapshot home = waitForText(QStringLiteral("1 250,00"), 40000);
@@ -563,7 +605,7 @@ private Q_SLOTS:
         }
         // Then nothing: the lock comes.
         const Snapshot lock = waitForNamed(QStringLiteral("security-screen"), (inactivitySeconds + 20) * 1000);
-        QVERIFY2(lock.valid, failureText(QStringLiteral("no-lock (does the program read ZORVANE_INACTIVITY_SECONDS?)")).constData());
+        QVERIFY2(lock.valid, failureText(QStringLiteral("no-lock (does the program read ZORVANE_INACTIVITY_TIMEOUT_SECONDS?)")).constData());
     }
 
     void typedDigitsUnlock()
