@@ -49,9 +49,11 @@ QtMessageHandler previousHandler = nullptr;
 
 void collectFaults(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type != QtDebugMsg && type != QtInfoMsg && screen_faults::isQmlFault(message))
+    const bool fault = type != QtDebugMsg && type != QtInfoMsg && screen_faults::isQmlFault(message);
+    if (fault)
         faultMessages().append(message);
-    if (previousHandler && type != QtDebugMsg)
+    // A loop prints without end: the first ones say enough.
+    if (previousHandler && type != QtDebugMsg && (!fault || faultMessages().size() <= 20))
         previousHandler(type, context, message);
 }
 
@@ -93,9 +95,13 @@ bool inherits(const QObject *object, const char *className)
     return object->inherits(className);
 }
 
+// Buttons, tabs, and the tiles: a component with a clicked() signal, or a
+// mouse area that shows the pointing hand.
 bool isPressable(const QQuickItem *item)
 {
-    return inherits(item, "QQuickAbstractButton") || item->metaObject()->indexOfSignal("clicked()") >= 0;
+    if (inherits(item, "QQuickAbstractButton") || item->metaObject()->indexOfSignal("clicked()") >= 0)
+        return true;
+    return inherits(item, "QQuickMouseArea") && item->property("cursorShape").toInt() == Qt::PointingHandCursor;
 }
 
 QString visibleText(const QQuickItem *item)
@@ -116,7 +122,18 @@ QString caption(const QQuickItem *item)
     if (!text.isEmpty())
         return text;
     const QVariant label = item->property("label");
-    return label.typeId() == QMetaType::QString ? label.toString() : QString();
+    if (label.typeId() == QMetaType::QString && !label.toString().isEmpty())
+        return label.toString();
+    // A tile's mouse area reads as the first text of the tile.
+    if (inherits(item, "QQuickMouseArea") && item->parentItem()) {
+        const QList<QQuickItem *> siblings = item->parentItem()->childItems();
+        for (const QQuickItem *sibling : siblings) {
+            const QString inside = visibleText(sibling);
+            if (!inside.isEmpty() && sibling != item)
+                return inside;
+        }
+    }
+    return {};
 }
 
 void collectVisible(QQuickItem *item, QStringList &texts, QList<QQuickItem *> &pressables)
@@ -206,6 +223,7 @@ class TestClickEverything : public QObject
     QString user_ = QStringLiteral("signed out");
     QStringList failures_;
     QSet<QString> chromePressed_;
+    bool flooded_ = false;
 
     WalletApp *app() const { return app_.app(); }
     AppRouter *router() const { return app() ? app()->router() : nullptr; }
@@ -403,6 +421,11 @@ class TestClickEverything : public QObject
             else
                 QMetaObject::invokeMethod(next, "clicked");
             settle();
+            if (faultMessages().size() > 200) {
+                flooded_ = true; // a loop that never ends: nothing more can be told
+                checkScreen(where + QStringLiteral(" after pressing “") + label + QStringLiteral("” (endless)"), {});
+                return true;
+            }
             QStringList after;
             QList<QQuickItem *> ignored;
             collectVisible(app_.window->contentItem(), after, ignored);
@@ -489,14 +512,14 @@ private Q_SLOTS:
         auto pass = [&](const DemoUser *who) {
             QStringList still;
             for (const QString &pattern : std::as_const(pending)) {
-                if (budget.elapsed() >= 480000 || !crawl(pattern, who, budget))
+                if (flooded_ || budget.elapsed() >= 480000 || !crawl(pattern, who, budget))
                     still.append(pattern);
             }
             pending = still;
         };
         pass(nullptr);
         for (const DemoUser &who : demoUsers) {
-            if (pending.isEmpty() || budget.elapsed() >= 480000)
+            if (pending.isEmpty() || flooded_ || budget.elapsed() >= 480000)
                 break;
             if (!signIn(who)) {
                 failures_.append(QStringLiteral("the demo user %1 could not sign in").arg(who.email));
