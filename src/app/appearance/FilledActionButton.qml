@@ -11,7 +11,8 @@ Button {
     property string iconName: ""
     // A running operation: a small progress ring stands in for the icon.
     property bool busy: false
-    implicitHeight: 40
+    // At least as tall as the frame asks of compact buttons (root pages).
+    implicitHeight: Math.max(40, ButtonFrame.frameMinimumHeight)
     leftPadding: 16
     rightPadding: 16
     Accessible.name: text

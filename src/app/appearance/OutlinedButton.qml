@@ -8,7 +8,8 @@ import Zorvane.Widgets
 Button {
     id: root
     property string iconName: ""
-    implicitHeight: 40
+    // At least as tall as the frame asks of compact buttons (root pages).
+    implicitHeight: Math.max(40, ButtonFrame.frameMinimumHeight)
     leftPadding: 14
     rightPadding: 14
     Accessible.name: text
