@@ -218,7 +218,8 @@ void PayInstitutionScreenState::select(int index)
         currency_ = currency.isEmpty() ? QStringLiteral("USD") : currency;
         const bool education = educationFee();
         const OrderedJson *required = definition->find(u"required_fields");
-        const QList<OrderedJson> entries = required && required->isArray() ? required->elements() : QList<OrderedJson>();
+        const std::vector<OrderedJson> none;
+        const std::vector<OrderedJson> &entries = required && required->isArray() ? required->elements() : none;
         for (const OrderedJson &entry : entries) {
             if (!entry.isObject())
                 continue;

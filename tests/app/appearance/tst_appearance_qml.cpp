@@ -342,7 +342,7 @@ private Q_SLOTS:
         QQuickItem *root = harness.loadInline(page);
         QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
         QVERIFY(harness.render(480, 420));
-        QQuickItem *backdrop = child(harness.window().contentItem(), "page-backdrop");
+        QQuickItem *backdrop = child(root, "page-backdrop");
         QVERIFY(backdrop);
         QVERIFY(backdrop->isVisible());
         QCOMPARE(backdrop->property("decorated").toBool(), decorated);

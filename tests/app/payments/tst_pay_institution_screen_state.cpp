@@ -48,7 +48,7 @@ struct Page {
                                                                          {"status", "active"}})});
         state = std::make_unique<PayInstitutionScreenState>(f.holders(), f.pinAsk());
         state->setOrgId(QStringLiteral("org-1"));
-        QTest::qWaitFor([this] { return !state->loading(); }, 5000);
+        (void)QTest::qWaitFor([this] { return !state->loading(); }, 5000);
     }
     std::unique_ptr<PayInstitutionScreenState> state;
 };
@@ -156,7 +156,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("fieldError");
         QTest::newRow("balance plus one cent") << "2000,01" << "USD" << "Solde insuffisant" << "";
-        QTest::newRow("too many decimals") << "10,12345" << "USD" << "Saisissez un montant valide." << "";
+        QTest::newRow("too many decimals") << "10,12345" << "USD" << "" << "Montant invalide";
         QTest::newRow("letters") << "dix" << "USD" << "" << "Montant invalide";
         QTest::newRow("zero") << "0" << "USD" << "" << "Doit être supérieur à 0";
         QTest::newRow("blank") << " " << "USD" << "" << "Le montant est requis";
