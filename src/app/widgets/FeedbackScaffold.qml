@@ -14,7 +14,7 @@ Page {
     property bool current: true
 
     padding: 0
-    background: Rectangle { color: root.backgroundColor }
+    background: ZorvanePageBackdrop { color: root.backgroundColor }
 
     OperationFeedbackOverlay {
         id: overlay

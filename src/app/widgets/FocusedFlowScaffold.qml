@@ -5,7 +5,8 @@ import Zorvane.Theme
 import Zorvane.Widgets
 
 // A focused operation flow: a header with back, title, theme toggle and the
-// page's actions, and the body in a narrow column.
+// page's actions, and the body in a narrow column over the appearance
+// backdrop (the feedback scaffold's background).
 FeedbackScaffold {
     id: root
     property list<Item> actions
@@ -75,11 +76,20 @@ FeedbackScaffold {
                 sourceComponent: root.contextBanners
                 Layout.fillWidth: true
             }
-            // Without the page's own banners, the account banner a module gave the shell.
+            // Without the page's own banners, the account banner and the
+            // payment follow-up banner that modules gave the shell.
             Loader {
+                objectName: "focused-flow-account-banner"
                 active: root.showContextBanners && root.contextBanners === null
                         && ShellSlots.contextBanner.toString().length > 0
                 source: active ? ShellSlots.contextBanner : ""
+                Layout.fillWidth: true
+            }
+            Loader {
+                objectName: "focused-flow-intent-banner"
+                active: root.showContextBanners && root.contextBanners === null
+                        && ShellSlots.intentBanner.toString().length > 0
+                source: active ? ShellSlots.intentBanner : ""
                 Layout.fillWidth: true
             }
             Item {

@@ -22,6 +22,8 @@ Page {
     property bool refreshing: false
     property string location: WidgetNavigator.location
     property bool current: true
+    // The money-account banner above the content: the page's own, else the
+    // one a module gave the shell.
     property Component contextBanner: null
     property Item floatingActionButton: null
     property Item bottomBar: null
@@ -46,7 +48,10 @@ Page {
     readonly property real fullHeight: expandedHeight + tabBarHeight
 
     padding: 0
-    background: Rectangle { color: root.transparentBackground ? "transparent" : root.backgroundColor }
+    background: ZorvanePageBackdrop {
+        color: root.transparentBackground ? "transparent" : root.backgroundColor
+        painted: !root.transparentBackground
+    }
     footer: root.bottomBar
 
     OperationFeedbackOverlay {
@@ -75,6 +80,12 @@ Page {
                 Loader {
                     active: root.contextBanner !== null
                     sourceComponent: root.contextBanner
+                    width: parent.width
+                }
+                Loader {
+                    objectName: "sliver-account-banner"
+                    active: root.contextBanner === null && ShellSlots.contextBanner.toString().length > 0
+                    source: active ? ShellSlots.contextBanner : ""
                     width: parent.width
                 }
                 Item {
