@@ -57,7 +57,7 @@ bool startWalletApp(EngineContext &context, ThemeProvider *themeProvider, HttpCl
     zorvaneProvideModuleHolders(*app);
     app->startRouterHost();
     AppRouter *router = app->router();
-    new AppFrame(*app, ZorvaneTheme::forEngine(context.qmlEngine), context.window, app);
+    new AppFrame(*app, ZorvaneTheme::forEngine(context.qmlEngine), app);
     if (router)
         router->start(ZorvaneLaunchNavigation::initialLocation());
 

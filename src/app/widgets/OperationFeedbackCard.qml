@@ -66,6 +66,7 @@ Rectangle {
             }
         }
         Button {
+            objectName: "operation-feedback-action"
             visible: root.notice.hasAction
             text: root.notice.actionLabel
             flat: true
