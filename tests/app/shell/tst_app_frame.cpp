@@ -150,12 +150,14 @@ private Q_SLOTS:
         QVERIFY(w.page->property("presses").toInt() > 0 || w.page->property("wheels").toInt() > 0
                 || !w.page->property("typed").toString().isEmpty() || QTest::currentDataTag() == QByteArray("pointer moves"));
 
-        // None: the lock comes after the time-out, not before.
+        // Then none: the lock comes after the time-out (less the throttle,
+        // a tenth of it), not before.
+        input(w.window, 1);
         clock.restart();
         QTest::qWait(int(shortTimeout.count() * 3 / 4));
         QVERIFY(!u.auth->isLocked());
         QTRY_VERIFY_WITH_TIMEOUT(u.auth->isLocked(), 5000);
-        QVERIFY(clock.elapsed() >= shortTimeout.count() - 50);
+        QVERIFY(clock.elapsed() >= shortTimeout.count() * 9 / 10 - 20);
     }
 
     void lockedSessionIsNotRestarted()
@@ -214,7 +216,7 @@ private Q_SLOTS:
     {
         QFETCH(int, type);
         QFETCH(bool, counts);
-        const QEvent event(QEvent::Type(type));
+        const QEvent event{static_cast<QEvent::Type>(type)};
         QCOMPARE(InactivityWatch::isUserActivity(&event), counts);
     }
 };
