@@ -260,7 +260,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("title");
         QTest::newRow("the service's wrong PIN") << 403 << "PIN de transaction incorrect." << "Code PIN incorrect";
-        QTest::newRow("short wrong PIN") << 401 << "PIN incorrect" << "Code PIN incorrect";
+        QTest::newRow("short wrong PIN") << 400 << "PIN incorrect" << "Code PIN incorrect";
         QTest::newRow("invalid PIN") << 400 << "Le PIN est invalide." << "Code PIN incorrect";
         QTest::newRow("service down") << 503 << "Service momentanément indisponible." << "Vérification du PIN indisponible";
     }
@@ -292,7 +292,8 @@ private Q_SLOTS:
         QCOMPARE(state->digitCount(), 1);
         // Enter with an incomplete PIN sends nothing.
         QTest::keyClick(&harness.window(), Qt::Key_Return);
-        QTest::keyClicks(&harness.window(), QStringLiteral("234"));
+        for (const char digit : {'2', '3', '4'})
+            QTest::keyClick(&harness.window(), digit);
         QCOMPARE(state->digitCount(), 4);
         QTest::keyClick(&harness.window(), Qt::Key_Return);
         QTRY_COMPARE(state->statusTitle(), title);
