@@ -429,7 +429,7 @@ QString DashboardScreenState::bannerText() const
     const std::optional<QDateTime> savedAt = offline_ ? offline_->balanceAt() : std::nullopt;
     if (!savedAt)
         return QStringLiteral("Aucun solde disponible sans connexion pour ce compte.");
-    return QStringLiteral("Solde enregistré le ") + Formatter::formatDateTime(savedAt->toLocalTime())
+    return QStringLiteral("Solde enregistré le ") + Formatter::formatDateTime(Formatter::toKinshasaTime(*savedAt))
            + QStringLiteral(". ")
            + (offline() ? QStringLiteral("Opérations indisponibles.") : QStringLiteral("Vérification en cours."));
 }

@@ -1,4 +1,5 @@
 #include "security/sessions_screen_state.h"
+#include "shell/formatter.h"
 
 #include "auth/account_settings_service.h"
 #include "auth/auth_provider.h"
@@ -91,7 +92,7 @@ QString SessionsScreenState::dateLabel(const std::optional<QDateTime> &date)
 {
     if (!date)
         return QStringLiteral("Non renseignée");
-    return date->toLocalTime().toString(QStringLiteral("dd/MM/yyyy · HH:mm"));
+    return Formatter::formatKinshasa(*date, QStringLiteral("dd/MM/yyyy · HH:mm"));
 }
 
 QString SessionsScreenState::deviceName(const QJsonObject &session)

@@ -1,4 +1,5 @@
 #include "qr_receive_screen_state.h"
+#include "shell/formatter.h"
 
 #include "auth/auth_provider.h"
 #include "client/core/identifiers.h"
@@ -335,7 +336,7 @@ QString QRReceiveScreenState::expiryText() const
     const std::optional<QDateTime> until = expires();
     if (activeCode().isEmpty() || !until)
         return {};
-    return QStringLiteral("Expire à ") + until->toLocalTime().toString(QStringLiteral("HH:mm"));
+    return QStringLiteral("Expire à ") + Formatter::formatKinshasa(*until, QStringLiteral("HH:mm"));
 }
 
 QString QRReceiveScreenState::generateLabel() const

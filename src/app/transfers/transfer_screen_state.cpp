@@ -1058,6 +1058,11 @@ QCoro::Task<> TransferScreenState::submitLocal(Snapshot snap)
         amountText_.clear();
         noteText_.clear();
         Q_EMIT changed();
+        // Confirmed, with its notice and receipt in the shared feedback that
+        // outlives this page: the transfer is done and the page leaves, so
+        // that going back never shows it filled again.
+        if (feedbackController_ && key && wallet_->lastIntentConfirmedNotice())
+            QTimer::singleShot(0, this, [this] { Q_EMIT closeRequested(); });
         co_return;
     }
     if (wallet_->kycException()) {

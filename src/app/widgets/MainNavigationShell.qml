@@ -40,6 +40,13 @@ Rectangle {
         onPushRequested: route => WidgetNavigator.push(route)
     }
 
+    // The pages that run under the strip and the bar keep room for them.
+    Binding {
+        target: WidgetStyle
+        property: "bottomOverlay"
+        value: shellStateObject.bodyExtendsUnderBar && bottomArea.visible ? bottomArea.height : 0
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0

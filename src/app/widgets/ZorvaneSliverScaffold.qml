@@ -67,6 +67,8 @@ Page {
             objectName: "sliver-scroll"
             anchors.fill: parent
             topMargin: root.fullHeight
+            // The end of the content stays above the shell's bottom chrome.
+            bottomMargin: WidgetStyle.bottomOverlay
             contentWidth: width
             contentHeight: Math.max(column.implicitHeight, root.fillRemaining ? height - root.fullHeight : 0)
             boundsBehavior: Flickable.DragAndOvershootBounds

@@ -325,7 +325,7 @@ private Q_SLOTS:
         QCOMPARE(state->bannerTitle(), QStringLiteral("Solde enregistré"));
         QVERIFY2(state->bannerText().endsWith(QStringLiteral("Vérification en cours.")), qPrintable(state->bannerText()));
         QVERIFY(state->bannerText().startsWith(QStringLiteral("Solde enregistré le ")
-                                               + f.offline->balanceAt()->toLocalTime().toString("dd/MM/yyyy HH:mm")));
+                                               + f.offline->balanceAt()->toOffsetFromUtc(3600).toString("dd/MM/yyyy HH:mm")));
         QVERIFY(state->showCard());
         QCOMPARE(state->usdBalance(), 42.0);
         QVERIFY(!state->cardLoading());

@@ -92,6 +92,32 @@ private Q_SLOTS:
         const QString name = QStringLiteral("dashboard%1-%2").arg(suffix).arg(width);
         QTest::qWait(600); // the tiles' entrance
         QVERIFY(!harness.saveScreenshot(name).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+
+        // "Tous les services" opens the other tiles in a grid that settles:
+        // no polish or binding loop, every tile one cell wide.
+        QQuickItem *all = child(page, "dashboard-all-services");
+        QVERIFY(all && all->isVisible());
+        all->setProperty("checked", true);
+        QQuickItem *others = child(page, "dashboard-other-services");
+        QVERIFY(others);
+        QTRY_VERIFY(others->isVisible());
+        QTest::qWait(600);
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(others->height() > 0);
+        const QList<QQuickItem *> tiles = others->childItems();
+        int shown = 0;
+        for (QQuickItem *tile : tiles) {
+            if (!tile->objectName().startsWith(QLatin1String("service-tile-")))
+                continue;
+            ++shown;
+            QVERIFY(tile->width() > 0 && tile->width() <= others->width());
+            QVERIFY(tile->x() + tile->width() <= others->width() + 0.5);
+            QVERIFY(tile->y() + tile->height() <= others->height() + 0.5);
+        }
+        QVERIFY(shown > 0);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("dashboard-all-services%1-%2").arg(suffix).arg(width)).isEmpty());
+        all->setProperty("checked", false);
 
         // The editor over the page.
         state->organize();

@@ -263,7 +263,12 @@ private Q_SLOTS:
             QVERIFY(dialog);
             QVERIFY(!dialog->property("visible").toBool());
 
-            host.controller()->pressAction(host.controller()->notices().first());
+            // "Reçu" pressed with the mouse, as a person does.
+            QQuickItem *action = findNamed(harness.window().contentItem(), "operation-feedback-action");
+            QVERIFY(action);
+            QTRY_VERIFY(action->isVisible() && action->width() > 0);
+            const QPointF centre = action->mapToScene(QPointF(action->width() / 2, action->height() / 2));
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
             QTRY_VERIFY(dialog->property("opened").toBool());
             QCOMPARE(dialog->property("title").toString(), QStringLiteral("Reçu Zorvane"));
             QCOMPARE(dialog->property("receipt").value<ReceiptView>(), receipt);
