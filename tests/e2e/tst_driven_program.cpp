@@ -151,6 +151,8 @@ struct Snapshot {
         std::optional<QRectF> area;
         for (const Item &item : items) {
             if (!area && item.label() == label) {
+                if (item.is("QQuickTextInput"))
+                    return item; // the field carries its own label
                 area = QRectF(item.json.value(u"x").toDouble(), item.json.value(u"y").toDouble(),
                               item.json.value(u"width").toDouble(), item.json.value(u"height").toDouble());
                 continue;
