@@ -30,7 +30,10 @@ QStringList englishAmong(const QStringList &texts)
     };
     // Names that hold one of the words and are French usage.
     static const QStringList properNouns{QStringLiteral("Mobile Money"), QStringLiteral("Orange Money"),
-                                         QStringLiteral("Airtel Money"), QStringLiteral("Afrimoney")};
+                                         QStringLiteral("Airtel Money"), QStringLiteral("Afrimoney"),
+                                         // font families of the catalogue
+                                         QStringLiteral("Open Sans"), QStringLiteral("Work Sans"),
+                                         QStringLiteral("Public Sans"), QStringLiteral("Space Mono")};
     QStringList found;
     QStringList seen;
     for (QString text : texts) {
