@@ -37,6 +37,9 @@ QStringList englishAmong(const QStringList &texts)
     QStringList found;
     QStringList seen;
     for (QString text : texts) {
+        // A font's licence is shown as its authors wrote it.
+        if (text.contains(QLatin1String("Copyright")) || text.contains(QLatin1String("Open Font License")))
+            continue;
         for (const QString &noun : properNouns)
             text.remove(noun);
         for (const QString &word : words) {
