@@ -185,6 +185,15 @@ ZorvaneSliverScaffold {
             Layout.fillWidth: true
         }
 
+        PremiumAccountOffers {
+            active: root.migrationFirst
+            Layout.fillWidth: true
+        }
+
+        AccountDowngradeRequests {
+            Layout.fillWidth: true
+        }
+
         CollapsibleEntry {
             visible: root.migrationFirst
             title: "Limites du compte actif"

@@ -8,7 +8,10 @@
 #include "sandbox_store.h"
 #include "sandbox_tiers.h"
 
+#include <QDateTime>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 using namespace SandboxHandlers;
 
@@ -220,6 +223,348 @@ SandboxReply migrate(SandboxContext &c)
     });
 }
 
+// ---- premium requests and downgrade requests ---------------------------------------
+
+// The account of the path: only the caller's own.
+QString ownAccount(SandboxContext &c, const SandboxCaller &caller)
+{
+    const QString account = c.param(u"id");
+    if (account != caller.user.accountId)
+        throw accountForbidden();
+    return account;
+}
+
+QJsonValue premiumCap(const Tier &tier)
+{
+    return QString::fromLatin1(tier.code) == u"divin" ? QJsonValue(QJsonValue::Null) : QJsonValue(whole(tier.ceilingUsd));
+}
+
+// What a premium tier costs each month, in dollars.
+qint64 premiumMonthlyUsd(const Tier &tier)
+{
+    return tier.upgradeFeeUsd / 10;
+}
+
+QJsonObject premiumRequestJson(QSqlQuery &q)
+{
+    const Tier *target = findTier(q.value(2).toString());
+    return {{QStringLiteral("request_id"), q.value(0).toString()},
+            {QStringLiteral("account_id"), q.value(1).toString()},
+            {QStringLiteral("to_tier_code"), q.value(2).toString()},
+            {QStringLiteral("target_name"), target ? QString::fromLatin1(target->name) : q.value(2).toString()},
+            {QStringLiteral("status"), q.value(3).toString()},
+            {QStringLiteral("motivation"), q.value(4).toString()},
+            {QStringLiteral("created_at"), q.value(5).toString()}};
+}
+
+QJsonValue latestPremiumRequest(SandboxContext &c, const QString &account)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, account_id, to_tier, status, motivation, created_at FROM premium_requests"
+                                                " WHERE account_id = ? ORDER BY created_at DESC, rowid DESC LIMIT 1"),
+                                 {account});
+    return q.next() ? QJsonValue(premiumRequestJson(q)) : QJsonValue(QJsonValue::Null);
+}
+
+void requireDiamond(SandboxContext &c, const QString &account)
+{
+    if (SandboxTiers::tierOf(c.store(), account) != u"diamond")
+        throw refusal(409, QStringLiteral("Les offres Premium exigent un compte Diamant actif."),
+                      QStringLiteral("premium_diamond_required"));
+}
+
+// GET /v1/wallet/accounts/{id}/premium-requests
+SandboxReply premiumRequests(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QString account = ownAccount(c, caller);
+    requireDiamond(c, account);
+    QJsonArray offers;
+    for (const Tier &tier : tiers) {
+        if (isPublic(tier))
+            continue;
+        offers.append(QJsonObject{{QStringLiteral("tier_code"), QString::fromLatin1(tier.code)},
+                                  {QStringLiteral("tier_name"), QString::fromLatin1(tier.name)},
+                                  {QStringLiteral("monthly_fee_usd"), whole(premiumMonthlyUsd(tier))},
+                                  {QStringLiteral("max_wallet_balance_usd"), premiumCap(tier)}});
+    }
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("offers"), offers},
+                             {QStringLiteral("request"), latestPremiumRequest(c, account)}});
+}
+
+bool isPlainNote(const QString &text)
+{
+    for (const QChar ch : text)
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F || ch == u'<' || ch == u'>')
+            return false;
+    return text.size() <= 500;
+}
+
+// POST /v1/wallet/accounts/{id}/premium-requests
+SandboxReply askPremium(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QString account = ownAccount(c, caller);
+    requireDiamond(c, account);
+    const QJsonValue motivation = c.body().value(QLatin1String("motivation"));
+    if (!motivation.isUndefined() && !motivation.isNull() && (!motivation.isString() || !isPlainNote(motivation.toString())))
+        throw refusal(400, QStringLiteral("Saisissez un motif sur une ligne, sans chevrons."),
+                      QStringLiteral("premium_note_invalid"));
+    const Tier *target = findTier(c.body().value(QLatin1String("to_tier_code")).toString());
+    if (!target || isPublic(*target))
+        throw refusal(404, QStringLiteral("Cette offre est actuellement indisponible."),
+                      QStringLiteral("premium_offer_unavailable"));
+    const QString open = c.store()
+                             .scalar(QStringLiteral("SELECT id FROM premium_requests WHERE account_id = ? AND status = 'pending'"),
+                                     {account})
+                             .toString();
+    if (!open.isEmpty())
+        throw refusal(409, QStringLiteral("Une demande Premium est déjà en attente pour ce compte."),
+                      QStringLiteral("premium_request_pending"));
+    c.store().exec(QStringLiteral("INSERT INTO premium_requests (id, account_id, user_id, to_tier, status, motivation, created_at)"
+                                  " VALUES (?, ?, ?, ?, 'pending', ?, ?)"),
+                   {newId(), account, caller.user.id, QString::fromLatin1(target->code), motivation.toString().trimmed(),
+                    SandboxStore::now()});
+    c.console(QStringLiteral("Demande Premium %1 pour le compte %2").arg(QString::fromLatin1(target->name), account));
+    return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("request"), latestPremiumRequest(c, account)}});
+}
+
+// The tier must have been in use six months.
+QDateTime downgradeEligibleAt(SandboxContext &c, const QString &account)
+{
+    const QString since =
+        c.store().scalar(QStringLiteral("SELECT since FROM account_tier_levels WHERE account_id = ?"), {account}).toString();
+    QDateTime at = QDateTime::fromString(since, Qt::ISODateWithMs);
+    if (!at.isValid())
+        at = QDateTime::fromString(SandboxStore::seedTime(), Qt::ISODateWithMs);
+    return at.addMonths(6);
+}
+
+// The fee of a downgrade, taken only when it is applied.
+qint64 downgradeFeeUnits(const QString &currency)
+{
+    const qint64 usd = 25000; // 2.5000 USD
+    return currency == u"CDF" ? usd * usdToCdf : usd;
+}
+
+QString sourceTierWord(const QString &tier)
+{
+    const Tier *known = findTier(tier);
+    return known && !isPublic(*known) ? QStringLiteral("premium") : tier;
+}
+
+const char *downgradeColumns = "id, account_id, user_id, from_tier, to_tier, fee_units, currency, status, reference, created_at,"
+                               " eligible_at";
+
+QJsonObject downgradeJson(QSqlQuery &q)
+{
+    const Tier *from = findTier(q.value(3).toString());
+    const Tier *to = findTier(q.value(4).toString());
+    QJsonObject request{{QStringLiteral("request_id"), q.value(0).toString()},
+                        {QStringLiteral("account_id"), q.value(1).toString()},
+                        {QStringLiteral("status"), q.value(7).toString()},
+                        {QStringLiteral("from_tier_code"), sourceTierWord(q.value(3).toString())},
+                        {QStringLiteral("from_name"), from ? QString::fromLatin1(from->name) : q.value(3).toString()},
+                        {QStringLiteral("to_tier_code"), q.value(4).toString()},
+                        {QStringLiteral("target_name"), to ? QString::fromLatin1(to->name) : q.value(4).toString()},
+                        {QStringLiteral("fee_amount"), SandboxMoney::text(q.value(5).toLongLong())},
+                        {QStringLiteral("currency"), q.value(6).toString()},
+                        {QStringLiteral("requested_at"), q.value(9).toString()},
+                        {QStringLiteral("eligible_at"), q.value(10).toString()}};
+    if (!q.value(8).toString().isEmpty())
+        request.insert(QStringLiteral("reference"), q.value(8).toString());
+    return request;
+}
+
+QJsonValue latestDowngrade(SandboxContext &c, const QString &account)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT %1 FROM downgrade_requests WHERE account_id = ?"
+                                                " ORDER BY created_at DESC, rowid DESC LIMIT 1")
+                                     .arg(QLatin1String(downgradeColumns)),
+                                 {account});
+    return q.next() ? QJsonValue(downgradeJson(q)) : QJsonValue(QJsonValue::Null);
+}
+
+// The public tiers below the account's.
+QJsonArray downgradeTargets(const QString &current)
+{
+    const Tier *tier = findTier(current);
+    QJsonArray targets;
+    if (!tier)
+        return targets;
+    for (const Tier &lower : tiers)
+        if (isPublic(lower) && lower.rank < tier->rank)
+            targets.append(QJsonObject{{QStringLiteral("tier_code"), QString::fromLatin1(lower.code)},
+                                       {QStringLiteral("tier_name"), QString::fromLatin1(lower.name)},
+                                       {QStringLiteral("max_wallet_balance_usd"), whole(lower.ceilingUsd)}});
+    return targets;
+}
+
+// GET /v1/wallet/accounts/{id}/downgrade-requests?currency=
+SandboxReply downgradeOffer(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QString account = ownAccount(c, caller);
+    const QString currency = requireCurrency(c.query(QStringLiteral("currency")));
+    const QDateTime eligibleAt = downgradeEligibleAt(c, account);
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("currency"), currency},
+                             {QStringLiteral("eligible"), eligibleAt <= QDateTime::currentDateTimeUtc()},
+                             {QStringLiteral("eligible_at"), SandboxStore::isoTime(eligibleAt)},
+                             {QStringLiteral("fee_amount"), SandboxMoney::text(downgradeFeeUnits(currency))},
+                             {QStringLiteral("targets"), downgradeTargets(SandboxTiers::tierOf(c.store(), account))},
+                             {QStringLiteral("request"), latestDowngrade(c, account)}});
+}
+
+// POST /v1/wallet/accounts/{id}/downgrade-requests
+SandboxReply askDowngrade(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QString account = ownAccount(c, caller);
+    const QJsonObject &body = c.body();
+    c.requirePin(caller.user, body.value(QLatin1String("transaction_pin")));
+    const QString currency = requireCurrency(body.value(QLatin1String("currency")));
+    const QString current = SandboxTiers::tierOf(c.store(), account);
+    const QString target = body.value(QLatin1String("to_tier_code")).toString();
+    bool listed = false;
+    for (const QJsonValue &item : downgradeTargets(current))
+        listed = listed || item.toObject().value(QLatin1String("tier_code")).toString() == target;
+    if (!listed)
+        throw refusal(400, QStringLiteral("Ce niveau n’est pas ouvert à la rétrogradation."), QStringLiteral("invalid_tier"));
+    const QDateTime eligibleAt = downgradeEligibleAt(c, account);
+    if (eligibleAt > QDateTime::currentDateTimeUtc())
+        throw refusal(409, QStringLiteral("Le niveau actuel doit être utilisé pendant six mois."),
+                      QStringLiteral("downgrade_six_months"));
+    const qint64 fee = downgradeFeeUnits(currency);
+    if (body.value(QLatin1String("fee_amount")).toString() != SandboxMoney::text(fee))
+        throw refusal(409, QStringLiteral("Le tarif a changé. Vérifiez le montant actualisé."),
+                      QStringLiteral("downgrade_fee_changed"));
+    const QString open =
+        c.store()
+            .scalar(QStringLiteral("SELECT id FROM downgrade_requests WHERE account_id = ? AND status = 'pending'"), {account})
+            .toString();
+    if (!open.isEmpty())
+        throw refusal(409, QStringLiteral("Une demande de rétrogradation est déjà en attente."),
+                      QStringLiteral("downgrade_pending"));
+    c.store().exec(QStringLiteral("INSERT INTO downgrade_requests (id, account_id, user_id, from_tier, to_tier, fee_units,"
+                                  " currency, status, reference, created_at, eligible_at)"
+                                  " VALUES (?, ?, ?, ?, ?, ?, ?, 'pending', '', ?, ?)"),
+                   {newId(), account, caller.user.id, current, target, fee, currency, SandboxStore::now(),
+                    SandboxStore::isoTime(eligibleAt)});
+    c.console(QStringLiteral("Demande de rétrogradation %1 → %2 (compte %3)").arg(current, target, account));
+    return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("request"), latestDowngrade(c, account)}});
+}
+
+void requireStaff(const SandboxCaller &caller)
+{
+    const QString type = caller.user.userType;
+    if (type != u"admin" && type != u"superadmin" && type != u"root")
+        throw refusal(403, QStringLiteral("Cet espace est réservé aux responsables habilités."),
+                      QStringLiteral("admin_forbidden"));
+}
+
+// GET /v1/admin/users/downgrade-requests?offset=&limit=
+SandboxReply pendingDowngrades(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    requireStaff(caller);
+    bool offsetOk = true;
+    bool limitOk = true;
+    const qint64 offset = c.query(QStringLiteral("offset")).isEmpty() ? 0 : c.query(QStringLiteral("offset")).toLongLong(&offsetOk);
+    const qint64 asked = c.query(QStringLiteral("limit")).isEmpty() ? 30 : c.query(QStringLiteral("limit")).toLongLong(&limitOk);
+    if (!offsetOk || !limitOk || offset < 0 || asked < 1)
+        throw refusal(400, QStringLiteral("Pagination invalide."), QStringLiteral("invalid_pagination"));
+    const qint64 limit = std::min<qint64>(asked, 100);
+    const qint64 total =
+        c.store().scalar(QStringLiteral("SELECT COUNT(*) FROM downgrade_requests WHERE status = 'pending'")).toLongLong();
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT %1 FROM downgrade_requests WHERE status = 'pending'"
+                                                " ORDER BY created_at, rowid LIMIT ? OFFSET ?")
+                                     .arg(QLatin1String(downgradeColumns)),
+                                 {limit, offset});
+    QJsonArray requests;
+    while (q.next()) {
+        QJsonObject item = downgradeJson(q);
+        const std::optional<SandboxUser> requester = c.userById(q.value(2).toString());
+        item.insert(QStringLiteral("from_tier_code"), q.value(3).toString());
+        item.insert(QStringLiteral("requester_id"), q.value(2).toString());
+        item.insert(QStringLiteral("requester_name"), requester ? requester->name() : QString());
+        item.insert(QStringLiteral("account_number"), requester ? requester->accountNumber : QString());
+        item.insert(QStringLiteral("account_label"), QStringLiteral("Compte principal"));
+        requests.append(item);
+    }
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("requests"), requests},
+                             {QStringLiteral("total"), total},
+                             {QStringLiteral("limit"), limit},
+                             {QStringLiteral("offset"), offset},
+                             {QStringLiteral("has_more"), offset + requests.size() < total}});
+}
+
+// POST /v1/admin/users/downgrade-requests/{id}/decision
+SandboxReply decideDowngrade(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    requireStaff(caller);
+    const QJsonObject &body = c.body();
+    const QString action = body.value(QLatin1String("action")).toString();
+    if (action != u"approve" && action != u"reject")
+        throw refusal(400, QStringLiteral("Décision inconnue."), QStringLiteral("invalid_action"));
+    const QJsonValue notes = body.value(QLatin1String("notes"));
+    if (!notes.isUndefined() && (!notes.isString() || !isPlainNote(notes.toString())))
+        throw refusal(400, QStringLiteral("Saisissez une note sur une ligne, sans chevrons."), QStringLiteral("invalid_notes"));
+    QSqlQuery q = c.store().exec(
+        QStringLiteral("SELECT %1 FROM downgrade_requests WHERE id = ?").arg(QLatin1String(downgradeColumns)), {c.param(u"id")});
+    if (!q.next())
+        throw refusal(404, QStringLiteral("Demande introuvable."), QStringLiteral("downgrade_not_found"));
+    const QString id = q.value(0).toString();
+    const QString account = q.value(1).toString();
+    const QString requester = q.value(2).toString();
+    const QString target = q.value(4).toString();
+    const qint64 fee = q.value(5).toLongLong();
+    const QString currency = q.value(6).toString();
+    if (requester == caller.user.id)
+        throw refusal(403, QStringLiteral("Un autre responsable doit traiter cette demande."),
+                      QStringLiteral("downgrade_own_request"));
+    if (q.value(7).toString() != u"pending")
+        throw refusal(409, QStringLiteral("Cette demande a déjà été traitée."), QStringLiteral("downgrade_already_decided"));
+    c.requirePin(caller.user, body.value(QLatin1String("transaction_pin")));
+    const QString at = SandboxStore::now();
+    QString reference;
+    if (action == u"approve") {
+        if (c.balanceUnits(account, currency) < fee)
+            throw refusal(422, QStringLiteral("Solde insuffisant pour les frais de rétrogradation."),
+                          QStringLiteral("insufficient_funds"));
+        reference = SandboxContext::newReference();
+        const QString operation = newId();
+        const Tier *to = findTier(target);
+        const QString name = to ? QString::fromLatin1(to->name) : target;
+        c.addToBalance(account, currency, -fee);
+        c.store().exec(QStringLiteral("INSERT INTO operations (id, reference, kind, status, source_user_id, recipient_user_id,"
+                                      " source_account_id, recipient_account_id, currency, amount_units, fee_units, note, created_at)"
+                                      " VALUES (?, ?, 'account_downgrade', 'completed', ?, NULL, ?, NULL, ?, 0, ?, ?, ?)"),
+                       {operation, reference, requester, account, currency, fee,
+                        QStringLiteral("Rétrogradation au niveau %1").arg(name), at});
+        c.store().exec(QStringLiteral("INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency,"
+                                      " description, counterparty_user_id, created_at) VALUES (?, ?, ?, 'debit', ?, ?, ?, NULL, ?)"),
+                       {newId(), operation, requester, fee, currency,
+                        QStringLiteral("Frais de rétrogradation au niveau %1").arg(name), at});
+        c.store().exec(QStringLiteral("INSERT INTO account_tier_levels (account_id, tier_code, since) VALUES (?, ?, ?)"
+                                      " ON CONFLICT(account_id) DO UPDATE SET tier_code = excluded.tier_code, since = excluded.since"),
+                       {account, target, at});
+        c.notify(requester, QStringLiteral("account_downgrade"), QStringLiteral("Niveau de compte"),
+                 QStringLiteral("Votre compte est passé au niveau %1.").arg(name));
+    }
+    c.store().exec(QStringLiteral("UPDATE downgrade_requests SET status = ?, reference = ?, decided_by = ?, notes = ?,"
+                                  " decided_at = ? WHERE id = ?"),
+                   {action == u"approve" ? QStringLiteral("applied") : QStringLiteral("rejected"), reference, caller.user.id,
+                    notes.toString(), at, id});
+    c.console(QStringLiteral("Rétrogradation %1 : %2 par %3").arg(id, action, caller.user.email));
+    QSqlQuery decided = c.store().exec(
+        QStringLiteral("SELECT %1 FROM downgrade_requests WHERE id = ?").arg(QLatin1String(downgradeColumns)), {id});
+    decided.next();
+    return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("request"), downgradeJson(decided)}});
+}
+
 const SandboxFeatureRegistration registration{[] {
     SandboxFeature feature;
     feature.name = QStringLiteral("tiers");
@@ -228,14 +573,44 @@ const SandboxFeatureRegistration registration{[] {
                        " tier_code TEXT NOT NULL, since TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS tier_quotes (id TEXT PRIMARY KEY, user_id TEXT NOT NULL,"
                        " account_id TEXT NOT NULL, to_tier TEXT NOT NULL, currency TEXT NOT NULL,"
-                       " fee_units INTEGER NOT NULL, expires_at TEXT NOT NULL)")};
-    // Every demo account starts on the silver tier, since its opening.
+                       " fee_units INTEGER NOT NULL, expires_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS premium_requests (id TEXT PRIMARY KEY, account_id TEXT NOT NULL,"
+                       " user_id TEXT NOT NULL, to_tier TEXT NOT NULL, status TEXT NOT NULL, motivation TEXT NOT NULL,"
+                       " created_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS downgrade_requests (id TEXT PRIMARY KEY, account_id TEXT NOT NULL,"
+                       " user_id TEXT NOT NULL, from_tier TEXT NOT NULL, to_tier TEXT NOT NULL, fee_units INTEGER NOT NULL,"
+                       " currency TEXT NOT NULL, status TEXT NOT NULL, reference TEXT NOT NULL, notes TEXT,"
+                       " decided_by TEXT, decided_at TEXT, created_at TEXT NOT NULL, eligible_at TEXT NOT NULL)")};
+    // Every demo account is on the silver tier for long enough (eight
+    // months) to ask for a downgrade; Bintou holds a diamond account (the
+    // premium offers), the administrator a gold one with a downgrade to
+    // silver waiting for another manager (root).
     feature.seed = [](SandboxStore &store) {
-        for (const SandboxDemoUser &user : SandboxStore::demoUsers())
+        const QDateTime opened = QDateTime::currentDateTimeUtc().addMonths(-8);
+        const QString since = SandboxStore::isoTime(opened);
+        for (const SandboxDemoUser &user : SandboxStore::demoUsers()) {
+            const QString tier = user.id == SandboxStore::demoUser(u"bintou").id  ? QStringLiteral("diamond")
+                                 : user.id == SandboxStore::demoUser(u"admin").id ? QStringLiteral("gold")
+                                                                                  : QStringLiteral("silver");
             store.exec(QStringLiteral("INSERT OR IGNORE INTO account_tier_levels (account_id, tier_code, since) VALUES (?, ?, ?)"),
-                       {user.accountId, QStringLiteral("silver"), SandboxStore::seedTime()});
+                       {user.accountId, tier, since});
+        }
+        const SandboxDemoUser &admin = SandboxStore::demoUser(u"admin");
+        store.exec(QStringLiteral("INSERT INTO downgrade_requests (id, account_id, user_id, from_tier, to_tier, fee_units, currency,"
+                                  " status, reference, created_at, eligible_at) VALUES (?, ?, ?, 'gold', 'silver', ?, 'USD',"
+                                  " 'pending', '', ?, ?)"),
+                   {newId(), admin.accountId, admin.id, downgradeFeeUnits(QStringLiteral("USD")),
+                    SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addDays(-2)),
+                    SandboxStore::isoTime(opened.addMonths(6))});
     };
-    feature.routes = {{"POST", "/wallet/account-migration/quote", quote}, {"POST", "/wallet/account-migration", migrate}};
+    feature.routes = {{"POST", "/wallet/account-migration/quote", quote},
+                      {"POST", "/wallet/account-migration", migrate},
+                      {"GET", "/v1/wallet/accounts/{id}/premium-requests", premiumRequests},
+                      {"POST", "/v1/wallet/accounts/{id}/premium-requests", askPremium},
+                      {"GET", "/v1/wallet/accounts/{id}/downgrade-requests", downgradeOffer},
+                      {"POST", "/v1/wallet/accounts/{id}/downgrade-requests", askDowngrade},
+                      {"GET", "/v1/admin/users/downgrade-requests", pendingDowngrades},
+                      {"POST", "/v1/admin/users/downgrade-requests/{id}/decision", decideDowngrade}};
     return feature;
 }()};
 

@@ -91,6 +91,85 @@ inline QJsonObject migrated(const QString &tier)
             {"reference", "UNI-20260101-ABC123"}};
 }
 
+// A downgrade offer for acc-1 in `currency`: eligible, basic and silver
+// open, the fee given, no request unless given.
+inline QJsonObject downgradeOffer(const QString &currency = QStringLiteral("USD"),
+                                  const QJsonValue &fee = QStringLiteral("2.5000"),
+                                  const QJsonValue &request = QJsonValue::Null, bool eligible = true)
+{
+    return {{"success", true},
+            {"eligible", eligible},
+            {"currency", currency},
+            {"eligible_at", "2026-03-01T09:00:00Z"},
+            {"fee_amount", fee},
+            {"targets", QJsonArray{QJsonObject{{"tier_code", "basic"}, {"tier_name", "Basic"},
+                                               {"max_wallet_balance_usd", "500.0000"}},
+                                   QJsonObject{{"tier_code", "silver"}, {"tier_name", "Silver"},
+                                               {"max_wallet_balance_usd", "2000.0000"}}}},
+            {"request", request}};
+}
+
+inline QJsonObject downgradeRequest(const QString &status, const QString &from = QStringLiteral("gold"),
+                                    const QString &to = QStringLiteral("basic"), const QString &fee = QStringLiteral("2.5000"),
+                                    const QString &currency = QStringLiteral("USD"))
+{
+    QJsonObject request{{"account_id", "acc-1"},   {"request_id", "dr-1"}, {"status", status},
+                        {"from_tier_code", from},  {"to_tier_code", to},   {"target_name", "Basic"},
+                        {"fee_amount", fee},       {"currency", currency}};
+    if (status == u"applied")
+        request.insert("reference", "UNI-20260301-ABC123");
+    return request;
+}
+
+inline QJsonObject premiumOffers(const QJsonValue &request = QJsonValue::Null)
+{
+    return {{"success", true},
+            {"offers", QJsonArray{QJsonObject{{"tier_code", "prestige"}, {"tier_name", "Prestige"},
+                                              {"monthly_fee_usd", "50.0000"}, {"max_wallet_balance_usd", "1000000.0000"}},
+                                  QJsonObject{{"tier_code", "elite"}, {"tier_name", 7}},
+                                  QJsonObject{{"tier_code", "divin"}, {"tier_name", "Divin"},
+                                              {"monthly_fee_usd", "500.0000"}, {"max_wallet_balance_usd", QJsonValue::Null}}}},
+            {"request", request}};
+}
+
+// The managers' side: a staff member and pending requests.
+inline const QString staffId = QStringLiteral("5a1c0d2e-0007-4a00-8000-000000000007");
+
+inline QString reviewId(int n)
+{
+    return QStringLiteral("9d000000-0000-4000-8000-%1").arg(n, 12, 10, QChar(u'0'));
+}
+
+inline QJsonObject reviewRequest(int n, const QString &requester = QStringLiteral("5a1c0d2e-0001-4a00-8000-000000000001"))
+{
+    return {{"request_id", reviewId(n)},
+            {"requester_id", requester},
+            {"requester_name", "Amani Kabila"},
+            {"account_id", "7b2e0000-0001-4a00-9000-000000000001"},
+            {"account_number", "243000000000017"},
+            {"account_label", "Compte principal"},
+            {"from_tier_code", "gold"},
+            {"from_name", "Gold"},
+            {"to_tier_code", "silver"},
+            {"target_name", "Silver"},
+            {"fee_amount", "2.5000"},
+            {"currency", "USD"},
+            {"status", "pending"},
+            {"requested_at", "2026-12-14T08:30:00Z"},
+            {"eligible_at", "2026-06-01T00:00:00Z"}};
+}
+
+inline QJsonObject reviewPage(const QJsonArray &requests = {reviewRequest(1), reviewRequest(2, staffId)}, qint64 offset = 0,
+                              qint64 limit = 30, bool hasMore = false, qint64 total = -1)
+{
+    return {{"success", true},
+            {"requests", requests},
+            {"total", total < 0 ? qint64(requests.size()) : total},
+            {"limit", limit},
+            {"offset", offset},
+            {"has_more", hasMore}};
+}
+
 // The money accounts holder: the active account is set by the test.
 class Accounts : public QObject, public MoneyAccountsHolder
 {
@@ -105,6 +184,7 @@ public:
         return active ? std::optional<QString>(active->value("account_id").toString()) : std::nullopt;
     }
     qint64 contextVersion() const override { return version; }
+    qint64 generation() const override { return version; }
     bool isLoading() const override { return false; }
     std::optional<QString> activeAppearanceTier() const override { return std::nullopt; }
     std::optional<QJsonObject> activeAccount() const override { return active; }
