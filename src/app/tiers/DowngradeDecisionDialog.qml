@@ -39,6 +39,8 @@ Dialog {
         font.bold: true
         color: ZorvaneTheme.palette.textPrimary
     }
+    // Closes at once: the dossier is gone from the state by then.
+    exit: Transition {}
     onClosed: if (root.screenState.dialogOpen) root.screenState.closeDialog()
 
     contentItem: Item {
