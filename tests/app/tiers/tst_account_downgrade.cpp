@@ -272,6 +272,30 @@ private Q_SLOTS:
         QVERIFY(state.view().value("showRefresh").toBool());
     }
 
+    // An applied request reloads the accounts; the account's new tier then
+    // resets the open panel, which reads again.
+    void appliedResetsOnTheNewTier()
+    {
+        Fixture f;
+        QVERIFY(f.started);
+        f.tierAccounts.set(account(QStringLiteral("acc-1"), QStringLiteral("gold")));
+        f.service().on("GET", downgradePath,
+                       FakeResponse::json(downgradeOffer(QStringLiteral("USD"), QStringLiteral("2.5000"),
+                                                         downgradeRequest(QStringLiteral("applied")))));
+        AccountDowngradeRequestsState state(f.tierHolders(), f.pinAsk());
+        state.setExpanded(true);
+        QTRY_VERIFY(!state.loading() && state.offer().has_value());
+        QCOMPARE(f.tierAccounts.refreshes, 1);
+        QCOMPARE(state.view().value("requestStatus").toString(), QStringLiteral("Rétrogradation vers Basic appliquée."));
+        QCOMPARE(state.view().value("requestReference").toString(), QStringLiteral("Référence · UNI-20260301-ABC123"));
+        QJsonObject basic = account(QStringLiteral("acc-1"), QStringLiteral("basic"));
+        f.tierAccounts.active = basic; // the same context, only the tier moved
+        Q_EMIT f.tierAccounts.changed();
+        QVERIFY(!state.offer().has_value());
+        QVERIFY(state.view().value("expanded").toBool());
+        QTRY_VERIFY(f.service().requestsTo("GET", downgradePath).size() == 2);
+    }
+
     // Premium offers: shown only for the holder's own diamond account.
     void premiumScope()
     {
