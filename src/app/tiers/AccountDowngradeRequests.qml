@@ -27,24 +27,34 @@ Rectangle {
         width: parent.width - 32
         spacing: 10
 
-        RowLayout {
-            spacing: 12
+        Item {
+            objectName: "downgrade-section-head"
+            implicitHeight: head.implicitHeight
             Layout.fillWidth: true
-            IconBadge { icon: "arrow_downward"; tone: ZorvaneTheme.palette.warning; compact: true }
-            Label {
-                text: "Demander une rétrogradation"
-                textFormat: Text.PlainText
-                font.bold: true
-                font.pixelSize: 15
-                color: ZorvaneTheme.palette.textPrimary
-                wrapMode: Text.WordWrap
-                Layout.fillWidth: true
-            }
-            ZorvaneIcon { name: root.view.expanded ? "expand_less" : "expand_more"; color: ZorvaneTheme.palette.icon }
             Accessible.role: Accessible.Button
             Accessible.name: "Demander une rétrogradation"
             Accessible.description: root.view.expanded ? "Développé" : "Réduit"
-            TapHandler { onTapped: root.panelState.setExpanded(!root.view.expanded) }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.panelState.setExpanded(!root.view.expanded)
+            }
+            RowLayout {
+                id: head
+                width: parent.width
+                spacing: 12
+                IconBadge { icon: "arrow_downward"; tone: ZorvaneTheme.palette.warning; compact: true }
+                Label {
+                    text: "Demander une rétrogradation"
+                    textFormat: Text.PlainText
+                    font.bold: true
+                    font.pixelSize: 15
+                    color: ZorvaneTheme.palette.textPrimary
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+                ZorvaneIcon { name: root.view.expanded ? "expand_less" : "expand_more"; color: ZorvaneTheme.palette.icon }
+            }
         }
 
         ColumnLayout {
