@@ -55,6 +55,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return queue->dialogOpen(); }, 15000));
         QVERIFY(screens_.waitForText(QStringLiteral("Titulaire · Admin Zorvane")));
         QVERIFY(queue->canDecide());
+        QTest::qWait(400); // the dialog's opening
         screens_.screenshot(QStringLiteral("dossier"));
         QVERIFY(screens_.click(QStringLiteral("Approuver")));
         QVERIFY2(screens_.waitForText(QStringLiteral("Votre PIN de transaction")), qPrintable(queue->dialogError()));

@@ -46,6 +46,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("premium-offers"));
         QVERIFY(screens_.click(QStringLiteral("Demander l’activation")));
         QVERIFY(screens_.waitForText(QStringLiteral("Le niveau changera après validation par un Root.")));
+        QTest::qWait(400); // the dialog's opening
         screens_.screenshot(QStringLiteral("premium-reason"));
         QVERIFY(screens_.click(QStringLiteral("Envoyer la demande")));
         QVERIFY2(screens_.waitForText(QStringLiteral("Prestige · Demande transmise au Root")),
