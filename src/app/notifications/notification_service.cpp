@@ -61,7 +61,8 @@ QCoro::Task<NotificationService::Status> NotificationService::initialize()
 {
     if (status_ == Status::notInitialized)
         status_ = Status::paused;
-    co_return status_;
+    const Status now = status_;
+    co_return now;
 }
 
 QCoro::Task<void> NotificationService::activateForAuthenticatedUser(QString userId)
