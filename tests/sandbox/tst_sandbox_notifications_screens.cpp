@@ -10,6 +10,16 @@
 
 namespace {
 
+void collect(QQuickItem *root, const QString &name, QList<QQuickItem *> &out)
+{
+    if (!root)
+        return;
+    if (root->objectName() == name && root->isVisible())
+        out.append(root);
+    for (QQuickItem *child : root->childItems())
+        collect(child, name, out);
+}
+
 QQuickItem *named(QQuickItem *root, const QString &name)
 {
     if (!root)
@@ -57,22 +67,22 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Protection du téléphone")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("Bienvenue dans le bac à sable")));
         QVERIFY(screens_.showsText(QStringLiteral("Tout lire")));
+        QTest::qWait(500); // the sheet's opening slide
         screens_.screenshot(QStringLiteral("inbox"));
 
         // The security notice: marked read, the sheet closed, its page opened.
         QQuickItem *tile = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
-            QQuickItem *list = find(QStringLiteral("notification-list"));
-            if (!list)
-                return false;
-            for (QQuickItem *candidate : list->findChildren<QQuickItem *>(QStringLiteral("notification-tile"))) {
+            QList<QQuickItem *> tiles;
+            collect(find(QStringLiteral("notification-list")), QStringLiteral("notification-tile"), tiles);
+            for (QQuickItem *candidate : tiles) {
                 if (candidate->property("tile").toMap().value(QStringLiteral("title")).toString()
                     == QStringLiteral("Protection du téléphone"))
                     tile = candidate;
             }
             return tile != nullptr;
         }, 5000));
-        QMetaObject::invokeMethod(tile, "clicked");
+        QVERIFY(QMetaObject::invokeMethod(tile, "clicked"));
         QVERIFY2(QTest::qWaitFor([&] { return screens_.location().startsWith(QStringLiteral("/settings/phone-protection")); }, 15000),
                  qPrintable(screens_.location()));
         screens_.screenshot(QStringLiteral("phone-protection"));

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Window
 import Zorvane.Notifications
 import Zorvane.Widgets
 
@@ -19,9 +19,13 @@ ZorvaneIconButton {
         onSheetRequested: sheet.open()
         onSheetClosed: sheet.close()
     }
+    // A drawer spans the window whatever its parent: it takes the window's
+    // size from here (never the overlay as its parent, which a closing
+    // window unsets while its focus goes away).
     NotificationInboxSheet {
         id: sheet
         inbox: inbox
-        parent: root.Overlay.overlay
+        windowWidth: root.Window.width
+        windowHeight: root.Window.height
     }
 }

@@ -11,11 +11,13 @@ Drawer {
     id: root
     objectName: "notification-inbox-sheet"
     property NotificationInboxState inbox: null
+    property real windowWidth: 400
+    property real windowHeight: 700
 
     edge: Qt.BottomEdge
     modal: true
-    width: parent ? parent.width : 400
-    height: Math.min(body.implicitHeight + header.implicitHeight + 40, (parent ? parent.height : 700) * 0.78)
+    width: windowWidth
+    height: Math.min(body.implicitHeight + header.implicitHeight + 40, windowHeight * 0.78)
     onClosed: if (root.inbox) root.inbox.sheetDismissed()
     background: Rectangle {
         color: ZorvaneTheme.palette.surface
@@ -28,26 +30,38 @@ Drawer {
         anchors.margins: 16
         spacing: 8
 
-        RowLayout {
+        // Anchored rather than laid out: the row is made while the sheet is
+        // closed (no width yet) and must stay right once it opens.
+        Item {
             id: header
             Layout.fillWidth: true
+            implicitHeight: Math.max(closeButton.implicitHeight, readAll.implicitHeight)
             Label {
+                anchors.left: parent.left
+                anchors.right: readAll.visible ? readAll.left : closeButton.left
+                anchors.verticalCenter: parent.verticalCenter
                 text: "Notifications"
+                elide: Text.ElideRight
                 font.pixelSize: 18
                 font.bold: true
                 color: ZorvaneTheme.palette.textPrimary
-                Layout.fillWidth: true
                 Accessible.role: Accessible.Heading
             }
             ZorvaneButton {
+                id: readAll
                 objectName: "notification-read-all"
+                anchors.right: closeButton.left
+                anchors.verticalCenter: parent.verticalCenter
                 visible: root.inbox && root.inbox.canReadAll
                 variant: ZorvaneButton.Text
                 text: "Tout lire"
                 onClicked: root.inbox.markAllRead()
             }
             ZorvaneIconButton {
+                id: closeButton
                 objectName: "notification-sheet-close"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
                 iconName: "close"
                 toolTipText: "Fermer"
                 onClicked: root.close()

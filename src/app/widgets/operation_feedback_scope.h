@@ -18,7 +18,9 @@ class OperationFeedbackScope : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(OperationFeedbackController *controller READ controller NOTIFY scopeChanged)
-    Q_PROPERTY(bool present READ present NOTIFY scopeChanged)
+    // Not named "present": a property of that name would hide present()
+    // from QML, and every page's notice would throw instead of showing.
+    Q_PROPERTY(bool hostPresent READ present NOTIFY scopeChanged)
     Q_PROPERTY(bool active READ active NOTIFY scopeChanged)
     Q_PROPERTY(QString identity READ identity NOTIFY scopeChanged)
 

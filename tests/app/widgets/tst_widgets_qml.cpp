@@ -288,6 +288,28 @@ private Q_SLOTS:
         }
     }
 
+    // A page's notice from QML, with and without a host: present() is a
+    // function there (no property hides it) and the notice reaches the
+    // host's queue or the page frame's message bar.
+    void presentFromQmlReachesTheNotices()
+    {
+        OperationFeedbackHost host;
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  FeedbackScaffold { objectName: "frame"; anchors.fill: parent; header: ToolBar {} }
+  function notice() { OperationFeedbackScope.present("Code copié", OperationFeedbackTone.Success) })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(400, 600));
+        // Signed out: swallowed without a word.
+        QVERIFY(QMetaObject::invokeMethod(root, "notice"));
+        QVERIFY(host.controller()->notices().isEmpty());
+        host.updateSession(signedInSession());
+        QVERIFY(QMetaObject::invokeMethod(root, "notice"));
+        QCOMPARE(host.controller()->notices().size(), 1);
+        QCOMPARE(host.controller()->notices().first()->message(), QStringLiteral("Code copié"));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     // Only the overlay of the current page reports to the controller, and
     // it reports the platform's accessible-navigation setting.
     void overlayReportsAccessibleNavigationWhenCurrent()
