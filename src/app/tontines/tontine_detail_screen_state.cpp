@@ -1,0 +1,271 @@
+#include "tontine_detail_screen_state.h"
+
+#include "auth/auth_provider.h"
+#include "shell/wallet_app.h"
+#include "tontine_provider.h"
+#include "tontine_rules.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTimer>
+
+namespace {
+
+bool isTrue(const QVariantMap &map, const char *key)
+{
+    const QVariant value = map.value(QString::fromLatin1(key));
+    return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+QString textOf(const QVariantMap &map, const char *key, const QString &fallback = {})
+{
+    const QVariant value = map.value(QString::fromLatin1(key));
+    return value.isValid() && !value.isNull() ? value.toString() : fallback;
+}
+
+} // namespace
+
+TontineDetailScreenState::TontineDetailScreenState(QObject *parent)
+    : TontineDetailScreenState(WalletApp::current()
+                                   ? WalletApp::current()->holderAs<TontineProvider>(HolderSlot::tontines)
+                                   : nullptr,
+                               WalletApp::current() ? WalletApp::current()->authProvider() : nullptr,
+                               std::chrono::seconds(12), parent)
+{
+}
+
+TontineDetailScreenState::TontineDetailScreenState(TontineProvider *holder, AuthProvider *auth,
+                                                   std::chrono::milliseconds refreshEvery, QObject *parent)
+    : QObject(parent)
+    , holder_(holder)
+    , auth_(auth)
+    , guard_(auth)
+{
+    if (holder_)
+        connect(holder_, &TontineProvider::changed, this, &TontineDetailScreenState::changed);
+    if (auth_)
+        connect(auth_, &AuthProvider::changed, this, &TontineDetailScreenState::dependenciesChanged);
+    timer_ = new QTimer(this);
+    timer_->setInterval(refreshEvery);
+    connect(timer_, &QTimer::timeout, this, &TontineDetailScreenState::tick);
+    timer_->start();
+}
+
+TontineDetailScreenState::~TontineDetailScreenState() = default;
+
+void TontineDetailScreenState::setTontineId(const QString &id)
+{
+    if (id == tontineId_)
+        return;
+    tontineId_ = id;
+    dependenciesChanged();
+}
+
+void TontineDetailScreenState::dependenciesChanged()
+{
+    guard_.update();
+    if (reportFlow_ && !guard_.isCurrent(*reportFlow_)) {
+        reportFlow_.reset();
+        report_.reset();
+    }
+    Q_EMIT changed();
+    if (loadScheduled_ || tontineId_.isEmpty() || !holder_ || !guard_.isCurrent(guard_.generation())
+        || holder_->currentTontineId() == tontineId_)
+        return;
+    loadScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        loadScheduled_ = false;
+        if (guard_.isCurrent(guard_.generation()))
+            refresh();
+    });
+}
+
+std::optional<QVariantMap> TontineDetailScreenState::tontine() const
+{
+    if (!holder_ || tontineId_.isEmpty() || holder_->currentTontineId() != tontineId_)
+        return std::nullopt;
+    return holder_->currentTontine();
+}
+
+bool TontineDetailScreenState::detailsVisible() const
+{
+    const std::optional<QVariantMap> t = tontine();
+    if (!t)
+        return false;
+    if (t->contains(QStringLiteral("can_view_details")))
+        return isTrue(*t, "can_view_details");
+    return isTrue(*t, "is_member") && textOf(*t, "my_status") == u"active";
+}
+
+bool TontineDetailScreenState::viewerManages() const
+{
+    const std::optional<QVariantMap> t = tontine();
+    return t && detailsVisible() && isTrue(*t, "is_manager");
+}
+
+bool TontineDetailScreenState::managerApproval() const
+{
+    const std::optional<QVariantMap> t = tontine();
+    return t && textOf(*t, "approval_mode", QStringLiteral("manager")) == u"manager";
+}
+
+bool TontineDetailScreenState::viewerMayJoin() const
+{
+    const std::optional<QVariantMap> t = tontine();
+    if (!t)
+        return false;
+    const QString status = textOf(*t, "status");
+    return textOf(*t, "visibility") == u"public" && !isTrue(*t, "is_member") && status != u"completed"
+        && status != u"cancelled";
+}
+
+QVariantList TontineDetailScreenState::list(const QString &key) const
+{
+    if (!holder_ || !detailsVisible())
+        return {};
+    return holder_->section(key);
+}
+
+QString TontineDetailScreenState::title() const
+{
+    const std::optional<QVariantMap> t = tontine();
+    const QString name = t ? textOf(*t, "name") : QString();
+    return name.isEmpty() ? QStringLiteral("Tontine") : name;
+}
+
+QString TontineDetailScreenState::statusLabel() const
+{
+    const std::optional<QVariantMap> t = tontine();
+    return TontineRules::statusLabel(t ? textOf(*t, "status") : QString());
+}
+
+QString TontineDetailScreenState::statusRole() const
+{
+    const std::optional<QVariantMap> t = tontine();
+    return TontineRules::statusRole(t ? textOf(*t, "status") : QString());
+}
+
+QString TontineDetailScreenState::errorText() const
+{
+    return holder_ ? holder_->errorText() : QString();
+}
+
+bool TontineDetailScreenState::showLoading() const
+{
+    return !hasRecord() && holder_ && holder_->isBusy();
+}
+
+bool TontineDetailScreenState::showNotFound() const
+{
+    return !hasRecord() && !(holder_ && holder_->isBusy());
+}
+
+void TontineDetailScreenState::refresh()
+{
+    QCoro::Task<void> loading = load(false);
+    Q_UNUSED(loading);
+}
+
+void TontineDetailScreenState::tick()
+{
+    if (!holder_ || tontineId_.isEmpty() || guard_.busy() || !guard_.isCurrent(guard_.generation()))
+        return;
+    QCoro::Task<void> loading = load(true);
+    Q_UNUSED(loading);
+}
+
+QCoro::Task<void> TontineDetailScreenState::load(bool silent)
+{
+    if (!holder_ || tontineId_.isEmpty())
+        co_return;
+    const QPointer<TontineDetailScreenState> self(this);
+    if (!silent) {
+        refreshing_ = true;
+        Q_EMIT changed();
+    }
+    try {
+        co_await holder_->loadDetail(tontineId_, silent);
+    } catch (...) {
+        // The holder keeps its failures in its error text.
+    }
+    if (!self)
+        co_return;
+    if (!silent) {
+        refreshing_ = false;
+        Q_EMIT changed();
+    }
+}
+
+void TontineDetailScreenState::showReport()
+{
+    if (!canReport())
+        return;
+    const std::optional<qint64> g = guard_.begin();
+    if (!g)
+        return;
+    reportFlow_ = g;
+    Q_EMIT changed();
+    QCoro::Task<void> fetching = fetchReport(*g);
+    Q_UNUSED(fetching);
+}
+
+QCoro::Task<void> TontineDetailScreenState::fetchReport(qint64 generation)
+{
+    const QPointer<TontineDetailScreenState> self(this);
+    std::optional<QVariantMap> answer;
+    try {
+        if (holder_)
+            answer = co_await holder_->report(tontineId_);
+    } catch (...) {
+        answer.reset();
+    }
+    if (!self)
+        co_return;
+    if (!guard_.isCurrent(generation)) {
+        guard_.end(generation);
+        Q_EMIT changed();
+        co_return;
+    }
+    if (!answer) {
+        guard_.end(generation);
+        reportFlow_.reset();
+        Q_EMIT changed();
+        const QString error = errorText();
+        Q_EMIT notice(error.isEmpty() ? QStringLiteral("Echec.") : error, true);
+        co_return;
+    }
+    // The flow lasts until the sheet closes.
+    report_ = answer;
+    Q_EMIT changed();
+}
+
+QString TontineDetailScreenState::reportFileName() const
+{
+    return report_ ? textOf(*report_, "filename", QStringLiteral("rapport_tontine.csv")) : QString();
+}
+
+QString TontineDetailScreenState::reportText() const
+{
+    if (!report_)
+        return {};
+    const QString csv = textOf(*report_, "csv");
+    return csv.size() > reportLimit ? QString() : csv;
+}
+
+void TontineDetailScreenState::closeReport()
+{
+    if (reportFlow_)
+        guard_.end(*reportFlow_);
+    reportFlow_.reset();
+    report_.reset();
+    Q_EMIT changed();
+}
+
+void TontineDetailScreenState::copyReport()
+{
+    const QString text = reportText();
+    if (text.isEmpty() || !QGuiApplication::clipboard())
+        return;
+    QGuiApplication::clipboard()->setText(text);
+    Q_EMIT notice(QStringLiteral("Rapport copie."), false);
+}

@@ -1,0 +1,330 @@
+// The tontine screens offscreen in light and dark with no QML warning and
+// screenshots under the build folder: the list (loading, empty, cards,
+// error), the creation sheet per type, its refusals and the body it sends,
+// the invitation flow, and the detail frame (record, not found, another
+// tontine held).
+
+#include "app/payments/payments_fixture.h"
+
+#include "shell/wallet_app.h"
+#include "support/qml_harness.h"
+#include "theme/theme_provider.h"
+#include "tontines/tontine_detail_screen_state.h"
+#include "tontines/tontine_provider.h"
+#include "tontines/tontines_screen_state.h"
+
+#include <QJsonArray>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+
+namespace {
+
+QUrl screen(const char *name)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Tontines/") + QLatin1String(name) + QStringLiteral(".qml"));
+}
+
+struct AppFixture {
+    AppFixture()
+    {
+        holder = std::make_unique<TontineProvider>(f.intents.get(), f.session.client);
+        app = std::make_unique<WalletApp>(nullptr, &f.session.client);
+        app->provide(HolderSlot::auth, [this](WalletApp &) -> QObject * { return f.session.auth.get(); });
+        app->provide(HolderSlot::financialIntents, [this](WalletApp &) -> QObject * { return f.intents.get(); });
+        app->provide(HolderSlot::tontines, [this](WalletApp &) -> QObject * { return holder.get(); });
+    }
+    ~AppFixture() { holder->dispose(); }
+    PaymentsFixture f;
+    std::unique_ptr<TontineProvider> holder;
+    std::unique_ptr<WalletApp> app;
+};
+
+QJsonObject tontine(const QString &id, const QString &name, const QJsonValue &status, const QJsonValue &progress)
+{
+    QJsonObject t{{"tontine_id", id},         {"name", name},        {"contribution_amount", "12.0000"},
+                  {"currency", "USD"},        {"member_count", 8},   {"current_cycle", 2},
+                  {"cycle_count", 8},         {"cycle_progress", progress}, {"my_pending_amount", "1234.5"}};
+    if (!status.isNull())
+        t.insert("status", status);
+    if (name.isEmpty())
+        t.remove("name");
+    return t;
+}
+
+QJsonObject threeTontines()
+{
+    return {{"tontines", QJsonArray{tontine("t1", "Likelemba Matonge", "active", "0.4"),
+                                    tontine("t2", "Caisse école", "Active", 1.7),
+                                    tontine("t3", "", QJsonValue(), "beaucoup")}},
+            {"types", QJsonArray{}}};
+}
+
+void theme(QmlHarness &harness, bool dark)
+{
+    ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+}
+
+} // namespace
+
+class TestTontinesQml : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void listScreen_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void listScreen()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        fixture.f.service().on("GET", "/v1/tontines",
+                               FakeResponse::json({{"tontines", QJsonArray{}}, {"types", QJsonArray{}}}).withDelay(400));
+        QmlHarness harness;
+        theme(harness, dark);
+        QQuickItem *page = harness.load(screen("TontinesScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<TontinesScreenState *>();
+        QVERIFY(state);
+        QTRY_VERIFY(state->showLoading());
+        QVERIFY(harness.render(440, 1000));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("tontines-loading") + suffix).isEmpty());
+        QTRY_VERIFY(state->showEmpty());
+        QVERIFY(harness.render(440, 1000));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("tontines-empty") + suffix).isEmpty());
+
+        fixture.f.service().on("GET", "/v1/tontines", FakeResponse::json(threeTontines()));
+        state->refresh();
+        QTRY_COMPARE(state->groupCount(), 3);
+        QCOMPARE(state->activeCount(), 1);
+        const QVariantList rows = state->rows();
+        QCOMPARE(rows.at(0).toMap().value("line").toString(), QStringLiteral("12,00 USD par membre - 8 membres"));
+        QCOMPARE(rows.at(0).toMap().value("dueText").toString(), QStringLiteral("A payer: 1 234,50"));
+        QCOMPARE(rows.at(0).toMap().value("cycleText").toString(), QStringLiteral("Cycle 2/8"));
+        QCOMPARE(rows.at(0).toMap().value("progress").toDouble(), 0.4);
+        QCOMPARE(rows.at(1).toMap().value("progress").toDouble(), 1.0);
+        QCOMPARE(rows.at(1).toMap().value("statusRole").toString(), QStringLiteral("info"));
+        QCOMPARE(rows.at(2).toMap().value("progress").toDouble(), 0.0);
+        QCOMPARE(rows.at(2).toMap().value("name").toString(), QStringLiteral("Tontine"));
+        QCOMPARE(rows.at(2).toMap().value("statusLabel").toString(), QStringLiteral("Ouverte"));
+        QVERIFY(harness.render(440, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("tontines-list") + suffix).isEmpty());
+
+        fixture.f.service().on("GET", "/v1/tontines", FakeResponse::json(500, {{"error", "Service en maintenance."}}));
+        state->refresh();
+        QTRY_COMPARE(state->errorText(), QStringLiteral("Service en maintenance."));
+        QCOMPARE(state->groupCount(), 3);
+        QVERIFY(harness.render(440, 1300));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("tontines-error") + suffix).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void creationSheet_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("approval");
+        QTest::newRow("rotating light") << false << "rotating" << "manager";
+        QTest::newRow("merchant stock dark") << true << "merchant_stock" << "member_vote";
+        QTest::newRow("mixed light") << false << "mixed" << "all_members";
+        QTest::newRow("auction dark") << true << "auction" << "manager";
+    }
+    void creationSheet()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, type);
+        QFETCH(QString, approval);
+        const QString suffix = QStringLiteral("-") + type + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        fixture.f.service().on("GET", "/v1/tontines", FakeResponse::json(threeTontines()));
+        fixture.f.service().on("POST", "/v1/tontines", FakeResponse::json({{"tontine", tontine("t9", "Nouveau", "open", 0)}}));
+        QmlHarness harness;
+        theme(harness, dark);
+        QQuickItem *page = harness.load(screen("TontinesScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<TontinesScreenState *>();
+        QTRY_COMPARE(state->groupCount(), 3);
+        QString pushed;
+        connect(state, &TontinesScreenState::navigate, this, [&pushed](const QString &route) { pushed = route; });
+        state->startCreation();
+        QVERIFY(state->flowRunning());
+        QObject *sheet = page->findChild<QObject *>(QStringLiteral("tontine-create-sheet"));
+        QVERIFY(sheet);
+        QVariantMap form = sheet->property("form").toMap();
+        form.insert("tontineType", type);
+        form.insert("approvalMode", approval);
+        form.insert("contribution", "0");
+        form.insert("maxMembers", "201");
+        form.insert("cycleCount", "261");
+        form.insert("targetAmount", "1 000");
+        sheet->setProperty("form", form);
+        // Refused: the messages under the shown fields, nothing sent.
+        QVERIFY(!state->submitCreation(form));
+        QCOMPARE(state->createErrors().value("name").toString(), QStringLiteral("Champ requis"));
+        QCOMPARE(state->createErrors().value("contribution").toString(),
+                 QStringLiteral("Montant positif, quatre décimales maximum"));
+        QCOMPARE(state->createErrors().value("maxMembers").toString(), QStringLiteral("Valeur de 2 à 200 requise"));
+        QCOMPARE(state->createErrors().value("cycleCount").toString(), QStringLiteral("Valeur de 0 à 260 requise"));
+        QCOMPARE(state->createErrors().contains("targetAmount"),
+                 type == u"merchant_stock" || type == u"mixed");
+        QVERIFY(harness.render(440, 2400));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("tontine-create-refused") + suffix).isEmpty());
+        QCOMPARE(fixture.f.service().requestsTo("POST", "/v1/tontines").size(), 0);
+
+        form.insert("name", " Likelemba ");
+        form.insert("contribution", "10");
+        form.insert("maxMembers", "12");
+        form.insert("cycleCount", "12a");
+        form.insert("targetAmount", "");
+        sheet->setProperty("form", form);
+        QVERIFY(state->submitCreation(form));
+        QTRY_COMPARE(pushed, QStringLiteral("/tontines/t9"));
+        const QList<RecordedRequest> sent = fixture.f.service().requestsTo("POST", "/v1/tontines");
+        QCOMPARE(sent.size(), 1);
+        const QJsonObject body = sent.first().json();
+        QCOMPARE(body.value("name").toString(), QStringLiteral("Likelemba"));
+        QCOMPARE(body.value("contribution_amount").toString(), QStringLiteral("10.0000"));
+        QCOMPARE(body.value("cycle_count").toInt(-1), 0);
+        QCOMPARE(body.value("min_approval_count").toInt(), 1);
+        QCOMPARE(body.value("quorum_count").toInt(), 1);
+        QCOMPARE(body.value("loan_interest_rate").toString(), QStringLiteral("0.0000"));
+        QCOMPARE(body.value("auction_rule").toString(), QStringLiteral("highest_discount"));
+        QVERIFY(!body.contains("target_amount"));
+        // The keys in the order the service reads them.
+        const QByteArray raw = sent.first().body;
+        QVERIFY(raw.indexOf("\"name\"") < raw.indexOf("\"tontine_type\""));
+        QVERIFY(raw.indexOf("\"max_members\"") < raw.indexOf("\"cycle_count\""));
+        QVERIFY(raw.indexOf("\"quorum_count\"") < raw.indexOf("\"loan_interest_rate\""));
+        QVERIFY(raw.indexOf("\"loan_interest_rate\"") < raw.indexOf("\"auction_rule\""));
+        QVERIFY(!state->flowRunning());
+    }
+
+    void invitation()
+    {
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        fixture.f.service().on("GET", "/v1/tontines", FakeResponse::json(threeTontines()));
+        fixture.f.service().on("POST", "/v1/tontines/join-by-qr", FakeResponse::json({{"success", true}}));
+        TontinesScreenState state(fixture.holder.get(), fixture.f.session.auth.get(), std::chrono::seconds(18));
+        QStringList notices;
+        connect(&state, &TontinesScreenState::notice, this, [&notices](const QString &text, bool) { notices << text; });
+        state.joinWith(QStringLiteral("zorvane:merchant:m1"));
+        QTRY_COMPARE(notices, QStringList{QStringLiteral("QR tontine invalide.")});
+        QCOMPARE(fixture.f.service().requestsTo("POST", "/v1/tontines/join-by-qr").size(), 0);
+        state.joinWith(QStringLiteral("ZORVANE:TONTINE:t1"));
+        QTRY_COMPARE(notices.size(), 2);
+        QCOMPARE(notices.last(), QStringLiteral("Demande envoyee au gestionnaire."));
+        QCOMPARE(fixture.f.service().requestsTo("POST", "/v1/tontines/join-by-qr").first().json().value("qr_payload").toString(),
+                 QStringLiteral("ZORVANE:TONTINE:t1"));
+    }
+
+    void detailScreen_data() { listScreen_data(); }
+    void detailScreen()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QJsonObject record = tontine("t1", "Likelemba Matonge", "active", 0.5);
+        record.insert("is_member", true);
+        record.insert("my_status", "active");
+        record.insert("is_manager", true);
+        record.insert("description", "Cotisation mensuelle des commerçants du marché.");
+        fixture.f.service().on("GET", "/v1/tontines/t1",
+                               FakeResponse::json({{"tontine", record}, {"members", QJsonArray{QJsonObject{{"member_id", "m1"}}}}}));
+        fixture.f.service().on("GET", "/v1/tontines/t0", FakeResponse::json({{"tontine", tontine("t0", "Autre", "open", 0)}}));
+        fixture.f.service().on("GET", "/v1/tontines/gone", FakeResponse::json(404, {{"error", "Tontine introuvable."}}));
+        fixture.f.service().on("GET", "/v1/tontines/t1/report",
+                               FakeResponse::json({{"csv", "cycle;montant\n1;12.0000\n"}}));
+        // Another tontine is held when the page opens.
+        runTask(fixture.holder->loadDetail(QStringLiteral("t0")));
+        QmlHarness harness;
+        theme(harness, dark);
+        QQuickItem *page = harness.load(screen("TontineDetailScreen"), {{"tontineId", "t1"}});
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<TontineDetailScreenState *>();
+        QVERIFY(state);
+        QVERIFY(!state->hasRecord());
+        QTRY_VERIFY(state->hasRecord());
+        QCOMPARE(state->title(), QStringLiteral("Likelemba Matonge"));
+        QVERIFY(state->detailsVisible());
+        QVERIFY(state->viewerManages());
+        QCOMPARE(state->list(QStringLiteral("members")).size(), 1);
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("tontine-detail") + suffix).isEmpty());
+
+        state->showReport();
+        QVERIFY(state->flowRunning());
+        QVERIFY(!state->canReport());
+        QTRY_VERIFY(state->reportOpen());
+        QCOMPARE(state->reportFileName(), QStringLiteral("rapport_tontine.csv"));
+        QCOMPARE(state->reportText(), QStringLiteral("cycle;montant\n1;12.0000\n"));
+        QVERIFY(harness.render(440, 900));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("tontine-report") + suffix).isEmpty());
+        state->closeReport();
+        QVERIFY(!state->flowRunning());
+
+        harness.clear();
+        QQuickItem *missing = harness.load(screen("TontineDetailScreen"), {{"tontineId", "gone"}});
+        QVERIFY(missing);
+        auto *gone = missing->property("screenState").value<TontineDetailScreenState *>();
+        QTRY_VERIFY(gone->showNotFound() && !gone->errorText().isEmpty());
+        QVERIFY(harness.render(440, 700));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("tontine-detail-missing") + suffix).isEmpty());
+    }
+
+    void viewerRules_data()
+    {
+        QTest::addColumn<QVariantMap>("fields");
+        QTest::addColumn<bool>("details");
+        QTest::addColumn<bool>("manages");
+        QTest::addColumn<bool>("mayJoin");
+        QTest::newRow("explicit false hides") << QVariantMap{{"can_view_details", false}, {"is_member", true},
+                                                             {"my_status", "active"}, {"is_manager", true}}
+                                              << false << false << false;
+        QTest::newRow("active member") << QVariantMap{{"is_member", true}, {"my_status", "active"}} << true << false << false;
+        QTest::newRow("pending member") << QVariantMap{{"is_member", true}, {"my_status", "pending"}} << false << false << false;
+        QTest::newRow("public open") << QVariantMap{{"visibility", "public"}, {"status", "open"}} << false << false << true;
+        QTest::newRow("public completed") << QVariantMap{{"visibility", "public"}, {"status", "completed"}} << false << false << false;
+        QTest::newRow("public cancelled") << QVariantMap{{"visibility", "public"}, {"status", "cancelled"}} << false << false << false;
+    }
+    void viewerRules()
+    {
+        QFETCH(QVariantMap, fields);
+        QFETCH(bool, details);
+        QFETCH(bool, manages);
+        QFETCH(bool, mayJoin);
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QJsonObject record = tontine("t1", "Likelemba", "open", 0);
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+            record.insert(it.key(), QJsonValue::fromVariant(it.value()));
+        fixture.f.service().on("GET", "/v1/tontines/t1",
+                               FakeResponse::json({{"tontine", record}, {"members", QJsonArray{QJsonObject{{"member_id", "m1"}}}}}));
+        TontineDetailScreenState state(fixture.holder.get(), fixture.f.session.auth.get(), std::chrono::seconds(12));
+        state.setTontineId(QStringLiteral("t1"));
+        QTRY_VERIFY(state.hasRecord());
+        QCOMPARE(state.detailsVisible(), details);
+        QCOMPARE(state.viewerManages(), manages);
+        QCOMPARE(state.viewerMayJoin(), mayJoin);
+        QCOMPARE(state.managerApproval(), true);
+        QCOMPARE(state.list(QStringLiteral("members")).isEmpty(), !details);
+    }
+};
+
+QTEST_MAIN(TestTontinesQml)
+#include "tst_tontines_qml.moc"
