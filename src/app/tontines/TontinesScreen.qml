@@ -51,6 +51,38 @@ ZorvaneSliverScaffold {
         onSubmitted: payload => root.screenState.joinWith(payload)
     }
 
+    component MetricTile: Rectangle {
+        id: tile
+        property string iconName: ""
+        property string label: ""
+        property int value: 0
+        property color tint: ZorvaneTheme.palette.primary
+        color: ZorvaneTheme.palette.surface
+        radius: 14
+        implicitHeight: 72
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        RowLayout {
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 10
+            ZorvaneIcon { name: tile.iconName; color: tile.tint }
+            ColumnLayout {
+                spacing: 2
+                Layout.fillWidth: true
+                Label { text: tile.label; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
+                Label {
+                    text: String(tile.value)
+                    font.pixelSize: 15
+                    font.weight: Font.Black
+                    elide: Text.ElideRight
+                    color: ZorvaneTheme.palette.textPrimary
+                    Layout.fillWidth: true
+                }
+            }
+        }
+    }
+
     ColumnLayout {
         width: Math.min(parent ? parent.width : 760, 760)
         anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
@@ -110,39 +142,15 @@ ZorvaneSliverScaffold {
         RowLayout {
             spacing: 12
             Layout.fillWidth: true
-            Repeater {
-                model: [
-                    { icon: "groups", label: "Groupes", value: root.screenState.groupCount, role: "primary" },
-                    { icon: "savings", label: "Actives", value: root.screenState.activeCount, role: "success" }
-                ]
-                delegate: Rectangle {
-                    required property var modelData
-                    objectName: "tontines-metric-" + modelData.label
-                    color: ZorvaneTheme.palette.surface
-                    radius: 14
-                    implicitHeight: 72
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    RowLayout {
-                        anchors.fill: parent
-                        anchors.margins: 12
-                        spacing: 10
-                        ZorvaneIcon { name: modelData.icon; color: ZorvaneTheme.palette[modelData.role] }
-                        ColumnLayout {
-                            spacing: 2
-                            Layout.fillWidth: true
-                            Label { text: modelData.label; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
-                            Label {
-                                text: String(modelData.value)
-                                font.pixelSize: 15
-                                font.weight: Font.Black
-                                elide: Text.ElideRight
-                                color: ZorvaneTheme.palette.textPrimary
-                                Layout.fillWidth: true
-                            }
-                        }
-                    }
-                }
+            MetricTile {
+                objectName: "tontines-metric-Groupes"
+                iconName: "groups"; label: "Groupes"; value: root.screenState.groupCount
+                tint: ZorvaneTheme.palette.primary
+            }
+            MetricTile {
+                objectName: "tontines-metric-Actives"
+                iconName: "savings"; label: "Actives"; value: root.screenState.activeCount
+                tint: ZorvaneTheme.palette.success
             }
         }
         Label {
@@ -169,14 +177,20 @@ ZorvaneSliverScaffold {
             onRetry: root.screenState.startCreation()
             Layout.fillWidth: true
         }
-        Repeater {
-            model: root.screenState.rows
-            delegate: TontineCard {
-                required property var modelData
-                objectName: "tontine-card-" + modelData.tontineId
-                row: modelData
-                Layout.fillWidth: true
-                onOpened: WidgetNavigator.push("/tontines/" + modelData.tontineId)
+        // A plain column: the cards come and go with the list, and a
+        // layout must not hold items its repeater deletes.
+        Column {
+            spacing: 14
+            Layout.fillWidth: true
+            Repeater {
+                model: root.screenState.rows
+                delegate: TontineCard {
+                    required property var modelData
+                    objectName: "tontine-card-" + modelData.tontineId
+                    row: modelData
+                    width: parent ? parent.width : 0
+                    onOpened: WidgetNavigator.push("/tontines/" + modelData.tontineId)
+                }
             }
         }
         Item { implicitHeight: 24 }

@@ -186,10 +186,11 @@ private Q_SLOTS:
         form.insert("name", " Likelemba ");
         form.insert("contribution", "10");
         form.insert("maxMembers", "12");
-        form.insert("cycleCount", "12a");
+        // "Cycles" 0 passes and is sent (an empty one would not be).
+        form.insert("cycleCount", "0");
         form.insert("targetAmount", "");
         sheet->setProperty("form", form);
-        QVERIFY(state->submitCreation(form));
+        QVERIFY2(state->submitCreation(form), qPrintable(QStringList(state->createErrors().keys()).join(u',')));
         QTRY_COMPARE(pushed, QStringLiteral("/tontines/t9"));
         const QList<RecordedRequest> sent = fixture.f.service().requestsTo("POST", "/v1/tontines");
         QCOMPARE(sent.size(), 1);
