@@ -8,14 +8,13 @@ import Zorvane.Tontines
 // The form of a new tontine. The page state checks the shown fields and
 // builds the creation body; a session change while the sheet is open
 // leaves it stale (nothing can be sent).
-BottomSheet {
+TontineSheetFrame {
     id: root
     objectName: "tontine-create-sheet"
     required property TontinesScreenState screenState
     property var form: ({})
     readonly property var errors: screenState.createErrors
     heading: "Nouvelle tontine"
-    maxHeightRatio: 0.95
 
     function reset() { form = screenState.creationDefaults() }
     function put(key, value) {
@@ -75,23 +74,9 @@ BottomSheet {
         onActivated: index => { if (options[index]) root.put(key, options[index].value) }
     }
 
-    ColumnLayout {
-        width: parent ? parent.width - 32 : 0
-        x: 16
-        spacing: 10
-
-        OperationStatusBanner {
-            objectName: "tontine-create-stale"
-            visible: root.screenState.sheetStale
-            title: "Session modifiee"
-            message: "Fermez cette fenetre puis recommencez."
-            tone: OperationFeedbackTone.Warning
-            Layout.fillWidth: true
-        }
+    body: Component {
         ColumnLayout {
-            visible: !root.screenState.sheetStale
             spacing: 10
-            Layout.fillWidth: true
             FormField { objectName: "tontine-create-name"; key: "name"; label: "Nom du groupe"; iconName: "groups" }
             Choice { objectName: "tontine-create-type"; key: "tontineType"; label: "Type de tontine"; options: root.typeOptions }
             FormField { objectName: "tontine-create-amount"; key: "contribution"; label: "Cotisation par membre"; iconName: "payments"; amount: true }

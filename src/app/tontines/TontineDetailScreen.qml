@@ -13,8 +13,18 @@ ZorvaneSliverScaffold {
     property string tontineId: ""
     readonly property TontineDetailScreenState screenState: TontineDetailScreenState {
         tontineId: root.tontineId
-        onNotice: (text, failure) => OperationFeedbackScope.present(text, failure ? OperationFeedbackTone.Error
-                                                                                  : OperationFeedbackTone.Success)
+        pageCurrent: root.current
+        onNotice: (text, failure) => root.showNotice(text, failure)
+    }
+
+    // A notice through the feedback host, else the page's message bar
+    // (the scope's own fallback, whose name its `present` flag hides). It
+    // tells the outcome of the user's own action, so a notice of another
+    // operation does not keep it from showing.
+    function showNotice(text, failure) {
+        if (!OperationFeedbackScope.show(text, failure ? OperationFeedbackTone.Error : OperationFeedbackTone.Success,
+                                         true))
+            OperationFeedbackScope.transientMessageRequested(text)
     }
 
     title: screenState.title
@@ -55,35 +65,11 @@ ZorvaneSliverScaffold {
             else if (!root.screenState.reportOpen && reportSheet.opened) reportSheet.close()
         }
     }
-    BottomSheet {
+    TontineReportSheet {
         id: reportSheet
-        objectName: "tontine-report-sheet"
         parent: Overlay.overlay
-        heading: root.screenState.reportFileName
-        maxHeightRatio: 0.9
+        screenState: root.screenState
         onClosed: root.screenState.closeReport()
-        ColumnLayout {
-            width: parent ? parent.width - 32 : 0
-            x: 16
-            spacing: 10
-            Label {
-                text: root.screenState.reportText
-                textFormat: Text.PlainText
-                font.family: "monospace"
-                font.pixelSize: 12
-                wrapMode: Text.WrapAnywhere
-                color: ZorvaneTheme.palette.textPrimary
-                Layout.fillWidth: true
-            }
-            ZorvaneButton {
-                text: "Copier"
-                iconName: "content_copy"
-                variant: ZorvaneButton.Tonal
-                enabled: root.screenState.reportText.length > 0
-                Layout.fillWidth: true
-                onClicked: root.screenState.copyReport()
-            }
-        }
     }
 
     ColumnLayout {

@@ -11,10 +11,21 @@ ZorvaneSliverScaffold {
     id: root
     objectName: "tontines-screen"
     readonly property TontinesScreenState screenState: TontinesScreenState {
+        pageCurrent: root.current
         onCreationRequested: createSheet.open()
-        onNotice: (text, failure) => OperationFeedbackScope.present(text, failure ? OperationFeedbackTone.Error
-                                                                                  : OperationFeedbackTone.Success)
-        onNavigate: route => WidgetNavigator.push(route)
+        onScanRequested: root.openScanner()
+        onNotice: (text, failure) => root.showNotice(text, failure)
+        onNavigate: route => { createSheet.close(); WidgetNavigator.push(route) }
+    }
+
+    // A notice through the feedback host, else the page's message bar
+    // (the scope's own fallback, whose name its `present` flag hides). It
+    // tells the outcome of the user's own action, so a notice of another
+    // operation does not keep it from showing.
+    function showNotice(text, failure) {
+        if (!OperationFeedbackScope.show(text, failure ? OperationFeedbackTone.Error : OperationFeedbackTone.Success,
+                                         true))
+            OperationFeedbackScope.transientMessageRequested(text)
     }
 
     title: "Tontines"
@@ -32,7 +43,7 @@ ZorvaneSliverScaffold {
             ToolTip.visible: hovered
             ToolTip.text: "Scanner invitation"
             Accessible.name: "Scanner invitation"
-            onClicked: if (!root.screenState.flowRunning) joinSheet.open()
+            onClicked: root.screenState.startScan()
         },
         ToolButton {
             objectName: "tontines-create-action"
@@ -45,10 +56,29 @@ ZorvaneSliverScaffold {
     ]
 
     TontineCreateSheet { id: createSheet; parent: Overlay.overlay; screenState: root.screenState }
-    TontineJoinSheet {
-        id: joinSheet
-        parent: Overlay.overlay
-        onSubmitted: payload => root.screenState.joinWith(payload)
+
+    // The shared scanner sheet (a camera, an image or the pasted text of
+    // the invitation), made when first asked for, by its address.
+    property var scannerSheet: null
+    function openScanner() {
+        if (!scannerSheet) {
+            const component = Qt.createComponent("qrc:/qt/qml/Zorvane/Scanner/ZorvaneQrScannerSheet.qml")
+            if (component.status !== Component.Ready) {
+                console.error("[ZORVANE][Tontines] " + component.errorString())
+                root.screenState.cancelScan()
+                return
+            }
+            scannerSheet = component.createObject(root, {
+                resolveIdentity: false,
+                title: "Scanner une invitation tontine",
+                footerText: "Le QR doit etre une invitation Zorvane Tontine."
+            })
+            scannerSheet.payloadChosen.connect(function (payload) {
+                root.screenState.joinScanned(payload.raw, payload.isTontineTarget)
+            })
+            scannerSheet.dismissed.connect(function () { root.screenState.cancelScan() })
+        }
+        scannerSheet.open()
     }
 
     component MetricTile: Rectangle {
@@ -127,7 +157,7 @@ ZorvaneSliverScaffold {
             text: "Scanner une invitation"
             iconName: "qr_code_scanner"
             Layout.fillWidth: true
-            onClicked: if (!root.screenState.flowRunning) joinSheet.open()
+            onClicked: root.screenState.startScan()
         }
         OperationStatusBanner {
             objectName: "tontines-error"

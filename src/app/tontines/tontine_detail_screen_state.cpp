@@ -1,6 +1,8 @@
 #include "tontine_detail_screen_state.h"
 
 #include "auth/auth_provider.h"
+#include "shell/app_lifecycle.h"
+#include "shell/background_page_sync.h"
 #include "shell/wallet_app.h"
 #include "tontine_provider.h"
 #include "tontine_rules.h"
@@ -69,13 +71,13 @@ void TontineDetailScreenState::dependenciesChanged()
         report_.reset();
     }
     Q_EMIT changed();
-    if (loadScheduled_ || tontineId_.isEmpty() || !holder_ || !guard_.isCurrent(guard_.generation())
+    if (loadScheduled_ || !pageCurrent_ || tontineId_.isEmpty() || !holder_ || !guard_.isCurrent(guard_.generation())
         || holder_->currentTontineId() == tontineId_)
         return;
     loadScheduled_ = true;
     QTimer::singleShot(0, this, [this] {
         loadScheduled_ = false;
-        if (guard_.isCurrent(guard_.generation()))
+        if (pageCurrent_ && guard_.isCurrent(guard_.generation()))
             refresh();
     });
 }
@@ -168,7 +170,10 @@ void TontineDetailScreenState::refresh()
 
 void TontineDetailScreenState::tick()
 {
-    if (!holder_ || tontineId_.isEmpty() || guard_.busy() || !guard_.isCurrent(guard_.generation()))
+    if (!holder_ || tontineId_.isEmpty() || guard_.busy() || !pageCurrent_ || !guard_.isCurrent(guard_.generation()))
+        return;
+    const AppLifecycle *lifecycle = AppLifecycle::application();
+    if (lifecycle && !canRefreshPageInBackground(nullptr, auth_, *lifecycle))
         return;
     QCoro::Task<void> loading = load(true);
     Q_UNUSED(loading);
@@ -261,11 +266,41 @@ void TontineDetailScreenState::closeReport()
     Q_EMIT changed();
 }
 
-void TontineDetailScreenState::copyReport()
+QString TontineDetailScreenState::reportBanner() const
 {
-    const QString text = reportText();
-    if (text.isEmpty() || !QGuiApplication::clipboard())
+    if (!reportHasPdf())
+        return QStringLiteral("Le contenu CSV est affiche ci-dessous.");
+    return QStringLiteral("Le CSV est affiche ci-dessous. Le PDF est aussi genere: ")
+        + textOf(*report_, "pdf_filename", QStringLiteral("rapport.pdf")) + u'.';
+}
+
+bool TontineDetailScreenState::reportHasPdf() const
+{
+    if (!report_)
+        return false;
+    const QVariant pdf = report_->value(QStringLiteral("pdf_base64"));
+    return pdf.typeId() == QMetaType::QString && !pdf.toString().isEmpty();
+}
+
+void TontineDetailScreenState::copyReportPdf()
+{
+    if (!reportHasPdf() || !QGuiApplication::clipboard())
         return;
-    QGuiApplication::clipboard()->setText(text);
-    Q_EMIT notice(QStringLiteral("Rapport copie."), false);
+    const QString pdf = report_->value(QStringLiteral("pdf_base64")).toString();
+    if (pdf.size() > reportLimit) {
+        Q_EMIT notice(QStringLiteral("Le PDF est trop volumineux pour être copié."), true);
+        return;
+    }
+    QGuiApplication::clipboard()->setText(pdf);
+    Q_EMIT notice(QStringLiteral("PDF copie en base64."), false);
+}
+
+void TontineDetailScreenState::setPageCurrent(bool current)
+{
+    if (pageCurrent_ == current)
+        return;
+    pageCurrent_ = current;
+    Q_EMIT changed();
+    if (current)
+        dependenciesChanged();
 }

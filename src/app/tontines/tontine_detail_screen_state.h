@@ -44,6 +44,9 @@ class TontineDetailScreenState : public QObject
     Q_PROPERTY(bool reportOpen READ reportOpen NOTIFY changed)
     Q_PROPERTY(QString reportFileName READ reportFileName NOTIFY changed)
     Q_PROPERTY(QString reportText READ reportText NOTIFY changed)
+    Q_PROPERTY(QString reportBanner READ reportBanner NOTIFY changed)
+    Q_PROPERTY(bool reportHasPdf READ reportHasPdf NOTIFY changed)
+    Q_PROPERTY(bool pageCurrent READ pageCurrent WRITE setPageCurrent NOTIFY changed)
 
 public:
     explicit TontineDetailScreenState(QObject *parent = nullptr);
@@ -76,13 +79,21 @@ public:
     bool reportOpen() const { return report_.has_value(); }
     QString reportFileName() const;
     QString reportText() const;
+    // "Le CSV est affiche ci-dessous. Le PDF est aussi genere: <file>." or
+    // "Le contenu CSV est affiche ci-dessous.".
+    QString reportBanner() const;
+    bool reportHasPdf() const;
+    // The page's route is the top-most one (written by the router).
+    bool pageCurrent() const { return pageCurrent_; }
+    void setPageCurrent(bool current);
 
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void showReport();
     Q_INVOKABLE void closeReport();
-    Q_INVOKABLE void copyReport();
+    // "Copier le PDF": the Base64 text of the report's PDF.
+    Q_INVOKABLE void copyReportPdf();
 
-    // The largest report shown and copied.
+    // The largest report text shown, and PDF text copied.
     static constexpr qsizetype reportLimit = 20 * 1024 * 1024;
 
 Q_SIGNALS:
@@ -101,6 +112,7 @@ private:
     QString tontineId_;
     bool refreshing_ = false;
     bool loadScheduled_ = false;
+    bool pageCurrent_ = true;
     std::optional<qint64> reportFlow_;
     std::optional<QVariantMap> report_;
     QTimer *timer_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include "auth/auth_provider.h"
 #include "client/json/ordered_json.h"
+#include "shell/app_lifecycle.h"
+#include "shell/background_page_sync.h"
 #include "shell/wallet_app.h"
 #include "tontine_creation.h"
 #include "tontine_provider.h"
@@ -130,7 +132,10 @@ void TontinesScreenState::refresh()
 
 void TontinesScreenState::tick()
 {
-    if (!holder_ || guard_.busy() || !guard_.isCurrent(guard_.generation()))
+    if (!holder_ || guard_.busy() || !pageCurrent_ || !guard_.isCurrent(guard_.generation()))
+        return;
+    const AppLifecycle *lifecycle = AppLifecycle::application();
+    if (lifecycle && !canRefreshPageInBackground(nullptr, auth_, *lifecycle))
         return;
     QCoro::Task<void> loading = load(true);
     Q_UNUSED(loading);
@@ -228,6 +233,54 @@ QCoro::Task<void> TontinesScreenState::create(qint64 generation, OrderedJson bod
         co_return;
     }
     Q_EMIT navigate(QStringLiteral("/tontines/") + created->value(QStringLiteral("tontine_id")).toString());
+}
+
+void TontinesScreenState::setPageCurrent(bool current)
+{
+    if (pageCurrent_ == current)
+        return;
+    pageCurrent_ = current;
+    Q_EMIT changed();
+}
+
+void TontinesScreenState::startScan()
+{
+    const std::optional<qint64> g = guard_.begin();
+    if (!g)
+        return;
+    scanFlow_ = g;
+    Q_EMIT changed();
+    Q_EMIT scanRequested();
+}
+
+void TontinesScreenState::joinScanned(const QString &payload, bool isTontineInvitation)
+{
+    if (!scanFlow_)
+        return;
+    const qint64 g = *scanFlow_;
+    scanFlow_.reset();
+    if (!guard_.isCurrent(g)) {
+        guard_.end(g);
+        Q_EMIT changed();
+        return;
+    }
+    if (!isTontineInvitation) {
+        guard_.end(g);
+        Q_EMIT changed();
+        Q_EMIT notice(QStringLiteral("QR tontine invalide."), true);
+        return;
+    }
+    QCoro::Task<void> joining = join(g, payload);
+    Q_UNUSED(joining);
+}
+
+void TontinesScreenState::cancelScan()
+{
+    if (!scanFlow_)
+        return;
+    guard_.end(*scanFlow_);
+    scanFlow_.reset();
+    Q_EMIT changed();
 }
 
 void TontinesScreenState::joinWith(const QString &payload)

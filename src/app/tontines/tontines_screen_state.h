@@ -35,6 +35,7 @@ class TontinesScreenState : public QObject
     Q_PROPERTY(bool flowRunning READ flowRunning NOTIFY changed)
     Q_PROPERTY(bool sheetStale READ sheetStale NOTIFY changed)
     Q_PROPERTY(QVariantMap createErrors READ createErrors NOTIFY changed)
+    Q_PROPERTY(bool pageCurrent READ pageCurrent WRITE setPageCurrent NOTIFY changed)
 
 public:
     explicit TontinesScreenState(QObject *parent = nullptr);
@@ -52,6 +53,9 @@ public:
     bool flowRunning() const { return guard_.busy(); }
     bool sheetStale() const { return flow_ && !guard_.isCurrent(*flow_); }
     QVariantMap createErrors() const { return createErrors_; }
+    // The page's route is the top-most one (written by the router).
+    bool pageCurrent() const { return pageCurrent_; }
+    void setPageCurrent(bool current);
 
     // A visible load (pull, error banner, first frame).
     Q_INVOKABLE void refresh();
@@ -64,12 +68,20 @@ public:
     // (the body has been handed to the holder).
     Q_INVOKABLE bool submitCreation(const QVariantMap &form);
     Q_INVOKABLE void cancelCreation();
-    // The invitation flow with a scanned or pasted text.
+    // The invitation flow with the shared scanner: scanRequested() asks the
+    // page to open it; its payload (the text as read, and whether the
+    // scanner classified it as a tontine invitation) or its dismissal ends
+    // the wait. Nothing while another flow runs.
+    Q_INVOKABLE void startScan();
+    Q_INVOKABLE void joinScanned(const QString &payload, bool isTontineInvitation);
+    Q_INVOKABLE void cancelScan();
+    // The invitation flow with a text at hand (the chat's invitation).
     Q_INVOKABLE void joinWith(const QString &payload);
 
 Q_SIGNALS:
     void changed();
     void creationRequested();
+    void scanRequested();
     void notice(const QString &text, bool failure);
     void navigate(const QString &route);
 
@@ -84,6 +96,8 @@ private:
     QPointer<AuthProvider> auth_;
     TontineActorGuard guard_;
     std::optional<qint64> flow_;
+    std::optional<qint64> scanFlow_;
+    bool pageCurrent_ = true;
     QVariantMap createErrors_;
     bool refreshing_ = false;
     QTimer *timer_ = nullptr;
