@@ -1,8 +1,8 @@
 // The tontine screens offscreen in light and dark with no QML warning and
 // screenshots under the build folder: the list (loading, empty, cards,
 // error), the creation sheet per type, its refusals and the body it sends,
-// the invitation flow, and the detail frame (record, not found, another
-// tontine held).
+// the invitation flow, the detail frame (record, not found, another
+// tontine held), and the action sheets current and stale.
 
 #include "app/payments/payments_fixture.h"
 
@@ -11,6 +11,7 @@
 #include "theme/theme_provider.h"
 #include "tontines/tontine_detail_screen_state.h"
 #include "tontines/tontine_provider.h"
+#include "tontines/tontine_sheet_state.h"
 #include "tontines/tontines_screen_state.h"
 
 #include <QJsonArray>
@@ -229,6 +230,212 @@ private Q_SLOTS:
         QCOMPARE(notices.last(), QStringLiteral("Demande envoyee au gestionnaire."));
         QCOMPARE(fixture.f.service().requestsTo("POST", "/v1/tontines/join-by-qr").first().json().value("qr_payload").toString(),
                  QStringLiteral("ZORVANE:TONTINE:t1"));
+    }
+
+    void sheets_data() { listScreen_data(); }
+    // The action sheets as the detail page opens them: their banners and
+    // start texts, the result maps of their main buttons, the refusals that
+    // keep them open, and the stale view once the session changed.
+    void sheets()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QmlHarness harness;
+        theme(harness, dark);
+        QQuickItem *root = harness.loadInline(R"(
+import QtQuick
+import QtQuick.Controls
+import Zorvane.Tontines
+Item {
+    property var results: []
+    property var refusals: []
+    property alias contribution: contribution
+    property alias repay: repay
+    property alias bid: bid
+    property alias activate: activate
+    property alias member: member
+    property alias qr: qr
+    TontineContributionSheet { id: contribution; parent: Overlay.overlay
+        onSubmitted: r => results = results.concat([r]); onRefused: m => refusals = refusals.concat([m]) }
+    TontineRepaySheet { id: repay; parent: Overlay.overlay; onSubmitted: r => results = results.concat([r]) }
+    TontineBidSheet { id: bid; parent: Overlay.overlay; onSubmitted: r => results = results.concat([r]) }
+    TontineActivateSheet { id: activate; parent: Overlay.overlay; onSubmitted: r => results = results.concat([r]) }
+    TontineMemberSheet { id: member; parent: Overlay.overlay
+        onSubmitted: r => results = results.concat([r]); onRefused: m => refusals = refusals.concat([m]) }
+    TontineQrSheet { id: qr; parent: Overlay.overlay }
+}
+)");
+        QVERIFY2(root, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(440, 900));
+        QQuickItem *overlay = harness.window().contentItem();
+        auto results = [root] { return root->property("results").toList(); };
+        auto sheet = [root](const char *name) { return root->property(name).value<QObject *>(); };
+        auto field = [overlay](const char *name) {
+            return QmlHarness::findNamed(overlay, QString::fromLatin1(name));
+        };
+        auto press = [&](const char *name) {
+            QQuickItem *button = field(name);
+            return button && QMetaObject::invokeMethod(button, "clicked");
+        };
+
+        // Contribution opened with the viewer's contribution (no cycle id).
+        QObject *contribution = sheet("contribution");
+        const QVariantMap owed{{"cycle_number", 2}, {"remaining_amount", "1500"}, {"currency", "USD"}};
+        QMetaObject::invokeMethod(contribution, "openWith", Q_ARG(QVariant, owed), Q_ARG(QVariant, true));
+        QTRY_VERIFY(field("tontine-amount-field"));
+        QTRY_COMPARE(field("tontine-amount-field")->property("text").toString(), QStringLiteral("1500.0000"));
+        QCOMPARE(field("tontine-amount-banner")->property("title").toString(), QStringLiteral("Cycle 2"));
+        QCOMPARE(field("tontine-amount-banner")->property("message").toString(), QStringLiteral("Reste a payer: 1 500,00 USD"));
+        QTRY_VERIFY(contribution->property("opened").toBool());
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("tontine-contribution-sheet") + suffix).isEmpty());
+        field("tontine-amount-field")->setProperty("text", QStringLiteral("1.23456"));
+        QVERIFY(press("tontine-amount-submit"));
+        QCOMPARE(root->property("refusals").toList().value(0).toString(),
+                 QStringLiteral("Saisissez un montant positif avec quatre décimales maximum."));
+        QVERIFY(contribution->property("visible").toBool());
+        field("tontine-amount-field")->setProperty("text", QStringLiteral("1 500,5"));
+        QVERIFY(press("tontine-amount-submit"));
+        QTRY_COMPARE(results().size(), 1);
+        QVariantMap paid = results().at(0).toMap();
+        QCOMPARE(paid.value("amount").toString(), QStringLiteral("1500.5000"));
+        QVERIFY(paid.contains("cycle_id"));
+        QVERIFY(paid.value("cycle_id").isNull());
+        QTRY_VERIFY(!contribution->property("visible").toBool());
+
+        // Without a contribution: no banner, an empty field, only `amount`.
+        QMetaObject::invokeMethod(contribution, "openWith", Q_ARG(QVariant, QVariantMap()), Q_ARG(QVariant, false));
+        QTRY_VERIFY(field("tontine-amount-field"));
+        QCOMPARE(field("tontine-amount-field")->property("text").toString(), QString());
+        QVERIFY(!field("tontine-amount-banner")->isVisible());
+        field("tontine-amount-field")->setProperty("text", QStringLiteral("25"));
+        QVERIFY(press("tontine-amount-submit"));
+        QTRY_COMPARE(results().size(), 2);
+        QCOMPARE(results().at(1).toMap(), (QVariantMap{{"amount", "25.0000"}}));
+        QTRY_VERIFY(!contribution->property("visible").toBool());
+
+        // Bid with the cycle being collected.
+        QObject *bid = sheet("bid");
+        const QVariantMap cycle{{"cycle_id", 7}, {"cycle_number", 3}, {"collected_amount", "40"}, {"expected_amount", "120.5"}};
+        QMetaObject::invokeMethod(bid, "openWith", Q_ARG(QVariant, cycle), Q_ARG(QVariant, true));
+        QTRY_VERIFY(field("tontine-amount-field"));
+        QCOMPARE(field("tontine-amount-banner")->property("message").toString(), QStringLiteral("Collecte: 40,00 / 120,50"));
+        QCOMPARE(field("tontine-amount-field")->property("text").toString(), QString());
+        field("tontine-amount-field")->setProperty("text", QStringLiteral("10"));
+        QVERIFY(press("tontine-amount-submit"));
+        QTRY_COMPARE(results().size(), 3);
+        QCOMPARE(results().at(2).toMap(), (QVariantMap{{"amount", "10.0000"}, {"cycle_id", "7"}}));
+        QTRY_VERIFY(!bid->property("visible").toBool());
+
+        // Activation: "12a" counts 0, blank fields are left out.
+        QObject *activate = sheet("activate");
+        activate->setProperty("tontine", QVariantMap{{"cycle_count", 6}});
+        QMetaObject::invokeMethod(activate, "open");
+        QTRY_VERIFY(field("tontine-activate-cycles"));
+        QCOMPARE(field("tontine-activate-cycles")->property("text").toString(), QStringLiteral("6"));
+        QTRY_VERIFY(activate->property("opened").toBool());
+        QVERIFY(harness.render(440, 900));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("tontine-activate-sheet") + suffix).isEmpty());
+        field("tontine-activate-cycles")->setProperty("text", QStringLiteral("12a"));
+        QVERIFY(press("tontine-activate-submit"));
+        QTRY_COMPARE(results().size(), 4);
+        QCOMPARE(results().at(3).toMap(), (QVariantMap{{"cycle_count", 0}}));
+        QTRY_VERIFY(!activate->property("visible").toBool());
+        activate->setProperty("tontine", QVariantMap());
+        QMetaObject::invokeMethod(activate, "open");
+        QTRY_VERIFY(field("tontine-activate-submit"));
+        QVERIFY(press("tontine-activate-submit"));
+        QTRY_COMPARE(results().size(), 5);
+        QCOMPARE(results().at(4).toMap(), QVariantMap());
+        QTRY_VERIFY(!activate->property("visible").toBool());
+
+        // Member: neither code nor scan is refused; a typed code wins.
+        QObject *member = sheet("member");
+        QMetaObject::invokeMethod(member, "open");
+        QTRY_VERIFY(field("tontine-member-code"));
+        QVERIFY(press("tontine-member-submit"));
+        QCOMPARE(root->property("refusals").toList().value(1).toString(),
+                 QStringLiteral("Scannez le QR ou saisissez le code du membre."));
+        member->setProperty("scanned", true);
+        member->setProperty("scannedValue", QStringLiteral("u-7"));
+        member->setProperty("scannedText", QStringLiteral("ZORVANE:USER:V3:u-7:243000000000025:3"));
+        QTRY_VERIFY(member->property("opened").toBool());
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("tontine-member-sheet") + suffix).isEmpty());
+        field("tontine-member-code")->setProperty("text", QStringLiteral(" 123456 "));
+        QVERIFY(press("tontine-member-submit"));
+        QTRY_COMPARE(results().size(), 6);
+        QCOMPARE(results().at(5).toMap(), (QVariantMap{{"user", "123456"}, {"role", "member"}}));
+        QTRY_VERIFY(!member->property("visible").toBool());
+        QMetaObject::invokeMethod(member, "open");
+        QTRY_VERIFY(field("tontine-member-code"));
+        member->setProperty("scanned", true);
+        member->setProperty("scannedValue", QStringLiteral("u-7"));
+        member->setProperty("scannedText", QStringLiteral("ZORVANE:USER:V3:u-7:243000000000025:3"));
+        QVERIFY(press("tontine-member-submit"));
+        QTRY_COMPARE(results().size(), 7);
+        QCOMPARE(results().at(6).toMap(), (QVariantMap{{"user_id", "u-7"},
+                                                       {"qr_payload", "ZORVANE:USER:V3:u-7:243000000000025:3"},
+                                                       {"role", "member"}}));
+        QTRY_VERIFY(!member->property("visible").toBool());
+
+        // The invitation QR of a tontine without its own payload.
+        QObject *qr = sheet("qr");
+        qr->setProperty("tontine", QVariantMap{{"tontine_id", "t1"}, {"name", "Likelemba Matonge"}});
+        QMetaObject::invokeMethod(qr, "open");
+        QTRY_VERIFY(field("tontine-qr-code"));
+        QCOMPARE(field("tontine-qr-code")->property("text").toString(), QStringLiteral("zorvane:tontine:t1"));
+        QVERIFY(field("tontine-qr-code")->property("encoded").toBool());
+        QCOMPARE(field("tontine-qr-caption")->property("text").toString(), QStringLiteral("Likelemba Matonge"));
+        QTRY_VERIFY(qr->property("opened").toBool());
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("tontine-qr-sheet") + suffix).isEmpty());
+        QMetaObject::invokeMethod(qr, "close");
+        QTRY_VERIFY(!qr->property("visible").toBool());
+
+        // The session locks while a sheet is open: the stale view for good.
+        QObject *repay = sheet("repay");
+        repay->setProperty("record", QVariantMap{{"remaining_repayment", "abc"}, {"currency", "CDF"}});
+        QMetaObject::invokeMethod(repay, "open");
+        QTRY_VERIFY(field("tontine-amount-field"));
+        QCOMPARE(field("tontine-amount-field")->property("text").toString(), QString());
+        fixture.f.session.auth->lock();
+        QTRY_VERIFY(repay->property("stale").toBool());
+        QTRY_VERIFY(!field("tontine-amount-submit"));
+        QTRY_VERIFY(repay->property("opened").toBool());
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("tontine-sheet-stale") + suffix).isEmpty());
+        QCOMPARE(results().size(), 7);
+    }
+
+    // A sheet stays stale when the same user comes back while it is open;
+    // a new opening belongs to the session of that moment.
+    void sheetStaysStale()
+    {
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        TontineSheetState sheet(fixture.f.session.auth.get());
+        QVERIFY(!sheet.stale());
+        fixture.f.session.auth->lock();
+        QVERIFY(sheet.stale());
+        fixture.f.session.auth->unlock();
+        QVERIFY(sheet.stale());
+        sheet.arm();
+        QVERIFY(!sheet.stale());
+        QCOMPARE(sheet.invitationCaption({{"name", "5a1c0d2e-0001-4a00-8000-000000000001"}}),
+                 QStringLiteral("Invitation à la tontine"));
+        QCOMPARE(sheet.invitationCaption({{"title", "Rejoindre zorvane : tontine"}}), QStringLiteral("Invitation à la tontine"));
+        QCOMPARE(sheet.invitationCaption({{"title", "  Caisse école  "}}), QStringLiteral("Caisse école"));
+        QCOMPARE(sheet.invitationText({{"tontine_id", "t1"}, {"join_qr_payload", "zorvane:tontine:abc"}}),
+                 QStringLiteral("zorvane:tontine:abc"));
+        QCOMPARE(sheet.activationResult(QStringLiteral(" 2025-03-07 "), QStringLiteral(" 12 ")),
+                 (QVariantMap{{"start_date", "2025-03-07"}, {"cycle_count", 12}}));
     }
 
     void detailScreen_data() { listScreen_data(); }
