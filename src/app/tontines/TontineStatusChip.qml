@@ -1,12 +1,15 @@
 import QtQuick
 import QtQuick.Controls
 import Zorvane.Theme
+import Zorvane.Tontines
 
-// A status word as a rounded pill in its status colour.
+// A status word as a rounded pill in its status colour: from the word
+// itself (`status`), or from a label and role already worked out.
 Rectangle {
     id: root
-    property string label: ""
-    property string role: "info"
+    property string status: ""
+    property string label: status.length > 0 ? TontineFormat.statusLabel(status) : ""
+    property string role: status.length > 0 ? TontineFormat.statusRole(status) : "info"
     readonly property color tone: ZorvaneTheme.palette[role] !== undefined ? ZorvaneTheme.palette[role]
                                                                            : ZorvaneTheme.palette.info
     implicitWidth: chipText.implicitWidth + 20

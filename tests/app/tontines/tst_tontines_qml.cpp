@@ -438,6 +438,57 @@ Item {
                  (QVariantMap{{"start_date", "2025-03-07"}, {"cycle_count", 12}}));
     }
 
+    void displayPieces_data() { listScreen_data(); }
+    // The small pieces the sections share: chips from their status word
+    // (case-sensitive), the warning pill, a section heading with and
+    // without its add button, and bid rows for a manager and for a member.
+    void displayPieces()
+    {
+        QFETCH(bool, dark);
+        AppFixture fixture;
+        QmlHarness harness;
+        theme(harness, dark);
+        QQuickItem *root = harness.loadInline(R"(
+import QtQuick
+import QtQuick.Layouts
+import Zorvane.Tontines
+ColumnLayout {
+    spacing: 8
+    TontineSectionTitle { objectName: "title-add"; title: "Membres"; actionLabel: "Ajouter"; Layout.fillWidth: true }
+    TontineSectionTitle { objectName: "title-plain"; title: "Activite"; Layout.fillWidth: true }
+    Row {
+        spacing: 6
+        TontineStatusChip { objectName: "chip-paid"; status: "paid" }
+        TontineStatusChip { objectName: "chip-Active"; status: "Active" }
+        TontineStatusChip { objectName: "chip-waived"; status: "waived" }
+        TontineStatusChip { objectName: "chip-late"; status: "late" }
+    }
+    TontineInfoChip { iconName: "warning"; text: "Paiement en retard" }
+    TontineBidRow {
+        objectName: "bid-manager"; viewerManages: true; canAward: true; Layout.fillWidth: true
+        bid: ({ member_name: "Bintou Kalala", cycle_number: 3, bid_amount: "12.5", status: "active" })
+    }
+    TontineBidRow {
+        objectName: "bid-member"; viewerManages: false; canAward: true; Layout.fillWidth: true
+        bid: ({ cycle_number: 3, bid_amount: "x", status: "active" })
+    }
+}
+)");
+        QVERIFY2(root, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(440, 420));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("tontine-pieces") + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))).isEmpty());
+        auto named = [root](const char *name) { return QmlHarness::findNamed(root, QString::fromLatin1(name)); };
+        QCOMPARE(named("chip-paid")->property("label").toString(), QStringLiteral("Paye"));
+        QCOMPARE(named("chip-paid")->property("role").toString(), QStringLiteral("success"));
+        QCOMPARE(named("chip-Active")->property("label").toString(), QStringLiteral("Active"));
+        QCOMPARE(named("chip-Active")->property("role").toString(), QStringLiteral("info"));
+        QCOMPARE(named("chip-waived")->property("label").toString(), QStringLiteral("waived"));
+        QCOMPARE(named("chip-late")->property("role").toString(), QStringLiteral("danger"));
+        QVERIFY(QmlHarness::findNamed(named("bid-manager"), QStringLiteral("tontine-bid-award"))->isVisible());
+        QVERIFY(!QmlHarness::findNamed(named("bid-member"), QStringLiteral("tontine-bid-award"))->isVisible());
+    }
+
     void detailScreen_data() { listScreen_data(); }
     void detailScreen()
     {
