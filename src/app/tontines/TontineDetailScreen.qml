@@ -15,6 +15,7 @@ ZorvaneSliverScaffold {
         tontineId: root.tontineId
         pageCurrent: root.current
         onNotice: (text, failure) => root.showNotice(text, failure)
+        onNavigate: route => WidgetNavigator.push(route)
     }
 
     // A notice through the feedback host, else the page's message bar
@@ -77,6 +78,41 @@ ZorvaneSliverScaffold {
         anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
         spacing: 14
 
+        // A result to acknowledge, or the PIN to set first: it stays until
+        // its action or its close is pressed.
+        Rectangle {
+            objectName: "tontine-detail-sticky"
+            visible: root.screenState.stickyNotice.length > 0
+            radius: 14
+            color: root.screenState.stickyAction === "OK" ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.danger
+            implicitHeight: stickyRow.implicitHeight + 16
+            Layout.fillWidth: true
+            RowLayout {
+                id: stickyRow
+                anchors.fill: parent
+                anchors.margins: 8
+                anchors.leftMargin: 14
+                spacing: 8
+                Label {
+                    text: root.screenState.stickyNotice
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    color: ZorvaneTheme.palette.onBrand
+                    Layout.fillWidth: true
+                }
+                ZorvaneButton {
+                    objectName: "tontine-detail-sticky-action"
+                    variant: ZorvaneButton.Text
+                    text: root.screenState.stickyAction
+                    onClicked: root.screenState.pressStickyAction()
+                }
+                ToolButton {
+                    contentItem: ZorvaneIcon { name: "close"; size: 16; color: ZorvaneTheme.palette.onBrand }
+                    Accessible.name: "Fermer le message"
+                    onClicked: root.screenState.dismissSticky()
+                }
+            }
+        }
         OperationStatusBanner {
             objectName: "tontine-detail-error"
             visible: root.screenState.errorText.length > 0

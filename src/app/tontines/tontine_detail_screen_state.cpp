@@ -1,6 +1,8 @@
 #include "tontine_detail_screen_state.h"
 
 #include "auth/auth_provider.h"
+#include "auth/pin_dialog.h"
+#include "wallet/financial_intent_provider.h"
 #include "shell/app_lifecycle.h"
 #include "shell/background_page_sync.h"
 #include "shell/wallet_app.h"
@@ -303,4 +305,102 @@ void TontineDetailScreenState::setPageCurrent(bool current)
     Q_EMIT changed();
     if (current)
         dependenciesChanged();
+}
+
+std::optional<qint64> TontineDetailScreenState::beginFlow()
+{
+    if (!pageCurrent_)
+        return std::nullopt;
+    const std::optional<qint64> g = guard_.begin();
+    if (g)
+        Q_EMIT changed();
+    return g;
+}
+
+void TontineDetailScreenState::endFlow(qint64 generation)
+{
+    guard_.end(generation);
+    Q_EMIT changed();
+}
+
+void TontineDetailScreenState::feedback(bool success, const std::optional<QString> &message)
+{
+    const QString text = message && !message->isEmpty()
+                             ? *message
+                             : (success ? QStringLiteral("Operation terminee.") : QStringLiteral("Echec."));
+    if (success && holder_ && holder_->lastIntentKey()) {
+        sticky_ = text;
+        stickyAction_ = QStringLiteral("OK");
+        Q_EMIT changed();
+        return;
+    }
+    Q_EMIT notice(text, !success);
+}
+
+QCoro::Task<std::optional<QString>> TontineDetailScreenState::requestPin(QString title)
+{
+    if (!auth_ || auth_->transactionPinStatus() != TransactionPinStatus::present) {
+        sticky_ = QStringLiteral("Définissez votre PIN avant cette opération.");
+        stickyAction_ = QStringLiteral("Configurer");
+        Q_EMIT changed();
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<PinValidationResult>> asking =
+        showPinDialog(this, PinDialogState::acceptWellFormed(), title, QStringLiteral("Confirmez cette operation."));
+    const std::optional<PinValidationResult> result = co_await std::move(asking);
+    if (!result || !result->isValid)
+        co_return std::nullopt;
+    co_return result->pin;
+}
+
+QCoro::Task<void> TontineDetailScreenState::simpleAction(HolderCall call, QString successText)
+{
+    const std::optional<qint64> g = beginFlow();
+    if (!g || !call)
+        co_return;
+    const QPointer<TontineDetailScreenState> self(this);
+    bool done = false;
+    try {
+        QCoro::Task<bool> calling = call();
+        done = co_await std::move(calling);
+    } catch (...) {
+        done = false;
+    }
+    if (!self)
+        co_return;
+    const bool current = guard_.isCurrent(*g);
+    endFlow(*g);
+    if (!current)
+        co_return;
+    std::optional<QString> message;
+    if (done)
+        message = successText;
+    else
+        message = errorText();
+    feedback(done, message);
+}
+
+void TontineDetailScreenState::pressStickyAction()
+{
+    const QString action = stickyAction_;
+    dismissSticky();
+    if (action == u"Configurer") {
+        Q_EMIT navigate(QStringLiteral("/change-pin"));
+        return;
+    }
+    if (action != u"OK" || !holder_ || !WalletApp::current())
+        return;
+    auto *intents = WalletApp::current()->holderAs<FinancialIntentProvider>(HolderSlot::financialIntents);
+    const std::optional<QString> key = holder_->lastIntentKey();
+    QCoro::Task<void> acknowledging = acknowledgeFinancialResult(intents, QPointer<QObject>(this), key);
+    Q_UNUSED(acknowledging);
+}
+
+void TontineDetailScreenState::dismissSticky()
+{
+    if (sticky_.isEmpty() && stickyAction_.isEmpty())
+        return;
+    sticky_.clear();
+    stickyAction_.clear();
+    Q_EMIT changed();
 }

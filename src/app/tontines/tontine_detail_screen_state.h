@@ -15,6 +15,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class AuthProvider;
@@ -47,6 +48,10 @@ class TontineDetailScreenState : public QObject
     Q_PROPERTY(QString reportBanner READ reportBanner NOTIFY changed)
     Q_PROPERTY(bool reportHasPdf READ reportHasPdf NOTIFY changed)
     Q_PROPERTY(bool pageCurrent READ pageCurrent WRITE setPageCurrent NOTIFY changed)
+    // A notice that stays until dismissed, with its action ("OK" after a
+    // money operation's result, "Configurer" when no PIN is set).
+    Q_PROPERTY(QString stickyNotice READ stickyNotice NOTIFY changed)
+    Q_PROPERTY(QString stickyAction READ stickyAction NOTIFY changed)
 
 public:
     explicit TontineDetailScreenState(QObject *parent = nullptr);
@@ -87,11 +92,36 @@ public:
     bool pageCurrent() const { return pageCurrent_; }
     void setPageCurrent(bool current);
 
+    QString stickyNotice() const { return sticky_; }
+    QString stickyAction() const { return stickyAction_; }
+
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void showReport();
     Q_INVOKABLE void closeReport();
     // "Copier le PDF": the Base64 text of the report's PDF.
     Q_INVOKABLE void copyReportPdf();
+
+    // The steps every action of the page shares.
+    // The action's notice: `message`, else "Operation terminee." or
+    // "Echec."; after a success that left a financial-intent key, a notice
+    // with "OK" that stays until pressed or dismissed.
+    void feedback(bool success, const std::optional<QString> &message = std::nullopt);
+    // The transaction PIN typed in the shared dialog under `title`, or
+    // nothing (cancelled, or no PIN set: then the "Configurer" notice).
+    QCoro::Task<std::optional<QString>> requestPin(QString title);
+    // Runs a holder call as a flow of the page and tells its outcome: the
+    // success text, else the holder's error.
+    using HolderCall = std::function<QCoro::Task<bool>()>;
+    QCoro::Task<void> simpleAction(HolderCall call, QString successText);
+    // The generation of a flow started now, or nothing (one runs, or the
+    // session does not hold); endFlow() frees the page again.
+    std::optional<qint64> beginFlow();
+    void endFlow(qint64 generation);
+    bool flowIsCurrent(qint64 generation) const { return guard_.isCurrent(generation); }
+
+    // The sticky notice's action, and its dismissal.
+    Q_INVOKABLE void pressStickyAction();
+    Q_INVOKABLE void dismissSticky();
 
     // The largest report text shown, and PDF text copied.
     static constexpr qsizetype reportLimit = 20 * 1024 * 1024;
@@ -99,6 +129,7 @@ public:
 Q_SIGNALS:
     void changed();
     void notice(const QString &text, bool failure);
+    void navigate(const QString &route);
 
 private:
     void dependenciesChanged();
@@ -113,6 +144,8 @@ private:
     bool refreshing_ = false;
     bool loadScheduled_ = false;
     bool pageCurrent_ = true;
+    QString sticky_;
+    QString stickyAction_;
     std::optional<qint64> reportFlow_;
     std::optional<QVariantMap> report_;
     QTimer *timer_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
+#include "auth/auth_provider.h"
 #include "theme/theme_provider.h"
 #include "tontines/tontine_detail_screen_state.h"
 #include "tontines/tontine_provider.h"
@@ -487,6 +488,52 @@ ColumnLayout {
         QCOMPARE(named("chip-late")->property("role").toString(), QStringLiteral("danger"));
         QVERIFY(QmlHarness::findNamed(named("bid-manager"), QStringLiteral("tontine-bid-award"))->isVisible());
         QVERIFY(!QmlHarness::findNamed(named("bid-member"), QStringLiteral("tontine-bid-award"))->isVisible());
+    }
+
+    // The steps the page's actions share: a simple action's notice, the
+    // success text or the holder's error, one flow at a time; without a
+    // transaction PIN the "Configurer" notice leads to the PIN setting.
+    void sharedActionSteps()
+    {
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        fixture.f.service().on("GET", "/v1/tontines/t1", FakeResponse::json({{"tontine", tontine("t1", "Likelemba", "active", 0)}}));
+        fixture.f.service().on("GET", "/v1/tontines", FakeResponse::json(threeTontines()));
+        fixture.f.service().on("POST", "/v1/tontines/t1/remind", FakeResponse::json({{"success", true}}).withDelay(300));
+        fixture.f.service().on("POST", "/v1/tontines/t1/pause", FakeResponse::json(409, {{"error", "La tontine est déjà en pause."}}));
+        TontineDetailScreenState state(fixture.holder.get(), fixture.f.session.auth.get(), std::chrono::seconds(12));
+        state.setTontineId(QStringLiteral("t1"));
+        QTRY_VERIFY(state.hasRecord());
+        QStringList notices;
+        connect(&state, &TontineDetailScreenState::notice, this,
+                [&notices](const QString &text, bool failure) { notices << text + (failure ? u'!' : u'.'); });
+        TontineProvider *holder = fixture.holder.get();
+        QCoro::Task<void> reminding = state.simpleAction([holder] { return holder->remindMembers(QStringLiteral("t1")); },
+                                                         QStringLiteral("Rappel envoye."));
+        QVERIFY(state.flowRunning());
+        // A second action while the first waits is ignored without a notice.
+        QCoro::Task<void> pausing = state.simpleAction([holder] { return holder->pause(QStringLiteral("t1")); },
+                                                       QStringLiteral("Tontine en pause."));
+        QTRY_COMPARE(notices, QStringList{QStringLiteral("Rappel envoye..")});
+        QVERIFY(!state.flowRunning());
+        QCOMPARE(fixture.f.service().requestsTo("POST", "/v1/tontines/t1/pause").size(), 0);
+        QCoro::Task<void> again = state.simpleAction([holder] { return holder->pause(QStringLiteral("t1")); },
+                                                     QStringLiteral("Tontine en pause."));
+        QTRY_COMPARE(notices.size(), 2);
+        QCOMPARE(notices.last(), QStringLiteral("La tontine est déjà en pause.!"));
+
+        QString pushed;
+        connect(&state, &TontineDetailScreenState::navigate, this, [&pushed](const QString &route) { pushed = route; });
+        if (fixture.f.session.auth->transactionPinStatus() != TransactionPinStatus::present) {
+            QCOMPARE(runTask(state.requestPin(QStringLiteral("PIN cotisation"))), std::optional<QString>());
+            QCOMPARE(state.stickyNotice(), QStringLiteral("Définissez votre PIN avant cette opération."));
+            QCOMPARE(state.stickyAction(), QStringLiteral("Configurer"));
+            state.pressStickyAction();
+            QCOMPARE(pushed, QStringLiteral("/change-pin"));
+            QVERIFY(state.stickyNotice().isEmpty());
+        }
+        state.feedback(true);
+        QCOMPARE(notices.last(), QStringLiteral("Operation terminee.."));
     }
 
     void detailScreen_data() { listScreen_data(); }
