@@ -141,8 +141,11 @@ private Q_SLOTS:
         connect(list, &TontinesScreenState::notice, this,
                 [&notices](const QString &text, bool failure) { notices.append(text + (failure ? u'!' : u'.')); });
         list->joinWith(kalalaInvitation);
-        QVERIFY2(screens_.waitForText(QStringLiteral("Demande envoyee au gestionnaire.")),
-                 qPrintable(notices.join(u'|') + u'\n' + screens_.screenText()));
+        // The page's notice; the feedback host shows the service's own
+        // outcome of the request in its place.
+        QTRY_COMPARE(notices, QStringList{QStringLiteral("Demande envoyee au gestionnaire..")});
+        QVERIFY2(screens_.waitForText(QStringLiteral("Demande envoyée au gestionnaire.")),
+                 qPrintable(screens_.screenText()));
         // The list is reloaded: the group is there, its chip open.
         QVERIFY2(screens_.waitForText(QStringLiteral("Épargne scolaire Kalala")), qPrintable(screens_.screenText()));
         QCOMPARE(list->groupCount(), 3);

@@ -19,12 +19,9 @@ ZorvaneSliverScaffold {
     }
 
     // A notice through the feedback host, else the page's message bar
-    // (the scope's own fallback, whose name its `present` flag hides). It
-    // tells the outcome of the user's own action, so a notice of another
-    // operation does not keep it from showing.
+    // (the scope's own fallback, whose name its `present` flag hides).
     function showNotice(text, failure) {
-        if (!OperationFeedbackScope.show(text, failure ? OperationFeedbackTone.Error : OperationFeedbackTone.Success,
-                                         true))
+        if (!OperationFeedbackScope.show(text, failure ? OperationFeedbackTone.Error : OperationFeedbackTone.Success))
             OperationFeedbackScope.transientMessageRequested(text)
     }
 

@@ -480,7 +480,9 @@ SandboxReply joinByQr(SandboxContext &c)
              caller.user.name() + QStringLiteral(" demande à rejoindre le groupe."));
     c.notify(t->managerId, QStringLiteral("tontine_join_request"), QStringLiteral("Demande d’adhésion"),
              caller.user.name() + QStringLiteral(" demande à rejoindre ") + t->name + u'.');
-    return SandboxReply::ok({{QStringLiteral("status"), QStringLiteral("pending")},
+    // The membership waits for the manager; the request itself is done (a
+    // top-level "pending" status would read as an operation still running).
+    return SandboxReply::ok({{QStringLiteral("member_status"), QStringLiteral("pending")},
                              {QStringLiteral("tontine_id"), t->id},
                              {QStringLiteral("message"), QStringLiteral("Demande envoyée au gestionnaire.")}});
 }
