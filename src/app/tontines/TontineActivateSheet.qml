@@ -17,13 +17,14 @@ TontineSheetFrame {
     body: Component {
         ColumnLayout {
             spacing: 12
-            ZorvaneTextField {
+            TontineDateEntry {
                 id: startField
                 objectName: "tontine-activate-start"
                 label: "Date de debut"
                 iconName: "event"
-                placeholderText: "AAAA-MM-JJ"
+                sheetState: root.sheetState
                 Layout.fillWidth: true
+                onPicked: text => startField.text = text
             }
             ZorvaneTextField {
                 id: countField

@@ -100,7 +100,16 @@ TontineSheetFrame {
             }
             FormField { key: "approvalHours"; label: "Delai vote en heures"; iconName: "timer"; inputMethodHints: Qt.ImhDigitsOnly }
             FormField { key: "targetAmount"; label: "Objectif de caisse facultatif"; iconName: "flag"; amount: true }
-            FormField { key: "lockUntil"; label: "Bloquee jusqu au"; iconName: "lock_clock"; placeholderText: "AAAA-MM-JJ" }
+            TontineDateEntry {
+                objectName: "tontine-create-lock-until"
+                visible: root.shows("lockUntil")
+                label: "Bloquee jusqu au"
+                iconName: "lock_clock"
+                text: root.form.lockUntil !== undefined ? root.form.lockUntil : ""
+                sheetState: root.sheetState
+                Layout.fillWidth: true
+                onPicked: text => root.put("lockUntil", text)
+            }
             RowLayout {
                 Layout.fillWidth: true
                 visible: root.shows("loanInterest")
@@ -115,7 +124,15 @@ TontineSheetFrame {
                 FormField { key: "product"; label: "Produit" }
                 FormField { key: "supplier"; label: "Fournisseur" }
             }
-            FormField { key: "closingDate"; label: "Date de cloture facultative"; iconName: "event_busy"; placeholderText: "AAAA-MM-JJ" }
+            TontineDateEntry {
+                objectName: "tontine-create-closing-date"
+                label: "Date de cloture facultative"
+                iconName: "event_busy"
+                text: root.form.closingDate !== undefined ? root.form.closingDate : ""
+                sheetState: root.sheetState
+                Layout.fillWidth: true
+                onPicked: text => root.put("closingDate", text)
+            }
             FormField { key: "description"; label: "Description"; iconName: "notes" }
             FormField { key: "rules"; label: "Regles du groupe"; iconName: "rule" }
             ZorvaneButton {

@@ -6,6 +6,9 @@
 #include "tontine_rules.h"
 #include "transfers/zorvane_qr_identity.h"
 
+#include <QDate>
+#include <QDateTime>
+
 namespace {
 
 QString textForm(const QVariant &value)
@@ -118,6 +121,15 @@ QString TontineSheetState::memberMissingNotice() const
 QString TontineSheetState::memberRefusedNotice() const
 {
     return QStringLiteral("QR non valide pour ajouter un membre.");
+}
+
+QString TontineSheetState::dateText(int year, int month, int day) const
+{
+    const QDate picked(year, month, day);
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!picked.isValid() || picked < now.addSecs(-86400).date() || picked > now.addSecs(315360000).date())
+        return {};
+    return QString::number(year) + u'-' + TontineRules::two(month) + u'-' + TontineRules::two(day);
 }
 
 QString TontineSheetState::invitationText(const QVariantMap &tontine) const

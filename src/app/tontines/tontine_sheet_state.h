@@ -56,6 +56,10 @@ public:
     Q_INVOKABLE QString memberMissingNotice() const;
     Q_INVOKABLE QString memberRefusedNotice() const;
 
+    // A picked day as "2025-03-07", or "" outside the days a tontine date
+    // may take (from yesterday to ten years ahead); `month` counts from 1.
+    Q_INVOKABLE QString dateText(int year, int month, int day) const;
+
     // The invitation QR of a tontine record and its caption.
     Q_INVOKABLE QString invitationText(const QVariantMap &tontine) const;
     Q_INVOKABLE QString invitationCaption(const QVariantMap &tontine) const;

@@ -15,6 +15,7 @@
 #include "tontines/tontine_sheet_state.h"
 #include "tontines/tontines_screen_state.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -341,9 +342,20 @@ Item {
         QVERIFY(harness.render(440, 900));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("tontine-activate-sheet") + suffix).isEmpty());
         field("tontine-activate-cycles")->setProperty("text", QStringLiteral("12a"));
+        // The month grid opens over the sheet.
+        QVERIFY(QMetaObject::invokeMethod(field("tontine-activate-start"), "openPicker"));
+        QTRY_VERIFY(field("institution-date-grid") && field("institution-date-grid")->isVisible());
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("tontine-activate-date") + suffix).isEmpty());
+        QObject *picker = field("tontine-activate-start")->property("picker").value<QObject *>();
+        QVERIFY(picker);
+        QMetaObject::invokeMethod(picker, "close");
+        QTRY_VERIFY(!picker->property("visible").toBool());
+        QVERIFY(QMetaObject::invokeMethod(field("tontine-activate-start"), "picked", Q_ARG(QString, QStringLiteral("2030-01-02"))));
         QVERIFY(press("tontine-activate-submit"));
         QTRY_COMPARE(results().size(), 4);
-        QCOMPARE(results().at(3).toMap(), (QVariantMap{{"cycle_count", 0}}));
+        QCOMPARE(results().at(3).toMap(), (QVariantMap{{"start_date", "2030-01-02"}, {"cycle_count", 0}}));
         QTRY_VERIFY(!activate->property("visible").toBool());
         activate->setProperty("tontine", QVariantMap());
         QMetaObject::invokeMethod(activate, "open");
@@ -435,6 +447,13 @@ Item {
         QCOMPARE(sheet.invitationCaption({{"title", "  Caisse école  "}}), QStringLiteral("Caisse école"));
         QCOMPARE(sheet.invitationText({{"tontine_id", "t1"}, {"join_qr_payload", "zorvane:tontine:abc"}}),
                  QStringLiteral("zorvane:tontine:abc"));
+        const QDate today = QDate::currentDate();
+        QCOMPARE(sheet.dateText(today.year(), today.month(), today.day()), today.toString(QStringLiteral("yyyy-MM-dd")));
+        const QDate before = today.addDays(-2);
+        QCOMPARE(sheet.dateText(before.year(), before.month(), before.day()), QString());
+        QCOMPARE(sheet.dateText(today.year() + 11, 1, 7), QString());
+        QCOMPARE(sheet.dateText(today.year() + 1, 3, 7), QString::number(today.year() + 1) + QStringLiteral("-03-07"));
+        QCOMPARE(sheet.dateText(today.year() + 1, 2, 30), QString());
         QCOMPARE(sheet.activationResult(QStringLiteral(" 2025-03-07 "), QStringLiteral(" 12 ")),
                  (QVariantMap{{"start_date", "2025-03-07"}, {"cycle_count", 12}}));
     }
