@@ -167,6 +167,30 @@ private Q_SLOTS:
             pending = pending || (member.value(u"user_id").toString() == amani.id
                                   && member.value(u"status").toString() == u"pending");
         QVERIFY(pending);
+        // Amani's new group is private: it does not exist for Bintou, and
+        // the service refuses a group of more than 200 members.
+        const QString created = holder()->tontines().first().toMap().value(QStringLiteral("tontine_id")).toString();
+        bool refused = false;
+        try {
+            runTask(manager.wallet.tontineDetail(created));
+        } catch (const WalletException &e) {
+            refused = e.statusCode() == 404;
+        }
+        QVERIFY(refused);
+        OrderedJson tooBig = OrderedJson::object({
+            {QStringLiteral("name"), OrderedJson(QStringLiteral("Trop grande"))},
+            {QStringLiteral("tontine_type"), OrderedJson(QStringLiteral("rotating"))},
+            {QStringLiteral("contribution_amount"), OrderedJson(QStringLiteral("5.0000"))},
+            {QStringLiteral("currency"), OrderedJson(QStringLiteral("USD"))},
+            {QStringLiteral("max_members"), OrderedJson::integer(201)},
+        });
+        refused = false;
+        try {
+            runTask(manager.wallet.createTontine(std::move(tooBig)));
+        } catch (const WalletException &e) {
+            refused = e.statusCode() == 400;
+        }
+        QVERIFY(refused);
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };
