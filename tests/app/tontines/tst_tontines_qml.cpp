@@ -20,6 +20,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QStandardPaths>
 
 namespace {
@@ -232,6 +233,29 @@ private Q_SLOTS:
         QCOMPARE(notices.last(), QStringLiteral("Demande envoyee au gestionnaire."));
         QCOMPARE(fixture.f.service().requestsTo("POST", "/v1/tontines/join-by-qr").first().json().value("qr_payload").toString(),
                  QStringLiteral("ZORVANE:TONTINE:t1"));
+
+        // Through the shared scanner: the flow holds the page while it is
+        // open; a closed scanner ends it silently, a payment QR is refused
+        // before anything is sent.
+        state.startScan();
+        QVERIFY(state.flowRunning());
+        QSignalSpy creation(&state, &TontinesScreenState::creationRequested);
+        state.startCreation();
+        QCOMPARE(creation.size(), 0);
+        state.cancelScan();
+        QVERIFY(!state.flowRunning());
+        state.startScan();
+        state.joinScanned(QStringLiteral("ZORVANE:USER:V3:u-2:243000000000025:3"), false);
+        QTRY_COMPARE(notices.size(), 3);
+        QCOMPARE(notices.last(), QStringLiteral("QR tontine invalide."));
+        QVERIFY(!state.flowRunning());
+        QCOMPARE(fixture.f.service().requestsTo("POST", "/v1/tontines/join-by-qr").size(), 1);
+        state.startScan();
+        state.joinScanned(QStringLiteral("zorvane:tontine:t2"), true);
+        QTRY_COMPARE(notices.size(), 4);
+        QCOMPARE(fixture.f.service().requestsTo("POST", "/v1/tontines/join-by-qr").last().json().value("qr_payload").toString(),
+                 QStringLiteral("zorvane:tontine:t2"));
+        QVERIFY(!state.flowRunning());
     }
 
     void sheets_data() { listScreen_data(); }
