@@ -94,7 +94,7 @@ QCoro::Task<OrderedJson> WalletTontineOperations::cancelTontine(QString tontineI
 {
     OrderedJson body = single(QStringLiteral("tontine_id"), tontineId);
     putOptional(body, QStringLiteral("transaction_pin"), std::optional<QString>(pin));
-    co_return co_await postObject(QStringLiteral("/v1/tontines/cancel"), std::move(body));
+    co_return co_await postMoneyObject(QStringLiteral("/v1/tontines/cancel"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::markTontineLate(QString tontineId) const
@@ -138,7 +138,7 @@ QCoro::Task<OrderedJson> WalletTontineOperations::payoutTontineCycle(QString ton
     OrderedJson body = single(QStringLiteral("tontine_id"), tontineId);
     putOptional(body, QStringLiteral("cycle_id"), cycleId);
     putOptional(body, QStringLiteral("transaction_pin"), std::optional<QString>(pin));
-    co_return co_await postObject(QStringLiteral("/v1/tontines/payout-cycle"), std::move(body));
+    co_return co_await postMoneyObject(QStringLiteral("/v1/tontines/payout-cycle"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::createTontineBid(QString tontineId, std::optional<QString> cycleId,
@@ -193,7 +193,7 @@ QCoro::Task<OrderedJson> WalletTontineOperations::payTontineRequest(QString tont
     OrderedJson body = single(QStringLiteral("tontine_id"), tontineId);
     body.set(QStringLiteral("request_id"), OrderedJson(requestId));
     putOptional(body, QStringLiteral("transaction_pin"), std::optional<QString>(pin));
-    co_return co_await postObject(QStringLiteral("/v1/tontines/pay-request"), std::move(body));
+    co_return co_await postMoneyObject(QStringLiteral("/v1/tontines/pay-request"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletTontineOperations::uploadTontineRequestAttachment(QString tontineId, QString requestId,

@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Tontines
+
+// The sheets that ask one amount (contribution, repayment, bid): an
+// optional banner about the record they were opened with, the amount field
+// and the main button. The amount is checked here; the opener acts on the
+// result map.
+TontineSheetFrame {
+    id: root
+    property var record: ({})
+    property bool withRecord: false
+    property string fieldLabel: "Montant"
+    property string fieldIcon: "payments"
+    property string buttonText: ""
+    property string buttonIcon: "check"
+    property string bannerTitle: ""
+    property string bannerText: ""
+    property string startAmount: ""
+    signal submitted(var result)
+    signal refused(string message)
+
+    // Opens the sheet with a record (or none).
+    function openWith(entry, hasEntry) {
+        record = hasEntry ? entry : ({})
+        withRecord = hasEntry
+        open()
+    }
+
+    body: Component {
+        ColumnLayout {
+            spacing: 12
+            OperationStatusBanner {
+                objectName: "tontine-amount-banner"
+                visible: root.bannerTitle.length > 0
+                title: root.bannerTitle
+                message: root.bannerText
+                tone: OperationFeedbackTone.Info
+                Layout.fillWidth: true
+            }
+            ZorvaneTextField {
+                id: amountField
+                objectName: "tontine-amount-field"
+                label: root.fieldLabel
+                iconName: root.fieldIcon
+                amount: true
+                text: root.startAmount
+                Layout.fillWidth: true
+            }
+            ZorvaneButton {
+                objectName: "tontine-amount-submit"
+                text: root.buttonText
+                iconName: root.buttonIcon
+                Layout.fillWidth: true
+                onClicked: {
+                    const amount = root.sheetState.validatedAmount(amountField.text)
+                    if (amount.length === 0) {
+                        root.refused(root.sheetState.refusedAmountNotice())
+                        return
+                    }
+                    const result = root.sheetState.amountResult(amount, root.record, root.withRecord)
+                    root.close()
+                    root.submitted(result)
+                }
+            }
+        }
+    }
+}

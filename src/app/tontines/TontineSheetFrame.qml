@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Tontines
+
+// The frame of every tontine sheet: its title, a close icon, and its body,
+// which a session change since the sheet opened replaces for good by the
+// stale view (nothing of the body can be seen or sent any more).
+BottomSheet {
+    id: root
+    property Component body: null
+    readonly property TontineSheetState sheetState: TontineSheetState {}
+    readonly property bool stale: sheetState.stale
+    maxHeightRatio: 0.94
+    onAboutToShow: sheetState.arm()
+
+    ToolButton {
+        objectName: "tontine-sheet-close"
+        parent: root.contentItem
+        anchors.right: parent ? parent.right : undefined
+        anchors.rightMargin: 8
+        y: 10
+        contentItem: ZorvaneIcon { name: "close"; color: ZorvaneTheme.palette.textSecondary }
+        Accessible.name: "Fermer"
+        onClicked: root.close()
+    }
+
+    Rectangle {
+        objectName: "tontine-sheet-stale"
+        visible: root.stale
+        width: parent ? parent.width - 32 : 0
+        x: 16
+        height: staleColumn.implicitHeight + 32
+        radius: 14
+        color: ZorvaneTheme.palette.appBackgroundSecondary
+        ColumnLayout {
+            id: staleColumn
+            anchors.fill: parent
+            anchors.margins: 16
+            spacing: 10
+            Label {
+                text: "Session modifiée. Fermez cette fenêtre et recommencez."
+                wrapMode: Text.WordWrap
+                color: ZorvaneTheme.palette.textPrimary
+                Layout.fillWidth: true
+            }
+            ZorvaneButton {
+                objectName: "tontine-sheet-stale-close"
+                variant: ZorvaneButton.Text
+                text: "Fermer"
+                onClicked: root.close()
+            }
+        }
+    }
+    Loader {
+        objectName: "tontine-sheet-body"
+        width: parent ? parent.width - 32 : 0
+        x: 16
+        active: root.visible && !root.stale
+        visible: active
+        sourceComponent: root.body
+    }
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+// The frame of one tontine's page: the record the holder holds for this
+// tontine (nothing of another one), the viewer rules, the loading,
+// not-found and error states, the 12-second silent refresh and the report,
+// under the page's actor guard. The sections build on it.
+
+#include "tontine_actor_guard.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class AuthProvider;
+class QTimer;
+class TontineProvider;
+
+class TontineDetailScreenState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString tontineId READ tontineId WRITE setTontineId NOTIFY changed)
+    Q_PROPERTY(bool hasRecord READ hasRecord NOTIFY changed)
+    Q_PROPERTY(QVariantMap record READ record NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString statusLabel READ statusLabel NOTIFY changed)
+    Q_PROPERTY(QString statusRole READ statusRole NOTIFY changed)
+    Q_PROPERTY(bool detailsVisible READ detailsVisible NOTIFY changed)
+    Q_PROPERTY(bool viewerManages READ viewerManages NOTIFY changed)
+    Q_PROPERTY(bool managerApproval READ managerApproval NOTIFY changed)
+    Q_PROPERTY(bool viewerMayJoin READ viewerMayJoin NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(bool showLoading READ showLoading NOTIFY changed)
+    Q_PROPERTY(bool showNotFound READ showNotFound NOTIFY changed)
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
+    Q_PROPERTY(bool flowRunning READ flowRunning NOTIFY changed)
+    Q_PROPERTY(bool canReport READ canReport NOTIFY changed)
+    Q_PROPERTY(bool reportOpen READ reportOpen NOTIFY changed)
+    Q_PROPERTY(QString reportFileName READ reportFileName NOTIFY changed)
+    Q_PROPERTY(QString reportText READ reportText NOTIFY changed)
+    Q_PROPERTY(QString reportBanner READ reportBanner NOTIFY changed)
+    Q_PROPERTY(bool reportHasPdf READ reportHasPdf NOTIFY changed)
+    Q_PROPERTY(bool pageCurrent READ pageCurrent WRITE setPageCurrent NOTIFY changed)
+    // A notice that stays until dismissed, with its action ("OK" after a
+    // money operation's result, "Configurer" when no PIN is set).
+    Q_PROPERTY(QString stickyNotice READ stickyNotice NOTIFY changed)
+    Q_PROPERTY(QString stickyAction READ stickyAction NOTIFY changed)
+
+public:
+    explicit TontineDetailScreenState(QObject *parent = nullptr);
+    TontineDetailScreenState(TontineProvider *holder, AuthProvider *auth, std::chrono::milliseconds refreshEvery,
+                             QObject *parent = nullptr);
+    ~TontineDetailScreenState() override;
+
+    QString tontineId() const { return tontineId_; }
+    void setTontineId(const QString &id);
+
+    // The tontine record, only while the holder holds this tontine.
+    std::optional<QVariantMap> tontine() const;
+    bool hasRecord() const { return tontine().has_value(); }
+    QVariantMap record() const { return tontine().value_or(QVariantMap()); }
+    // A list of the detail, empty while details are not visible.
+    Q_INVOKABLE QVariantList list(const QString &key) const;
+    QString title() const;
+    QString statusLabel() const;
+    QString statusRole() const;
+    bool detailsVisible() const;
+    bool viewerManages() const;
+    bool managerApproval() const;
+    bool viewerMayJoin() const;
+    QString errorText() const;
+    bool showLoading() const;
+    bool showNotFound() const;
+    bool refreshing() const { return refreshing_; }
+    bool flowRunning() const { return guard_.busy(); }
+    bool canReport() const { return detailsVisible() && !guard_.busy(); }
+    bool reportOpen() const { return report_.has_value(); }
+    QString reportFileName() const;
+    QString reportText() const;
+    // "Le CSV est affiche ci-dessous. Le PDF est aussi genere: <file>." or
+    // "Le contenu CSV est affiche ci-dessous.".
+    QString reportBanner() const;
+    bool reportHasPdf() const;
+    // The page's route is the top-most one (written by the router).
+    bool pageCurrent() const { return pageCurrent_; }
+    void setPageCurrent(bool current);
+
+    QString stickyNotice() const { return sticky_; }
+    QString stickyAction() const { return stickyAction_; }
+
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void showReport();
+    Q_INVOKABLE void closeReport();
+    // "Copier le PDF": the Base64 text of the report's PDF.
+    Q_INVOKABLE void copyReportPdf();
+
+    // The steps every action of the page shares.
+    // The action's notice: `message`, else "Operation terminee." or
+    // "Echec."; after a success that left a financial-intent key, a notice
+    // with "OK" that stays until pressed or dismissed.
+    void feedback(bool success, const std::optional<QString> &message = std::nullopt);
+    // The transaction PIN typed in the shared dialog under `title`, or
+    // nothing (cancelled, or no PIN set: then the "Configurer" notice).
+    QCoro::Task<std::optional<QString>> requestPin(QString title);
+    // Runs a holder call as a flow of the page and tells its outcome: the
+    // success text, else the holder's error.
+    using HolderCall = std::function<QCoro::Task<bool>()>;
+    QCoro::Task<void> simpleAction(HolderCall call, QString successText);
+    // The generation of a flow started now, or nothing (one runs, or the
+    // session does not hold); endFlow() frees the page again.
+    std::optional<qint64> beginFlow();
+    void endFlow(qint64 generation);
+    bool flowIsCurrent(qint64 generation) const { return guard_.isCurrent(generation); }
+
+    // The sticky notice's action, and its dismissal.
+    Q_INVOKABLE void pressStickyAction();
+    Q_INVOKABLE void dismissSticky();
+
+    // The largest report text shown, and PDF text copied.
+    static constexpr qsizetype reportLimit = 20 * 1024 * 1024;
+
+Q_SIGNALS:
+    void changed();
+    void notice(const QString &text, bool failure);
+    void navigate(const QString &route);
+
+private:
+    void dependenciesChanged();
+    void tick();
+    QCoro::Task<void> load(bool silent);
+    QCoro::Task<void> fetchReport(qint64 generation);
+
+    QPointer<TontineProvider> holder_;
+    QPointer<AuthProvider> auth_;
+    TontineActorGuard guard_;
+    QString tontineId_;
+    bool refreshing_ = false;
+    bool loadScheduled_ = false;
+    bool pageCurrent_ = true;
+    QString sticky_;
+    QString stickyAction_;
+    std::optional<qint64> reportFlow_;
+    std::optional<QVariantMap> report_;
+    QTimer *timer_ = nullptr;
+};

@@ -1,0 +1,199 @@
+// The tontine pages against the real sandbox program, on the shared screens
+// fixture: Amani signs in, finds her running group with Bintou from the home
+// tile's route, opens it and its report, creates a new group through the creation
+// form's rules (a refused form sends nothing), then joins Bintou's public
+// group by pasting its invitation text; a payment QR is refused before
+// anything is sent. Bintou then sees Amani's request as its manager.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "tontines/tontine_detail_screen_state.h"
+#include "tontines/tontine_provider.h"
+#include "tontines/tontines_screen_state.h"
+
+#include "shell/wallet_app.h"
+
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+const QString matongeId = QStringLiteral("7d1e0000-0019-4a00-8000-000000000001");
+const QString kalalaInvitation = QStringLiteral("zorvane:tontine:7d1e0000-0019-4a00-8000-000000000002");
+
+} // namespace
+
+class TestSandboxTontinesScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("tontines")};
+
+    TontineProvider *holder() const { return screens_.app()->holderAs<TontineProvider>(HolderSlot::tontines); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(amani), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase()
+    {
+        screens_.stop();
+    }
+
+    void openingHerGroupFromHome()
+    {
+        // Home's service grid offers the tile; its route is the list.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Tontines")), qPrintable(screens_.screenText()));
+        TontinesScreenState *list = screens_.open<TontinesScreenState>(QStringLiteral("/tontines"));
+        QVERIFY2(list, qPrintable(screens_.location()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Likilimba Matonge")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("25,00 USD par membre - 2 membres")));
+        QVERIFY(screens_.showsText(QStringLiteral("A payer: 25,00")));
+        QCOMPARE(list->activeCount(), 1);
+        screens_.screenshot(QStringLiteral("list"));
+
+        TontineDetailScreenState *detail =
+            screens_.open<TontineDetailScreenState>(QStringLiteral("/tontines/") + matongeId);
+        QVERIFY2(detail, qPrintable(screens_.location()));
+        QCOMPARE(detail->tontineId(), matongeId);
+        QVERIFY(QTest::qWaitFor([&] { return detail->hasRecord(); }, 15000));
+        QVERIFY(detail->detailsVisible());
+        QVERIFY(detail->viewerManages());
+        const QVariantList members = detail->list(QStringLiteral("members"));
+        QCOMPARE(members.size(), 2);
+        QCOMPARE(members.at(1).toMap().value(QStringLiteral("display_name")).toString(), QStringLiteral("Bintou Kalala"));
+        QVERIFY(screens_.showsText(QStringLiteral("Likilimba Matonge")));
+        screens_.screenshot(QStringLiteral("detail"));
+
+        detail->showReport();
+        QVERIFY2(QTest::qWaitFor([&] { return detail->reportOpen(); }, 15000), qPrintable(holder()->errorText()));
+        QCOMPARE(detail->reportFileName(), QStringLiteral("rapport_likilimba_matonge.csv"));
+        QVERIFY(detail->reportText().contains(QStringLiteral("Bintou Kalala;member;active")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Rapport genere")), qPrintable(screens_.screenText()));
+        QTest::qWait(500); // the sheet slides in
+        screens_.screenshot(QStringLiteral("report"));
+        detail->closeReport();
+        QVERIFY(QTest::qWaitFor([&] { return !detail->flowRunning(); }, 5000));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void creatingAGroup()
+    {
+        TontinesScreenState *list = screens_.open<TontinesScreenState>(QStringLiteral("/tontines"));
+        QVERIFY2(list, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return list->groupCount() == 1 && !list->flowRunning(); }, 15000));
+
+        list->startCreation();
+        QVERIFY(list->flowRunning());
+        QVariantMap form = list->creationDefaults();
+        // Refused by the form's rules: nothing reaches the service.
+        form.insert(QStringLiteral("contribution"), QStringLiteral("12.34567"));
+        QVERIFY(!list->submitCreation(form));
+        QCOMPARE(list->createErrors().value(QStringLiteral("name")).toString(), QStringLiteral("Champ requis"));
+        QCOMPARE(list->createErrors().value(QStringLiteral("contribution")).toString(),
+                 QStringLiteral("Montant positif, quatre décimales maximum"));
+        screens_.screenshot(QStringLiteral("create-refused"));
+
+        form.insert(QStringLiteral("name"), QStringLiteral("Caisse des commerçants"));
+        form.insert(QStringLiteral("contribution"), QStringLiteral("1 500"));
+        form.insert(QStringLiteral("currency"), QStringLiteral("CDF"));
+        form.insert(QStringLiteral("cycleCount"), QStringLiteral("4"));
+        QVERIFY2(list->submitCreation(form), qPrintable(QStringList(list->createErrors().keys()).join(u',')));
+
+        // The new group opens at once, its creator as its owner (the page
+        // of the seeded group may still be leaving).
+        TontineDetailScreenState *detail = nullptr;
+        QVERIFY2(QTest::qWaitFor([&] {
+                     detail = screens_.shown<TontineDetailScreenState>();
+                     return detail && detail->tontineId() != matongeId && !detail->tontineId().isEmpty();
+                 }, 15000),
+                 qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return detail->hasRecord(); }, 15000),
+                 qPrintable(holder()->errorText() + u' ' + detail->tontineId() + u' ' + holder()->currentTontineIdText()
+                            + u' ' + QString::number(detail->pageCurrent()) + QString::number(detail->flowRunning())));
+        QCOMPARE(detail->title(), QStringLiteral("Caisse des commerçants"));
+        QCOMPARE(detail->statusLabel(), QStringLiteral("Ouverte"));
+        QCOMPARE(detail->record().value(QStringLiteral("contribution_amount")).toString(), QStringLiteral("1500.0000"));
+        QCOMPARE(detail->record().value(QStringLiteral("cycle_count")).toInt(), 4);
+        QVERIFY(detail->viewerManages());
+        screens_.screenshot(QStringLiteral("created"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void joiningByPastedInvitation()
+    {
+        TontinesScreenState *list = screens_.open<TontinesScreenState>(QStringLiteral("/tontines"));
+        QVERIFY2(list, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return list->groupCount() == 2 && !list->flowRunning(); }, 15000));
+
+        // Bintou's payment code is no invitation.
+        list->joinWith(QStringLiteral("ZORVANE:USER:V3:5a1c0d2e-0002-4a00-8000-000000000002:243000000000025:3"));
+        QVERIFY2(screens_.waitForText(QStringLiteral("QR tontine invalide.")), qPrintable(screens_.screenText()));
+        QVERIFY(QTest::qWaitFor([&] { return !list->flowRunning(); }, 5000));
+        QCOMPARE(list->groupCount(), 2);
+        QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("QR tontine invalide.")); }, 10000));
+
+        QStringList notices;
+        connect(list, &TontinesScreenState::notice, this,
+                [&notices](const QString &text, bool failure) { notices.append(text + (failure ? u'!' : u'.')); });
+        list->joinWith(kalalaInvitation);
+        // The page's notice; the feedback host shows the service's own
+        // outcome of the request in its place.
+        QTRY_COMPARE(notices, QStringList{QStringLiteral("Demande envoyee au gestionnaire..")});
+        QVERIFY2(screens_.waitForText(QStringLiteral("Demande envoyée au gestionnaire.")),
+                 qPrintable(screens_.screenText()));
+        // The list is reloaded: the group is there, its chip open.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Épargne scolaire Kalala")), qPrintable(screens_.screenText()));
+        QCOMPARE(list->groupCount(), 3);
+        screens_.screenshot(QStringLiteral("joined"));
+
+        // A second request for the same group is the service's refusal.
+        QVERIFY(QTest::qWaitFor([&] { return !list->flowRunning(); }, 5000));
+        list->joinWith(kalalaInvitation);
+        QVERIFY2(screens_.waitForText(QStringLiteral("Votre demande d’adhésion attend déjà le gestionnaire.")),
+                 qPrintable(screens_.screenText()));
+
+        // Bintou, its manager, sees the request among the members.
+        SandboxClient manager(screens_.sandbox().baseUrl());
+        manager.signIn(bintou);
+        const HttpResponse answer =
+            runTask(manager.http.get(QStringLiteral("/v1/tontines/7d1e0000-0019-4a00-8000-000000000002")));
+        bool pending = false;
+        for (const OrderedJson &member : answer.data.value(u"members").elements())
+            pending = pending || (member.value(u"user_id").toString() == amani.id
+                                  && member.value(u"status").toString() == u"pending");
+        QVERIFY(pending);
+        // Amani's new group is private: it does not exist for Bintou, and
+        // the service refuses a group of more than 200 members.
+        const QString created = holder()->tontines().first().toMap().value(QStringLiteral("tontine_id")).toString();
+        bool refused = false;
+        try {
+            runTask(manager.wallet.tontineDetail(created));
+        } catch (const WalletException &e) {
+            refused = e.statusCode() == 404;
+        }
+        QVERIFY(refused);
+        OrderedJson tooBig = OrderedJson::object({
+            {QStringLiteral("name"), OrderedJson(QStringLiteral("Trop grande"))},
+            {QStringLiteral("tontine_type"), OrderedJson(QStringLiteral("rotating"))},
+            {QStringLiteral("contribution_amount"), OrderedJson(QStringLiteral("5.0000"))},
+            {QStringLiteral("currency"), OrderedJson(QStringLiteral("USD"))},
+            {QStringLiteral("max_members"), OrderedJson::integer(201)},
+        });
+        refused = false;
+        try {
+            runTask(manager.wallet.createTontine(std::move(tooBig)));
+        } catch (const WalletException &e) {
+            refused = e.statusCode() == 400;
+        }
+        QVERIFY(refused);
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxTontinesScreens)
+#include "tst_sandbox_tontines_screens.moc"
