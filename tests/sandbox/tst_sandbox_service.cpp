@@ -95,7 +95,7 @@ private Q_SLOTS:
                                             << QByteArray(R"({"amount":10,"currency":"USD","recipient_phone":"+243810000002"})")
                                             << true << 400 << "invalid_amount"
                                             << "Montant invalide : indiquez un montant positif avec au plus quatre décimales.";
-        QTest::newRow("unknown path") << QByteArray("GET") << "/v1/tontines" << QByteArray() << true << 501
+        QTest::newRow("unknown path") << QByteArray("GET") << "/v1/no-such-feature" << QByteArray() << true << 501
                                       << "sandbox_unavailable" << "Fonction non disponible dans le bac à sable.";
         QTest::newRow("unknown path signed out") << QByteArray("POST") << "/v1/bank/cash/validate-ticket" << QByteArray("{}")
                                                  << false << 501 << "sandbox_unavailable"
