@@ -1,0 +1,95 @@
+// The support pages loaded offscreen in light and dark with no QML warning,
+// with screenshots under the build folder: the user's ticket list, the
+// operator's queue and one ticket with its staff actions.
+
+#include "app/shell/session_holder_fixture.h"
+
+#include "shell/wallet_app.h"
+#include "support/qml_harness.h"
+#include "support/transaction_support_screen_state.h"
+#include "support_fixture.h"
+#include "theme/theme_provider.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace SupportFixture;
+
+namespace {
+
+QUrl screen(const char *name)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Support/") + QLatin1String(name) + QStringLiteral(".qml"));
+}
+
+} // namespace
+
+class TestSupportQml : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void ticketScreens_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void ticketScreens()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        SessionHolderFixture f;
+        QVERIFY(f.startUnlocked(QStringLiteral("u-1")));
+        WalletApp app(nullptr, &f.client);
+        app.provide(HolderSlot::auth, [&f](WalletApp &) -> QObject * { return f.auth.get(); });
+        f.service.on("GET", "/v1/support/tickets",
+                     FakeResponse::json(page(QJsonArray{ticket(kTicket), ticket(QStringLiteral("ZRV-00000000000000B2"), QJsonValue::Null, "resolved")}, 2)));
+
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *view = harness.load(screen("TransactionSupportScreen"));
+        QVERIFY2(view, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = view->property("screenState").value<TransactionSupportScreenState *>();
+        QVERIFY(state);
+        QTRY_VERIFY(state->hasSession() && !state->loading());
+        QCOMPARE(state->rows().size(), 2);
+        QVERIFY(harness.render(440, 800));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("support-user-list") + suffix).isEmpty());
+        harness.clear();
+
+        // The operator's queue and one ticket assigned to him.
+        QVERIFY(f.signInAs(QStringLiteral("root-1"), QStringLiteral("root")));
+        f.service.on("GET", "/v1/root/support-tickets/tools", FakeResponse::json(tools()));
+        f.service.on("GET", "/v1/root/support-tickets", FakeResponse::json(page(QJsonArray{ticket(kTicket)}, QJsonValue::Null)));
+        f.service.on("GET", "/v1/root/support-tickets/" + kTicket.toUtf8(),
+                     FakeResponse::json(QJsonObject{{"success", true}, {"ticket", ticket(kTicket, "root-1", "in_progress")}}));
+        view = harness.load(screen("TransactionSupportScreen"), {{"rootMode", true}});
+        QVERIFY2(view, qPrintable(harness.warnings().join(u'\n')));
+        state = view->property("screenState").value<TransactionSupportScreenState *>();
+        QTRY_VERIFY(state->hasSession() && !state->loading());
+        QVERIFY(!state->metricsLines().isEmpty());
+        QVERIFY(harness.render(440, 800));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("support-root-queue") + suffix).isEmpty());
+        harness.clear();
+
+        view = harness.load(screen("TransactionSupportScreen"), {{"rootMode", true}, {"dossier", kTicket}});
+        QVERIFY2(view, qPrintable(harness.warnings().join(u'\n')));
+        state = view->property("screenState").value<TransactionSupportScreenState *>();
+        QTRY_VERIFY(state->hasTicket() && !state->loading());
+        QCOMPARE(state->staffButtons().size(), 5);
+        QVERIFY(harness.render(440, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("support-root-ticket") + suffix).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestSupportQml)
+#include "tst_support_qml.moc"
