@@ -94,9 +94,12 @@ private Q_SLOTS:
         // The owner reads the outcome and was told of both actions.
         const OrderedJson seen = runTask(userApi.detail(amani.id, ticketId, false));
         QCOMPARE(seen.value(u"status").toString(), QStringLiteral("resolved"));
-        const HttpResponse inbox = runTask(user.http.get(QStringLiteral("/v1/notifications")));
+        OrderedJson query = OrderedJson::object();
+        query.set(QStringLiteral("limit"), OrderedJson::integer(40));
+        const HttpResponse inbox = runTask(user.http.get(QStringLiteral("/v1/notifications"), query));
+        const OrderedJson notifications = inbox.data.value(u"notifications");
         int told = 0;
-        for (const OrderedJson &n : inbox.data.value(u"notifications").elements())
+        for (const OrderedJson &n : notifications.elements())
             told += n.serialize().contains("transaction_support_update") && n.serialize().contains(ticketId.toUtf8());
         QCOMPARE(told, 2);
 

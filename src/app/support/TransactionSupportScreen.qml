@@ -40,6 +40,20 @@ FocusedFlowScaffold {
         padding: 16
         title: root.screenState.stillCurrent() ? choiceDialog.titleText : ""
         property string titleText: ""
+        background: Rectangle {
+            radius: 20
+            color: ZorvaneTheme.palette.surface
+            border.color: ZorvaneTheme.palette.border
+        }
+        header: Label {
+            visible: text.length > 0
+            text: choiceDialog.title
+            font.pixelSize: 18
+            font.bold: true
+            color: ZorvaneTheme.palette.textPrimary
+            padding: 16
+            bottomPadding: 4
+        }
         contentItem: ColumnLayout {
             spacing: 4
             Repeater {
@@ -61,6 +75,91 @@ FocusedFlowScaffold {
                 text: "Fermer"
                 variant: ZorvaneButton.Text
                 onClicked: choiceDialog.close()
+            }
+        }
+    }
+
+    // The operator's audit journal, page after page.
+    Dialog {
+        id: auditDialog
+        objectName: "support-audit-dialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: Math.min(parent ? parent.width - 48 : 480, 480)
+        height: Math.min(parent ? parent.height - 96 : 400, 360)
+        padding: 16
+        title: "Exporter le journal des dossiers"
+        background: Rectangle {
+            radius: 20
+            color: ZorvaneTheme.palette.surface
+            border.color: ZorvaneTheme.palette.border
+        }
+        header: Label {
+            text: auditDialog.title
+            font.pixelSize: 18
+            font.bold: true
+            color: ZorvaneTheme.palette.textPrimary
+            wrapMode: Text.Wrap
+            padding: 16
+            bottomPadding: 4
+        }
+        onOpened: root.screenState.openAudit()
+        contentItem: Flickable {
+            contentHeight: auditColumn.implicitHeight
+            clip: true
+            ColumnLayout {
+                id: auditColumn
+                width: parent.width
+                spacing: 10
+                visible: root.screenState.hasSession
+                ProgressBar {
+                    visible: root.screenState.auditLoading
+                    indeterminate: true
+                    Layout.fillWidth: true
+                }
+                Label {
+                    visible: root.screenState.auditError.length > 0
+                    text: root.screenState.auditError
+                    textFormat: Text.PlainText
+                    color: ZorvaneTheme.palette.danger
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+                Label {
+                    objectName: "support-audit-count"
+                    visible: root.screenState.auditReady
+                    text: root.screenState.auditCountText
+                    color: ZorvaneTheme.palette.textPrimary
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+                ZorvaneButton {
+                    objectName: "support-audit-copy"
+                    visible: root.screenState.auditReady
+                    text: "Copier la page JSON"
+                    variant: ZorvaneButton.Tonal
+                    iconName: "content_copy"
+                    onClicked: {
+                        if (root.screenState.copyAuditPage() && auditDialog.visible)
+                            OperationFeedbackScope.present("Page du journal copiée.", OperationFeedbackTone.Success)
+                    }
+                }
+                ZorvaneButton {
+                    objectName: "support-audit-next"
+                    visible: root.screenState.auditReady && root.screenState.auditHasNextPage
+                    text: "Page suivante"
+                    variant: ZorvaneButton.Outlined
+                    onClicked: root.screenState.auditNextPage()
+                }
+            }
+        }
+        footer: DialogButtonBox {
+            background: null
+            ZorvaneButton {
+                text: "Fermer"
+                variant: ZorvaneButton.Text
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
         }
     }
@@ -129,6 +228,15 @@ FocusedFlowScaffold {
                         wrapMode: Text.Wrap
                         Layout.fillWidth: true
                     }
+                }
+                ZorvaneButton {
+                    objectName: "support-audit"
+                    visible: root.screenState.rootMode
+                    text: "Exporter le journal"
+                    variant: ZorvaneButton.Outlined
+                    iconName: "download"
+                    enabled: !root.screenState.loading
+                    onClicked: auditDialog.open()
                 }
                 ZorvaneComboBox {
                     objectName: "support-queue"

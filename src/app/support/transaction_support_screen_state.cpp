@@ -7,7 +7,9 @@
 #include "shell/wallet_app.h"
 #include "support/transaction_support_service.h"
 
+#include <QClipboard>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QHash>
 #include <QTimeZone>
 
@@ -45,6 +47,34 @@ std::optional<qint64> integer(const OrderedJson &value)
 QString scalarOrDash(const OrderedJson &value)
 {
     return value.isNumber() || value.isString() ? value.scalarText() : QStringLiteral("—");
+}
+
+// JSON indented by two spaces, members in the order received and numbers
+// as their text.
+void writeIndented(const OrderedJson &value, int depth, QByteArray &out)
+{
+    const QByteArray inner(2 * (depth + 1), ' ');
+    const QByteArray outer(2 * depth, ' ');
+    if (value.isArray() && !value.elements().empty()) {
+        out += "[\n";
+        for (size_t i = 0; i < value.elements().size(); ++i) {
+            out += inner;
+            writeIndented(value.elements()[i], depth + 1, out);
+            out += i + 1 < value.elements().size() ? ",\n" : "\n";
+        }
+        out += outer + "]";
+    } else if (value.isObject() && !value.members().empty()) {
+        out += "{\n";
+        for (size_t i = 0; i < value.members().size(); ++i) {
+            const auto &member = value.members()[i];
+            out += inner + OrderedJson(member.first).serialize() + ": ";
+            writeIndented(member.second, depth + 1, out);
+            out += i + 1 < value.members().size() ? ",\n" : "\n";
+        }
+        out += outer + "}";
+    } else {
+        out += value.serialize();
+    }
 }
 
 } // namespace
@@ -111,7 +141,13 @@ void TransactionSupportScreenState::rebuild()
     error_.reset();
     loading_ = key.has_value();
     busy_ = false;
+    ++auditGeneration_;
+    auditLoading_ = false;
+    auditError_.clear();
+    auditPage_.reset();
+    auditNextOffset_.reset();
     Q_EMIT changed();
+    Q_EMIT auditChanged();
     if (key) {
         QCoro::Task<> first = load(false);
         Q_UNUSED(first);
@@ -508,4 +544,86 @@ QCoro::Task<> TransactionSupportScreenState::runAction(QString action, QString c
         ticket_ = *updated;
     busy_ = false;
     Q_EMIT changed();
+}
+
+QString TransactionSupportScreenState::auditCountText() const
+{
+    if (!auditPage_)
+        return QString();
+    qsizetype count = 0;
+    const OrderedJson events = auditPage_->value(u"events");
+    for (const OrderedJson &event : events.elements())
+        count += event.isObject();
+    return QString::number(count) + QStringLiteral(" entrées dans cette page");
+}
+
+void TransactionSupportScreenState::openAudit()
+{
+    QCoro::Task<> task = loadAudit(0);
+    Q_UNUSED(task);
+}
+
+void TransactionSupportScreenState::auditNextPage()
+{
+    if (!auditNextOffset_ || auditLoading_)
+        return;
+    QCoro::Task<> task = loadAudit(*auditNextOffset_);
+    Q_UNUSED(task);
+}
+
+QString TransactionSupportScreenState::auditPageJson() const
+{
+    if (!auditPage_)
+        return QString();
+    QByteArray out;
+    writeIndented(auditPage_->value(u"events"), 0, out);
+    return QString::fromUtf8(out);
+}
+
+bool TransactionSupportScreenState::copyAuditPage()
+{
+    if (!auditPage_ || !stillCurrent())
+        return false;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    clipboard->setText(auditPageJson());
+    return stillCurrent();
+}
+
+QCoro::Task<> TransactionSupportScreenState::loadAudit(qint64 offset)
+{
+    const qint64 generation = ++auditGeneration_;
+    auditPage_.reset();
+    auditNextOffset_.reset();
+    auditError_.clear();
+    auditLoading_ = false;
+    if (!body_ || !root_ || !client_ || !stillCurrent()) {
+        Q_EMIT auditChanged();
+        co_return;
+    }
+    QPointer<TransactionSupportScreenState> self(this);
+    const qint64 bodyGeneration = bodyGeneration_;
+    auditLoading_ = true;
+    Q_EMIT auditChanged();
+    const TransactionSupportService service(*client_);
+    const QString actorId = actor();
+    std::exception_ptr failure;
+    std::optional<OrderedJson> page;
+    try {
+        page = co_await service.audit(actorId, offset);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->auditGeneration_ != generation || self->bodyGeneration_ != bodyGeneration
+        || !self->stillCurrent())
+        co_return;
+    auditLoading_ = false;
+    if (failure) {
+        auditError_ = TransactionSupportService::error(failure);
+    } else {
+        auditNextOffset_ = integer(page->value(u"next_offset"));
+        auditPage_ = std::move(page);
+    }
+    Q_EMIT auditChanged();
 }

@@ -62,6 +62,12 @@ class TransactionSupportScreenState : public QObject
     Q_PROPERTY(bool showStaffActions READ showStaffActions NOTIFY changed)
     Q_PROPERTY(QString assigneeText READ assigneeText NOTIFY changed)
     Q_PROPERTY(QVariantList staffButtons READ staffButtons NOTIFY changed)
+    // The operator's audit journal dialog, one page at a time.
+    Q_PROPERTY(bool auditLoading READ auditLoading NOTIFY auditChanged)
+    Q_PROPERTY(QString auditError READ auditError NOTIFY auditChanged)
+    Q_PROPERTY(bool auditReady READ auditReady NOTIFY auditChanged)
+    Q_PROPERTY(QString auditCountText READ auditCountText NOTIFY auditChanged)
+    Q_PROPERTY(bool auditHasNextPage READ auditHasNextPage NOTIFY auditChanged)
 
 public:
     explicit TransactionSupportScreenState(QObject *parent = nullptr);
@@ -100,6 +106,11 @@ public:
     bool showStaffActions() const;
     QString assigneeText() const;
     QVariantList staffButtons() const;
+    bool auditLoading() const { return auditLoading_; }
+    QString auditError() const { return auditError_; }
+    bool auditReady() const { return auditPage_.has_value(); }
+    QString auditCountText() const;
+    bool auditHasNextPage() const { return auditNextOffset_.has_value(); }
 
     // Loads again from the first page (pull-down, "Actualiser", the return
     // from a ticket); ignored while a load or an action runs.
@@ -116,13 +127,24 @@ public:
     Q_INVOKABLE QString ticketRoute(const QString &ticketId) const;
     // The session has not changed since the body began.
     Q_INVOKABLE bool stillCurrent() const;
+    // The audit dialog opens on its first page; "Page suivante" asks the
+    // next one.
+    Q_INVOKABLE void openAudit();
+    Q_INVOKABLE void auditNextPage();
+    // Puts the page's events on the clipboard as indented JSON; false when
+    // nothing was copied (no page, or the session changed).
+    Q_INVOKABLE bool copyAuditPage();
+    // What copyAuditPage() puts on the clipboard.
+    QString auditPageJson() const;
 
     // For tests: the running work, awaited.
     QCoro::Task<> load(bool append);
     QCoro::Task<> runAction(QString action, QString code);
+    QCoro::Task<> loadAudit(qint64 offset);
 
 Q_SIGNALS:
     void changed();
+    void auditChanged();
 
 private:
     void rebuild();
@@ -145,4 +167,10 @@ private:
     std::optional<QString> error_;
     bool loading_ = false;
     bool busy_ = false;
+
+    qint64 auditGeneration_ = 0;
+    bool auditLoading_ = false;
+    QString auditError_;
+    std::optional<OrderedJson> auditPage_;
+    std::optional<qint64> auditNextOffset_;
 };

@@ -78,6 +78,18 @@ private Q_SLOTS:
         QVERIFY(harness.render(440, 800));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("support-root-queue") + suffix).isEmpty());
+
+        // The audit journal's dialog over the queue.
+        f.service.on("GET", "/v1/root/support-tickets/audit",
+                     FakeResponse::raw(200, R"({"success":true,"events":[{"action":"assign"},{"action":"reply"}],"next_offset":2})"));
+        QObject *audit = view->findChild<QObject *>(QStringLiteral("support-audit-dialog"));
+        QVERIFY(audit);
+        QMetaObject::invokeMethod(audit, "open");
+        QTRY_VERIFY(state->auditReady());
+        QCOMPARE(state->auditCountText(), QStringLiteral("2 entrées dans cette page"));
+        QVERIFY(harness.render(440, 800));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("support-root-audit") + suffix).isEmpty());
         harness.clear();
 
         view = harness.load(screen("TransactionSupportScreen"), {{"rootMode", true}, {"dossier", kTicket}});
@@ -88,6 +100,56 @@ private Q_SLOTS:
         QVERIFY(harness.render(440, 1000));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("support-root-ticket") + suffix).isEmpty());
+    }
+
+    void creationDialog_data() { ticketScreens_data(); }
+    void creationDialog()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        SessionHolderFixture f;
+        QVERIFY(f.startUnlocked(QStringLiteral("u-1")));
+        f.client.bindBusinessAccount(QStringLiteral("acc-1"), 1);
+        WalletApp app(nullptr, &f.client);
+        app.provide(HolderSlot::auth, [&f](WalletApp &) -> QObject * { return f.auth.get(); });
+        f.service.on("POST", "/v1/support/tickets",
+                     FakeResponse::json(409, QJsonObject{{"success", false}, {"error", "Un dossier est déjà ouvert pour cette opération."}}));
+
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.loadInline(R"(
+import QtQuick
+import Zorvane.Support
+Item {
+    property alias dialog: dialog
+    TransactionSupportDialog { id: dialog; currentAccountId: "acc-1" }
+})");
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        QObject *dialog = page->property("dialog").value<QObject *>();
+        QVERIFY(dialog);
+        const QVariantMap entry{{"entryId", "4821"}, {"reference", ""}, {"amount", "25.5"}, {"currency", "USD"},
+                                {"createdAt", QDateTime::currentDateTimeUtc()}};
+        QMetaObject::invokeMethod(dialog, "openFor", Q_ARG(QVariant, entry), Q_ARG(QVariant, QStringLiteral("acc-1")));
+        QVERIFY(harness.render(440, 800));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("support-create-dialog") + suffix).isEmpty());
+
+        // A refusal stays in the dialog.
+        QQuickItem *send = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("support-dialog-send"));
+        QVERIFY(send);
+        QMetaObject::invokeMethod(send, "clicked");
+        auto *state = dialog->property("dialogState").value<QObject *>();
+        QTRY_COMPARE(state->property("errorText").toString(), QStringLiteral("Un dossier est déjà ouvert pour cette opération."));
+        QVERIFY(harness.render(440, 800));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("support-create-dialog-refused") + suffix).isEmpty());
+
+        // Another account in the meantime: only "Fermer".
+        dialog->setProperty("currentAccountId", QStringLiteral("acc-2"));
+        QVERIFY(!state->property("valid").toBool());
+        QVERIFY(harness.render(440, 800));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("support-create-dialog-closed") + suffix).isEmpty());
     }
 };
 

@@ -166,6 +166,40 @@ private Q_SLOTS:
         QVERIFY(state.staffButtons().isEmpty());
     }
 
+    void auditJournalPages()
+    {
+        SessionHolderFixture f;
+        QVERIFY(f.start());
+        QVERIFY(f.signInAs(QStringLiteral("root-1"), QStringLiteral("root")));
+        f.service.on("GET", "/v1/root/support-tickets/tools", FakeResponse::json(tools()));
+        f.service.on("GET", "/v1/root/support-tickets", FakeResponse::json(page({}, QJsonValue::Null)));
+        f.service.on("GET", "/v1/root/support-tickets/audit", [](const RecordedRequest &r) {
+            if (r.query().queryItemValue("offset") == "0")
+                return FakeResponse::raw(200, R"({"success":true,"events":[{"z":1,"a":[2.50,"x"]},{"id":2}],"next_offset":2})");
+            return FakeResponse::json(503, QJsonObject{{"success", false}, {"error", "Journal indisponible."}});
+        });
+        TransactionSupportScreenState state(f.auth.get(), &f.client);
+        state.setRootMode(true);
+        QTRY_VERIFY(state.hasSession() && !state.loading());
+        state.openAudit();
+        QTRY_VERIFY(state.auditReady());
+        QCOMPARE(state.auditCountText(), QStringLiteral("2 entrées dans cette page"));
+        QVERIFY(state.auditHasNextPage());
+        // As received: key order and number texts kept, two-space indent.
+        QCOMPARE(state.auditPageJson(), QStringLiteral("[\n  {\n    \"z\": 1,\n    \"a\": [\n      2.50,\n      \"x\"\n    ]\n  },\n"
+                                                      "  {\n    \"id\": 2\n  }\n]"));
+        state.auditNextPage();
+        QTRY_VERIFY(!state.auditLoading());
+        QCOMPARE(f.service.last()->rawQuery, QByteArray("offset=2"));
+        QCOMPARE(state.auditError(), QStringLiteral("Journal indisponible."));
+        QVERIFY(!state.auditReady());
+        QVERIFY(!state.copyAuditPage());
+        // Reopened: the first page again.
+        state.openAudit();
+        QTRY_VERIFY(state.auditReady());
+        QCOMPARE(f.service.last()->rawQuery, QByteArray("offset=0"));
+    }
+
     void answersAfterASessionChangeAreDropped()
     {
         SessionHolderFixture f;
