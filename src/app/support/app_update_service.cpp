@@ -1,5 +1,6 @@
 #include "support/app_update_service.h"
 
+#include "client/core/http_client.h"
 #include "client/json/ordered_json.h"
 #include "platform/preferences_store.h"
 #include "platform/url_launcher.h"
@@ -9,6 +10,7 @@
 #include <openssl/evp.h>
 
 #include <QCoroSignal>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -142,6 +144,13 @@ AppUpdateService &AppUpdateService::instance()
         setup.buildInfo = [assets] { return AppBuildInfo::load(assets); };
         setup.preferences = app ? app->preferences() : nullptr;
         setup.launcher = app ? app->urlLauncher() : nullptr;
+        // A development build against a wallet service on this machine (the
+        // sandbox) asks that service instead of the web host, so that it
+        // never leaves the machine; the download rules stay the web host's.
+        const QString base = app ? app->client().baseUrl() : QString();
+        const QString host = QUrl(base).host();
+        if (host == u"localhost" || QHostAddress(host).isLoopback())
+            setup.manifest = QUrl(base + QStringLiteral("/telechargements/latest.json"));
         shared = new AppUpdateService(std::move(setup), app ? static_cast<QObject *>(app) : nullptr);
     }
     return *shared;

@@ -26,6 +26,12 @@ QUrl &intentBannerUrl()
     return url;
 }
 
+QUrl &updateBannerUrl()
+{
+    static QUrl url;
+    return url;
+}
+
 } // namespace
 
 QUrl ShellSlots::accountSwitcher()
@@ -66,4 +72,14 @@ QUrl ShellSlots::intentBanner()
 void ShellSlots::setIntentBanner(const QUrl &url)
 {
     intentBannerUrl() = url;
+}
+
+QUrl ShellSlots::updateBanner()
+{
+    return updateBannerUrl();
+}
+
+void ShellSlots::setUpdateBanner(const QUrl &url)
+{
+    updateBannerUrl() = url;
 }

@@ -20,6 +20,8 @@ class ShellSlots : public QObject
     Q_PROPERTY(QUrl contextBanner READ contextBanner CONSTANT)
     Q_PROPERTY(QUrl holdBanner READ holdBanner CONSTANT)
     Q_PROPERTY(QUrl intentBanner READ intentBanner CONSTANT)
+    // The update offer above every page (the router view included).
+    Q_PROPERTY(QUrl updateBanner READ updateBanner CONSTANT)
 
 public:
     using QObject::QObject;
@@ -28,8 +30,10 @@ public:
     static QUrl contextBanner();
     static QUrl holdBanner();
     static QUrl intentBanner();
+    static QUrl updateBanner();
     static void setAccountSwitcher(const QUrl &url);
     static void setContextBanner(const QUrl &url);
     static void setHoldBanner(const QUrl &url);
     static void setIntentBanner(const QUrl &url);
+    static void setUpdateBanner(const QUrl &url);
 };

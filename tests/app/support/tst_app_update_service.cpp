@@ -37,39 +37,6 @@ QString failureOf(const std::function<void()> &run)
     return QString();
 }
 
-// A service over a scripted manifest and clock.
-struct Checker {
-    SigningKey key;
-    QString served;
-    int fetches = 0;
-    QDateTime now = QDateTime(QDate(2026, 5, 1), QTime(9, 0));
-    QString version = QStringLiteral("version: 2.4.0+120\n");
-    std::unique_ptr<AppUpdateService> service;
-
-    explicit Checker(PreferencesStore *prefs, UrlLauncher *launcher = nullptr, bool withKey = true)
-    {
-        AppUpdateService::Setup setup;
-        setup.publicKey = withKey ? key.publicKeyBase64() : QString();
-        setup.fetch = [this]() -> QCoro::Task<QString> {
-            ++fetches;
-            const QString text = served;
-            QTimer pause;
-            pause.setSingleShot(true);
-            pause.start(20);
-            co_await pause;
-            co_return text;
-        };
-        setup.buildInfo = [this] { return AppBuildInfo::fromVersionText(version); };
-        setup.clock = [this] { return now; };
-        setup.preferences = prefs;
-        setup.launcher = launcher;
-        service = std::make_unique<AppUpdateService>(std::move(setup));
-    }
-    void serve(qint64 build) { served = manifest(key, payload(entry(QStringLiteral("2.5.0"), build))); }
-    std::optional<AppRelease> manual() { return runTask(service->check()); }
-    std::optional<AppRelease> automatic() { return runTask(service->checkAutomatically()); }
-};
-
 } // namespace
 
 class TestAppUpdateService : public QObject

@@ -6,7 +6,12 @@
 
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
+#include "support/about_app_screen_state.h"
+#include "support/app_update_host_state.h"
 #include "support/transaction_support_screen_state.h"
+#include "update_manifest_fixture.h"
+#include "shell/app_lifecycle.h"
+#include "platform/preferences_store.h"
 #include "support_fixture.h"
 #include "theme/theme_provider.h"
 
@@ -150,6 +155,49 @@ Item {
         QVERIFY(harness.render(440, 800));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("support-create-dialog-closed") + suffix).isEmpty());
+    }
+
+    void aboutAndBanner_data() { ticketScreens_data(); }
+    void aboutAndBanner()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        SessionHolderFixture f;
+        QVERIFY(f.startUnlocked(QStringLiteral("u-1")));
+        WalletApp app(nullptr, &f.client);
+        app.provide(HolderSlot::auth, [&f](WalletApp &) -> QObject * { return f.auth.get(); });
+        app.setAssetsFolder(QStringLiteral(ZORVANE_SOURCE_DIR "/assets"));
+
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *view = harness.load(screen("AboutAppScreen"));
+        QVERIFY2(view, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = view->property("screenState").value<AboutAppScreenState *>();
+        QTRY_VERIFY(!state->versionLoading());
+        QCOMPARE(state->versionTitle(), QStringLiteral("Version 2.2.66"));
+        QVERIFY(state->canCheck()); // the built-in key
+        QVERIFY(harness.render(900, 800));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("support-about") + suffix).isEmpty());
+        harness.clear();
+
+        // The banner over a manifest signed here.
+        MemoryPreferencesStore prefs;
+        Checker c(&prefs);
+        c.serve(121);
+        AppLifecycle lifecycle;
+        AppUpdateHostState host(c.service.get(), &lifecycle);
+        QTRY_VERIFY(host.offered());
+        view = harness.load(screen("AppUpdateBanner"), {{"hostState", QVariant::fromValue(&host)}});
+        QVERIFY2(view, qPrintable(harness.warnings().join(u'\n')));
+        view->setWidth(440);
+        QVERIFY(view->isVisible());
+        QVERIFY(view->implicitHeight() > 0);
+        QVERIFY(harness.render(440, 120));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("support-update-banner") + suffix).isEmpty());
+        host.later();
+        QVERIFY(!view->isVisible());
     }
 };
 

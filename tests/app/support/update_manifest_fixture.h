@@ -4,7 +4,13 @@
 // and a loopback HTTP server that answers one canned response per request
 // (for chunked bodies and redirects the fake wallet service does not make).
 
+#include "support/app_update_service.h"
+#include "support/task_runner.h"
+
 #include <openssl/evp.h>
+
+#include <QCoroTimer>
+#include <QTimer>
 
 #include <QByteArray>
 #include <QJsonDocument>
@@ -124,3 +130,42 @@ public:
 private:
     QHash<QTcpSocket *, QByteArray> heads_;
 };
+
+// A service over a scripted manifest and clock.
+struct Checker {
+    SigningKey key;
+    QString served;
+    int fetches = 0;
+    QDateTime now = QDateTime(QDate(2026, 5, 1), QTime(9, 0));
+    QString version = QStringLiteral("version: 2.4.0+120\n");
+    std::unique_ptr<AppUpdateService> service;
+
+    explicit Checker(PreferencesStore *prefs, UrlLauncher *launcher = nullptr, bool withKey = true)
+    {
+        AppUpdateService::Setup setup;
+        setup.publicKey = withKey ? key.publicKeyBase64() : QString();
+        setup.fetch = [this]() -> QCoro::Task<QString> {
+            ++fetches;
+            const QString text = served;
+            QTimer pause;
+            pause.setSingleShot(true);
+            pause.start(20);
+            co_await pause;
+            co_return text;
+        };
+        setup.buildInfo = [this] { return AppBuildInfo::fromVersionText(version); };
+        setup.clock = [this] { return now; };
+        setup.preferences = prefs;
+        setup.launcher = launcher;
+        service = std::make_unique<AppUpdateService>(std::move(setup));
+    }
+    void serve(qint64 build, const QString &notes = QStringLiteral("  Paiements plus rapides.  "))
+    {
+        QJsonObject e = UpdateFixture::entry(QStringLiteral("2.5.0"), build);
+        e.insert("notes", notes);
+        served = UpdateFixture::manifest(key, UpdateFixture::payload(e));
+    }
+    std::optional<AppRelease> manual() { return runTask(service->check()); }
+    std::optional<AppRelease> automatic() { return runTask(service->checkAutomatically()); }
+};
+
