@@ -263,10 +263,15 @@ QCoro::Task<QString> AppUpdateService::downloadManifest(QNetworkAccessManager &m
     QTimer deadline;
     deadline.setSingleShot(true);
     const auto abortWith = [reply, stop](Stop why) {
-        if (*stop == Stop::None)
-            *stop = why;
-        if (reply)
-            reply->abort();
+        if (*stop != Stop::None)
+            return;
+        *stop = why;
+        // Not from inside the reply's own signal: Qt may still be
+        // delivering that answer.
+        QTimer::singleShot(0, reply, [reply] {
+            if (reply && !reply->isFinished())
+                reply->abort();
+        });
     };
     QObject::connect(&deadline, &QTimer::timeout, reply, [abortWith] { abortWith(Stop::TimedOut); });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, abortWith] {
@@ -275,8 +280,8 @@ QCoro::Task<QString> AppUpdateService::downloadManifest(QNetworkAccessManager &m
             || (length.isValid() && length.toLongLong() > manifestLimit))
             abortWith(Stop::Unavailable);
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body, abortWith] {
-        while (reply && reply->bytesAvailable() > 0) {
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body, stop, abortWith] {
+        while (reply && *stop == Stop::None && reply->bytesAvailable() > 0) {
             const QByteArray chunk = reply->read(4096);
             if (body->size() + chunk.size() > manifestLimit) {
                 abortWith(Stop::TooLarge);

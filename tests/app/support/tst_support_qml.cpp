@@ -199,6 +199,59 @@ Item {
         host.later();
         QVERIFY(!view->isVisible());
     }
+
+    void documentation_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("releaseNotes");
+        QTest::newRow("manual light") << false << false;
+        QTest::newRow("manual dark") << true << false;
+        QTest::newRow("notes light") << false << true;
+        QTest::newRow("notes dark") << true << true;
+    }
+    void documentation()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, releaseNotes);
+        const QString name = QStringLiteral("support-documentation-") + (releaseNotes ? u"notes"_qs : u"manual"_qs)
+            + (dark ? u"-dark"_qs : u"-light"_qs);
+        SessionHolderFixture f;
+        WalletApp app(nullptr, &f.client);
+        app.setAssetsFolder(QStringLiteral(ZORVANE_SOURCE_DIR "/assets"));
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *view = harness.load(screen("AppDocumentationScreen"), {{"releaseNotes", releaseNotes}});
+        QVERIFY2(view, qPrintable(harness.warnings().join(u'\n')));
+        QObject *state = view->property("screenState").value<QObject *>();
+        QTRY_VERIFY(!state->property("loading").toBool());
+        QVERIFY(!state->property("failed").toBool());
+        QVERIFY(state->property("buildLine").toString().startsWith(u"Version installée : 2.2.66"));
+        QVERIFY(harness.render(440, 1400));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(name).isEmpty());
+        if (!releaseNotes) {
+            state->setProperty("query", QStringLiteral("assistance"));
+            QVERIFY(harness.render(440, 1400));
+            QML_VERIFY_NO_WARNINGS(harness);
+            QVERIFY(!harness.saveScreenshot(name + u"-search"_qs).isEmpty());
+        }
+    }
+
+    void markdownNeverTakesMarkupFromTheText()
+    {
+        SessionHolderFixture f;
+        WalletApp app(nullptr, &f.client);
+        QmlHarness harness;
+        QQuickItem *view = harness.load(screen("DocumentationMarkdown"),
+                                        {{"text", QStringLiteral("## Titre <b>x</b>\n\n<img src=\"https://a.cd/i.png\"> [clic](javascript:alert(1))"
+                                                                 " [site](https://zorvane.cd)\n\n| A | B |\n|---|---|\n| **1** | `2` |\n\n"
+                                                                 "```\nbrut <i>\n```\n- un\n> cité")}});
+        QVERIFY2(view, qPrintable(harness.warnings().join(u'\n')));
+        view->setWidth(420);
+        QVERIFY(harness.render(440, 600));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("support-markdown")).isEmpty());
+    }
 };
 
 QTEST_MAIN(TestSupportQml)
