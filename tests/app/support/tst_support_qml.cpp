@@ -237,6 +237,37 @@ Item {
         }
     }
 
+    void helpAndPrivacy_data() { ticketScreens_data(); }
+    void helpAndPrivacy()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        SessionHolderFixture f;
+        QVERIFY(f.startUnlocked(QStringLiteral("u-1")));
+        WalletApp app(nullptr, &f.client);
+        app.provide(HolderSlot::auth, [&f](WalletApp &) -> QObject * { return f.auth.get(); });
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *view = harness.load(screen("HelpSupportScreen"));
+        QVERIFY2(view, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(1100, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("support-help") + suffix).isEmpty());
+        QObject *state = view->property("screenState").value<QObject *>();
+        state->setProperty("query", QStringLiteral("zzz"));
+        QVERIFY(harness.render(440, 1400));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(QmlHarness::findNamed(view, QStringLiteral("help-no-answer"))->isVisible());
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("support-help-no-answer") + suffix).isEmpty());
+        harness.clear();
+
+        view = harness.load(screen("PrivacyScreen"));
+        QVERIFY2(view, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(440, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("support-privacy") + suffix).isEmpty());
+    }
+
     void markdownNeverTakesMarkupFromTheText()
     {
         SessionHolderFixture f;
