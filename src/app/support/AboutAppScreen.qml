@@ -10,9 +10,15 @@ import Zorvane.Support
 // site, and the ways to the manual, the release notes and the privacy page.
 FocusedFlowScaffold {
     id: root
+    // A transient message: the feedback host's notice, or the page's own
+    // message bar when there is no host.
+    function notify(text, tone) {
+        if (!OperationFeedbackScope.show(text, tone))
+            OperationFeedbackScope.transientMessageRequested(text)
+    }
     objectName: "about-app-screen"
     readonly property AboutAppScreenState screenState: AboutAppScreenState {
-        onMessage: (text) => OperationFeedbackScope.present(text, OperationFeedbackTone.Info)
+        onMessage: (text) => root.notify(text, OperationFeedbackTone.Info)
         onOfferReady: offerDialog.open()
     }
 
@@ -184,6 +190,7 @@ FocusedFlowScaffold {
                         visible: root.screenState.canCheck
                         iconName: "system_update"
                         title: "Vérifier les mises à jour"
+                        text: title
                         enabled: !root.screenState.checking
                         onClicked: root.screenState.checkForUpdates()
                         BusyIndicator {

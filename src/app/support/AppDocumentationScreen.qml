@@ -139,6 +139,7 @@ FocusedFlowScaffold {
                             leftPadding: 16
                             rightPadding: 12
                             background: null
+                            text: tile.modelData.title
                             Accessible.name: tile.modelData.title
                             onClicked: root.screenState.setExpanded(tile.modelData.key, !tile.modelData.expanded)
                             contentItem: RowLayout {

@@ -9,12 +9,18 @@ import Zorvane.Support
 // keyboard is open.
 Rectangle {
     id: root
+    // A transient message: the feedback host's notice, or the page's own
+    // message bar when there is no host.
+    function notify(text, tone) {
+        if (!OperationFeedbackScope.show(text, tone))
+            OperationFeedbackScope.transientMessageRequested(text)
+    }
     objectName: "app-update-banner"
     property AppUpdateHostState hostState: AppUpdateHostState {}
     Connections {
         target: root.hostState
         function onOpenFailed() {
-            OperationFeedbackScope.present("Le navigateur ne peut pas être ouvert.", OperationFeedbackTone.Error)
+            root.notify("Le navigateur ne peut pas être ouvert.", OperationFeedbackTone.Error)
         }
     }
     readonly property bool keyboardOpen: Qt.inputMethod.visible && Qt.inputMethod.keyboardRectangle.height > 0

@@ -11,6 +11,12 @@ import Zorvane.Support
 // be selected and copied.
 ColumnLayout {
     id: root
+    // A transient message: the feedback host's notice, or the page's own
+    // message bar when there is no host.
+    function notify(text, tone) {
+        if (!OperationFeedbackScope.show(text, tone))
+            OperationFeedbackScope.transientMessageRequested(text)
+    }
     objectName: "documentation-markdown"
     property string text: ""
     readonly property var blocks: DocumentationRules.blocks(text)
@@ -35,7 +41,7 @@ ColumnLayout {
         selectedTextColor: ZorvaneTheme.palette.textPrimary
         onLinkActivated: (link) => {
             if (!DocumentationRules.openLink(link))
-                OperationFeedbackScope.present("Le lien ne peut pas être ouvert.", OperationFeedbackTone.Error)
+                root.notify("Le lien ne peut pas être ouvert.", OperationFeedbackTone.Error)
         }
         HoverHandler {
             cursorShape: inline.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.IBeamCursor

@@ -110,6 +110,7 @@ FocusedFlowScaffold {
                                 leftPadding: 16
                                 rightPadding: 12
                                 background: null
+                                text: faq.modelData.question
                                 Accessible.name: faq.modelData.question
                                 onClicked: root.screenState.setExpanded(faq.modelData.question, !faq.modelData.expanded)
                                 contentItem: RowLayout {

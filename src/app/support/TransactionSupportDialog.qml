@@ -106,6 +106,7 @@ Dialog {
                     enabled: !root.dialogState.sending
                     checkable: true
                     checked: chosen
+                    text: modelData.label
                     Accessible.role: Accessible.RadioButton
                     Accessible.name: modelData.label
                     Layout.fillWidth: true

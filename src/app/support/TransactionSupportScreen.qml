@@ -9,6 +9,12 @@ import Zorvane.Support
 // queue; one ticket when a ticket id is given.
 FocusedFlowScaffold {
     id: root
+    // A transient message: the feedback host's notice, or the page's own
+    // message bar when there is no host.
+    function notify(text, tone) {
+        if (!OperationFeedbackScope.show(text, tone))
+            OperationFeedbackScope.transientMessageRequested(text)
+    }
     objectName: "transaction-support-screen"
     property bool rootMode: false
     property string dossier: ""
@@ -142,7 +148,7 @@ FocusedFlowScaffold {
                     iconName: "content_copy"
                     onClicked: {
                         if (root.screenState.copyAuditPage() && auditDialog.visible)
-                            OperationFeedbackScope.present("Page du journal copiée.", OperationFeedbackTone.Success)
+                            root.notify("Page du journal copiée.", OperationFeedbackTone.Success)
                     }
                 }
                 ZorvaneButton {
