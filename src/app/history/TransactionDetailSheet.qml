@@ -5,6 +5,7 @@ import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Receipts
 import Zorvane.History
+import Zorvane.Support
 
 // The detail of one entry as a sheet from the bottom, with the transfer
 // receipt dialog, the quick cancellation's confirmation and the dispute
@@ -138,6 +139,15 @@ Item {
                     onClicked: root.screenState.requestCancel()
                 }
                 ZorvaneButton {
+                    objectName: "transaction-detail-support"
+                    variant: ZorvaneButton.Outlined
+                    visible: root.screenState.canAskSupport
+                    iconName: "support_agent"
+                    text: "Demander de l’assistance"
+                    Layout.fillWidth: true
+                    onClicked: supportDialog.openFor(root.screenState.supportEntry, root.screenState.supportAccountId)
+                }
+                ZorvaneButton {
                     variant: ZorvaneButton.Outlined
                     text: "Fermer"
                     Layout.fillWidth: true
@@ -145,6 +155,13 @@ Item {
                 }
             }
         }
+    }
+
+    TransactionSupportDialog {
+        id: supportDialog
+        currentAccountId: root.screenState.supportAccountId
+        callerValid: root.screenState.supportScopeValid
+        onTicketCreated: (ticketId) => root.screenState.openSupportTicket(ticketId)
     }
 
     HistoryDialog {

@@ -645,6 +645,37 @@ bool TransactionsScreenState::canQuickCancel() const
     return detail_ && HistoryRules::quickCancelAllowed(*detail_, detailMeta(), clock_());
 }
 
+bool TransactionsScreenState::canAskSupport() const
+{
+    static const QRegularExpression entryId(QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]{0,18}")));
+    return detail_ && lastKey_ && !lastKey_->session.userId.isEmpty() && entryId.match(detail_->id()).hasMatch();
+}
+
+QVariantMap TransactionsScreenState::supportEntry() const
+{
+    if (!detail_)
+        return {};
+    const QVariant amount = detail_->exactAmount() ? QVariant(*detail_->exactAmount()) : QVariant(detail_->amount());
+    return {{QStringLiteral("entryId"), detail_->id()},
+            {QStringLiteral("reference"), detail_->referenceText().trimmed()},
+            {QStringLiteral("amount"), amount},
+            {QStringLiteral("currency"), detail_->currency()},
+            {QStringLiteral("createdAt"), detail_->createdAt()}};
+}
+
+QString TransactionsScreenState::supportAccountId() const
+{
+    return readKey().session.account;
+}
+
+void TransactionsScreenState::openSupportTicket(const QString &ticketId)
+{
+    if (!supportScopeValid() || ticketId.isEmpty())
+        return;
+    closeDetail();
+    Q_EMIT navigate(QStringLiteral("/support-tickets?dossier=") + QString::fromLatin1(QUrl::toPercentEncoding(ticketId)));
+}
+
 bool TransactionsScreenState::showReceiptActions() const
 {
     return detail_ && !receiptLoading_ && detailMeta().status() == TransactionUiMeta::Status::success

@@ -70,6 +70,11 @@ class TransactionsScreenState : public QObject
     Q_PROPERTY(bool detailIsTransfer READ detailIsTransfer NOTIFY detailChanged)
     Q_PROPERTY(bool detailHasReceipt READ detailHasReceipt NOTIFY detailChanged)
     Q_PROPERTY(bool canQuickCancel READ canQuickCancel NOTIFY detailChanged)
+    // "Demander de l’assistance": a known user and an entry id of digits.
+    Q_PROPERTY(bool canAskSupport READ canAskSupport NOTIFY detailChanged)
+    Q_PROPERTY(QVariantMap supportEntry READ supportEntry NOTIFY detailChanged)
+    Q_PROPERTY(QString supportAccountId READ supportAccountId NOTIFY changed)
+    Q_PROPERTY(bool supportScopeValid READ supportScopeValid NOTIFY detailChanged)
     Q_PROPERTY(bool showReceiptActions READ showReceiptActions NOTIFY detailChanged)
     Q_PROPERTY(QVariant confirmedReceipt READ confirmedReceipt NOTIFY detailChanged)
     // Receipt dialog
@@ -179,6 +184,14 @@ public:
     bool detailIsTransfer() const;
     bool detailHasReceipt() const { return detail_ && HistoryRules::hasReceipt(*detail_); }
     bool canQuickCancel() const;
+    bool canAskSupport() const;
+    // {entryId, reference, amount, currency, createdAt} of the entry shown.
+    QVariantMap supportEntry() const;
+    QString supportAccountId() const;
+    bool supportScopeValid() const { return detail_.has_value() && sameScope(); }
+    // A ticket was opened about the entry shown: under the same scope the
+    // sheet closes and the ticket's page opens.
+    Q_INVOKABLE void openSupportTicket(const QString &ticketId);
     bool showReceiptActions() const;
     QVariant confirmedReceipt() const;
     const std::optional<OrderedJson> &transferReceipt() const { return receipt_; }

@@ -21,8 +21,23 @@ Page {
         color: ZorvaneTheme.background
     }
 
+    // The update offer stands above whichever page is open.
+    Loader {
+        id: updateBanner
+        objectName: "update-banner-slot"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: item && item.visible ? item.implicitHeight : 0
+        active: ShellSlots.updateBanner.toString().length > 0
+        source: ShellSlots.updateBanner
+    }
+
     RouterView {
-        anchors.fill: parent
+        anchors.top: updateBanner.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
         router: WalletApp.router
     }
 

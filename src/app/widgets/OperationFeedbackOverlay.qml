@@ -67,7 +67,7 @@ Item {
 
                 function recordIfVisible() {
                     // A delayed call may run after the card has gone.
-                    if (!root || !card)
+                    if (typeof root === "undefined" || typeof card === "undefined" || !root || !card)
                         return
                     const c = root.controller
                     if (!c || !c.wantsPresentation(notice))

@@ -32,6 +32,12 @@ QUrl &notificationBellUrl()
     return url;
 }
 
+QUrl &updateBannerUrl()
+{
+    static QUrl url;
+    return url;
+}
+
 } // namespace
 
 QUrl ShellSlots::accountSwitcher()
@@ -82,4 +88,14 @@ QUrl ShellSlots::notificationBell()
 void ShellSlots::setNotificationBell(const QUrl &url)
 {
     notificationBellUrl() = url;
+}
+
+QUrl ShellSlots::updateBanner()
+{
+    return updateBannerUrl();
+}
+
+void ShellSlots::setUpdateBanner(const QUrl &url)
+{
+    updateBannerUrl() = url;
 }

@@ -22,6 +22,8 @@ class ShellSlots : public QObject
     Q_PROPERTY(QUrl holdBanner READ holdBanner CONSTANT)
     Q_PROPERTY(QUrl intentBanner READ intentBanner CONSTANT)
     Q_PROPERTY(QUrl notificationBell READ notificationBell CONSTANT)
+    // The update offer above every page (the router view included).
+    Q_PROPERTY(QUrl updateBanner READ updateBanner CONSTANT)
 
 public:
     using QObject::QObject;
@@ -31,9 +33,11 @@ public:
     static QUrl holdBanner();
     static QUrl intentBanner();
     static QUrl notificationBell();
+    static QUrl updateBanner();
     static void setAccountSwitcher(const QUrl &url);
     static void setContextBanner(const QUrl &url);
     static void setHoldBanner(const QUrl &url);
     static void setIntentBanner(const QUrl &url);
     static void setNotificationBell(const QUrl &url);
+    static void setUpdateBanner(const QUrl &url);
 };

@@ -45,7 +45,9 @@ QJsonArray entriesJson(QSqlQuery &query)
     while (query.next()) {
         const QString amount = SandboxMoney::text(query.value(4).toLongLong());
         QJsonObject entry{
-            {QStringLiteral("entry_id"), query.value(0).toString()},
+            // The ledger entry's number, as the service's entry ids are
+            // (positive integers: the history's support action needs one).
+            {QStringLiteral("entry_id"), QString::number(query.value(12).toLongLong())},
             {QStringLiteral("transaction_id"), query.value(1).toString()},
             {QStringLiteral("ledger_transaction_id"), query.value(1).toString()},
             {QStringLiteral("operation_id"), query.value(1).toString()},
