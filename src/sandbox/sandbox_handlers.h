@@ -5,7 +5,7 @@
 // expiry times.
 
 #include "sandbox_money.h"
-#include "sandbox_service.h"
+#include "sandbox_feature.h"
 #include "sandbox_store.h"
 
 #include <QDateTime>
@@ -42,6 +42,23 @@ inline QString requireCurrency(const QJsonValue &value)
     if (!SandboxMoney::isCurrency(code))
         throw refusal(400, QStringLiteral("Devise non prise en charge : USD ou CDF."), QStringLiteral("invalid_currency"));
     return code;
+}
+
+// The smallest amount a currency moves by: the cent, or the whole franc.
+inline qint64 currencyStep(const QString &currency)
+{
+    return currency == u"CDF" ? SandboxMoney::unitsPerWhole : SandboxMoney::unitsPerWhole / 100;
+}
+
+// Refuses an amount finer than its currency moves by (as the client does
+// before sending): sub-cent dollars, fractional francs.
+inline void requireCurrencyStep(qint64 units, const QString &currency)
+{
+    if (units % currencyStep(currency) != 0)
+        throw refusal(400,
+                      currency == u"CDF" ? QStringLiteral("Saisissez un nombre entier de francs.")
+                                         : QStringLiteral("Utilisez au maximum deux décimales."),
+                      QStringLiteral("invalid_amount"));
 }
 
 inline QString expiry(int minutes)

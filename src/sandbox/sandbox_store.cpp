@@ -1,5 +1,6 @@
 #include "sandbox_store.h"
 
+#include "sandbox_feature.h"
 #include "sandbox_money.h"
 
 #include <QCryptographicHash>
@@ -25,9 +26,6 @@ const char *const schema[] = {
     " PRIMARY KEY (account_id, currency))",
     "CREATE TABLE sessions (family TEXT PRIMARY KEY, user_id TEXT NOT NULL, access_id TEXT NOT NULL,"
     " refresh_hash TEXT, revoked INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL, last_used_at TEXT NOT NULL)",
-    "CREATE TABLE spent_refresh (refresh_hash TEXT PRIMARY KEY, family TEXT NOT NULL)",
-    "CREATE TABLE tfa_challenges (user_id TEXT PRIMARY KEY, code_hash TEXT NOT NULL, expires_at TEXT NOT NULL)",
-    "CREATE TABLE trusted_devices (token_hash TEXT PRIMARY KEY, user_id TEXT NOT NULL, expires_at TEXT NOT NULL)",
     "CREATE TABLE quotes (id TEXT PRIMARY KEY, user_id TEXT NOT NULL, kind TEXT NOT NULL, currency TEXT NOT NULL,"
     " amount_units INTEGER NOT NULL, fee_units INTEGER NOT NULL, recipient_id TEXT, source_account_id TEXT,"
     " recipient_account_id TEXT, to_currency TEXT, converted_units INTEGER, channel TEXT, agency_id TEXT,"
@@ -43,41 +41,23 @@ const char *const schema[] = {
     "CREATE TABLE intents (user_id TEXT NOT NULL, key TEXT NOT NULL, kind TEXT NOT NULL, fingerprint TEXT NOT NULL,"
     " state TEXT NOT NULL, response_status INTEGER, response TEXT, created_at TEXT NOT NULL,"
     " PRIMARY KEY (user_id, key))",
-    "CREATE TABLE tickets (id TEXT PRIMARY KEY, user_id TEXT NOT NULL, operation_id TEXT NOT NULL, code TEXT NOT NULL,"
-    " amount_units INTEGER NOT NULL, fee_units INTEGER NOT NULL, currency TEXT NOT NULL, channel TEXT NOT NULL,"
-    " agency_id TEXT, source_account_id TEXT NOT NULL, status TEXT NOT NULL, created_at TEXT NOT NULL,"
-    " expires_at TEXT NOT NULL)",
     "CREATE TABLE notifications (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE,"
     " user_id TEXT NOT NULL, kind TEXT NOT NULL, title TEXT NOT NULL, body TEXT NOT NULL,"
     " is_read INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL)",
-    "CREATE TABLE presence (user_id TEXT PRIMARY KEY, foreground INTEGER NOT NULL, platform TEXT, version TEXT,"
-    " seen_at TEXT NOT NULL)",
 };
 
-// What later versions added: run on every opening, so that a data folder
-// of an earlier version keeps working without --reset.
-const char *const addedTables[] = {
-    "CREATE TABLE IF NOT EXISTS statement_quotes (id TEXT PRIMARY KEY, user_id TEXT NOT NULL, account_id TEXT NOT NULL,"
-    " currency TEXT NOT NULL, period_from TEXT NOT NULL, period_to TEXT NOT NULL, fee_units INTEGER NOT NULL,"
-    " fee_usd_units INTEGER NOT NULL, pricing_tier TEXT NOT NULL, expires_at TEXT NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS statements (id TEXT PRIMARY KEY, user_id TEXT NOT NULL, account_id TEXT NOT NULL,"
-    " currency TEXT NOT NULL, period_from TEXT NOT NULL, period_to TEXT NOT NULL, issued_at TEXT NOT NULL,"
-    " last_entry_seq INTEGER NOT NULL, entry_count INTEGER NOT NULL, fee_currency TEXT NOT NULL,"
-    " fee_units INTEGER NOT NULL, operation_id TEXT, UNIQUE (account_id, currency, period_from, period_to))",
+// What later versions of the core added: run at every opening, so that a
+// data file of an earlier version keeps working without --reset.
+const char *const addedCoreTables[] = {
+    // Wrong secrets in a row (PIN, password, second-factor code) per user
+    // and kind, and the end of the lock they led to.
+    "CREATE TABLE IF NOT EXISTS attempts (kind TEXT NOT NULL, subject TEXT NOT NULL, failures INTEGER NOT NULL,"
+    " locked_until TEXT, PRIMARY KEY (kind, subject))",
 };
-struct AddedColumn {
-    const char *table;
-    const char *column;
-    const char *type;
-};
-const AddedColumn addedColumns[] = {
-    {"quotes", "bank_id", "TEXT"},
-    {"quotes", "branch_id", "TEXT"},
-    {"tickets", "bank_id", "TEXT"},
-    {"tickets", "branch_id", "TEXT"},
-    {"tickets", "funds_status", "TEXT NOT NULL DEFAULT 'reserved'"},
-    {"tickets", "closed_at", "TEXT"},
-};
+
+// Features whose demo rows the core seeded itself before features seeded
+// their own: a data file of that time already holds them.
+const char *const seededByTheFirstVersion[] = {"history", "notifications"};
 
 SandboxDemoUser demo(QString id, QString role, QString userType, QString first, QString last, QString email,
                      QString phone, QString number, QString accountId, QString usd, QString cdf)
@@ -173,6 +153,15 @@ const QList<SandboxDemoUser> &SandboxStore::demoUsers()
     return users;
 }
 
+const SandboxDemoUser &SandboxStore::demoUser(QStringView key)
+{
+    for (const SandboxDemoUser &user : demoUsers()) {
+        if (user.email.section(u'@', 0, 0) == key)
+            return user;
+    }
+    qFatal("no demo user %s", qPrintable(key.toString()));
+}
+
 SandboxStore::SandboxStore()
     : connection_(QStringLiteral("zorvane-sandbox-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
@@ -223,6 +212,7 @@ bool SandboxStore::open(const QString &filePath, bool reset, QString *error)
         SandboxTransaction upgrade(*this);
         upgradeSchema();
         upgrade.commit();
+        seedFeatures();
     } catch (const SandboxStoreError &e) {
         *error = QString::fromUtf8(e.what());
         return false;
@@ -310,32 +300,62 @@ void SandboxStore::createSchema()
 {
     for (const char *statement : schema)
         exec(QString::fromLatin1(statement));
-    exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (?, ?)"), {QStringLiteral("schema"), QStringLiteral("1")});
+    exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (?, ?)"), {QStringLiteral("schema"), QStringLiteral("2")});
     exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (?, ?)"), {QStringLiteral("token_secret"), randomHex(32)});
+}
+
+void SandboxStore::addColumn(const QString &table, const QString &column, const QString &type)
+{
+    // Names from the features' own lists only, never from input.
+    QSqlQuery columns = exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    bool present = false;
+    while (columns.next())
+        present = present || columns.value(0).toString() == column;
+    if (!present)
+        exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, type));
 }
 
 void SandboxStore::upgradeSchema()
 {
-    for (const char *statement : addedTables)
+    for (const char *statement : addedCoreTables)
         exec(QString::fromLatin1(statement));
-    for (const AddedColumn &added : addedColumns) {
-        const QString table = QString::fromLatin1(added.table);
-        // Names from the list above only, never from input.
-        QSqlQuery columns = exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
-        bool present = false;
-        while (columns.next())
-            present = present || columns.value(0).toString() == QLatin1String(added.column);
-        if (!present)
-            exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                     .arg(table, QString::fromLatin1(added.column), QString::fromLatin1(added.type)));
+    for (const SandboxFeature *feature : SandboxFeatures::all()) {
+        for (const QString &statement : feature->schema)
+            exec(statement);
+        for (const SandboxAddedColumn &added : feature->addedColumns)
+            addColumn(QString::fromLatin1(added.table), QString::fromLatin1(added.column), QString::fromLatin1(added.type));
     }
-    // Tickets of an earlier version said "pending" for an open ticket.
-    exec(QStringLiteral("UPDATE tickets SET status = 'issued' WHERE status = 'pending'"));
+    // A file of the first version: its core seed holds the rows of the
+    // features that were part of it.
+    if (scalar(QStringLiteral("SELECT value FROM meta WHERE key = ?"), {QStringLiteral("schema")}).toString() == u"1") {
+        for (const char *name : seededByTheFirstVersion)
+            exec(QStringLiteral("INSERT OR IGNORE INTO meta (key, value) VALUES (?, ?)"),
+                 {QStringLiteral("seeded:") + QString::fromLatin1(name), now()});
+        exec(QStringLiteral("UPDATE meta SET value = '2' WHERE key = 'schema'"));
+    }
+}
+
+void SandboxStore::seedFeatures()
+{
+    for (const SandboxFeature *feature : SandboxFeatures::all()) {
+        const QString key = QStringLiteral("seeded:") + feature->name;
+        if (!feature->seed || scalar(QStringLiteral("SELECT value FROM meta WHERE key = ?"), {key}).isValid())
+            continue;
+        SandboxTransaction transaction(*this);
+        feature->seed(*this);
+        exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (?, ?)"), {key, now()});
+        transaction.commit();
+    }
+}
+
+QString SandboxStore::seedTime()
+{
+    return isoTime(QDateTime::currentDateTimeUtc().addDays(-30));
 }
 
 void SandboxStore::seed()
 {
-    const QString created = isoTime(QDateTime::currentDateTimeUtc().addDays(-30));
+    const QString created = seedTime();
     for (const SandboxDemoUser &u : demoUsers()) {
         const QByteArray passwordSalt = newSalt();
         const QByteArray pinSalt = newSalt();
@@ -352,55 +372,6 @@ void SandboxStore::seed()
              {u.accountId, QStringLiteral("USD"), *SandboxMoney::parseText(u.usd, true)});
         exec(QStringLiteral("INSERT INTO balances (account_id, currency, units) VALUES (?, ?, ?)"),
              {u.accountId, QStringLiteral("CDF"), *SandboxMoney::parseText(u.cdf, true)});
-        exec(QStringLiteral("INSERT INTO notifications (id, user_id, kind, title, body, created_at) VALUES (?, ?, ?, ?, ?, ?)"),
-             {QUuid::createUuid().toString(QUuid::WithoutBraces), u.id, QStringLiteral("system"),
-              QStringLiteral("Bienvenue dans le bac à sable"),
-              QStringLiteral("Données de démonstration : aucun argent réel n’est en jeu."), created});
-    }
-
-    // A little history between the demo users (balances above already hold it).
-    const QList<SandboxDemoUser> &users = demoUsers();
-    struct Past {
-        int from;
-        int to;
-        const char *amount;
-        const char *currency;
-        const char *kind;
-        const char *sent;
-        const char *received;
-        int hoursAgo;
-    };
-    const Past history[] = {
-        {3, 0, "500.0000", "USD", "deposit", "Dépôt en espèces pour Amani Mukendi", "Dépôt en espèces — Agence Gombe", 50},
-        {0, 2, "25.5000", "USD", "payment", "Paiement — Boutique Kivu", "Paiement reçu — Amani Mukendi", 26},
-        {1, 0, "20000.0000", "CDF", "transfer", "Transfert envoyé — Amani Mukendi", "Transfert reçu — Bintou Kalala", 5},
-        {0, 1, "15.0000", "USD", "transfer", "Transfert envoyé — Bintou Kalala", "Transfert reçu — Amani Mukendi", 2},
-    };
-    int n = 0;
-    for (const Past &p : history) {
-        const SandboxDemoUser &from = users.at(p.from);
-        const SandboxDemoUser &to = users.at(p.to);
-        const QString at = isoTime(QDateTime::currentDateTimeUtc().addSecs(-3600LL * p.hoursAgo));
-        const QString operation = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        const QString reference = QStringLiteral("UNI-%1-DE%2")
-                                      .arg(QDateTime::currentDateTimeUtc().addSecs(-3600LL * p.hoursAgo).toString(
-                                               QStringLiteral("yyyyMMdd")))
-                                      .arg(++n, 4, 16, QChar(u'0'));
-        const qint64 units = *SandboxMoney::parseText(QString::fromLatin1(p.amount));
-        const QString currency = QString::fromLatin1(p.currency);
-        exec(QStringLiteral("INSERT INTO operations (id, reference, kind, status, source_user_id, recipient_user_id,"
-                            " source_account_id, recipient_account_id, currency, amount_units, fee_units, note, created_at)"
-                            " VALUES (?, ?, ?, 'completed', ?, ?, ?, ?, ?, ?, 0, '', ?)"),
-             {operation, reference, QString::fromLatin1(p.kind), from.id, to.id, from.accountId, to.accountId, currency,
-              units, at});
-        exec(QStringLiteral("INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency,"
-                            " description, counterparty_user_id, created_at) VALUES (?, ?, ?, 'debit', ?, ?, ?, ?, ?)"),
-             {QUuid::createUuid().toString(QUuid::WithoutBraces), operation, from.id, units, currency,
-              QString::fromUtf8(p.sent), to.id, at});
-        exec(QStringLiteral("INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency,"
-                            " description, counterparty_user_id, created_at) VALUES (?, ?, ?, 'credit', ?, ?, ?, ?, ?)"),
-             {QUuid::createUuid().toString(QUuid::WithoutBraces), operation, to.id, units, currency,
-              QString::fromUtf8(p.received), from.id, at});
     }
 }
 

@@ -47,6 +47,11 @@ public:
     static const QString demoPassword;
     static const QString demoPin;
     static const QList<SandboxDemoUser> &demoUsers();
+    // The demo user by the name before the @ of its e-mail ("amani",
+    // "bintou", "boutique", "agence", "cabine", "banque", "admin", "root").
+    static const SandboxDemoUser &demoUser(QStringView key);
+    // When the demo users opened their accounts (thirty days ago).
+    static QString seedTime();
 
     SandboxStore();
     ~SandboxStore();
@@ -76,7 +81,11 @@ public:
 private:
     void createSchema();
     void upgradeSchema();
+    void addColumn(const QString &table, const QString &column, const QString &type);
+    // The core's demo world: the users, their accounts and balances.
     void seed();
+    // Each feature's demo rows, once per file.
+    void seedFeatures();
 
     QString connection_;
     QSqlDatabase db_;

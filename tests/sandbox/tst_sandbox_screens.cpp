@@ -11,74 +11,20 @@
 // the build folder (screenshots/e2e-*.png), and any QML warning fails the
 // test.
 
-#include "app_entry.h"
-#include "auth/pin_dialog_state.h"
+#include "sandbox/sandbox_screens.h"
+
 #include "contacts/beneficiaries_screen_state.h"
 #include "security/account_security_screen_state.h"
-#include "engine/engine_interface.h"
-#include "platform/keychain_secure_store.h"
-#include "platform/platform_plugins.h"
-#include "platform/plugin_registry.h"
-#include "sandbox/dropping_proxy.h"
-#include "sandbox/sandbox_client.h"
-#include "sandbox/sandbox_process.h"
 #include "shell/app_router.h"
-#include "shell/wallet_app.h"
-#include "signin/login_screen_state.h"
 #include "transfers/transfer_screen_state.h"
 
-#include <QApplication>
 #include <QPointer>
-#include <QDir>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QUuid>
 #include <QtTest>
-
-#include <memory>
 
 namespace {
 
 using namespace sandbox_demo;
-
-QStringList &qmlWarnings()
-{
-    static QStringList seen;
-    return seen;
-}
-
-QtMessageHandler previousHandler = nullptr;
-
-void collectQmlWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg
-        && (message.contains(QLatin1String("qrc:/")) || message.contains(QLatin1String(".qml"))))
-        qmlWarnings().append(message);
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-// A text as the user reads it, with every kind of space removed, so that
-// "1 250,00 $" (narrow or no-break spaces) compares as "1250,00$".
-QString squeezed(QString text)
-{
-    static const QRegularExpression spaces(QStringLiteral("[\\s\\x{00A0}\\x{202F}\\x{2009}]"));
-    return text.remove(spaces);
-}
-
-void collectTexts(const QQuickItem *item, QStringList &out)
-{
-    if (!item->isVisible() || item->opacity() <= 0)
-        return;
-    const QVariant text = item->property("text");
-    if (text.typeId() == QMetaType::QString && !text.toString().isEmpty())
-        out.append(text.toString());
-    for (const QQuickItem *child : item->childItems())
-        collectTexts(child, out);
-}
 
 qint64 unitsOf(const QString &exact)
 {
@@ -95,100 +41,21 @@ class TestSandboxScreens : public QObject
 {
     Q_OBJECT
 
-    SandboxProcess sandbox_;
-    std::unique_ptr<DroppingProxy> proxy_;
-    PluginRegistry plugins_;
-    std::unique_ptr<QQmlEngine> engine_;
-    std::unique_ptr<QQuickWindow> window_;
-    EngineContext context_;
-    int shot_ = 0;
+    SandboxScreens screens_{QStringLiteral("screens")};
 
-    WalletApp *app() const { return engine_->findChild<WalletApp *>(); }
-    AppRouter *router() const { return app() ? app()->router() : nullptr; }
-    QString location() const { return router() ? router()->location() : QString(); }
-
-    // The state object of a screen the user sees now: a visible item's
-    // child or the object one of its properties holds (screens keep their
-    // state in a property); hidden pages of other branches keep theirs.
+    QString location() const { return screens_.location(); }
+    AppRouter *router() const { return screens_.router(); }
     template<typename T>
     T *shown() const
     {
-        T *found = nullptr;
-        findShown<T>(window_->contentItem(), found);
-        return found;
+        return screens_.shown<T>();
     }
-
-    template<typename T>
-    static void findShown(QQuickItem *item, T *&found)
-    {
-        if (!item->isVisible() || item->opacity() <= 0)
-            return;
-        for (QObject *child : item->children()) {
-            if (auto *state = qobject_cast<T *>(child))
-                found = state;
-        }
-        const QMetaObject *meta = item->metaObject();
-        for (int i = 0; i < meta->propertyCount(); ++i) {
-            const QMetaProperty property = meta->property(i);
-            if (!(property.metaType().flags() & QMetaType::PointerToQObject))
-                continue;
-            if (auto *state = qobject_cast<T *>(property.read(item).value<QObject *>()))
-                found = state;
-        }
-        for (QQuickItem *child : item->childItems())
-            findShown(child, found);
-    }
-
-    QString screenText() const
-    {
-        QStringList texts;
-        collectTexts(window_->contentItem(), texts);
-        return texts.join(QLatin1Char('\n'));
-    }
-
-    bool showsText(const QString &expected) const { return squeezed(screenText()).contains(squeezed(expected)); }
-
-    // Presses the visible button that shows `label` (as the user reads it).
-    bool click(const QString &label)
-    {
-        QQuickItem *button = findButton(window_->contentItem(), label);
-        if (!button)
-            return false;
-        return QMetaObject::invokeMethod(button, "clicked");
-    }
-
-    static QQuickItem *findButton(QQuickItem *item, const QString &label)
-    {
-        if (!item->isVisible() || item->opacity() <= 0)
-            return nullptr;
-        if (item->property("text").toString().compare(label, Qt::CaseInsensitive) == 0
-            && item->metaObject()->indexOfSignal("clicked()") >= 0 && item->isEnabled())
-            return item;
-        for (QQuickItem *child : item->childItems()) {
-            if (QQuickItem *found = findButton(child, label))
-                return found;
-        }
-        return nullptr;
-    }
-
-    void screenshot(const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("ZORVANE_TEST_OUTPUT", QDir::tempPath()) + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        const QString file = QStringLiteral("%1/e2e-%2-%3.png").arg(folder).arg(++shot_, 2, 10, QLatin1Char('0')).arg(name);
-        QVERIFY2(window_->grabWindow().save(file), qPrintable(file));
-    }
-
-    // Answers the real PIN dialog, as the user types the four digits.
-    bool typePin(const QString &digits)
-    {
-        PinDialogState *dialog = nullptr;
-        if (!QTest::qWaitFor([&] { return (dialog = shown<PinDialogState>()) && dialog->shown(); }, 15000))
-            return false;
-        for (const QChar digit : digits)
-            dialog->addDigit(QString(digit));
-        return true;
-    }
+    QString screenText() const { return screens_.screenText(); }
+    bool showsText(const QString &expected) const { return screens_.showsText(expected); }
+    bool click(const QString &label) { return screens_.click(label); }
+    void screenshot(const QString &name) { screens_.screenshot(name); }
+    bool typePin(const QString &digits) { return screens_.typePin(digits); }
+    static const QStringList &qmlWarnings() { return SandboxScreens::warnings(); }
 
     // The transfer screen from home, filled in, reviewed and confirmed with
     // the PIN. Returns the screen's state once it stopped being busy.
@@ -235,64 +102,25 @@ class TestSandboxScreens : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        previousHandler = qInstallMessageHandler(collectQmlWarnings);
-        QVERIFY2(sandbox_.start(), qPrintable(sandbox_.lines().join(u'\n')));
-        // Every request of the app goes through the relay, which drops one
-        // answer only when told.
-        proxy_ = std::make_unique<DroppingProxy>(sandbox_.port());
-        QVERIFY(proxy_->start());
-
-        // The platform's plug-ins as the runner registers them, with the
-        // keyring entries under a name of this run only.
-        const QString storeName = QStringLiteral("zorvane-e2e-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        for (const PlatformPlugin &plugin : platformPlugins) {
-            PluginRegistrar registrar = plugins_.registrarFor(QString::fromLatin1(plugin.registrarName));
-            if (registrar.name() == QLatin1String(PluginNames::secureStorage))
-                registrar.publish(new KeychainSecureStore(storeName));
-            else
-                plugin.registerPlugin(registrar);
-        }
-
-        engine_ = std::make_unique<QQmlEngine>();
-        window_ = std::make_unique<QQuickWindow>();
-        window_->resize(420, 860);
-        context_.window = window_.get();
-        context_.qmlEngine = engine_.get();
-        context_.plugins = &plugins_;
-        context_.dataFolder = QStringLiteral(ZORVANE_DATA_FOLDER);
-        context_.assetsFolder = QStringLiteral(ZORVANE_DATA_FOLDER "/assets");
-        QCOMPARE(zorvaneStartAppAt(&context_, proxy_->baseUrl()), 0);
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-        QVERIFY(router());
-        connect(router(), &AppRouter::locationChanged, this, [this] { qDebug() << "location" << location(); });
+        QVERIFY(screens_.start());
     }
 
     void cleanupTestCase()
     {
-        window_.reset();
-        engine_.reset();
-        qInstallMessageHandler(previousHandler);
+        screens_.stop();
     }
 
     void signInReachesHomeWithTheSeededBalance()
     {
-        QVERIFY2(QTest::qWaitFor([&] { return location() == u"/login"; }, 30000), qPrintable(location()));
-        LoginScreenState *login = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (login = shown<LoginScreenState>()) != nullptr; }, 15000));
-        screenshot(QStringLiteral("login"));
-        login->setEmail(amani.email);
-        login->signIn(password);
-        QVERIFY2(QTest::qWaitFor([&] { return location() == u"/dashboard"; }, 30000), qPrintable(location()));
-        QVERIFY2(QTest::qWaitFor([&] { return showsText(QStringLiteral("1 250,00")); }, 30000),
-                 qPrintable(screenText()));
+        QVERIFY2(screens_.signIn(amani), qPrintable(location()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("1 250,00"), 30000), qPrintable(screenText()));
         screenshot(QStringLiteral("home"));
         QVERIFY2(qmlWarnings().isEmpty(), qPrintable(qmlWarnings().join(u'\n')));
     }
 
     void tenDollarsReachTheReceiverWithAReceiptAndAHistoryRow()
     {
-        SandboxClient receiver(sandbox_.baseUrl());
+        SandboxClient receiver(screens_.sandbox().baseUrl());
         receiver.signIn(bintou);
         receiver.bindMoneyContext();
         const qint64 before = unitsOf(receiver.exactBalance(QStringLiteral("USD")));
@@ -333,15 +161,15 @@ private Q_SLOTS:
 
     void aLostAnswerIsNeverShownAsAFailureAndPaysOnce()
     {
-        SandboxClient receiver(sandbox_.baseUrl());
+        SandboxClient receiver(screens_.sandbox().baseUrl());
         receiver.signIn(bintou);
         receiver.bindMoneyContext();
         const qint64 before = unitsOf(receiver.exactBalance(QStringLiteral("USD")));
 
-        proxy_->dropAnswerOnce("POST /zorvane/api/wallet/transfer HTTP");
+        screens_.proxy().dropAnswerOnce("POST /zorvane/api/wallet/transfer HTTP");
         TransferScreenState *transfer = sendThroughTheScreen(QStringLiteral("10"), QStringLiteral("lost-answer"));
         QVERIFY(transfer);
-        QCOMPARE(proxy_->dropped(), 1);
+        QCOMPARE(screens_.proxy().dropped(), 1);
         screenshot(QStringLiteral("lost-answer-outcome"));
         // The service did carry it out: the screen either learnt so by the
         // operation's key, or says the outcome is being checked — never that
@@ -389,17 +217,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    // A home of its own: the preferences and caches of this run only.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
-    QApplication application(argc, argv);
-    TestSandboxScreens test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxScreens)
 
 #include "tst_sandbox_screens.moc"

@@ -4,11 +4,14 @@
 // survives a restart and --reset starts over.
 
 #include "sandbox/sandbox_process.h"
+#include "sandbox_feature.h"
 #include "sandbox_service.h"
 #include "sandbox_store.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -629,6 +632,253 @@ private Q_SLOTS:
                                               {"Content-Type", "multipart/form-data; boundary=x"}});
         QCOMPARE(answer.status, 501);
         QCOMPARE(answer.json().value(QLatin1String("error")).toString(), SandboxService::unavailableText());
+    }
+
+    // Five wrong secrets in a row lock the secret; while locked even the
+    // right one is refused, with the answer the client reads for it.
+    void theTransactionPinLocksAfterFiveWrongTries()
+    {
+        const QString t = token(demoUser(4).email);
+        const auto verify = [&](const char *pin) {
+            return sandbox_.request("POST", QStringLiteral("/auth/pin/verify"),
+                                    json({{QStringLiteral("pin"), QString::fromLatin1(pin)}}), bearer(t));
+        };
+        // A right PIN clears the count: four wrong, one right, four wrong
+        // still leaves it open.
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < 4; ++i) {
+                const auto wrong = verify("9999");
+                QCOMPARE(wrong.status, 401);
+                QCOMPARE(wrong.json().value(QLatin1String("error_code")).toString(), QStringLiteral("transaction_pin_invalid"));
+            }
+            if (round == 0)
+                QCOMPARE(verify("1234").status, 200);
+        }
+        const auto fifth = verify("9999");
+        QCOMPARE(fifth.status, 401);
+        QCOMPARE(fifth.json().value(QLatin1String("error_code")).toString(), QStringLiteral("transaction_pin_locked"));
+        QCOMPARE(fifth.json().value(QLatin1String("error")).toString(),
+                 QStringLiteral("Le PIN est temporairement verrouillé. Réessayez plus tard."));
+        const auto right = verify("1234");
+        QCOMPARE(right.status, 401);
+        QCOMPARE(right.json().value(QLatin1String("error_code")).toString(), QStringLiteral("transaction_pin_locked"));
+        // A money operation with the right PIN is refused as well, and
+        // nothing moves.
+        const QString before = usd(t);
+        const auto paid = sandbox_.request(
+            "POST", QStringLiteral("/wallet/transfer"),
+            json({{QStringLiteral("amount"), QStringLiteral("1")}, {QStringLiteral("currency"), QStringLiteral("USD")},
+                  {QStringLiteral("recipient_phone"), demoUser(1).phone},
+                  {QStringLiteral("idempotency_key"), QStringLiteral("locked-pin-transfer-0001")},
+                  {QStringLiteral("transaction_pin"), SandboxStore::demoPin}}),
+            bearer(t));
+        QCOMPARE(paid.status, 403);
+        QCOMPARE(paid.json().value(QLatin1String("error_code")).toString(), QStringLiteral("transaction_pin_locked"));
+        QCOMPARE(usd(t), before);
+    }
+
+    void passwordsLockAfterFiveWrongTries_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::newRow("demo user") << demoUser(5).email;
+        // An unknown address answers alike, so the answers tell no address
+        // from another.
+        QTest::newRow("unknown address") << QStringLiteral("inconnu@demo.zorvane.cd");
+    }
+
+    void passwordsLockAfterFiveWrongTries()
+    {
+        QFETCH(QString, email);
+        const auto signIn = [&](const QString &password) {
+            return sandbox_.request("POST", QStringLiteral("/auth/login"),
+                                    json({{QStringLiteral("email"), email}, {QStringLiteral("password"), password}}));
+        };
+        for (int i = 0; i < 4; ++i) {
+            const auto wrong = signIn(QStringLiteral("mauvais"));
+            QCOMPARE(wrong.status, 401);
+            QCOMPARE(wrong.json().value(QLatin1String("error_code")).toString(), QStringLiteral("invalid_credentials"));
+        }
+        for (const QString &password : {QStringLiteral("mauvais"), SandboxStore::demoPassword}) {
+            const auto locked = signIn(password);
+            QCOMPARE(locked.status, 429);
+            QCOMPARE(locked.json().value(QLatin1String("error_code")).toString(), QStringLiteral("too_many_attempts"));
+            QCOMPARE(locked.json().value(QLatin1String("error")).toString(),
+                     QStringLiteral("Trop de tentatives. Réessayez dans 15 minutes."));
+        }
+    }
+
+    void secondFactorCodesLockAfterFiveWrongTries()
+    {
+        const SandboxDemoUser &user = demoUser(7);
+        const QString t = token(user.email);
+        QCOMPARE(sandbox_.request("POST", QStringLiteral("/auth/2fa/toggle"),
+                                  json({{QStringLiteral("enabled"), true},
+                                        {QStringLiteral("current_password"), SandboxStore::demoPassword}}),
+                                  bearer(t)).status, 200);
+        const auto signIn = [&](const QString &code) {
+            QJsonObject body{{QStringLiteral("email"), user.email}, {QStringLiteral("password"), SandboxStore::demoPassword}};
+            if (!code.isEmpty())
+                body.insert(QStringLiteral("tfa_code"), code);
+            return sandbox_.request("POST", QStringLiteral("/auth/login"), json(body));
+        };
+        // A right code clears the count of wrong ones before it.
+        QCOMPARE(signIn({}).json().value(QLatin1String("tfa_required")), QJsonValue(true));
+        const std::optional<QString> first = sandbox_.lastCode(user.email);
+        QVERIFY(first);
+        QVERIFY(signIn(*first).json().contains(QLatin1String("token")));
+        QCOMPARE(signIn({}).json().value(QLatin1String("tfa_required")), QJsonValue(true));
+        const std::optional<QString> live = sandbox_.lastCode(user.email);
+        QVERIFY(live);
+        const QString wrongCode = *live == u"000000" ? QStringLiteral("111111") : QStringLiteral("000000");
+        for (int i = 0; i < 4; ++i) {
+            const auto wrong = signIn(wrongCode);
+            QCOMPARE(wrong.status, 401);
+            QCOMPARE(wrong.json().value(QLatin1String("error_code")).toString(), QStringLiteral("tfa_code_invalid"));
+        }
+        const auto fifth = signIn(wrongCode);
+        QCOMPARE(fifth.status, 429);
+        QCOMPARE(fifth.json().value(QLatin1String("error_code")).toString(), QStringLiteral("too_many_attempts"));
+        QCOMPARE(fifth.json().value(QLatin1String("tfa_required")), QJsonValue(true));
+        // The code that was live is gone, and a fresh one is refused too
+        // until the lock ends.
+        QCOMPARE(signIn(*live).status, 429);
+        QCOMPARE(signIn({}).json().value(QLatin1String("tfa_required")), QJsonValue(true));
+        const std::optional<QString> fresh = sandbox_.lastCode(user.email);
+        QVERIFY(fresh);
+        const auto locked = signIn(*fresh);
+        QCOMPARE(locked.status, 429);
+        QVERIFY(!locked.json().contains(QLatin1String("token")));
+    }
+
+    // Only a refresh token the session really issued ends it when shown
+    // again: a made-up secret under a live session's identifier is refused
+    // and the session goes on.
+    void aMadeUpRefreshSecretDoesNotEndTheSession()
+    {
+        const QJsonObject session = login(demoUser(1).email);
+        const QString refresh = session.value(QLatin1String("refresh_token")).toString();
+        const QString madeUp = refresh.left(33) + QString(64, u'a');
+        QVERIFY(madeUp != refresh);
+        const auto forged = sandbox_.request("POST", QStringLiteral("/auth/refresh"),
+                                             json({{QStringLiteral("refresh_token"), madeUp}}));
+        QCOMPARE(forged.status, 401);
+        QCOMPARE(forged.json().value(QLatin1String("error_code")).toString(), QStringLiteral("refresh_session_rejected"));
+        QCOMPARE(sandbox_.request("POST", QStringLiteral("/auth/revoke-refresh"),
+                                  json({{QStringLiteral("refresh_token"), madeUp}})).status, 200);
+        QCOMPARE(usd(session.value(QLatin1String("token")).toString()).isEmpty(), false);
+        const auto renewed = sandbox_.request("POST", QStringLiteral("/auth/refresh"),
+                                              json({{QStringLiteral("refresh_token"), refresh}}));
+        QCOMPARE(renewed.status, 200);
+    }
+
+    // Transfers move whole cents and whole francs, as the client sends them.
+    void transferAmountsFollowTheCurrency_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("refusal");
+        const QString cents = QStringLiteral("Utilisez au maximum deux décimales.");
+        const QString francs = QStringLiteral("Saisissez un nombre entier de francs.");
+        for (const QString &path : {QStringLiteral("/wallet/transfer/quote"), QStringLiteral("/v1/money/transfer/quote"),
+                                    QStringLiteral("/wallet/transfer")}) {
+            const QByteArray p = path.toUtf8();
+            QTest::addRow("%s sub-cent dollars", p.constData()) << path << "USD" << "10.005" << cents;
+            QTest::addRow("%s a hundredth of a cent", p.constData()) << path << "USD" << "0.0001" << cents;
+            QTest::addRow("%s fractional francs", p.constData()) << path << "CDF" << "100.5" << francs;
+            QTest::addRow("%s cents", p.constData()) << path << "USD" << "10.01" << QString();
+            QTest::addRow("%s whole francs", p.constData()) << path << "CDF" << "100.0000" << QString();
+        }
+    }
+
+    void transferAmountsFollowTheCurrency()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, currency);
+        QFETCH(QString, amount);
+        QFETCH(QString, refusal);
+        const QString t = token(demoUser(0).email);
+        QJsonObject body{{QStringLiteral("amount"), amount},
+                         {QStringLiteral("currency"), currency},
+                         {QStringLiteral("recipient_phone"), demoUser(1).phone},
+                         {QStringLiteral("source_account_id"), demoUser(0).accountId},
+                         {QStringLiteral("idempotency_key"), QString::fromLatin1(QCryptographicHash::hash(QTest::currentDataTag(), QCryptographicHash::Sha1).toHex())},
+                         {QStringLiteral("transaction_pin"), SandboxStore::demoPin}};
+        const auto answer = sandbox_.request("POST", path, json(body), bearer(t));
+        if (refusal.isEmpty()) {
+            QCOMPARE(answer.status, 200);
+            return;
+        }
+        QCOMPARE(answer.status, 400);
+        QCOMPARE(answer.json().value(QLatin1String("error_code")).toString(), QStringLiteral("invalid_amount"));
+        QCOMPARE(answer.json().value(QLatin1String("error")).toString(), refusal);
+    }
+
+    // The exchange quote as the client takes it: a quote id of 64 lowercase
+    // hexadecimal digits, the amount as sent in its exact form, both
+    // currencies, a readable expiry, and the day's course.
+    void exchangeQuotesSpeakTheClientsContract_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("wallet, dollars to francs") << "/wallet/exchange/quote" << "USD" << "CDF";
+        QTest::newRow("money account, francs to dollars") << "/v1/money/exchange/quote" << "CDF" << "USD";
+    }
+
+    void exchangeQuotesSpeakTheClientsContract()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        const QString t = token(demoUser(0).email);
+        const auto answer = sandbox_.request("POST", path,
+                                             json({{QStringLiteral("amount"), QStringLiteral("10.0000")},
+                                                   {QStringLiteral("from_currency"), from},
+                                                   {QStringLiteral("to_currency"), to},
+                                                   {QStringLiteral("source_account_id"), demoUser(0).accountId}}),
+                                             bearer(t));
+        QCOMPARE(answer.status, 200);
+        const QJsonObject quote = answer.json();
+        static const QRegularExpression hex64(QRegularExpression::anchoredPattern(QStringLiteral("[a-f0-9]{64}")));
+        QVERIFY2(hex64.match(quote.value(QLatin1String("quote_id")).toString()).hasMatch(),
+                 qPrintable(quote.value(QLatin1String("quote_id")).toString()));
+        QCOMPARE(quote.value(QLatin1String("amount")).toString(), QStringLiteral("10.0000"));
+        QCOMPARE(quote.value(QLatin1String("from_currency")).toString(), from);
+        QCOMPARE(quote.value(QLatin1String("to_currency")).toString(), to);
+        QVERIFY(QDateTime::fromString(quote.value(QLatin1String("expires_at")).toString(), Qt::ISODateWithMs).isValid());
+        QCOMPARE(quote.value(QLatin1String("usd_to_cdf_course")).toString(), QStringLiteral("2850.0000"));
+        QCOMPARE(quote.value(QLatin1String("cdf_to_usd_course")).toString(), QStringLiteral("2850.0000"));
+        QVERIFY(quote.contains(QLatin1String("reference_rate")));
+        QCOMPARE(quote.value(QLatin1String("margin_percent")).toString(), QStringLiteral("0"));
+    }
+
+    // The scan answer carries the holder's identity the scanning pages
+    // require before any payment.
+    void aScannedCodeNamesItsHolder()
+    {
+        const QString t = token(demoUser(0).email);
+        const SandboxDemoUser &bintou = demoUser(1);
+        QCOMPARE(bintou.qrCode(), QStringLiteral("ZORVANE:USER:V3:5a1c0d2e-0002-4a00-8000-000000000002:243000000000025:3"));
+        const auto scanned = sandbox_.request("POST", QStringLiteral("/v1/qr/scan"),
+                                              json({{QStringLiteral("qr_data"), bintou.qrCode()}}), bearer(t));
+        QCOMPARE(scanned.status, 200);
+        const QJsonObject answer = scanned.json();
+        QCOMPARE(answer.value(QLatin1String("success")), QJsonValue(true));
+        QCOMPARE(answer.value(QLatin1String("qr_type")).toString(), QStringLiteral("transfer_recipient"));
+        const QJsonObject identity = answer.value(QLatin1String("identity")).toObject();
+        QCOMPARE(identity.value(QLatin1String("display_name")).toString(), QStringLiteral("Bintou Kalala"));
+        QCOMPARE(identity.value(QLatin1String("zorvane_account_number")).toString(), bintou.accountNumber);
+        QCOMPARE(identity.value(QLatin1String("photo_visible")), QJsonValue(false));
+        QCOMPARE(answer.value(QLatin1String("recipient")).toObject().value(QLatin1String("zorvane_account_number")).toString(),
+                 bintou.accountNumber);
+    }
+
+    // Every route belongs to one feature: no two answer the same request.
+    void noTwoRoutesAnswerTheSameRequest()
+    {
+        QVERIFY2(SandboxFeatures::conflicts().isEmpty(), qPrintable(SandboxFeatures::conflicts().join(u'\n')));
+        QVERIFY(SandboxFeatures::all().size() >= 10);
     }
 
     void stateSurvivesARestartAndResetStartsOver()

@@ -1,5 +1,4 @@
-#include "sandbox_service.h"
-
+#include "sandbox_feature.h"
 #include "sandbox_handlers.h"
 #include "sandbox_pdf.h"
 
@@ -154,27 +153,17 @@ QList<Entry> periodEntries(SandboxStore &store, const QString &userId, const Per
     return found;
 }
 
-} // namespace
-
-std::optional<SandboxReply> SandboxService::routeStatements(const SandboxRequest &request, const QJsonObject &body)
+// The caller of a statement path, whose account must be its own:
+// /v1/money/accounts/{account}/statements...
+SandboxCaller accountOwner(SandboxContext &c)
 {
-    // /v1/money/accounts/{account}/statements[/quote|/confirm|/{statement}/pdf]
-    const QStringList &s = request.segments;
-    const Caller caller = authenticate(request);
-    if (s.at(3) != caller.user.accountId)
+    const SandboxCaller caller = c.authenticate();
+    if (c.param(u"account") != caller.user.accountId)
         throw accountForbidden();
-    if (s.size() == 5 && request.method == "GET")
-        return statementHistory(request, caller);
-    if (s.size() == 6 && s.at(5) == u"quote" && request.method == "POST")
-        return statementQuote(caller, body);
-    if (s.size() == 6 && s.at(5) == u"confirm" && request.method == "POST")
-        return statementConfirm(caller, body);
-    if (s.size() == 7 && s.at(6) == u"pdf" && request.method == "GET")
-        return statementPdf(caller, s.at(5));
-    return std::nullopt;
+    return caller;
 }
 
-QJsonObject SandboxService::statementJson(QSqlQuery &q)
+QJsonObject statementJson(QSqlQuery &q)
 {
     return {
         {QStringLiteral("statement_id"), q.value(0).toString()},
@@ -189,7 +178,7 @@ QJsonObject SandboxService::statementJson(QSqlQuery &q)
     };
 }
 
-SandboxReply SandboxService::statementHistory(const SandboxRequest &request, const Caller &caller)
+SandboxReply statementHistory(SandboxContext &c, const SandboxRequest &request, const SandboxCaller &caller)
 {
     const QString currency = requireCurrency(request.queryValue(QStringLiteral("currency")));
     bool limitOk = false;
@@ -213,8 +202,8 @@ SandboxReply SandboxService::statementHistory(const SandboxRequest &request, con
     const QVariantList filter{caller.user.accountId, currency, exactFrom, exactFrom, exactTo, exactTo};
     const QString where = QStringLiteral("WHERE account_id = ? AND currency = ? AND (? = '' OR period_from = ?)"
                                          " AND (? = '' OR period_to = ?) ");
-    const qint64 total = store_.scalar(QStringLiteral("SELECT COUNT(*) FROM statements ") + where, filter).toLongLong();
-    QSqlQuery q = store_.exec(statementColumns + where + QStringLiteral("ORDER BY issued_at DESC, rowid DESC LIMIT ? OFFSET ?"),
+    const qint64 total = c.store().scalar(QStringLiteral("SELECT COUNT(*) FROM statements ") + where, filter).toLongLong();
+    QSqlQuery q = c.store().exec(statementColumns + where + QStringLiteral("ORDER BY issued_at DESC, rowid DESC LIMIT ? OFFSET ?"),
                               filter + QVariantList{limit, offset});
     while (q.next())
         list.append(statementJson(q));
@@ -229,13 +218,13 @@ SandboxReply SandboxService::statementHistory(const SandboxRequest &request, con
     return SandboxReply::ok(answer);
 }
 
-SandboxReply SandboxService::statementQuote(const Caller &caller, const QJsonObject &body)
+SandboxReply statementQuote(SandboxContext &c, const SandboxCaller &caller, const QJsonObject &body)
 {
     const Period period = requirePeriod(body.value(QLatin1String("currency")), body.value(QLatin1String("period_from")),
                                         body.value(QLatin1String("period_to")));
     QJsonObject answer{{QStringLiteral("account_id"), caller.user.accountId}};
     putPeriod(answer, period);
-    QSqlQuery issued = store_.exec(statementColumns + QStringLiteral("WHERE account_id = ? AND currency = ? AND period_from = ?"
+    QSqlQuery issued = c.store().exec(statementColumns + QStringLiteral("WHERE account_id = ? AND currency = ? AND period_from = ?"
                                                                       " AND period_to = ?"),
                                    {caller.user.accountId, period.currency, dayText(period.from), dayText(period.to)});
     if (issued.next()) {
@@ -246,7 +235,7 @@ SandboxReply SandboxService::statementQuote(const Caller &caller, const QJsonObj
     const Price price = priceOf(period);
     const QString quoteId = SandboxStore::randomHex(32);
     const QString expires = expiry(quoteMinutes);
-    store_.exec(QStringLiteral("INSERT INTO statement_quotes (id, user_id, account_id, currency, period_from, period_to,"
+    c.store().exec(QStringLiteral("INSERT INTO statement_quotes (id, user_id, account_id, currency, period_from, period_to,"
                                " fee_units, fee_usd_units, pricing_tier, expires_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {quoteId, caller.user.id, caller.user.accountId, period.currency, dayText(period.from), dayText(period.to),
                  price.feeUnits, price.tier->feeUsdUnits, QString::fromLatin1(price.tier->code), expires});
@@ -260,11 +249,11 @@ SandboxReply SandboxService::statementQuote(const Caller &caller, const QJsonObj
     return SandboxReply::ok(answer);
 }
 
-SandboxReply SandboxService::statementConfirm(const Caller &caller, const QJsonObject &body)
+SandboxReply statementConfirm(SandboxContext &c, const SandboxCaller &caller, const QJsonObject &body)
 {
-    return once(caller, QStringLiteral("statement"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
+    return c.once(caller, QStringLiteral("statement"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
         const QString quoteId = body.value(QLatin1String("quote_id")).toString();
-        QSqlQuery quote = store_.exec(QStringLiteral("SELECT account_id, currency, period_from, period_to, fee_units,"
+        QSqlQuery quote = c.store().exec(QStringLiteral("SELECT account_id, currency, period_from, period_to, fee_units,"
                                                      " pricing_tier, expires_at FROM statement_quotes WHERE id = ? AND user_id = ?"),
                                       {quoteId, caller.user.id});
         if (!quote.next() || quote.value(6).toString() <= SandboxStore::now())
@@ -279,41 +268,41 @@ SandboxReply SandboxService::statementConfirm(const Caller &caller, const QJsonO
         if (now.feeUnits != fee || QString::fromLatin1(now.tier->code) != quote.value(5).toString())
             throw refusal(409, QStringLiteral("Le tarif du relevé a changé. Demandez un nouveau devis."),
                           QStringLiteral("statement_quote_terms_changed"));
-        store_.exec(QStringLiteral("DELETE FROM statement_quotes WHERE id = ?"), {quoteId});
+        c.store().exec(QStringLiteral("DELETE FROM statement_quotes WHERE id = ?"), {quoteId});
         const QVariantList periodKey{caller.user.accountId, period.currency, dayText(period.from), dayText(period.to)};
         const QString byPeriod = QStringLiteral("WHERE account_id = ? AND currency = ? AND period_from = ? AND period_to = ?");
-        QSqlQuery issued = store_.exec(statementColumns + byPeriod, periodKey);
+        QSqlQuery issued = c.store().exec(statementColumns + byPeriod, periodKey);
         if (issued.next()) // bought meanwhile under another key: never twice
             return SandboxReply::ok({{QStringLiteral("statement"), statementJson(issued)}});
-        if (balanceUnits(caller.user.accountId, period.currency) < fee)
+        if (c.balanceUnits(caller.user.accountId, period.currency) < fee)
             throw refusal(422, QStringLiteral("Solde insuffisant pour ce relevé."), QStringLiteral("insufficient_funds"));
 
-        const qint64 lastSeq = store_.scalar(QStringLiteral("SELECT COALESCE(MAX(seq), 0) FROM entries")).toLongLong();
-        const qint64 count = periodEntries(store_, caller.user.id, period, lastSeq).size();
+        const qint64 lastSeq = c.store().scalar(QStringLiteral("SELECT COALESCE(MAX(seq), 0) FROM entries")).toLongLong();
+        const qint64 count = periodEntries(c.store(), caller.user.id, period, lastSeq).size();
         const QString id = newId();
         const QString at = SandboxStore::now();
         QString operation;
         if (fee > 0) {
             operation = newId();
-            addToBalance(caller.user.accountId, period.currency, -fee);
-            store_.exec(QStringLiteral("INSERT INTO operations (id, reference, kind, status, source_user_id, source_account_id,"
+            c.addToBalance(caller.user.accountId, period.currency, -fee);
+            c.store().exec(QStringLiteral("INSERT INTO operations (id, reference, kind, status, source_user_id, source_account_id,"
                                        " currency, amount_units, fee_units, note, created_at)"
                                        " VALUES (?, ?, 'statement', 'completed', ?, ?, ?, ?, 0, '', ?)"),
-                        {operation, newReference(), caller.user.id, caller.user.accountId, period.currency, fee, at});
-            store_.exec(QStringLiteral("INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency,"
+                        {operation, SandboxContext::newReference(), caller.user.id, caller.user.accountId, period.currency, fee, at});
+            c.store().exec(QStringLiteral("INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency,"
                                        " description, created_at) VALUES (?, ?, ?, 'debit', ?, ?, ?, ?)"),
                         {newId(), operation, caller.user.id, fee, period.currency,
                          QStringLiteral("Relevé de compte du %1 au %2").arg(frenchDay(period.from), frenchDay(period.to)), at});
         }
-        store_.exec(QStringLiteral("INSERT INTO statements (id, user_id, account_id, currency, period_from, period_to, issued_at,"
+        c.store().exec(QStringLiteral("INSERT INTO statements (id, user_id, account_id, currency, period_from, period_to, issued_at,"
                                    " last_entry_seq, entry_count, fee_currency, fee_units, operation_id)"
                                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                     {id, caller.user.id, caller.user.accountId, period.currency, dayText(period.from), dayText(period.to),
                      at, lastSeq, count, period.currency, fee, operation});
-        console_(QStringLiteral("Relevé %1 pour %2 : %3 du %4 au %5, frais %6")
+        c.console(QStringLiteral("Relevé %1 pour %2 : %3 du %4 au %5, frais %6")
                      .arg(id.left(8), caller.user.email, period.currency, dayText(period.from), dayText(period.to),
                           SandboxMoney::text(fee)));
-        QSqlQuery created = store_.exec(statementColumns + QStringLiteral("WHERE id = ?"), {id});
+        QSqlQuery created = c.store().exec(statementColumns + QStringLiteral("WHERE id = ?"), {id});
         created.next();
         return SandboxReply::ok({{QStringLiteral("message"), QStringLiteral("Relevé émis.")},
                                  {QStringLiteral("operation_id"), operation.isEmpty() ? QJsonValue() : QJsonValue(operation)},
@@ -321,15 +310,15 @@ SandboxReply SandboxService::statementConfirm(const Caller &caller, const QJsonO
     });
 }
 
-SandboxReply SandboxService::statementPdf(const Caller &caller, const QString &statementId)
+SandboxReply statementPdf(SandboxContext &c, const SandboxCaller &caller, const QString &statementId)
 {
-    QSqlQuery q = store_.exec(statementColumns + QStringLiteral("WHERE id = ? AND account_id = ?"),
+    QSqlQuery q = c.store().exec(statementColumns + QStringLiteral("WHERE id = ? AND account_id = ?"),
                               {statementId, caller.user.accountId});
     if (!q.next())
         throw statementNotFound();
     const Period period{q.value(2).toString(), QDate::fromString(q.value(3).toString(), Qt::ISODate),
                         QDate::fromString(q.value(4).toString(), Qt::ISODate)};
-    const QList<Entry> entries = periodEntries(store_, q.value(10).toString(), period, q.value(9).toLongLong());
+    const QList<Entry> entries = periodEntries(c.store(), q.value(10).toString(), period, q.value(9).toLongLong());
     QStringList lines{
         QStringLiteral("Zorvane — Relevé de compte"),
         QStringLiteral("Titulaire : %1").arg(caller.user.name()),
@@ -357,3 +346,32 @@ SandboxReply SandboxService::statementPdf(const Caller &caller, const QString &s
     lines.append(QStringLiteral("Document du bac à sable Zorvane, sans valeur légale."));
     return SandboxReply::document("application/pdf", SandboxPdf::textDocument(lines));
 }
+
+const SandboxFeatureRegistration registration{[] {
+    SandboxFeature feature;
+    feature.name = QStringLiteral("statements");
+    feature.schema = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS statement_quotes (id TEXT PRIMARY KEY, user_id TEXT NOT NULL,"
+                       " account_id TEXT NOT NULL, currency TEXT NOT NULL, period_from TEXT NOT NULL, period_to TEXT NOT NULL,"
+                       " fee_units INTEGER NOT NULL, fee_usd_units INTEGER NOT NULL, pricing_tier TEXT NOT NULL,"
+                       " expires_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS statements (id TEXT PRIMARY KEY, user_id TEXT NOT NULL,"
+                       " account_id TEXT NOT NULL, currency TEXT NOT NULL, period_from TEXT NOT NULL, period_to TEXT NOT NULL,"
+                       " issued_at TEXT NOT NULL, last_entry_seq INTEGER NOT NULL, entry_count INTEGER NOT NULL,"
+                       " fee_currency TEXT NOT NULL, fee_units INTEGER NOT NULL, operation_id TEXT,"
+                       " UNIQUE (account_id, currency, period_from, period_to))"),
+    };
+    feature.routes = {
+        {"GET", "/v1/money/accounts/{account}/statements",
+         [](SandboxContext &c) { return statementHistory(c, c.request(), accountOwner(c)); }},
+        {"POST", "/v1/money/accounts/{account}/statements/quote",
+         [](SandboxContext &c) { return statementQuote(c, accountOwner(c), c.body()); }},
+        {"POST", "/v1/money/accounts/{account}/statements/confirm",
+         [](SandboxContext &c) { return statementConfirm(c, accountOwner(c), c.body()); }},
+        {"GET", "/v1/money/accounts/{account}/statements/{statement}/pdf",
+         [](SandboxContext &c) { return statementPdf(c, accountOwner(c), c.param(u"statement")); }},
+    };
+    return feature;
+}()};
+
+} // namespace

@@ -1,6 +1,6 @@
-#include "sandbox_service.h"
-
+#include "sandbox_feature.h"
 #include "sandbox_handlers.h"
+#include "sandbox_service.h"
 
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -98,14 +98,9 @@ struct Fees {
     qint64 partner = 0;
 };
 
-qint64 cashStep(const QString &currency)
-{
-    return currency == u"CDF" ? SandboxMoney::unitsPerWhole : SandboxMoney::unitsPerWhole / 100;
-}
-
 Fees feesOf(qint64 amount, const QString &currency)
 {
-    const qint64 step = cashStep(currency);
+    const qint64 step = currencyStep(currency);
     Fees fees;
     fees.total = (amount * 15 + step * 500) / (step * 1000) * step;
     fees.zorvane = fees.total / 2 / step * step;
@@ -175,9 +170,7 @@ int pageNumber(const QString &text, int fallback, int low, int high)
     return value;
 }
 
-} // namespace
-
-SandboxReply SandboxService::withdrawalOptions(const SandboxRequest &request, const Caller &)
+SandboxReply withdrawalOptions(const SandboxRequest &request)
 {
     const QString currency = requireCurrency(request.queryValue(QStringLiteral("currency")));
     QJsonArray cabines;
@@ -205,7 +198,7 @@ SandboxReply SandboxService::withdrawalOptions(const SandboxRequest &request, co
                              {QStringLiteral("banks"), banks}});
 }
 
-SandboxReply SandboxService::resolveWithdrawalDestination(const QJsonObject &body)
+SandboxReply resolveWithdrawalDestination(const QJsonObject &body)
 {
     const QString channel = requireChannel(body.value(QLatin1String("channel")));
     requireCurrency(body.value(QLatin1String("currency")));
@@ -226,7 +219,7 @@ SandboxReply SandboxService::resolveWithdrawalDestination(const QJsonObject &bod
                                  QStringLiteral("destination_not_found"));
 }
 
-SandboxReply SandboxService::withdrawalQuote(const Caller &caller, const QJsonObject &body)
+SandboxReply withdrawalQuote(SandboxContext &c, const SandboxCaller &caller, const QJsonObject &body)
 {
     const qint64 amount = requireAmount(body.value(QLatin1String("amount")));
     const QString currency = requireCurrency(body.value(QLatin1String("currency")));
@@ -234,11 +227,7 @@ SandboxReply SandboxService::withdrawalQuote(const Caller &caller, const QJsonOb
         throw accountForbidden();
     const QString channel = requireChannel(body.value(QLatin1String("channel")));
     refuseBeneficiary(body.value(QLatin1String("payout_kind")));
-    if (amount % cashStep(currency) != 0)
-        throw refusal(400,
-                      currency == u"CDF" ? QStringLiteral("Saisissez un nombre entier de francs.")
-                                         : QStringLiteral("Utilisez au maximum deux décimales."),
-                      QStringLiteral("invalid_amount"));
+    requireCurrencyStep(amount, currency);
     const QString agency = body.value(QLatin1String("agency_id")).toString();
     const QString bank = body.value(QLatin1String("bank_id")).toString();
     const QString branch = body.value(QLatin1String("branch_id")).toString();
@@ -248,7 +237,7 @@ SandboxReply SandboxService::withdrawalQuote(const Caller &caller, const QJsonOb
     const Fees fees = feesOf(amount, currency);
     const QString quoteId = newId();
     const QString expires = expiry(quoteMinutes);
-    store_.exec(QStringLiteral("INSERT INTO quotes (id, user_id, kind, currency, amount_units, fee_units, source_account_id,"
+    c.store().exec(QStringLiteral("INSERT INTO quotes (id, user_id, kind, currency, amount_units, fee_units, source_account_id,"
                                " channel, agency_id, bank_id, branch_id, created_at, expires_at)"
                                " VALUES (?, ?, 'withdrawal', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {quoteId, caller.user.id, currency, amount, fees.total, caller.user.accountId, channel,
@@ -259,7 +248,7 @@ SandboxReply SandboxService::withdrawalQuote(const Caller &caller, const QJsonOb
         {QStringLiteral("payout_kind"), QStringLiteral("standard")},
         {QStringLiteral("source_account_id"), caller.user.accountId},
         {QStringLiteral("source_account_number"), caller.user.accountNumber},
-        {QStringLiteral("sufficient_balance"), balanceUnits(caller.user.accountId, currency) >= amount + fees.total},
+        {QStringLiteral("sufficient_balance"), c.balanceUnits(caller.user.accountId, currency) >= amount + fees.total},
         {QStringLiteral("expires_at"), expires},
     };
     putAmounts(quote, amount, currency);
@@ -267,38 +256,38 @@ SandboxReply SandboxService::withdrawalQuote(const Caller &caller, const QJsonOb
     return SandboxReply::ok({{QStringLiteral("quote"), quote}});
 }
 
-void SandboxService::expireTickets(const QString &userId)
-{
-    const QString now = SandboxStore::now();
-    QSqlQuery due = store_.exec(QStringLiteral("SELECT id, operation_id, amount_units, fee_units, currency, source_account_id"
-                                               " FROM tickets WHERE user_id = ? AND status = 'issued' AND expires_at <= ?"),
-                                {userId, now});
-    while (due.next()) {
-        SandboxTransaction transaction(store_);
-        releaseReserve(userId, due.value(1).toString(), due.value(5).toString(), due.value(4).toString(),
-                       due.value(2).toLongLong() + due.value(3).toLongLong(), QStringLiteral("Retrait expiré (ticket)"));
-        store_.exec(QStringLiteral("UPDATE tickets SET status = 'expired', funds_status = 'released', closed_at = ? WHERE id = ?"),
-                    {now, due.value(0).toString()});
-        store_.exec(QStringLiteral("UPDATE operations SET status = 'expired' WHERE id = ?"), {due.value(1).toString()});
-        transaction.commit();
-    }
-}
-
-void SandboxService::releaseReserve(const QString &userId, const QString &operationId, const QString &accountId,
+void releaseReserve(SandboxContext &c, const QString &userId, const QString &operationId, const QString &accountId,
                                     const QString &currency, qint64 units, const QString &description)
 {
-    addToBalance(accountId, currency, units);
-    store_.exec(QStringLiteral("INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency, description,"
+    c.addToBalance(accountId, currency, units);
+    c.store().exec(QStringLiteral("INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency, description,"
                                " created_at) VALUES (?, ?, ?, 'credit', ?, ?, ?, ?)"),
                 {newId(), operationId, userId, units, currency, description, SandboxStore::now()});
 }
 
-SandboxReply SandboxService::withdrawalTicket(const Caller &caller, const QJsonObject &body)
+void expireTickets(SandboxContext &c, const QString &userId)
+{
+    const QString now = SandboxStore::now();
+    QSqlQuery due = c.store().exec(QStringLiteral("SELECT id, operation_id, amount_units, fee_units, currency, source_account_id"
+                                               " FROM tickets WHERE user_id = ? AND status = 'issued' AND expires_at <= ?"),
+                                {userId, now});
+    while (due.next()) {
+        SandboxTransaction transaction(c.store());
+        releaseReserve(c, userId, due.value(1).toString(), due.value(5).toString(), due.value(4).toString(),
+                       due.value(2).toLongLong() + due.value(3).toLongLong(), QStringLiteral("Retrait expiré (ticket)"));
+        c.store().exec(QStringLiteral("UPDATE tickets SET status = 'expired', funds_status = 'released', closed_at = ? WHERE id = ?"),
+                    {now, due.value(0).toString()});
+        c.store().exec(QStringLiteral("UPDATE operations SET status = 'expired' WHERE id = ?"), {due.value(1).toString()});
+        transaction.commit();
+    }
+}
+
+SandboxReply withdrawalTicket(SandboxContext &c, const SandboxCaller &caller, const QJsonObject &body)
 {
     refuseBeneficiary(body.value(QLatin1String("payout_kind")));
-    return once(caller, QStringLiteral("withdrawal"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
+    return c.once(caller, QStringLiteral("withdrawal"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
         const QString quoteId = body.value(QLatin1String("quote_id")).toString();
-        QSqlQuery quote = store_.exec(QStringLiteral("SELECT currency, amount_units, fee_units, channel, agency_id, bank_id,"
+        QSqlQuery quote = c.store().exec(QStringLiteral("SELECT currency, amount_units, fee_units, channel, agency_id, bank_id,"
                                                      " branch_id, source_account_id FROM quotes"
                                                      " WHERE id = ? AND user_id = ? AND kind = 'withdrawal' AND expires_at > ?"),
                                       {quoteId, caller.user.id, SandboxStore::now()});
@@ -310,37 +299,37 @@ SandboxReply SandboxService::withdrawalTicket(const Caller &caller, const QJsonO
         const QString currency = quote.value(0).toString();
         const qint64 amount = quote.value(1).toLongLong();
         const qint64 fee = quote.value(2).toLongLong();
-        if (balanceUnits(source, currency) < amount + fee)
+        if (c.balanceUnits(source, currency) < amount + fee)
             throw refusal(422, QStringLiteral("Solde insuffisant pour ce retrait."), QStringLiteral("insufficient_funds"));
-        store_.exec(QStringLiteral("DELETE FROM quotes WHERE id = ?"), {quoteId});
+        c.store().exec(QStringLiteral("DELETE FROM quotes WHERE id = ?"), {quoteId});
         const QString operation = newId();
         const QString ticket = newId();
         const QString at = SandboxStore::now();
         const QString code = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(100000000), 8, 10, QChar(u'0'));
-        addToBalance(source, currency, -(amount + fee));
-        store_.exec(QStringLiteral("INSERT INTO operations (id, reference, kind, status, source_user_id, source_account_id,"
+        c.addToBalance(source, currency, -(amount + fee));
+        c.store().exec(QStringLiteral("INSERT INTO operations (id, reference, kind, status, source_user_id, source_account_id,"
                                    " currency, amount_units, fee_units, note, created_at)"
                                    " VALUES (?, ?, 'withdrawal', 'pending', ?, ?, ?, ?, ?, '', ?)"),
-                    {operation, newReference(), caller.user.id, source, currency, amount, fee, at});
-        store_.exec(QStringLiteral("INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency,"
+                    {operation, SandboxContext::newReference(), caller.user.id, source, currency, amount, fee, at});
+        c.store().exec(QStringLiteral("INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency,"
                                    " description, created_at) VALUES (?, ?, ?, 'debit', ?, ?, ?, ?)"),
                     {newId(), operation, caller.user.id, amount + fee, currency, QStringLiteral("Retrait réservé (ticket)"), at});
-        store_.exec(QStringLiteral("INSERT INTO tickets (id, user_id, operation_id, code, amount_units, fee_units, currency,"
+        c.store().exec(QStringLiteral("INSERT INTO tickets (id, user_id, operation_id, code, amount_units, fee_units, currency,"
                                    " channel, agency_id, bank_id, branch_id, source_account_id, status, funds_status,"
                                    " created_at, expires_at)"
                                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'issued', 'reserved', ?, ?)"),
                     {ticket, caller.user.id, operation, code, amount, fee, currency, quote.value(3).toString(),
                      quote.value(4).toString(), quote.value(5).toString(), quote.value(6).toString(), source, at,
                      expiry(24 * 60)});
-        console_(QStringLiteral("Ticket de retrait %1 pour %2 : code %3").arg(ticket.left(8), caller.user.email, code));
-        QSqlQuery created = store_.exec(ticketColumns + QStringLiteral("WHERE id = ?"), {ticket});
+        c.console(QStringLiteral("Ticket de retrait %1 pour %2 : code %3").arg(ticket.left(8), caller.user.email, code));
+        QSqlQuery created = c.store().exec(ticketColumns + QStringLiteral("WHERE id = ?"), {ticket});
         created.next();
         return SandboxReply::ok({{QStringLiteral("message"), QStringLiteral("Ticket de retrait créé.")},
                                  {QStringLiteral("ticket"), ticketJson(created, caller.user.accountNumber, at)}});
     });
 }
 
-SandboxReply SandboxService::withdrawalTickets(const SandboxRequest &request, const Caller &caller)
+SandboxReply withdrawalTickets(SandboxContext &c, const SandboxRequest &request, const SandboxCaller &caller)
 {
     const QString source = request.queryValue(QStringLiteral("source_account_id"));
     if (source.isEmpty())
@@ -363,17 +352,17 @@ SandboxReply SandboxService::withdrawalTickets(const SandboxRequest &request, co
         return SandboxReply::refusal(400, QStringLiteral("Type de retrait inconnu."), QStringLiteral("invalid_payout_kind"));
     const int limit = pageNumber(request.queryValue(QStringLiteral("limit")), 20, 1, 100);
     const int offset = pageNumber(request.queryValue(QStringLiteral("offset")), 0, 0, 1000000);
-    expireTickets(caller.user.id);
+    expireTickets(c, caller.user.id);
 
     QJsonArray tickets;
     qint64 total = 0;
     // The sandbox issues no beneficiary tickets.
     if (kind != u"beneficiary") {
         const QString statuses = *filter;
-        total = store_.scalar(QStringLiteral("SELECT COUNT(*) FROM tickets WHERE user_id = ? AND source_account_id = ?"
+        total = c.store().scalar(QStringLiteral("SELECT COUNT(*) FROM tickets WHERE user_id = ? AND source_account_id = ?"
                                              " AND instr(',' || ? || ',', ',' || status || ',') > 0"),
                               {caller.user.id, source, statuses}).toLongLong();
-        QSqlQuery page = store_.exec(ticketColumns + QStringLiteral(
+        QSqlQuery page = c.store().exec(ticketColumns + QStringLiteral(
                                          "WHERE user_id = ? AND source_account_id = ? AND instr(',' || ? || ',', ',' || status || ',') > 0"
                                          " ORDER BY created_at DESC, rowid DESC LIMIT ? OFFSET ?"),
                                      {caller.user.id, source, statuses, limit, offset});
@@ -388,34 +377,78 @@ SandboxReply SandboxService::withdrawalTickets(const SandboxRequest &request, co
                              {QStringLiteral("has_more"), offset + tickets.size() < total}});
 }
 
-SandboxReply SandboxService::showTicket(const Caller &caller, const QString &ticketId)
+SandboxReply showTicket(SandboxContext &c, const SandboxCaller &caller, const QString &ticketId)
 {
-    expireTickets(caller.user.id);
-    QSqlQuery q = store_.exec(ticketColumns + QStringLiteral("WHERE id = ? AND user_id = ?"), {ticketId, caller.user.id});
+    expireTickets(c, caller.user.id);
+    QSqlQuery q = c.store().exec(ticketColumns + QStringLiteral("WHERE id = ? AND user_id = ?"), {ticketId, caller.user.id});
     if (!q.next())
         return SandboxReply::refusal(404, QStringLiteral("Ticket introuvable."), QStringLiteral("ticket_not_found"));
     return SandboxReply::ok({{QStringLiteral("ticket"), ticketJson(q, caller.user.accountNumber, SandboxStore::now())}});
 }
 
-SandboxReply SandboxService::cancelTicket(const Caller &caller, const QString &ticketId, const QJsonObject &body)
+SandboxReply cancelTicket(SandboxContext &c, const SandboxCaller &caller, const QString &ticketId, const QJsonObject &body)
 {
-    requirePin(caller.user, body.value(QLatin1String("pin")), 403);
-    expireTickets(caller.user.id);
-    QSqlQuery q = store_.exec(QStringLiteral("SELECT operation_id, amount_units, fee_units, currency, source_account_id,"
+    c.requirePin(caller.user, body.value(QLatin1String("pin")), 403);
+    expireTickets(c, caller.user.id);
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT operation_id, amount_units, fee_units, currency, source_account_id,"
                                              " status FROM tickets WHERE id = ? AND user_id = ?"),
                               {ticketId, caller.user.id});
     if (!q.next())
         return SandboxReply::refusal(404, QStringLiteral("Ticket introuvable."), QStringLiteral("ticket_not_found"));
     if (q.value(5).toString() != u"issued")
         return SandboxReply::refusal(409, QStringLiteral("Ce ticket ne peut plus être annulé."), QStringLiteral("ticket_not_cancellable"));
-    SandboxTransaction transaction(store_);
-    releaseReserve(caller.user.id, q.value(0).toString(), q.value(4).toString(), q.value(3).toString(),
+    SandboxTransaction transaction(c.store());
+    releaseReserve(c, caller.user.id, q.value(0).toString(), q.value(4).toString(), q.value(3).toString(),
                    q.value(1).toLongLong() + q.value(2).toLongLong(), QStringLiteral("Retrait annulé (ticket)"));
-    store_.exec(QStringLiteral("UPDATE tickets SET status = 'cancelled', funds_status = 'released', closed_at = ? WHERE id = ?"),
+    c.store().exec(QStringLiteral("UPDATE tickets SET status = 'cancelled', funds_status = 'released', closed_at = ? WHERE id = ?"),
                 {SandboxStore::now(), ticketId});
-    store_.exec(QStringLiteral("UPDATE operations SET status = 'cancelled' WHERE id = ?"), {q.value(0).toString()});
+    c.store().exec(QStringLiteral("UPDATE operations SET status = 'cancelled' WHERE id = ?"), {q.value(0).toString()});
     transaction.commit();
-    SandboxReply shown = showTicket(caller, ticketId);
+    SandboxReply shown = showTicket(c, caller, ticketId);
     shown.body.insert(QStringLiteral("message"), QStringLiteral("Ticket annulé. Le montant réservé est libéré."));
     return shown;
 }
+
+const SandboxFeatureRegistration registration{[] {
+    SandboxFeature feature;
+    feature.name = QStringLiteral("withdrawals");
+    feature.schema = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS tickets (id TEXT PRIMARY KEY, user_id TEXT NOT NULL,"
+                       " operation_id TEXT NOT NULL, code TEXT NOT NULL, amount_units INTEGER NOT NULL,"
+                       " fee_units INTEGER NOT NULL, currency TEXT NOT NULL, channel TEXT NOT NULL, agency_id TEXT,"
+                       " source_account_id TEXT NOT NULL, status TEXT NOT NULL, created_at TEXT NOT NULL,"
+                       " expires_at TEXT NOT NULL, bank_id TEXT, branch_id TEXT,"
+                       " funds_status TEXT NOT NULL DEFAULT 'reserved', closed_at TEXT)"),
+        // Tickets of an earlier version said "pending" for an open ticket.
+        QStringLiteral("UPDATE tickets SET status = 'issued' WHERE status = 'pending'"),
+    };
+    feature.addedColumns = {
+        {"quotes", "bank_id", "TEXT"},
+        {"quotes", "branch_id", "TEXT"},
+        {"tickets", "bank_id", "TEXT"},
+        {"tickets", "branch_id", "TEXT"},
+        {"tickets", "funds_status", "TEXT NOT NULL DEFAULT 'reserved'"},
+        {"tickets", "closed_at", "TEXT"},
+    };
+    feature.routes = {
+        {"GET", "/v1/withdrawals/options",
+         [](SandboxContext &c) {
+             c.authenticate();
+             return withdrawalOptions(c.request());
+         }},
+        {"POST", "/v1/withdrawals/resolve-destination",
+         [](SandboxContext &c) {
+             c.authenticate();
+             return resolveWithdrawalDestination(c.body());
+         }},
+        {"POST", "/v1/withdrawals/quote", [](SandboxContext &c) { return withdrawalQuote(c, c.authenticate(), c.body()); }},
+        {"POST", "/v1/withdrawals/tickets", [](SandboxContext &c) { return withdrawalTicket(c, c.authenticate(), c.body()); }},
+        {"GET", "/v1/withdrawals/tickets", [](SandboxContext &c) { return withdrawalTickets(c, c.request(), c.authenticate()); }},
+        {"GET", "/v1/withdrawals/tickets/{id}", [](SandboxContext &c) { return showTicket(c, c.authenticate(), c.param(u"id")); }},
+        {"POST", "/v1/withdrawals/tickets/{id}/cancel",
+         [](SandboxContext &c) { return cancelTicket(c, c.authenticate(), c.param(u"id"), c.body()); }},
+    };
+    return feature;
+}()};
+
+} // namespace

@@ -1,0 +1,244 @@
+#pragma once
+
+// The sandbox by feature. A feature is one file, src/sandbox/features/
+// sandbox_<feature>.cpp (CMake picks every such file up): it declares its
+// routes, its tables and its demo rows for the seeded demo users, and
+// registers itself from its own file, so adding a feature touches no shared
+// file.
+//
+//   #include "sandbox_feature.h"
+//   #include "sandbox_handlers.h" // refusals, amounts, currencies, ids
+//
+//   namespace {
+//
+//   // GET /v1/tontines
+//   SandboxReply tontines(SandboxContext &c)
+//   {
+//       const SandboxCaller caller = c.authenticate();
+//       QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, name FROM tontines WHERE user_id = ?"),
+//                                    {caller.user.id});
+//       QJsonArray list;
+//       while (q.next())
+//           list.append(QJsonObject{{QStringLiteral("tontine_id"), q.value(0).toString()}, ...});
+//       return SandboxReply::ok({{QStringLiteral("tontines"), list}});
+//   }
+//
+//   // POST /v1/tontines/{id}/leave
+//   SandboxReply leave(SandboxContext &c)
+//   {
+//       const SandboxCaller caller = c.authenticate();
+//       c.requirePin(caller.user, c.body().value(QLatin1String("transaction_pin")));
+//       const QString id = c.param(u"id"); // decoded; bind it, never paste it into SQL
+//       ...
+//   }
+//
+//   const SandboxFeatureRegistration registration{[] {
+//       SandboxFeature feature;
+//       feature.name = QStringLiteral("tontines");
+//       feature.schema = {QStringLiteral("CREATE TABLE IF NOT EXISTS tontines (id TEXT PRIMARY KEY,"
+//                                        " user_id TEXT NOT NULL, name TEXT NOT NULL)")};
+//       feature.seed = [](SandboxStore &store) {
+//           const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
+//           store.exec(QStringLiteral("INSERT INTO tontines (id, user_id, name) VALUES (?, ?, ?)"),
+//                      {SandboxHandlers::newId(), amani.id, QStringLiteral("Tontine du quartier")});
+//       };
+//       feature.routes = {{"GET", "/v1/tontines", tontines}, {"POST", "/v1/tontines/{id}/leave", leave}};
+//       return feature;
+//   }()};
+//
+//   } // namespace
+//
+// Handlers raise refusals from anywhere by throwing SandboxRefusal (see
+// SandboxHandlers::refusal); a path the sandbox does not know answers 501
+// "Fonction non disponible dans le bac à sable.". The schema statements run
+// at every opening of the data file (so each must be idempotent: CREATE TABLE
+// IF NOT EXISTS, CREATE INDEX IF NOT EXISTS); the seed runs once per data
+// file, also on a data file made before the feature existed. The demo world
+// (users, accounts, balances) is the store's: a feature only adds its own
+// rows for those users, and money it shows as already moved must already be
+// in the seeded balances.
+
+#include "sandbox_http_server.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class SandboxStore;
+
+// A refusal raised anywhere in a handler; the dispatcher answers it.
+struct SandboxRefusal {
+    SandboxReply reply;
+};
+
+// One user row of the store.
+struct SandboxUser {
+    QString id;
+    QString email;
+    QString userType;
+    QString firstName;
+    QString lastName;
+    QString phone;
+    QString accountNumber;
+    QString accountId;
+    QString product;
+    bool professionalAgent = false;
+    QString agentWorkspace;
+    bool twoFactor = false;
+    QString activeAccountId;
+    qint64 contextVersion = 0;
+    QString createdAt;
+
+    QString name() const { return firstName + u' ' + lastName; }
+};
+
+// Who sent a request: its user and its session family.
+struct SandboxCaller {
+    SandboxUser user;
+    QString family;
+};
+
+// What a handler gets: the request, the store and the shared checks of
+// the service (sessions, PIN, users, balances, notifications, the
+// once-per-key execution of money operations).
+class SandboxContext
+{
+public:
+    using Console = std::function<void(const QString &line)>;
+    using Execution = std::function<SandboxReply()>;
+
+    SandboxContext(SandboxStore &store, const Console &console, int accessTokenSeconds, const SandboxRequest &request,
+                   const QJsonObject &body, QHash<QString, QString> params);
+
+    // ---- the request
+    const SandboxRequest &request() const { return request_; }
+    // The JSON object sent (empty for a GET or an empty body).
+    const QJsonObject &body() const { return body_; }
+    // The decoded path segment of `{name}` in the route's pattern.
+    QString param(QStringView name) const { return params_.value(name.toString()); }
+    QString query(const QString &key) const { return request_.queryValue(key); }
+
+    // ---- the service's parts
+    SandboxStore &store() { return store_; }
+    // A line on the service's console (codes the sandbox would send by
+    // e-mail or SMS, operations carried out).
+    void console(const QString &line) const;
+
+    // ---- sessions
+    // The caller of the request's access token, its account headers
+    // checked; throws a 401 `access_session_rejected` otherwise.
+    SandboxCaller authenticate();
+    int accessTokenSeconds() const { return accessTokenSeconds_; }
+    QString signToken(const QString &userId, const QString &userType, const QString &family, const QString &accessId);
+    // A new session family: the sign-in answer (token, refresh token when asked).
+    QJsonObject openSession(const SandboxUser &user, bool withRefresh);
+    void revokeFamily(const QString &family);
+
+    // ---- the transaction PIN: throws its refusal unless `pin` is the
+    // user's PIN. A wrong PIN answers `wrongStatus` (`transaction_pin_invalid`);
+    // the fifth wrong PIN in a row locks it for 15 minutes
+    // (`transaction_pin_locked`, with the same status).
+    void requirePin(const SandboxUser &user, const QJsonValue &pin, int wrongStatus = 403);
+
+    // ---- wrong secrets in a row (passwords, second-factor codes, PIN):
+    // `kind` names the secret, `subject` whose it is. The fifth failure
+    // in a row locks the subject's secret for 15 minutes; a success clears
+    // the count.
+    static constexpr int maxFailures = 5;
+    static constexpr int lockMinutes = 15;
+    bool isLocked(const QString &kind, const QString &subject);
+    // True when this failure locked the secret.
+    bool recordFailure(const QString &kind, const QString &subject);
+    void clearFailures(const QString &kind, const QString &subject);
+    // 429 `too_many_attempts`: "Trop de tentatives. Réessayez dans 15 minutes."
+    static SandboxRefusal tooManyAttempts();
+
+    // ---- users
+    std::optional<SandboxUser> userById(const QString &id);
+    std::optional<SandboxUser> userByEmail(const QString &email);
+    // A user by QR reference, id, e-mail, account number or phone number.
+    std::optional<SandboxUser> findRecipient(const QString &text);
+    // What another user may see of a user.
+    static QJsonObject publicUser(const SandboxUser &user);
+    QJsonObject profileJson(const SandboxUser &user);
+
+    // ---- money
+    qint64 balanceUnits(const QString &accountId, const QString &currency);
+    void addToBalance(const QString &accountId, const QString &currency, qint64 units);
+    void notify(const QString &userId, const QString &kind, const QString &title, const QString &text);
+    // Runs a money operation once per idempotency key: a key already used
+    // answers what it answered then, a key used for another request is
+    // refused, and nothing is kept of an operation refused for its PIN.
+    SandboxReply once(const SandboxCaller &caller, const QString &kind, const QJsonObject &body, const QString &pinKey,
+                      const Execution &execute);
+    // A receipt reference: UNI-, the day, six hexadecimal digits.
+    static QString newReference();
+
+private:
+    static SandboxUser readUser(class QSqlQuery &query);
+    std::optional<QJsonObject> verifiedClaims(const QString &token);
+    QByteArray tokenSecret();
+
+    SandboxStore &store_;
+    const Console &console_;
+    int accessTokenSeconds_;
+    const SandboxRequest &request_;
+    const QJsonObject &body_;
+    QHash<QString, QString> params_;
+    std::optional<SandboxCaller> caller_;
+};
+
+using SandboxHandler = std::function<SandboxReply(SandboxContext &)>;
+
+// One route: a method, a path below the base path whose `{name}` segments
+// match any one segment (read with SandboxContext::param), and its handler.
+// Where two patterns match, the one with more literal segments wins.
+struct SandboxRoute {
+    const char *method;
+    const char *pattern;
+    SandboxHandler handler;
+};
+
+// A column a later version added to a table: added where missing.
+struct SandboxAddedColumn {
+    const char *table;
+    const char *column;
+    const char *type;
+};
+
+struct SandboxFeature {
+    QString name;
+    // Run in order at every opening of the data file; each idempotent.
+    QStringList schema;
+    QList<SandboxAddedColumn> addedColumns;
+    // The feature's demo rows for the seeded demo users; once per file.
+    std::function<void(SandboxStore &store)> seed;
+    QList<SandboxRoute> routes;
+    // A path of this feature asked with another method answers 405
+    // (otherwise 501, as an unknown path).
+    bool refuseOtherMethods = false;
+};
+
+// Registers a feature at program start (a static object of the feature's
+// own file).
+class SandboxFeatureRegistration
+{
+public:
+    explicit SandboxFeatureRegistration(SandboxFeature feature);
+};
+
+namespace SandboxFeatures {
+
+// Every registered feature, by name.
+QList<const SandboxFeature *> all();
+// Pairs of routes that would answer the same request (a fault of the
+// features): "GET /v1/x/{id} (a) and GET /v1/x/{n} (b)".
+QStringList conflicts();
+
+} // namespace SandboxFeatures

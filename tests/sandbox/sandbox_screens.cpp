@@ -1,0 +1,250 @@
+#include "sandbox/sandbox_screens.h"
+
+#include "app_entry.h"
+#include "auth/pin_dialog_state.h"
+#include "platform/keychain_secure_store.h"
+#include "platform/platform_plugins.h"
+#include "shell/app_router.h"
+#include "shell/wallet_app.h"
+#include "signin/login_screen_state.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace {
+
+QStringList &qmlWarnings()
+{
+    static QStringList seen;
+    return seen;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+void collectQmlWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg
+        && (message.contains(QLatin1String("qrc:/")) || message.contains(QLatin1String(".qml"))))
+        qmlWarnings().append(message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+void collectTexts(const QQuickItem *item, QStringList &out)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return;
+    const QVariant text = item->property("text");
+    if (text.typeId() == QMetaType::QString && !text.toString().isEmpty())
+        out.append(text.toString());
+    for (const QQuickItem *child : item->childItems())
+        collectTexts(child, out);
+}
+
+QQuickItem *findButton(QQuickItem *item, const QString &label)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return nullptr;
+    if (item->property("text").toString().compare(label, Qt::CaseInsensitive) == 0
+        && item->metaObject()->indexOfSignal("clicked()") >= 0 && item->isEnabled())
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findButton(child, label))
+            return found;
+    }
+    return nullptr;
+}
+
+void findShown(QQuickItem *item, const QMetaObject &type, QObject *&found)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return;
+    for (QObject *child : item->children()) {
+        if (type.cast(child))
+            found = child;
+    }
+    const QMetaObject *meta = item->metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (!(property.metaType().flags() & QMetaType::PointerToQObject))
+            continue;
+        if (QObject *held = property.read(item).value<QObject *>(); held && type.cast(held))
+            found = held;
+    }
+    for (QQuickItem *child : item->childItems())
+        findShown(child, type, found);
+}
+
+} // namespace
+
+SandboxScreens::SandboxScreens(QString name)
+    : name_(std::move(name))
+{
+}
+
+SandboxScreens::~SandboxScreens()
+{
+    stop();
+}
+
+const QStringList &SandboxScreens::warnings()
+{
+    return qmlWarnings();
+}
+
+bool SandboxScreens::start()
+{
+    if (!previousHandler)
+        previousHandler = qInstallMessageHandler(collectQmlWarnings);
+    if (!sandbox_.start()) {
+        qWarning().noquote() << sandbox_.lines().join(u'\n');
+        return false;
+    }
+    // Every request of the app goes through the relay, which drops one
+    // answer only when told.
+    proxy_ = std::make_unique<DroppingProxy>(sandbox_.port());
+    if (!proxy_->start())
+        return false;
+
+    // The platform's plug-ins as the runner registers them, with the
+    // keyring entries under a name of this run only.
+    const QString storeName = QStringLiteral("zorvane-e2e-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    for (const PlatformPlugin &plugin : platformPlugins) {
+        PluginRegistrar registrar = plugins_.registrarFor(QString::fromLatin1(plugin.registrarName));
+        if (registrar.name() == QLatin1String(PluginNames::secureStorage))
+            registrar.publish(new KeychainSecureStore(storeName));
+        else
+            plugin.registerPlugin(registrar);
+    }
+
+    engine_ = std::make_unique<QQmlEngine>();
+    window_ = std::make_unique<QQuickWindow>();
+    window_->resize(420, 860);
+    context_.window = window_.get();
+    context_.qmlEngine = engine_.get();
+    context_.plugins = &plugins_;
+    context_.dataFolder = QStringLiteral(ZORVANE_DATA_FOLDER);
+    context_.assetsFolder = QStringLiteral(ZORVANE_DATA_FOLDER "/assets");
+    if (zorvaneStartAppAt(&context_, proxy_->baseUrl()) != 0)
+        return false;
+    window_->show();
+    if (!QTest::qWaitForWindowExposed(window_.get()) || !router())
+        return false;
+    QObject::connect(router(), &AppRouter::locationChanged, window_.get(), [this] { qDebug() << "location" << location(); });
+    return true;
+}
+
+void SandboxScreens::stop()
+{
+    window_.reset();
+    engine_.reset();
+}
+
+WalletApp *SandboxScreens::app() const
+{
+    return engine_ ? engine_->findChild<WalletApp *>() : nullptr;
+}
+
+AppRouter *SandboxScreens::router() const
+{
+    return app() ? app()->router() : nullptr;
+}
+
+QString SandboxScreens::location() const
+{
+    return router() ? router()->location() : QString();
+}
+
+void SandboxScreens::go(const QString &route)
+{
+    if (router())
+        router()->go(route);
+}
+
+QObject *SandboxScreens::findShownIn(QQuickItem *item, const QMetaObject &type)
+{
+    QObject *found = nullptr;
+    findShown(item, type, found);
+    return found;
+}
+
+bool SandboxScreens::signIn(const sandbox_demo::Demo &who)
+{
+    if (!QTest::qWaitFor([&] { return location() == u"/login"; }, 30000)) {
+        qWarning() << "no sign-in screen at" << location();
+        return false;
+    }
+    LoginScreenState *login = waitForShown<LoginScreenState>();
+    if (!login)
+        return false;
+    screenshot(QStringLiteral("login"));
+    login->setEmail(who.email);
+    login->signIn(sandbox_demo::password);
+    if (!QTest::qWaitFor([&] { return location() == u"/dashboard"; }, 30000)) {
+        qWarning() << "no home after signing in, at" << location();
+        return false;
+    }
+    return true;
+}
+
+QString SandboxScreens::squeezed(QString text)
+{
+    static const QRegularExpression spaces(QStringLiteral("[\\s\\x{00A0}\\x{202F}\\x{2009}]"));
+    return text.remove(spaces);
+}
+
+QString SandboxScreens::screenText() const
+{
+    QStringList texts;
+    if (window_)
+        collectTexts(window_->contentItem(), texts);
+    return texts.join(QLatin1Char('\n'));
+}
+
+bool SandboxScreens::showsText(const QString &expected) const
+{
+    return squeezed(screenText()).contains(squeezed(expected));
+}
+
+bool SandboxScreens::waitForText(const QString &expected, int timeoutMs) const
+{
+    return QTest::qWaitFor([&] { return showsText(expected); }, timeoutMs);
+}
+
+bool SandboxScreens::click(const QString &label)
+{
+    QQuickItem *button = window_ ? findButton(window_->contentItem(), label) : nullptr;
+    return button && QMetaObject::invokeMethod(button, "clicked");
+}
+
+bool SandboxScreens::typePin(const QString &digits)
+{
+    PinDialogState *dialog = nullptr;
+    if (!QTest::qWaitFor([&] { return (dialog = shown<PinDialogState>()) && dialog->shown(); }, 15000))
+        return false;
+    for (const QChar digit : digits)
+        dialog->addDigit(QString(digit));
+    return true;
+}
+
+void SandboxScreens::screenshot(const QString &step)
+{
+    const QString folder = qEnvironmentVariable("ZORVANE_TEST_OUTPUT", QDir::tempPath()) + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    const QString file =
+        QStringLiteral("%1/e2e-%2-%3-%4.png").arg(folder, name_).arg(++shot_, 2, 10, QLatin1Char('0')).arg(step);
+    QVERIFY2(window_ && window_->grabWindow().save(file), qPrintable(file));
+}
+
+int sandboxScreensMain(int argc, char **argv, QObject *(*makeTest)())
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+    QApplication application(argc, argv);
+    const std::unique_ptr<QObject> test(makeTest());
+    return QTest::qExec(test.get(), argc, argv);
+}

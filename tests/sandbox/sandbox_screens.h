@@ -1,0 +1,150 @@
+#pragma once
+
+// The real program's screens against the real sandbox, for a test of its
+// own: the sandbox program on a free port behind a relay that can drop one
+// answer, the app library started offscreen with the real platform plug-ins
+// (the keyring of the test's private session), and the steps a user takes
+// (signing in through the sign-in screen, opening a page, reading and
+// pressing what the screen shows, answering the PIN dialog). Any QML
+// warning is collected; each screenshot lands under the build folder
+// (screenshots/e2e-*.png).
+//
+// A feature walks its screens in its own file:
+//
+//   class TestSandboxTontines : public QObject
+//   {
+//       Q_OBJECT
+//       SandboxScreens screens_{QStringLiteral("tontines")};
+//   private Q_SLOTS:
+//       void initTestCase() { QVERIFY(screens_.start()); QVERIFY(screens_.signIn(sandbox_demo::amani)); }
+//       void cleanupTestCase() { screens_.stop(); }
+//       void joinATontine()
+//       {
+//           TontineScreenState *page = screens_.open<TontineScreenState>(QStringLiteral("/tontines"));
+//           QVERIFY(page);
+//           ...
+//           QVERIFY(screens_.typePin(sandbox_demo::pin));
+//           QVERIFY2(screens_.waitForText(QStringLiteral("Tontine rejointe")), qPrintable(screens_.screenText()));
+//           screens_.screenshot(QStringLiteral("joined"));
+//           QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+//       }
+//   };
+//   ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxTontines)
+//   #include "tst_sandbox_tontines.moc"
+//
+// and registers it in tests/sandbox/CMakeLists.txt with
+// zorvane_add_sandbox_screens_test(tst_sandbox_tontines).
+
+#include "sandbox/dropping_proxy.h"
+#include "sandbox/sandbox_client.h"
+#include "sandbox/sandbox_process.h"
+
+#include "engine/engine_interface.h"
+#include "platform/plugin_registry.h"
+
+#include <QApplication>
+#include <QMetaProperty>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class AppRouter;
+class WalletApp;
+
+class SandboxScreens
+{
+public:
+    // `name` prefixes this test's screenshots.
+    explicit SandboxScreens(QString name);
+    ~SandboxScreens();
+
+    // Starts the sandbox, the relay and the app at the sign-in screen.
+    bool start();
+    void stop();
+
+    SandboxProcess &sandbox() { return sandbox_; }
+    DroppingProxy &proxy() { return *proxy_; }
+    QQuickWindow *window() const { return window_.get(); }
+    WalletApp *app() const;
+    AppRouter *router() const;
+    QString location() const;
+    // The QML warnings seen since the program started.
+    static const QStringList &warnings();
+
+    // Signs `who` in through the sign-in screen and waits for home.
+    bool signIn(const sandbox_demo::Demo &who);
+    // Goes to `route` and waits for its screen's state object.
+    template<typename T>
+    T *open(const QString &route, int timeoutMs = 15000);
+
+    // The state object of a screen the user sees now: a visible item's
+    // child or the object one of its properties holds (screens keep their
+    // state in a property); hidden pages of other branches keep theirs.
+    template<typename T>
+    T *shown() const;
+    template<typename T>
+    T *waitForShown(int timeoutMs = 15000) const;
+
+    // Every visible text, one a line.
+    QString screenText() const;
+    // Whether the screen shows `expected`, every kind of space ignored
+    // ("1 250,00 $" with narrow or no-break spaces matches "1250,00$").
+    bool showsText(const QString &expected) const;
+    bool waitForText(const QString &expected, int timeoutMs = 15000) const;
+    // Presses the visible, enabled button that shows `label`.
+    bool click(const QString &label);
+    // Answers the real PIN dialog, as the user types the four digits.
+    bool typePin(const QString &digits);
+    void screenshot(const QString &step);
+
+    static QString squeezed(QString text);
+
+private:
+    void go(const QString &route);
+    static QObject *findShownIn(QQuickItem *item, const QMetaObject &type);
+
+    QString name_;
+    SandboxProcess sandbox_;
+    std::unique_ptr<DroppingProxy> proxy_;
+    PluginRegistry plugins_;
+    std::unique_ptr<QQmlEngine> engine_;
+    std::unique_ptr<QQuickWindow> window_;
+    EngineContext context_;
+    int shot_ = 0;
+};
+
+template<typename T>
+T *SandboxScreens::shown() const
+{
+    return window_ ? qobject_cast<T *>(findShownIn(window_->contentItem(), T::staticMetaObject)) : nullptr;
+}
+
+template<typename T>
+T *SandboxScreens::waitForShown(int timeoutMs) const
+{
+    T *found = nullptr;
+    QTest::qWaitFor([&] { return (found = shown<T>()) != nullptr; }, timeoutMs);
+    return found;
+}
+
+template<typename T>
+T *SandboxScreens::open(const QString &route, int timeoutMs)
+{
+    go(route);
+    return waitForShown<T>(timeoutMs);
+}
+
+// The main of a screens test: a home of its own (the preferences and
+// caches of this run only) and the QApplication the app runs under.
+int sandboxScreensMain(int argc, char **argv, QObject *(*makeTest)());
+
+#define ZORVANE_SANDBOX_SCREENS_MAIN(TestClass)                                                        \
+    int main(int argc, char **argv)                                                                    \
+    {                                                                                                  \
+        return sandboxScreensMain(argc, argv, [] { return static_cast<QObject *>(new TestClass); });   \
+    }

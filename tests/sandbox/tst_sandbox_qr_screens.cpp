@@ -1,0 +1,75 @@
+// Paying by QR text through the real transfer page against the real
+// sandbox program, on the shared screens fixture: the demo individual signs
+// in through the sign-in screen, pastes Bintou's code (the README's) on the
+// transfer page, which confirms the holder with the service and shows her
+// name in the review; 10 USD go with the PIN in the real PIN dialog, and
+// Bintou's balance rises by exactly that amount.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "transfers/transfer_screen_state.h"
+
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+const QString bintouCode = QStringLiteral("ZORVANE:USER:V3:5a1c0d2e-0002-4a00-8000-000000000002:243000000000025:3");
+
+} // namespace
+
+class TestSandboxQrScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("qr")};
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(amani), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase()
+    {
+        screens_.stop();
+    }
+
+    void payingBintouByHerCodeText()
+    {
+        SandboxClient receiver(screens_.sandbox().baseUrl());
+        receiver.signIn(bintou);
+        receiver.bindMoneyContext();
+        QCOMPARE(receiver.exactBalance(QStringLiteral("USD")), QStringLiteral("300.0000"));
+
+        TransferScreenState *transfer = screens_.open<TransferScreenState>(QStringLiteral("/transfer"));
+        QVERIFY2(transfer, qPrintable(screens_.location()));
+        transfer->usePastedRecipient(bintouCode);
+        // The page confirmed the holder: the recipient is her account.
+        QVERIFY2(QTest::qWaitFor([&] { return transfer->recipientText() == bintou.accountNumber; }, 15000),
+                 qPrintable(transfer->feedbackTitle() + u' ' + transfer->feedbackMessage()));
+        transfer->setAmountText(QStringLiteral("10"));
+        QVERIFY2(QTest::qWaitFor([&] { return transfer->canSend(); }, 15000),
+                 qPrintable(transfer->amountError() + u' ' + transfer->recipientError()));
+        screens_.screenshot(QStringLiteral("filled"));
+        transfer->submit();
+        QVERIFY2(QTest::qWaitFor([&] { return transfer->confirming(); }, 20000),
+                 qPrintable(transfer->feedbackTitle() + u' ' + transfer->feedbackMessage()));
+        QCOMPARE(transfer->confirmIdentity().displayName(), QStringLiteral("Bintou Kalala"));
+        QCOMPARE(transfer->confirmIdentity().accountNumber(), bintou.accountNumber);
+        screens_.screenshot(QStringLiteral("review"));
+        transfer->answerConfirmation(true);
+        QVERIFY(screens_.typePin(pin));
+
+        QVERIFY2(screens_.waitForText(QStringLiteral("Transfert confirmé. Référence :"), 30000),
+                 qPrintable(screens_.location() + u'\n' + screens_.screenText()));
+        screens_.screenshot(QStringLiteral("confirmed"));
+        QCOMPARE(receiver.exactBalance(QStringLiteral("USD")), QStringLiteral("310.0000"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxQrScreens)
+#include "tst_sandbox_qr_screens.moc"
