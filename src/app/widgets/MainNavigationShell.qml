@@ -89,7 +89,7 @@ Rectangle {
                     onClicked: shellStateObject.pressStrip()
                 }
             }
-            ProgressBar {
+            ProfileProgressBar {
                 objectName: "dashboard-kyc-progress"
                 visible: shellStateObject.progressVisible
                 value: shellStateObject.progressValue
