@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 inline QByteArray encodedImage(const char *format, QColor color = QColor(0x30, 0x80, 0xC0))
@@ -57,4 +58,12 @@ inline QJsonObject profileWithPendingRequest(const QString &userId, const QStrin
                                                {"user_type", "individual"},
                                                {"kyc_profile_request", pendingRootRequest(documentType)}}},
                        {"has_pin", true}};
+}
+
+// The two rows of a screen test: light and dark.
+inline void themeRows()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
 }

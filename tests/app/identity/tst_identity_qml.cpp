@@ -32,9 +32,7 @@ private Q_SLOTS:
 
     void kycScreen_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        themeRows();
     }
     void kycScreen()
     {
@@ -103,9 +101,7 @@ private Q_SLOTS:
 
     void components_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        themeRows();
     }
     void components()
     {
