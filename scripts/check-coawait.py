@@ -6,11 +6,20 @@ GCC 12 destroys some temporaries twice in any statement that contains
   (a) a lambda that captures anything by value ([=], [x], [x = ...], [*this]);
   (b) a braced initialiser of any kind (`co_await Awaiter{...}`,
       `f(Agg{...})`, `f({...})`, `co_return {...}`);
-  (c) a conditional operator `?:` (its result may be a class object).
+  (c) a conditional operator `?:` (its result may be a class object);
+  (d) a parenthesised initialisation of one of this project's aggregates
+      (`f(Agg(a, b))`: C++20 aggregate initialisation by parentheses).
+The statement is the whole statement: a co_await nested in parentheses or
+in a call puts everything after it in the same statement
+(`f(co_await g()) ? A() : B()`).
 It also fails on a default argument of a type declared in this project that
-is an aggregate (`RequestOptions options = {}` on a struct without
-constructor): a call that omits it builds the aggregate inside the caller's
-statement. Give such a type a user-provided constructor instead.
+is an aggregate (`RequestOptions options = {}`, `RequestOptions = {}` on an
+unnamed parameter, on a struct without constructor): a call that omits it
+builds the aggregate inside the caller's statement. Give such a type a
+user-provided constructor instead.
+And on `co_return member;` of a class member (`co_return value_;`,
+`co_return this->value;`): GCC 12 moves from the member. Copy it into a local
+first.
 
 The cure is always the same: name the value as a local variable before the
 statement that holds the `co_await`.
@@ -186,9 +195,11 @@ def statement_bounds(code, pos):
             start = i + 1
             break
         i -= 1
-    # Forwards.
+    # Forwards, from the statement's start: a co_await nested in parentheses
+    # or in a call does not end the statement at the bracket that closes
+    # around it (`f(co_await g()) ? A() : B()` is one statement).
     depth_paren = depth_brace = 0
-    i = pos
+    i = start
     end = len(code)
     while i < len(code):
         c = code[i]
@@ -279,8 +290,32 @@ def line_of(code, pos):
     return code.count("\n", 0, pos) + 1
 
 
-def scan_statement(code, start, end, findings, path):
-    """Findings in one statement: its lambdas, braced lists and `?:`."""
+def aggregate_pattern(aggregates):
+    """One expression that finds `Name(` for every aggregate name."""
+    if not aggregates:
+        return None
+    names = sorted(aggregates, key=len, reverse=True)
+    return re.compile(r"\b(" + "|".join(re.escape(name) for name in names) + r")\s*\(")
+
+
+def scan_parenthesised_aggregates(code, start, end, findings, path, pattern):
+    if pattern is None:
+        return
+    for m in pattern.finditer(code, start, end):
+        if prev_token(code, m.start())[0] in (".", "->", "~"):
+            continue  # a member function of the same name, a destructor
+        close = matching(code, m.end() - 1, "(", ")", 1)
+        if close < 0 or not code[m.end() : close].strip():
+            continue  # `Agg()` value-initialises: no aggregate initialisation
+        findings.append(
+            (path, line_of(code, m.start()), "parenthesised aggregate initialisation %s(...) in a statement with co_await" % m.group(1))
+        )
+
+
+def scan_statement(code, start, end, findings, path, pattern=None):
+    """Findings in one statement: its lambdas, braced lists, `?:` and
+    parenthesised aggregates."""
+    scan_parenthesised_aggregates(code, start, end, findings, path, pattern)
     i = start
     while i < end:
         c = code[i]
@@ -333,8 +368,20 @@ def awaiting_macros(files):
     return names
 
 
-def scan_file(path, text, findings, macros=()):
+CO_RETURN_MEMBER = re.compile(r"\bco_return\s*(\(\s*)?(this\s*->\s*[A-Za-z_]\w*|[A-Za-z_]\w*_)\s*(?(1)\))\s*;")
+
+
+def scan_co_return_members(code, findings, path):
+    for m in CO_RETURN_MEMBER.finditer(code):
+        member = re.sub(r"\s+", "", m.group(2))
+        findings.append(
+            (path, line_of(code, m.start()), "co_return of the class member %s: GCC 12 moves from it; copy it into a local first" % member)
+        )
+
+
+def scan_file(path, text, findings, macros=(), pattern=None):
     code = strip_code(text)
+    scan_co_return_members(code, findings, path)
     seen = set()
     for name in macros:
         for m in re.finditer(r"\b" + re.escape(name) + r"\s*\(", code):
@@ -343,14 +390,14 @@ def scan_file(path, text, findings, macros=()):
             open_at = m.end() - 1
             close = matching(code, open_at, "(", ")", 1)
             if close > 0:
-                scan_statement(code, open_at + 1, close, findings, path)
+                scan_statement(code, open_at + 1, close, findings, path, pattern)
     for pos in list(co_await_positions(code)) + list(co_return_brace_positions(code)):
         start, end = statement_bounds(code, pos)
         if (start, end) in seen:
             continue
         seen.add((start, end))
         # A co_return of a braced list is a fault on its own, co_await or not.
-        scan_statement(code, start, end, findings, path)
+        scan_statement(code, start, end, findings, path, pattern)
 
 
 AGGREGATE_DECL = re.compile(r"\b(struct|class)\s+(?:\[\[[^\]]*\]\]\s*)?([A-Za-z_]\w*)\s*(?:final\s*)?(:[^{;]*)?\{")
@@ -365,6 +412,8 @@ def aggregate_types(files):
         code = strip_code(text)
         for m in AGGREGATE_DECL.finditer(code):
             kind, name, bases = m.group(1), m.group(2), m.group(3)
+            if prev_token(code, m.start())[0] == "enum":
+                continue  # `enum class Mode {`: `Mode(1)` is a cast
             open_at = m.end() - 1
             close = matching(code, open_at, "{", "}", 1)
             if close < 0:
@@ -383,7 +432,8 @@ def aggregate_types(files):
 
 
 DEFAULT_BRACES = re.compile(r"=\s*(?:[A-Za-z_][\w:]*\s*)?\{\s*\}")
-PARAMETER = re.compile(r"(?:const\s+)?([A-Za-z_][\w:]*(?:<[^()]*>)?)(?:\s*&\s*|\s+)[A-Za-z_]\w*\s*$")
+# The parameter before `= {}`: a type, maybe a reference, maybe a name.
+PARAMETER = re.compile(r"(?:const\s+)?([A-Za-z_][\w:]*(?:<[^()]*>)?)\s*(?:&\s*)?(?:[A-Za-z_]\w*)?\s*$")
 
 
 def scan_default_arguments(path, text, aggregates, findings):
@@ -393,8 +443,9 @@ def scan_default_arguments(path, text, aggregates, findings):
         cut = max(head.rfind("("), head.rfind(","))
         if cut < 0:
             continue
-        parameter = PARAMETER.match(head[cut + 1 :].strip() + " ")
-        if not parameter:
+        declared = head[cut + 1 :].strip()
+        parameter = PARAMETER.match(declared + " ")
+        if not parameter or parameter.group(1) in ("const", "return", "co_return"):
             continue
         type_name = re.sub(r"<.*", "", parameter.group(1)).split("::")[-1]
         if type_name not in aggregates:
@@ -445,6 +496,28 @@ SELF_TEST_FAULTS = [
     ("for (const auto &x : co_await f(c ? a : b)) {\n}", "conditional"),
     ("struct Options { int a = 0; };\nTask<> f(Options options = {});", "default argument"),
     ("struct Change { int a = 0; };\nX changed(const Change &change = {}) const;", "default argument"),
+    # Everything after a co_await nested in parentheses or a call.
+    ("const auto r = f(co_await g()) ? A() : B();", "conditional"),
+    ("f(co_await g()) ? A() : B();", "conditional"),
+    ("const bool ok = (co_await g()) > 0 && h(Agg{1});", "braced"),
+    ("if ((co_await g()) > 0 && h(Agg{1})) {\n}", "braced"),
+    ("const auto r = h(co_await g()) + k([s]() { return s; });", "lambda"),
+    ("h(co_await g()).then([s]() { return s; });", "lambda"),
+    ("x = Pair(co_await g(), c ? a : b);", "conditional"),
+    # Parenthesised aggregate initialisation.
+    ("struct Agg { QString a; QString b; };\nco_await f(Agg(a, b));", "parenthesised aggregate"),
+    ("struct Agg { QString a; };\nconst auto r = h(co_await g()) + f(Agg(a));", "parenthesised aggregate"),
+    ("struct Agg { QString a; };\nco_return Agg(co_await g());", "parenthesised aggregate"),
+    ("struct Agg { QString a; };\nconst auto r = co_await f(ns::Agg(a));", "parenthesised aggregate"),
+    # Aggregate defaults on unnamed parameters.
+    ("struct Options { int a = 0; };\nTask<> f(Options = {});", "default argument"),
+    ("struct Options { int a = 0; };\nTask<> f(int, const Options & = {});", "default argument"),
+    ("struct Options { int a = 0; };\nTask<> f(const ns::Options & = Options{});", "default argument"),
+    # co_return of a class member.
+    ("co_return value_;", "class member"),
+    ("co_return this->value;", "class member"),
+    ("co_return this -> value;", "class member"),
+    ("co_return (preferences_);", "class member"),
 ]
 
 SELF_TEST_SOUND = [
@@ -463,6 +536,28 @@ SELF_TEST_SOUND = [
     "struct W { Awaiter operator co_await() { return Awaiter{this}; } };",
     "co_await f(1'000'000);",
     "else {\n    co_await f(x);\n}",
+    # The statement ends where it ends, nested co_await or not.
+    "const auto r = f(co_await g());\nconst auto s = c ? A() : B();",
+    "if ((co_await g()) > 0) {\n    h(Agg{1});\n    auto t = c ? A() : B();\n}",
+    "while (f(co_await g())) {\n    use([s]() { return s; });\n}",
+    # Look-alikes of a parenthesised aggregate.
+    "struct Agg { QString a; };\nco_await f(Agg());",
+    "struct Agg { QString a; };\nco_await f(x.Agg(1), y->Agg(2));",
+    "struct Agg { Agg(int v) : a(v) {} int a; };\nco_await f(Agg(1));",
+    "struct Agg { QString a; };\nconst Agg a(x);\nco_await f(a);",
+    "struct Agg { QString a; };\nco_await f(sizeof(Agg), std::optional<Agg>(a));",
+    "struct Agg { QString a; };\nco_await f(MyAgg(1), Aggregate(2));",
+    "enum class Mode { A, B };\nco_await f(Mode(1));",
+    # Look-alikes of an aggregate default.
+    "Task<> f(int = {});",
+    "struct Options { int a = 0; };\nTask<> f(Options *options = {});",
+    "struct Options { Options() = default; int a = 0; };\nTask<> f(const Options & = {});",
+    # Look-alikes of a member co_return.
+    "co_return value_.copy();",
+    "co_return count_ + 1;",
+    "co_return this->value.copy();",
+    "co_return d_->value();",
+    "co_return std::move(local);",
 ]
 
 
@@ -470,15 +565,17 @@ def self_test():
     failures = 0
     for index, (sample, kind) in enumerate(SELF_TEST_FAULTS):
         found = []
-        scan_file("fault%d" % index, sample, found, awaiting_macros([("f", sample)]))
-        scan_default_arguments("fault%d" % index, sample, aggregate_types([("fault%d" % index, sample)]), found)
+        aggregates = aggregate_types([("fault%d" % index, sample)])
+        scan_file("fault%d" % index, sample, found, awaiting_macros([("f", sample)]), aggregate_pattern(aggregates))
+        scan_default_arguments("fault%d" % index, sample, aggregates, found)
         if not any(kind in message for _, _, message in found):
             print("self-test: missed a %s fault in: %s" % (kind, sample))
             failures += 1
     for index, sample in enumerate(SELF_TEST_SOUND):
         found = []
-        scan_file("sound%d" % index, sample, found)
-        scan_default_arguments("sound%d" % index, sample, aggregate_types([("sound%d" % index, sample)]), found)
+        aggregates = aggregate_types([("sound%d" % index, sample)])
+        scan_file("sound%d" % index, sample, found, awaiting_macros([("f", sample)]), aggregate_pattern(aggregates))
+        scan_default_arguments("sound%d" % index, sample, aggregates, found)
         if found:
             print("self-test: wrongly rejected: %s -> %s" % (sample, found))
             failures += 1
@@ -491,10 +588,18 @@ def main(argv):
     roots = argv[1:] or ["src", "tests"]
     files = collect(roots)
     findings = []
-    macros = awaiting_macros(files)
+    # The aggregates are the project's: when only some files are checked,
+    # their headers still say which names are aggregates.
+    declaring = files
+    project_src = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "src")
+    checked = {os.path.abspath(path) for path, _ in files}
+    if os.path.isdir(project_src):
+        declaring = files + [f for f in collect([project_src]) if os.path.abspath(f[0]) not in checked]
+    aggregates = aggregate_types(declaring)
+    pattern = aggregate_pattern(aggregates)
+    macros = awaiting_macros(declaring)
     for path, text in files:
-        scan_file(path, text, findings, macros)
-    aggregates = aggregate_types(files)
+        scan_file(path, text, findings, macros, pattern)
     for path, text in files:
         scan_default_arguments(path, text, aggregates, findings)
     for path, line, message in sorted(set(findings)):

@@ -331,8 +331,10 @@ AppPresentation AppPresentation::fromJson(const OrderedJson &document)
     result.fonts_ = fontMap;
     result.updatedAt_ = updatedAt;
     // 6.-7. The appearance and the schedule; their errors pass through.
-    if (object.contains(QLatin1String("appearance")))
-        result.appearance_ = AppAppearance::fromJson(object.value(QLatin1String("appearance")));
+    // The appearance is read from the service's own text, so that a header
+    // size written 128.0 or 1.28e2 is refused as it is on the direct path.
+    if (const OrderedJson *appearance = document.find(u"appearance"))
+        result.appearance_ = AppAppearance::fromJson(*appearance);
     result.schedule_ = AppearanceScheduleRule::parseList(object.value(QLatin1String("appearance_schedule")));
     // 8. An unreadable announcement is no announcement.
     result.nextPaletteChangeAt_ = isoTime(object.value(QLatin1String("next_palette_change_at")), false);

@@ -17,6 +17,13 @@
 // the same kind first reloads what the screen shows and sends nothing. A
 // keyed money call that is not confirmed keeps its key for the same filled
 // form, so that a retry finds the same operation instead of paying twice.
+//
+// One file per desk: wallet_desk_structures.cpp (what agencies and cash
+// points share: selection, dashboards, tills, activation, funding),
+// wallet_desk_agency.cpp, wallet_desk_cabine.cpp, wallet_desk_bank.cpp and
+// wallet_desk_draws.cpp; wallet_desk.cpp holds the common part and
+// `moneyCall`, the one path of a money call; wallet_desk_private.h what
+// they share.
 
 #include "client/core/wallet_exception.h"
 #include "client/json/ordered_json.h"
@@ -257,28 +264,34 @@ private:
     // The idempotency key of a filled form that the caller gave no key for.
     QString formKey(const std::optional<QString> &given, const QString &fingerprint);
 
-    struct DirectMoney {
+    // One money call of the desk, keyed or not: the settling reload of a
+    // kind left unconfirmed, the send, the proof its answer must give, the
+    // unconfirmed mark and the reloads after a success.
+    struct MoneyCall {
         std::function<QCoro::Task<OrderedJson>()> send;
-        std::function<bool(const OrderedJson &)> proof;
+        std::function<bool(const OrderedJson &)> proof; // none: any answer proves the call
+        QString proofText;     // the error of an answer that proves nothing
+        QString uncertainText; // the error of a call that may have reached the service
+        std::optional<QString> otherText = QStringLiteral("Erreur de connexion"); // none: other failures reach the caller
+        // A call without key: what may have reached the service marks this
+        // kind, and the next call of the kind runs `settle` instead of sending.
+        QString unsettledKind;
+        std::function<QCoro::Task<void>()> settle;
         std::function<QCoro::Task<void>(OrderedJson)> after;
-        QString unconfirmedText;
-        QString otherText = QStringLiteral("Erreur de connexion");
+        bool busy = true; // the holder's operation flag is up while it runs
         bool keepKyc = true;
         QString fingerprint; // of the form whose key was kept here, if any
     };
-    QCoro::Task<std::optional<OrderedJson>> directMoney(DirectMoney call);
-    QCoro::Task<std::optional<OrderedJson>> deskMutation(std::function<QCoro::Task<OrderedJson>()> send,
-                                                         std::function<bool(const OrderedJson &)> check,
-                                                         QString checkText, QString otherText, QString uncertainText,
-                                                         bool keepKyc,
-                                                         QString unsettledKind,
-                                                         std::function<QCoro::Task<void>()> reloads);
+    QCoro::Task<std::optional<OrderedJson>> moneyCall(MoneyCall call);
     void takeBankStaff(const OrderedJson &staff);
     QCoro::Task<void> reloadDeskAfterPayout(bool withWallet);
-    QCoro::Task<OrderedJson> bankList(std::function<QCoro::Task<OrderedJson>()> send, QString listKey);
+    QCoro::Task<OrderedJson> bankAnswer(std::function<QCoro::Task<OrderedJson>()> send,
+                                        std::function<OrderedJson(const QString &)> fallback);
+    QCoro::Task<OrderedJson> drawRead(std::function<QCoro::Task<OrderedJson>()> send, OrderedJson empty);
     void choose(Structure kind, const QString &id);
-    QCoro::Task<std::optional<OrderedJson>> tirageAction(std::function<QCoro::Task<OrderedJson>()> send,
-                                                         bool reloadDashboard, QString unsettledKind);
+    MoneyCall drawCall(std::function<QCoro::Task<OrderedJson>()> send, bool reloadDashboard,
+                       const QString &unsettledKind);
+    MoneyCall bankPayout(std::function<QCoro::Task<OrderedJson>()> send, const QString &unsettledKind);
 
     WalletProvider &wallet_;
 

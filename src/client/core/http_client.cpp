@@ -20,6 +20,9 @@ namespace {
 const QString pinRecoveryPath = QStringLiteral("/auth/request-pin-recovery");
 const QString pinVerifyPath = QStringLiteral("/auth/pin/verify");
 
+const QString redirectTargetRefusedText =
+    QStringLiteral("L’adresse vers laquelle le service a redirigé la demande l’a refusée. Votre session reste ouverte.");
+
 WalletException refusal(const char *code, QString message)
 {
     return WalletException(std::move(message), 409, QString::fromLatin1(code));
@@ -461,8 +464,16 @@ QCoro::Task<HttpResponse> HttpClient::errorHook(TransportFailure failure)
                 throw renewalFailure;
             }
         }
-        if (sameOrigin)
-            co_await revokeRejectedSession(request);
+        if (!sameOrigin) {
+            // Another host's refusal: the session stays as it is, and the
+            // caller reads what happened rather than an expired session.
+            const WalletException cause(redirectTargetRefusedText, 403, QStringLiteral("redirect_target_refused"));
+            TransportFailure refused(request, failure.kind(), redirectTargetRefusedText, failure.response(),
+                                     std::make_shared<WalletException>(cause), failure.requestSent());
+            publish(refused.request(), &*refused.response(), &refused);
+            throw refused;
+        }
+        co_await revokeRejectedSession(request);
     }
 
     publish(request, failure.response() ? &*failure.response() : nullptr, &failure);

@@ -37,6 +37,20 @@ void putTrimmed(OrderedJson &map, const QString &key, const std::optional<QStrin
 
 } // namespace
 
+namespace {
+
+// The contacts page tells every result of these writes itself (its snack
+// bar): the client publishes no outcome of its own, so nothing shows twice.
+RequestOptions contactPageOptions(const QString &actorId)
+{
+    RequestOptions options;
+    options.extras.expectedActorId = actorId;
+    options.extras.suppressOperationOutcome = true;
+    return options;
+}
+
+} // namespace
+
 QCoro::Task<OrderedJson> WalletContactOperations::listContacts(QString search) const
 {
     OrderedJson query;
@@ -69,12 +83,12 @@ QCoro::Task<OrderedJson> WalletContactOperations::updateContactFavorite(QString 
 
 QCoro::Task<OrderedJson> WalletContactOperations::createContactForActor(OrderedJson body, QString actorId) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/contacts"), std::move(body), actorOptions(actorId));
+    co_return co_await postObject(QStringLiteral("/v1/contacts"), std::move(body), contactPageOptions(actorId));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::deleteContactForActor(QString contactId, QString actorId) const
 {
-    co_return co_await deleteObject(QStringLiteral("/v1/contacts/") + segment(contactId), actorOptions(actorId));
+    co_return co_await deleteObject(QStringLiteral("/v1/contacts/") + segment(contactId), contactPageOptions(actorId));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::updateContactFavoriteForActor(QString contactId, bool favorite,
@@ -84,7 +98,7 @@ QCoro::Task<OrderedJson> WalletContactOperations::updateContactFavoriteForActor(
         throw WalletException(QStringLiteral("Identifiant invalide."), 400, QStringLiteral("invalid_identifier"));
     OrderedJson body = withId(QStringLiteral("contact_id"), contactId);
     body.set(QStringLiteral("is_favorite"), OrderedJson(favorite));
-    co_return co_await putObject(QStringLiteral("/v1/contacts/favorite"), std::move(body), actorOptions(actorId));
+    co_return co_await putObject(QStringLiteral("/v1/contacts/favorite"), std::move(body), contactPageOptions(actorId));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::decideContactRequest(bool accept, QString actorId,
@@ -92,12 +106,12 @@ QCoro::Task<OrderedJson> WalletContactOperations::decideContactRequest(bool acce
 {
     const QString path = QStringLiteral("/v1/contacts/requests/") + segment(requestId)
         + (accept ? QStringLiteral("/accept") : QStringLiteral("/reject"));
-    co_return co_await postForActorObject(path, std::move(actorId), std::nullopt);
+    co_return co_await postObject(path, std::nullopt, contactPageOptions(actorId));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::createContactInvite(QString actorId) const
 {
-    co_return co_await postForActorObject(QStringLiteral("/v1/contacts/invites"), std::move(actorId), std::nullopt);
+    co_return co_await postObject(QStringLiteral("/v1/contacts/invites"), std::nullopt, contactPageOptions(actorId));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::previewContactInvite(QString code, QString actorId) const
@@ -130,27 +144,7 @@ QCoro::Task<OrderedJson> WalletContactOperations::payMerchantPayment(QString cod
     if (!idempotencyKey.isEmpty())
         setHeader(options.headers, "Idempotency-Key", idempotencyKey.toUtf8());
     const QString path = QStringLiteral("/v1/merchant/payment/") + segment(code) + QStringLiteral("/pay");
-    std::optional<HttpResponse> response;
-    std::optional<WalletException> failure;
-    bool uncertain = false;
-    try {
-        response = co_await http().post(path, std::move(body), std::move(options));
-    } catch (const TransportFailure &transport) {
-        failure = handleError(transport);
-        const std::optional<int> status = transport.statusCode();
-        const bool serverError = status && *status >= 500;
-        const bool unreadableSuccess = status && *status >= 200 && *status < 300;
-        const bool noAnswer = !transport.response() && transport.requestSent();
-        uncertain = !transport.walletCause() && (noAnswer || serverError || unreadableSuccess);
-    }
-    if (failure) {
-        if (uncertain)
-            throw FinancialIntentUncertainException(WalletException(operationUncertainText()));
-        throw *failure;
-    }
-    if (!response->data.isObject())
-        throw FinancialIntentUncertainException(WalletException(operationUncertainText()));
-    co_return response->data;
+    co_return co_await postMoneyObject(path, std::move(body), std::move(options));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::payMerchantPayment(QString code, QString pin) const

@@ -207,17 +207,32 @@ QCoro::Task<OrderedJson> WalletServiceBase::postObject(QString path, std::option
 
 QCoro::Task<OrderedJson> WalletServiceBase::postMoneyObject(QString path, OrderedJson body) const
 {
+    RequestOptions options;
+    co_return co_await postMoneyObject(std::move(path), std::move(body), std::move(options));
+}
+
+bool WalletServiceBase::leavesMoneyUncertain(const TransportFailure &failure)
+{
+    if (failure.walletCause())
+        return false; // refused by the client itself, or its session renewal
+    const std::optional<int> status = failure.statusCode();
+    const bool serverError = status && *status >= 500;
+    const bool unreadableSuccess = status && *status >= 200 && *status < 300;
+    const bool noAnswer = !failure.response() && failure.requestSent();
+    return noAnswer || serverError || unreadableSuccess;
+}
+
+QCoro::Task<OrderedJson> WalletServiceBase::postMoneyObject(QString path, OrderedJson body,
+                                                            RequestOptions options) const
+{
     std::optional<HttpResponse> response;
     std::optional<WalletException> failure;
     bool uncertain = false;
     try {
-        response = co_await http_.post(std::move(path), std::move(body));
+        response = co_await http_.post(std::move(path), std::move(body), std::move(options));
     } catch (const TransportFailure &transport) {
         failure = handleError(transport);
-        const std::optional<int> status = transport.statusCode();
-        const bool unreadableSuccess = status && *status >= 200 && *status < 300;
-        const bool noAnswer = !transport.response() && transport.requestSent();
-        uncertain = !transport.walletCause() && (noAnswer || unreadableSuccess);
+        uncertain = leavesMoneyUncertain(transport);
     }
     if (failure) {
         if (uncertain)

@@ -72,12 +72,15 @@ protected:
     QCoro::Task<OrderedJson> putObject(QString path, std::optional<OrderedJson> body, RequestOptions options = {}) const;
     QCoro::Task<OrderedJson> deleteObject(QString path, RequestOptions options = {}) const;
     QCoro::Task<OrderedJson> postForActorObject(QString path, QString actorId, std::optional<OrderedJson> body) const;
-    // A money request that carries no idempotency key: once it may have
-    // left, any failure without a readable answer (dropped connection,
-    // time-out, unreadable 2xx, a body that is not an object) is uncertain
-    // (a FinancialIntentUncertainException with the uncertain outcome's
-    // text), never a plain failure that invites a second charge.
+    // A money request: once it may have left, any failure without a
+    // readable refusal (dropped connection, time-out, a 5xx, an unreadable
+    // 2xx, a body that is not an object) is uncertain (a
+    // FinancialIntentUncertainException with the uncertain outcome's text),
+    // never a plain failure that invites a second charge.
     QCoro::Task<OrderedJson> postMoneyObject(QString path, OrderedJson body) const;
+    QCoro::Task<OrderedJson> postMoneyObject(QString path, OrderedJson body, RequestOptions options) const;
+    // The rule of that reading, for a failed money request.
+    static bool leavesMoneyUncertain(const TransportFailure &failure);
 
     static OrderedJson objectOf(const HttpResponse &response);
     // A body that must be an object, else a WalletException with only `message`.

@@ -70,6 +70,16 @@ QString rules(int count)
     return QStringLiteral("appearance_schedule=[") + items.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
+// The change that gives the document an appearance whose profile header has
+// these number texts.
+QString appearanceWithHeader(const char *imageSize, const char *bannerHeight)
+{
+    return QStringLiteral(R"(appearance={"theme_id":"zorvane","dark":{},"light":{},"background":"theme",)"
+                          R"("glass":false,"header":{"layout":"banner","image_position":"left",)"
+                          R"("text_position":"left","image_shape":"circle","image_size":%1,"banner_height":%2}})")
+        .arg(QLatin1String(imageSize), QLatin1String(bannerHeight));
+}
+
 } // namespace
 
 class TestAppPresentation : public QObject
@@ -158,6 +168,14 @@ private Q_SLOTS:
         QTest::newRow("not persisted without time")
             << QStringList{"revision=0", "persisted=false", "-updated_at"} << QString();
         QTest::newRow("appearance refused") << QStringList{"appearance=[]"} << QStringLiteral("Apparence invalide.");
+        // The header's sizes are judged on the service's own text.
+        const QString dimensions = QStringLiteral("Dimensions du profil invalides.");
+        QTest::newRow("header sizes as integers") << QStringList{appearanceWithHeader("128", "128")} << QString();
+        QTest::newRow("header image 128.0") << QStringList{appearanceWithHeader("128.0", "128")} << dimensions;
+        QTest::newRow("header image 1.28e2") << QStringList{appearanceWithHeader("1.28e2", "128")} << dimensions;
+        QTest::newRow("header banner 128.0") << QStringList{appearanceWithHeader("128", "128.0")} << dimensions;
+        QTest::newRow("header banner 1E2") << QStringList{appearanceWithHeader("128", "1E2")} << dimensions;
+        QTest::newRow("appearance null") << QStringList{"appearance=null"} << QString();
         QTest::newRow("schedule not a list") << QStringList{"appearance_schedule={}"} << schedule;
         QTest::newRow("schedule of 24") << QStringList{rules(24)} << QString();
         QTest::newRow("schedule of 25") << QStringList{rules(25)} << schedule;
@@ -286,6 +304,7 @@ private Q_SLOTS:
         QTest::newRow("not an object") << QByteArray(R"([1])") << false << true;
         QTest::newRow("null header") << QByteArray(R"({"header":null,"glass":true})") << true << false;
         QTest::newRow("good fields") << QByteArray(R"({"font_id":"lato","graphic":"dots"})") << true << false;
+        QTest::newRow("the theme's own font") << QByteArray(R"({"font_id":null})") << true << false;
     }
 
     void personalRecords()

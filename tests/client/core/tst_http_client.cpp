@@ -606,6 +606,13 @@ private Q_SLOTS:
         const auto failure = run(client->get(QStringLiteral("/v1/public/page"))).failure();
         QVERIFY(failure);
         QCOMPARE(failure->statusCode(), std::optional<int>(401));
+        // The caller reads that refusal, not an expired session.
+        QVERIFY(failure->walletCause());
+        QCOMPARE(failure->walletCause()->message(),
+                 QStringLiteral("L’adresse vers laquelle le service a redirigé la demande l’a refusée. "
+                                "Votre session reste ouverte."));
+        QCOMPARE(failure->walletCause()->errorCode(), std::optional<QString>(QStringLiteral("redirect_target_refused")));
+        QVERIFY(failure->walletCause()->statusCode() != std::optional<int>(401));
         QCOMPARE(elsewhere.requests().size(), 1);
         QCOMPARE(service->countOf("POST", "/auth/refresh"), 0);
         QCOMPARE(client->sessionEpoch(), epoch);

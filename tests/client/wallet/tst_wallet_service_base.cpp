@@ -183,6 +183,10 @@ private Q_SLOTS:
         QTest::newRow("dropped connection") << FakeResponse::dropped() << true << unsure;
         QTest::newRow("unreadable success") << FakeResponse::raw(200, "{not json") << true << unsure;
         QTest::newRow("success that is not an object") << FakeResponse::raw(200, "[1]") << true << unsure;
+        QTest::newRow("server error") << FakeResponse::json(500, {{"error", "Erreur interne"}}) << true << unsure;
+        QTest::newRow("bad gateway page") << FakeResponse::raw(502, "<html>Bad Gateway</html>") << true << unsure;
+        QTest::newRow("unavailable with a code")
+            << FakeResponse::json(503, {{"error", "Service indisponible"}, {"error_code", "maintenance"}}) << true << unsure;
         QTest::newRow("stated refusal") << FakeResponse::json(400, {{"error", "Solde insuffisant"}}) << false
                                         << QStringLiteral("Solde insuffisant");
     }
@@ -213,6 +217,30 @@ private Q_SLOTS:
         QCOMPARE(sawUncertain, uncertain);
         QCOMPARE(text, message);
         QCOMPARE(service.countOf("POST", "/v1/escrow/create"), 1);
+    }
+
+    // A 401 from the host a redirect led to is that host's refusal, read as
+    // such: the session is not said to have expired.
+    void refusalOfARedirectTarget()
+    {
+        FakeWalletService elsewhere;
+        QVERIFY(elsewhere.start());
+        elsewhere.setFallback([](const RecordedRequest &) {
+            return FakeResponse::json(401, {{"error", "Non autorisé"}});
+        });
+        FakeWalletService service;
+        QVERIFY(service.start());
+        service.on("GET", "/v1/page", FakeResponse::redirect(302, elsewhere.baseUrl().toUtf8() + "/page"));
+        HttpClient http;
+        http.init(service.baseUrl());
+        Facade facade(http);
+        const Caught caught = run(facade.getObject(QStringLiteral("/v1/page")));
+        QVERIFY(caught.threw);
+        QCOMPARE(caught.message, QStringLiteral("L’adresse vers laquelle le service a redirigé la demande l’a refusée. "
+                                                "Votre session reste ouverte."));
+        QCOMPARE(caught.code, std::optional<QString>(QStringLiteral("redirect_target_refused")));
+        QVERIFY(caught.status != std::optional<int>(401));
+        QCOMPARE(elsewhere.requests().size(), 1);
     }
 
     void answerThatIsNotAnObjectIsAFormatError()

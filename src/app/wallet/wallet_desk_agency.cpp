@@ -1,0 +1,229 @@
+#include "wallet_desk_private.h"
+
+#include "client/core/http_client.h"
+#include "client/wallet/wallet_service.h"
+#include "financial_intent_provider.h"
+
+using namespace walletdesk;
+
+// ---- agency transfers ----------------------------------------------------------------
+
+QCoro::Task<std::optional<OrderedJson>> WalletDesk::createAgencyTransfer(QString amount, QString currency,
+                                                                         std::optional<QString> expectedActorId,
+                                                                         std::optional<QString> idempotencyKey,
+                                                                         QString pin, QString recipientName,
+                                                                         QString routeId, QString sourceAccountId)
+{
+    const qint64 g = generation();
+    if (disposed())
+        co_return std::nullopt;
+    const std::optional<QString> agencyId = selectedId(Structure::Agency);
+    const QString name = recipientName.trimmed();
+    const QString exact = amount.trimmed();
+    // What the form holds is checked before anything is sent.
+    QString refusal;
+    if (name.isEmpty())
+        refusal = recipientNameText;
+    else if (!isPositiveDecimal(exact))
+        refusal = invalidAmountText;
+    else if (!pin.isEmpty() && !isValidTransactionPin(pin))
+        refusal = pinText;
+    if (!refusal.isEmpty()) {
+        setError(refusal);
+        notify();
+        co_return std::nullopt;
+    }
+
+    const bool intentPath = nonEmpty(expectedActorId) && nonEmpty(idempotencyKey);
+    if (!intentPath) {
+        const QString fingerprint = QStringList{QStringLiteral("agency-transfer"), routeId, sourceAccountId,
+                                                agencyId.value_or(QString()), name, exact, currency}
+                                        .join(QChar(0x1f));
+        const QString key = formKey(idempotencyKey, fingerprint);
+        AgencyTransferRequest request;
+        request.routeId = routeId;
+        request.sourceAccountId = sourceAccountId;
+        request.idempotencyKey = key;
+        request.agencyId = agencyId;
+        request.recipientName = name;
+        request.amount = exact;
+        request.currency = currency;
+        request.pin = pin;
+        request.expectedActorId = nonEmpty(expectedActorId);
+        pin.fill(u'0');
+        MoneyCall call;
+        call.send = [this, request]() { return wallet_.service_->createAgencyTransfer(request); };
+        call.proof = [](const OrderedJson &answer) {
+            return isTrue(answer, u"success") && isText(answer, u"agency_transfer_id") && hasStatus(answer, u"funded");
+        };
+        call.after = [this](OrderedJson) -> QCoro::Task<void> {
+            QCoro::Task<void> reloading = wallet_.loadDashboard(false);
+            co_await std::move(reloading);
+        };
+        call.uncertainText = QStringLiteral("Le financement du transfert n’est pas confirmé. Conservez ce brouillon "
+                                            "et réessayez pour retrouver le reçu sans nouveau débit.");
+        call.proofText = call.uncertainText;
+        call.fingerprint = fingerprint;
+        QCoro::Task<std::optional<OrderedJson>> running = moneyCall(call);
+        co_return co_await std::move(running);
+    }
+
+    wallet_.lastIntentKey_.reset();
+    wallet_.lastIntentConfirmedNotice_ = false;
+    wallet_.lastIntentNoticeShown_ = false;
+    wallet_.lastOperationException_.reset();
+    wallet_.kycException_.reset();
+    const std::optional<FinancialIntentScope> scope =
+        wallet_.financialIntents_ ? wallet_.financialIntents_->boundScope() : std::nullopt;
+    if (!scope || scope->actorId() != *expectedActorId || scope->accountId() != std::optional<QString>(sourceAccountId)
+        || wallet_.client_.boundBusinessAccount() != std::optional<QString>(sourceAccountId)) {
+        setError(QStringLiteral("Le compte source du transfert a changé."));
+        co_return std::nullopt;
+    }
+    const std::function<OrderedJson()> build = [routeId, sourceAccountId, agencyId, name, exact, currency] {
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("route_id"), routeId);
+        body.set(QStringLiteral("source_account_id"), sourceAccountId);
+        if (agencyId)
+            body.set(QStringLiteral("agency_id"), *agencyId);
+        body.set(QStringLiteral("recipient_name"), name);
+        body.set(QStringLiteral("amount"), exactNumber(exact, true));
+        body.set(QStringLiteral("currency"), currency);
+        return body;
+    };
+    const OrderedJson presentation = OrderedJson::object();
+    QCoro::Task<std::optional<OrderedJson>> running = wallet_.runFinancialIntent(
+        FinancialIntentKind::agencyTransfer, build, std::move(pin), idempotencyKey, presentation);
+    const std::optional<OrderedJson> answer = co_await std::move(running);
+    if (!current(g) || !answer)
+        co_return std::nullopt;
+    if (isText(*answer, u"agency_transfer_id") && hasStatus(*answer, u"funded"))
+        co_return answer;
+    setError(QStringLiteral("Le financement du transfert reste à vérifier dans le suivi."));
+    co_return std::nullopt;
+}
+
+QCoro::Task<QList<OrderedJson>> WalletDesk::loadAgencyRoutes(QString currency)
+{
+    const qint64 g = generation();
+    if (disposed())
+        co_return QList<OrderedJson>();
+    try {
+        const std::optional<QString> id = selectedId(Structure::Agency);
+        QCoro::Task<std::vector<OrderedJson>> request = wallet_.service_->getAgencyRoutes(id, currency);
+        const std::vector<OrderedJson> routes = co_await std::move(request);
+        if (!current(g))
+            co_return QList<OrderedJson>();
+        co_return QList<OrderedJson>(routes.begin(), routes.end());
+    } catch (const WalletException &error) {
+        if (current(g))
+            setError(error.message());
+    } catch (...) {
+        if (current(g))
+            setError(connectionError);
+    }
+    if (current(g))
+        notify();
+    co_return QList<OrderedJson>();
+}
+
+QCoro::Task<bool> WalletDesk::saveAgencyLocation(OrderedJson payload)
+{
+    const OrderedJson body = withAgencyFirst(selectedId(Structure::Agency), payload);
+    const std::function<QCoro::Task<OrderedJson>()> send = [this, body]() {
+        return wallet_.service_->saveAgencyLocation(body);
+    };
+    const std::function<QCoro::Task<void>(OrderedJson)> after = [this](OrderedJson) {
+        return loadStructureDashboard(Structure::Agency, true);
+    };
+    QCoro::Task<bool> writing = structureWrite(Structure::Agency, send, after);
+    co_return co_await std::move(writing);
+}
+
+QCoro::Task<bool> WalletDesk::saveAgencyRoute(OrderedJson payload)
+{
+    const OrderedJson body = withAgencyFirst(selectedId(Structure::Agency), payload);
+    const std::function<QCoro::Task<OrderedJson>()> send = [this, body]() {
+        return wallet_.service_->saveAgencyRoute(body);
+    };
+    const std::function<QCoro::Task<void>(OrderedJson)> after = [this](OrderedJson) {
+        return loadStructureDashboard(Structure::Agency, true);
+    };
+    QCoro::Task<bool> writing = structureWrite(Structure::Agency, send, after);
+    co_return co_await std::move(writing);
+}
+
+QCoro::Task<std::optional<OrderedJson>> WalletDesk::agencyInternationalTransfer(InternationalTransfer t)
+{
+    if (disposed())
+        co_return std::nullopt;
+    const QString exact = t.amount.trimmed();
+    QString refusal;
+    if (t.recipientName.trimmed().isEmpty())
+        refusal = recipientNameText;
+    else if (!isPositiveDecimal(exact))
+        refusal = invalidAmountText;
+    else if ((!t.pin.isEmpty() && !isValidTransactionPin(t.pin))
+             || (!t.senderPin.isEmpty() && !isValidTransactionPin(t.senderPin)))
+        refusal = pinText;
+    if (!refusal.isEmpty()) {
+        setError(refusal);
+        notify();
+        co_return std::nullopt;
+    }
+    const std::optional<QString> agencyId = selectedId(Structure::Agency);
+    const QString fingerprint =
+        QStringList{QStringLiteral("international-transfer"), agencyId.value_or(QString()), t.sourceIdentifier,
+                    t.senderIdentity, t.recipientName.trimmed(), t.recipientPhone, t.recipientDocument, t.originCity,
+                    t.destinationCity, t.destinationCountry, exact}
+            .join(QChar(0x1f));
+    AgencyInternationalTransferRequest request;
+    request.agencyId = agencyId;
+    request.sourceIdentifier = t.sourceIdentifier;
+    request.senderIdentity = textOrNone(t.senderIdentity);
+    request.idempotencyKey = formKey(t.idempotencyKey, fingerprint);
+    request.recipientName = t.recipientName.trimmed();
+    request.recipientPhone = t.recipientPhone;
+    request.recipientDocument = t.recipientDocument;
+    request.originCity = t.originCity;
+    request.destinationCity = t.destinationCity;
+    request.destinationCountry = t.destinationCountry;
+    request.amount = exact;
+    request.pin = textOrNone(t.pin);
+    request.senderPin = textOrNone(t.senderPin);
+    request.expectedActorId = nonEmpty(t.expectedActorId);
+    t.pin.fill(u'0');
+    t.senderPin.fill(u'0');
+    MoneyCall call;
+    call.send = [this, request]() { return wallet_.service_->agencyInternationalTransfer(request); };
+    call.proof = [](const OrderedJson &answer) {
+        return isTrue(answer, u"success") && isText(answer, u"transfer_id") && hasStatus(answer, u"funded")
+            && isText(answer, u"pickup_code");
+    };
+    call.after = [this](OrderedJson) -> QCoro::Task<void> {
+        QCoro::Task<void> reloading = wallet_.loadDashboard(false);
+        co_await std::move(reloading);
+    };
+    call.uncertainText = QStringLiteral("Le financement du transfert international n’est pas confirmé. Conservez ce "
+                                        "brouillon et réessayez pour retrouver le même reçu.");
+    call.proofText = call.uncertainText;
+    call.fingerprint = fingerprint;
+    QCoro::Task<std::optional<OrderedJson>> running = moneyCall(call);
+    co_return co_await std::move(running);
+}
+
+QCoro::Task<std::optional<OrderedJson>> WalletDesk::agencyConfirmInternational(QString pickupCode, QString pin,
+                                                                               QString transferId)
+{
+    const std::optional<QString> agencyId = selectedId(Structure::Agency);
+    MoneyCall call;
+    call.send = [this, agencyId, pickupCode, pin, transferId]() {
+        return wallet_.service_->agencyConfirmInternational(agencyId, pickupCode, pin, transferId);
+    };
+    pin.fill(u'0');
+    call.proof = [](const OrderedJson &) { return true; };
+    call.after = [this](OrderedJson) { return loadStructureDashboard(Structure::Agency, true); };
+    call.keepKyc = false;
+    QCoro::Task<std::optional<OrderedJson>> running = moneyCall(call);
+    co_return co_await std::move(running);
+}
