@@ -3,9 +3,11 @@
 // dropped), the wizard opened at the level a pending review asks, and the
 // page offscreen in light and dark.
 
+#include "app/accounts/accounts_fixture.h"
 #include "app/shell/session_holder_fixture.h"
 #include "kyc_fixture.h"
 
+#include "identity/agent_accounts_screen_state.h"
 #include "identity/agent_profile_screen_state.h"
 #include "identity/founder_role_request.h"
 #include "shell/wallet_app.h"
@@ -192,6 +194,51 @@ private Q_SLOTS:
         f.auth->lock();
         QVERIFY(!state.kycClosed());
         QCOMPARE(state.title(), QStringLiteral("Amani"));
+    }
+
+    // The assigned accounts: one card per row with its rights; an action's
+    // route followed by a refresh only when the account context held.
+    void accounts()
+    {
+        AccountsFixture::Fixture f;
+        f.serveTwoAccounts();
+        f.bindAndLoad();
+        AgentAccountsScreenState state(nullptr, &f.provider);
+        const QVariantList cards = state.cards();
+        QCOMPARE(cards.size(), 2);
+        const QVariantMap first = cards.first().toMap();
+        QVERIFY(first.value("active").toBool());
+        QCOMPARE(first.value("rights").toStringList(), (QStringList{"Consultation", "Opérations"}));
+        QCOMPARE(first.value("kind").toString(), QStringLiteral("Compte de l’entreprise Zorvane"));
+        QCOMPARE(first.value("lines").toStringList().size(), 2);
+        QVERIFY(!cards.at(1).toMap().value("active").toBool());
+        QVERIFY(cards.at(1).toMap().value("canUse").toBool());
+        QCOMPARE(state.openAction("statement", "acc 1/x"), QStringLiteral("/transactions/statements?account=acc%201%2Fx"));
+        const int loads = f.service.countOf("GET", "/v1/money/bootstrap");
+        QVERIFY(state.returned());
+        QTRY_VERIFY(f.service.countOf("GET", "/v1/money/bootstrap") > loads);
+        QTRY_VERIFY(!f.provider.isLoading());
+        QVERIFY(!state.returned()); // nothing was opened
+    }
+
+    void accountsScreen_data() { themeRows(); }
+    void accountsScreen()
+    {
+        QFETCH(bool, dark);
+        AccountsFixture::Fixture f;
+        f.serveTwoAccounts();
+        f.bindAndLoad();
+        WalletApp app(nullptr, &f.http);
+        app.provide(HolderSlot::moneyAccounts, [&f](WalletApp &) -> QObject * { return &f.provider; });
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Identity/ProfessionalAgentAccountsScreen.qml")));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        QTest::qWait(300);
+        QTRY_VERIFY(!f.provider.isLoading());
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agent-accounts") + (dark ? "-dark" : "-light")).isEmpty());
     }
 
     void screen_data() { themeRows(); }
