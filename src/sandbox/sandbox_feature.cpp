@@ -212,7 +212,7 @@ QJsonObject SandboxContext::publicUser(const SandboxUser &user)
 
 QJsonObject SandboxContext::profileJson(const SandboxUser &user)
 {
-    return {
+    QJsonObject profile{
         {QStringLiteral("user_id"), user.id},
         {QStringLiteral("user_type"), user.userType},
         {QStringLiteral("email"), user.email},
@@ -232,6 +232,11 @@ QJsonObject SandboxContext::profileJson(const SandboxUser &user)
         {QStringLiteral("two_factor_enabled"), user.twoFactor},
         {QStringLiteral("created_at"), user.createdAt},
     };
+    for (const SandboxFeature *feature : SandboxFeatures::all()) {
+        if (feature->profileFields)
+            feature->profileFields(store_, user, profile);
+    }
+    return profile;
 }
 
 SandboxCaller SandboxContext::authenticate()

@@ -220,6 +220,9 @@ struct SandboxFeature {
     // The feature's demo rows for the seeded demo users; once per file.
     std::function<void(SandboxStore &store)> seed;
     QList<SandboxRoute> routes;
+    // Fields the feature adds to a user's profile (`/auth/profile` and every
+    // answer that carries the profile), read from its own tables.
+    std::function<void(SandboxStore &store, const SandboxUser &user, QJsonObject &profile)> profileFields;
     // A path of this feature asked with another method answers 405
     // (otherwise 501, as an unknown path).
     bool refuseOtherMethods = false;

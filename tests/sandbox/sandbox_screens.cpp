@@ -149,7 +149,7 @@ QObject *SandboxScreens::findShownIn(QQuickItem *item, const QMetaObject &type)
     return found;
 }
 
-bool SandboxScreens::signIn(const sandbox_demo::Demo &who)
+bool SandboxScreens::signIn(const sandbox_demo::Demo &who, const QString &home)
 {
     if (!QTest::qWaitFor([&] { return location() == u"/login"; }, 30000)) {
         qWarning() << "no sign-in screen at" << location();
@@ -161,7 +161,7 @@ bool SandboxScreens::signIn(const sandbox_demo::Demo &who)
     screenshot(QStringLiteral("login"));
     login->setEmail(who.email);
     login->signIn(sandbox_demo::password);
-    if (!QTest::qWaitFor([&] { return location() == u"/dashboard"; }, 30000)) {
+    if (!QTest::qWaitFor([&] { return location() == home; }, 30000)) {
         qWarning() << "no home after signing in, at" << location();
         return false;
     }

@@ -77,8 +77,8 @@ public:
     // The QML warnings seen since the program started.
     static const QStringList &warnings();
 
-    // Signs `who` in through the sign-in screen and waits for home.
-    bool signIn(const sandbox_demo::Demo &who);
+    // Signs `who` in through the sign-in screen and waits for its home route.
+    bool signIn(const sandbox_demo::Demo &who, const QString &home = QStringLiteral("/dashboard"));
     // Goes to `route` and waits for its screen's state object.
     template<typename T>
     T *open(const QString &route, int timeoutMs = 15000);

@@ -616,15 +616,18 @@ QCoro::Task<> CheckoutScreenState::runPayment()
                 co_return;
             }
             const QString error = holders_.wallet->errorText();
-            const bool kyc = holders_.wallet->kycException().has_value();
-            if (holders_.wallet->lastOperationAnnounced() && !kyc) {
+            const bool kept = holders_.wallet->kycException().has_value();
+            std::optional<QJsonObject> kyc;
+            if (kept)
+                kyc = holders_.wallet->kycException()->kycData();
+            if (holders_.wallet->lastOperationAnnounced() && !kept) {
                 // The feedback host has shown this failure: no banner repeats it.
                 uncertain_ = orderStillOpen();
                 Q_EMIT changed();
                 co_return;
             }
             failed(error, QString(), orderStillOpen(), kyc);
-            if (kyc)
+            if (kept)
                 holders_.wallet->clearKycException();
             co_return;
         }
@@ -647,7 +650,7 @@ QCoro::Task<> CheckoutScreenState::runPayment()
         std::optional<OrderedJson> answer;
         QString failure;
         bool open = false;
-        bool kyc = false;
+        std::optional<QJsonObject> kyc;
         try {
             QCoro::Task<OrderedJson> paying = OperationOutcomes::withOperationFeedbackKey(key, send);
             answer = co_await std::move(paying);
@@ -655,7 +658,8 @@ QCoro::Task<> CheckoutScreenState::runPayment()
             open = true;
         } catch (const WalletException &error) {
             failure = error.message();
-            kyc = error.isKycInsufficient();
+            if (error.isKycInsufficient())
+                kyc = error.kycData();
         } catch (...) {
             open = true;
         }
@@ -673,12 +677,12 @@ QCoro::Task<> CheckoutScreenState::runPayment()
         qDebug() << "[CheckoutScreen] payment:" << error.what();
         if (self && !disposed_) {
             processing_ = false;
-            failed(QString(), QString(), true, false);
+            failed(QString(), QString(), true, std::nullopt);
         }
     } catch (...) {
         if (self && !disposed_) {
             processing_ = false;
-            failed(QString(), QString(), true, false);
+            failed(QString(), QString(), true, std::nullopt);
         }
     }
 }
@@ -707,14 +711,15 @@ void CheckoutScreenState::settle(const PaymentSession &seen, const QString &key,
     if (status == OperationOutcomeStatus::Rejected) {
         openPayments().remove(slot);
         const OrderedJson error = answer.value(u"error");
-        failed(error.isString() ? error.toString() : QString(), key, false, false);
+        failed(error.isString() ? error.toString() : QString(), key, false, std::nullopt);
         return;
     }
     // Registered but not proven paid: open until the request says otherwise.
-    failed(reading ? reading->message : QString(), key, true, false);
+    failed(reading ? reading->message : QString(), key, true, std::nullopt);
 }
 
-void CheckoutScreenState::failed(const QString &message, const QString &key, bool open, bool kyc)
+void CheckoutScreenState::failed(const QString &message, const QString &key, bool open,
+                                 const std::optional<QJsonObject> &kyc)
 {
     Q_UNUSED(key);
     if (open) {
@@ -724,6 +729,8 @@ void CheckoutScreenState::failed(const QString &message, const QString &key, boo
     }
     if (kyc) {
         setBanner(message, QStringLiteral("Vérification d’identité requise"), OperationFeedbackTone::Warning);
+        // The identity sheet explains what the refusal asks for.
+        Q_EMIT kycRefused(kyc->toVariantMap());
         return;
     }
     setBanner(message.isEmpty() ? QStringLiteral("Le paiement n a pas pu etre finalise.") : message,

@@ -150,6 +150,8 @@ Q_SIGNALS:
     void confirmationAnswered();
     // Leave the page; `paid` when the payment was made.
     void leaveRequested(bool paid);
+    // A refusal for a too low identity level, with the service's kyc_data.
+    void kycRefused(const QVariantMap &kycData);
 
 private:
     struct Checkout {
@@ -176,7 +178,7 @@ private:
     QCoro::Task<> verifyOrder();
     QCoro::Task<bool> confirm();
     void settle(const PaymentSession &seen, const QString &key, const OrderedJson &answer);
-    void failed(const QString &message, const QString &key, bool uncertain, bool kyc);
+    void failed(const QString &message, const QString &key, bool uncertain, const std::optional<QJsonObject> &kyc);
 
     PaymentHolders holders_;
     PinAsk askPin_;

@@ -321,6 +321,40 @@ private Q_SLOTS:
         QVERIFY(state->completed());
     }
 
+    // A refusal for a too low identity level keeps its message and hands
+    // the service's kyc_data to the identity sheet; without kyc_data the
+    // message alone stays.
+    void identityLevelRefusal_data()
+    {
+        QTest::addColumn<bool>("withData");
+        QTest::newRow("with kyc_data") << true;
+        QTest::newRow("without kyc_data") << false;
+    }
+    void identityLevelRefusal()
+    {
+        QFETCH(bool, withData);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        f.service().on("GET", readPath, FakeResponse::json(request()));
+        QJsonObject refusal{{"success", false}, {"error", "Niveau KYC insuffisant."}, {"error_code", "kyc_insufficient"}};
+        if (withData)
+            refusal.insert("kyc_data", QJsonObject{{"required_level", 3}, {"kyc_level", 2}, {"tier_code", "gold"}});
+        f.service().on("POST", payPath, FakeResponse::json(403, refusal));
+        auto state = openPage(f);
+        QSignalSpy sheet(state.get(), &CheckoutScreenState::kycRefused);
+        answerConfirmations(*state, true);
+        state->pay();
+        QVERIFY(settled(*state));
+        QCOMPARE(state->bannerMessage(), QStringLiteral("Niveau KYC insuffisant."));
+        QCOMPARE(sheet.count(), withData ? 1 : 0);
+        if (withData) {
+            const QVariantMap data = sheet.first().first().toMap();
+            QCOMPARE(data.value("required_level").toInt(), 3);
+            QCOMPARE(data.value("tier_code").toString(), QStringLiteral("gold"));
+        }
+        QCOMPARE(f.service().countOf("POST", payPath), 1);
+    }
+
     void secondReadFindsItPaid()
     {
         PaymentsFixture f;

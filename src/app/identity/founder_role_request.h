@@ -1,0 +1,89 @@
+#pragma once
+
+// The founder's request to become an ordinary client: the founder reads and
+// submits it, a first root endorses it for a second root's validation. The
+// panel state follows the request for the founder alone (a `superadmin`
+// keeping a personal account) and drops every answer of another actor.
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class AuthProvider;
+class HttpClient;
+
+namespace FounderRoleRequestService {
+
+// GET /v1/founder/personal-role-request.
+QCoro::Task<QJsonObject> status(HttpClient &client, QString founderId);
+// POST /v1/founder/personal-role-request {idempotency_key, reason}.
+QCoro::Task<QJsonObject> submit(HttpClient &client, QString founderId, QString key);
+// PUT /v1/root/users/role, by the first root.
+QCoro::Task<QJsonObject> endorse(HttpClient &client, QString rootId, QString requestId, QString founderId);
+
+// "founder-client-" and 32 lower-case hexadecimal digits from the system's
+// secure generator.
+QString newSubmissionKey();
+// The French label of a request status, empty for an unknown word.
+QString statusLabel(const QString &status);
+
+} // namespace FounderRoleRequestService
+
+class FounderRoleRequestState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // The panel shows: the founder, eligible or with something to report.
+    Q_PROPERTY(bool shown READ shown NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(bool eligible READ eligible NOTIFY changed)
+    Q_PROPERTY(QString statusLabel READ statusLabel NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(bool canAsk READ canAsk NOTIFY changed)
+    Q_PROPERTY(bool canRefresh READ canRefresh NOTIFY changed)
+
+public:
+    explicit FounderRoleRequestState(QObject *parent = nullptr);
+    FounderRoleRequestState(AuthProvider *auth, HttpClient *client, QObject *parent = nullptr);
+    ~FounderRoleRequestState() override;
+
+    bool shown() const;
+    bool busy() const { return busy_; }
+    bool eligible() const { return eligible_; }
+    QString statusLabel() const;
+    const QString &errorText() const { return error_; }
+    bool canAsk() const;
+    bool canRefresh() const;
+    const QString &pendingKey() const { return pendingKey_; }
+
+    // Reads the request again ("Actualiser la demande").
+    Q_INVOKABLE void refresh();
+    // After "Confirmer" in the confirmation: submits the request.
+    Q_INVOKABLE void confirm();
+
+    // The founder's user id, or none.
+    static std::optional<QString> founderOf(const AuthProvider *auth);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void bind();
+    bool current(const std::optional<QString> &actor, quint64 generation) const;
+    QCoro::Task<> update(bool submitting);
+
+    QPointer<AuthProvider> auth_;
+    QPointer<HttpClient> client_;
+    std::optional<QString> actor_;
+    bool bound_ = false;
+    quint64 generation_ = 0;
+    bool busy_ = false;
+    bool eligible_ = false;
+    std::optional<QString> status_;
+    QString pendingKey_;
+    QString error_;
+};

@@ -1,0 +1,216 @@
+// Identity: the state of each demo user's identity dossier (level, review
+// stage, document type), the identity documents it holds, the temporary
+// professional badges with their check by root or a superadmin, and the
+// queue of accounts the professional agents review. The dossier fields are
+// added to every profile the service gives. The documents' signed links
+// stand on the sandbox's own loopback address, which the program never
+// trusts for documents: it shows its fallback for them.
+
+#include "sandbox_feature.h"
+#include "sandbox_store.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace {
+
+const QStringList badgeRoles{QStringLiteral("root"),        QStringLiteral("superadmin"), QStringLiteral("admin"),
+                             QStringLiteral("bank_admin"),  QStringLiteral("bank_staff"), QStringLiteral("agency_admin"),
+                             QStringLiteral("agency")};
+
+// A badge lives two minutes.
+constexpr int badgeSeconds = 120;
+// A document link lives five minutes.
+constexpr int linkSeconds = 300;
+
+QString isoUtc(const QDateTime &time)
+{
+    return time.toUTC().toString(Qt::ISODateWithMs);
+}
+
+// 75 random bytes: exactly 100 characters of the URL-safe alphabet.
+QString newBadgeToken()
+{
+    QByteArray bytes(75, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+QString documentLink(const QString &userId, const QString &file)
+{
+    const qint64 expires = QDateTime::currentSecsSinceEpoch() + linkSeconds;
+    const QString path = QStringLiteral("/v1/files/identity/") + userId + u'/' + file;
+    const QByteArray signature = QMessageAuthenticationCode::hash(
+        (path + u'|' + QString::number(expires)).toUtf8(), QByteArrayLiteral("sandbox-identity-documents"),
+        QCryptographicHash::Sha256).toHex();
+    return path + QStringLiteral("?expires=") + QString::number(expires) + QStringLiteral("&signature=")
+        + QString::fromLatin1(signature);
+}
+
+void addProfileFields(SandboxStore &store, const SandboxUser &user, QJsonObject &profile)
+{
+    QSqlQuery dossier = store.exec(
+        QStringLiteral("SELECT kyc_level, kyc_status, document_type, user_number FROM identity_dossiers WHERE user_id = ?"),
+        {user.id});
+    if (!dossier.next())
+        return;
+    const int level = dossier.value(0).toInt();
+    profile.insert(QStringLiteral("kyc_level"), level);
+    profile.insert(QStringLiteral("kyc_status"), dossier.value(1).toString());
+    profile.insert(QStringLiteral("is_verified"), dossier.value(1).toString() == u"verified");
+    profile.insert(QStringLiteral("user_number"), dossier.value(3).toLongLong());
+    if (!dossier.value(2).isNull())
+        profile.insert(QStringLiteral("identity_document_type"), dossier.value(2).toString());
+    profile.insert(QStringLiteral("kyc_root_approved"), user.userType == u"root" && dossier.value(1).toString() == u"verified");
+
+    QSqlQuery documents =
+        store.exec(QStringLiteral("SELECT kind, file_name FROM identity_documents WHERE user_id = ? ORDER BY kind"), {user.id});
+    QJsonObject urls;
+    while (documents.next()) {
+        const QString kind = documents.value(0).toString();
+        const QString file = documents.value(1).toString();
+        profile.insert(kind, QStringLiteral("/uploads/identity/") + user.id + u'/' + file);
+        urls.insert(kind, documentLink(user.id, file));
+    }
+    if (!urls.isEmpty())
+        profile.insert(QStringLiteral("identity_document_urls"), urls);
+}
+
+// GET /v1/professional-badge
+SandboxReply issueBadge(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    if (!badgeRoles.contains(caller.user.userType))
+        return SandboxReply::refusal(403, QStringLiteral("Votre identité ne dispose pas de cet accès aux badges."),
+                                     QStringLiteral("professional_badge_forbidden"));
+    const QString token = newBadgeToken();
+    const QDateTime expires = QDateTime::currentDateTimeUtc().addSecs(badgeSeconds);
+    c.store().exec(QStringLiteral("INSERT INTO professional_badges (token, user_id, expires_at) VALUES (?, ?, ?)"),
+                   {token, caller.user.id, isoUtc(expires)});
+    return SandboxReply::ok({{QStringLiteral("qr_string"), QStringLiteral("ZORVANE:STAFF:V1:") + token},
+                             {QStringLiteral("expires_at"), isoUtc(expires)}});
+}
+
+// POST /v1/professional-badge/resolve
+SandboxReply resolveBadge(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    if (caller.user.userType != u"root" && caller.user.userType != u"superadmin")
+        return SandboxReply::refusal(403, QStringLiteral("Votre identité ne dispose pas de cet accès aux badges."),
+                                     QStringLiteral("professional_badge_forbidden"));
+    static const QRegularExpression form(
+        QRegularExpression::anchoredPattern(QStringLiteral("ZORVANE:STAFF:V1:([A-Za-z0-9_-]{100})")));
+    const QRegularExpressionMatch match = form.match(c.body().value(QLatin1String("qr_string")).toString());
+    const SandboxReply gone = SandboxReply::refusal(410, QStringLiteral("Badge invalide ou expiré."),
+                                                    QStringLiteral("professional_badge_invalid"));
+    if (!match.hasMatch())
+        return gone;
+    QSqlQuery badge = c.store().exec(QStringLiteral("SELECT user_id, expires_at FROM professional_badges WHERE token = ?"),
+                                     {match.captured(1)});
+    if (!badge.next() || QDateTime::fromString(badge.value(1).toString(), Qt::ISODateWithMs) <= QDateTime::currentDateTimeUtc())
+        return gone;
+    const std::optional<SandboxUser> holder = c.userById(badge.value(0).toString());
+    if (!holder)
+        return gone;
+    const QVariant number =
+        c.store().scalar(QStringLiteral("SELECT user_number FROM identity_dossiers WHERE user_id = ?"), {holder->id});
+    QSqlQuery rows = c.store().exec(
+        QStringLiteral("SELECT label, role, scope, status FROM staff_assignments WHERE user_id = ? ORDER BY position"),
+        {holder->id});
+    QJsonArray assignments;
+    while (rows.next())
+        assignments.append(QJsonObject{{QStringLiteral("label"), rows.value(0).toString()},
+                                       {QStringLiteral("role"), rows.value(1).toString()},
+                                       {QStringLiteral("scope"), rows.value(2).toString()},
+                                       {QStringLiteral("status"), rows.value(3).toString()}});
+    return SandboxReply::ok({{QStringLiteral("user_number"), number.toLongLong()},
+                             {QStringLiteral("role"), holder->userType},
+                             {QStringLiteral("status"), QStringLiteral("active")},
+                             {QStringLiteral("assignments"), assignments}});
+}
+
+void seed(SandboxStore &store)
+{
+    struct Dossier {
+        const char *key;
+        int level;
+        const char *status;
+        const char *document;
+    };
+    const Dossier dossiers[] = {
+        {"amani", 2, "verified", "national_id"},   {"bintou", 1, "submitted", "passport"},
+        {"boutique", 2, "verified", "national_id"}, {"agence", 2, "verified", "national_id"},
+        {"cabine", 2, "verified", "driver_license"}, {"banque", 2, "verified", "national_id"},
+        {"admin", 2, "verified", "passport"},       {"root", 2, "verified", "passport"},
+    };
+    qint64 number = 100041;
+    for (const Dossier &dossier : dossiers) {
+        const SandboxDemoUser &user = SandboxStore::demoUser(QString::fromLatin1(dossier.key));
+        store.exec(QStringLiteral("INSERT OR IGNORE INTO identity_dossiers (user_id, kyc_level, kyc_status, document_type,"
+                                  " user_number, updated_at) VALUES (?, ?, ?, ?, ?, ?)"),
+                   {user.id, dossier.level, QString::fromLatin1(dossier.status), QString::fromLatin1(dossier.document),
+                    number++, SandboxStore::seedTime()});
+    }
+    const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
+    const SandboxDemoUser &bintou = SandboxStore::demoUser(u"bintou");
+    const QList<std::tuple<QString, QString, QString>> documents{
+        {amani.id, QStringLiteral("identity_document_front_path"), QStringLiteral("recto.jpg")},
+        {amani.id, QStringLiteral("identity_document_back_path"), QStringLiteral("verso.jpg")},
+        {bintou.id, QStringLiteral("passport_scan_path"), QStringLiteral("passeport.pdf")},
+    };
+    for (const auto &[userId, kind, file] : documents)
+        store.exec(QStringLiteral("INSERT OR IGNORE INTO identity_documents (user_id, kind, file_name) VALUES (?, ?, ?)"),
+                   {userId, kind, file});
+    const QList<std::tuple<QString, QString, QString, QString, QString>> assignments{
+        {QStringLiteral("agence"), QStringLiteral("Point de service Gombe"), QStringLiteral("agency_admin"), QStringLiteral("agency"), QStringLiteral("active")},
+        {QStringLiteral("cabine"), QStringLiteral("Cabine Matonge"), QStringLiteral("cashier"), QStringLiteral("cabine"), QStringLiteral("active")},
+        {QStringLiteral("banque"), QStringLiteral("Guichet Lumumba"), QStringLiteral("teller"), QStringLiteral("bank"), QStringLiteral("active")},
+        {QStringLiteral("admin"), QString(), QStringLiteral("admin"), QStringLiteral("platform"), QStringLiteral("active")},
+    };
+    int position = 0;
+    for (const auto &[key, label, role, scope, status] : assignments)
+        store.exec(QStringLiteral("INSERT INTO staff_assignments (user_id, position, label, role, scope, status)"
+                                  " VALUES (?, ?, ?, ?, ?, ?)"),
+                   {SandboxStore::demoUser(key).id, position++, label, role, scope, status});
+    // The accounts the two professional agents review, waiting.
+    const SandboxDemoUser &cabine = SandboxStore::demoUser(u"cabine");
+    const SandboxDemoUser &bank = SandboxStore::demoUser(u"banque");
+    store.exec(QStringLiteral("INSERT INTO agent_review_queue (id, agent_id, subject_id, reason, status, created_at)"
+                              " VALUES (?, ?, ?, ?, 'pending', ?)"),
+               {QStringLiteral("9d1e0000-0001-4a00-8000-000000000001"), cabine.id, bintou.id,
+                QStringLiteral("Vérification d’identité"), SandboxStore::seedTime()});
+    store.exec(QStringLiteral("INSERT INTO agent_review_queue (id, agent_id, subject_id, reason, status, created_at)"
+                              " VALUES (?, ?, ?, ?, 'pending', ?)"),
+               {QStringLiteral("9d1e0000-0002-4a00-8000-000000000002"), bank.id, amani.id,
+                QStringLiteral("Contrôle de compte"), SandboxStore::seedTime()});
+}
+
+const SandboxFeatureRegistration registration{[] {
+    SandboxFeature feature;
+    feature.name = QStringLiteral("identity");
+    feature.schema = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS identity_dossiers (user_id TEXT PRIMARY KEY, kyc_level INTEGER NOT NULL,"
+                       " kyc_status TEXT NOT NULL, document_type TEXT, user_number INTEGER NOT NULL, updated_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS identity_documents (user_id TEXT NOT NULL, kind TEXT NOT NULL,"
+                       " file_name TEXT NOT NULL, PRIMARY KEY (user_id, kind))"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS professional_badges (token TEXT PRIMARY KEY, user_id TEXT NOT NULL,"
+                       " expires_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS staff_assignments (user_id TEXT NOT NULL, position INTEGER NOT NULL,"
+                       " label TEXT, role TEXT NOT NULL, scope TEXT NOT NULL, status TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS agent_review_queue (id TEXT PRIMARY KEY, agent_id TEXT NOT NULL,"
+                       " subject_id TEXT NOT NULL, reason TEXT NOT NULL, status TEXT NOT NULL, created_at TEXT NOT NULL)"),
+    };
+    feature.seed = seed;
+    feature.profileFields = addProfileFields;
+    feature.routes = {
+        {"GET", "/v1/professional-badge", issueBadge},
+        {"POST", "/v1/professional-badge/resolve", resolveBadge},
+    };
+    return feature;
+}()};
+
+} // namespace

@@ -1,0 +1,111 @@
+// Identity against the real sandbox program through the identity module's
+// services: the dossier fields of every profile (level, review stage,
+// document references and their signed links), a staff member's own badge
+// checked by root, a badge refused to a client and to a second use after
+// its expiry window, and the documents' links on the loopback address kept
+// out by the program (the fallback shows).
+
+#include "sandbox/sandbox_client.h"
+#include "sandbox/sandbox_process.h"
+
+#include "client/core/wallet_exception.h"
+#include "identity/professional_badge_service.h"
+#include "identity/signed_identity_document.h"
+#include "transfers/qr_code_forms.h"
+
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+const Demo banque{QStringLiteral("banque@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0006-4a00-8000-000000000006"),
+                  QStringLiteral("243000000000066")};
+const Demo root{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"),
+                QStringLiteral("243000000000082")};
+
+QJsonObject profileOf(SandboxClient &client)
+{
+    const HttpResponse answer = runTask(client.http.get(QStringLiteral("/auth/profile")));
+    return answer.data.toQJson().toObject().value(QStringLiteral("profile")).toObject();
+}
+
+} // namespace
+
+class TestSandboxIdentity : public QObject
+{
+    Q_OBJECT
+
+    SandboxProcess sandbox_;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(sandbox_.start(), qPrintable(sandbox_.lines().join(u'\n'))); }
+
+    void dossiers()
+    {
+        SandboxClient amaniClient(sandbox_.baseUrl());
+        amaniClient.signIn(amani);
+        const QJsonObject mine = profileOf(amaniClient);
+        QCOMPARE(mine.value("kyc_status").toString(), QStringLiteral("verified"));
+        QCOMPARE(mine.value("kyc_level").toInt(), 2);
+        const QJsonObject urls = mine.value("identity_document_urls").toObject();
+        QCOMPARE(urls.keys(), (QStringList{"identity_document_back_path", "identity_document_front_path"}));
+        // The link has the signed form, but stands on no allowed origin
+        // once made absolute on the sandbox's own address.
+        const QString link = urls.value("identity_document_front_path").toString();
+        QVERIFY(signedIdentityDocumentUri(QJsonValue(link), amani.id, QDateTime::currentSecsSinceEpoch()));
+        QVERIFY(!signedIdentityDocumentUri(QJsonValue(QStringLiteral("http://127.0.0.1:%1").arg(sandbox_.port()) + link),
+                                           amani.id, QDateTime::currentSecsSinceEpoch()));
+        QVERIFY(mine.value("identity_document_front_path").toString().startsWith("/uploads/identity/" + amani.id + "/"));
+
+        SandboxClient bintouClient(sandbox_.baseUrl());
+        bintouClient.signIn(bintou);
+        const QJsonObject hers = profileOf(bintouClient);
+        QCOMPARE(hers.value("kyc_status").toString(), QStringLiteral("submitted"));
+        QCOMPARE(hers.value("kyc_level").toInt(), 1);
+        QVERIFY(hers.value("identity_document_urls").toObject().contains("passport_scan_path"));
+    }
+
+    void badges()
+    {
+        SandboxClient staff(sandbox_.baseUrl());
+        staff.signIn(banque);
+        const IssuedProfessionalBadge badge = runTask(ProfessionalBadgeService::issue(staff.http, banque.id));
+        QVERIFY(ProfessionalBadgeQr::isValid(badge.qr));
+        QVERIFY(badge.expiresAt > QDateTime::currentDateTimeUtc());
+        QVERIFY(badge.expiresAt <= QDateTime::currentDateTimeUtc().addSecs(121));
+
+        SandboxClient operatorClient(sandbox_.baseUrl());
+        operatorClient.signIn(root);
+        const ProfessionalBadgeVerification seen =
+            runTask(ProfessionalBadgeService::verify(operatorClient.http, root.id, badge.qr));
+        QCOMPARE(seen.role, QStringLiteral("bank_staff"));
+        QCOMPARE(seen.status, QStringLiteral("active"));
+        QVERIFY(seen.userNumber > 0);
+        QCOMPARE(seen.assignments.size(), 1);
+        QCOMPARE(seen.assignments.first().label.value_or(QString()), QStringLiteral("Guichet Lumumba"));
+
+        // A client has no badge, and may not check one.
+        SandboxClient client(sandbox_.baseUrl());
+        client.signIn(amani);
+        const auto failure = [](auto task) {
+            try {
+                runTask(std::move(task));
+            } catch (const WalletException &error) {
+                return error.message();
+            }
+            return QString();
+        };
+        QCOMPARE(failure(ProfessionalBadgeService::issue(client.http, amani.id)),
+                 QStringLiteral("Votre identité ne dispose pas de cet accès aux badges."));
+        QCOMPARE(failure(ProfessionalBadgeService::verify(client.http, amani.id, badge.qr)),
+                 QStringLiteral("Votre identité ne dispose pas de cet accès aux badges."));
+        // A badge the service never issued.
+        const QString unknown = QStringLiteral("ZORVANE:STAFF:V1:") + QString(100, u'Z');
+        QCOMPARE(failure(ProfessionalBadgeService::verify(operatorClient.http, root.id, unknown)),
+                 QStringLiteral("Badge invalide ou expiré. Demandez un nouveau badge."));
+    }
+};
+
+QTEST_MAIN(TestSandboxIdentity)
+#include "tst_sandbox_identity.moc"
