@@ -20,6 +20,11 @@ QUrl &holdBannerUrl()
     return url;
 }
 
+QUrl &avatarMenuUrl()
+{
+    static QUrl url;
+    return url;
+}
 } // namespace
 
 QUrl ShellSlots::accountSwitcher()
@@ -50,4 +55,14 @@ QUrl ShellSlots::holdBanner()
 void ShellSlots::setHoldBanner(const QUrl &url)
 {
     holdBannerUrl() = url;
+}
+
+QUrl ShellSlots::avatarMenu()
+{
+    return avatarMenuUrl();
+}
+
+void ShellSlots::setAvatarMenu(const QUrl &url)
+{
+    avatarMenuUrl() = url;
 }

@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+
+// The head of the profile home: avatar, name, role and level, and the edit
+// and receive actions.
+ProfilePanel {
+    id: root
+    property var profile: ({})
+    signal editRequested()
+    signal receiveRequested()
+    objectName: "profile-social-header"
+    RowLayout {
+        spacing: 14
+        Layout.fillWidth: true
+        ProfileInitialsAvatar { size: 72; initials: root.profile.initials || "" }
+        ColumnLayout {
+            spacing: 2
+            Layout.fillWidth: true
+            Label { text: root.profile.displayName || ""; textFormat: Text.PlainText; font.pixelSize: 20; font.bold: true; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+            Label { text: (root.profile.roleLabel || "") + " · " + (root.profile.tierLabel || ""); textFormat: Text.PlainText; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+        }
+    }
+    Flow {
+        spacing: 8
+        Layout.fillWidth: true
+        ZorvaneButton { objectName: "profile-edit-action"; text: "Modifier le profil"; iconName: "edit"; variant: ZorvaneButton.Tonal; onClicked: root.editRequested() }
+        ZorvaneButton { objectName: "profile-receive-action"; visible: root.profile.wallet === true && root.profile.signedIn === true; text: "Recevoir"; iconName: "qr_code"; variant: ZorvaneButton.Outlined; onClicked: root.receiveRequested() }
+    }
+}
