@@ -95,6 +95,8 @@ ColumnLayout {
             ProfileLink {
                 required property var modelData
                 visible: modelData.shown
+                // The last row shown has no divider under it.
+                last: modelData.route === (root.profile.wallet === true ? "/payment-cards" : "/kyc")
                 objectName: "profile-account-" + modelData.route
                 iconName: modelData.icon
                 title: modelData.title
