@@ -59,7 +59,7 @@ bool startWalletApp(EngineContext &context, ThemeProvider *themeProvider, HttpCl
     zorvaneProvideModuleHolders(*app);
     app->startRouterHost();
     AppRouter *router = app->router();
-    new AppFrame(*app, ZorvaneTheme::forEngine(context.qmlEngine), context.window, app);
+    new AppFrame(*app, ZorvaneTheme::forEngine(context.qmlEngine), app);
     // Dialogs, menus and tool tips live beside the pages: they take the
     // theme from the window.
     WindowTheme::follow(context.window, ZorvaneTheme::forEngine(context.qmlEngine), context.qmlEngine);

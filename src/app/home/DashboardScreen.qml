@@ -159,8 +159,8 @@ ZorvaneSliverScaffold {
                 BalanceCard {
                     visible: dashboard.showCard
                     Layout.fillWidth: true
-                    usdBalance: dashboard.usdBalance
-                    cdfBalance: dashboard.cdfBalance
+                    usdText: dashboard.usdBalanceText
+                    cdfText: dashboard.cdfBalanceText
                     selectedCurrency: dashboard.selectedCurrency
                     balanceVisible: dashboard.balanceVisible
                     statusLabel: dashboard.statusLabel

@@ -132,7 +132,9 @@ Popup {
                 text: root.dialogState.identityText
             }
             ZorvaneComboBox {
+                label: "Méthode de contrôle"
                 objectName: "case-action-method"
+                Accessible.name: "Méthode de contrôle"
                 visible: root.dialogState.showMethod
                 textRole: "label"
                 valueRole: "value"

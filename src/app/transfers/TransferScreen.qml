@@ -378,7 +378,9 @@ FocusedFlowScaffold {
                     }
                 }
                 ZorvaneComboBox {
+                    label: "Route nationale"
                     objectName: "transfer-route"
+                    Accessible.name: "Route nationale"
                     visible: !root.screenState.loadingRoutes && root.screenState.hasRoutes
                     model: root.screenState.routeLabels
                     currentIndex: root.screenState.selectedRouteIndex

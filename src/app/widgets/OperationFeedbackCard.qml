@@ -67,6 +67,7 @@ Rectangle {
         }
         ZorvaneButton {
             variant: ZorvaneButton.Text
+            objectName: "operation-feedback-action"
             visible: root.notice.hasAction
             text: root.notice.actionLabel
             Layout.alignment: Qt.AlignVCenter

@@ -20,11 +20,18 @@ QUrl &holdBannerUrl()
     return url;
 }
 
+QUrl &intentBannerUrl()
+{
+    static QUrl url;
+    return url;
+}
+
 QUrl &avatarMenuUrl()
 {
     static QUrl url;
     return url;
 }
+
 } // namespace
 
 QUrl ShellSlots::accountSwitcher()
@@ -55,6 +62,16 @@ QUrl ShellSlots::holdBanner()
 void ShellSlots::setHoldBanner(const QUrl &url)
 {
     holdBannerUrl() = url;
+}
+
+QUrl ShellSlots::intentBanner()
+{
+    return intentBannerUrl();
+}
+
+void ShellSlots::setIntentBanner(const QUrl &url)
+{
+    intentBannerUrl() = url;
 }
 
 QUrl ShellSlots::avatarMenu()
