@@ -12,6 +12,7 @@
 #include "client/core/identifiers.h"
 
 #include "../signin/signin_fixture.h"
+#include "profile_fixture.h"
 #include "../signin/signin_qml.h"
 
 #include <QClipboard>
@@ -22,8 +23,9 @@
 
 namespace {
 
-const QString personId = QStringLiteral("3f2a8c1e-5b7d-4e9f-a1c2-b3d4e5f60718");
-const QString otherId = QStringLiteral("9a8b7c6d-1e2f-4a3b-8c4d-5e6f7a8b9c0d");
+using profile_fixture::answerOf;
+using profile_fixture::otherId;
+using profile_fixture::personId;
 
 QJsonObject personProfile(const QString &userId = personId, const QString &userType = QStringLiteral("individual"))
 {
@@ -46,11 +48,6 @@ QJsonObject personProfile(const QString &userId = personId, const QString &userT
             {"is_active", true},
             {"created_at", "2023-07-14T10:00:00Z"},
             {"last_login", "2024-03-07T09:05:00"}};
-}
-
-QJsonObject answerOf(const QJsonObject &profile)
-{
-    return {{"success", true}, {"profile", profile}, {"has_pin", true}};
 }
 
 QUrl profileScreen(const QString &file)
