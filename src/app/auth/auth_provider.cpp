@@ -1072,22 +1072,10 @@ QVariantMap AuthProvider::kycProfileReviewSummary() const
     const std::optional<KycProfileReview> review = kycProfileReview();
     if (!review)
         return {};
-    QString stage;
-    switch (review->stage) {
-    case KycReviewStage::rootApproval:
-        stage = QStringLiteral("rootApproval");
-        break;
-    case KycReviewStage::identityReview:
-        stage = QStringLiteral("identityReview");
-        break;
-    case KycReviewStage::verified:
-        stage = QStringLiteral("verified");
-        break;
-    case KycReviewStage::needsCorrection:
-        stage = QStringLiteral("needsCorrection");
-        break;
-    }
-    return {{QStringLiteral("stage"), stage}, {QStringLiteral("level"), review->requestedLevel}};
+    return {{QStringLiteral("stage"), review->stageKey()},
+            {QStringLiteral("level"), review->requestedLevel},
+            {QStringLiteral("title"), review->title()},
+            {QStringLiteral("description"), review->description()}};
 }
 
 QCoro::Task<KycSubmissionOutcome> AuthProvider::submitKyc(KycSubmission submission)

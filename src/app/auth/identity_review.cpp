@@ -87,6 +87,21 @@ std::optional<QString> knownDocumentType(const QJsonValue &value)
     return std::nullopt;
 }
 
+QString documentLabel(const std::optional<QString> &type)
+{
+    if (!type)
+        return {};
+    if (*type == QLatin1String("national_id") || *type == QLatin1String("id_card"))
+        return QStringLiteral("carte d’identité");
+    if (*type == QLatin1String("passport"))
+        return QStringLiteral("passeport");
+    if (*type == QLatin1String("voter_card"))
+        return QStringLiteral("carte d’électeur");
+    if (*type == QLatin1String("driver_license") || *type == QLatin1String("drivers_license"))
+        return QStringLiteral("permis de conduire");
+    return {};
+}
+
 bool isLevel(const QJsonValue &value, int level)
 {
     return value.isDouble() && value.toDouble() == double(level);
@@ -245,4 +260,65 @@ KycProfileReview KycProfileReview::pendingRoot(const std::optional<KycProfileRev
     if (!review.requestDocumentType && documentType)
         review.requestDocumentType = knownDocumentType(QJsonValue(*documentType));
     return review;
+}
+
+QString KycProfileReview::title() const
+{
+    switch (stage) {
+    case KycReviewStage::rootApproval:
+        return QStringLiteral("En attente d’un autre Root");
+    case KycReviewStage::identityReview:
+        return requestedLevel == 3 ? QStringLiteral("Vérification renforcée en cours")
+                                   : QStringLiteral("Vérification en cours");
+    case KycReviewStage::verified:
+        return requestedLevel == 3 ? QStringLiteral("Identité vérifiée au niveau 3")
+                                   : QStringLiteral("Identité vérifiée");
+    case KycReviewStage::needsCorrection:
+        return QStringLiteral("Dossier à reprendre");
+    }
+    return {};
+}
+
+QString KycProfileReview::description() const
+{
+    switch (stage) {
+    case KycReviewStage::rootApproval: {
+        const QString label = documentLabel(requestDocumentType);
+        if (label.isEmpty())
+            return QStringLiteral("Justificatifs reçus. Un autre Root doit vérifier la pièce et valider votre identité.");
+        return QStringLiteral("Pièce transmise — ") + label
+            + QStringLiteral(". Un autre Root doit la vérifier et valider votre identité.");
+    }
+    case KycReviewStage::identityReview: {
+        const QString label = documentLabel(identityDocumentType);
+        if (label.isEmpty())
+            return QStringLiteral("Les justificatifs sont enregistrés. La vérification de l’identité est en cours.");
+        return QStringLiteral("Pièce enregistrée — ") + label
+            + QStringLiteral(". La vérification de l’identité est en cours.");
+    }
+    case KycReviewStage::verified: {
+        const QString label = documentLabel(identityDocumentType);
+        if (label.isEmpty())
+            return QStringLiteral("Votre identité a été validée par Zorvane.");
+        return QStringLiteral("Pièce enregistrée — ") + label + QLatin1Char('.');
+    }
+    case KycReviewStage::needsCorrection:
+        return QStringLiteral("Vous pouvez soumettre un nouveau dossier.");
+    }
+    return {};
+}
+
+QString KycProfileReview::stageKey() const
+{
+    switch (stage) {
+    case KycReviewStage::rootApproval:
+        return QStringLiteral("rootApproval");
+    case KycReviewStage::identityReview:
+        return QStringLiteral("identityReview");
+    case KycReviewStage::verified:
+        return QStringLiteral("verified");
+    case KycReviewStage::needsCorrection:
+        return QStringLiteral("needsCorrection");
+    }
+    return {};
 }

@@ -49,6 +49,12 @@ struct KycProfileReview {
 
     bool operator==(const KycProfileReview &) const = default;
 
+    // The stage as the screens name it: its title, its explanation.
+    QString title() const;
+    QString description() const;
+    // "rootApproval", "identityReview", "verified" or "needsCorrection".
+    QString stageKey() const;
+
     // None when the profile says nothing about a review.
     static std::optional<KycProfileReview> fromProfile(const QJsonObject &profile);
     // A submission that waits for a second root.

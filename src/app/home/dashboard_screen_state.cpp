@@ -13,6 +13,7 @@
 #include "wallet/financial_intent_provider.h"
 #include "wallet/offline_wallet_provider.h"
 #include "wallet/wallet_provider.h"
+#include "widgets/profile_progress.h"
 
 #include <QClipboard>
 #include <QDebug>
@@ -72,33 +73,6 @@ QString formatKycStatus(const std::optional<QString> &word)
     if (w == u"rejected")
         return QStringLiteral("Rejeté");
     return QStringLiteral("À compléter");
-}
-
-QString reviewText(const KycProfileReview &review)
-{
-    switch (review.stage) {
-    case KycReviewStage::rootApproval:
-        return QStringLiteral("En attente d’un autre Root");
-    case KycReviewStage::identityReview:
-        return review.requestedLevel == 3 ? QStringLiteral("Vérification renforcée en cours")
-                                          : QStringLiteral("Vérification en cours");
-    case KycReviewStage::verified:
-        return review.requestedLevel == 3 ? QStringLiteral("Identité vérifiée au niveau 3")
-                                          : QStringLiteral("Identité vérifiée");
-    case KycReviewStage::needsCorrection:
-        return QStringLiteral("Dossier à reprendre");
-    }
-    return {};
-}
-
-// The colour of a completion milestone: complete, half way, starting.
-QString milestoneColor(double ratio)
-{
-    if (ratio >= 1.0)
-        return QStringLiteral("#1FD18A");
-    if (ratio >= 0.5)
-        return QStringLiteral("#FFC24D");
-    return QStringLiteral("#FF5B7A");
 }
 
 QVariantList variants(const QList<ZorvaneServiceEntry> &entries)
@@ -490,7 +464,7 @@ std::optional<QString> DashboardScreenState::personalKycStatus() const
 {
     const std::optional<KycProfileReview> review = auth_ ? auth_->kycProfileReview() : std::nullopt;
     if (review)
-        return reviewText(*review);
+        return review->title();
     const std::optional<DashboardProfile> profile = identityProfile();
     if (!profile)
         return std::nullopt;
@@ -577,7 +551,7 @@ QVariantList DashboardScreenState::summaryItems() const
         personal && auth_ ? auth_->profileCompletion() : std::nullopt;
     QString identityColor;
     if (completion)
-        identityColor = milestoneColor(completion->total == 0 ? 0.0 : double(completion->done) / completion->total);
+        identityColor = milestoneColor(completion->total == 0 ? 0.0 : double(completion->done) / completion->total).name();
     else
         identityColor = personal ? QStringLiteral("textSecondary") : QStringLiteral("success");
 

@@ -64,7 +64,8 @@ bool allowsBaseAddress(const QString &baseUrl)
     return false;
 }
 
-QCoro::Task<QByteArray> load(HttpClient &client, QString path, QString userId)
+QCoro::Task<QByteArray> load(HttpClient &client, QString path, QString userId, qint64 limit,
+                             std::optional<std::chrono::milliseconds> receiveTimeout)
 {
     if (!client.isInitialised() || !allowsBaseAddress(client.baseUrl()) || userId.isEmpty())
         throw WalletException(unavailableText());
@@ -73,7 +74,8 @@ QCoro::Task<QByteArray> load(HttpClient &client, QString path, QString userId)
     options.extras.expectedActorId = userId;
     options.responseType = ResponseType::Bytes;
     options.followRedirects = false;
-    options.maxResponseBytes = maxBytes;
+    options.maxResponseBytes = limit;
+    options.receiveTimeout = receiveTimeout;
     const OrderedJson noQuery;
     HttpResponse response;
     try {
@@ -81,7 +83,7 @@ QCoro::Task<QByteArray> load(HttpClient &client, QString path, QString userId)
     } catch (const std::exception &) {
         throw WalletException(unavailableText());
     }
-    if (response.statusCode != 200 || response.rawBody.isEmpty() || response.rawBody.size() > maxBytes)
+    if (response.statusCode != 200 || response.rawBody.isEmpty() || response.rawBody.size() > limit)
         throw WalletException(unavailableText());
     co_return response.rawBody;
 }

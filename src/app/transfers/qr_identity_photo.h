@@ -13,6 +13,9 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
+#include <optional>
+
 class HttpClient;
 
 namespace QrIdentityPhoto {
@@ -38,8 +41,10 @@ bool allowsBaseAddress(const QString &baseUrl);
 // GET `path` (already authorised) for `userId` through the shared client:
 // `Cache-Control: no-cache`, sent only while `userId` is signed in, raw
 // bytes, no redirect. Throws WalletException("Photo indisponible") on any
-// failure, an answer other than 200 with 1 to maxBytes bytes included.
-QCoro::Task<QByteArray> load(HttpClient &client, QString path, QString userId);
+// failure, an answer other than 200 with 1 to `limit` bytes included. A
+// receive time-out, when given, replaces the client's.
+QCoro::Task<QByteArray> load(HttpClient &client, QString path, QString userId, qint64 limit = maxBytes,
+                             std::optional<std::chrono::milliseconds> receiveTimeout = std::nullopt);
 
 // The photo decoded in memory: at thumbnailWidth pixels wide, or for the
 // full view at its own width up to fullWidth. A null image when the bytes

@@ -108,7 +108,7 @@ Rectangle {
                     onClicked: shellStateObject.pressStrip()
                 }
             }
-            ProgressBar {
+            ProfileProgressBar {
                 objectName: "dashboard-kyc-progress"
                 visible: shellStateObject.progressVisible
                 value: shellStateObject.progressValue

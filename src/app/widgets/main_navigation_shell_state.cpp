@@ -236,15 +236,8 @@ NavigationShellLayout NavigationShell::compute(const NavigationShellInputs &in)
         if (reviewActive) {
             // The review line shows the completion's own percent.
             const QString reviewPercent = QString::number(in.completionPercent);
-            QString stage;
-            if (in.reviewStage == QLatin1String("rootApproval"))
-                stage = QStringLiteral("En attente d’un autre Root");
-            else if (in.reviewLevel == 3)
-                stage = QStringLiteral("Vérification renforcée en cours");
-            else
-                stage = QStringLiteral("Vérification en cours");
             out.stripVisible = true;
-            out.stripLabel = reviewPercent + QStringLiteral(" % · ") + stage;
+            out.stripLabel = reviewPercent + QStringLiteral(" % · ") + in.reviewTitle;
             out.stripRoute = in.reviewLevel == 3 ? QStringLiteral("/kyc?level=3") : QStringLiteral("/kyc");
             out.stripPushes = true;
         } else if (percentShown) {
@@ -322,6 +315,7 @@ void MainNavigationShellState::setReview(const QVariantMap &v)
     review_ = v;
     in_.reviewStage = v.value(QStringLiteral("stage")).toString();
     in_.reviewLevel = v.value(QStringLiteral("level")).toInt();
+    in_.reviewTitle = v.value(QStringLiteral("title")).toString();
     update();
     Q_EMIT inputsChanged();
 }

@@ -36,6 +36,7 @@ struct NavigationShellInputs {
     QString nextStepRoute;
     QString reviewStage; // "rootApproval", "identityReview", "verified", "needsCorrection" or empty
     int reviewLevel = 0;
+    QString reviewTitle; // the stage title the review gives
 };
 
 struct NavigationShellLayout {
@@ -89,7 +90,7 @@ class MainNavigationShellState : public QObject
     // The identity completion, when the profile has one: {done, total,
     // percent, showProgress, nextLabel, nextRoute}; empty for none.
     Q_PROPERTY(QVariantMap completion READ completion WRITE setCompletion NOTIFY inputsChanged)
-    // The identity review in progress: {stage, level}; empty for none.
+    // The identity review in progress: {stage, level, title}; empty for none.
     Q_PROPERTY(QVariantMap review READ review WRITE setReview NOTIFY inputsChanged)
 
     Q_PROPERTY(QVariantList destinations READ destinations NOTIFY layoutChanged)

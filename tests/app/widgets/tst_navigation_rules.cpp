@@ -1,6 +1,7 @@
 // The bottom bar's overflow and label rules, and the destinations, selection
 // and chrome of the navigation shell.
 
+#include "auth/identity_review.h"
 #include "widgets/anchored_navigation_bar_state.h"
 #include "widgets/main_navigation_shell_state.h"
 
@@ -299,8 +300,15 @@ private Q_SLOTS:
                              {"percent", percent},
                              {"nextLabel", nextLabel},
                              {"nextRoute", nextRoute}});
-        if (!stage.isEmpty())
-            state.setReview({{"stage", stage}, {"level", level}});
+        if (!stage.isEmpty()) {
+            // The review as the holder hands it out: its own title.
+            KycProfileReview review;
+            review.stage = stage == u"rootApproval" ? KycReviewStage::rootApproval
+                : stage == u"verified"             ? KycReviewStage::verified
+                                                   : KycReviewStage::identityReview;
+            review.requestedLevel = level;
+            state.setReview({{"stage", review.stageKey()}, {"level", level}, {"title", review.title()}});
+        }
         QCOMPARE(state.stripVisible(), !label.isEmpty());
         QCOMPARE(state.stripLabel(), label);
         QCOMPARE(state.bodyExtendsUnderBar(), !label.isEmpty());

@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+
+// One document type of the wizard, marked when it is the chosen one.
+Rectangle {
+    id: root
+    property var option: ({})
+    property string chosen: ""
+    readonly property bool isChosen: option.key === chosen
+    signal selected(string key)
+
+    objectName: "kyc-doc-" + option.key
+    radius: 12
+    color: isChosen ? WidgetStyle.tint(ZorvaneTheme.palette.primary, 0.10, ZorvaneTheme.palette.surface)
+                    : ZorvaneTheme.palette.surface
+    border.color: isChosen ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.border
+    implicitHeight: row.implicitHeight + 24
+    implicitWidth: 320
+    Accessible.role: Accessible.RadioButton
+    Accessible.name: option.label
+    Accessible.checked: isChosen
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 12
+        ZorvaneIcon {
+            name: root.option.icon
+            color: root.isChosen ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.icon
+        }
+        Label {
+            text: root.option.label
+            color: ZorvaneTheme.palette.textPrimary
+            Layout.fillWidth: true
+        }
+        ZorvaneIcon {
+            name: root.isChosen ? "radio_button_checked" : "radio_button_unchecked"
+            color: root.isChosen ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.icon
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.selected(root.option.key)
+    }
+}
