@@ -27,9 +27,13 @@ Rectangle {
         width: root.size
         height: root.size
         anchors.horizontalCenter: parent.horizontalCenter
-        ProfileInitialsAvatar {
+        ProfileAvatar {
             visible: !root.editState.photoChosen
             size: root.size
+            shape: "circle"
+            userId: root.editState.userId
+            photoPath: root.editState.photoPath
+            descriptor: root.editState.photoDescriptor
             initials: root.editState.initials
         }
         // The chosen photo, already cut to the circle.

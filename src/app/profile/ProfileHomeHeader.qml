@@ -15,7 +15,13 @@ ProfilePanel {
     RowLayout {
         spacing: 14
         Layout.fillWidth: true
-        ProfileInitialsAvatar { size: 72; initials: root.profile.initials || "" }
+        ProfileAvatar {
+            size: 72
+            userId: root.profile.userId || ""
+            photoPath: root.profile.photoPath || ""
+            descriptor: root.profile.photoDescriptor || ""
+            initials: root.profile.initials || ""
+        }
         ColumnLayout {
             spacing: 2
             Layout.fillWidth: true

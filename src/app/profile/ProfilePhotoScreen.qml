@@ -10,8 +10,11 @@ ProfileReadPage {
     objectName: "profile-photo-screen"
     page: "photo"
     ProfilePanel {
-        ProfileInitialsAvatar {
+        ProfileAvatar {
             size: 144
+            userId: root.profile.userId || ""
+            photoPath: root.profile.photoPath || ""
+            descriptor: root.profile.photoDescriptor || ""
             initials: root.profile.initials || ""
             Layout.alignment: Qt.AlignHCenter
         }

@@ -267,6 +267,11 @@ QString ProfileEditScreenState::initials() const
     return shown_ ? ProfileSnapshot(*shown_).initials() : QString();
 }
 
+QString ProfileEditScreenState::shownText(const char *key) const
+{
+    return shown_ ? ProfileSnapshot(*shown_).text(QLatin1String(key)) : QString();
+}
+
 QUrl ProfileEditScreenState::photoPreview() const
 {
     if (!photo_ || preview_.isEmpty())

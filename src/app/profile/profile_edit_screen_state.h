@@ -67,6 +67,10 @@ class ProfileEditScreenState : public ProfileSessionState
     Q_PROPERTY(QString signInEmail READ signInEmail NOTIFY changed)
     Q_PROPERTY(QString signInPhone READ signInPhone NOTIFY changed)
     Q_PROPERTY(QString initials READ initials NOTIFY changed)
+    // The shown profile's photo: its owner, path and thumbnail address.
+    Q_PROPERTY(QString userId READ userId NOTIFY changed)
+    Q_PROPERTY(QString photoPath READ photoPath NOTIFY changed)
+    Q_PROPERTY(QString photoDescriptor READ photoDescriptor NOTIFY changed)
     Q_PROPERTY(bool photoChosen READ photoChosen NOTIFY draftChanged)
     // The chosen photo's bytes as an address the image can draw.
     Q_PROPERTY(QUrl photoPreview READ photoPreview NOTIFY draftChanged)
@@ -107,6 +111,9 @@ public:
     QString signInEmail() const;
     QString signInPhone() const;
     QString initials() const;
+    QString userId() const { return shownText("user_id"); }
+    QString photoPath() const { return shownText("profile_photo_path"); }
+    QString photoDescriptor() const { return shownText("profile_thumbnail_url"); }
     bool photoChosen() const { return photo_.has_value(); }
     QUrl photoPreview() const;
     QString noticeText() const { return noticeText_; }
@@ -159,6 +166,7 @@ protected:
     void profileSessionChanged() override;
 
 private:
+    QString shownText(const char *key) const;
     QCoro::Task<void> runLoad();
     QCoro::Task<void> runSave(int generation);
     QCoro::Task<void> reloadAfterPhoneChange(int generation);

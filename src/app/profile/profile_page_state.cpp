@@ -368,6 +368,8 @@ QVariantMap ProfilePageState::profile() const
         {QStringLiteral("verificationTone"), toneWord(verification.tone)},
         {QStringLiteral("hasPhoto"), !photoPath.isEmpty()},
         {QStringLiteral("photoPath"), photoPath},
+        {QStringLiteral("userId"), p.text(QStringLiteral("user_id"))},
+        {QStringLiteral("photoDescriptor"), p.text(QStringLiteral("profile_thumbnail_url"))},
         {QStringLiteral("wallet"), wallet},
         {QStringLiteral("signedIn"), signedIn},
         {QStringLiteral("work"), work},

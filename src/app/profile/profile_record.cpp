@@ -177,13 +177,6 @@ QList<QPair<QString, std::optional<QString>>> personalProfileChanges(const QJson
     return changes;
 }
 
-bool profilePhotoIsJpegOrPng(const QByteArray &bytes)
-{
-    static const QByteArray jpeg("\xFF\xD8\xFF", 3);
-    static const QByteArray png("\x89PNG\r\n\x1A\n", 8);
-    return bytes.startsWith(jpeg) || bytes.startsWith(png);
-}
-
 // ------------------------------------------------------------ ProfileSnapshot
 
 QString ProfileSnapshot::text(const QString &key) const

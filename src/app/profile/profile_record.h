@@ -33,6 +33,7 @@ std::optional<bool> profileBoolean(const QJsonValue &value);
 // personalProfileFields order; only keys the draft holds are examined.
 QList<QPair<QString, std::optional<QString>>> personalProfileChanges(const QJsonObject &loaded,
                                                                      const QJsonObject &draft);
+// JPEG or PNG by the first bytes; one rule with the identity pictures.
 bool profilePhotoIsJpegOrPng(const QByteArray &bytes);
 
 class ProfileSnapshot
