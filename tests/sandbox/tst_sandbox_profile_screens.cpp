@@ -2,11 +2,14 @@
 // fixture: the demo individual signs in through the sign-in screen, opens
 // the profile home and the read pages, which show what the service keeps
 // for her (names, birth date, origins, activity, the account number and its
-// QR reference), and reaches the settings, security, appearance and
-// notification pages from the profile's account tab.
+// QR reference), reaches the settings, security, appearance and
+// notification pages from the profile's account tab, and edits her
+// activity through the editor, which the service keeps (a refused country
+// sends nothing).
 
 #include "sandbox/sandbox_screens.h"
 
+#include "profile/profile_edit_screen_state.h"
 #include "profile/profile_page_state.h"
 
 #include <QtTest>
@@ -116,6 +119,46 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == location; }, 15000), qPrintable(screens_.location()));
         QVERIFY2(!screens_.waitForText(QStringLiteral("Page introuvable"), 1500), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("reached-") + location.section(u'/', -1));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    void editorRefusesAOneLetterCountry()
+    {
+        ProfileEditScreenState *editor = screens_.open<ProfileEditScreenState>(QStringLiteral("/profile/edit?section=contact"));
+        QVERIFY2(editor, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return editor->hasProfile(); }, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Modifier mon adresse")), qPrintable(screens_.screenText()));
+        QCOMPARE(editor->draft().value(QStringLiteral("country")).toString(), QStringLiteral("CD"));
+        editor->setText(QStringLiteral("country"), QStringLiteral("c"));
+        QVERIFY2(screens_.click(QStringLiteral("Enregistrer les modifications")), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Saisissez un code pays de 2 lettres.")), qPrintable(screens_.screenText()));
+        QVERIFY(!editor->saving());
+        screens_.screenshot(QStringLiteral("edit-country-refused"));
+        // Leaving with the change asks first; staying keeps the draft.
+        editor->requestExit();
+        QVERIFY2(screens_.waitForText(QStringLiteral("Quitter sans enregistrer ?")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.click(QStringLiteral("Continuer la modification")));
+        QCOMPARE(editor->draft().value(QStringLiteral("country")).toString(), QStringLiteral("c"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    void editorSavesTheActivity()
+    {
+        ProfileEditScreenState *editor = screens_.open<ProfileEditScreenState>(QStringLiteral("/profile/edit?section=activity"));
+        QVERIFY2(editor, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return editor->hasProfile(); }, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Modifier mon activité")), qPrintable(screens_.screenText()));
+        editor->setText(QStringLiteral("occupation"), QStringLiteral("Juriste"));
+        editor->setText(QStringLiteral("employer"), QString());
+        screens_.screenshot(QStringLiteral("edit-activity"));
+        QVERIFY2(screens_.click(QStringLiteral("Enregistrer les modifications")), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/profile/activity"; }, 15000),
+                 qPrintable(screens_.location() + u'\n' + screens_.screenText()));
+        ProfilePageState *page = screens_.waitForShown<ProfilePageState>();
+        QVERIFY(page);
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasProfile() && fieldsText(*page) == u"Profession=Juriste|Employeur=Non renseigné"; }, 15000),
+                 qPrintable(fieldsText(*page)));
+        screens_.screenshot(QStringLiteral("edit-activity-saved"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 };

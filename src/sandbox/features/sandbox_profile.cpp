@@ -1,7 +1,8 @@
 // The signed-in user's profile: GET /auth/profile with the personal fields
 // the profile pages read, and POST /auth/update-profile, which stores them
 // (null clears a field, the country is kept in capitals) and the phone. A
-// root's change of personal fields waits for a second root's approval.
+// root's change of names, e-mail or phone waits for a second root's
+// approval; a photo upload (a form) is the real service's.
 
 #include "sandbox_feature.h"
 #include "sandbox_store.h"
@@ -79,8 +80,11 @@ SandboxReply updateProfile(SandboxContext &c)
     SandboxUser user = caller.user;
     const bool root = user.userType == u"root";
 
+    // A root's names, e-mail and phone change only once another root approves.
     bool personal = false;
-    for (const QString &key : detailFields() + QStringList{QStringLiteral("first_name"), QStringLiteral("last_name")})
+    for (const QString &key : detailFields()
+             + QStringList{QStringLiteral("first_name"), QStringLiteral("last_name"), QStringLiteral("email"),
+                           QStringLiteral("phone")})
         personal = personal || body.contains(key);
     if (root && personal) {
         return SandboxReply::ok({{QStringLiteral("success"), true},
