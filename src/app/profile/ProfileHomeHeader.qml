@@ -3,9 +3,11 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
+import Zorvane.Identity
 
-// The head of the profile home: avatar, name, role and level, and the edit
-// and receive actions.
+// The head of the profile home: avatar, name, role and level, the edit
+// and receive actions, and the professional badge actions of the staff
+// roles (the badge component decides whether it shows).
 ProfilePanel {
     id: root
     property var profile: ({})
@@ -27,6 +29,11 @@ ProfilePanel {
             Layout.fillWidth: true
             Label { text: root.profile.displayName || ""; textFormat: Text.PlainText; font.pixelSize: 20; font.bold: true; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
             Label { text: (root.profile.roleLabel || "") + " · " + (root.profile.tierLabel || ""); textFormat: Text.PlainText; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+        }
+        ProfessionalBadgeActions {
+            objectName: "profile-header-badge-actions"
+            compact: true
+            Layout.alignment: Qt.AlignTop | Qt.AlignRight
         }
     }
     Flow {
