@@ -128,7 +128,7 @@ ProfileEditScreenState::ProfileEditScreenState(QObject *parent)
 ProfileEditScreenState::ProfileEditScreenState(AuthProvider *auth, HttpClient &client, QObject *parent)
     : ProfileSessionState(auth, parent)
     , client_(client)
-    , source_(std::make_unique<ApiProfileDataSource>(client))
+    , source_(std::make_shared<ApiProfileDataSource>(client))
 {
     for (const QString &key : draftKeys())
         texts_.insert(key, QString());
@@ -457,7 +457,8 @@ QCoro::Task<void> ProfileEditScreenState::runLoad()
     Q_EMIT changed();
     QPointer<ProfileEditScreenState> self(this);
     try {
-        QCoro::Task<QJsonObject> reading = source_->load();
+        const std::shared_ptr<ApiProfileDataSource> source = source_;
+        QCoro::Task<QJsonObject> reading = source->load();
         const QJsonObject map = co_await std::move(reading);
         if (!self || !self->profileRequestIsCurrent(generation))
             co_return;
@@ -549,7 +550,8 @@ QCoro::Task<void> ProfileEditScreenState::runSave(int generation)
     QPointer<ProfileEditScreenState> self(this);
     QPointer<AuthProvider> holder(auth);
     try {
-        QCoro::Task<void> saving = source_->save(sent, photoSection ? photo_ : std::nullopt);
+        const std::shared_ptr<ApiProfileDataSource> source = source_;
+        QCoro::Task<void> saving = source->save(sent, photoSection ? photo_ : std::nullopt);
         co_await std::move(saving);
         if (!self || !self->profileRequestIsCurrent(generation))
             co_return;
@@ -667,7 +669,8 @@ QCoro::Task<void> ProfileEditScreenState::reloadAfterPhoneChange(int generation)
 {
     QPointer<ProfileEditScreenState> self(this);
     try {
-        QCoro::Task<QJsonObject> reading = source_->load();
+        const std::shared_ptr<ApiProfileDataSource> source = source_;
+        QCoro::Task<QJsonObject> reading = source->load();
         const QJsonObject map = co_await std::move(reading);
         if (!self || !self->profileRequestIsCurrent(generation))
             co_return;

@@ -182,7 +182,9 @@ private:
     void showNotice(const QString &text);
 
     HttpClient &client_;
-    std::unique_ptr<ApiProfileDataSource> source_;
+    // Shared with the requests in flight, which keep it alive when the page
+    // goes before its answer comes.
+    std::shared_ptr<ApiProfileDataSource> source_;
     QString section_;
     bool sectionSet_ = false;
     bool reset_ = false;

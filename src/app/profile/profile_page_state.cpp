@@ -82,7 +82,7 @@ ProfilePageState::ProfilePageState(QObject *parent)
 ProfilePageState::ProfilePageState(AuthProvider *auth, HttpClient &client, QObject *parent)
     : ProfileSessionState(auth, parent)
     , client_(client)
-    , source_(std::make_unique<ApiProfileDataSource>(client))
+    , source_(std::make_shared<ApiProfileDataSource>(client))
 {
     noticeTimer_ = new QTimer(this);
     noticeTimer_->setSingleShot(true);
@@ -182,7 +182,8 @@ QCoro::Task<void> ProfilePageState::runLoad(bool silent)
 
     QPointer<ProfilePageState> self(this);
     try {
-        QCoro::Task<QJsonObject> reading = source_->load();
+        const std::shared_ptr<ApiProfileDataSource> source = source_;
+        QCoro::Task<QJsonObject> reading = source->load();
         const QJsonObject map = co_await std::move(reading);
         if (!self || !self->profileRequestIsCurrent(generation))
             co_return;

@@ -105,7 +105,9 @@ private:
     bool home() const { return page_ == u"home"; }
 
     HttpClient &client_;
-    std::unique_ptr<ApiProfileDataSource> source_;
+    // Shared with the requests in flight, which keep it alive when the page
+    // goes before its answer comes.
+    std::shared_ptr<ApiProfileDataSource> source_;
     std::unique_ptr<ProfileSnapshot> snapshot_;
     std::unique_ptr<BackgroundPageRefresh> pageRefresh_;
     QTimer *noticeTimer_ = nullptr;

@@ -519,6 +519,29 @@ private Q_SLOTS:
         QCOMPARE(editor->draft().value("commune").toString(), QString());
     }
 
+    void editorGoneBeforeTheAnswers()
+    {
+        // The page may close while its requests run: their answers land on
+        // the source they were sent from, never on a freed one.
+        FakeResponse slowSave = FakeResponse::json(QJsonObject{{"success", true}});
+        slowSave.delayMs = 200;
+        session_->service.on("POST", "/auth/update-profile", slowSave);
+        auto editor = makeEditor(QStringLiteral("contact"));
+        QVERIFY(editor);
+        editor->setText("commune", "Gombe");
+        editor->save();
+        QVERIFY(editor->saving());
+        editor.reset();
+        FakeResponse slowLoad = FakeResponse::json(answerOf(personProfile()));
+        slowLoad.delayMs = 200;
+        session_->service.on("GET", "/auth/profile", slowLoad);
+        auto loading = std::make_unique<ProfileEditScreenState>(session_->auth.get(), session_->client);
+        QVERIFY(QTest::qWaitFor([&] { return !session_->service.requestsTo("GET", "/auth/profile").isEmpty(); }, 2000));
+        loading.reset();
+        QTest::qWait(500);
+        QCOMPARE(updates().size(), 1);
+    }
+
     void lockKeepsTheDraft()
     {
         auto editor = makeEditor(QStringLiteral("contact"));
