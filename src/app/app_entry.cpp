@@ -5,6 +5,7 @@
 #include "client/intents/financial_intent_journal.h"
 #include "client/outcomes/operation_outcomes.h"
 #include "engine/engine_interface.h"
+#include "notifications/notification_service.h"
 #include "platform/file_selector.h"
 #include "platform/local_authenticator.h"
 #include "platform/plugin_registry.h"
@@ -157,7 +158,10 @@ QCoro::Task<int> zorvaneMain(EngineContext &context, QString baseUrl)
     http.setOperationOutcomeHooks(outcomes);
     http.init(baseUrl);
 
-    // 7. The notification inbox service is initialised here once it exists.
+    // 7. The notification inbox service of the run (it starts nothing until
+    // a user is signed in and unlocked).
+    QCoro::Task<NotificationService::Status> initializing = NotificationService::instance().initialize();
+    co_await std::move(initializing);
 
     // 8.
     qDebug().noquote() << QStringLiteral("[ZORVANE] API Base URL: ") + baseUrl;

@@ -25,6 +25,12 @@ Row {
     }
     HeaderThemeToggle { anchors.verticalCenter: parent.verticalCenter }
     Loader { active: root.sessionReady && root.notificationBell !== null; sourceComponent: root.notificationBell; anchors.verticalCenter: parent.verticalCenter }
+    // Without a page's own bell, the one a module gave the shell.
+    Loader {
+        active: root.sessionReady && root.notificationBell === null && ShellSlots.notificationBell.toString().length > 0
+        source: active ? ShellSlots.notificationBell : ""
+        anchors.verticalCenter: parent.verticalCenter
+    }
     Loader { active: root.sessionReady && root.messageBell !== null; sourceComponent: root.messageBell; anchors.verticalCenter: parent.verticalCenter }
     Loader { active: root.sessionReady && root.avatarMenu !== null; sourceComponent: root.avatarMenu; anchors.verticalCenter: parent.verticalCenter }
     // Without a page's own avatar menu, the one a module gave the shell.

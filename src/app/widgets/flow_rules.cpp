@@ -32,7 +32,7 @@ QString FlowRules::fallbackRoute(const QString &location)
     static const QStringList profileChildren = {
         QStringLiteral("/settings"),        QStringLiteral("/sessions"),     QStringLiteral("/privacy"),
         QStringLiteral("/help-support"),    QStringLiteral("/change-password"), QStringLiteral("/change-phone"),
-        QStringLiteral("/change-pin"),      QStringLiteral("/kyc"),
+        QStringLiteral("/change-pin"),      QStringLiteral("/kyc"),           QStringLiteral("/account-rules"),
     };
     for (const QString &route : profileChildren) {
         if (isOrUnder(location, route))

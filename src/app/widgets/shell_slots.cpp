@@ -26,6 +26,12 @@ QUrl &intentBannerUrl()
     return url;
 }
 
+QUrl &notificationBellUrl()
+{
+    static QUrl url;
+    return url;
+}
+
 QUrl &avatarMenuUrl()
 {
     static QUrl url;
@@ -72,6 +78,16 @@ QUrl ShellSlots::intentBanner()
 void ShellSlots::setIntentBanner(const QUrl &url)
 {
     intentBannerUrl() = url;
+}
+
+QUrl ShellSlots::notificationBell()
+{
+    return notificationBellUrl();
+}
+
+void ShellSlots::setNotificationBell(const QUrl &url)
+{
+    notificationBellUrl() = url;
 }
 
 QUrl ShellSlots::avatarMenu()

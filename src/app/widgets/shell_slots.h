@@ -3,8 +3,8 @@
 // The components that other modules give to the shell's empty slots (the
 // header's account switcher, the account banner of focused flows and sliver
 // pages, the payment follow-up banner of focused flows, the account-hold
-// strip above every page of the navigation shell, the avatar menu of the
-// header bars), by the
+// strip above every page of the navigation shell, the notification bell of
+// the header actions, the avatar menu of the header bars), by the
 // address of their QML file. A module sets them when its holders are
 // provided, before any page loads; an empty address leaves the slot empty.
 
@@ -21,6 +21,7 @@ class ShellSlots : public QObject
     Q_PROPERTY(QUrl contextBanner READ contextBanner CONSTANT)
     Q_PROPERTY(QUrl holdBanner READ holdBanner CONSTANT)
     Q_PROPERTY(QUrl intentBanner READ intentBanner CONSTANT)
+    Q_PROPERTY(QUrl notificationBell READ notificationBell CONSTANT)
     Q_PROPERTY(QUrl avatarMenu READ avatarMenu CONSTANT)
 
 public:
@@ -30,10 +31,12 @@ public:
     static QUrl contextBanner();
     static QUrl holdBanner();
     static QUrl intentBanner();
+    static QUrl notificationBell();
     static QUrl avatarMenu();
     static void setAccountSwitcher(const QUrl &url);
     static void setContextBanner(const QUrl &url);
     static void setHoldBanner(const QUrl &url);
     static void setIntentBanner(const QUrl &url);
+    static void setNotificationBell(const QUrl &url);
     static void setAvatarMenu(const QUrl &url);
 };

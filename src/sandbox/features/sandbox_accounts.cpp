@@ -3,6 +3,7 @@
 // one account with a USD and a CDF position.
 
 #include "sandbox_feature.h"
+#include "sandbox_tiers.h"
 #include "sandbox_money.h"
 #include "sandbox_service.h"
 #include "sandbox_store.h"
@@ -33,7 +34,7 @@ QJsonObject accountRow(SandboxContext &c, const SandboxUser &user)
         {QStringLiteral("product"), user.product},
         {QStringLiteral("status"), QStringLiteral("active")},
         {QStringLiteral("administrative_hold"), false},
-        {QStringLiteral("tier_code"), QStringLiteral("silver")},
+        {QStringLiteral("tier_code"), SandboxTiers::tierOf(c.store(), user.accountId)},
         {QStringLiteral("reserve_status"), QStringLiteral("none")},
         {QStringLiteral("holder_type"), enterprise ? QStringLiteral("organization") : QStringLiteral("user")},
         {QStringLiteral("holder_id"), user.id},

@@ -3,6 +3,7 @@
 // (their seeded balances already hold it).
 
 #include "sandbox_feature.h"
+#include "sandbox_tiers.h"
 #include "sandbox_money.h"
 #include "sandbox_store.h"
 
@@ -100,6 +101,8 @@ SandboxReply dashboard(SandboxContext &c)
         {QStringLiteral("recent_transactions"), entriesJson(recent)},
         {QStringLiteral("recent_total"), total},
         {QStringLiteral("generated_at"), SandboxStore::now()},
+        {QStringLiteral("account_tiers"), SandboxTiers::catalog()},
+        {QStringLiteral("limits"), SandboxTiers::limitsOf(SandboxTiers::tierOf(c.store(), caller.user.accountId))},
     }));
 }
 

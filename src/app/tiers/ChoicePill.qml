@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls
+import Zorvane.Theme
+
+// A selectable label: primary tint when selected, the secondary button
+// background otherwise.
+Rectangle {
+    id: root
+    property string label: ""
+    property bool selected: false
+    signal tapped()
+
+    implicitWidth: text.implicitWidth + 28
+    implicitHeight: 36
+    radius: 18
+    opacity: enabled ? 1 : 0.55
+    color: selected ? Qt.rgba(ZorvaneTheme.palette.primary.r, ZorvaneTheme.palette.primary.g,
+                              ZorvaneTheme.palette.primary.b, 0.16)
+                    : ZorvaneTheme.palette.buttonSecondaryBackground
+    border.color: selected ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.buttonSecondaryBorder
+    Accessible.role: Accessible.RadioButton
+    Accessible.name: label
+    Accessible.checked: selected
+
+    Label {
+        id: text
+        anchors.centerIn: parent
+        text: root.label
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        font.bold: root.selected
+        color: root.selected ? ZorvaneTheme.palette.textPrimary : ZorvaneTheme.palette.textSecondary
+    }
+    MouseArea {
+        anchors.fill: parent
+        enabled: root.enabled
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.tapped()
+    }
+}

@@ -1,0 +1,48 @@
+#include "account_downgrade_service.h"
+
+#include "client/core/http_client.h"
+#include "client/core/identifiers.h"
+
+AccountDowngradeService::AccountDowngradeService(HttpClient &client)
+    : client_(client)
+{
+}
+
+QString AccountDowngradeService::path(const QString &accountId)
+{
+    return QStringLiteral("/v1/wallet/accounts/") + encodedPathSegment(accountId) + QStringLiteral("/downgrade-requests");
+}
+
+RequestOptions AccountDowngradeService::options(const QString &accountId, const QString &actor)
+{
+    RequestOptions options;
+    options.extras.expectedActorId = actor;
+    options.extras.expectedBusinessAccount = accountId;
+    options.extras.suppressOperationOutcome = true;
+    return options;
+}
+
+QCoro::Task<OrderedJson> AccountDowngradeService::read(QString accountId, QString actor, QString currency) const
+{
+    OrderedJson query = OrderedJson::object();
+    query.set(QStringLiteral("currency"), OrderedJson(currency));
+    RequestOptions sent = options(accountId, actor);
+    const QString target = path(accountId);
+    const HttpResponse response = co_await client_.get(target, std::move(query), std::move(sent));
+    co_return response.data;
+}
+
+QCoro::Task<OrderedJson> AccountDowngradeService::submit(QString accountId, QString actor, QString currency, QString fee,
+                                                         QString pin, QString targetTier) const
+{
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("to_tier_code"), OrderedJson(targetTier));
+    body.set(QStringLiteral("currency"), OrderedJson(currency));
+    body.set(QStringLiteral("fee_amount"), OrderedJson(fee));
+    body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+    std::optional<OrderedJson> sent = std::move(body);
+    RequestOptions extras = options(accountId, actor);
+    const QString target = path(accountId);
+    const HttpResponse response = co_await client_.post(target, std::move(sent), std::move(extras));
+    co_return response.data;
+}

@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Controls
+import Zorvane.Theme
+import Zorvane.Widgets
+
+// A header's round icon button with its tool tip and, when `badgeText` is
+// set, a count on the icon's upper right corner (a danger pill with a thin
+// surface border and small white bold figures).
+ToolButton {
+    id: root
+    property string iconName: ""
+    property string toolTipText: ""
+    property string badgeText: ""
+    property color iconColor: ZorvaneTheme.palette.icon
+
+    contentItem: Item {
+        implicitWidth: 24
+        implicitHeight: 24
+        ZorvaneIcon {
+            anchors.centerIn: parent
+            name: root.iconName
+            color: root.iconColor
+        }
+        Rectangle {
+            objectName: "icon-button-badge"
+            visible: root.badgeText.length > 0
+            x: parent.width - width / 2 - 2
+            y: -height / 2 + 2
+            height: 16
+            width: Math.max(16, badgeLabel.implicitWidth + 8)
+            radius: height / 2
+            color: ZorvaneTheme.palette.danger
+            border.width: 1
+            border.color: ZorvaneTheme.palette.surface
+            Label {
+                id: badgeLabel
+                anchors.centerIn: parent
+                text: root.badgeText
+                textFormat: Text.PlainText
+                color: "white"
+                font.pixelSize: 10
+                font.bold: true
+            }
+        }
+    }
+    ToolTip.visible: hovered && toolTipText.length > 0
+    ToolTip.text: toolTipText
+    Accessible.name: toolTipText
+}

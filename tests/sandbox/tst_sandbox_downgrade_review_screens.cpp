@@ -1,0 +1,75 @@
+// The managers' downgrade review through the real screen against the real
+// sandbox program: root opens the queue, finds the administrator's request
+// (gold to silver), reads its dossier and approves it with his PIN on the
+// keypad; the notice carries the reference and the queue is empty again.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "signin/login_screen_state.h"
+#include "tiers/account_downgrade_review_screen_state.h"
+
+#include <QtTest>
+
+using namespace sandbox_demo;
+
+namespace {
+
+const Demo root{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"),
+                QStringLiteral("243000000000082")};
+
+} // namespace
+
+class TestSandboxDowngradeReviewScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("downgrade-review")};
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, 30000));
+        LoginScreenState *login = screens_.waitForShown<LoginScreenState>();
+        QVERIFY(login);
+        login->setEmail(root.email);
+        login->signIn(password);
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() != u"/login" && !screens_.location().isEmpty(); }, 30000),
+                 qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase() { screens_.stop(); }
+
+    void rootApprovesTheAdministratorsRequest()
+    {
+        AccountDowngradeReviewScreenState *queue =
+            screens_.open<AccountDowngradeReviewScreenState>(QStringLiteral("/admin/users/downgrade-requests"));
+        QVERIFY2(queue, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return !queue->loading() && queue->rows().size() == 1; }, 15000),
+                 qPrintable(queue->error() + u'\n' + screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("ZORVANE / ROOT")));
+        QVERIFY(screens_.showsText(QStringLiteral("Gold → Silver")));
+        screens_.screenshot(QStringLiteral("queue"));
+        const QVariantMap row = queue->rows().first().toMap();
+        queue->review(row.value(QStringLiteral("requestId")).toString(), row.value(QStringLiteral("offset")).toLongLong());
+        QVERIFY(QTest::qWaitFor([&] { return queue->dialogOpen(); }, 15000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Titulaire · Admin Zorvane")));
+        QVERIFY(queue->canDecide());
+        QTest::qWait(400); // the dialog's opening
+        screens_.screenshot(QStringLiteral("dossier"));
+        QVERIFY(screens_.click(QStringLiteral("Approuver")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Votre PIN de transaction")), qPrintable(queue->dialogError()));
+        for (const QChar digit : pin)
+            queue->digit(QString(digit));
+        QVERIFY2(QTest::qWaitFor([&] { return !queue->dialogOpen() && !queue->busy(); }, 15000),
+                 qPrintable(queue->dialogError()));
+        QVERIFY2(queue->notice().startsWith(QStringLiteral("Rétrogradation appliquée. Référence UNI-")), qPrintable(queue->notice()));
+        QVERIFY(queue->rows().isEmpty());
+        QVERIFY(screens_.waitForText(QStringLiteral("Aucune demande de rétrogradation en attente.")));
+        screens_.screenshot(QStringLiteral("approved"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxDowngradeReviewScreens)
+#include "tst_sandbox_downgrade_review_screens.moc"
