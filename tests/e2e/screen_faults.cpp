@@ -43,8 +43,10 @@ QStringList englishAmong(const QStringList &texts)
         for (const QString &noun : properNouns)
             text.remove(noun);
         for (const QString &word : words) {
+            // Letters in the Unicode sense: "Confirmé" is not "Confirm".
             const QRegularExpression whole(QStringLiteral("(?<![\\w\\[])") + QRegularExpression::escape(word)
-                                           + QStringLiteral("(?![\\w\\]])"));
+                                               + QStringLiteral("(?![\\w\\]])"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
             if (!seen.contains(word) && whole.match(text).hasMatch()) {
                 seen.append(word);
                 found.append(word + QStringLiteral(" (in “") + text.left(80) + QStringLiteral("”)"));

@@ -133,6 +133,7 @@ Page {
                     notificationBell: root.notificationBell
                     messageBell: root.messageBell
                     avatarMenu: root.avatarMenu
+                    avatarSize: 44
                 }
                 Loader {
                     id: navigationLoader

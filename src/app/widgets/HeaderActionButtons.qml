@@ -13,6 +13,8 @@ Row {
     property Component notificationBell: null
     property Component messageBell: null
     property Component avatarMenu: null
+    // 36 in the navigation shell, 44 in the root workspace.
+    property real avatarSize: 36
 
     Loader { active: root.sessionReady && root.accountSwitcher !== null; sourceComponent: root.accountSwitcher; anchors.verticalCenter: parent.verticalCenter }
     // Without a page's own switcher, the one a module gave the shell.
@@ -31,4 +33,12 @@ Row {
     }
     Loader { active: root.sessionReady && root.messageBell !== null; sourceComponent: root.messageBell; anchors.verticalCenter: parent.verticalCenter }
     Loader { active: root.sessionReady && root.avatarMenu !== null; sourceComponent: root.avatarMenu; anchors.verticalCenter: parent.verticalCenter }
+    // Without a page's own avatar menu, the one a module gave the shell.
+    Loader {
+        objectName: "header-avatar-menu"
+        active: root.sessionReady && root.avatarMenu === null && ShellSlots.avatarMenu.toString().length > 0
+        source: active ? ShellSlots.avatarMenu : ""
+        anchors.verticalCenter: parent.verticalCenter
+        onLoaded: if (item.size !== undefined) item.size = root.avatarSize
+    }
 }

@@ -38,6 +38,12 @@ QUrl &updateBannerUrl()
     return url;
 }
 
+QUrl &avatarMenuUrl()
+{
+    static QUrl url;
+    return url;
+}
+
 } // namespace
 
 QUrl ShellSlots::accountSwitcher()
@@ -98,4 +104,14 @@ QUrl ShellSlots::updateBanner()
 void ShellSlots::setUpdateBanner(const QUrl &url)
 {
     updateBannerUrl() = url;
+}
+
+QUrl ShellSlots::avatarMenu()
+{
+    return avatarMenuUrl();
+}
+
+void ShellSlots::setAvatarMenu(const QUrl &url)
+{
+    avatarMenuUrl() = url;
 }

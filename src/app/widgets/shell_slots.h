@@ -4,7 +4,7 @@
 // header's account switcher, the account banner of focused flows and sliver
 // pages, the payment follow-up banner of focused flows, the account-hold
 // strip above every page of the navigation shell, the notification bell of
-// the header actions), by the
+// the header actions, the avatar menu of the header bars), by the
 // address of their QML file. A module sets them when its holders are
 // provided, before any page loads; an empty address leaves the slot empty.
 
@@ -24,6 +24,7 @@ class ShellSlots : public QObject
     Q_PROPERTY(QUrl notificationBell READ notificationBell CONSTANT)
     // The update offer above every page (the router view included).
     Q_PROPERTY(QUrl updateBanner READ updateBanner CONSTANT)
+    Q_PROPERTY(QUrl avatarMenu READ avatarMenu CONSTANT)
 
 public:
     using QObject::QObject;
@@ -34,10 +35,12 @@ public:
     static QUrl intentBanner();
     static QUrl notificationBell();
     static QUrl updateBanner();
+    static QUrl avatarMenu();
     static void setAccountSwitcher(const QUrl &url);
     static void setContextBanner(const QUrl &url);
     static void setHoldBanner(const QUrl &url);
     static void setIntentBanner(const QUrl &url);
     static void setNotificationBell(const QUrl &url);
     static void setUpdateBanner(const QUrl &url);
+    static void setAvatarMenu(const QUrl &url);
 };

@@ -1,4 +1,4 @@
-// Sign-in, sessions and their renewal, the profile, the transaction PIN
+// Sign-in, sessions and their renewal, the transaction PIN
 // and the second factor.
 
 #include "sandbox_feature.h"
@@ -223,13 +223,6 @@ SandboxReply revokeRefresh(SandboxContext &c)
     return SandboxReply::ok({{QStringLiteral("message"), QStringLiteral("Session fermée.")}});
 }
 
-SandboxReply profile(SandboxContext &c)
-{
-    const SandboxCaller caller = c.authenticate();
-    const bool hasPin = !c.store().scalar(QStringLiteral("SELECT pin_hash FROM users WHERE id = ?"), {caller.user.id}).isNull();
-    return SandboxReply::ok({{QStringLiteral("profile"), c.profileJson(caller.user)}, {QStringLiteral("has_pin"), hasPin}});
-}
-
 SandboxReply pinVerify(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
@@ -298,37 +291,6 @@ SandboxReply revokeSession(SandboxContext &c)
         return SandboxReply::refusal(404, QStringLiteral("Session introuvable."), QStringLiteral("session_not_found"));
     c.revokeFamily(family);
     return SandboxReply::ok({{QStringLiteral("message"), QStringLiteral("Session révoquée.")}});
-}
-
-SandboxReply updateProfile(SandboxContext &c)
-{
-    const SandboxCaller caller = c.authenticate();
-    const QJsonObject &body = c.body();
-    static const QRegularExpression phoneForm(QRegularExpression::anchoredPattern(QStringLiteral("\\+243[0-9]{9}")));
-    SandboxUser user = caller.user;
-    if (body.contains(QLatin1String("phone"))) {
-        const QString phone = body.value(QLatin1String("phone")).toString().remove(u' ');
-        if (!phoneForm.match(phone).hasMatch())
-            return SandboxReply::refusal(400, QStringLiteral("Numéro de téléphone invalide."), QStringLiteral("invalid_phone"));
-        if (phone != user.phone
-            && c.store().scalar(QStringLiteral("SELECT id FROM users WHERE phone = ?"), {phone}).isValid())
-            return SandboxReply::refusal(409, QStringLiteral("Ce numéro est déjà utilisé."), QStringLiteral("phone_taken"));
-        user.phone = phone;
-    }
-    for (const auto &[member, field] : {std::pair{QLatin1String("first_name"), &SandboxUser::firstName},
-                                        std::pair{QLatin1String("last_name"), &SandboxUser::lastName}}) {
-        if (!body.contains(member))
-            continue;
-        const QString name = body.value(member).toString().trimmed();
-        if (name.isEmpty() || name.size() > 80)
-            return SandboxReply::refusal(400, QStringLiteral("Nom invalide."), QStringLiteral("invalid_name"));
-        user.*field = name;
-    }
-    c.store().exec(QStringLiteral("UPDATE users SET phone = ?, first_name = ?, last_name = ? WHERE id = ?"),
-                {user.phone, user.firstName, user.lastName, user.id});
-    return SandboxReply::ok({{QStringLiteral("success"), true},
-                             {QStringLiteral("message"), QStringLiteral("Profil mis à jour.")},
-                             {QStringLiteral("profile"), c.profileJson(user)}});
 }
 
 SandboxReply changePassword(SandboxContext &c)
@@ -423,14 +385,12 @@ const SandboxFeatureRegistration registration{[] {
         {"POST", "/auth/refresh", refresh},
         {"POST", "/auth/revoke-refresh", revokeRefresh},
         {"POST", "/auth/logout", logout},
-        {"GET", "/auth/profile", profile},
         {"GET", "/auth/pin/status", pinStatus},
         {"POST", "/auth/pin/verify", pinVerify},
         {"POST", "/auth/pin/set", pinSet},
         {"GET", "/auth/2fa/status", twoFactorStatus},
         {"GET", "/auth/sessions", sessions},
         {"POST", "/auth/sessions/revoke", revokeSession},
-        {"POST", "/auth/update-profile", updateProfile},
         {"POST", "/auth/change-password", changePassword},
         {"POST", "/auth/2fa/toggle", enableTwoFactor},
         {"POST", "/auth/2fa/send-code", sendTwoFactorCode},

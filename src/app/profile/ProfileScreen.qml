@@ -1,0 +1,166 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Auth
+import Zorvane.Shell
+import Zorvane.Signin
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Profile
+
+// The profile home: the header, the four tabs and their content, and the
+// account's settings, lock and sign-out.
+FocusedFlowScaffold {
+    id: root
+    objectName: "profile-screen"
+    title: "Mon profil"
+    showBack: false
+    maxWidth: 720
+    readonly property ProfilePageState screenState: ProfilePageState { page: "home"; current: root.current }
+    readonly property ProfileAvatarMenuState session: ProfileAvatarMenuState {}
+    readonly property var profile: screenState.profile
+    actions: [
+        ToolButton {
+            objectName: "profile-debt-action"
+            visible: root.profile.wallet === true && root.profile.signedIn === true
+            text: "Dette"
+            onClicked: root.screenState.open("/debts")
+        },
+        ToolButton {
+            objectName: "profile-settings-action"
+            contentItem: ZorvaneIcon { name: "settings"; color: ZorvaneTheme.palette.textPrimary }
+            ToolTip.visible: hovered
+            ToolTip.text: "Réglages"
+            Accessible.name: "Réglages"
+            onClicked: root.screenState.open("/settings")
+        }
+    ]
+
+    Connections {
+        target: root.screenState
+        function onOpenRequested(route) { WidgetNavigator.push(route) }
+        function onEditChoicesRequested() { editChoices.open() }
+    }
+
+    flowBody: Item {
+        anchors.fill: parent
+        BusyIndicator {
+            objectName: "profile-loading"
+            visible: root.screenState.loading
+            running: visible
+            anchors.centerIn: parent
+            Accessible.name: "Chargement du profil"
+        }
+        ProfileLoadError {
+            visible: !root.screenState.loading && (root.screenState.failed || !root.screenState.hasProfile)
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 32, 480)
+            onRetry: root.screenState.load()
+        }
+        Flickable {
+            id: flick
+            objectName: "profile-social-scroll"
+            visible: !root.screenState.loading && root.screenState.hasProfile
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: column.implicitHeight + 40
+            clip: true
+            boundsBehavior: Flickable.DragOverBounds
+            onDragEnded: if (contentY < -70) root.screenState.load()
+            ColumnLayout {
+                id: column
+                x: 16
+                y: 16
+                width: flick.width - 32
+                spacing: 14
+
+                ProfileHomeHeader {
+                    profile: root.profile
+                    onEditRequested: root.screenState.edit()
+                    onReceiveRequested: root.screenState.open("/receive")
+                }
+                ProfilePanel {
+                    objectName: "profile-review-notice"
+                    visible: root.profile.reviewShown === true
+                    ProfileNote { text: root.profile.verificationTitle || "" }
+                    ZorvaneButton { text: "Voir mon dossier"; variant: ZorvaneButton.Text; onClicked: root.screenState.open(root.profile.reviewRoute) }
+                }
+                ZorvaneSectionTabs {
+                    objectName: "profile-tabs"
+                    values: ["about", "account", "circles", "contacts"]
+                    selected: root.screenState.tab
+                    labelOf: value => ({ about: "À propos", account: "Mon compte", circles: "Mes cercles", contacts: "Mes contacts" })[value]
+                    keyOf: value => "profile-" + value + "-tab"
+                    onTabSelected: value => root.screenState.tab = value
+                    Layout.fillWidth: true
+                }
+                ProfileAboutTab {
+                    visible: root.screenState.tab === "about"
+                    screenState: root.screenState
+                }
+                ProfileAccountTab {
+                    visible: root.screenState.tab === "account"
+                    screenState: root.screenState
+                    onLockRequested: root.screenState.lockNow()
+                    onSignOutRequested: signOut.ask("Se déconnecter ?", "Vous devrez vous reconnecter pour accéder à votre compte.", "Se déconnecter")
+                    onQrRequested: (number, reference) => { qrSheet.accountNumber = number; qrSheet.formatted = root.profile.formattedAccount; qrSheet.qrText = reference; qrSheet.open() }
+                }
+                ProfilePanel {
+                    objectName: "profile-circles-content"
+                    visible: root.screenState.tab === "circles"
+                    ProfileSectionHeading { title: "Projets et activités" }
+                    Repeater {
+                        model: root.screenState.circles
+                        ProfileLink {
+                            required property var modelData
+                            iconName: modelData.icon
+                            title: modelData.label
+                            onClicked: root.screenState.open(modelData.route)
+                        }
+                    }
+                    ProfileNote { visible: root.screenState.circles.length === 0; text: "Aucune activité personnelle disponible pour ce profil." }
+                }
+                ProfilePanel {
+                    objectName: "profile-contacts-content"
+                    visible: root.screenState.tab === "contacts"
+                    ProfileSectionHeading { title: "Répertoire Zorvane" }
+                    ProfileNote { text: root.profile.wallet === true ? "Retrouvez vos bénéficiaires et vos contacts Zorvane." : "Le répertoire personnel n’est pas accessible avec ce profil." }
+                    ZorvaneButton {
+                        visible: root.profile.wallet === true
+                        text: "Ouvrir mes contacts"
+                        iconName: "contacts"
+                        variant: ZorvaneButton.Tonal
+                        onClicked: root.screenState.open("/beneficiaries")
+                    }
+                }
+            }
+        }
+        Label {
+            objectName: "profile-notice"
+            visible: root.screenState.noticeText.length > 0
+            text: root.screenState.noticeText
+            color: ZorvaneTheme.palette.textPrimary
+            padding: 12
+            background: Rectangle { color: ZorvaneTheme.palette.surface; radius: 8; border.color: ZorvaneTheme.palette.border }
+            anchors.bottom: parent.bottom
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottomMargin: 16
+        }
+    }
+
+    ProfileEditChoicesSheet {
+        id: editChoices
+        parent: Overlay.overlay
+        onChosen: section => root.screenState.editSection(section)
+    }
+    ProfileAccountQrSheet {
+        id: qrSheet
+        parent: Overlay.overlay
+        onCopyRequested: number => root.screenState.copyAccount(number)
+    }
+    ConfirmAccountActionDialog {
+        id: signOut
+        parent: Overlay.overlay
+        onAnswered: confirmed => { if (confirmed) root.session.signOut() }
+    }
+}

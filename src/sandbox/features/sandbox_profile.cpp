@@ -1,0 +1,180 @@
+// The signed-in user's profile: GET /auth/profile with the personal fields
+// the profile pages read, and POST /auth/update-profile, which stores them
+// (null clears a field, the country is kept in capitals) and the phone. A
+// root's change of names, e-mail or phone waits for a second root's
+// approval; a photo upload (a form) is the real service's.
+
+#include "sandbox_feature.h"
+#include "sandbox_store.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace {
+
+// The personal fields kept by this feature, in the order the editor sends
+// them (first and last names live on the user row).
+const QStringList &detailFields()
+{
+    static const QStringList fields = {
+        QStringLiteral("middle_name"),    QStringLiteral("date_of_birth"),   QStringLiteral("gender"),
+        QStringLiteral("address_line"),   QStringLiteral("commune"),         QStringLiteral("city"),
+        QStringLiteral("province"),       QStringLiteral("country"),         QStringLiteral("origin_country"),
+        QStringLiteral("origin_province"), QStringLiteral("origin_territory"), QStringLiteral("origin_chiefdom"),
+        QStringLiteral("origin_village"), QStringLiteral("occupation"),      QStringLiteral("employer"),
+    };
+    return fields;
+}
+
+QJsonObject fullProfile(SandboxContext &c, const SandboxUser &user)
+{
+    QJsonObject profile = c.profileJson(user);
+    // The columns are the fixed names above, never taken from a request.
+    QSqlQuery row = c.store().exec(QStringLiteral("SELECT ") + detailFields().join(QStringLiteral(", "))
+                                       + QStringLiteral(", profile_photo_path, last_login FROM profile_details"
+                                                        " WHERE user_id = ?"),
+                                   {user.id});
+    const bool found = row.next();
+    for (int i = 0; i < detailFields().size(); ++i)
+        profile.insert(detailFields().at(i), found && !row.value(i).isNull() ? QJsonValue(row.value(i).toString())
+                                                                              : QJsonValue());
+    const int extra = int(detailFields().size());
+    profile.insert(QStringLiteral("profile_photo_path"),
+                   found && !row.value(extra).isNull() ? QJsonValue(row.value(extra).toString()) : QJsonValue());
+    profile.insert(QStringLiteral("last_login"),
+                   found && !row.value(extra + 1).isNull() ? QJsonValue(row.value(extra + 1).toString())
+                                                           : QJsonValue(user.createdAt));
+    profile.insert(QStringLiteral("public_reference_epoch"), 3);
+    profile.insert(QStringLiteral("is_active"), true);
+    profile.insert(QStringLiteral("is_verified"), true);
+    if (user.userType == u"root") {
+        // A root's profile is reduced: names, e-mail and phone.
+        for (const QString &key : detailFields())
+            profile.remove(key);
+        profile.remove(QStringLiteral("city"));
+        profile.remove(QStringLiteral("country"));
+    }
+    return profile;
+}
+
+// GET /auth/profile
+SandboxReply profile(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const bool hasPin = !c.store().scalar(QStringLiteral("SELECT pin_hash FROM users WHERE id = ?"), {caller.user.id}).isNull();
+    return SandboxReply::ok({{QStringLiteral("profile"), fullProfile(c, caller.user)}, {QStringLiteral("has_pin"), hasPin}});
+}
+
+SandboxRefusal invalid(const QString &message, const char *code)
+{
+    return SandboxRefusal{SandboxReply::refusal(400, message, QString::fromLatin1(code))};
+}
+
+// POST /auth/update-profile
+SandboxReply updateProfile(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject &body = c.body();
+    static const QRegularExpression phoneForm(QRegularExpression::anchoredPattern(QStringLiteral("\\+243[0-9]{9}")));
+    static const QRegularExpression dateForm(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2}")));
+    SandboxUser user = caller.user;
+    const bool root = user.userType == u"root";
+
+    // A root's names, e-mail and phone change only once another root approves.
+    bool personal = false;
+    for (const QString &key : detailFields()
+             + QStringList{QStringLiteral("first_name"), QStringLiteral("last_name"), QStringLiteral("email"),
+                           QStringLiteral("phone")})
+        personal = personal || body.contains(key);
+    if (root && personal) {
+        return SandboxReply::ok({{QStringLiteral("success"), true},
+                                 {QStringLiteral("requires_second_approval"), true},
+                                 {QStringLiteral("message"),
+                                  QStringLiteral("Demande transmise. Vos informations restent inchangées jusqu’à la "
+                                                 "validation par un autre root actif.")},
+                                 {QStringLiteral("kyc_profile_request"),
+                                  QJsonObject{{QStringLiteral("requested_level"), 2}, {QStringLiteral("status"), QStringLiteral("pending")}}}});
+    }
+
+    if (body.contains(QLatin1String("phone"))) {
+        const QString phone = body.value(QLatin1String("phone")).toString().remove(u' ');
+        if (!phoneForm.match(phone).hasMatch())
+            return SandboxReply::refusal(400, QStringLiteral("Numéro de téléphone invalide."), QStringLiteral("invalid_phone"));
+        if (phone != user.phone
+            && c.store().scalar(QStringLiteral("SELECT id FROM users WHERE phone = ?"), {phone}).isValid())
+            return SandboxReply::refusal(409, QStringLiteral("Ce numéro est déjà utilisé."), QStringLiteral("phone_taken"));
+        user.phone = phone;
+    }
+    for (const auto &[member, field] : {std::pair{QLatin1String("first_name"), &SandboxUser::firstName},
+                                        std::pair{QLatin1String("last_name"), &SandboxUser::lastName}}) {
+        if (!body.contains(member))
+            continue;
+        const QString name = body.value(member).toString().trimmed();
+        if (name.isEmpty() || name.size() > 80)
+            return SandboxReply::refusal(400, QStringLiteral("Nom invalide."), QStringLiteral("invalid_name"));
+        user.*field = name;
+    }
+
+    // Checked whole before anything is stored.
+    QList<QPair<QString, QVariant>> details;
+    for (const QString &key : detailFields()) {
+        if (!body.contains(key))
+            continue;
+        const QJsonValue value = body.value(key);
+        if (!value.isNull() && !value.isString())
+            throw invalid(QStringLiteral("Champ de profil invalide."), "invalid_profile_field");
+        QString text = value.toString().trimmed();
+        if (key == u"country" || key == u"origin_country")
+            text = text.toUpper();
+        if (text.size() > 120)
+            throw invalid(QStringLiteral("Champ de profil trop long."), "invalid_profile_field");
+        if (key == u"date_of_birth" && !text.isEmpty() && !dateForm.match(text).hasMatch())
+            throw invalid(QStringLiteral("Date de naissance invalide."), "invalid_date_of_birth");
+        if (key == u"gender" && !text.isEmpty() && text != u"homme" && text != u"femme")
+            throw invalid(QStringLiteral("Genre invalide."), "invalid_gender");
+        details.append({key, text.isEmpty() ? QVariant() : QVariant(text)});
+    }
+
+    c.store().exec(QStringLiteral("UPDATE users SET phone = ?, first_name = ?, last_name = ? WHERE id = ?"),
+                   {user.phone, user.firstName, user.lastName, user.id});
+    if (!details.isEmpty()) {
+        c.store().exec(QStringLiteral("INSERT OR IGNORE INTO profile_details (user_id) VALUES (?)"), {user.id});
+        for (const auto &[key, value] : std::as_const(details)) {
+            // `key` is one of the fixed column names of detailFields().
+            c.store().exec(QStringLiteral("UPDATE profile_details SET ") + key + QStringLiteral(" = ? WHERE user_id = ?"),
+                           {value, user.id});
+        }
+    }
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("message"), QStringLiteral("Profil mis à jour.")},
+                             {QStringLiteral("profile"), fullProfile(c, user)}});
+}
+
+const SandboxFeatureRegistration registration{[] {
+    SandboxFeature feature;
+    feature.name = QStringLiteral("profile");
+    feature.schema = {QStringLiteral("CREATE TABLE IF NOT EXISTS profile_details (user_id TEXT PRIMARY KEY, ")
+                      + detailFields().join(QStringLiteral(" TEXT, "))
+                      + QStringLiteral(" TEXT, profile_photo_path TEXT, last_login TEXT)")};
+    feature.seed = [](SandboxStore &store) {
+        const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
+        store.exec(QStringLiteral("INSERT OR IGNORE INTO profile_details (user_id, middle_name, date_of_birth, gender,"
+                                  " address_line, commune, city, province, country, origin_country, origin_province,"
+                                  " origin_territory, origin_chiefdom, origin_village, occupation, employer, last_login)"
+                                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {amani.id, QStringLiteral("Mbuyi"), QStringLiteral("1992-04-18"), QStringLiteral("homme"),
+                    QStringLiteral("12 avenue de la Justice"), QStringLiteral("Gombe"), QStringLiteral("Kinshasa"),
+                    QStringLiteral("Kinshasa"), QStringLiteral("CD"), QStringLiteral("CD"), QStringLiteral("Kasaï-Oriental"),
+                    QStringLiteral("Tshilenge"), QStringLiteral("Bakwa Kalonji"), QStringLiteral("Kabeya"),
+                    QStringLiteral("Comptable"), QStringLiteral("Brasserie du Fleuve"), SandboxStore::seedTime()});
+        const SandboxDemoUser &bintou = SandboxStore::demoUser(u"bintou");
+        store.exec(QStringLiteral("INSERT OR IGNORE INTO profile_details (user_id, city, country, occupation)"
+                                  " VALUES (?, ?, ?, ?)"),
+                   {bintou.id, QStringLiteral("Lubumbashi"), QStringLiteral("CD"), QStringLiteral("Commerçante")});
+    };
+    feature.routes = {{"GET", "/auth/profile", profile}, {"POST", "/auth/update-profile", updateProfile}};
+    feature.refuseOtherMethods = true;
+    return feature;
+}()};
+
+} // namespace

@@ -1,0 +1,564 @@
+// The profile source and the profile pages over the fake service: the exact
+// bodies sent, the refused profiles, the session guard (sign-out, another
+// user, a role change, the lock, overlapping loads), the reload on return;
+// every page offscreen in light and dark for a person and for root, with
+// screenshots.
+
+#include "profile/profile_avatar_menu_state.h"
+#include "profile/profile_data_source.h"
+#include "profile/profile_page_state.h"
+#include "profile/profile_record.h"
+
+#include "client/core/identifiers.h"
+
+#include "../signin/signin_fixture.h"
+#include "profile_fixture.h"
+#include "../signin/signin_qml.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QQuickWindow>
+#include <QSignalSpy>
+
+namespace {
+
+using profile_fixture::answerOf;
+using profile_fixture::otherId;
+using profile_fixture::personId;
+
+QJsonObject personProfile(const QString &userId = personId, const QString &userType = QStringLiteral("individual"))
+{
+    return {{"user_id", userId},
+            {"user_type", userType},
+            {"first_name", "Amani"},
+            {"middle_name", "Mbuyi"},
+            {"last_name", "Kabeya"},
+            {"email", "amani@zorvane.test"},
+            {"phone", "+243810000001"},
+            {"date_of_birth", "1992-04-18"},
+            {"gender", "homme"},
+            {"city", "Kinshasa"},
+            {"country", "cd"},
+            {"occupation", "Comptable"},
+            {"kyc_status", "verified"},
+            {"account_tier_code", "or"},
+            {"zorvane_account_number", "243123456789012"},
+            {"public_reference_epoch", 3},
+            {"is_active", true},
+            {"created_at", "2023-07-14T10:00:00Z"},
+            {"last_login", "2024-03-07T09:05:00"}};
+}
+
+QUrl profileScreen(const QString &file)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Profile/") + file);
+}
+
+QString nameOf(ProfilePageState &state)
+{
+    return state.profile().value(QStringLiteral("displayName")).toString();
+}
+
+} // namespace
+
+class TestProfilePages : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SigninFixture::Session> session_;
+
+    std::unique_ptr<ProfilePageState> makePage(const QString &page)
+    {
+        auto state = std::make_unique<ProfilePageState>(session_->auth.get(), session_->client);
+        state->setPage(page);
+        return state;
+    }
+    bool signIn(const QString &userId, const QString &userType)
+    {
+        session_->service.on("POST", "/auth/login", FakeResponse::json(SigninFixture::signInAnswer(userId, userType, '2')));
+        session_->service.on("GET", "/auth/profile", FakeResponse::json(answerOf(personProfile(userId, userType))));
+        return runTask(session_->auth->login(QStringLiteral("a@b.cd"), QStringLiteral("Secret123")));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        session_ = std::make_unique<SigninFixture::Session>();
+        session_->storeSession(personId);
+        session_->service.on("GET", "/auth/profile", FakeResponse::json(answerOf(personProfile())));
+        QVERIFY(session_->start());
+        QVERIFY(session_->auth->isAuthenticated());
+        session_->service.clearRequests();
+    }
+    void cleanup()
+    {
+        session_.reset();
+    }
+
+    // ---- the source
+
+    void refusedProfiles_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::newRow("no profile") << QJsonObject{{"success", true}};
+        QTest::newRow("profile is a list") << QJsonObject{{"success", true}, {"profile", QJsonArray{}}};
+        QTest::newRow("account number as a number")
+            << answerOf(QJsonObject{{"user_id", personId}, {"zorvane_account_number", 243123456789012.0}});
+        QTest::newRow("nested account number as a number")
+            << answerOf(QJsonObject{{"user_id", personId}, {"accounts", QJsonArray{QJsonObject{{"zorvane_account_number", 1}}}}});
+    }
+    void refusedProfiles()
+    {
+        QFETCH(QJsonObject, answer);
+        session_->service.on("GET", "/auth/profile", FakeResponse::json(answer));
+        ApiProfileDataSource source(session_->client);
+        bool refused = false;
+        try {
+            runTask(source.load());
+        } catch (const JsonFormatError &) {
+            refused = true;
+        } catch (const WalletException &) {
+            refused = true;
+        }
+        QVERIFY(refused);
+        QVERIFY(!source.loaded());
+    }
+
+    void jsonChangesInOrderWithNull()
+    {
+        session_->service.on("POST", "/auth/update-profile", FakeResponse::json(QJsonObject{{"success", true}}));
+        ApiProfileDataSource source(session_->client);
+        const ProfileChanges changes = personalProfileChanges(
+            personProfile(), QJsonObject{{"employer", "Brasserie"}, {"city", ""}, {"first_name", "Amani"}, {"country", "fr"}});
+        runTask(source.save(changes));
+        const QList<RecordedRequest> sent = session_->service.requestsTo("POST", "/auth/update-profile");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().body, QByteArray(R"({"city":null,"country":"FR","employer":"Brasserie"})"));
+        QVERIFY(!source.confirmedProfile());
+    }
+
+    void photoNeedsALoadFirst()
+    {
+        ApiProfileDataSource source(session_->client);
+        bool refused = false;
+        try {
+            runTask(source.save({}, ProfileUploadFile{"profile_photo", "moi.png", QByteArray("\x89PNG\r\n\x1A\n", 8)}));
+        } catch (const WalletException &error) {
+            refused = error.message() == u"Rechargez le profil avant de modifier sa photo.";
+        }
+        QVERIFY(refused);
+        QVERIFY(session_->service.requestsTo("POST", "/auth/update-profile").isEmpty());
+    }
+
+    void photoCountsOnlyWithANewPath_data()
+    {
+        QTest::addColumn<QString>("pathAfter");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("new path") << "photos/2.png" << true;
+        QTest::newRow("same path") << "photos/1.png" << false;
+        QTest::newRow("no path") << "" << false;
+    }
+    void photoCountsOnlyWithANewPath()
+    {
+        QFETCH(QString, pathAfter);
+        QFETCH(bool, confirmed);
+        QJsonObject before = personProfile();
+        before.insert("profile_photo_path", "photos/1.png");
+        QJsonObject after = personProfile();
+        after.insert("profile_photo_path", pathAfter);
+        session_->service.enqueue("GET", "/auth/profile", FakeResponse::json(answerOf(before)));
+        session_->service.on("GET", "/auth/profile", FakeResponse::json(answerOf(after)));
+        session_->service.on("POST", "/auth/update-profile", FakeResponse::json(QJsonObject{{"success", true}}));
+        ApiProfileDataSource source(session_->client);
+        runTask(source.load());
+        QString failure;
+        try {
+            runTask(source.save({{QStringLiteral("city"), std::nullopt}, {QStringLiteral("occupation"), QStringLiteral("Juriste")}},
+                                ProfileUploadFile{"profile_photo", "moi.png", QByteArray("\x89PNG\r\n\x1A\nDATA", 12)}));
+        } catch (const WalletException &error) {
+            failure = error.message();
+        }
+        QCOMPARE(source.confirmedProfile().has_value(), confirmed);
+        QCOMPARE(failure.isEmpty(), confirmed);
+        if (!confirmed)
+            QCOMPARE(failure, QStringLiteral("Le serveur n’a pas confirmé l’enregistrement de la photo. Réessayez son envoi."));
+        const QByteArray body = session_->service.requestsTo("POST", "/auth/update-profile").first().body;
+        // A cleared field goes as an empty text in the form, then the photo mark and the file.
+        const qsizetype city = body.indexOf("name=\"city\"\r\n\r\n\r\n");
+        const qsizetype occupation = body.indexOf("name=\"occupation\"\r\n\r\nJuriste\r\n");
+        const qsizetype expected = body.indexOf("name=\"profile_photo_expected\"\r\n\r\n1\r\n");
+        const qsizetype file = body.indexOf("name=\"profile_photo\"; filename=\"moi.png\"");
+        QVERIFY(city > 0 && occupation > city && expected > occupation && file > expected);
+        QVERIFY(body.contains(QByteArray("\x89PNG\r\n\x1A\nDATA", 12)));
+    }
+
+    // ---- the session guard
+
+    void firstLoadAfterTheFirstFrame()
+    {
+        auto state = makePage("identity");
+        QVERIFY(state->loading());
+        QVERIFY(session_->service.requestsTo("GET", "/auth/profile").isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QCOMPARE(nameOf(*state), QStringLiteral("Amani Mbuyi Kabeya"));
+        QCOMPARE(session_->service.requestsTo("GET", "/auth/profile").size(), 1);
+    }
+
+    void disposedBeforeTheFrameLoadsNothing()
+    {
+        makePage("identity").reset();
+        QTest::qWait(100);
+        QVERIFY(session_->service.requestsTo("GET", "/auth/profile").isEmpty());
+    }
+
+    void signOutMidFlightDropsTheAnswer()
+    {
+        auto state = makePage("contact");
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QTest::qWait(50);
+        QJsonObject before = personProfile();
+        before.insert("first_name", "Avant");
+        FakeResponse slow = FakeResponse::json(answerOf(before));
+        slow.delayMs = 300;
+        session_->service.enqueue("GET", "/auth/profile", slow);
+        session_->service.on("GET", "/auth/profile", FakeResponse::json(401, QJsonObject{{"error", "Session expirée"}}));
+        state->load();
+        session_->service.on("POST", "/auth/logout", FakeResponse::json(QJsonObject{{"success", true}}));
+        runTask(session_->auth->logout());
+        // Reset at once; the page's new read after the frame fails.
+        QVERIFY(!state->hasProfile());
+        QVERIFY(QTest::qWaitFor([&] { return state->failed(); }, 5000));
+        QTest::qWait(500);
+        QVERIFY(!state->hasProfile());
+        QVERIFY(state->failed());
+    }
+
+    void anotherUserResets()
+    {
+        auto state = makePage("identity");
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QVERIFY(signIn(otherId, QStringLiteral("individual")));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QCOMPARE(state->profile().value("displayName").toString(), QStringLiteral("Amani Mbuyi Kabeya"));
+        const QList<RecordedRequest> reads = session_->service.requestsTo("GET", "/auth/profile");
+        QVERIFY(reads.size() >= 3); // first read, the holder's read at sign-in, the page's new read
+    }
+
+    void roleChanges_data()
+    {
+        QTest::addColumn<QString>("userType");
+        QTest::addColumn<bool>("resets");
+        QTest::newRow("to root") << "root" << true;
+        QTest::newRow("to another non-root role") << "merchant" << false;
+    }
+    void roleChanges()
+    {
+        QFETCH(QString, userType);
+        QFETCH(bool, resets);
+        auto state = makePage("account");
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        // A reset shows the loading state without a profile.
+        bool sawReset = false;
+        connect(state.get(), &ProfilePageState::changed, this, [&] { sawReset = sawReset || !state->hasProfile(); });
+        QVERIFY(signIn(personId, userType));
+        QTest::qWait(50);
+        QCOMPARE(sawReset, resets);
+        if (resets) {
+            QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+            QCOMPARE(state->title(), QStringLiteral("Mon compte Zorvane"));
+        } else {
+            QVERIFY(state->hasProfile());
+            QCOMPARE(state->title(), QStringLiteral("Compte et vérification"));
+        }
+    }
+
+    void lockKeepsThePage()
+    {
+        auto state = makePage("origins");
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QTest::qWait(50);
+        session_->service.clearRequests();
+        session_->auth->lock();
+        QTest::qWait(100);
+        QVERIFY(state->hasProfile());
+        QVERIFY(!state->loading());
+        QVERIFY(session_->service.requestsTo("GET", "/auth/profile").isEmpty());
+    }
+
+    void newerLoadWins()
+    {
+        auto state = makePage("identity");
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QJsonObject first = personProfile();
+        first.insert("first_name", "Premier");
+        QJsonObject second = personProfile();
+        second.insert("first_name", "Second");
+        FakeResponse slow = FakeResponse::json(answerOf(first));
+        slow.delayMs = 400;
+        session_->service.enqueue("GET", "/auth/profile", slow);
+        session_->service.on("GET", "/auth/profile", FakeResponse::json(answerOf(second)));
+        state->load();
+        QTest::qWait(30);
+        state->load();
+        QTest::qWait(700);
+        QCOMPARE(nameOf(*state), QStringLiteral("Second Mbuyi Kabeya"));
+    }
+
+    void failedRefreshKeepsTheProfile()
+    {
+        auto state = makePage("activity");
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        session_->service.on("GET", "/auth/profile", FakeResponse::json(500, QJsonObject{{"error", "panne"}}));
+        state->load();
+        QVERIFY(QTest::qWaitFor([&] { return !state->noticeText().isEmpty(); }, 5000));
+        QCOMPARE(state->noticeText(), QStringLiteral("Actualisation indisponible. Réessayez."));
+        QVERIFY(state->hasProfile());
+        QVERIFY(!state->failed());
+
+        auto fresh = makePage("activity");
+        QVERIFY(QTest::qWaitFor([&] { return fresh->failed(); }, 5000));
+        QVERIFY(!fresh->hasProfile());
+    }
+
+    void reloadOnReturn_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("reloads");
+        QTest::newRow("home from details") << "home" << "/profile/details" << true;
+        QTest::newRow("home from enhanced kyc") << "home" << "/kyc?level=3" << true;
+        QTest::newRow("home from migration") << "home" << "/account-rules?section=migration" << true;
+        QTest::newRow("home from settings") << "home" << "/settings" << false;
+        QTest::newRow("home from debts") << "home" << "/debts" << false;
+        QTest::newRow("read page from anything") << "contact" << "/change-phone" << true;
+    }
+    void reloadOnReturn()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, route);
+        QFETCH(bool, reloads);
+        auto state = makePage(page);
+        state->setCurrent(true);
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QTest::qWait(50);
+        QSignalSpy opened(state.get(), &ProfilePageState::openRequested);
+        state->open(route);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().first().toString(), route);
+        state->setCurrent(false);
+        session_->service.clearRequests();
+        state->setCurrent(true);
+        QTest::qWait(150);
+        QCOMPARE(session_->service.requestsTo("GET", "/auth/profile").size(), reloads ? 1 : 0);
+    }
+
+    void editChoices()
+    {
+        auto state = makePage("home");
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QSignalSpy choices(state.get(), &ProfilePageState::editChoicesRequested);
+        QSignalSpy opened(state.get(), &ProfilePageState::openRequested);
+        state->edit();
+        QCOMPARE(choices.size(), 1);
+        QCOMPARE(opened.size(), 0);
+        state->editSection(QStringLiteral("Identity"));
+        QCOMPARE(opened.size(), 0);
+        state->editSection(QStringLiteral("origins"));
+        QCOMPARE(opened.last().first().toString(), QStringLiteral("/profile/edit?section=origins"));
+
+        QVERIFY(signIn(personId, QStringLiteral("root")));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        state->edit();
+        QCOMPARE(choices.size(), 1);
+        QCOMPARE(opened.last().first().toString(), QStringLiteral("/profile/edit"));
+    }
+
+    void readFields_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("userType");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("identity") << "identity" << "individual"
+                                  << "Prénom=Amani|Post-nom=Mbuyi|Nom=Kabeya|Date de naissance=18/04/1992|Genre=Homme";
+        QTest::newRow("identity root") << "identity" << "root" << "Prénom=Amani|Nom=Kabeya";
+        QTest::newRow("account") << "account" << "individual"
+                                 << "Rôle=Particulier|Niveau de compte=Platinum|État du compte=Actif"
+                                    "|Confirmation du compte=Non renseignée|Créé le=14/07/2023|Dernière connexion=07/03/2024 à 09:05";
+        QTest::newRow("origins") << "origins" << "individual"
+                                 << "Pays=Non renseigné|Province=Non renseigné|Territoire=Non renseigné|Chefferie=Non renseigné|Village=Non renseigné";
+        QTest::newRow("verification") << "verification" << "individual"
+                                      << "Type de pièce=Non renseigné|Numéro de pièce=Non renseigné|Pays de délivrance=Non renseigné"
+                                         "|Date de délivrance=Non renseignée|Date d’expiration=Non renseignée|Photo du profil=Non transmis";
+    }
+    void readFields()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, userType);
+        QFETCH(QString, expected);
+        session_->service.on("GET", "/auth/profile", FakeResponse::json(answerOf(personProfile(personId, userType))));
+        auto state = makePage(page);
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QStringList seen;
+        for (const QVariant &row : state->fields())
+            seen.append(row.toMap().value("label").toString() + u'=' + row.toMap().value("value").toString());
+        QCOMPARE(seen.join(u'|'), expected);
+    }
+
+    void homeValues()
+    {
+        auto state = makePage("home");
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        const QVariantMap p = state->profile();
+        QCOMPARE(p.value("location").toString(), QStringLiteral("Kinshasa · RD Congo"));
+        QCOMPARE(p.value("work").toString(), QStringLiteral("Comptable"));
+        QCOMPARE(p.value("membership").toString(), QStringLiteral("Membre depuis juillet 2023"));
+        QCOMPARE(p.value("formattedAccount").toString(), QStringLiteral("243 123456789012"));
+        QCOMPARE(p.value("accountNumber").toString(), QStringLiteral("243123456789012"));
+        QVERIFY(p.value("hasQr").toBool());
+
+        state->copyAccount(p.value("accountNumber").toString());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("243123456789012"));
+        QCOMPARE(state->noticeText(), QStringLiteral("Numéro de compte copié"));
+    }
+
+    void noPersonalWallet()
+    {
+        QJsonObject profile = personProfile();
+        profile.insert("has_personal_wallet", false);
+        session_->service.on("GET", "/auth/profile", FakeResponse::json(answerOf(profile)));
+        auto state = makePage("home");
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QVERIFY(!state->profile().value("wallet").toBool());
+        QVERIFY(!state->profile().value("hasQr").toBool());
+        QCOMPARE(state->profile().value("activeChip").toString(), QStringLiteral("Identité active"));
+    }
+
+    void avatarMenu_data()
+    {
+        QTest::addColumn<QString>("userType");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("person") << "individual"
+                                << "profile,settings,security,billing,merchant-register,help,release-notes,,about,logout";
+        QTest::newRow("root") << "root"
+                              << "profile,settings,security,billing,merchant-register,help,release-notes,"
+                                 "root-revenue-management,root-revenue-accounts,enterprise,root-guide,,about,logout";
+        QTest::newRow("Root is root but not exactly") << "Root"
+                                                      << "profile,settings,security,billing,merchant-register,help,release-notes,,about,logout";
+    }
+    void avatarMenu()
+    {
+        QFETCH(QString, userType);
+        QFETCH(QString, expected);
+        QVERIFY(signIn(personId, userType));
+        ProfileAvatarMenuState menu(session_->auth.get(), nullptr);
+        QStringList values;
+        for (const QVariant &entry : menu.entries())
+            values.append(entry.toMap().value("value").toString());
+        QCOMPARE(values.join(u','), expected);
+        session_->auth->lock();
+        QVERIFY(!menu.available());
+        QVERIFY(menu.entries().isEmpty());
+    }
+
+    void avatarInitials_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initials");
+        QTest::newRow("two blanks") << "amani  kabeya mbuyi" << "AK";
+        QTest::newRow("one word") << "utilisateur" << "U";
+        QTest::newRow("blank") << "   " << "?";
+    }
+    void avatarInitials()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, initials);
+        QCOMPARE(ProfileAvatarMenuState::initialsOf(name), initials);
+    }
+
+    // ---- the screens
+
+    void screens_data()
+    {
+        QTest::addColumn<QString>("userType");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("person light") << "individual" << false;
+        QTest::newRow("person dark") << "individual" << true;
+        QTest::newRow("root light") << "root" << false;
+        QTest::newRow("root dark") << "root" << true;
+    }
+    void screens()
+    {
+        QFETCH(QString, userType);
+        QFETCH(bool, dark);
+        // The application's client takes one address per run: the pages read
+        // from a service of their own that lives as long as the test.
+        static FakeWalletService pagesService;
+        static MemorySecureStore pagesSecure;
+        static MemoryPreferencesStore pagesPrefs;
+        if (!HttpClient::instance().isInitialised()) {
+            pagesService.start();
+            HttpClient::instance().setStorage(&pagesSecure, &pagesPrefs);
+            HttpClient::instance().init(pagesService.baseUrl());
+        }
+        QJsonObject profile = personProfile(personId, userType);
+        profile.insert("profile_photo_path", userType == u"root" ? QJsonValue() : QJsonValue("photos/1.png"));
+        pagesService.on("GET", "/auth/profile", FakeResponse::json(answerOf(profile)));
+        const QString suffix = (userType == u"root" ? QStringLiteral("root-") : QStringLiteral("person-"))
+            + (dark ? QStringLiteral("dark") : QStringLiteral("light"));
+
+        const QStringList pages = {"ProfileScreen",        "ProfileDetailsScreen", "ProfileIdentityScreen",
+                                   "ProfilePhotoScreen",   "ProfileContactScreen", "ProfileOriginsScreen",
+                                   "ProfileActivityScreen", "ProfileAccountScreen", "ProfileVerificationScreen"};
+        SigninHarness harness(dark);
+        for (const QString &page : pages) {
+            QQuickItem *screen = harness.load(profileScreen(page + QStringLiteral(".qml")));
+            QVERIFY2(screen, qPrintable(page));
+            QObject *state = screen->property("screenState").value<QObject *>();
+            QVERIFY(state);
+            QVERIFY2(QTest::qWaitFor([&] { return state->property("hasProfile").toBool(); }, 5000), qPrintable(page));
+            QVERIFY(harness.render(420, 900));
+            QTest::qWait(100);
+            QVERIFY(harness.render(420, 900));
+            QVERIFY(!harness.saveScreenshot(QStringLiteral("profile-") + page + u'-' + suffix).isEmpty());
+            QML_VERIFY_NO_WARNINGS(harness);
+            harness.clear();
+        }
+
+        // The home's account tab, and the QR sheet with exactly the profile's text.
+        QQuickItem *home = harness.load(profileScreen(QStringLiteral("ProfileScreen.qml")));
+        QObject *state = home->property("screenState").value<QObject *>();
+        QVERIFY(QTest::qWaitFor([&] { return state->property("hasProfile").toBool(); }, 5000));
+        state->setProperty("tab", "account");
+        QVERIFY(harness.render(420, 1300));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("profile-home-account-") + suffix).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+        harness.clear();
+
+        QQuickItem *sheetHost = harness.loadInline(R"(
+            import QtQuick
+            import QtQuick.Controls
+            import Zorvane.Profile
+            Item {
+                ProfileAccountQrSheet { id: sheet; objectName: "sheet"; parent: Overlay.overlay; accountNumber: "243123456789012"; formatted: "243 123456789012"; qrText: "ZORVANE:USER:V3:3f2a8c1e-5b7d-4e9f-a1c2-b3d4e5f60718:243123456789012:999999999" }
+                function openSheet() { sheet.open() }
+            })");
+        QVERIFY(sheetHost);
+        QVERIFY(harness.render(420, 800));
+        QMetaObject::invokeMethod(sheetHost, "openSheet");
+        QTest::qWait(400);
+        QVERIFY(harness.render(420, 800));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("profile-account-qr-") + suffix).isEmpty());
+        QQuickItem *code = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("profile-account-qr-code"));
+        QVERIFY(code);
+        QCOMPARE(code->property("text").toString(),
+                 QStringLiteral("ZORVANE:USER:V3:3f2a8c1e-5b7d-4e9f-a1c2-b3d4e5f60718:243123456789012:999999999"));
+        QVERIFY(code->property("encoded").toBool());
+        QML_VERIFY_NO_WARNINGS(harness);
+        harness.clear();
+    }
+};
+
+QTEST_MAIN(TestProfilePages)
+#include "tst_profile_pages.moc"
