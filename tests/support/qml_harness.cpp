@@ -1,5 +1,8 @@
 #include "qml_harness.h"
 
+#include "theme/window_theme.h"
+#include "theme/zorvane_theme.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -8,6 +11,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -50,6 +54,14 @@ struct QmlHarness::Private {
 QmlHarness::QmlHarness()
     : d(std::make_unique<Private>())
 {
+    // The style the program draws with, chosen before any control loads
+    // (once: Qt refuses a choice after the first load).
+    static const bool styled = [] {
+        if (QQuickStyle::name() != QLatin1String("Material"))
+            QQuickStyle::setStyle(QStringLiteral("Material"));
+        return true;
+    }();
+    Q_UNUSED(styled);
     QMutexLocker lock(&warningsLock);
     activeWarnings = &d->warnings;
     previousHandler = qInstallMessageHandler(collectingHandler);
@@ -61,6 +73,13 @@ QmlHarness::QmlHarness()
         for (const QQmlError &e : errors)
             d->warnings.append(e.toString());
     });
+    // What a user sees: the window, its pages and its dialogs in the
+    // theme's mode and colours, as the program draws them.
+    ZorvaneTheme *theme = ZorvaneTheme::forEngine(&d->engine);
+    WindowTheme::follow(&d->window, theme, &d->engine);
+    const auto paint = [this, theme] { d->window.setColor(theme->background()); };
+    paint();
+    QObject::connect(theme, &ZorvaneThemeView::themeChanged, &d->window, paint);
 }
 
 QmlHarness::~QmlHarness()

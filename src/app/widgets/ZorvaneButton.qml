@@ -1,0 +1,148 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+
+// The one action button of every page: filled (the main action), tonal,
+// outlined or plain text, in the brand tone or the danger tone. While busy
+// it shows a spinner and ignores presses and keys, whatever `enabled` says;
+// disabled it greys out in both themes.
+Button {
+    id: root
+
+    enum Variant { Filled, Tonal, Outlined, Text }
+
+    property int variant: ZorvaneButton.Filled
+    property bool danger: false
+    property bool busy: false
+    property string iconName: ""
+    // The theme to read (an appearance preview passes its own).
+    property ZorvaneThemeView theme: ZorvaneTheme
+
+    readonly property color toneColor: danger ? theme.palette.danger : theme.palette.primary
+    readonly property bool filled: variant === ZorvaneButton.Filled
+    readonly property color contentColor: {
+        if (!enabled)
+            return Qt.rgba(theme.palette.textPrimary.r, theme.palette.textPrimary.g, theme.palette.textPrimary.b, 0.45)
+        if (filled)
+            return theme.palette.onBrand
+        // Tinted backgrounds and bare text read the tone; in the dark theme
+        // the brand tone is lifted so it reads on the dark surface.
+        return theme.dark && !danger ? theme.palette.primary300 : toneColor
+    }
+
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    implicitHeight: Math.max(44, implicitContentHeight + topPadding + bottomPadding)
+    implicitWidth: Math.max(64, implicitContentWidth + leftPadding + rightPadding)
+    topInset: 0
+    bottomInset: 0
+    leftInset: 0
+    rightInset: 0
+    leftPadding: variant === ZorvaneButton.Text ? 12 : 18
+    rightPadding: variant === ZorvaneButton.Text ? 12 : 18
+    topPadding: 10
+    bottomPadding: 10
+    font: theme.text.buttonLabel.font
+    Material.elevation: 0
+
+    Accessible.role: Accessible.Button
+    Accessible.name: text.length > 0 ? text : iconName
+    Accessible.description: busy ? "En cours" : ""
+
+    // Keys would press the button while it works.
+    Keys.onPressed: (event) => { if (root.busy) event.accepted = true }
+    Keys.onReleased: (event) => { if (root.busy) event.accepted = true }
+
+    background: Rectangle {
+        implicitHeight: 44
+        radius: 12
+        color: {
+            if (!root.enabled)
+                return root.variant === ZorvaneButton.Filled || root.variant === ZorvaneButton.Tonal
+                        ? Qt.rgba(root.theme.palette.textPrimary.r, root.theme.palette.textPrimary.g,
+                                  root.theme.palette.textPrimary.b, 0.10)
+                        : "transparent"
+            const t = root.toneColor
+            const press = root.down ? 0.16 : root.hovered ? 0.08 : 0
+            switch (root.variant) {
+            case ZorvaneButton.Filled:
+                return root.down ? Qt.darker(t, 1.15) : root.hovered ? Qt.lighter(t, 1.08) : t
+            case ZorvaneButton.Tonal:
+                return Qt.rgba(t.r, t.g, t.b, (root.theme.dark ? 0.24 : 0.14) + press)
+            default:
+                return Qt.rgba(t.r, t.g, t.b, press)
+            }
+        }
+        border.width: root.variant === ZorvaneButton.Outlined ? 1 : 0
+        border.color: root.enabled ? Qt.rgba(root.contentColor.r, root.contentColor.g, root.contentColor.b, 0.7)
+                                   : Qt.rgba(root.theme.palette.textPrimary.r, root.theme.palette.textPrimary.g,
+                                             root.theme.palette.textPrimary.b, 0.2)
+
+        // The keyboard focus ring.
+        Rectangle {
+            objectName: "zorvane-button-focus-ring"
+            anchors.fill: parent
+            anchors.margins: -3
+            radius: parent.radius + 3
+            color: "transparent"
+            border.width: 2
+            border.color: root.theme.dark ? root.theme.palette.primary300 : root.theme.palette.primary
+            visible: root.visualFocus
+        }
+    }
+
+    contentItem: Item {
+        readonly property real leading: (spinner.visible ? spinner.width + row.spacing : 0)
+                                        + (icon.visible ? icon.implicitWidth + row.spacing : 0)
+        implicitWidth: leading + (label.visible ? label.implicitWidth : 0)
+        implicitHeight: Math.max(label.implicitHeight, 18)
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 8
+            BusyIndicator {
+                id: spinner
+                objectName: "zorvane-button-spinner"
+                visible: root.busy
+                running: root.busy
+                padding: 0
+                width: 18
+                height: 18
+                Material.accent: root.contentColor
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            ZorvaneIcon {
+                id: icon
+                visible: !root.busy && root.iconName.length > 0
+                name: root.iconName
+                size: 18
+                color: root.contentColor
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Label {
+                id: label
+                visible: root.text.length > 0
+                width: Math.max(0, Math.min(implicitWidth, row.parent.width - row.parent.leading))
+                text: root.text
+                textFormat: Text.PlainText
+                font: root.font
+                color: root.contentColor
+                elide: Text.ElideRight
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+
+    // Swallows presses while the button works; over the button's own area.
+    MouseArea {
+        anchors.fill: parent
+        enabled: root.busy
+        visible: root.busy
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        cursorShape: Qt.BusyCursor
+    }
+}

@@ -1,0 +1,372 @@
+// The shared controls (button, text field, combo box, switch, check box)
+// under the program's own style, light and dark: they load without a QML
+// warning, every variant reads on its background, a busy button cannot be
+// pressed by mouse or key, and the field's eye, amount keyboard and
+// validator, the combo's list and the toggles behave as a user expects.
+
+#include "support/qml_harness.h"
+#include "theme/theme_provider.h"
+
+#include <QAccessible>
+#include <QColor>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+QByteArray wrap(const QByteArray &body)
+{
+    return "import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Layouts\nimport Zorvane.Theme\nimport Zorvane.Widgets\n"
+           "Item {\n" + body + "\n}\n";
+}
+
+struct Harness : QmlHarness {
+    explicit Harness(bool dark = false)
+    {
+        ThemeProvider::forEngine(&engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+    }
+};
+
+QQuickItem *findNamed(QQuickItem *root, const char *name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == QLatin1String(name))
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+double luminance(const QColor &c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+// A colour drawn with its alpha over an opaque one.
+QColor over(const QColor &top, const QColor &under)
+{
+    const double a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + under.redF() * (1 - a), top.greenF() * a + under.greenF() * (1 - a),
+                            top.blueF() * a + under.blueF() * (1 - a));
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+void typeText(QWindow *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
+QPoint centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+const QByteArray gallery = R"(
+  Flow { anchors.fill: parent; anchors.margins: 12; spacing: 10
+    ZorvaneButton { text: "Envoyer"; iconName: "arrow_forward" }
+    ZorvaneButton { text: "Tonal"; variant: ZorvaneButton.Tonal }
+    ZorvaneButton { text: "Annuler"; variant: ZorvaneButton.Outlined }
+    ZorvaneButton { text: "Plus tard"; variant: ZorvaneButton.Text }
+    ZorvaneButton { text: "Supprimer"; danger: true }
+    ZorvaneButton { text: "Fermer la session"; danger: true; variant: ZorvaneButton.Outlined }
+    ZorvaneButton { text: "Envoi…"; busy: true }
+    ZorvaneButton { text: "Désactivé"; enabled: false }
+    ZorvaneButton { text: "Désactivé"; enabled: false; variant: ZorvaneButton.Outlined }
+    ZorvaneTextField { width: 300; label: "Montant"; text: "12,50"; amount: true; suffixText: "USD"; helperText: "Frais : 0,25 USD" }
+    ZorvaneTextField { width: 300; label: "Téléphone"; prefixText: "+243"; placeholderText: "812345678" }
+    ZorvaneTextField { width: 300; label: "Mot de passe"; text: "secret"; password: true; errorText: "Mot de passe incorrect." }
+    ZorvaneTextField { width: 300; label: "Référence"; text: "ZRV-1"; readOnly: true }
+    ZorvaneTextField { width: 300; label: "Bloqué"; text: "—"; enabled: false }
+    ZorvaneComboBox { width: 300; label: "Devise"; model: [ {label: "Dollar — USD", value: "USD"}, {label: "Franc — FC", value: "CDF"} ]; textRole: "label"; valueRole: "value" }
+    ZorvaneComboBox { width: 300; label: "Langue"; model: ["Français"]; errorText: "Choisissez une langue."; enabled: false }
+    ZorvaneSwitch { text: "Notifications"; checked: true }
+    ZorvaneSwitch { text: "Désactivé"; enabled: false }
+    ZorvaneCheckBox { text: "J’accepte les conditions"; checked: true }
+    ZorvaneCheckBox { text: "Se souvenir de moi" } })";
+
+} // namespace
+
+class TestControlsQml : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void galleryLoadsInBothModes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void galleryLoadsInBothModes()
+    {
+        QFETCH(bool, dark);
+        Harness harness(dark);
+        QQuickItem *root = harness.loadInline(wrap(gallery));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(640, 760));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("controls-") + (dark ? "dark" : "light")).isEmpty());
+    }
+
+    // The harness draws the program's style in the theme's mode.
+    void harnessDrawsMaterialInTheThemesMode_data() { galleryLoadsInBothModes_data(); }
+    void harnessDrawsMaterialInTheThemesMode()
+    {
+        QFETCH(bool, dark);
+        Harness harness(dark);
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  Button { objectName: "stock"; text: "x" } )"));
+        QVERIFY(root);
+        QVERIFY(harness.render(200, 100));
+        QQuickItem *stock = findNamed(root, "stock");
+        QVERIFY(stock);
+        QCOMPARE(QQuickStyle::name(), QStringLiteral("Material"));
+        // A stock control follows the theme's mode (the Basic style draws
+        // the same light grey button in both), over the theme's background.
+        auto *background = qvariant_cast<QQuickItem *>(stock->property("background"));
+        QVERIFY(background);
+        const QColor page = harness.window().grabWindow().pixelColor(2, 90);
+        QCOMPARE(luminance(page) < 0.2, dark);
+        const QColor buttonColor = over(background->property("color").value<QColor>(), page);
+        QVERIFY2((luminance(buttonColor) < 0.2) == dark, qPrintable(buttonColor.name(QColor::HexArgb)));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // Every variant's label reads on what is drawn under it.
+    void buttonLabelsReadOnTheirBackground_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QByteArray>("button");
+        for (const bool dark : {false, true}) {
+            const char *mode = dark ? "dark" : "light";
+            for (const char *variant : {"Filled", "Tonal", "Outlined", "Text"}) {
+                for (const bool danger : {false, true}) {
+                    QTest::addRow("%s-%s%s", mode, variant, danger ? "-danger" : "")
+                        << dark << QByteArray("variant: ZorvaneButton.") + variant + (danger ? "; danger: true" : "");
+                }
+                QTest::addRow("%s-%s-disabled", mode, variant)
+                    << dark << QByteArray("enabled: false; variant: ZorvaneButton.") + variant;
+            }
+        }
+    }
+    void buttonLabelsReadOnTheirBackground()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QByteArray, button);
+        Harness harness(dark);
+        QQuickItem *root = harness.loadInline(wrap("ZorvaneButton { objectName: \"b\"; text: \"Continuer\"; " + button + " }"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(240, 80));
+        QQuickItem *b = findNamed(root, "b");
+        auto *background = qvariant_cast<QQuickItem *>(b->property("background"));
+        QVERIFY(background);
+        const QColor page = harness.window().grabWindow().pixelColor(1, 1);
+        const QColor fill = over(background->property("color").value<QColor>(), page);
+        const QColor label = over(b->property("contentColor").value<QColor>(), fill);
+        const double ratio = contrast(label, fill);
+        const double wanted = b->isEnabled() ? 3.0 : 1.6;
+        QVERIFY2(ratio >= wanted, qPrintable(QStringLiteral("contrast %1 of %2 on %3").arg(ratio).arg(label.name(), fill.name())));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // Busy: the spinner shows and neither a click nor a key presses it;
+    // once done, both do.
+    void busyButtonIgnoresPresses()
+    {
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  property int presses: 0
+  ZorvaneButton { objectName: "pay"; x: 10; y: 10; width: 200; text: "Payer"; busy: true; onClicked: parent.presses++ })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(240, 80));
+        QQuickItem *pay = findNamed(root, "pay");
+        QVERIFY(findNamed(pay, "zorvane-button-spinner")->isVisible());
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(pay));
+        pay->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Space);
+        QCOMPARE(root->property("presses").toInt(), 0);
+        pay->setProperty("busy", false);
+        QVERIFY(!findNamed(pay, "zorvane-button-spinner")->isVisible());
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(pay));
+        QTest::keyClick(&harness.window(), Qt::Key_Space);
+        QCOMPARE(root->property("presses").toInt(), 2);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(pay);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Payer"));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The ring shows for keyboard focus only.
+    void focusRingFollowsKeyboardFocus()
+    {
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  Row { ZorvaneButton { objectName: "a"; text: "A" } ZorvaneButton { objectName: "b"; text: "B" } })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(240, 80));
+        QQuickItem *a = findNamed(root, "a");
+        QQuickItem *b = findNamed(root, "b");
+        a->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(findNamed(a, "zorvane-button-focus-ring")->isVisible());
+        QVERIFY(!findNamed(b, "zorvane-button-focus-ring")->isVisible());
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QTRY_VERIFY(b->hasActiveFocus());
+        QVERIFY(findNamed(b, "zorvane-button-focus-ring")->isVisible());
+        QVERIFY(!findNamed(a, "zorvane-button-focus-ring")->isVisible());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void passwordEyeShowsAndHides()
+    {
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  ZorvaneTextField { objectName: "pw"; width: 300; label: "Mot de passe"; password: true; text: "s3cret" })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 120));
+        QQuickItem *field = findNamed(root, "pw");
+        QQuickItem *eye = findNamed(field, "password-visibility");
+        QVERIFY(eye && eye->isVisible());
+        QCOMPARE(field->property("echoMode").toInt(), 2); // TextInput.Password
+        QCOMPARE(field->property("field").value<QObject *>(), field);
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(eye));
+        QCOMPARE(field->property("echoMode").toInt(), 0);
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(eye));
+        QCOMPARE(field->property("echoMode").toInt(), 2);
+        QVERIFY(field->property("inputMethodHints").toInt() & Qt::ImhSensitiveData);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // An amount field keeps digits and one decimal separator of what is
+    // typed, and asks for the number keyboard.
+    void amountFieldTakesADecimalNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("comma") << "12,50" << "12,50";
+        QTest::newRow("point") << "7.25" << "7.25";
+        QTest::newRow("letters") << "1a0b" << "10";
+        QTest::newRow("two separators") << "1,2,3" << "1,23";
+        QTest::newRow("sign") << "-5" << "5";
+    }
+    void amountFieldTakesADecimalNumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  property int edits: 0
+  property int accepts: 0
+  ZorvaneTextField { objectName: "amount"; width: 300; label: "Montant"; amount: true; suffixText: "USD"
+    onTextEdited: parent.edits++; onAccepted: parent.accepts++ })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 120));
+        QQuickItem *field = findNamed(root, "amount");
+        QVERIFY(field->property("inputMethodHints").toInt() & Qt::ImhFormattedNumbersOnly);
+        field->forceActiveFocus();
+        typeText(&harness.window(), typed);
+        QCOMPARE(field->property("text").toString(), kept);
+        QVERIFY(root->property("edits").toInt() > 0);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QCOMPARE(root->property("accepts").toInt(), 1);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void errorLineReplacesTheHelper()
+    {
+        Harness harness(true);
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  ZorvaneTextField { objectName: "f"; width: 300; label: "Téléphone"; helperText: "Neuf chiffres"; maximumLength: 9 })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 140));
+        QQuickItem *field = findNamed(root, "f");
+        QVERIFY(findNamed(field, "zorvane-field-helper"));
+        field->setProperty("errorText", QStringLiteral("Numéro invalide."));
+        QQuickItem *error = findNamed(field, "zorvane-field-error");
+        QVERIFY(error && error->isVisible());
+        QCOMPARE(error->property("text").toString(), QStringLiteral("Numéro invalide."));
+        field->forceActiveFocus();
+        typeText(&harness.window(), QStringLiteral("8123456789"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("812345678"));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The list opens in the theme, and choosing reports the index.
+    void comboListIsThemedAndReportsTheChoice_data() { galleryLoadsInBothModes_data(); }
+    void comboListIsThemedAndReportsTheChoice()
+    {
+        QFETCH(bool, dark);
+        Harness harness(dark);
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  property int chosen: -1
+  ZorvaneComboBox { objectName: "c"; x: 10; y: 10; width: 300; label: "Devise"
+    model: [ {label: "Dollar — USD", value: "USD"}, {label: "Franc — FC", value: "CDF"} ]
+    textRole: "label"; valueRole: "value"; currentIndex: 1
+    onActivated: index => parent.chosen = index })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 260));
+        QQuickItem *combo = findNamed(root, "c");
+        QCOMPARE(combo->property("currentText").toString(), QStringLiteral("Franc — FC"));
+        QCOMPARE(combo->property("currentValue").toString(), QStringLiteral("CDF"));
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(combo) + QPoint(0, 8));
+        QObject *popup = combo->property("popup").value<QObject *>();
+        QTRY_VERIFY(popup->property("opened").toBool());
+        auto *background = qvariant_cast<QQuickItem *>(popup->property("background"));
+        QColor surface = background->property("color").value<QColor>();
+        QCOMPARE(luminance(surface) < 0.2, dark);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("controls-combo-open-") + (dark ? "dark" : "light")).isEmpty());
+        QTest::keyClick(&harness.window(), Qt::Key_Up);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_COMPARE(root->property("chosen").toInt(), 0);
+        QCOMPARE(combo->property("currentValue").toString(), QStringLiteral("USD"));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void togglesReportTheirChange_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::newRow("switch") << QByteArray("ZorvaneSwitch");
+        QTest::newRow("check box") << QByteArray("ZorvaneCheckBox");
+    }
+    void togglesReportTheirChange()
+    {
+        QFETCH(QByteArray, type);
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap("property int toggles: 0\n  " + type
+                                                   + R"( { objectName: "t"; text: "Notifications"; onToggled: parent.toggles++ })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(300, 80));
+        QQuickItem *toggle = findNamed(root, "t");
+        QVERIFY(!toggle->property("checked").toBool());
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(toggle));
+        QVERIFY(toggle->property("checked").toBool());
+        toggle->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Space);
+        QVERIFY(!toggle->property("checked").toBool());
+        QCOMPARE(root->property("toggles").toInt(), 2);
+        // Set from code, it reports nothing: only the user's change does.
+        toggle->setProperty("checked", true);
+        QCOMPARE(root->property("toggles").toInt(), 2);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+};
+
+QTEST_MAIN(TestControlsQml)
+#include "tst_controls_qml.moc"
