@@ -1,0 +1,130 @@
+#include "widgets/material_icons.h"
+
+#include <QDebug>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QHash>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QSet>
+#include <QTextLayout>
+
+namespace {
+
+const QString roundSuffix = QStringLiteral("_rounded");
+const QString outlinedSuffix = QStringLiteral("_outlined");
+
+struct StyleFont {
+    const char *resource;
+    const char *family; // the family the file declares
+};
+
+const StyleFont styleFonts[] = {
+    {":/zorvane/icons/MaterialIcons-Regular.ttf", "Material Icons"},
+    {":/zorvane/icons/MaterialIconsOutlined-Regular.otf", "Material Icons Outlined"},
+    {":/zorvane/icons/MaterialIconsRound-Regular.otf", "Material Icons Round"},
+};
+
+struct Registry {
+    bool tried[3] = {false, false, false};
+    QString families[3];
+    QHash<QString, bool> resolved;
+};
+
+Registry &registry()
+{
+    static Registry r;
+    return r;
+}
+
+} // namespace
+
+MaterialIcons::Style MaterialIcons::styleOf(const QString &name)
+{
+    if (name.endsWith(roundSuffix))
+        return Style::Round;
+    if (name.endsWith(outlinedSuffix))
+        return Style::Outlined;
+    return Style::Regular;
+}
+
+QString MaterialIcons::ligatureOf(const QString &name)
+{
+    switch (styleOf(name)) {
+    case Style::Round:
+        return name.chopped(roundSuffix.size());
+    case Style::Outlined:
+        return name.chopped(outlinedSuffix.size());
+    case Style::Regular:
+        break;
+    }
+    return name;
+}
+
+QString MaterialIcons::family(Style style)
+{
+    const int index = int(style);
+    Registry &r = registry();
+    if (!r.tried[index]) {
+        r.tried[index] = true;
+        const StyleFont &font = styleFonts[index];
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(font.resource));
+        const QStringList declared = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        if (declared.contains(QLatin1String(font.family)))
+            r.families[index] = QString::fromLatin1(font.family);
+        else
+            qDebug().noquote() << "[ZorvaneIcon] Icon font not registered:" << font.resource;
+    }
+    return r.families[index];
+}
+
+bool MaterialIcons::resolves(const QString &name)
+{
+    Registry &r = registry();
+    const auto cached = r.resolved.constFind(name);
+    if (cached != r.resolved.constEnd())
+        return *cached;
+    const QString familyName = familyOf(name);
+    const QString ligature = ligatureOf(name);
+    bool ok = false;
+    if (!familyName.isEmpty() && !ligature.isEmpty()) {
+        QFont font(familyName);
+        font.setPixelSize(24);
+        font.setStyleStrategy(QFont::NoFontMerging);
+        QTextLayout layout(ligature, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        // One glyph of the icon font itself, with a drawing: the font also
+        // has blank glyphs for the letters its ligatures are made of.
+        if (runs.size() == 1 && runs.first().glyphIndexes().size() == 1) {
+            const quint32 glyph = runs.first().glyphIndexes().first();
+            const QRawFont raw = runs.first().rawFont();
+            ok = glyph != 0 && raw.familyName() == familyName && !raw.pathForGlyph(glyph).isEmpty();
+        }
+    }
+    r.resolved.insert(name, ok);
+    return ok;
+}
+
+QString ZorvaneIconFont::family(const QString &name) const
+{
+    return MaterialIcons::familyOf(name);
+}
+
+QString ZorvaneIconFont::text(const QString &name) const
+{
+    if (name.isEmpty())
+        return {};
+    if (!MaterialIcons::resolves(name)) {
+        static QSet<QString> told;
+        if (!told.contains(name)) {
+            told.insert(name);
+            qDebug().noquote() << "[ZorvaneIcon] No glyph for the icon name" << name;
+        }
+        return {};
+    }
+    return MaterialIcons::ligatureOf(name);
+}
