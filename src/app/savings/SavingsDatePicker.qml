@@ -7,17 +7,14 @@ import Zorvane.Savings
 
 // The first date of a schedule: from today in Kinshasa to 1 January ten
 // years ahead, one month at a time.
-Dialog {
+SavingsDialog {
     id: root
     objectName: "savings-date-picker"
     property SavingsFormState form: null
     property int shownYear: 2026
     property int shownMonth: 0
 
-    modal: true
-    anchors.centerIn: Overlay.overlay
     width: 360
-    padding: 16
     title: "À partir du"
 
     function firstDate() { return new Date(form.firstDay.year, form.firstDay.month - 1, form.firstDay.day) }
@@ -85,6 +82,7 @@ Dialog {
 
     footer: DialogButtonBox {
         padding: 12
+        background: Item {}
         ZorvaneButton {
             text: "Fermer"
             variant: ZorvaneButton.Text

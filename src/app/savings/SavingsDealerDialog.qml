@@ -6,19 +6,14 @@ import Zorvane.Widgets
 import Zorvane.Savings
 
 // The dealers a car project may be linked to; a row chooses one.
-Dialog {
+SavingsDialog {
     id: root
     objectName: "savings-dealer-dialog"
     property SavingsDealerChoiceState choice: null
 
-    modal: true
-    visible: choice !== null && choice.open
-    anchors.centerIn: Overlay.overlay
-    width: 480
-    padding: 16
+    wanted: choice !== null && choice.open
     title: choice ? choice.title : ""
-    closePolicy: Popup.CloseOnEscape
-    onRejected: if (choice) choice.close()
+    onDismissed: if (choice) choice.close()
 
     contentItem: ColumnLayout {
         spacing: 4
@@ -74,6 +69,7 @@ Dialog {
 
     footer: DialogButtonBox {
         padding: 12
+        background: Item {}
         ZorvaneButton {
             objectName: "savings-dealer-close"
             text: "Fermer"

@@ -8,20 +8,15 @@ import Zorvane.Savings
 
 // The dealer payment: the quote to review before the PIN, then the receipt
 // of the confirmed payment.
-Dialog {
+SavingsDialog {
     id: root
     objectName: "savings-dealer-payment-dialog"
     property SavingsDealerPaymentState payment: null
     readonly property bool live: payment !== null && payment.current
 
-    modal: true
-    visible: payment !== null && payment.open
-    anchors.centerIn: Overlay.overlay
-    width: 480
-    padding: 20
+    wanted: payment !== null && payment.open
     title: payment ? payment.title : ""
-    closePolicy: Popup.CloseOnEscape
-    onRejected: if (payment) payment.close()
+    onDismissed: if (payment) payment.close()
 
     contentItem: ScrollView {
         implicitHeight: Math.min(body.implicitHeight, 560)
@@ -127,6 +122,7 @@ Dialog {
 
     footer: DialogButtonBox {
         padding: 12
+        background: Item {}
         ZorvaneButton {
             objectName: "savings-dealer-payment-cancel"
             text: root.live && !root.payment.receiptMode ? "Annuler" : "Fermer"

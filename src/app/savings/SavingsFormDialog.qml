@@ -8,21 +8,16 @@ import Zorvane.Savings
 // The savings form in its three kinds (a new goal, the schedule, one
 // deposit or withdrawal). Opens and closes with its state; the state checks
 // and answers.
-Dialog {
+SavingsDialog {
     id: root
     objectName: "savings-form-dialog"
     property SavingsFormState form: null
     readonly property bool isGoal: form && form.kind === SavingsFormState.Goal
     readonly property bool isSchedule: form && form.kind === SavingsFormState.Schedule
 
-    modal: true
-    visible: form !== null && form.open
-    anchors.centerIn: Overlay.overlay
-    width: 480
-    padding: 20
+    wanted: form !== null && form.open
     title: form ? form.title : ""
-    closePolicy: Popup.CloseOnEscape
-    onRejected: if (form) form.cancel()
+    onDismissed: if (form) form.cancel()
 
     contentItem: ScrollView {
         implicitHeight: Math.min(body.implicitHeight, 560)
@@ -186,6 +181,7 @@ Dialog {
 
     footer: DialogButtonBox {
         padding: 12
+        background: Item {}
         ZorvaneButton {
             objectName: "savings-form-cancel"
             text: root.form && root.form.sessionCurrent ? "Annuler" : "Fermer"

@@ -287,7 +287,7 @@ FocusedFlowScaffold {
                                 text: modelData
                                 textFormat: Text.PlainText
                                 font.bold: index === 0
-                                wrapMode: Text.WrapAnywhere
+                                wrapMode: index === 2 ? Text.WrapAnywhere : Text.WordWrap
                                 color: ZorvaneTheme.palette.textPrimary
                                 Layout.fillWidth: true
                             }
