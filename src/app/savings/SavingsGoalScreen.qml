@@ -13,7 +13,7 @@ FocusedFlowScaffold {
     property string goalId: ""
     readonly property SavingsGoalScreenState screenState: SavingsGoalScreenState {
         goalId: root.goalId
-        onNoticeRequested: (text) => OperationFeedbackScope.present(text, OperationFeedbackTone.Info)
+        onNoticeRequested: (text) => OperationFeedbackScope.show(text, OperationFeedbackTone.Info)
     }
     readonly property SavingsGuard guard: screenState.guard
 

@@ -11,7 +11,7 @@ ZorvaneSliverScaffold {
     id: root
     objectName: "savings-screen"
     readonly property SavingsScreenState screenState: SavingsScreenState {
-        onNoticeRequested: (text) => OperationFeedbackScope.present(text, OperationFeedbackTone.Info)
+        onNoticeRequested: (text) => OperationFeedbackScope.show(text, OperationFeedbackTone.Info)
     }
     readonly property SavingsGuard guard: screenState.guard
     // A goal opened from here may have changed.

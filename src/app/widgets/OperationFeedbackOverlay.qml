@@ -66,8 +66,9 @@ Item {
                 onActionPressed: if (root.controller) root.controller.pressAction(notice)
 
                 function recordIfVisible() {
-                    // A delayed call may run after the card has gone.
-                    if (!root || !card)
+                    // A delayed call may run after the card has gone, its
+                    // context with it: then even its ids are undefined.
+                    if (typeof root === "undefined" || typeof card === "undefined" || !root || !card)
                         return
                     const c = root.controller
                     if (!c || !c.wantsPresentation(notice))
