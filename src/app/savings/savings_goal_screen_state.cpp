@@ -91,6 +91,15 @@ void SavingsGoalScreenState::clearData()
     staleNotice_.clear();
 }
 
+std::function<std::optional<bool>()> SavingsGoalScreenState::moneyCheck(qint64 generation, qint64 revision,
+                                                                       const QString &sourceId)
+{
+    QPointer<SavingsGoalScreenState> self(this);
+    return [self, generation, revision, sourceId]() {
+        return std::optional<bool>(self && self->guard_->moneyCurrent(generation, revision, sourceId));
+    };
+}
+
 QString SavingsGoalScreenState::currency() const
 {
     return goal_ ? text(*goal_, u"currency") : QString();
@@ -488,9 +497,7 @@ QCoro::Task<void> SavingsGoalScreenState::move(bool withdrawal)
                                        revision, sourceId]() -> QCoro::Task<void> {
             if (!self || !intents)
                 throw WalletException(QStringLiteral("Connexion impossible. Actualisez avant de réessayer."));
-            FinancialIntentProvider::SessionCheck check = [self, generation, revision, sourceId]() {
-                return std::optional<bool>(self && self->guard_->moneyCurrent(generation, revision, sourceId));
-            };
+            FinancialIntentProvider::SessionCheck check = self->moneyCheck(generation, revision, sourceId);
             QCoro::Task<OrderedJson> running =
                 intents->execute(body, kind, pinText, std::nullopt, presentation, check);
             OrderedJson answer = co_await std::move(running);
@@ -778,9 +785,7 @@ QCoro::Task<void> SavingsGoalScreenState::pay()
                 OrderedJson presentation = presentationOf(goalId, text(quote, u"goal_name"), quote.value(u"amount"),
                                                           quote.value(u"currency"));
                 presentation.set(QStringLiteral("merchant_name"), quote.value(u"merchant_name"));
-                FinancialIntentProvider::SessionCheck check = [self, generation, revision, sourceId]() {
-                    return std::optional<bool>(self && self->guard_->moneyCurrent(generation, revision, sourceId));
-                };
+                FinancialIntentProvider::SessionCheck check = moneyCheck(generation, revision, sourceId);
                 QPointer<FinancialIntentProvider> intents = context_.intents;
                 QCoro::Task<OrderedJson> running = intents->execute(body, FinancialIntentKind::savingsDealerPay, *pin,
                                                                     std::nullopt, presentation, check);

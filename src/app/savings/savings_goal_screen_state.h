@@ -17,6 +17,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -162,6 +163,9 @@ private:
     QCoro::Task<void> loadRuns(qint64 generation);
     QString currency() const;
     void clearData();
+    // The session check of a money operation: this page, its generation,
+    // the accounts' revision and the active account unchanged.
+    std::function<std::optional<bool>()> moneyCheck(qint64 generation, qint64 revision, const QString &sourceId);
 
     SavingsContext context_;
     std::unique_ptr<SavingsService> service_;
