@@ -91,3 +91,20 @@ QCoro::Task<std::optional<PinValidationResult>> showPinDialog(QObject *context, 
         dialog->deleteLater();
     co_return result;
 }
+
+QCoro::Task<std::optional<QString>> askTransactionPin(QPointer<QObject> where, QString title, QString subtitle,
+                                                      std::function<bool()> stillCurrent)
+{
+    if (!where)
+        co_return std::nullopt;
+    const PinValidator validator = [stillCurrent](QString pin) -> QCoro::Task<PinValidationResult> {
+        if (!stillCurrent || stillCurrent())
+            co_return PinValidationResult::accepted(pin);
+        co_return PinValidationResult::refused();
+    };
+    const std::optional<QString> text = subtitle;
+    const std::optional<PinValidationResult> result = co_await showPinDialog(where, validator, title, text);
+    if (!result || !result->isValid)
+        co_return std::nullopt;
+    co_return result->pin;
+}

@@ -8,6 +8,9 @@
 #include <optional>
 
 #include <QObject>
+#include <QPointer>
+
+#include <functional>
 
 // Wakes showPinDialog when its dialog is done or gone.
 class PinDialogWaiter : public QObject
@@ -25,3 +28,9 @@ Q_SIGNALS:
 QCoro::Task<std::optional<PinValidationResult>> showPinDialog(
     QObject *context, PinValidator validator, QString title = QStringLiteral("Code PIN"),
     std::optional<QString> subtitle = std::nullopt);
+
+// The typed transaction PIN, for a page whose service checks it: any four
+// digits go while `stillCurrent` (when given) holds, and are refused once it
+// no longer does. None when the dialog was dismissed or `where` is gone.
+QCoro::Task<std::optional<QString>> askTransactionPin(QPointer<QObject> where, QString title, QString subtitle,
+                                                      std::function<bool()> stillCurrent);

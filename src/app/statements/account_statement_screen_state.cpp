@@ -58,23 +58,6 @@ QString isoDay(const QDate &day)
 // Waits no longer than a QTimer can: long waits are re-armed.
 constexpr qint64 maxTimerMs = qint64(24) * 24 * 3600 * 1000;
 
-QCoro::Task<std::optional<QString>> askInDialog(QPointer<QObject> where, QString title, QString subtitle,
-                                                std::function<bool()> stillCurrent)
-{
-    if (!where)
-        co_return std::nullopt;
-    const PinValidator validator = [stillCurrent](QString pin) -> QCoro::Task<PinValidationResult> {
-        if (stillCurrent && stillCurrent())
-            co_return PinValidationResult::accepted(pin);
-        co_return PinValidationResult::refused();
-    };
-    const std::optional<QString> text = subtitle;
-    const std::optional<PinValidationResult> result = co_await showPinDialog(where, validator, title, text);
-    if (!result || !result->isValid)
-        co_return std::nullopt;
-    co_return result->pin;
-}
-
 } // namespace
 
 StatementHolders StatementHolders::fromApp()
@@ -98,7 +81,7 @@ AccountStatementScreenState::AccountStatementScreenState(QObject *parent)
 {
     QPointer<QObject> where(this);
     askPin_ = [where](QString title, QString subtitle, std::function<bool()> stillCurrent) {
-        return askInDialog(where, std::move(title), std::move(subtitle), std::move(stillCurrent));
+        return askTransactionPin(where, std::move(title), std::move(subtitle), std::move(stillCurrent));
     };
 }
 

@@ -66,7 +66,8 @@ Item {
                 onActionPressed: if (root.controller) root.controller.pressAction(notice)
 
                 function recordIfVisible() {
-                    // A delayed call may run after the card has gone.
+                    // A delayed call may run after the card has gone, its
+                    // context with it: then even its ids are undefined.
                     if (typeof root === "undefined" || typeof card === "undefined" || !root || !card)
                         return
                     const c = root.controller

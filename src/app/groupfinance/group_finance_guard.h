@@ -1,0 +1,136 @@
+#pragma once
+
+// The session guard of the group-finance screen states. A screen state owns
+// one and gives it its two operations: `load` (which starts a new generation
+// with beginLoad and applies answers only while it is current) and
+// `clearPrivate` (which forgets everything that belongs to a person, paging
+// flags included, without touching the loading flag). The guard reads the
+// acting user from the authentication holder, drops every answer of an
+// older generation, empties and reloads the screen when the acting user or
+// the user type changes, asks the transaction PIN on the screen's behalf and
+// turns the last failure into the page's banner.
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+class AuthProvider;
+class MoneyAccountsHolder;
+
+class GroupFinanceGuard : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Créé par l’état de la page")
+    Q_PROPERTY(QString actorId READ actorIdText NOTIFY changed)
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorValue NOTIFY changed)
+    Q_PROPERTY(bool hasFeedback READ hasFeedback NOTIFY changed)
+    Q_PROPERTY(QString feedbackTitle READ feedbackTitle CONSTANT)
+    Q_PROPERTY(bool canRetry READ canRetry NOTIFY changed)
+    Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeChanged)
+
+public:
+    // Asks the PIN in a dialog; none when it was dismissed.
+    using PinAsk = std::function<QCoro::Task<std::optional<QString>>(QString title, QString subtitle)>;
+
+    static inline const QString connectionFailedText =
+        QStringLiteral("Connexion impossible. Réessayez après vérification.");
+    static inline const QString pinMissingText =
+        QStringLiteral("Configurez votre PIN de transaction dans les paramètres de sécurité.");
+    static inline const QString pinSubtitle =
+        QStringLiteral("Confirmez cette action avec votre PIN de transaction.");
+    static inline const QString bannerTitle = QStringLiteral("Action non confirmée");
+
+    // `load` and `clearPrivate` are the screen's own; `parent` is the screen
+    // state (its window hosts the PIN dialog).
+    GroupFinanceGuard(std::function<void()> load, std::function<void()> clearPrivate, QObject *parent);
+    ~GroupFinanceGuard() override;
+
+    // First dependencies: reads the acting user, listens to `auth` and
+    // schedules the first load after the current frame. Later calls do
+    // nothing.
+    void attach(AuthProvider *auth);
+    // Replaces the shared PIN dialog (tests).
+    void setPinAsk(PinAsk ask) { pinAsk_ = std::move(ask); }
+
+    const std::optional<QString> &actorId() const { return actorId_; }
+    const std::optional<QString> &userType() const { return userType_; }
+    QString actorIdText() const { return actorId_.value_or(QString()); }
+    bool signedIn() const { return actorId_.has_value(); }
+    AuthProvider *auth() const;
+
+    // The generation answers are applied under.
+    qint64 generation() const { return generation_; }
+    // Starts a new load: every answer still out is stale from now on.
+    qint64 beginLoad();
+    // The screen is still alive and `generation` is the current one.
+    bool current(qint64 generation) const { return !disposed_ && generation == generation_; }
+    // current, an actor, and the money context unchanged since the action
+    // captured the accounts holder's revision and source account.
+    bool contextCurrent(qint64 generation, const MoneyAccountsHolder *accounts, qint64 revision,
+                        const QString &sourceAccountId) const;
+    bool disposed() const { return disposed_; }
+
+    // The typed PIN, or none: nobody may act, the generation is stale, the
+    // transaction PIN is not set (with the notice), the dialog was dismissed
+    // or the session moved while it was open.
+    QCoro::Task<std::optional<QString>> pin(QString title, qint64 generation);
+
+    bool busy() const { return busy_; }
+    void setBusy(bool busy);
+    bool loading() const { return loading_; }
+    void setLoading(bool loading);
+    const std::optional<QString> &error() const { return error_; }
+    QString errorValue() const { return error_.value_or(QString()); }
+    void setError(std::optional<QString> error);
+    // The failure's text: a wallet failure's own message, else the
+    // connection text.
+    static QString failureText(std::exception_ptr failure);
+    // setError(failureText(failure)).
+    void fail(std::exception_ptr failure) { setError(failureText(failure)); }
+
+    bool hasFeedback() const { return error_.has_value(); }
+    QString feedbackTitle() const { return bannerTitle; }
+    bool canRetry() const { return hasFeedback() && !busy_ && !loading_; }
+    // The banner's retry: the screen's load, while nothing runs.
+    Q_INVOKABLE void retry();
+
+    QString noticeText() const { return notice_; }
+    void showNotice(const QString &text);
+    Q_INVOKABLE void clearNotice();
+
+    // The screen leaves: every awaited answer is stale.
+    void dispose();
+
+Q_SIGNALS:
+    void changed();
+    void noticeChanged();
+
+private:
+    void readActor();
+    void authChanged();
+    void scheduleLoad();
+
+    std::function<void()> load_;
+    std::function<void()> clearPrivate_;
+    PinAsk pinAsk_;
+    QPointer<AuthProvider> auth_;
+    QMetaObject::Connection listener_;
+    std::optional<QString> actorId_;
+    std::optional<QString> userType_;
+    qint64 generation_ = 0;
+    bool busy_ = false;
+    bool loading_ = true;
+    std::optional<QString> error_;
+    QString notice_;
+    bool disposed_ = false;
+};

@@ -1,0 +1,138 @@
+// Savings goals through the real pages against the real sandbox program:
+// Amani opens her goals, her car goal (one deposit short of its target,
+// fed every week, a dealer linked), pauses and resumes the automatic
+// funding, changes it with her PIN, deposits the last 100 USD as a
+// financial intent, then pays the dealer after reviewing the quote: the
+// receipt shows and the goal reads as paid, every action disabled.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "savings/savings_dealer_dialogs.h"
+#include "savings/savings_form_state.h"
+#include "savings/savings_goal_screen_state.h"
+#include "savings/savings_guard.h"
+#include "savings/savings_screen_state.h"
+
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+QString scheduleText(const SavingsGoalScreenState *goal, QStringView key)
+{
+    if (!goal->goal())
+        return QString();
+    const OrderedJson schedule = goal->goal()->value(u"schedule");
+    const OrderedJson value = schedule.value(key);
+    return value.isString() ? value.toString() : value.scalarText();
+}
+
+} // namespace
+
+class TestSandboxSavingsScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("savings")};
+    QString carId_;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(amani), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase() { screens_.stop(); }
+
+    void goalsList()
+    {
+        SavingsScreenState *list = screens_.open<SavingsScreenState>(QStringLiteral("/savings"));
+        QVERIFY2(list, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return list->goalRows().size() == 2; }, 15000),
+                 qPrintable(list->guard()->statusMessage()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Ma prochaine voiture")));
+        QVERIFY(screens_.showsText(QStringLiteral("Parcelle à Mont-Ngafula")));
+        carId_ = list->goalRows().first().value(u"goal_id").toString();
+        screens_.screenshot(QStringLiteral("goals"));
+    }
+
+    void scheduleWrites()
+    {
+        SavingsGoalScreenState *goal = screens_.open<SavingsGoalScreenState>(QStringLiteral("/savings/") + carId_);
+        QVERIFY2(goal, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return goal->hasGoal() && !goal->guard()->loading(); }, 15000),
+                 qPrintable(goal->guard()->statusMessage()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Votre concessionnaire")));
+        QVERIFY(screens_.showsText(QStringLiteral("Kivu Motors")));
+        screens_.screenshot(QStringLiteral("car-goal"));
+
+        // Pause without PIN, resume with it.
+        QCOMPARE(scheduleText(goal, u"status"), QStringLiteral("active"));
+        goal->toggleSchedule();
+        QVERIFY2(QTest::qWaitFor([&] { return scheduleText(goal, u"status") == u"paused" && !goal->guard()->busy(); }, 15000),
+                 qPrintable(goal->guard()->statusMessage()));
+        QCOMPARE(scheduleText(goal, u"revision"), QStringLiteral("2"));
+        goal->toggleSchedule();
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return scheduleText(goal, u"status") == u"active" && !goal->guard()->busy(); }, 15000),
+                 qPrintable(goal->guard()->statusMessage()));
+
+        // A new amount, monthly, with the PIN.
+        goal->program();
+        QVERIFY(QTest::qWaitFor([&] { return goal->form()->isOpen(); }, 5000));
+        goal->form()->setAmountText(QStringLiteral("75"));
+        goal->form()->setFrequency(QStringLiteral("monthly"));
+        screens_.screenshot(QStringLiteral("schedule-form"));
+        goal->form()->submit();
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return scheduleText(goal, u"frequency") == u"monthly" && !goal->guard()->busy(); },
+                                 15000),
+                 qPrintable(goal->guard()->statusMessage()));
+        QCOMPARE(scheduleText(goal, u"amount"), QStringLiteral("75.0000"));
+        QCOMPARE(scheduleText(goal, u"revision"), QStringLiteral("4"));
+        QVERIFY(screens_.waitForText(QStringLiteral("de chaque mois")));
+    }
+
+    void depositThenPayTheDealer()
+    {
+        SavingsGoalScreenState *goal = screens_.shown<SavingsGoalScreenState>();
+        QVERIFY(goal);
+        QVERIFY(!goal->canPay());
+        goal->deposit();
+        QVERIFY(QTest::qWaitFor([&] { return goal->form()->isOpen(); }, 5000));
+        goal->form()->setAmountText(QStringLiteral("100"));
+        goal->form()->submit();
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return goal->canPay(); }, 20000), qPrintable(goal->guard()->statusMessage()));
+        QVERIFY(!goal->guard()->hasStatus());
+        QVERIFY(screens_.waitForText(QStringLiteral("Versement manuel")));
+        screens_.screenshot(QStringLiteral("target-reached"));
+
+        goal->payDealer();
+        SavingsDealerPaymentState *payment = goal->dealerPayment();
+        QVERIFY2(QTest::qWaitFor([&] { return payment->isOpen(); }, 15000), qPrintable(goal->guard()->statusMessage()));
+        QVERIFY(payment->valid());
+        QCOMPARE(payment->merchantName(), QStringLiteral("Kivu Motors"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Net reçu par le concessionnaire")));
+        screens_.screenshot(QStringLiteral("dealer-quote"));
+        payment->confirm();
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return payment->isOpen() && payment->receiptMode(); }, 20000),
+                 qPrintable(goal->guard()->statusMessage()));
+        QVERIFY(payment->hasReceipt());
+        QVERIFY(screens_.waitForText(QStringLiteral("Paiement confirmé")));
+        screens_.screenshot(QStringLiteral("dealer-receipt"));
+        payment->close();
+        QVERIFY2(QTest::qWaitFor([&] { return goal->paid() && !goal->guard()->busy(); }, 15000),
+                 qPrintable(goal->guard()->statusMessage()));
+        QVERIFY(!goal->canDeposit() && !goal->canAct() && !goal->canSchedule());
+        QVERIFY(screens_.waitForText(QStringLiteral("Paiement au concessionnaire")));
+        screens_.screenshot(QStringLiteral("paid"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxSavingsScreens)
+#include "tst_sandbox_savings_screens.moc"
