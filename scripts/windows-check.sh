@@ -45,6 +45,7 @@ timeout 300 xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash -c '
   cd "$1"
   "$0" tst_dpapi_file_store.exe || status=1
   "$0" tst_windows_runner.exe || status=1
+  "$0" tst_windows_platform.exe || status=1
   "$2" -k >/dev/null 2>&1 || true
   exit $status' "$wine" "$build" "$wineserver" || status=1
 echo "[windows-check] tests under Wine done in $((SECONDS - started)) s"

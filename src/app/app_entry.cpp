@@ -14,10 +14,12 @@
 #include "shell/app_constants.h"
 #include "shell/app_frame.h"
 #include "shell/app_router.h"
+#include "shell/qt_translations.h"
 #include "shell/wallet_app.h"
 #include "shell/zorvane_launch_navigation.h"
 #include "theme/app_font_catalogue.h"
 #include "theme/theme_provider.h"
+#include "theme/window_theme.h"
 #include "theme/zorvane_theme.h"
 
 #include <QCoroTask>
@@ -57,7 +59,10 @@ bool startWalletApp(EngineContext &context, ThemeProvider *themeProvider, HttpCl
     zorvaneProvideModuleHolders(*app);
     app->startRouterHost();
     AppRouter *router = app->router();
-    new AppFrame(*app, ZorvaneTheme::forEngine(context.qmlEngine), context.window, app);
+    new AppFrame(*app, ZorvaneTheme::forEngine(context.qmlEngine), app);
+    // Dialogs, menus and tool tips live beside the pages: they take the
+    // theme from the window.
+    WindowTheme::follow(context.window, ZorvaneTheme::forEngine(context.qmlEngine), context.qmlEngine);
     if (router)
         router->start(ZorvaneLaunchNavigation::initialLocation());
 
@@ -107,6 +112,8 @@ QCoro::Task<int> zorvaneMain(EngineContext &context, QString baseUrl)
     if (!context.window || !context.qmlEngine)
         co_return 1;
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // Qt's own dialogs and menus in French.
+    QtTranslations::installFrench();
     // Qt 6.4 does not look for our modules under the resource prefix itself.
     context.qmlEngine->addImportPath(QStringLiteral("qrc:/qt/qml"));
 

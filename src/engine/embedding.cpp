@@ -1,6 +1,7 @@
 #include "embedding.h"
 
 #include "engine_interface.h"
+#include "inspection_channel.h"
 #include "platform/plugin_registry.h"
 
 #include <QByteArrayList>
@@ -95,6 +96,8 @@ void ViewController::Impl::start()
         return;
     }
     started = true;
+    // Only when the environment asks for it (end-to-end tests).
+    InspectionChannel::startFromEnvironment(window.get());
     if (nextFrame)
         scheduleNextFrame();
 }

@@ -7,7 +7,10 @@
 #include "local_authenticator.h"
 
 #ifdef Q_OS_WIN
+#include "windows/credui_local_authenticator.h"
 #include "windows/dpapi_secure_store.h"
+#include "windows/shell_url_launcher.h"
+#include "windows/win32_file_selector.h"
 #else
 #include "keychain_secure_store.h"
 #include "linux/desktop_url_launcher.h"
@@ -38,7 +41,7 @@ void registerCameraPlugin(PluginRegistrar &registrar)
 void registerFileSelectorPlugin(PluginRegistrar &registrar)
 {
 #ifdef Q_OS_WIN
-    publishPlaceholder(registrar);
+    registrar.publish(new Win32FileSelector);
 #else
     registrar.publish(new DialogFileSelector);
 #endif
@@ -60,9 +63,9 @@ void registerSecureStoragePlugin(PluginRegistrar &registrar)
 void registerLocalAuthPlugin(PluginRegistrar &registrar)
 {
 #ifdef Q_OS_WIN
-    // The system's credential prompt is not wired yet: the device reports
-    // itself unsupported and the lock screen offers the PIN only.
-    registrar.publish(new UnsupportedLocalAuthenticator);
+    // The system's credential prompt for the signed-in user, checked by a
+    // logon of what was typed.
+    registrar.publish(new CredUiLocalAuthenticator);
 #else
     // The session user's own credential, checked by the system's PAM stack.
     registrar.publish(new PamLocalAuthenticator);
@@ -82,7 +85,7 @@ void registerSharePlugin(PluginRegistrar &registrar)
 void registerUrlLauncherPlugin(PluginRegistrar &registrar)
 {
 #ifdef Q_OS_WIN
-    publishPlaceholder(registrar);
+    registrar.publish(new ShellUrlLauncher);
 #else
     registrar.publish(new DesktopUrlLauncher);
 #endif

@@ -1,9 +1,6 @@
 #include "sandbox/sandbox_screens.h"
 
-#include "app_entry.h"
 #include "auth/pin_dialog_state.h"
-#include "platform/keychain_secure_store.h"
-#include "platform/platform_plugins.h"
 #include "shell/app_router.h"
 #include "shell/wallet_app.h"
 #include "signin/login_screen_state.h"
@@ -107,28 +104,12 @@ bool SandboxScreens::start()
     if (!proxy_->start())
         return false;
 
-    // The platform's plug-ins as the runner registers them, with the
-    // keyring entries under a name of this run only.
-    const QString storeName = QStringLiteral("zorvane-e2e-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    for (const PlatformPlugin &plugin : platformPlugins) {
-        PluginRegistrar registrar = plugins_.registrarFor(QString::fromLatin1(plugin.registrarName));
-        if (registrar.name() == QLatin1String(PluginNames::secureStorage))
-            registrar.publish(new KeychainSecureStore(storeName));
-        else
-            plugin.registerPlugin(registrar);
-    }
-
-    engine_ = std::make_unique<QQmlEngine>();
-    window_ = std::make_unique<QQuickWindow>();
-    window_->resize(420, 860);
-    context_.window = window_.get();
-    context_.qmlEngine = engine_.get();
-    context_.plugins = &plugins_;
-    context_.dataFolder = QStringLiteral(ZORVANE_DATA_FOLDER);
-    context_.assetsFolder = QStringLiteral(ZORVANE_DATA_FOLDER "/assets");
-    if (zorvaneStartAppAt(&context_, proxy_->baseUrl()) != 0)
+    // The app as the program starts it, the keyring entries under a name
+    // of this run only.
+    if (app_.start(proxy_->baseUrl(), QSize(420, 860), QStringLiteral(ZORVANE_DATA_FOLDER),
+                   QStringLiteral("zorvane-e2e-"))
+        != 0)
         return false;
-    window_->show();
     if (!QTest::qWaitForWindowExposed(window_.get()) || !router())
         return false;
     QObject::connect(router(), &AppRouter::locationChanged, window_.get(), [this] { qDebug() << "location" << location(); });
@@ -137,13 +118,12 @@ bool SandboxScreens::start()
 
 void SandboxScreens::stop()
 {
-    window_.reset();
-    engine_.reset();
+    app_.stop();
 }
 
 WalletApp *SandboxScreens::app() const
 {
-    return engine_ ? engine_->findChild<WalletApp *>() : nullptr;
+    return app_.app();
 }
 
 AppRouter *SandboxScreens::router() const

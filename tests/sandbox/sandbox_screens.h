@@ -41,6 +41,7 @@
 
 #include "engine/engine_interface.h"
 #include "platform/plugin_registry.h"
+#include "sandbox/in_process_app.h"
 
 #include <QApplication>
 #include <QMetaProperty>
@@ -111,10 +112,8 @@ private:
     QString name_;
     SandboxProcess sandbox_;
     std::unique_ptr<DroppingProxy> proxy_;
-    PluginRegistry plugins_;
-    std::unique_ptr<QQmlEngine> engine_;
-    std::unique_ptr<QQuickWindow> window_;
-    EngineContext context_;
+    InProcessApp app_;
+    std::unique_ptr<QQuickWindow> &window_ = app_.window;
     int shot_ = 0;
 };
 

@@ -25,6 +25,12 @@ bool isQmlMessage(QtMsgType type, const QMessageLogContext &context, const QStri
 {
     if (type == QtDebugMsg || type == QtInfoMsg)
         return false;
+    // A layout that never settles: Qt reports it under whichever category
+    // the item's code uses (the scene's own, a layout's), often without a
+    // file name, so it is caught by its words.
+    if (message.contains(QLatin1String("polish() loop")) || message.contains(QLatin1String("Binding loop detected"))
+        || message.contains(QLatin1String("binding loop")))
+        return true;
     const QByteArray category = context.category ? QByteArray(context.category) : QByteArray();
     return category.startsWith("qt.qml") || category.startsWith("qml") || category.startsWith("js")
         || message.contains(QLatin1String(".qml:")) || message.contains(QLatin1String("qrc:/"))
@@ -175,6 +181,19 @@ QString QmlHarness::saveScreenshot(const QString &name)
     if (image.isNull() || !image.save(path))
         return {};
     return path;
+}
+
+QQuickItem *QmlHarness::findNamed(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findNamed(child, name))
+            return found;
+    }
+    return nullptr;
 }
 
 QStringList QmlHarness::warnings() const

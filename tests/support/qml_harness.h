@@ -38,6 +38,10 @@ public:
     // Writes the window as <ZORVANE_TEST_OUTPUT>/screenshots/<name>.png.
     QString saveScreenshot(const QString &name);
 
+    // The first item named `name` in the visual tree below `root` (where
+    // Repeater delegates live), `root` included; null when there is none.
+    static QQuickItem *findNamed(QQuickItem *root, const QString &name);
+
     // QML warnings and errors seen since construction (or the last take).
     QStringList warnings() const;
     QStringList takeWarnings();

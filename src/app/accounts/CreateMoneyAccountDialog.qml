@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
+import Zorvane.Widgets
 import Zorvane.Accounts
 
 // The opening of a personal money account: a name and the transaction PIN.
@@ -31,7 +32,7 @@ Dialog {
             color: ZorvaneTheme.palette.textSecondary
             Layout.fillWidth: true
         }
-        TextField {
+        ZorvaneTextField {
             id: nameField
             objectName: "money-account-name"
             placeholderText: "Épargne personnelle"
@@ -44,7 +45,7 @@ Dialog {
             font.pixelSize: 12
             color: ZorvaneTheme.palette.textSecondary
         }
-        TextField {
+        ZorvaneTextField {
             id: pinField
             objectName: "money-account-pin"
             property string accepted: ""
@@ -63,16 +64,16 @@ Dialog {
     }
 
     footer: DialogButtonBox {
-        Button {
+        ZorvaneButton {
             objectName: "money-account-cancel"
+            variant: ZorvaneButton.Text
             text: "Annuler"
-            flat: true
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }
-        Button {
+        ZorvaneButton {
             objectName: "money-account-submit"
+            variant: ZorvaneButton.Filled
             text: "Créer"
-            highlighted: true
             onClicked: {
                 if (!root.sheetState || !root.sheetState.canSubmitCreation(nameField.text, pinField.text))
                     return

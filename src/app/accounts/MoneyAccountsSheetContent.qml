@@ -116,13 +116,13 @@ Item {
             }
         }
 
-        Button {
+        ZorvaneButton {
             objectName: "money-accounts-create"
+            variant: ZorvaneButton.Filled
             visible: sheetState.canCreate
             enabled: !sheetState.loading && !sheetState.busy
             Layout.fillWidth: true
             Layout.margins: 16
-            highlighted: true
             text: "+  Ouvrir un compte Money"
             onClicked: {
                 sheetState.beginCreation()

@@ -64,6 +64,7 @@ public:
     void bindActor(const std::optional<QString> &actorId, bool root, bool professionalAgent,
                    qint64 sessionEpoch) override;
     QCoro::Task<void> refresh() override { return refresh(false); }
+    QCoro::Task<void> refreshSilently() override { return refresh(true); }
     qint64 generation() const override { return generation_; }
     std::optional<QString> errorText() const override { return error_; }
     QList<OrderedJson> activeAccountPositions() const override;

@@ -64,8 +64,8 @@ void MoneyAccountsSheetState::setProvider(QObject *provider)
 QString MoneyAccountsSheetState::numberLine(const QVariantMap &row)
 {
     QString line = row.value(QStringLiteral("zorvane_account_number")).toString() + QStringLiteral(" · ")
-        + (row.value(QStringLiteral("product")).toString() == u"enterprise" ? QStringLiteral("Enterprise")
-                                                                              : QStringLiteral("Money"));
+        + (row.value(QStringLiteral("product")).toString() == u"enterprise" ? QStringLiteral("Compte entreprise")
+                                                                              : QStringLiteral("Compte personnel"));
     if (row.value(QStringLiteral("status")).toString() == u"frozen")
         line += QStringLiteral(" · Gelé");
     const QVariant founder = row.value(QStringLiteral("founder_personal_allowed"));

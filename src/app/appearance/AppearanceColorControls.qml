@@ -24,12 +24,12 @@ ColumnLayout {
         Layout.fillWidth: true
         Repeater {
             model: root.editor.colorChips
-            delegate: Button {
+            delegate: ZorvaneButton {
                 id: chip
                 required property var modelData
                 objectName: "appearance-color-" + chip.modelData.token
+                variant: ZorvaneButton.Text
                 enabled: root.editor.enabled
-                flat: true
                 text: chip.modelData.label
                 leftPadding: 32
                 ColorDot {

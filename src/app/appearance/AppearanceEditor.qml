@@ -68,7 +68,7 @@ Item {
                 icon: "tune"
                 Layout.fillWidth: true
                 Label { text: "Police"; color: ZorvaneTheme.palette.textSecondary; font.pixelSize: 12 }
-                ComboBox {
+                ZorvaneComboBox {
                     id: fontCombo
                     objectName: "appearance-font"
                     Layout.fillWidth: true
@@ -103,7 +103,7 @@ Item {
                     font.pixelSize: 12
                     Layout.topMargin: 12
                 }
-                ComboBox {
+                ZorvaneComboBox {
                     id: graphicCombo
                     objectName: "appearance-graphic"
                     Layout.fillWidth: true

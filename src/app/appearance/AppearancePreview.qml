@@ -85,9 +85,9 @@ Rectangle {
                         wrapMode: Text.WordWrap
                         Layout.fillWidth: true
                     }
-                    Button {
+                    ZorvaneButton {
+                        variant: ZorvaneButton.Text
                         text: "Réessayer"
-                        flat: true
                         onClicked: if (root.profile) root.profile.retry()
                     }
                 }

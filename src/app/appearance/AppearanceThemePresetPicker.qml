@@ -12,7 +12,7 @@ ColumnLayout {
     required property AppearanceEditorState editor
     spacing: 4
     Label { text: "Thème"; color: ZorvaneTheme.palette.textSecondary; font.pixelSize: 12 }
-    ComboBox {
+    ZorvaneComboBox {
         id: combo
         objectName: "appearance-preset"
         Layout.fillWidth: true
@@ -21,7 +21,6 @@ ColumnLayout {
         textRole: "label"
         valueRole: "id"
         currentIndex: root.editor.presetIndex
-        popup.height: Math.min(400, popup.contentItem.implicitHeight + 16)
         delegate: ItemDelegate {
             id: entry
             required property var modelData

@@ -53,7 +53,7 @@ Dialog {
             border.width: 1
             border.color: ZorvaneTheme.palette.border
         }
-        TextField {
+        ZorvaneTextField {
             id: hexField
             objectName: "appearance-color-hex"
             Layout.fillWidth: true
@@ -126,20 +126,20 @@ Dialog {
 
     footer: DialogButtonBox {
         background: null
-        Button {
+        ZorvaneButton {
+            variant: ZorvaneButton.Text
             visible: root.canReset
             text: "Couleur du thème"
-            flat: true
             DialogButtonBox.buttonRole: DialogButtonBox.ResetRole
             onClicked: { root.close(); root.resetRequested() }
         }
-        Button {
+        ZorvaneButton {
+            variant: ZorvaneButton.Text
             text: "Annuler"
-            flat: true
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             onClicked: root.close()
         }
-        FilledActionButton {
+        ZorvaneButton {
             objectName: "appearance-color-apply"
             text: "Appliquer"
             enabled: root.pickerState.valid

@@ -118,12 +118,12 @@ Dialog {
 
     footer: DialogButtonBox {
         background: null
-        Button {
+        ZorvaneButton {
+            variant: ZorvaneButton.Text
             text: "Annuler"
-            flat: true
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }
-        FilledActionButton {
+        ZorvaneButton {
             text: "Valider"
             enabled: root.pickerState.complete
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole

@@ -76,7 +76,7 @@ FocusedFlowScaffold {
                 }
             ]
             primary: Component {
-                FilledActionButton {
+                ZorvaneButton {
                     objectName: "save-personal-appearance"
                     busy: root.screenState.saving
                     iconName: "check"

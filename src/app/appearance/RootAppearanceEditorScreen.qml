@@ -102,7 +102,7 @@ RootScaffold {
                 }
             ]
             primary: Component {
-                FilledActionButton {
+                ZorvaneButton {
                     objectName: "publish-app-appearance"
                     busy: root.screenState.saving
                     iconName: "check"

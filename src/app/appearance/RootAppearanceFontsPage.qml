@@ -35,7 +35,7 @@ RootScaffold {
         width: parent.width
         spacing: 12
 
-        FilledActionButton {
+        ZorvaneButton {
             objectName: "configure-app-appearance"
             iconName: "palette"
             text: "Configurer l’affichage"
@@ -69,8 +69,8 @@ RootScaffold {
                 wrapMode: Text.WordWrap
                 Layout.fillWidth: true
             }
-            Button {
-                flat: true
+            ZorvaneButton {
+                variant: ZorvaneButton.Text
                 text: "↻  Réessayer"
                 onClicked: root.screenState.reload()
             }
@@ -90,7 +90,7 @@ RootScaffold {
                 spacing: 2
                 Layout.fillWidth: true
                 Label { text: selector.modelData.label; color: ZorvaneTheme.palette.textSecondary; font.pixelSize: 12 }
-                ComboBox {
+                ZorvaneComboBox {
                     id: combo
                     objectName: "font-selector-" + selector.modelData.key
                     Layout.fillWidth: true
@@ -133,7 +133,7 @@ RootScaffold {
         Flow {
             spacing: 10
             Layout.fillWidth: true
-            FilledActionButton {
+            ZorvaneButton {
                 objectName: "save-app-fonts"
                 busy: root.screenState.saving
                 iconName: "check"
@@ -141,15 +141,15 @@ RootScaffold {
                 text: root.screenState.saving ? "Enregistrement…" : "Enregistrer les polices"
             onClicked: root.screenState.save()
             }
-            Button {
-                flat: true
+            ZorvaneButton {
+                variant: ZorvaneButton.Text
                 enabled: !root.screenState.busy
                 text: "Choisir Inter pour tous"
                 onClicked: root.screenState.chooseInterForAll()
             }
-            Button {
+            ZorvaneButton {
                 objectName: "font-licences"
-                flat: true
+                variant: ZorvaneButton.Text
                 text: "▤  Licences des polices"
                 onClicked: root.licencesRequested()
             }

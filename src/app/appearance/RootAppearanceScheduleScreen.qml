@@ -44,7 +44,8 @@ RootScaffold {
             wrapMode: Text.WordWrap
             Layout.fillWidth: true
         }
-        OutlinedButton {
+        ZorvaneButton {
+            variant: ZorvaneButton.Outlined
             visible: root.screenState.rootError.length > 0
             iconName: "refresh"
             text: "Réessayer"
@@ -141,8 +142,9 @@ RootScaffold {
                 wrapMode: Text.WordWrap
                 Layout.fillWidth: true
             }
-            OutlinedButton {
+            ZorvaneButton {
                 objectName: "retake-published-schedule"
+                variant: ZorvaneButton.Outlined
                 text: "Reprendre le calendrier publié"
                 enabled: !root.screenState.saving
                 onClicked: root.screenState.retakePublished()
@@ -151,14 +153,15 @@ RootScaffold {
         Flow {
             spacing: 8
             Layout.fillWidth: true
-            OutlinedButton {
+            ZorvaneButton {
                 objectName: "add-schedule-rule"
+                variant: ZorvaneButton.Outlined
                 iconName: "add"
                 text: "Ajouter une règle"
                 enabled: root.screenState.canAdd
                 onClicked: root.screenState.editRule(-1)
             }
-            FilledActionButton {
+            ZorvaneButton {
                 objectName: "publish-schedule"
                 busy: root.screenState.saving
                 iconName: "check"
@@ -166,9 +169,9 @@ RootScaffold {
                 enabled: root.screenState.canPublish
                 onClicked: root.screenState.publish()
             }
-            Button {
+            ZorvaneButton {
+                variant: ZorvaneButton.Text
                 visible: root.screenState.showRefresh
-                flat: true
                 text: "Actualiser"
                 enabled: !root.screenState.saving
                 onClicked: root.screenState.reload()

@@ -42,6 +42,10 @@ Page {
     readonly property bool compactButtons: rootRole
     readonly property real buttonMinimumHeight: RootChrome.compactButtonHeight(-1)
 
+    // Given to every button of the page through the attached frame values.
+    ButtonFrame.compact: root.compactButtons
+    ButtonFrame.minimumHeight: root.buttonMinimumHeight
+
     readonly property real pageMargin: RootChrome.pageMargin(width)
     readonly property bool headerStacked: RootChrome.headerStacked(width - 2 * pageMargin, WidgetStyle.textScale)
 

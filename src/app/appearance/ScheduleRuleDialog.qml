@@ -69,7 +69,7 @@ Dialog {
             id: body
             width: parent.width
             spacing: 10
-            TextField {
+            ZorvaneTextField {
                 objectName: "schedule-rule-name"
                 Layout.fillWidth: true
                 placeholderText: "Nom de la règle (facultatif)"
@@ -91,8 +91,9 @@ Dialog {
                     onClicked: root.dialogState.event = true
                 }
             }
-            OutlinedButton {
+            ZorvaneButton {
                 objectName: "schedule-rule-dates"
+                variant: ZorvaneButton.Outlined
                 visible: root.dialogState.event
                 iconName: "date_range"
                 text: root.dialogState.datesText
@@ -152,12 +153,12 @@ Dialog {
 
     footer: DialogButtonBox {
         background: null
-        Button {
+        ZorvaneButton {
+            variant: ZorvaneButton.Text
             text: "Annuler"
-            flat: true
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }
-        FilledActionButton {
+        ZorvaneButton {
             objectName: "schedule-rule-keep"
             text: "Garder la règle"
             enabled: root.dialogState.canKeep
@@ -165,7 +166,6 @@ Dialog {
             onClicked: root.dialogState.keep()
         }
     }
-
     DateRangePicker {
         id: rangePicker
         onChosen: (start, end) => root.dialogState.setDateTexts(start, end)

@@ -53,6 +53,10 @@ QCoro::Task<QJsonObject> AccountSettingsService::request(QCoro::Task<HttpRespons
         if (!failure.walletCause())
             failed = failure.response();
     }
+    // A 2xx whose body could not be read as JSON is an incomplete answer,
+    // not a lost connection.
+    if (transportFailed && failed && failed->statusCode >= 200 && failed->statusCode <= 299)
+        throw WalletException(kIncomplete);
     if (transportFailed)
         throw refusalOf(failed);
     if (response.statusCode < 200 || response.statusCode > 299)

@@ -876,7 +876,16 @@ void AuthProvider::startInactivityTimer()
 {
     inactivityTimer_->stop();
     if (isAuthenticated_ && !isLocked_)
-        inactivityTimer_->start(inactivityTimeout);
+        inactivityTimer_->start(inactivityTimeout_);
+}
+
+void AuthProvider::setInactivityTimeout(std::chrono::milliseconds timeout)
+{
+    if (timeout <= std::chrono::milliseconds(0) || timeout == inactivityTimeout_)
+        return;
+    inactivityTimeout_ = timeout;
+    if (inactivityTimer_->isActive())
+        startInactivityTimer();
 }
 
 void AuthProvider::resetInactivityTimer()

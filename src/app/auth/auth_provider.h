@@ -103,7 +103,8 @@ class AuthProvider : public QObject
     Q_PROPERTY(QVariantMap kycProfileReviewSummary READ kycProfileReviewSummary NOTIFY changed)
 
 public:
-    static constexpr std::chrono::seconds inactivityTimeout{300};
+    // The inactivity lock's time-out unless set otherwise.
+    static constexpr std::chrono::seconds defaultInactivityTimeout{300};
 
     // The app's holder: the shared HttpClient and real timers.
     explicit AuthProvider(QObject *parent = nullptr);
@@ -182,6 +183,9 @@ public:
     // own check passed (the PIN check unlocks by itself).
     void unlock();
     Q_INVOKABLE void resetInactivityTimer();
+    std::chrono::milliseconds inactivityTimeout() const { return inactivityTimeout_; }
+    // A running lock timer restarts on the new time-out.
+    void setInactivityTimeout(std::chrono::milliseconds timeout);
 
     // Profile side.
     int beginProfileRead() { return ++profileReadSerial_; }
@@ -220,6 +224,7 @@ private:
     HttpClient &client_;
     std::unique_ptr<AuthService> authService_;
     OneShotTimer *inactivityTimer_ = nullptr;
+    std::chrono::milliseconds inactivityTimeout_ = defaultInactivityTimeout;
     std::function<void()> notificationReset_;
     std::optional<quint64> revocationListener_;
     quint64 operationSerial_ = 0;

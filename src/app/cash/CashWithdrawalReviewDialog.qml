@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
+import Zorvane.Widgets
 import Zorvane.Cash
 
 // The four-eyes review of a cash withdrawal, for the teller (submission
@@ -67,7 +68,7 @@ Dialog {
             visible: !review.manager
             spacing: 2
             Layout.fillWidth: true
-            CashTextField {
+            ZorvaneTextField {
                 id: noteField
                 objectName: "cash-review-note"
                 placeholderText: "Référence ou observation"
@@ -94,20 +95,20 @@ Dialog {
         padding: 16
         spacing: 8
         layoutDirection: Qt.RightToLeft
-        CashActionButton {
+        ZorvaneButton {
             objectName: "cash-review-decide"
+            variant: ZorvaneButton.Filled
             text: review.manager ? "Approuver le complément" : "Soumettre"
-            selected: true
             enabled: review.canSubmit
             onClicked: review.decide()
         }
-        CashActionButton {
+        ZorvaneButton {
             objectName: "cash-review-send-back"
+            variant: ZorvaneButton.Text
             visible: review.manager
             text: "Renvoyer au guichetier"
-            flatStyle: true
             onClicked: review.sendBack()
         }
-        CashActionButton { text: "Fermer"; flatStyle: true; onClicked: root.close() }
+        ZorvaneButton { variant: ZorvaneButton.Text; text: "Fermer"; onClicked: root.close() }
     }
 }

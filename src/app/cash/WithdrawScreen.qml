@@ -128,7 +128,8 @@ ZorvaneSliverScaffold {
             tone: OperationFeedbackTone.Warning
             Layout.fillWidth: true
         }
-        CashActionButton {
+        ZorvaneButton {
+            variant: ZorvaneButton.Outlined
             visible: root.screenState.pinMissing
             text: "Configurer"
             onClicked: { root.screenState.dismissPinMissing(); WidgetNavigator.push("/change-pin") }
@@ -153,22 +154,15 @@ ZorvaneSliverScaffold {
                 visible: root.beneficiaryMode
                 spacing: 4
                 Layout.fillWidth: true
-                CashTextField {
+                ZorvaneTextField {
                     objectName: "withdraw-beneficiary-name"
                     text: root.screenState.beneficiaryName
                     enabled: !root.screenState.busy
                     maximumLength: 160
                     placeholderText: "Nom complet du bénéficiaire"
-                    invalid: root.screenState.nameError.length > 0
+                    errorText: root.screenState.nameError
                     Layout.fillWidth: true
                     onTextEdited: root.screenState.beneficiaryName = text
-                }
-                Label {
-                    visible: root.screenState.nameError.length > 0
-                    text: root.screenState.nameError
-                    color: ZorvaneTheme.palette.danger
-                    Layout.fillWidth: true
-                    wrapMode: Text.WordWrap
                 }
             }
 
@@ -181,13 +175,13 @@ ZorvaneSliverScaffold {
                 elide: Text.ElideRight
             }
 
-            CashActionButton {
+            ZorvaneButton {
                 objectName: "withdraw-scan"
+                variant: ZorvaneButton.Filled
                 visible: !root.beneficiaryMode
                 enabled: !root.screenState.busy
                 text: "Scanner le QR du point de retrait"
                 iconName: "qr_code_scanner"
-                selected: true
                 Layout.fillWidth: true
                 onClicked: root.screenState.startScan()
             }
@@ -205,11 +199,11 @@ ZorvaneSliverScaffold {
                 Repeater {
                     model: [{ value: "cabine", text: "Cabine", icon: "storefront" },
                             { value: "bank", text: "Banque", icon: "account_balance" }]
-                    delegate: CashActionButton {
+                    delegate: ZorvaneButton {
                         required property var modelData
                         objectName: "withdraw-channel-" + modelData.value
+                        variant: (root.screenState.channel === modelData.value) ? ZorvaneButton.Filled : ZorvaneButton.Outlined
                         enabled: !root.screenState.busy
-                        selected: root.screenState.channel === modelData.value
                         text: modelData.text
                         iconName: modelData.icon
                         Layout.fillWidth: true
@@ -229,8 +223,8 @@ ZorvaneSliverScaffold {
                     wrapMode: Text.WordWrap
                     Layout.fillWidth: true
                 }
-                CashActionButton {
-                    flatStyle: true
+                ZorvaneButton {
+                    variant: ZorvaneButton.Text
                     text: "Actualiser les points de retrait"
                     iconName: "refresh"
                     onClicked: root.screenState.reloadDestinations()
@@ -247,9 +241,9 @@ ZorvaneSliverScaffold {
                     wrapMode: Text.WordWrap
                     Layout.fillWidth: true
                 }
-                CashActionButton {
+                ZorvaneButton {
+                    variant: ZorvaneButton.Text
                     visible: root.beneficiaryMode
-                    flatStyle: true
                     text: "Actualiser les cabines"
                     iconName: "refresh"
                     onClicked: root.screenState.reloadDestinations()
@@ -261,12 +255,13 @@ ZorvaneSliverScaffold {
                 spacing: 4
                 Layout.fillWidth: true
                 Label { text: root.screenState.pointListLabel; color: ZorvaneTheme.palette.textSecondary }
-                CashChoiceBox {
+                ZorvaneComboBox {
                     objectName: "withdraw-points"
+                    textRole: "text"
                     enabled: !root.screenState.busy
                     model: root.screenState.points
                     valueRole: "id"
-                    placeholder: "Choisissez un point disponible."
+                    placeholderText: "Choisissez un point disponible."
                     currentIndex: indexOfValue(root.screenState.pointId)
                     Layout.fillWidth: true
                     onActivated: (index) => root.screenState.choosePoint(valueAt(index))
@@ -278,12 +273,13 @@ ZorvaneSliverScaffold {
                 spacing: 4
                 Layout.fillWidth: true
                 Label { text: "Guichet"; color: ZorvaneTheme.palette.textSecondary }
-                CashChoiceBox {
+                ZorvaneComboBox {
                     objectName: "withdraw-branches"
+                    textRole: "text"
                     enabled: !root.screenState.busy
                     model: root.screenState.branches
                     valueRole: "id"
-                    placeholder: "Choisissez un guichet disponible."
+                    placeholderText: "Choisissez un guichet disponible."
                     currentIndex: indexOfValue(root.screenState.branchId)
                     Layout.fillWidth: true
                     onActivated: (index) => root.screenState.chooseBranch(valueAt(index))
@@ -302,8 +298,10 @@ ZorvaneSliverScaffold {
                 spacing: 4
                 Layout.fillWidth: true
                 Label { text: "Devise"; color: ZorvaneTheme.palette.textSecondary }
-                CashChoiceBox {
+                ZorvaneComboBox {
                     objectName: "withdraw-currency"
+                    textRole: "text"
+                    valueRole: "value"
                     enabled: !root.screenState.busy
                     model: [{ value: "USD", text: "USD — Dollars" }, { value: "CDF", text: "CDF — Francs congolais" }]
                     currentIndex: indexOfValue(root.screenState.currency)
@@ -315,23 +313,16 @@ ZorvaneSliverScaffold {
             ColumnLayout {
                 spacing: 4
                 Layout.fillWidth: true
-                Label { text: root.screenState.amountLabel; color: ZorvaneTheme.palette.textSecondary }
-                CashTextField {
+                ZorvaneTextField {
                     objectName: "withdraw-amount"
+                    label: root.screenState.amountLabel
                     text: root.screenState.amountText
                     enabled: !root.screenState.busy
                     placeholderText: root.screenState.amountHint
-                    inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    invalid: root.screenState.amountError.length > 0
+                    amount: true
+                    errorText: root.screenState.amountError
                     Layout.fillWidth: true
                     onTextEdited: root.screenState.amountText = text
-                }
-                Label {
-                    visible: root.screenState.amountError.length > 0
-                    text: root.screenState.amountError
-                    color: ZorvaneTheme.palette.danger
-                    wrapMode: Text.WordWrap
-                    Layout.fillWidth: true
                 }
             }
 
@@ -415,11 +406,11 @@ ZorvaneSliverScaffold {
                 objectName: "withdrawal-confirm-submit"
                 Layout.fillWidth: true
             }
-            CashActionButton {
+            ZorvaneButton {
                 objectName: "withdraw-edit"
+                variant: ZorvaneButton.Text
                 visible: root.screenState.editLabel.length > 0
                 enabled: !root.screenState.busy
-                flatStyle: true
                 text: root.screenState.editLabel
                 onClicked: root.screenState.edit()
             }
@@ -450,16 +441,17 @@ ZorvaneSliverScaffold {
                 Layout.fillWidth: true
                 onClicked: WidgetNavigator.push(root.screenState.ticketRoute)
             }
-            CashActionButton {
+            ZorvaneButton {
                 objectName: "withdraw-another"
-                flatStyle: true
+                variant: ZorvaneButton.Text
                 text: "Préparer un autre retrait"
                 onClicked: root.screenState.another()
             }
         }
 
-        CashActionButton {
+        ZorvaneButton {
             objectName: "withdraw-find-tickets"
+            variant: ZorvaneButton.Outlined
             enabled: !root.screenState.busy
             text: "Retrouver mes tickets"
             iconName: "history"

@@ -53,10 +53,10 @@ ColumnLayout {
                     horizontalAlignment: TextEdit.AlignHCenter
                     Layout.fillWidth: true
                 }
-                CashActionButton {
+                ZorvaneButton {
                     objectName: "withdrawal-ticket-copy-code"
+                    variant: ZorvaneButton.Text
                     visible: root.ticket.code.length > 0
-                    flatStyle: true
                     text: "Copier le code"
                     iconName: "content_copy"
                     Layout.alignment: Qt.AlignHCenter
@@ -131,9 +131,9 @@ ColumnLayout {
                     font.weight: Font.ExtraBold
                     Layout.fillWidth: true
                 }
-                CashActionButton {
+                ZorvaneButton {
+                    variant: ZorvaneButton.Text
                     visible: root.ticket.pickupCode.length > 0
-                    flatStyle: true
                     text: "Copier la référence et le code"
                     iconName: "content_copy"
                     onClicked: {

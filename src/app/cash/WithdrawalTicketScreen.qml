@@ -64,15 +64,15 @@ ZorvaneSliverScaffold {
             padding: 16
             spacing: 8
             layoutDirection: Qt.RightToLeft
-            CashActionButton {
+            ZorvaneButton {
                 objectName: "withdrawal-cancel-continue"
+                variant: ZorvaneButton.Filled
                 text: "Continuer l’annulation"
-                selected: true
                 onClicked: { confirmDialog.answered = true; confirmDialog.close(); root.screenState.continueCancel(true) }
             }
-            CashActionButton {
+            ZorvaneButton {
+                variant: ZorvaneButton.Text
                 text: "Conserver le ticket"
-                flatStyle: true
                 onClicked: { confirmDialog.answered = true; confirmDialog.close(); root.screenState.continueCancel(false) }
             }
         }
@@ -93,10 +93,10 @@ ZorvaneSliverScaffold {
             tone: OperationFeedbackTone.Error
             Layout.fillWidth: true
         }
-        CashActionButton {
+        ZorvaneButton {
+            variant: ZorvaneButton.Text
             visible: root.screenState.errorText.length > 0
             enabled: !root.screenState.cancelling
-            flatStyle: true
             text: "Actualiser le statut"
             iconName: "refresh"
             onClicked: root.screenState.reload()
@@ -109,7 +109,8 @@ ZorvaneSliverScaffold {
             tone: OperationFeedbackTone.Warning
             Layout.fillWidth: true
         }
-        CashActionButton {
+        ZorvaneButton {
+            variant: ZorvaneButton.Outlined
             visible: root.screenState.pinMissing
             text: "Configurer"
             onClicked: { root.screenState.dismissPinMissing(); WidgetNavigator.push("/change-pin") }
@@ -140,7 +141,7 @@ ZorvaneSliverScaffold {
                 iconName: "close"
                 busy: root.screenState.cancelling
                 enabled: !root.screenState.cancelling
-                backgroundColor: ZorvaneTheme.palette.danger
+                danger: true
                 Layout.fillWidth: true
                 onClicked: root.screenState.requestCancel()
             }
@@ -151,8 +152,9 @@ ZorvaneSliverScaffold {
                 wrapMode: Text.WordWrap
                 Layout.fillWidth: true
             }
-            CashActionButton {
+            ZorvaneButton {
                 objectName: "withdrawal-ticket-refresh"
+                variant: ZorvaneButton.Outlined
                 enabled: !root.screenState.cancelling
                 text: "Actualiser le statut"
                 iconName: "refresh"

@@ -46,8 +46,10 @@ ZorvaneSliverScaffold {
             spacing: 4
             Layout.fillWidth: true
             Label { text: "Afficher les tickets"; color: ZorvaneTheme.palette.textSecondary }
-            CashChoiceBox {
+            ZorvaneComboBox {
                 objectName: "withdrawal-tickets-filter"
+                textRole: "text"
+                valueRole: "value"
                 model: root.screenState.filters
                 currentIndex: indexOfValue(root.screenState.filter)
                 Layout.fillWidth: true
@@ -63,9 +65,9 @@ ZorvaneSliverScaffold {
             tone: OperationFeedbackTone.Error
             Layout.fillWidth: true
         }
-        CashActionButton {
+        ZorvaneButton {
+            variant: ZorvaneButton.Text
             visible: root.screenState.errorText.length > 0
-            flatStyle: true
             text: "Réessayer"
             iconName: "refresh"
             onClicked: root.screenState.retry()
@@ -149,8 +151,9 @@ ZorvaneSliverScaffold {
             color: ZorvaneTheme.palette.textSecondary
         }
 
-        CashActionButton {
+        ZorvaneButton {
             objectName: "withdrawal-tickets-more"
+            variant: ZorvaneButton.Outlined
             visible: root.screenState.canLoadMore
             enabled: !root.screenState.loading
             text: root.screenState.loading ? "Chargement…" : "Charger la suite"
@@ -158,8 +161,9 @@ ZorvaneSliverScaffold {
             onClicked: root.screenState.loadMore()
         }
 
-        CashActionButton {
+        ZorvaneButton {
             objectName: "withdrawal-tickets-new"
+            variant: ZorvaneButton.Outlined
             text: "Préparer un retrait"
             iconName: "add"
             Layout.fillWidth: true

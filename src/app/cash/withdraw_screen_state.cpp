@@ -639,9 +639,12 @@ QString WithdrawScreenState::reviewIntro() const
 QStringList WithdrawScreenState::accountLines() const
 {
     QStringList lines;
-    if (quote_ && !quoteField(u"source_account_number").isEmpty())
-        lines << QStringLiteral("Compte débité : ") + quoteField(u"source_account_label") + QStringLiteral(" · ")
+    if (quote_ && !quoteField(u"source_account_number").isEmpty()) {
+        // Without a label the number stands alone, never after an empty " · ".
+        const QString label = quoteField(u"source_account_label").trimmed();
+        lines << QStringLiteral("Compte débité : ") + (label.isEmpty() ? QString() : label + QStringLiteral(" · "))
                 + quoteField(u"source_account_number");
+    }
     return lines;
 }
 

@@ -1,4 +1,5 @@
 #include "cash/withdrawal_records.h"
+#include "shell/formatter.h"
 
 #include "cash/cash_answer.h"
 #include "shell/exact_money.h"
@@ -65,7 +66,7 @@ QString dateText(const OrderedJson &value)
     const std::optional<QDateTime> at = instant(value);
     if (!at)
         return QStringLiteral("Date indisponible");
-    const QDateTime local = at->toLocalTime();
+    const QDateTime local = Formatter::toKinshasaTime(*at);
     const QDate day = local.date();
     const QTime time = local.time();
     auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };

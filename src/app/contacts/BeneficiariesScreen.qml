@@ -114,8 +114,9 @@ Item {
             color: ZorvaneTheme.palette.textPrimary
         }
         buttons: [
-            ContactsActionButton {
+            ZorvaneButton {
                 objectName: "contact-delete-confirm"
+                variant: ZorvaneButton.Outlined
                 text: "Supprimer"
                 contentItem: Label {
                     text: "Supprimer"
@@ -127,7 +128,7 @@ Item {
                 }
                 onClicked: root.screenState.answerDelete(true)
             },
-            ContactsActionButton { text: "Annuler"; onClicked: deleteDialog.reject() }
+            ZorvaneButton { variant: ZorvaneButton.Outlined; text: "Annuler"; onClicked: deleteDialog.reject() }
         ]
     }
 

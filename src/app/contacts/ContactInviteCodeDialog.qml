@@ -47,7 +47,7 @@ ContactDialog {
             font: ZorvaneTheme.text.caption.font
             color: ZorvaneTheme.palette.textSecondary
         }
-        TextField {
+        ZorvaneTextField {
             id: codeField
             objectName: "invite-code-field"
             visible: root.dialogState.sessionCurrent && !root.dialogState.hasPreview
@@ -56,14 +56,6 @@ ContactDialog {
             inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
             font.letterSpacing: 2
             font.pixelSize: 18
-            color: ZorvaneTheme.palette.textPrimary
-            placeholderTextColor: ZorvaneTheme.palette.textSecondary
-            background: Rectangle {
-                implicitHeight: 48
-                radius: 12
-                color: ZorvaneTheme.palette.surfaceAlt
-                border.color: codeField.activeFocus ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.border
-            }
             Layout.fillWidth: true
             Accessible.name: "Code d’invitation"
             // The formatter decides the text and the caret of every edit.
@@ -111,20 +103,21 @@ ContactDialog {
     }
 
     buttons: [
-        ContactsActionButton {
+        ZorvaneButton {
             objectName: "invite-code-submit"
+            variant: ZorvaneButton.Filled
             visible: root.dialogState.sessionCurrent
             text: root.dialogState.mainLabel
-            filled: true
             enabled: root.dialogState.canSubmit
             onClicked: root.dialogState.verify()
         },
-        ContactsActionButton {
+        ZorvaneButton {
+            variant: ZorvaneButton.Outlined
             visible: root.dialogState.sessionCurrent && root.dialogState.hasPreview
             text: "Modifier le code"
             enabled: !root.dialogState.busy
             onClicked: root.dialogState.editCode()
         },
-        ContactsActionButton { text: "Fermer"; onClicked: root.reject() }
+        ZorvaneButton { variant: ZorvaneButton.Outlined; text: "Fermer"; onClicked: root.reject() }
     ]
 }

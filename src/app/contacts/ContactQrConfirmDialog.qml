@@ -35,12 +35,12 @@ ContactDialog {
     }
 
     buttons: [
-        ContactsActionButton {
+        ZorvaneButton {
             objectName: "contact-qr-validate"
+            variant: ZorvaneButton.Filled
             text: "✓  Valider"
-            filled: true
             onClicked: root.accept()
         },
-        ContactsActionButton { text: "Annuler"; onClicked: root.reject() }
+        ZorvaneButton { variant: ZorvaneButton.Outlined; text: "Annuler"; onClicked: root.reject() }
     ]
 }

@@ -37,25 +37,27 @@ ColumnLayout {
     RowLayout {
         spacing: 8
         Layout.fillWidth: true
-        ContactsActionButton {
+        ZorvaneButton {
             objectName: "contacts-scan-qr"
+            variant: ZorvaneButton.Filled
             text: "Scanner QR"
-            filled: true
             enabled: !root.screenState.busy && root.screenState.hasSession
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             onClicked: root.screenState.openQrScanner()
         }
-        ContactsActionButton {
+        ZorvaneButton {
             objectName: "contacts-generate-code"
+            variant: ZorvaneButton.Outlined
             text: root.screenState.generateLabel
             enabled: !root.screenState.busy && root.screenState.hasSession
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             onClicked: root.screenState.generateInviteCode()
         }
-        ContactsActionButton {
+        ZorvaneButton {
             objectName: "contacts-enter-code"
+            variant: ZorvaneButton.Outlined
             text: "Saisir Code"
             enabled: !root.screenState.busy && root.screenState.hasSession
             Layout.fillWidth: true

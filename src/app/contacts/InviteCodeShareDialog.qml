@@ -63,13 +63,13 @@ ContactDialog {
     }
 
     buttons: [
-        ContactsActionButton {
+        ZorvaneButton {
             objectName: "invite-code-copy"
+            variant: ZorvaneButton.Filled
             visible: root.screenState.inviteShareCurrent
             text: "❐  Copier le code"
-            filled: true
             onClicked: root.screenState.copyInviteCode()
         },
-        ContactsActionButton { text: "Fermer"; onClicked: root.reject() }
+        ZorvaneButton { variant: ZorvaneButton.Outlined; text: "Fermer"; onClicked: root.reject() }
     ]
 }

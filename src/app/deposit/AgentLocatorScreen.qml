@@ -31,16 +31,16 @@ ZorvaneSliverScaffold {
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
-        DepositButton {
+        ZorvaneButton {
             objectName: "agent-locator-availability"
+            variant: ZorvaneButton.Outlined
             visible: !root.screenState.international
-            kind: "outlined"
             iconName: "schedule"
             text: "Horaires et disponibilité des espèces"
             Layout.fillWidth: true
             onClicked: WidgetNavigator.push("/cash-availability")
         }
-        DepositTextField {
+        ZorvaneTextField {
             objectName: "agent-locator-search"
             placeholderText: "Rechercher une ville ou un point de service"
             iconName: "search"
@@ -82,7 +82,8 @@ ZorvaneSliverScaffold {
                     Label { text: modelData.name; font.pixelSize: 16; font.bold: true; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
                     Label { text: modelData.kind; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
                     Label { text: modelData.address; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
-                    DepositButton {
+                    ZorvaneButton {
+                        variant: ZorvaneButton.Text
                         visible: modelData.mappable
                         iconName: "map"
                         text: "Rechercher l’adresse sur la carte"

@@ -43,7 +43,7 @@ ZorvaneSliverScaffold {
             onSearchRequested: root.screenState.reload()
         }
         Label { text: "Point de service"; color: ZorvaneTheme.palette.textSecondary }
-        ComboBox {
+        ZorvaneComboBox {
             objectName: "cash-availability-point"
             model: root.screenState.locations
             textRole: "label"
@@ -53,7 +53,8 @@ ZorvaneSliverScaffold {
             Layout.fillWidth: true
             onActivated: (index) => root.screenState.select(root.screenState.locations[index].id)
         }
-        DepositButton {
+        ZorvaneButton {
+            variant: ZorvaneButton.Text
             visible: root.screenState.hasMore
             enabled: !root.screenState.loading
             text: "Afficher plus de points"
@@ -76,7 +77,7 @@ ZorvaneSliverScaffold {
         RowLayout {
             spacing: 8
             Layout.fillWidth: true
-            DepositTextField {
+            ZorvaneTextField {
                 objectName: "cash-availability-amount"
                 placeholderText: "Montant à retirer"
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
@@ -84,7 +85,7 @@ ZorvaneSliverScaffold {
                 Layout.fillWidth: true
                 onTextEdited: root.screenState.amountText = text
             }
-            ComboBox {
+            ZorvaneComboBox {
                 objectName: "cash-availability-currency"
                 model: ["CDF", "USD"]
                 currentIndex: root.screenState.currency === "USD" ? 1 : 0

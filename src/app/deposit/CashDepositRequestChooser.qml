@@ -79,7 +79,8 @@ Dialog {
     }
 
     footer: DialogButtonBox {
-        DepositButton {
+        ZorvaneButton {
+            variant: ZorvaneButton.Text
             text: "Fermer"
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
+import Zorvane.Widgets
 import Zorvane.Transfers
 
 // The desk's own QR, which customers scan from their deposit or withdrawal
@@ -53,7 +54,8 @@ Dialog {
     }
 
     footer: DialogButtonBox {
-        DepositButton {
+        ZorvaneButton {
+            variant: ZorvaneButton.Text
             text: "Fermer"
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }

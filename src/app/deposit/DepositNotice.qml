@@ -32,8 +32,9 @@ Popup {
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
-        DepositButton {
+        ZorvaneButton {
             objectName: "notice-action"
+            variant: ZorvaneButton.Text
             visible: root.actionText !== ""
             text: root.actionText
             onClicked: root.actionTriggered()

@@ -57,17 +57,18 @@ OperationSectionCard {
             wrapMode: TextEdit.Wrap
             Layout.fillWidth: true
         }
-        DepositButton {
+        ZorvaneButton {
             objectName: "deposit-copy-qr"
+            variant: ZorvaneButton.Outlined
             text: "Copier le contenu du QR"
             enabled: root.qrText !== ""
-            kind: "outlined"
             iconName: "content_copy"
             Layout.alignment: Qt.AlignHCenter
             onClicked: root.copyQrRequested()
         }
-        DepositButton {
+        ZorvaneButton {
             objectName: "deposit-copy-account"
+            variant: ZorvaneButton.Text
             visible: root.accountLabel !== ""
             text: "Copier le compte"
             Layout.alignment: Qt.AlignHCenter

@@ -12,11 +12,11 @@ ColumnLayout {
     required property DepositScreenState screenState
     spacing: 12
 
-    DepositButton {
+    ZorvaneButton {
         objectName: "deposit-scan-point"
+        variant: ZorvaneButton.Tonal
         visible: !root.screenState.hasRequest
         enabled: !root.screenState.busy
-        kind: "tonal"
         iconName: "qr_code_scanner"
         text: "Scanner le QR du point de dépôt"
         Layout.fillWidth: true
@@ -50,18 +50,17 @@ ColumnLayout {
                 spacing: 8
                 Repeater {
                     model: ["USD", "CDF"]
-                    delegate: DepositButton {
+                    delegate: ZorvaneButton {
                         required property string modelData
                         objectName: "deposit-currency-" + modelData
+                        variant: (root.screenState.currency === modelData) ? ZorvaneButton.Filled : ZorvaneButton.Outlined
                         text: modelData
-                        kind: "outlined"
-                        selected: root.screenState.currency === modelData
                         enabled: !root.screenState.busy
                         onClicked: root.screenState.chooseCurrency(modelData)
                     }
                 }
             }
-            DepositTextField {
+            ZorvaneTextField {
                 objectName: "deposit-amount"
                 visible: root.screenState.hasPoint
                 enabled: !root.screenState.busy
@@ -114,8 +113,9 @@ ColumnLayout {
         wrapMode: Text.Wrap
         Layout.fillWidth: true
     }
-    DepositButton {
+    ZorvaneButton {
         objectName: "deposit-new-request"
+        variant: ZorvaneButton.Text
         visible: root.screenState.hasRequest
         enabled: !root.screenState.busy
         text: "Préparer un autre dépôt"
@@ -130,8 +130,9 @@ ColumnLayout {
         message: root.screenState.requestError
         Layout.fillWidth: true
     }
-    DepositButton {
+    ZorvaneButton {
         objectName: "deposit-my-requests"
+        variant: ZorvaneButton.Text
         enabled: !root.screenState.busy
         text: "Mes demandes de dépôt"
         onClicked: root.screenState.showRequests()

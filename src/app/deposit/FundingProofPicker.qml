@@ -73,10 +73,10 @@ ColumnLayout {
             }
         }
     }
-    DepositButton {
+    ZorvaneButton {
         objectName: "funding-proof-attach"
+        variant: ZorvaneButton.Outlined
         enabled: pickerState.canPick
-        kind: "outlined"
         iconName: "attach_file"
         busy: pickerState.busy
         text: pickerState.hasFile ? "Changer le justificatif" : "Joindre le justificatif"

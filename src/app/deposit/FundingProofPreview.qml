@@ -87,7 +87,7 @@ Popup {
                 anchors.margins: 20
                 spacing: 16
                 Label { text: "Session modifiée"; font.pixelSize: 18; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
-                DepositButton { text: "Fermer"; Layout.alignment: Qt.AlignRight; onClicked: root.close() }
+                ZorvaneButton { variant: ZorvaneButton.Text; text: "Fermer"; Layout.alignment: Qt.AlignRight; onClicked: root.close() }
             }
         }
     }

@@ -1,4 +1,5 @@
 #include "deposit/cash_availability_screen_state.h"
+#include "shell/formatter.h"
 
 #include "auth/auth_provider.h"
 #include "cash/cash_answer.h"
@@ -62,8 +63,7 @@ QString CashAvailabilityScreenState::localDate(const OrderedJson &value)
     const std::optional<QDateTime> when = ConfirmedReceipt::parseDate(value.toString());
     if (!when || !when->isValid())
         return QStringLiteral("délai indiqué");
-    const QDateTime local = when->toLocalTime();
-    return local.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" à ") + local.toString(QStringLiteral("HH:mm"));
+    return Formatter::formatKinshasa(*when, QStringLiteral("dd/MM/yyyy 'à' HH:mm"));
 }
 
 QString CashAvailabilityScreenState::stateLine(const QString &state, const OrderedJson &expiresAt)

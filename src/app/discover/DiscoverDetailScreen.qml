@@ -52,7 +52,8 @@ FocusedFlowScaffold {
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
             }
-            Button {
+            ZorvaneButton {
+                variant: ZorvaneButton.Outlined
                 visible: root.screenState.loadState === DiscoverDetailScreenState.Failed
                 text: "Réessayer"
                 Layout.alignment: Qt.AlignHCenter
@@ -81,8 +82,9 @@ FocusedFlowScaffold {
                     tappable: false
                     Layout.fillWidth: true
                 }
-                Button {
+                ZorvaneButton {
                     objectName: "discover-detail-save"
+                    variant: ZorvaneButton.Outlined
                     text: (root.screenState.saved ? "★ " : "☆ ") + root.screenState.saveButtonText
                     enabled: root.screenState.canToggleSaved
                     Layout.fillWidth: true
@@ -92,8 +94,9 @@ FocusedFlowScaffold {
                     visible: root.screenState.showFollow
                     Layout.fillWidth: true
                     spacing: 6
-                    Button {
+                    ZorvaneButton {
                         objectName: "discover-detail-follow"
+                        variant: ZorvaneButton.Outlined
                         text: (root.screenState.following ? "♪ " : "○ ") + root.screenState.followButtonText
                         enabled: root.screenState.canToggleFollow
                         Layout.fillWidth: true
@@ -108,11 +111,11 @@ FocusedFlowScaffold {
                         Layout.fillWidth: true
                     }
                 }
-                Button {
+                ZorvaneButton {
                     objectName: "discover-detail-service"
+                    variant: ZorvaneButton.Filled
                     visible: root.screenState.serviceButtonText.length > 0
                     text: root.screenState.serviceButtonText
-                    highlighted: true
                     Layout.fillWidth: true
                     onClicked: root.screenState.serviceAction()
                 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
+import Zorvane.Widgets
 
 // The catalogue's filter sheet: service, place (when places are known),
 // status and sort; "Appliquer" hands the four values back.
@@ -50,7 +51,7 @@ Popup {
             text: "Service"
             color: ZorvaneTheme.palette.textSecondary
         }
-        ComboBox {
+        ZorvaneComboBox {
             objectName: "discover-filter-kind"
             visible: root.kindChoices.length > 0
             Layout.fillWidth: true
@@ -65,7 +66,7 @@ Popup {
             text: "Lieu"
             color: ZorvaneTheme.palette.textSecondary
         }
-        ComboBox {
+        ZorvaneComboBox {
             objectName: "discover-filter-place"
             visible: root.placeChoices.length > 0
             Layout.fillWidth: true
@@ -80,7 +81,7 @@ Popup {
             text: "Statut"
             color: ZorvaneTheme.palette.textSecondary
         }
-        ComboBox {
+        ZorvaneComboBox {
             objectName: "discover-filter-status"
             visible: root.statusChoices.length > 0
             Layout.fillWidth: true
@@ -95,7 +96,7 @@ Popup {
             text: "Trier par"
             color: ZorvaneTheme.palette.textSecondary
         }
-        ComboBox {
+        ZorvaneComboBox {
             objectName: "discover-filter-sort"
             visible: root.sortChoices.length > 0
             Layout.fillWidth: true
@@ -105,10 +106,10 @@ Popup {
             currentIndex: root.indexOf(root.sortChoices, root.sort)
             onActivated: root.sort = currentValue
         }
-        Button {
+        ZorvaneButton {
             objectName: "discover-filters-apply"
+            variant: ZorvaneButton.Filled
             text: "Appliquer"
-            highlighted: true
             Layout.fillWidth: true
             onClicked: {
                 root.applied(root.kind, root.place, root.status, root.sort)

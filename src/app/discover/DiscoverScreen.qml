@@ -31,15 +31,17 @@ FocusedFlowScaffold {
 
             RowLayout {
                 spacing: 8
-                Button {
+                ZorvaneButton {
                     objectName: "discover-tab-publications"
+                    variant: checked ? ZorvaneButton.Filled : ZorvaneButton.Outlined
                     text: "Publications"
                     checkable: true
                     checked: !root.screenState.savedTab
                     onClicked: root.screenState.selectPublications()
                 }
-                Button {
+                ZorvaneButton {
                     objectName: "discover-tab-saved"
+                    variant: checked ? ZorvaneButton.Filled : ZorvaneButton.Outlined
                     text: "À revoir"
                     checkable: true
                     checked: root.screenState.savedTab
@@ -60,7 +62,7 @@ FocusedFlowScaffold {
                 Layout.fillHeight: true
                 spacing: 8
 
-                TextField {
+                ZorvaneTextField {
                     id: search
                     objectName: "discover-search"
                     Layout.fillWidth: true
@@ -87,8 +89,9 @@ FocusedFlowScaffold {
 
                 RowLayout {
                     spacing: 8
-                    Button {
+                    ZorvaneButton {
                         objectName: "discover-filters"
+                        variant: ZorvaneButton.Outlined
                         text: root.screenState.filterButtonText
                         onClicked: {
                             filters.kind = root.screenState.kindFilter
@@ -99,11 +102,11 @@ FocusedFlowScaffold {
                             filters.open()
                         }
                     }
-                    Button {
+                    ZorvaneButton {
                         objectName: "discover-reset"
+                        variant: ZorvaneButton.Text
                         visible: root.screenState.hasFilters
                         text: "Réinitialiser"
-                        flat: true
                         onClicked: root.screenState.resetFilters()
                     }
                 }
@@ -147,7 +150,7 @@ FocusedFlowScaffold {
                         wrapMode: Text.Wrap
                         Layout.fillWidth: true
                     }
-                    Button { text: "Réessayer"; onClicked: root.screenState.retry() }
+                    ZorvaneButton { variant: ZorvaneButton.Outlined; text: "Réessayer"; onClicked: root.screenState.retry() }
                 }
 
                 Label {
@@ -179,8 +182,9 @@ FocusedFlowScaffold {
                     footer: Item {
                         width: ListView.view.width
                         height: more.visible ? more.height + 16 : 0
-                        Button {
+                        ZorvaneButton {
                             id: more
+                            variant: ZorvaneButton.Outlined
                             anchors.horizontalCenter: parent.horizontalCenter
                             anchors.bottom: parent.bottom
                             visible: root.screenState.canLoadMore
@@ -214,7 +218,7 @@ FocusedFlowScaffold {
                         wrapMode: Text.Wrap
                         Layout.fillWidth: true
                     }
-                    Button { text: "Réessayer"; onClicked: root.screenState.reloadSaved() }
+                    ZorvaneButton { variant: ZorvaneButton.Outlined; text: "Réessayer"; onClicked: root.screenState.reloadSaved() }
                 }
                 Label {
                     objectName: "discover-saved-empty"
@@ -271,7 +275,8 @@ FocusedFlowScaffold {
                                             Layout.fillWidth: true
                                         }
                                     }
-                                    Button {
+                                    ZorvaneButton {
+                                        variant: ZorvaneButton.Outlined
                                         text: "Retirer"
                                         enabled: !root.screenState.removing
                                         onClicked: root.screenState.removeSaved(entry.modelData.kind, entry.modelData.reference)

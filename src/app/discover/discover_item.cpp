@@ -1,4 +1,5 @@
 #include "discover/discover_item.h"
+#include "shell/formatter.h"
 
 #include "client/core/wallet_exception.h"
 
@@ -247,7 +248,7 @@ QString serviceRoute(const QString &kind, const QString &reference)
 
 QString dateText(const QDateTime &at)
 {
-    return at.toLocalTime().toString(QStringLiteral("dd/MM/yyyy 'à' HH:mm"));
+    return Formatter::formatKinshasa(at, QStringLiteral("dd/MM/yyyy 'à' HH:mm"));
 }
 
 } // namespace DiscoverTables

@@ -95,6 +95,6 @@ const QStringList &sorts();
 QString sortLabel(const QString &sort);
 // The page of the service that runs a publication, or "" when none.
 QString serviceRoute(const QString &kind, const QString &reference);
-// "dd/MM/yyyy à HH:mm" in the device's time zone.
+// "dd/MM/yyyy à HH:mm" in Kinshasa time.
 QString dateText(const QDateTime &at);
 } // namespace DiscoverTables

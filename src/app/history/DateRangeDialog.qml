@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
+import Zorvane.Widgets
 import Zorvane.History
 
 // Asks the first and last day of the period the history is limited to.
@@ -20,22 +21,18 @@ HistoryDialog {
 
     contentItem: ColumnLayout {
         spacing: 8
-        Label { text: "Du (jj/mm/aaaa)"; color: ZorvaneTheme.palette.textSecondary }
-        TextField {
+        ZorvaneTextField {
             id: startField
             objectName: "transactions-date-start"
+            label: "Du (jj/mm/aaaa)"
             inputMask: "99/99/9999;_"
-            color: ZorvaneTheme.palette.textPrimary
-            background: Rectangle { radius: 10; color: ZorvaneTheme.palette.appBackground; border.color: ZorvaneTheme.palette.border }
             Layout.fillWidth: true
         }
-        Label { text: "Au (jj/mm/aaaa)"; color: ZorvaneTheme.palette.textSecondary }
-        TextField {
+        ZorvaneTextField {
             id: endField
             objectName: "transactions-date-end"
+            label: "Au (jj/mm/aaaa)"
             inputMask: "99/99/9999;_"
-            color: ZorvaneTheme.palette.textPrimary
-            background: Rectangle { radius: 10; color: ZorvaneTheme.palette.appBackground; border.color: ZorvaneTheme.palette.border }
             Layout.fillWidth: true
         }
         Label {
@@ -49,11 +46,11 @@ HistoryDialog {
 
     footer: DialogButtonBox {
         background: Item {}
-        HistoryButton { text: "Annuler"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-        HistoryButton {
+        ZorvaneButton { variant: ZorvaneButton.Outlined; text: "Annuler"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+        ZorvaneButton {
             objectName: "transactions-date-apply"
+            variant: ZorvaneButton.Filled
             text: "Filtrer"
-            primary: true
             onClicked: root.screenState.applyDateRange(startField.text, endField.text)
         }
     }

@@ -99,8 +99,8 @@ ZorvaneSliverScaffold {
             RowLayout {
                 visible: root.screenState.pinMissing
                 Layout.alignment: Qt.AlignRight
-                HistoryButton { text: "Fermer"; onClicked: root.screenState.dismissPinMissing() }
-                HistoryButton { objectName: "recovery-set-pin"; text: "Configurer"; primary: true; onClicked: root.screenState.openChangePin() }
+                ZorvaneButton { variant: ZorvaneButton.Outlined; text: "Fermer"; onClicked: root.screenState.dismissPinMissing() }
+                ZorvaneButton { variant: ZorvaneButton.Filled; objectName: "recovery-set-pin"; text: "Configurer"; onClicked: root.screenState.openChangePin() }
             }
             ProgressBar {
                 visible: root.screenState.busy
@@ -159,31 +159,36 @@ ZorvaneSliverScaffold {
                             spacing: 6
                             layoutDirection: Qt.RightToLeft
                             Layout.fillWidth: true
-                            HistoryButton {
+                            ZorvaneButton {
+                                variant: ZorvaneButton.Outlined
                                 text: "Clôturer sans nouvel envoi"
                                 visible: card.modelData.canClose
                                 enabled: !root.screenState.busy
                                 onClicked: root.screenState.requestAction(card.modelData.key, true)
                             }
-                            HistoryButton {
+                            ZorvaneButton {
+                                variant: ZorvaneButton.Outlined
                                 text: "Annuler cette saisie non envoyée"
                                 visible: card.modelData.canDiscard
                                 enabled: !root.screenState.busy
                                 onClicked: root.screenState.discard(card.modelData.key)
                             }
-                            HistoryButton {
+                            ZorvaneButton {
+                                variant: ZorvaneButton.Outlined
                                 text: "Reprendre la même demande"
                                 visible: card.modelData.canRetry
                                 enabled: !root.screenState.busy
                                 onClicked: root.screenState.requestAction(card.modelData.key, false)
                             }
-                            HistoryButton {
+                            ZorvaneButton {
+                                variant: ZorvaneButton.Outlined
                                 text: "Vérifier le résultat"
                                 visible: card.modelData.canVerify
                                 enabled: !root.screenState.busy
                                 onClicked: root.screenState.verifyResults()
                             }
-                            HistoryButton {
+                            ZorvaneButton {
+                                variant: ZorvaneButton.Outlined
                                 text: "J’ai consulté le résultat"
                                 visible: card.modelData.canAcknowledge
                                 enabled: !root.screenState.busy
@@ -196,9 +201,9 @@ ZorvaneSliverScaffold {
                                 receipt: card.modelData.hasReceipt ? card.modelData.receipt : undefined
                                 current: root.screenState.sessionFits && card.modelData.inScope
                             }
-                            HistoryButton {
+                            ZorvaneButton {
+                                variant: ZorvaneButton.Text
                                 text: "Détails du suivi"
-                                flat: true
                                 onClicked: root.screenState.openDetails(card.modelData.key)
                             }
                         }
@@ -272,11 +277,11 @@ ZorvaneSliverScaffold {
         }
         footer: DialogButtonBox {
             background: Item {}
-            HistoryButton { text: "Retour"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            HistoryButton {
+            ZorvaneButton { variant: ZorvaneButton.Outlined; text: "Retour"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            ZorvaneButton {
                 objectName: "recovery-confirm-yes"
+                variant: ZorvaneButton.Filled
                 text: "Continuer"
-                primary: true
                 onClicked: root.screenState.answerConfirmation(true)
             }
         }
@@ -307,7 +312,7 @@ ZorvaneSliverScaffold {
         }
         footer: DialogButtonBox {
             background: Item {}
-            HistoryButton { text: "Fermer"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            ZorvaneButton { variant: ZorvaneButton.Outlined; text: "Fermer"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
         }
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
+import Zorvane.Widgets
 import Zorvane.Receipts
 import Zorvane.History
 
@@ -110,30 +111,34 @@ Item {
                     visible: root.screenState.detailIsTransfer
                     spacing: 8
                     Layout.fillWidth: true
-                    HistoryButton {
+                    ZorvaneButton {
                         objectName: "transaction-detail-receipt"
+                        variant: ZorvaneButton.Outlined
                         visible: root.screenState.detailHasReceipt
                         enabled: !root.screenState.receiptLoading
                         text: "Reçu"
                         Layout.fillWidth: true
                         onClicked: root.screenState.showReceipt()
                     }
-                    HistoryButton {
+                    ZorvaneButton {
                         objectName: "transaction-detail-dispute"
+                        variant: ZorvaneButton.Outlined
                         text: "Litige"
                         Layout.fillWidth: true
                         onClicked: root.screenState.openDispute()
                     }
                 }
-                HistoryButton {
+                ZorvaneButton {
                     objectName: "transaction-detail-cancel"
-                    tone: ZorvaneTheme.palette.danger
+                    variant: ZorvaneButton.Outlined
+                    danger: true
                     visible: root.screenState.canQuickCancel
                     text: "Annuler rapidement"
                     Layout.fillWidth: true
                     onClicked: root.screenState.requestCancel()
                 }
-                HistoryButton {
+                ZorvaneButton {
+                    variant: ZorvaneButton.Outlined
                     text: "Fermer"
                     Layout.fillWidth: true
                     onClicked: root.screenState.closeDetail()
@@ -167,7 +172,7 @@ Item {
         }
         footer: DialogButtonBox {
             background: Item {}
-            HistoryButton { text: "Fermer"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            ZorvaneButton { variant: ZorvaneButton.Outlined; text: "Fermer"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
         }
     }
 
@@ -187,11 +192,11 @@ Item {
         }
         footer: DialogButtonBox {
             background: Item {}
-            HistoryButton { text: "Retour"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            HistoryButton {
+            ZorvaneButton { variant: ZorvaneButton.Outlined; text: "Retour"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            ZorvaneButton {
                 objectName: "transaction-cancel-confirm"
+                variant: ZorvaneButton.Filled
                 text: "Annuler le transfert"
-                primary: true
                 onClicked: root.screenState.confirmCancel()
             }
         }
@@ -218,8 +223,9 @@ Item {
                 Layout.preferredHeight: Math.max(84, Math.min(contentHeight + 24, 130))
                 onTextChanged: if (text !== root.screenState.disputeReason) root.screenState.disputeReason = text
             }
-            HistoryButton {
+            ZorvaneButton {
                 objectName: "transaction-dispute-proof"
+                variant: ZorvaneButton.Outlined
                 text: root.screenState.proofButtonText
                 Layout.fillWidth: true
                 onClicked: root.screenState.chooseProof()
@@ -234,11 +240,11 @@ Item {
         }
         footer: DialogButtonBox {
             background: Item {}
-            HistoryButton { text: "Annuler"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            HistoryButton {
+            ZorvaneButton { variant: ZorvaneButton.Outlined; text: "Annuler"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            ZorvaneButton {
                 objectName: "transaction-dispute-send"
+                variant: ZorvaneButton.Filled
                 text: "Envoyer"
-                primary: true
                 onClicked: root.screenState.sendDispute()
             }
         }

@@ -274,8 +274,9 @@ Page {
                             running: parent.visible && root.screenState.visibleLoad
                             visible: running
                         }
-                        HistoryButton {
+                        ZorvaneButton {
                             objectName: "transactions-load-more"
+                            variant: ZorvaneButton.Outlined
                             anchors.centerIn: parent
                             visible: !root.screenState.visibleLoad
                             text: "Charger d’autres opérations"
@@ -289,14 +290,16 @@ Page {
                         title: root.screenState.emptyTitle
                         message: root.screenState.emptyText
                         Layout.fillWidth: true
-                        HistoryButton {
+                        ZorvaneButton {
                             objectName: "transactions-empty-reset"
+                            variant: ZorvaneButton.Outlined
                             visible: root.screenState.localFiltersActive || root.screenState.hasDateRange
                             text: "Reinitialiser"
                             onClicked: root.screenState.resetFilters()
                         }
-                        HistoryButton {
+                        ZorvaneButton {
                             objectName: "transactions-empty-more"
+                            variant: ZorvaneButton.Outlined
                             visible: root.screenState.moreAvailable
                             enabled: !root.screenState.visibleLoad
                             text: "Charger d’autres opérations"
@@ -311,8 +314,9 @@ Page {
                         title: "Erreur de chargement"
                         message: root.screenState.errorText
                         Layout.fillWidth: true
-                        HistoryButton {
+                        ZorvaneButton {
                             objectName: "transactions-retry"
+                            variant: ZorvaneButton.Outlined
                             text: "Reessayer"
                             onClicked: root.screenState.refresh()
                         }

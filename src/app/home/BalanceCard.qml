@@ -12,8 +12,9 @@ import Zorvane.Home
 Rectangle {
     id: root
     objectName: "balance-card"
-    property double usdBalance: 0
-    property double cdfBalance: 0
+    // The amounts as the wallet holder writes them ("— USD" while unknown).
+    property string usdText: ""
+    property string cdfText: ""
     property string selectedCurrency: "USD"
     property bool balanceVisible: true
     property string statusLabel: ""
@@ -33,8 +34,8 @@ Rectangle {
     signal copyAccountNumber()
 
     readonly property string shownCurrency: BalanceCardRules.shownCurrency(selectedCurrency)
-    readonly property string mainAmount: BalanceCardRules.amountText(shownCurrency,
-        shownCurrency === "USD" ? usdBalance : cdfBalance, balanceVisible)
+    readonly property string mainAmount: BalanceCardRules.shownText(
+        shownCurrency === "USD" ? usdText : cdfText, balanceVisible)
 
     radius: 24
     implicitHeight: content.implicitHeight + 40
@@ -274,8 +275,8 @@ Rectangle {
                         Label {
                             visible: !root.loading
                             width: parent.width
-                            text: BalanceCardRules.amountText(parent.parent.modelData,
-                                parent.parent.modelData === "USD" ? root.usdBalance : root.cdfBalance,
+                            text: BalanceCardRules.shownText(
+                                parent.parent.modelData === "USD" ? root.usdText : root.cdfText,
                                 root.balanceVisible)
                             color: "white"
                             font.pixelSize: 14

@@ -63,12 +63,11 @@ ZorvaneSliverScaffold {
             }
         }
 
-        Button {
+        ZorvaneButton {
             objectName: "dashboard-follow-up-banner"
+            variant: ZorvaneButton.Text
             visible: dashboard.followUpCount > 0
-            flat: true
             text: "Suivi des paiements (" + dashboard.followUpCount + ")"
-            Material.foreground: ZorvaneTheme.palette.warning
             Layout.alignment: Qt.AlignRight
             onClicked: WidgetNavigator.push("/payment-recovery")
         }
@@ -111,10 +110,9 @@ ZorvaneSliverScaffold {
                             color: ZorvaneTheme.palette.textSecondary
                             wrapMode: Text.Wrap
                         }
-                        Button {
-                            flat: true
+                        ZorvaneButton {
+                            variant: ZorvaneButton.Text
                             text: "Réessayer"
-                            Material.foreground: ZorvaneTheme.palette.primary
                             Layout.alignment: Qt.AlignRight
                             onClicked: dashboard.retry()
                         }
@@ -161,8 +159,8 @@ ZorvaneSliverScaffold {
                 BalanceCard {
                     visible: dashboard.showCard
                     Layout.fillWidth: true
-                    usdBalance: dashboard.usdBalance
-                    cdfBalance: dashboard.cdfBalance
+                    usdText: dashboard.usdBalanceText
+                    cdfText: dashboard.cdfBalanceText
                     selectedCurrency: dashboard.selectedCurrency
                     balanceVisible: dashboard.balanceVisible
                     statusLabel: dashboard.statusLabel
@@ -243,13 +241,12 @@ ZorvaneSliverScaffold {
                         font.weight: Font.Bold
                         Layout.fillWidth: true
                     }
-                    Button {
+                    ZorvaneButton {
                         objectName: "dashboard-organize"
+                        variant: ZorvaneButton.Text
                         visible: dashboard.showOrganize
                         enabled: dashboard.canOrganize
-                        flat: true
                         text: "Organiser"
-                        Material.foreground: ZorvaneTheme.palette.primary
                         onClicked: dashboard.organize()
                     }
                 }
@@ -267,14 +264,13 @@ ZorvaneSliverScaffold {
                     text: "Aucun service prioritaire."
                     color: ZorvaneTheme.palette.textSecondary
                 }
-                Button {
+                ZorvaneButton {
                     id: allToggle
                     objectName: "dashboard-all-services"
+                    variant: checked ? ZorvaneButton.Filled : ZorvaneButton.Outlined
                     visible: dashboard.otherTiles.length > 0
                     checkable: true
-                    flat: true
                     text: "Tous les services"
-                    Material.foreground: ZorvaneTheme.palette.textPrimary
                     Layout.fillWidth: true
                 }
                 HomeServiceGrid {

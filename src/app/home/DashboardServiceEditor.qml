@@ -161,19 +161,16 @@ Popup {
             Layout.margins: 16
             spacing: 8
             Item { Layout.fillWidth: true }
-            Button {
+            ZorvaneButton {
                 objectName: "editor-restore"
-                flat: true
+                variant: ZorvaneButton.Text
                 text: "Rétablir l’ordre par défaut"
-                Material.foreground: ZorvaneTheme.palette.primary
                 onClicked: root.editor.restoreDefaults()
             }
-            Button {
+            ZorvaneButton {
                 objectName: "editor-save"
-                highlighted: true
+                variant: ZorvaneButton.Filled
                 text: "Enregistrer"
-                Material.background: ZorvaneTheme.palette.primary
-                Material.foreground: "white"
                 onClicked: root.saveRequested()
             }
         }

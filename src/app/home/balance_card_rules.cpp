@@ -1,7 +1,5 @@
 #include "balance_card_rules.h"
 
-#include "shell/formatter.h"
-
 QColor BalanceCardRules::statusColor(const QString &status)
 {
     const QString lower = status.toLower();
@@ -12,9 +10,9 @@ QColor BalanceCardRules::statusColor(const QString &status)
     return QColor(0x1F, 0xD1, 0x8A);
 }
 
-QString BalanceCardRules::amountText(const QString &currency, double amount, bool visible)
+QString BalanceCardRules::shownText(const QString &text, bool visible)
 {
-    return visible ? Formatter::formatCurrencyAmount(currency, amount) : masked;
+    return visible ? text : masked;
 }
 
 QString BalanceCardRules::shownCurrency(const QString &selected)

@@ -21,8 +21,8 @@ public:
 
     // Red for a rejection, amber for a wait or a dossier to complete, else green.
     Q_INVOKABLE static QColor statusColor(const QString &status);
-    // The amount as shown; six bullets when masked.
-    Q_INVOKABLE static QString amountText(const QString &currency, double amount, bool visible);
+    // The amount text as the wallet holder wrote it; six bullets when masked.
+    Q_INVOKABLE static QString shownText(const QString &text, bool visible);
     // "USD" shows the USD balance; any other text the CDF one.
     Q_INVOKABLE static QString shownCurrency(const QString &selected);
     // 4 columns when the width is at least `minimum` and a 12-point text stays

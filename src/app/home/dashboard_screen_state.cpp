@@ -21,6 +21,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <limits>
+
 namespace {
 
 constexpr int noticeMs = 4000;
@@ -279,7 +281,7 @@ QCoro::Task<void> DashboardScreenState::loadData(bool refreshAccounts)
             dashboard.emplace(wallet->loadDashboard(false));
         }
         if (refreshAccounts && holder)
-            accountsRefresh.emplace(holder->refresh());
+            accountsRefresh.emplace(holder->refreshSilently());
         if (currency)
             co_await std::move(*currency);
         if (dashboard)
@@ -317,7 +319,7 @@ QCoro::Task<void> DashboardScreenState::refreshPageInBackground()
     QCoro::Task<void> dashboard = wallet_->loadDashboard(true);
     std::optional<QCoro::Task<void>> accountsRefresh;
     if (MoneyAccountsHolder *holder = accounts())
-        accountsRefresh.emplace(holder->refresh());
+        accountsRefresh.emplace(holder->refreshSilently());
     co_await std::move(dashboard);
     if (accountsRefresh)
         co_await std::move(*accountsRefresh);
@@ -427,7 +429,7 @@ QString DashboardScreenState::bannerText() const
     const std::optional<QDateTime> savedAt = offline_ ? offline_->balanceAt() : std::nullopt;
     if (!savedAt)
         return QStringLiteral("Aucun solde disponible sans connexion pour ce compte.");
-    return QStringLiteral("Solde enregistré le ") + Formatter::formatDateTime(savedAt->toLocalTime())
+    return QStringLiteral("Solde enregistré le ") + Formatter::formatDateTime(Formatter::toKinshasaTime(*savedAt))
            + QStringLiteral(". ")
            + (offline() ? QStringLiteral("Opérations indisponibles.") : QStringLiteral("Vérification en cours."));
 }
@@ -451,6 +453,17 @@ double DashboardScreenState::cdfBalance() const
     if (showSaved())
         return offline_->cdf().value_or(0);
     return wallet_ ? wallet_->cdfBalance() : 0;
+}
+
+QString DashboardScreenState::balanceText(const QString &currency) const
+{
+    if (showSaved()) {
+        const std::optional<double> saved = currency == u"USD" ? offline_->usd() : offline_->cdf();
+        return Formatter::formatCurrencyAmount(currency, saved.value_or(std::numeric_limits<double>::quiet_NaN()));
+    }
+    if (wallet_)
+        return wallet_->balanceText(currency);
+    return Formatter::formatCurrencyAmount(currency, std::numeric_limits<double>::quiet_NaN());
 }
 
 QString DashboardScreenState::selectedCurrency() const

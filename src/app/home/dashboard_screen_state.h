@@ -52,6 +52,9 @@ class DashboardScreenState : public QObject
     Q_PROPERTY(bool showCard READ showCard NOTIFY changed)
     Q_PROPERTY(double usdBalance READ usdBalance NOTIFY changed)
     Q_PROPERTY(double cdfBalance READ cdfBalance NOTIFY changed)
+    // The card's amount texts: "— USD" while no balance is known.
+    Q_PROPERTY(QString usdBalanceText READ usdBalanceText NOTIFY changed)
+    Q_PROPERTY(QString cdfBalanceText READ cdfBalanceText NOTIFY changed)
     Q_PROPERTY(QString selectedCurrency READ selectedCurrency NOTIFY changed)
     Q_PROPERTY(bool balanceVisible READ balanceVisible NOTIFY changed)
     Q_PROPERTY(QString statusLabel READ statusLabel NOTIFY changed)
@@ -114,6 +117,11 @@ public:
     bool showCard() const;
     double usdBalance() const;
     double cdfBalance() const;
+    QString usdBalanceText() const { return balanceText(QStringLiteral("USD")); }
+    QString cdfBalanceText() const { return balanceText(QStringLiteral("CDF")); }
+    // The saved amount while the saved balance shows, else the wallet
+    // holder's text; a placeholder, never a zero, when none is known.
+    QString balanceText(const QString &currency) const;
     QString selectedCurrency() const;
     bool balanceVisible() const { return showAmounts_; }
     QString statusLabel() const;

@@ -88,37 +88,18 @@ ZorvaneSliverScaffold {
             ColumnLayout {
                 spacing: 4
                 Layout.fillWidth: true
-                Label { text: "Montant à convertir"; color: ZorvaneTheme.palette.textSecondary }
-                RowLayout {
+                ZorvaneTextField {
+                    objectName: "exchange-amount"
+                    label: "Montant à convertir"
+                    text: root.screenState.amountText
+                    enabled: !root.screenState.busy
+                    amount: true
+                    placeholderText: "0,00"
+                    suffixText: root.screenState.fromCurrency
+                    helperText: "Jusqu’à 4 décimales. Le devis indique les frais applicables."
+                    errorText: root.screenState.amountError
                     Layout.fillWidth: true
-                    TextField {
-                        objectName: "exchange-amount"
-                        text: root.screenState.amountText
-                        enabled: !root.screenState.busy
-                        inputMethodHints: Qt.ImhFormattedNumbersOnly
-                        validator: RegularExpressionValidator { regularExpression: /[0-9.,]*/ }
-                        color: ZorvaneTheme.palette.textPrimary
-                        placeholderText: "0,00"
-                        placeholderTextColor: ZorvaneTheme.palette.textSecondary
-                        background: Rectangle {
-                            radius: 12
-                            color: ZorvaneTheme.palette.surface
-                            border.color: root.screenState.amountError.length > 0 ? ZorvaneTheme.palette.danger
-                                                                                  : ZorvaneTheme.palette.border
-                        }
-                        Layout.fillWidth: true
-                        onTextEdited: root.screenState.amountText = text
-                    }
-                    Label { text: root.screenState.fromCurrency; color: ZorvaneTheme.palette.textSecondary }
-                }
-                Label {
-                    text: root.screenState.amountError.length > 0 ? root.screenState.amountError
-                          : "Jusqu’à 4 décimales. Le devis indique les frais applicables."
-                    color: root.screenState.amountError.length > 0 ? ZorvaneTheme.palette.danger
-                                                                   : ZorvaneTheme.palette.textSecondary
-                    wrapMode: Text.WordWrap
-                    maximumLineCount: 2
-                    Layout.fillWidth: true
+                    onTextEdited: root.screenState.amountText = text
                 }
             }
 
@@ -151,7 +132,8 @@ ZorvaneSliverScaffold {
                 tone: OperationFeedbackTone.Warning
                 Layout.fillWidth: true
             }
-            Button {
+            ZorvaneButton {
+                variant: ZorvaneButton.Outlined
                 visible: root.screenState.pinMissing
                 text: "Configurer"
                 onClicked: { root.screenState.dismissPinMissing(); WidgetNavigator.push("/change-pin") }
@@ -246,10 +228,10 @@ ZorvaneSliverScaffold {
                     }
                 }
             }
-            Button {
+            ZorvaneButton {
                 objectName: "exchange-another"
+                variant: ZorvaneButton.Text
                 text: "Effectuer un autre change"
-                flat: true
                 Layout.fillWidth: true
                 onClicked: root.screenState.startAnother()
             }

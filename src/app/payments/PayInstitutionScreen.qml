@@ -27,119 +27,169 @@ ZorvaneSliverScaffold {
 
         Item { implicitHeight: 4 }
 
+        // Until the definitions arrive: the spinner alone.
         BusyIndicator {
-            visible: root.screenState.loading
+            visible: root.screenState.loading && root.screenState.definitionTitles.length <= 1
             running: visible
             Layout.alignment: Qt.AlignHCenter
         }
 
-        OperationIntro {
-            icon: "account_balance"
-            title: "Institution"
-            message: "Sélectionnez une facture ou un frais à payer"
+        ColumnLayout {
+            id: form
+            visible: !(root.screenState.loading && root.screenState.definitionTitles.length <= 1)
+            spacing: 16
             Layout.fillWidth: true
-        }
 
-        Label { text: "Type de paiement"; color: ZorvaneTheme.palette.textSecondary }
-        ComboBox {
-            objectName: "institution-definition"
-            model: root.screenState.definitionTitles
-            currentIndex: root.screenState.selectedIndex
-            enabled: !root.screenState.submitting && !root.screenState.uncertain
-            Layout.fillWidth: true
-            background: Rectangle {
-                implicitHeight: 44
-                radius: 12
-                color: ZorvaneTheme.palette.surface
-                border.color: ZorvaneTheme.palette.border
+            OperationIntro {
+                icon: "account_balance"
+                title: root.screenState.institutionName
+                message: "Sélectionnez une facture ou un frais à payer"
+                Layout.fillWidth: true
             }
-            contentItem: Label {
-                leftPadding: 12
-                text: parent.displayText
-                color: ZorvaneTheme.palette.textPrimary
-                verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
-            }
-            onActivated: (index) => root.screenState.selectedIndex = index
-        }
 
-        Label { text: "Montant verse"; color: ZorvaneTheme.palette.textSecondary }
-        RowLayout {
-            Layout.fillWidth: true
-            TextField {
+            ZorvaneComboBox {
+                objectName: "institution-definition"
+                label: "Type de paiement"
+                model: root.screenState.definitionTitles
+                currentIndex: root.screenState.selectedIndex
+                enabled: !root.screenState.submitting && !root.screenState.uncertain
+                Layout.fillWidth: true
+                onActivated: (index) => root.screenState.selectedIndex = index
+            }
+
+            ZorvaneTextField {
+                objectName: "institution-student"
+                visible: root.screenState.educationFee
+                label: "Nom eleve/etudiant"
+                text: root.screenState.studentName
+                errorText: root.screenState.studentNameError
+                enabled: root.screenState.canSubmit
+                Layout.fillWidth: true
+                onTextEdited: root.screenState.studentName = text
+            }
+            ZorvaneTextField {
+                objectName: "institution-classroom"
+                visible: root.screenState.educationFee
+                label: "Auditoire / Classe"
+                text: root.screenState.classroom
+                errorText: root.screenState.classroomError
+                enabled: root.screenState.canSubmit
+                Layout.fillWidth: true
+                onTextEdited: root.screenState.classroom = text
+            }
+            ZorvaneTextField {
+                objectName: "institution-tranche"
+                visible: root.screenState.educationFee
+                label: "Tranche"
+                text: root.screenState.tranche
+                enabled: root.screenState.canSubmit
+                Layout.fillWidth: true
+                onTextEdited: root.screenState.tranche = text
+            }
+
+            ZorvaneTextField {
                 objectName: "institution-amount"
+                label: "Montant verse"
                 text: root.screenState.amountText
-                enabled: root.screenState.amountEditable && root.screenState.canSubmit
-                inputMethodHints: Qt.ImhFormattedNumbersOnly
-                color: ZorvaneTheme.palette.textPrimary
+                suffixText: root.screenState.currency
+                errorText: root.screenState.amountError
                 placeholderText: "0,00"
-                placeholderTextColor: ZorvaneTheme.palette.textSecondary
-                background: Rectangle {
-                    radius: 12
-                    color: ZorvaneTheme.palette.surface
-                    border.color: root.screenState.amountError.length > 0 ? ZorvaneTheme.palette.danger
-                                                                          : ZorvaneTheme.palette.border
-                }
+                amount: true
+                enabled: root.screenState.amountEditable && root.screenState.canSubmit
                 Layout.fillWidth: true
                 onTextEdited: root.screenState.amountText = text
             }
-            Label { text: root.screenState.currency; color: ZorvaneTheme.palette.textSecondary }
-        }
-        Label {
-            visible: root.screenState.amountError.length > 0
-            text: root.screenState.amountError
-            color: ZorvaneTheme.palette.danger
-        }
 
-        RowLayout {
-            spacing: 8
-            Repeater {
-                model: ["USD", "CDF"]
-                delegate: Button {
-                    id: choice
-                    required property string modelData
-                    text: modelData
-                    background: Rectangle {
-                        implicitWidth: 72
-                        implicitHeight: 36
-                        radius: 18
-                        color: choice.checked ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.surface
-                        border.color: ZorvaneTheme.palette.border
+            RowLayout {
+                spacing: 8
+                Repeater {
+                    model: ["USD", "CDF"]
+                    delegate: ZorvaneButton {
+                        required property string modelData
+                        text: modelData
+                        variant: checked ? ZorvaneButton.Filled : ZorvaneButton.Outlined
+                        checkable: true
+                        checked: root.screenState.currency === modelData
+                        enabled: root.screenState.canSubmit
+                        onClicked: root.screenState.currency = modelData
                     }
-                    contentItem: Label {
-                        text: choice.text
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        color: choice.checked ? ZorvaneTheme.palette.onBrand : ZorvaneTheme.palette.textPrimary
-                        font.bold: true
-                    }
-                    checkable: true
-                    checked: root.screenState.currency === modelData
-                    enabled: root.screenState.canSubmit
-                    onClicked: root.screenState.currency = modelData
                 }
             }
-        }
 
-        OperationStatusBanner {
-            objectName: "institution-error"
-            visible: root.screenState.errorText.length > 0
-            title: root.screenState.uncertain ? "Paiement à vérifier" : "Paiement non effectué"
-            message: root.screenState.errorText
-            tone: root.screenState.uncertain ? OperationFeedbackTone.Warning : OperationFeedbackTone.Error
-            Layout.fillWidth: true
-        }
+            Label {
+                objectName: "institution-required-heading"
+                visible: root.screenState.fields.length > 0
+                text: "Informations requises"
+                font.bold: true
+                font.pixelSize: 16
+                color: ZorvaneTheme.palette.textPrimary
+            }
+            Repeater {
+                model: root.screenState.fields
+                delegate: RowLayout {
+                    id: field
+                    required property var modelData
+                    readonly property string fieldName: modelData.name
+                    readonly property bool isDate: modelData.type === "date"
+                    spacing: 8
+                    Layout.fillWidth: true
+                    ZorvaneTextField {
+                        objectName: "institution-field-" + field.fieldName
+                        label: field.modelData.label
+                        text: root.screenState.fieldTexts[field.fieldName] || ""
+                        errorText: root.screenState.fieldErrors[field.fieldName] || ""
+                        readOnly: field.isDate
+                        placeholderText: field.isDate ? "AAAA-MM-JJ" : ""
+                        inputMethodHints: field.modelData.type === "number" ? Qt.ImhFormattedNumbersOnly
+                                          : field.modelData.type === "email" ? Qt.ImhEmailCharactersOnly : Qt.ImhNone
+                        enabled: root.screenState.canSubmit
+                        Layout.fillWidth: true
+                        onTextEdited: root.screenState.setFieldText(field.fieldName, text)
+                    }
+                    ZorvaneButton {
+                        visible: field.isDate
+                        variant: ZorvaneButton.Text
+                        iconName: "calendar_today"
+                        Accessible.name: "Choisir une date"
+                        ToolTip.visible: hovered
+                        ToolTip.text: "Choisir une date"
+                        enabled: root.screenState.canSubmit
+                        Layout.alignment: Qt.AlignVCenter
+                        onClicked: {
+                            datePicker.fieldName = field.fieldName
+                            datePicker.openOnToday()
+                        }
+                    }
+                }
+            }
 
-        OperationPrimaryButton {
-            objectName: "institution-pay"
-            label: "Payer maintenant"
-            busyLabel: "Payer maintenant"
-            busy: root.screenState.submitting
-            enabled: root.screenState.canSubmit
-            Layout.fillWidth: true
-            onClicked: root.screenState.submit()
+            OperationStatusBanner {
+                objectName: "institution-error"
+                visible: root.screenState.errorText.length > 0
+                title: root.screenState.uncertain ? "Paiement à vérifier" : "Paiement non effectué"
+                message: root.screenState.errorText
+                tone: root.screenState.uncertain ? OperationFeedbackTone.Warning : OperationFeedbackTone.Error
+                Layout.fillWidth: true
+            }
+
+            OperationPrimaryButton {
+                objectName: "institution-pay"
+                label: "Payer maintenant"
+                busyLabel: "Payer maintenant"
+                busy: root.screenState.submitting
+                enabled: root.screenState.canSubmit
+                Layout.fillWidth: true
+                onClicked: root.screenState.submit()
+            }
+
         }
 
         Item { implicitHeight: 24 }
+    }
+
+    InstitutionDateDialog {
+        id: datePicker
+        property string fieldName: ""
+        onChosen: (year, month, day) => root.screenState.setFieldDate(fieldName, year, month, day)
     }
 }

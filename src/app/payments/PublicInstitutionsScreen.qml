@@ -21,17 +21,10 @@ ZorvaneSliverScaffold {
 
         Item { implicitHeight: 4 }
 
-        TextField {
+        ZorvaneTextField {
             objectName: "institutions-search"
             placeholderText: "Rechercher une institution..."
-            placeholderTextColor: ZorvaneTheme.palette.textSecondary
-            color: ZorvaneTheme.palette.textPrimary
-            background: Rectangle {
-                implicitHeight: 44
-                radius: 12
-                color: ZorvaneTheme.palette.surface
-                border.color: ZorvaneTheme.palette.border
-            }
+            iconName: "search"
             Layout.fillWidth: true
             onTextEdited: root.screenState.searchText = text
         }

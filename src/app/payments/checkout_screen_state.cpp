@@ -617,6 +617,12 @@ QCoro::Task<> CheckoutScreenState::runPayment()
             }
             const QString error = holders_.wallet->errorText();
             const bool kyc = holders_.wallet->kycException().has_value();
+            if (holders_.wallet->lastOperationAnnounced() && !kyc) {
+                // The feedback host has shown this failure: no banner repeats it.
+                uncertain_ = orderStillOpen();
+                Q_EMIT changed();
+                co_return;
+            }
             failed(error, QString(), orderStillOpen(), kyc);
             if (kyc)
                 holders_.wallet->clearKycException();

@@ -1,4 +1,5 @@
 #include "exchange_screen_state.h"
+#include "shell/formatter.h"
 
 #include "auth/auth_provider.h"
 #include "client/intents/financial_intent.h"
@@ -209,8 +210,9 @@ QString ExchangeScreenState::quoteLine() const
         return QStringLiteral("Ce devis est conservé pour vérifier votre confirmation initiale.");
     if (expired())
         return expiredText;
-    const QDateTime local = parseInstant(quoteField(u"expires_at"))->toLocalTime();
-    return QStringLiteral("Taux et frais conservés pour ce devis jusqu’à ") + local.toString(QStringLiteral("HH:mm:ss"))
+    const QDateTime until = *parseInstant(quoteField(u"expires_at"));
+    return QStringLiteral("Taux et frais conservés pour ce devis jusqu’à ")
+        + Formatter::formatKinshasa(until, QStringLiteral("HH:mm:ss"))
         + u'.';
 }
 
@@ -511,8 +513,8 @@ QCoro::Task<> ExchangeScreenState::doConfirm()
                     }
                 }
             }
-            const bool announced = holders_.wallet && holders_.wallet->lastOperationException()
-                && dynamic_cast<const FinancialIntentFeedbackException *>(&*holders_.wallet->lastOperationException());
+            // The feedback host has shown this failure already.
+            const bool announced = holders_.wallet && holders_.wallet->lastOperationAnnounced();
             const QString walletText = holders_.wallet ? holders_.wallet->errorText() : QString();
             if (announced)
                 error_.reset();

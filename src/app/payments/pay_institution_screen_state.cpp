@@ -1,13 +1,20 @@
 #include "pay_institution_screen_state.h"
 
+#include "client/core/identifiers.h"
 #include "client/wallet/financial_intent_operations.h"
 #include "public_institution_service.h"
 #include "shell/exact_money.h"
 #include "shell/money_input.h"
+#include "shell/pending_request_store.h"
+#include "shell/validators.h"
 #include "wallet/wallet_provider.h"
 
+#include <QCryptographicHash>
+#include <QDate>
 #include <QPointer>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +46,28 @@ std::optional<qint64> tenThousandths(const QString &text)
         return std::nullopt;
     return w * 10000 + f;
 }
+
+bool isEducationCategory(const QString &category)
+{
+    static const QStringList education = {
+        QStringLiteral("school_fees"), QStringLiteral("academic_fees"), QStringLiteral("tuition"),
+        QStringLiteral("registration"), QStringLiteral("exam_fees"), QStringLiteral("library_fees"),
+        QStringLiteral("uniform"), QStringLiteral("transport"), QStringLiteral("canteen"),
+        QStringLiteral("boarding"), QStringLiteral("activity_fee")};
+    return education.contains(category);
+}
+
+// The fields an education fee asks through its own three inputs.
+bool takenByEducationInputs(const QString &name)
+{
+    static const QStringList names = {QStringLiteral("student_name"), QStringLiteral("classroom"),
+                                      QStringLiteral("auditorium"), QStringLiteral("auditoire"),
+                                      QStringLiteral("tranche")};
+    return names.contains(name);
+}
+
+const QString unreadableRecordText = QStringLiteral("Le paiement précédent de ce formulaire doit être vérifié.");
+const QString busyRecordText = QStringLiteral("Un paiement de ce formulaire est déjà en cours.");
 
 } // namespace
 
@@ -79,6 +108,17 @@ bool PayInstitutionScreenState::exceeds(const QString &amount, double balance)
     const std::optional<qint64> asked = tenThousandths(amount);
     const std::optional<qint64> held = tenThousandths(QString::number(balance, 'f', 4));
     return !asked || !held || *asked > *held;
+}
+
+QString PayInstitutionScreenState::recordKey(const QString &userId, const QString &orgId, const OrderedJson &body)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(userId.toUtf8());
+    hash.addData(QByteArrayView("\n", 1));
+    hash.addData(orgId.toUtf8());
+    hash.addData(QByteArrayView("\n", 1));
+    hash.addData(body.serialize());
+    return recordPrefix + QString::fromLatin1(hash.result().toHex());
 }
 
 void PayInstitutionScreenState::dependenciesChanged()
@@ -136,8 +176,16 @@ QCoro::Task<> PayInstitutionScreenState::load()
     if (ok) {
         definitions_ = list;
         selected_ = 0;
+        fields_.clear();
+        Q_EMIT fieldsChanged();
     }
     Q_EMIT changed();
+}
+
+QString PayInstitutionScreenState::institutionName() const
+{
+    const QString known = PublicInstitutionService::knownName(orgId_);
+    return known.isEmpty() ? QStringLiteral("Institution") : known;
 }
 
 QStringList PayInstitutionScreenState::definitionTitles() const
@@ -159,37 +207,156 @@ const OrderedJson *PayInstitutionScreenState::selectedDefinition() const
 
 void PayInstitutionScreenState::select(int index)
 {
-    if (index == selected_ || index < 0 || index > definitions_.size() || submitting_ || uncertain_)
+    if (index == selected_ || index < 0 || index > definitions_.size() || !editable())
         return;
     selected_ = index;
+    fields_.clear();
+    amountTouched_ = false;
     if (const OrderedJson *definition = selectedDefinition()) {
         amountText_ = textOf(definition->find(u"fixed_amount"));
         const QString currency = textOf(definition->find(u"currency"));
         currency_ = currency.isEmpty() ? QStringLiteral("USD") : currency;
+        const bool education = educationFee();
+        const OrderedJson *required = definition->find(u"required_fields");
+        const std::vector<OrderedJson> none;
+        const std::vector<OrderedJson> &entries = required && required->isArray() ? required->elements() : none;
+        for (const OrderedJson &entry : entries) {
+            if (!entry.isObject())
+                continue;
+            Field field;
+            field.name = textOf(entry.find(u"name"));
+            if (field.name.isEmpty())
+                continue;
+            field.label = textOf(entry.find(u"label"));
+            if (field.label.isEmpty())
+                field.label = field.name;
+            const QString type = textOf(entry.find(u"type"));
+            field.type = (type == u"number" || type == u"email" || type == u"date") ? type : QStringLiteral("text");
+            const OrderedJson *flag = entry.find(u"required");
+            field.required = flag && flag->isBool() && flag->toBool();
+            field.shown = !education || !takenByEducationInputs(field.name);
+            // A later entry of the same name takes the place of the earlier one.
+            const auto same =
+                std::find_if(fields_.begin(), fields_.end(), [&field](const Field &f) { return f.name == field.name; });
+            if (same != fields_.end())
+                *same = field;
+            else
+                fields_.append(field);
+        }
     } else {
         amountText_.clear();
     }
-    amountTouched_ = false;
+    Q_EMIT fieldsChanged();
     Q_EMIT changed();
+}
+
+bool PayInstitutionScreenState::educationFee() const
+{
+    const OrderedJson *definition = selectedDefinition();
+    return definition && isEducationCategory(textOf(definition->find(u"payment_category")));
+}
+
+void PayInstitutionScreenState::setStudentName(const QString &text)
+{
+    if (text == studentName_ || !editable())
+        return;
+    studentName_ = text;
+    Q_EMIT changed();
+}
+
+void PayInstitutionScreenState::setClassroom(const QString &text)
+{
+    if (text == classroom_ || !editable())
+        return;
+    classroom_ = text;
+    Q_EMIT changed();
+}
+
+void PayInstitutionScreenState::setTranche(const QString &text)
+{
+    if (text == tranche_ || !editable())
+        return;
+    tranche_ = text;
+    Q_EMIT changed();
+}
+
+QString PayInstitutionScreenState::studentNameError() const
+{
+    return checked_ && educationFee() && studentName_.trimmed().isEmpty() ? requiredText : QString();
+}
+
+QString PayInstitutionScreenState::classroomError() const
+{
+    return checked_ && educationFee() && classroom_.trimmed().isEmpty() ? requiredText : QString();
+}
+
+QString PayInstitutionScreenState::fieldError(const Field &field) const
+{
+    if (!field.shown || !field.required)
+        return {};
+    if (field.type == u"email")
+        return Validators::email(field.text).value_or(QString());
+    return field.text.trimmed().isEmpty() ? requiredText : QString();
+}
+
+QVariantList PayInstitutionScreenState::fields() const
+{
+    QVariantList out;
+    for (const Field &field : fields_) {
+        if (!field.shown)
+            continue;
+        out.append(QVariantMap{{QStringLiteral("name"), field.name},
+                               {QStringLiteral("label"), field.label},
+                               {QStringLiteral("type"), field.type},
+                               {QStringLiteral("required"), field.required}});
+    }
+    return out;
+}
+
+QVariantMap PayInstitutionScreenState::fieldTexts() const
+{
+    QVariantMap out;
+    for (const Field &field : fields_)
+        out.insert(field.name, field.text);
+    return out;
+}
+
+QVariantMap PayInstitutionScreenState::fieldErrors() const
+{
+    QVariantMap out;
+    for (const Field &field : fields_)
+        out.insert(field.name, checked_ ? fieldError(field) : QString());
+    return out;
+}
+
+void PayInstitutionScreenState::setFieldText(const QString &name, const QString &text)
+{
+    if (!editable())
+        return;
+    for (Field &field : fields_) {
+        if (field.name != name || field.text == text)
+            continue;
+        field.text = text;
+        Q_EMIT changed();
+    }
+}
+
+void PayInstitutionScreenState::setFieldDate(const QString &name, int year, int month, int day)
+{
+    const QDate date(year, month, day);
+    if (date.isValid())
+        setFieldText(name, date.toString(Qt::ISODate));
 }
 
 bool PayInstitutionScreenState::amountEditable() const
 {
     const OrderedJson *definition = selectedDefinition();
-    if (!definition)
-        return true;
-    static const QStringList education = {
-        QStringLiteral("school_fees"), QStringLiteral("academic_fees"), QStringLiteral("tuition"),
-        QStringLiteral("registration"), QStringLiteral("exam_fees"), QStringLiteral("library_fees"),
-        QStringLiteral("uniform"), QStringLiteral("transport"), QStringLiteral("canteen"),
-        QStringLiteral("boarding"), QStringLiteral("activity_fee")};
-    return education.contains(textOf(definition->find(u"payment_category")))
-        || textOf(definition->find(u"fixed_amount")).isEmpty();
+    return !definition || educationFee() || textOf(definition->find(u"fixed_amount")).isEmpty();
 }
 
 void PayInstitutionScreenState::setAmountText(const QString &text)
 {
-    if (text == amountText_ || !amountEditable() || submitting_ || uncertain_)
+    if (text == amountText_ || !amountEditable() || !editable())
         return;
     amountText_ = text;
     amountTouched_ = true;
@@ -199,7 +366,7 @@ void PayInstitutionScreenState::setAmountText(const QString &text)
 
 void PayInstitutionScreenState::setCurrency(const QString &currency)
 {
-    if (currency == currency_ || (currency != u"USD" && currency != u"CDF") || submitting_ || uncertain_)
+    if (currency == currency_ || (currency != u"USD" && currency != u"CDF") || !editable())
         return;
     currency_ = currency;
     Q_EMIT changed();
@@ -209,11 +376,31 @@ QString PayInstitutionScreenState::amountError() const
 {
     if (!amountTouched_)
         return {};
-    if (amountText_.trimmed().isEmpty())
-        return QStringLiteral("Le montant est requis");
-    if (!exactAmount(amountText_))
-        return QStringLiteral("Montant invalide");
-    return {};
+    return Validators::amount(amountText_).value_or(QString());
+}
+
+bool PayInstitutionScreenState::formAccepted()
+{
+    checked_ = true;
+    amountTouched_ = true;
+    bool accepted = amountError().isEmpty() && studentNameError().isEmpty() && classroomError().isEmpty();
+    for (const Field &field : fields_)
+        accepted = accepted && fieldError(field).isEmpty();
+    Q_EMIT changed();
+    return accepted;
+}
+
+OrderedJson PayInstitutionScreenState::formData() const
+{
+    OrderedJson data = OrderedJson::object();
+    for (const Field &field : fields_)
+        data.set(field.name, field.text.trimmed());
+    if (educationFee()) {
+        data.set(QStringLiteral("student_name"), studentName_.trimmed());
+        data.set(QStringLiteral("classroom"), classroom_.trimmed());
+        data.set(QStringLiteral("tranche"), tranche_.trimmed());
+    }
+    return data;
 }
 
 void PayInstitutionScreenState::submit()
@@ -226,7 +413,9 @@ QCoro::Task<> PayInstitutionScreenState::doSubmit()
 {
     if (submitting_ || uncertain_)
         co_return;
-    amountTouched_ = true;
+    error_.clear();
+    if (!formAccepted())
+        co_return;
     const std::optional<QString> amount = exactAmount(amountText_);
     if (!amount) {
         error_ = QStringLiteral("Saisissez un montant valide.");
@@ -246,16 +435,15 @@ QCoro::Task<> PayInstitutionScreenState::doSubmit()
     const OrderedJson *definition = selectedDefinition();
     const QString definitionId = definition ? textOf(definition->find(u"definition_id")) : QString();
     submitting_ = true;
-    error_.clear();
     Q_EMIT changed();
     const auto stillCurrent = [&]() { return self && generation == generation_ && holders_.session() == seen; };
 
     std::optional<QString> pin;
     try {
         if (askPin_) {
-            QCoro::Task<std::optional<QString>> asking = askPin_(
-                QStringLiteral("Confirmer le paiement"),
-                QStringLiteral("Montant : ") + financialMoneyText(*amount, currency));
+            const QString title = QStringLiteral("Confirmer le paiement");
+            const QString subtitle = QStringLiteral("Montant : ") + financialMoneyText(*amount, currency);
+            QCoro::Task<std::optional<QString>> asking = askPin_(title, subtitle);
             pin = co_await std::move(asking);
         }
     } catch (...) {
@@ -272,11 +460,41 @@ QCoro::Task<> PayInstitutionScreenState::doSubmit()
         co_return;
     }
 
+    // What is paid, without the PIN: the form's fingerprint, and what the
+    // record of an uncertain payment holds.
+    const OrderedJson form = formData();
+    OrderedJson payment = OrderedJson::object();
+    if (!definitionId.isEmpty())
+        payment.set(QStringLiteral("definition_id"), definitionId);
+    payment.set(QStringLiteral("amount"), *amount);
+    payment.set(QStringLiteral("currency"), currency);
+    if (!form.members().empty())
+        payment.set(QStringLiteral("form_data"), form);
+    const QString record = recordKey(seen.userId, org, payment);
+    const PendingRequestStore records(holders_.secureStore, QStringLiteral("institution-"), unreadableRecordText);
+
     std::optional<OrderedJson> reply;
     bool interrupted = false;
+    bool resent = false;
+    bool sent = false;
     QString failure;
     try {
-        QCoro::Task<OrderedJson> paying = service_->pay(org, definitionId, *amount, currency, OrderedJson::object(), *pin);
+        // One payment of this form at a time, and the key of an earlier
+        // one whose outcome is unknown is used again.
+        const PendingRequestClaim claim(record, busyRecordText, QStringLiteral("institution_payment_busy"));
+        QString key;
+        std::optional<OrderedJson> earlier = co_await records.read(record);
+        if (earlier) {
+            key = earlier->find(u"key")->toString();
+            resent = true;
+        } else {
+            key = records.newKey();
+            OrderedJson entry = payment;
+            entry.set(QStringLiteral("key"), key);
+            co_await records.write(record, entry);
+        }
+        sent = true;
+        QCoro::Task<OrderedJson> paying = service_->pay(org, definitionId, *amount, currency, form, key, *pin);
         pin.reset();
         reply = co_await std::move(paying);
     } catch (const FinancialIntentUncertainException &) {
@@ -285,14 +503,29 @@ QCoro::Task<> PayInstitutionScreenState::doSubmit()
         // A server error answers nothing about the payment: it may have
         // been carried out before the failure.
         const std::optional<int> status = error.statusCode();
-        if (status && *status >= 500)
+        if (sent && status && *status >= 500)
             interrupted = true;
         else
             failure = error.message();
+    } catch (const JsonFormatError &error) {
+        failure = error.message();
     } catch (...) {
-        interrupted = true;
+        interrupted = sent;
+        if (!sent)
+            failure = QStringLiteral("Erreur lors du paiement");
     }
     pin.reset();
+    // The record goes once the service has answered this key for sure: a
+    // payment carried out, or a first sending refused. A refused resend
+    // says nothing certain of the earlier sending, so its record stays.
+    if (reply || (sent && !interrupted && !resent)) {
+        try {
+            const PendingRequestClaim claim(record, busyRecordText, QStringLiteral("institution_payment_busy"));
+            co_await records.remove(record);
+        } catch (...) {
+            // Kept: paying this form again resends under the same key.
+        }
+    }
     if (!self)
         co_return;
     // Once sent, an open outcome is kept whatever happened to the session:

@@ -1,9 +1,14 @@
 #pragma once
 
 // Paying a public institution: a payment definition or a free amount, the
-// PIN, one request. The request carries no idempotency key, so an answer
-// lost after sending leaves the payment uncertain: the page says so and
-// refuses to send it again.
+// information the definition asks of the payer (and, for an education fee,
+// the pupil, the class and the instalment), the PIN, one request.
+//
+// The payment travels under an idempotency key that is remembered in the
+// secure store before it leaves, per user, institution and form. An answer
+// lost after sending leaves the payment uncertain; the record outlives the
+// page, and the same form paid again later is sent under that same key, so
+// the service can never charge it twice.
 
 #include "client/json/ordered_json.h"
 #include "payment_context.h"
@@ -11,6 +16,8 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -22,9 +29,23 @@ class PayInstitutionScreenState : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString orgId READ orgId WRITE setOrgId NOTIFY orgIdChanged)
+    Q_PROPERTY(QString institutionName READ institutionName NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(QStringList definitionTitles READ definitionTitles NOTIFY changed)
     Q_PROPERTY(int selectedIndex READ selectedIndex WRITE select NOTIFY changed)
+    Q_PROPERTY(bool educationFee READ educationFee NOTIFY changed)
+    Q_PROPERTY(QString studentName READ studentName WRITE setStudentName NOTIFY changed)
+    Q_PROPERTY(QString classroom READ classroom WRITE setClassroom NOTIFY changed)
+    Q_PROPERTY(QString tranche READ tranche WRITE setTranche NOTIFY changed)
+    Q_PROPERTY(QString studentNameError READ studentNameError NOTIFY changed)
+    Q_PROPERTY(QString classroomError READ classroomError NOTIFY changed)
+    // The inputs of the selected definition's required fields, in order:
+    // maps of `name`, `label`, `type` ("text", "number", "email", "date")
+    // and `required`. Changes only with the definition.
+    Q_PROPERTY(QVariantList fields READ fields NOTIFY fieldsChanged)
+    // Their texts and their refusals by field name.
+    Q_PROPERTY(QVariantMap fieldTexts READ fieldTexts NOTIFY changed)
+    Q_PROPERTY(QVariantMap fieldErrors READ fieldErrors NOTIFY changed)
     Q_PROPERTY(QString amountText READ amountText WRITE setAmountText NOTIFY changed)
     Q_PROPERTY(bool amountEditable READ amountEditable NOTIFY changed)
     Q_PROPERTY(QString currency READ currency WRITE setCurrency NOTIFY changed)
@@ -38,6 +59,9 @@ class PayInstitutionScreenState : public QObject
 public:
     static inline const QString interruptedText =
         QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre.");
+    static inline const QString requiredText = QStringLiteral("Champ requis");
+    // The prefix of the secure-store entries of uncertain payments.
+    static inline const QString recordPrefix = QStringLiteral("institution_payment_v1_");
 
     explicit PayInstitutionScreenState(QObject *parent = nullptr);
     PayInstitutionScreenState(PaymentHolders holders, PinAsk askPin, QObject *parent = nullptr);
@@ -48,13 +72,29 @@ public:
     static std::optional<QString> exactAmount(const QString &text);
     // Whether the exact decimal `amount` is above `balance` (four decimals at most).
     static bool exceeds(const QString &amount, double balance);
+    // The secure-store entry of a payment of `body` (without PIN and key)
+    // by `userId` to `orgId`.
+    static QString recordKey(const QString &userId, const QString &orgId, const OrderedJson &body);
 
     const QString &orgId() const { return orgId_; }
     void setOrgId(const QString &id);
+    QString institutionName() const;
     bool loading() const { return loading_; }
     QStringList definitionTitles() const;
     int selectedIndex() const { return selected_; }
     void select(int index);
+    bool educationFee() const;
+    const QString &studentName() const { return studentName_; }
+    void setStudentName(const QString &text);
+    const QString &classroom() const { return classroom_; }
+    void setClassroom(const QString &text);
+    const QString &tranche() const { return tranche_; }
+    void setTranche(const QString &text);
+    QString studentNameError() const;
+    QString classroomError() const;
+    QVariantList fields() const;
+    QVariantMap fieldTexts() const;
+    QVariantMap fieldErrors() const;
     const QString &amountText() const { return amountText_; }
     void setAmountText(const QString &text);
     bool amountEditable() const;
@@ -67,16 +107,34 @@ public:
     const QString &errorText() const { return error_; }
     const QString &successText() const { return success_; }
 
+    Q_INVOKABLE void setFieldText(const QString &name, const QString &text);
+    // A date field's value from the picker: "2024-09-01".
+    Q_INVOKABLE void setFieldDate(const QString &name, int year, int month, int day);
     Q_INVOKABLE void submit();
 
 Q_SIGNALS:
     void orgIdChanged();
     void changed();
+    void fieldsChanged();
     void paid(const QString &message);
 
 private:
+    struct Field {
+        QString name;
+        QString label;
+        QString type;
+        bool required = false;
+        bool shown = true;
+        QString text;
+    };
+
     void dependenciesChanged();
     const OrderedJson *selectedDefinition() const;
+    bool editable() const { return !submitting_ && !uncertain_; }
+    QString fieldError(const Field &field) const;
+    // Whether every input accepts its text; marks them all as checked.
+    bool formAccepted();
+    OrderedJson formData() const;
     QCoro::Task<> load();
     QCoro::Task<> doSubmit();
 
@@ -88,9 +146,14 @@ private:
     QString orgId_;
     QList<OrderedJson> definitions_;
     int selected_ = 0; // 0: free amount, then the definitions in order
+    QString studentName_;
+    QString classroom_;
+    QString tranche_;
+    QList<Field> fields_;
     QString amountText_;
     QString currency_ = QStringLiteral("USD");
     bool amountTouched_ = false;
+    bool checked_ = false; // a payment was asked: every input shows its refusal
     bool loading_ = false;
     bool submitting_ = false;
     bool uncertain_ = false;

@@ -21,6 +21,7 @@ PaymentHolders PaymentHolders::fromApp()
     holders.accounts = dynamic_cast<MoneyAccountsHolder *>(accounts);
     holders.accountsObject = holders.accounts ? accounts : nullptr;
     holders.client = &app->client();
+    holders.secureStore = app->secureStore();
     return holders;
 }
 

@@ -17,6 +17,7 @@ class FinancialIntentProvider;
 class HttpClient;
 class MoneyAccountsHolder;
 class QObject;
+class SecureStore;
 class WalletProvider;
 
 // The session as a payment screen saw it. Two snapshots that differ mean
@@ -46,6 +47,8 @@ struct PaymentHolders {
     MoneyAccountsHolder *accounts = nullptr;
     QPointer<QObject> accountsObject;
     HttpClient *client = nullptr;
+    // Where a payment whose outcome is unknown is remembered.
+    SecureStore *secureStore = nullptr;
 
     // The holders of the running application (any may be absent).
     static PaymentHolders fromApp();

@@ -1,5 +1,7 @@
 #include "public_institution_service.h"
 
+#include <QHash>
+
 namespace {
 
 QList<OrderedJson> objectsOf(const OrderedJson &answer, QStringView key)
@@ -14,7 +16,18 @@ QList<OrderedJson> objectsOf(const OrderedJson &answer, QStringView key)
     return out;
 }
 
+QHash<QString, QString> &names()
+{
+    static QHash<QString, QString> known;
+    return known;
+}
+
 } // namespace
+
+QString PublicInstitutionService::knownName(const QString &organizationId)
+{
+    return names().value(organizationId);
+}
 
 PublicInstitutionService::PublicInstitutionService(HttpClient &http)
     : WalletServiceBase(http)
@@ -37,11 +50,19 @@ QCoro::Task<QList<OrderedJson>> PublicInstitutionService::organizations(QString 
     if (!search.isEmpty())
         query.set(QStringLiteral("search"), search);
     const OrderedJson answer = co_await getObject(QStringLiteral("/v1/public/organizations"), query);
-    co_return objectsOf(answer, u"organizations");
+    QList<OrderedJson> organizations = objectsOf(answer, u"organizations");
+    for (const OrderedJson &organization : organizations) {
+        const OrderedJson *id = organization.find(u"organization_id");
+        const OrderedJson *name = organization.find(u"name");
+        if (id && id->isString() && name && name->isString() && !name->toString().trimmed().isEmpty())
+            names().insert(id->toString(), name->toString());
+    }
+    co_return organizations;
 }
 
 QCoro::Task<OrderedJson> PublicInstitutionService::pay(QString organizationId, QString definitionId, QString amount,
-                                                       QString currency, OrderedJson formData, QString pin) const
+                                                       QString currency, OrderedJson formData, QString idempotencyKey,
+                                                       QString pin) const
 {
     validateOptionalPin(pin);
     const std::optional<OrderedJson> number = OrderedJson::number(amount);
@@ -54,6 +75,8 @@ QCoro::Task<OrderedJson> PublicInstitutionService::pay(QString organizationId, Q
     body.set(QStringLiteral("currency"), currency);
     if (formData.isObject() && !formData.members().empty())
         body.set(QStringLiteral("form_data"), formData);
+    if (!idempotencyKey.isEmpty())
+        body.set(QStringLiteral("idempotency_key"), idempotencyKey);
     body.set(QStringLiteral("transaction_pin"), pin);
     const QString path = QStringLiteral("/v1/public/organizations/") + segment(organizationId) + QStringLiteral("/payments");
     co_return co_await postMoneyObject(path, body);

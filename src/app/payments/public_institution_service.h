@@ -1,8 +1,9 @@
 #pragma once
 
 // The public organizations that take payments and the payment to one of
-// them. The payment carries no idempotency key: once it may have reached
-// the service, a lost answer is uncertain and it is never sent again.
+// them. The payment carries the idempotency key its caller remembered
+// before sending: once it may have reached the service, a lost answer is
+// uncertain, and it is only ever sent again under that same key.
 
 #include "client/wallet/wallet_service_base.h"
 
@@ -15,10 +16,16 @@ public:
 
     // GET /v1/public/organizations/{id}/payment-definitions: the `definitions`.
     QCoro::Task<QList<OrderedJson>> paymentDefinitions(QString organizationId) const;
-    // GET /v1/public/organizations with `type` and `search` when given.
+    // GET /v1/public/organizations with `type` and `search` when given. The
+    // names read are remembered for the payment page (`knownName`).
     QCoro::Task<QList<OrderedJson>> organizations(QString type, QString search) const;
     // POST /v1/public/organizations/{id}/payments. `amount` is the exact
     // decimal text, sent as a JSON number with those very digits.
+    // `formData` is sent when it has members.
     QCoro::Task<OrderedJson> pay(QString organizationId, QString definitionId, QString amount, QString currency,
-                                 OrderedJson formData, QString pin) const;
+                                 OrderedJson formData, QString idempotencyKey, QString pin) const;
+
+    // The name of an organization of the public directory read in this
+    // run, or the empty text.
+    static QString knownName(const QString &organizationId);
 };

@@ -28,8 +28,9 @@ RootScaffold {
     title: screenState.title
     actions: [
         Component {
-            ProtectionButton {
+            ZorvaneButton {
                 objectName: "cases-refresh"
+                variant: ZorvaneButton.Outlined
                 text: "Actualiser"
                 enabled: !root.screenState.acting
                 onClicked: root.screenState.reload()
@@ -56,8 +57,9 @@ RootScaffold {
             spacing: 14
             Layout.fillWidth: true
 
-            ProtectionButton {
+            ZorvaneButton {
                 objectName: "cases-pin-reset"
+                variant: ZorvaneButton.Outlined
                 visible: root.screenState.offersPinReset
                 text: "Réinitialiser un PIN oublié"
                 enabled: !root.screenState.acting && !root.screenState.loading
@@ -70,8 +72,9 @@ RootScaffold {
                 tone: OperationFeedbackTone.Info
                 Layout.fillWidth: true
             }
-            ProtectionButton {
+            ZorvaneButton {
                 objectName: "cases-freeze"
+                variant: ZorvaneButton.Outlined
                 visible: !root.screenState.pinRequests
                 text: "Geler un compte à risque"
                 enabled: !root.screenState.acting

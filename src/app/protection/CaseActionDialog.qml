@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Auth
 import Zorvane.Theme
+import Zorvane.Widgets
 import Zorvane.Signin
 import Zorvane.Protection
 
@@ -92,12 +93,13 @@ Popup {
                 visible: root.dialogState.freeze
                 text: "Les sessions seront révoquées. Aucun solde ne sera modifié et aucune dépense ne sera autorisée."
             }
-            AuthTextField {
+            ZorvaneTextField {
                 id: userField
                 objectName: "case-action-user"
+                Layout.fillWidth: true
                 visible: root.dialogState.freeze
                 label: "Identifiant utilisateur"
-                icon: "person"
+                iconName: "person"
                 text: root.userId
                 errorText: root.dialogState.userIdError
             }
@@ -129,8 +131,10 @@ Popup {
                 visible: root.dialogState.showMethod
                 text: root.dialogState.identityText
             }
-            ComboBox {
+            ZorvaneComboBox {
+                label: "Méthode de contrôle"
                 objectName: "case-action-method"
+                Accessible.name: "Méthode de contrôle"
                 visible: root.dialogState.showMethod
                 textRole: "label"
                 valueRole: "value"
@@ -155,40 +159,33 @@ Popup {
                 limit: root.dialogState.noteLimit
                 errorText: root.dialogState.noteError
             }
-            ProtectionPinField {
+            ZorvanePinField {
                 id: pinField
                 objectName: "case-action-pin"
+                Layout.fillWidth: true
                 label: "Votre PIN de responsable"
                 errorText: root.dialogState.pinError
             }
-            CheckBox {
+            ZorvaneCheckBox {
                 objectName: "case-action-confirmed"
                 text: root.dialogState.checkLabel
                 checked: root.dialogState.confirmed
                 onToggled: root.dialogState.confirmed = checked
                 Layout.fillWidth: true
-                contentItem: Label {
-                    leftPadding: parent.indicator.width + parent.spacing
-                    text: parent.text
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    color: ZorvaneTheme.palette.textPrimary
-                    verticalAlignment: Text.AlignVCenter
-                }
             }
             RowLayout {
                 spacing: 8
                 Layout.alignment: Qt.AlignRight
-                AuthTextButton {
+                ZorvaneButton {
                     objectName: "case-action-cancel"
+                    variant: ZorvaneButton.Text
                     text: "Annuler"
-                    colorRole: "textSecondary"
                     onClicked: root.close()
                 }
-                ProtectionButton {
+                ZorvaneButton {
                     objectName: "case-action-submit"
+                    variant: ZorvaneButton.Filled
                     text: root.dialogState.mainLabel
-                    highlighted: true
                     enabled: root.dialogState.confirmed
                     onClicked: root.dialogState.submit(userField.text, reasonField.text, noteField.text, pinField.text)
                 }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Auth
 import Zorvane.Theme
+import Zorvane.Widgets
 import Zorvane.Protection
 
 // The recovery token handed out after an identity check, shown only here.
@@ -67,10 +68,10 @@ Popup {
                 text: root.screen ? root.screen.tokenExpiry : ""
             }
             ProtectionNote { text: root.screen ? root.screen.tokenGuidance : "" }
-            ProtectionButton {
+            ZorvaneButton {
                 objectName: "case-token-done"
+                variant: ZorvaneButton.Filled
                 text: "Jeton remis au titulaire"
-                highlighted: true
                 Layout.alignment: Qt.AlignRight
                 onClicked: root.close()
             }

@@ -93,8 +93,9 @@ FocusedFlowScaffold {
                 tone: OperationFeedbackTone.Warning
                 Layout.fillWidth: true
             }
-            AuthTextButton {
+            ZorvaneButton {
                 objectName: "phone-protection-support"
+                variant: ZorvaneButton.Text
                 visible: root.screenState.suspended
                 text: "Contacter l’assistance"
                 onClicked: root.screenState.openSupport()
@@ -119,9 +120,10 @@ FocusedFlowScaffold {
             ProtectionCard {
                 title: "1. Préparer mes codes de secours"
                 text: "Les codes sont affichés une seule fois. Conservez-les hors de ce téléphone, dans un endroit privé. En créer de nouveaux invalide les précédents."
-                AuthPrimaryButton {
+                ZorvaneButton {
                     objectName: "phone-protection-codes"
-                    label: "Créer mes codes de secours"
+                    text: "Créer mes codes de secours"
+                    Layout.fillWidth: true
                     iconName: "key"
                     enabled: root.screenState.canCreateCodes
                     opacity: enabled ? 1 : 0.5
@@ -131,16 +133,18 @@ FocusedFlowScaffold {
             ProtectionCard {
                 title: "2. Signaler une perte ou un vol"
                 text: "En cas de risque, gelez immédiatement les dépenses. Vous serez déconnecté de tous vos appareils. Un responsable distinct validera la reprise après contrôle d’identité et renouvellement de vos codes."
-                AuthPrimaryButton {
+                ZorvaneButton {
                     objectName: "phone-protection-freeze"
-                    label: "Geler mes dépenses maintenant"
+                    text: "Geler mes dépenses maintenant"
+                    Layout.fillWidth: true
                     iconName: "lock"
                     enabled: root.screenState.canFreeze
                     opacity: enabled ? 1 : 0.5
                     onClicked: root.openAction(true)
                 }
-                AuthTextButton {
+                ZorvaneButton {
                     objectName: "phone-protection-recover"
+                    variant: ZorvaneButton.Text
                     text: "Récupérer mon accès avec l’assistance"
                     onClicked: root.screenState.openRecovery()
                 }

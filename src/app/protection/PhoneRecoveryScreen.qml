@@ -68,22 +68,25 @@ FocusedFlowScaffold {
             }
             ProtectionNote { objectName: "phone-recovery-intro"; text: root.screenState.introText }
 
-            AuthTextButton {
+            ZorvaneButton {
                 objectName: "phone-recovery-support"
+                variant: ZorvaneButton.Text
                 visible: root.screenState.assisted && !root.screenState.done
                 text: "Contacter l’assistance Zorvane"
                 enabled: !root.busy
                 onClicked: root.screenState.contactSupport()
             }
-            AuthTextButton {
+            ZorvaneButton {
                 objectName: "phone-recovery-password-too"
+                variant: ZorvaneButton.Text
                 visible: root.screenState.forgotPinMode && !root.screenState.done
                 text: "Récupérer aussi mon mot de passe"
                 enabled: !root.busy
                 onClicked: root.screenState.openPasswordRecovery()
             }
-            AuthTextButton {
+            ZorvaneButton {
                 objectName: "phone-recovery-request-again"
+                variant: ZorvaneButton.Text
                 visible: root.screenState.forgotPinMode && root.screenState.tokenEntry && !root.screenState.done
                 text: "Faire une demande"
                 enabled: !root.busy
@@ -102,9 +105,10 @@ FocusedFlowScaffold {
                     tone: OperationFeedbackTone.Success
                     Layout.fillWidth: true
                 }
-                AuthPrimaryButton {
+                ZorvaneButton {
                     objectName: "phone-recovery-login"
-                    label: "Revenir à la connexion"
+                    text: "Revenir à la connexion"
+                    Layout.fillWidth: true
                     iconName: "login_rounded"
                     onClicked: root.screenState.backToLogin()
                 }
@@ -134,39 +138,40 @@ FocusedFlowScaffold {
                     Layout.fillWidth: true
                     Repeater {
                         model: [{ "label": "Geler", "value": false }, { "label": "Récupérer", "value": true }]
-                        delegate: ProtectionButton {
+                        delegate: ZorvaneButton {
                             required property var modelData
                             objectName: "phone-recovery-side-" + (modelData.value ? "recover" : "freeze")
+                            variant: (checked) ? ZorvaneButton.Filled : ZorvaneButton.Outlined
                             text: modelData.label
                             checkable: true
                             checked: root.screenState.recovery === modelData.value
                             enabled: !root.busy
-                            highlighted: checked
                             Layout.fillWidth: true
                             onClicked: root.screenState.chooseRecovery(modelData.value)
                         }
                     }
                 }
                 ProtectionNote { visible: text.length > 0; text: root.screenState.guidance }
-                AuthTextField {
+                ZorvaneTextField {
                     id: emailField
                     objectName: "phone-recovery-email"
+                    Layout.fillWidth: true
                     visible: root.screenState.showEmail
                     label: "E-mail du compte"
-                    icon: "mail"
+                    iconName: "mail"
                     inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                     errorText: root.screenState.emailError
                     enabled: !root.busy
                 }
-                AuthTextField {
+                ZorvaneTextField {
                     id: codeField
                     objectName: "phone-recovery-code"
+                    Layout.fillWidth: true
                     label: root.screenState.codeLabel
-                    icon: "key"
-                    isPassword: true
+                    iconName: "key"
+                    password: true
                     errorText: root.screenState.codeError
                     enabled: !root.busy
-                    toggleEnabled: !root.busy
                 }
                 ProtectionTextArea {
                     id: reasonField
@@ -177,39 +182,41 @@ FocusedFlowScaffold {
                     errorText: root.screenState.reasonError
                     enabled: !root.busy
                 }
-                AuthTextField {
+                ZorvaneTextField {
                     id: passwordField
                     objectName: "phone-recovery-password"
+                    Layout.fillWidth: true
                     visible: root.screenState.showPasswords
                     label: "Nouveau mot de passe"
-                    icon: "lock"
-                    isPassword: true
+                    iconName: "lock"
+                    password: true
                     errorText: root.screenState.passwordError
                     enabled: !root.busy
-                    toggleEnabled: !root.busy
                 }
-                AuthTextField {
+                ZorvaneTextField {
                     id: confirmationField
                     objectName: "phone-recovery-password-confirmation"
+                    Layout.fillWidth: true
                     visible: root.screenState.showPasswords
                     label: "Confirmer le mot de passe"
-                    icon: "lock"
-                    isPassword: true
+                    iconName: "lock"
+                    password: true
                     errorText: root.screenState.confirmationError
                     enabled: !root.busy
-                    toggleEnabled: !root.busy
                 }
-                ProtectionPinField {
+                ZorvanePinField {
                     id: pinField
                     objectName: "phone-recovery-pin"
+                    Layout.fillWidth: true
                     visible: root.screenState.showPins
                     label: "Nouveau PIN Zorvane (4 chiffres)"
                     errorText: root.screenState.pinError
                     enabled: !root.busy
                 }
-                ProtectionPinField {
+                ZorvanePinField {
                     id: pinConfirmationField
                     objectName: "phone-recovery-pin-confirmation"
+                    Layout.fillWidth: true
                     visible: root.screenState.showPins
                     label: "Confirmer le PIN"
                     errorText: root.screenState.pinConfirmationError
@@ -223,12 +230,12 @@ FocusedFlowScaffold {
                     tone: OperationFeedbackTone.Error
                     Layout.fillWidth: true
                 }
-                AuthPrimaryButton {
+                ZorvaneButton {
                     objectName: "phone-recovery-submit"
-                    label: root.screenState.submitLabel
-                    loadingLabel: "Vérification…"
+                    text: (root.busy) ? "Vérification…" : root.screenState.submitLabel
+                    busy: root.busy
+                    Layout.fillWidth: true
                     iconName: root.screenState.recovery ? "key" : "lock"
-                    loading: root.busy
                     enabled: !root.busy
                     onClicked: {
                         scroller.forceActiveFocus()

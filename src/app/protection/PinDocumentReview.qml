@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Auth
 import Zorvane.Theme
+import Zorvane.Widgets
 import Zorvane.Protection
 
 // The submitted identity document beside the card recorded at enrolment;
@@ -78,8 +79,9 @@ Popup {
                     color: ZorvaneTheme.palette.danger
                     Layout.alignment: Qt.AlignHCenter
                 }
-                ProtectionButton {
+                ZorvaneButton {
                     objectName: panel.submitted ? "review-show-submitted" : "review-show-enrolled"
+                    variant: ZorvaneButton.Outlined
                     text: panel.failed ? "Réessayer" : panel.showLabel
                     enabled: !panel.loading
                     Layout.alignment: Qt.AlignHCenter
@@ -140,16 +142,16 @@ Popup {
             RowLayout {
                 spacing: 8
                 Layout.alignment: Qt.AlignRight
-                ProtectionButton {
+                ZorvaneButton {
                     objectName: "review-close"
+                    variant: ZorvaneButton.Text
                     text: "Fermer"
-                    flat: true
                     onClicked: root.close()
                 }
-                ProtectionButton {
+                ZorvaneButton {
                     objectName: "review-match"
+                    variant: ZorvaneButton.Filled
                     text: "Documents concordants"
-                    highlighted: true
                     enabled: root.reviewState.bothShown
                     onClicked: {
                         root.matched = true

@@ -41,25 +41,26 @@ ColumnLayout {
         spacing: 14
         Layout.fillWidth: true
 
-        AuthTextField {
+        ZorvaneTextField {
             id: emailField
             objectName: "pin-request-email"
+            Layout.fillWidth: true
             label: "E-mail du compte"
-            icon: "mail"
+            iconName: "mail"
             inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
             errorText: root.formState.emailError
             enabled: !root.formState.busy
-            onSubmitted: passwordField.field.forceActiveFocus()
+            onAccepted: passwordField.field.forceActiveFocus()
         }
-        AuthTextField {
+        ZorvaneTextField {
             id: passwordField
             objectName: "pin-request-password"
+            Layout.fillWidth: true
             label: "Mot de passe actuel"
-            icon: "lock"
-            isPassword: true
+            iconName: "lock"
+            password: true
             errorText: root.formState.passwordError
             enabled: !root.formState.busy
-            toggleEnabled: !root.formState.busy
         }
         ProtectionNote {
             text: "Photo ou scan lisible du recto de votre carte d’identité. Image JPEG ou PNG, 8 Mo maximum."
@@ -67,17 +68,18 @@ ColumnLayout {
         RowLayout {
             spacing: 8
             Layout.fillWidth: true
-            ProtectionButton {
+            ZorvaneButton {
                 objectName: "pin-request-pick"
+                variant: ZorvaneButton.Outlined
                 text: root.formState.pickLabel
                 enabled: !root.formState.busy
                 onClicked: root.formState.pickScan()
             }
-            AuthTextButton {
+            ZorvaneButton {
                 objectName: "pin-request-remove"
+                variant: ZorvaneButton.Text
                 visible: root.formState.hasScan
                 text: "Retirer le recto joint"
-                colorRole: "textSecondary"
                 enabled: !root.formState.busy
                 onClicked: root.formState.removeScan()
             }
@@ -112,19 +114,20 @@ ColumnLayout {
             tone: OperationFeedbackTone.Error
             Layout.fillWidth: true
         }
-        AuthPrimaryButton {
+        ZorvaneButton {
             objectName: "pin-request-submit"
-            label: "Demander une réinitialisation"
-            loadingLabel: "Envoi…"
+            text: (root.formState.sending) ? "Envoi…" : "Demander une réinitialisation"
+            busy: root.formState.sending
+            Layout.fillWidth: true
             iconName: "lock_reset"
-            loading: root.formState.sending
             enabled: !root.formState.busy
             onClicked: root.formState.submit(emailField.text, passwordField.text)
         }
     }
 
-    AuthTextButton {
+    ZorvaneButton {
         objectName: "pin-request-token"
+        variant: ZorvaneButton.Text
         text: "J’ai déjà un jeton"
         enabled: !root.formState.busy
         onClicked: root.tokenAtHand()

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
+import Zorvane.Widgets
 import Zorvane.Protection
 
 // A secret shown once, with its copy button; the copy leaves the clipboard
@@ -39,10 +40,10 @@ ColumnLayout {
             color: ZorvaneTheme.palette.textPrimary
         }
     }
-    ProtectionButton {
+    ZorvaneButton {
         objectName: "recovery-secret-copy"
+        variant: ZorvaneButton.Text
         text: root.secretState.copied ? "Copié temporairement" : root.copyLabel
-        flat: true
         enabled: !root.secretState.copying
         onClicked: root.secretState.copy()
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
+import Zorvane.Widgets
 
 // One account-protection case: its holder, state, details and the actions
 // the viewer is offered.
@@ -46,9 +47,9 @@ Rectangle {
             font: ZorvaneTheme.text.caption.font
             color: ZorvaneTheme.palette.textSecondary
         }
-        ProtectionButton {
+        ZorvaneButton {
+            variant: ZorvaneButton.Text
             text: "Détails du dossier"
-            flat: true
             checkable: true
             checked: root.expanded
             onToggled: root.expanded = checked
@@ -83,9 +84,10 @@ Rectangle {
             Layout.fillWidth: true
             Repeater {
                 model: root.card.actions || []
-                delegate: ProtectionButton {
+                delegate: ZorvaneButton {
                     required property var modelData
                     objectName: "security-case-action-" + modelData.action
+                    variant: ZorvaneButton.Outlined
                     text: modelData.label
                     enabled: !root.acting
                     onClicked: root.actionChosen(modelData.action)

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
+import Zorvane.Widgets
 
 // What an operator's dialog becomes once its viewer is gone.
 ColumnLayout {
@@ -16,10 +17,10 @@ ColumnLayout {
         color: ZorvaneTheme.palette.textPrimary
     }
     ProtectionNote { text: "Reconnectez-vous pour poursuivre." }
-    ProtectionButton {
+    ZorvaneButton {
         objectName: "session-ended-close"
+        variant: ZorvaneButton.Filled
         text: "Fermer"
-        highlighted: true
         Layout.alignment: Qt.AlignRight
         onClicked: root.closeRequested()
     }

@@ -76,20 +76,21 @@ Dialog {
             width: parent.width
             spacing: 12
             ProtectionNote { objectName: "strong-action-text"; text: root.dialogState.introText }
-            AuthTextField {
+            ZorvaneTextField {
                 id: passwordField
                 objectName: "strong-action-password"
+                Layout.fillWidth: true
                 visible: !root.dialogState.ended && !root.dialogState.hasCodes
                 label: "Mot de passe actuel"
-                icon: "lock"
-                isPassword: true
+                iconName: "lock"
+                password: true
                 errorText: root.dialogState.passwordError
                 enabled: !root.busy
-                toggleEnabled: !root.busy
             }
-            ProtectionPinField {
+            ZorvanePinField {
                 id: pinField
                 objectName: "strong-action-pin"
+                Layout.fillWidth: true
                 visible: !root.dialogState.ended && !root.dialogState.hasCodes
                 label: "PIN Zorvane actuel"
                 errorText: root.dialogState.pinError
@@ -128,7 +129,7 @@ Dialog {
                     copyLabel: "Copier mes codes"
                 }
             }
-            CheckBox {
+            ZorvaneCheckBox {
                 objectName: "strong-action-acknowledge"
                 visible: root.dialogState.hasCodes && !root.dialogState.ended
                 text: "J’ai conservé mes codes en lieu sûr."
@@ -139,28 +140,28 @@ Dialog {
     }
     footer: DialogButtonBox {
         background: null
-        AuthTextButton {
+        ZorvaneButton {
             objectName: "strong-action-cancel"
+            variant: ZorvaneButton.Text
             visible: !root.dialogState.ended && !root.dialogState.hasCodes
             text: "Annuler"
-            colorRole: "textSecondary"
             enabled: !root.busy
             onClicked: root.dialogState.cancel()
         }
-        ProtectionButton {
+        ZorvaneButton {
             objectName: "strong-action-main"
+            variant: ZorvaneButton.Filled
             visible: !root.dialogState.ended
             text: root.dialogState.mainLabel
-            highlighted: true
             enabled: root.dialogState.mainEnabled
             onClicked: root.dialogState.hasCodes ? root.dialogState.finish()
                                                  : root.dialogState.submit(passwordField.text, pinField.text, reasonField.text)
         }
-        ProtectionButton {
+        ZorvaneButton {
             objectName: "strong-action-close"
+            variant: ZorvaneButton.Filled
             visible: root.dialogState.ended
             text: "Fermer"
-            highlighted: true
             onClicked: root.dialogState.cancel()
         }
     }

@@ -1,8 +1,6 @@
 #include "protection/recovery_secret_state.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
+#include "platform/secret_clipboard.h"
 
 RecoverySecretState::RecoverySecretState(QObject *parent)
     : QObject(parent)
@@ -30,19 +28,9 @@ void RecoverySecretState::copy()
     copying_ = true;
     Q_EMIT copyChanged();
     onClipboard_ = secret_;
-    QClipboard *clipboard = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
-                                                                                          : nullptr;
-    bool done = false;
-    if (clipboard) {
-        auto *data = new QMimeData;
-        data->setText(secret_);
-        // Clipboard managers (Klipper and those following its hint) keep no
-        // history of this entry.
-        data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
-        clipboard->setMimeData(data);
-        done = clipboard->text() == secret_;
-    }
-    if (done) {
+    // Marked so that clipboard managers and the system's clipboard history
+    // keep no copy of it.
+    if (SecretClipboard::put(secret_)) {
         copied_ = true;
     } else {
         onClipboard_.clear();
@@ -63,9 +51,5 @@ void RecoverySecretState::release()
 
 void RecoverySecretState::clearKnown(const QString &text)
 {
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return;
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (clipboard && clipboard->text() == text)
-        clipboard->clear();
+    SecretClipboard::clearIfHolds(text);
 }

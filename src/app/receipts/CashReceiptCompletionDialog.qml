@@ -62,10 +62,9 @@ Dialog {
             anchors.rightMargin: 12
             anchors.top: parent.top
             spacing: 8
-            Button {
+            ZorvaneButton {
                 objectName: "cash-receipt-completion-close"
-                flat: true
-                palette.buttonText: ZorvaneTheme.palette.primary
+                variant: ZorvaneButton.Text
                 text: dialog.current && dialog.hasReceipt ? "Terminer sans imprimer" : "Fermer"
                 onClicked: dialog.close()
             }

@@ -141,17 +141,16 @@ Item {
                 anchors.rightMargin: 16
                 anchors.top: parent.top
                 spacing: 8
-                Button {
+                ZorvaneButton {
                     objectName: "receipt-share-fallback-close"
+                    variant: ZorvaneButton.Text
                     text: "Fermer"
-                    flat: true
-                    palette.buttonText: ZorvaneTheme.palette.primary
                     onClicked: state.closeFallback()
                 }
-                Button {
+                ZorvaneButton {
                     objectName: "receipt-share-fallback-copy"
+                    variant: ZorvaneButton.Filled
                     text: "Copier le reçu"
-                    highlighted: true
                     onClicked: state.copyShareText()
                 }
             }

@@ -37,8 +37,9 @@ ZorvaneSliverScaffold {
             Layout.fillWidth: true
         }
 
-        QrButton {
+        ZorvaneButton {
             objectName: "qr-scan-enter-code"
+            variant: ZorvaneButton.Outlined
             visible: !root.screenState.confirmed
             text: "Saisir un code de paiement"
             enabled: !root.screenState.verifying && root.screenState.actorKnown
@@ -130,9 +131,9 @@ ZorvaneSliverScaffold {
             onPrimaryClicked: root.screenState.openCashPoint(true)
             onSecondaryClicked: root.screenState.openCashPoint(false)
         }
-        QrButton {
+        ZorvaneButton {
+            variant: ZorvaneButton.Text
             visible: root.screenState.hasServicePoint
-            outlined: false
             text: "Scanner à nouveau"
             Layout.fillWidth: true
             onClicked: root.screenState.reset()
@@ -153,7 +154,7 @@ ZorvaneSliverScaffold {
         onAboutToShow: { codeField.text = ""; tried = false; codeField.forceActiveFocus() }
         ColumnLayout {
             anchors.fill: parent
-            TextField {
+            ZorvaneTextField {
                 id: codeField
                 objectName: "qr-scan-code-field"
                 placeholderText: "Code Zorvane"
@@ -170,8 +171,9 @@ ZorvaneSliverScaffold {
             }
         }
         footer: DialogButtonBox {
-            Button { text: "Annuler"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button {
+            ZorvaneButton { variant: ZorvaneButton.Text; text: "Annuler"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            ZorvaneButton {
+                variant: ZorvaneButton.Outlined
                 text: "Vérifier"
                 onClicked: {
                     codeDialog.tried = true

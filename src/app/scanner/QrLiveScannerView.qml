@@ -76,7 +76,7 @@ ColumnLayout {
         Layout.fillWidth: true
     }
 
-    ComboBox {
+    ZorvaneComboBox {
         objectName: "qr-live-devices"
         visible: scanner.deviceLabels.length > 1
         enabled: scanner.controlsEnabled
@@ -87,8 +87,9 @@ ColumnLayout {
         onActivated: (index) => scanner.chooseDevice(index)
     }
 
-    QrButton {
+    ZorvaneButton {
         objectName: "qr-live-toggle"
+        variant: ZorvaneButton.Outlined
         text: scanner.buttonText
         enabled: scanner.controlsEnabled
         Layout.fillWidth: true

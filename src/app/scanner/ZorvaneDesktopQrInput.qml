@@ -90,10 +90,10 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
             }
-            QrButton {
+            ZorvaneButton {
                 objectName: "qr-import-image"
+                variant: ZorvaneButton.Filled
                 text: inputState.importLabel
-                filled: true
                 iconName: inputState.busy ? "timelapse" : "qr_code_2"
                 enabled: inputState.inputsEnabled
                 Layout.fillWidth: true
@@ -131,8 +131,9 @@ Rectangle {
                         remove(inputState.maxTextLength, length)
                 }
             }
-            QrButton {
+            ZorvaneButton {
                 objectName: "qr-use-text"
+                variant: ZorvaneButton.Outlined
                 text: "Utiliser ce QR"
                 iconName: "arrow_forward"
                 enabled: inputState.inputsEnabled
@@ -157,11 +158,11 @@ Rectangle {
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
-            QrButton {
+            ZorvaneButton {
                 objectName: "qr-scan-another"
+                variant: ZorvaneButton.Text
                 visible: inputState.delivered || inputState.errorMessage.length > 0
                 enabled: !inputState.busy
-                outlined: false
                 iconName: "refresh"
                 text: "Scanner un autre QR"
                 Layout.fillWidth: true

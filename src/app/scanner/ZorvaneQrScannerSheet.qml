@@ -132,12 +132,12 @@ Popup {
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
-            QrButton {
+            ZorvaneButton {
                 objectName: "qr-sheet-retry"
+                variant: ZorvaneButton.Filled
                 visible: sheetState.errorMessage.length > 0
                 text: "Scanner à nouveau"
                 iconName: "refresh"
-                filled: true
                 Layout.fillWidth: true
                 onClicked: sheetState.retry()
             }

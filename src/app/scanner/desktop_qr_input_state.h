@@ -5,13 +5,18 @@
 // capture of one code goes to the owner (`captured`), then every input is
 // disabled until "Scanner un autre QR". The file dialog belongs to the view:
 // it calls `beginImport()` before it opens, then `importImage(url)` with the
-// chosen file or `cancelImport()`.
+// chosen file or `cancelImport()`. The image is read and decoded on a pool
+// thread (a large photo takes most of a second); the answer of an import
+// that was cancelled, replaced or whose input is gone is dropped.
 
 #include "scanner/zorvane_qr_capture.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorofwd.h>
 
 class DesktopQrInputState : public QObject
 {
@@ -57,6 +62,14 @@ public:
     // "Scanner un autre QR".
     Q_INVOKABLE void scanAnother();
 
+    // What reading one image file gives: the distinct texts of its codes,
+    // or the message to show. Runs on any thread.
+    struct ImageReading {
+        QStringList texts;
+        QString message;
+    };
+    static ImageReading readImage(const QString &path);
+
 Q_SIGNALS:
     void changed();
     void captured(const ZorvaneQrCapture &capture);
@@ -64,7 +77,12 @@ Q_SIGNALS:
 private:
     void deliver(const QString &text);
     void setError(const QString &message);
+    // Awaits the reading of import `generation` and finishes it, unless the
+    // input is gone or that import was cancelled or replaced meanwhile.
+    static QCoro::Task<void> awaitImport(QPointer<DesktopQrInputState> self, QString path, quint64 generation);
+    void finishImport(const ImageReading &reading);
 
+    quint64 importGeneration_ = 0;
     bool busy_ = false;
     bool delivered_ = false;
     int scannerGeneration_ = 0;

@@ -100,8 +100,9 @@ FocusedFlowScaffold {
                         wrapMode: Text.Wrap
                         Layout.fillWidth: true
                     }
-                    OutlinedActionButton {
+                    ZorvaneButton {
                         objectName: "security-two-factor-button"
+                        variant: ZorvaneButton.Outlined
                         visible: !root.screenState.loadingSecurity && root.screenState.twoFactorButtonVisible
                         text: root.screenState.twoFactorButtonText
                         enabled: !root.screenState.changingTwoFactor && !root.screenState.sessionChanged
@@ -205,7 +206,7 @@ FocusedFlowScaffold {
                             Layout.fillWidth: true
                         }
                     }
-                    Switch {
+                    ZorvaneSwitch {
                         id: deviceSwitch
                         objectName: "security-device-switch"
                         checked: root.screenState.deviceSwitchOn

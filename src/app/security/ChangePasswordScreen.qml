@@ -50,23 +50,25 @@ FocusedFlowScaffold {
                 opacity: visible ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 200 } }
             }
-            AuthTextField {
+            ZorvaneTextField {
                 id: currentField
                 objectName: "change-password-current"
+                Layout.fillWidth: true
                 label: "Mot de passe actuel"
-                icon: "lock"
-                isPassword: true
+                iconName: "lock"
+                password: true
                 errorText: root.screenState.currentError
-                onSubmitted: newField.field.forceActiveFocus()
+                onAccepted: newField.field.forceActiveFocus()
             }
-            AuthTextField {
+            ZorvaneTextField {
                 id: newField
                 objectName: "change-password-new"
+                Layout.fillWidth: true
                 label: "Nouveau mot de passe"
-                icon: "lock_open"
-                isPassword: true
+                iconName: "lock_open"
+                password: true
                 errorText: root.screenState.newError
-                onSubmitted: confirmField.field.forceActiveFocus()
+                onAccepted: confirmField.field.forceActiveFocus()
             }
             Label {
                 text: "Au moins 8 caractères, avec une majuscule, une minuscule et un chiffre."
@@ -77,22 +79,23 @@ FocusedFlowScaffold {
                 Layout.fillWidth: true
             }
             PasswordStrengthMeter { password: newField.text }
-            AuthTextField {
+            ZorvaneTextField {
                 id: confirmField
                 objectName: "change-password-confirm"
+                Layout.fillWidth: true
                 label: "Confirmer le nouveau mot de passe"
-                icon: "verified_user_outlined"
-                isPassword: true
+                iconName: "verified_user_outlined"
+                password: true
                 errorText: root.screenState.confirmationError
-                onSubmitted: submitButton.clicked()
+                onAccepted: submitButton.clicked()
             }
-            AuthPrimaryButton {
+            ZorvaneButton {
                 id: submitButton
                 objectName: "change-password-submit"
-                label: "Mettre à jour"
-                loadingLabel: "Mise à jour…"
+                text: (root.screenState.busy) ? "Mise à jour…" : "Mettre à jour"
+                busy: root.screenState.busy
+                Layout.fillWidth: true
                 iconName: "check_circle"
-                loading: root.screenState.busy
                 opacity: 0
                 property real slide: 24
                 transform: Translate { y: submitButton.slide }
@@ -122,9 +125,10 @@ FocusedFlowScaffold {
                 tone: OperationFeedbackTone.Success
                 Layout.fillWidth: true
             }
-            AuthPrimaryButton {
+            ZorvaneButton {
                 objectName: "change-password-login"
-                label: "Se reconnecter"
+                text: "Se reconnecter"
+                Layout.fillWidth: true
                 iconName: "login_rounded"
                 onClicked: root.screenState.openLogin()
             }

@@ -62,23 +62,24 @@ FocusedFlowScaffold {
                         NumberAnimation { target: form; property: "slide"; to: 0; duration: 300; easing.type: Easing.OutCubic }
                     }
                 }
-                AuthTextField {
+                ZorvaneTextField {
                     objectName: "change-phone-number"
+                    Layout.fillWidth: true
                     label: "Numéro de téléphone"
-                    hint: "+243XXXXXXXXX"
-                    icon: "phone"
+                    placeholderText: "+243XXXXXXXXX"
+                    iconName: "phone"
                     inputMethodHints: Qt.ImhDialableCharactersOnly
                     text: root.screenState.phone
                     errorText: root.screenState.phoneError
-                    onEdited: (value) => root.screenState.phone = value
-                    onSubmitted: root.screenState.submit()
+                    onTextEdited: root.screenState.phone = text
+                    onAccepted: root.screenState.submit()
                 }
-                AuthPrimaryButton {
+                ZorvaneButton {
                     objectName: "change-phone-submit"
-                    label: "Mettre à jour"
-                    loadingLabel: "Mise à jour..."
+                    text: (root.screenState.busy) ? "Mise à jour..." : "Mettre à jour"
+                    busy: root.screenState.busy
+                    Layout.fillWidth: true
                     iconName: "check_circle"
-                    loading: root.screenState.busy
                     onClicked: root.screenState.submit()
                 }
             }

@@ -69,8 +69,9 @@ FocusedFlowScaffold {
             footer: Component {
                 RowLayout {
                     visible: root.screenState.forgotPinAvailable
-                    AuthTextButton {
+                    ZorvaneButton {
                         objectName: "change-pin-forgot"
+                        variant: ZorvaneButton.Text
                         text: "PIN oublié ?"
                         enabled: !root.screenState.working
                         onClicked: root.screenState.openPinRecovery()

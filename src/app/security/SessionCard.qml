@@ -89,14 +89,15 @@ Rectangle {
             wrapMode: TextEdit.Wrap
             Layout.fillWidth: true
         }
-        OutlinedActionButton {
+        ZorvaneButton {
             objectName: "session-close"
+            variant: ZorvaneButton.Outlined
+            danger: true
             visible: root.card.active
             enabled: root.card.canClose
             text: root.card.closeLabel
             busy: root.card.closing
             iconName: "logout"
-            tone: root.card.current ? ZorvaneTheme.palette.danger : ZorvaneTheme.palette.accent
             Layout.topMargin: 4
             onClicked: root.closeRequested(root.card.tokenId)
         }

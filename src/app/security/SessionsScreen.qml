@@ -56,16 +56,16 @@ FocusedFlowScaffold {
             }
             RowLayout {
                 spacing: 8
-                OutlinedActionButton {
+                ZorvaneButton {
                     objectName: "sessions-tab-active"
+                    variant: (!root.screenState.historyTab) ? ZorvaneButton.Filled : ZorvaneButton.Outlined
                     text: root.screenState.activeTabLabel
-                    selected: !root.screenState.historyTab
                     onClicked: root.screenState.historyTab = false
                 }
-                OutlinedActionButton {
+                ZorvaneButton {
                     objectName: "sessions-tab-history"
+                    variant: (root.screenState.historyTab) ? ZorvaneButton.Filled : ZorvaneButton.Outlined
                     text: "Historique"
-                    selected: root.screenState.historyTab
                     onClicked: root.screenState.historyTab = true
                 }
             }

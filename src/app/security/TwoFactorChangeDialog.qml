@@ -81,30 +81,32 @@ Dialog {
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
-        AuthTextField {
+        ZorvaneTextField {
             id: passwordField
             objectName: "mfa-current-password"
+            Layout.fillWidth: true
             visible: !root.moved
             label: "Mot de passe actuel"
-            icon: "lock"
-            isPassword: true
+            iconName: "lock"
+            password: true
             enabled: !root.busy
-            toggleEnabled: !root.busy
         }
-        AuthTextField {
+        ZorvaneTextField {
             id: codeField
             objectName: "mfa-current-code"
+            Layout.fillWidth: true
             visible: !root.moved && root.dialogState.showCode
             label: "Code de vérification"
-            hint: "6 chiffres"
-            icon: "pin"
+            placeholderText: "6 chiffres"
+            iconName: "pin"
             enabled: !root.busy
             inputMethodHints: Qt.ImhDigitsOnly
             field.maximumLength: 6
             field.validator: RegularExpressionValidator { regularExpression: /[0-9]{0,6}/ }
         }
-        AuthTextButton {
+        ZorvaneButton {
             objectName: "mfa-send-code"
+            variant: ZorvaneButton.Text
             visible: !root.moved && root.dialogState.showEmailButton
             text: root.dialogState.codeSent ? "Code envoyé par e-mail" : "Recevoir un code par e-mail"
             enabled: !root.busy && !root.dialogState.codeSent
@@ -127,27 +129,27 @@ Dialog {
     }
     footer: DialogButtonBox {
         background: null
-        AuthTextButton {
+        ZorvaneButton {
             objectName: "two-factor-dialog-cancel"
+            variant: ZorvaneButton.Text
             visible: !root.moved
             text: "Annuler"
-            colorRole: "textSecondary"
             enabled: !root.busy
             onClicked: root.close()
         }
-        OutlinedActionButton {
+        ZorvaneButton {
             objectName: "two-factor-dialog-confirm"
+            variant: ZorvaneButton.Filled
             visible: !root.moved
             text: root.dialogState.confirmLabel
-            selected: true
             enabled: !root.busy
             onClicked: root.dialogState.confirm(passwordField.text, codeField.text)
         }
-        OutlinedActionButton {
+        ZorvaneButton {
             objectName: "two-factor-dialog-close"
+            variant: ZorvaneButton.Filled
             visible: root.moved
             text: "Fermer"
-            selected: true
             onClicked: root.close()
         }
     }

@@ -1,4 +1,5 @@
 #include "security/sessions_screen_state.h"
+#include "shell/formatter.h"
 
 #include "auth/account_settings_service.h"
 #include "auth/auth_provider.h"
@@ -91,7 +92,7 @@ QString SessionsScreenState::dateLabel(const std::optional<QDateTime> &date)
 {
     if (!date)
         return QStringLiteral("Non renseignée");
-    return date->toLocalTime().toString(QStringLiteral("dd/MM/yyyy · HH:mm"));
+    return Formatter::formatKinshasa(*date, QStringLiteral("dd/MM/yyyy · HH:mm"));
 }
 
 QString SessionsScreenState::deviceName(const QJsonObject &session)
@@ -322,7 +323,15 @@ QCoro::Task<> SessionsScreenState::revoke(QString tokenId, bool current)
         co_return;
     }
     showNotice(QStringLiteral("Session fermée."));
-    load();
+    // The message shows for its 4 seconds, then the list is read again.
+    if (!reloadTimer_) {
+        reloadTimer_ = makeTimer();
+        connect(reloadTimer_, &OneShotTimer::timeout, this, [this] {
+            if (!sessionChanged())
+                load();
+        });
+    }
+    reloadTimer_->start(std::chrono::seconds(4));
 }
 
 void SessionsScreenState::onUserChanged()

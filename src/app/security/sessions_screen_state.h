@@ -43,7 +43,7 @@ public:
     // A date of the service: the first space becomes "T", a time without
     // zone is UTC; none when empty or unreadable. In the device's time.
     static std::optional<QDateTime> sessionDate(const QJsonValue &value);
-    // "Non renseignée", or "dd/MM/yyyy · HH:mm" in the device's time.
+    // "Non renseignée", or "dd/MM/yyyy · HH:mm" in Kinshasa time.
     static QString dateLabel(const std::optional<QDateTime> &date);
     // The device name the user recognises (see the rules in the source).
     static QString deviceName(const QJsonObject &session);
@@ -91,4 +91,6 @@ private:
     bool loading_ = true;
     bool reading_ = false;
     bool historyTab_ = false;
+    // After "Session fermée.", the reload once the message has been read.
+    OneShotTimer *reloadTimer_ = nullptr;
 };

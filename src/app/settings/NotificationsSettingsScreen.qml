@@ -93,7 +93,7 @@ FocusedFlowScaffold {
                             Layout.preferredWidth: 24
                             Layout.preferredHeight: 24
                         }
-                        Switch {
+                        ZorvaneSwitch {
                             objectName: "notification-switch-" + modelData.key
                             checked: modelData.enabled
                             enabled: root.screenState.savingKey.length === 0

@@ -50,10 +50,10 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Layout.leftMargin: 4
             }
-            Button {
+            ZorvaneButton {
                 objectName: "settings-external-link-copy"
                 text: root.linkState.noticeActionLabel
-                flat: true
+                variant: ZorvaneButton.Text
                 onClicked: root.linkState.copyAddress()
             }
             ToolButton {

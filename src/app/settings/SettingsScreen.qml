@@ -58,7 +58,7 @@ FocusedFlowScaffold {
                     Layout.fillWidth: true
                     Layout.margins: 16
                     Label { text: "Devise préférée"; color: ZorvaneTheme.palette.textSecondary }
-                    ComboBox {
+                    ZorvaneComboBox {
                         objectName: "settings-currency"
                         Layout.fillWidth: true
                         enabled: !root.screenState.saving
@@ -76,7 +76,7 @@ FocusedFlowScaffold {
                         Layout.fillWidth: true
                     }
                     Label { text: "Langue des notifications"; color: ZorvaneTheme.palette.textSecondary }
-                    ComboBox {
+                    ZorvaneComboBox {
                         objectName: "settings-language"
                         Layout.fillWidth: true
                         enabled: !root.screenState.saving
@@ -100,11 +100,12 @@ FocusedFlowScaffold {
                         tone: OperationFeedbackTone.Error
                         Layout.fillWidth: true
                     }
-                    Button {
+                    ZorvaneButton {
                         objectName: "settings-save"
-                        text: root.screenState.saving ? "Enregistrement…" : "✓ Enregistrer les préférences"
+                        text: root.screenState.saving ? "Enregistrement…" : "Enregistrer les préférences"
+                        iconName: "check"
+                        busy: root.screenState.saving
                         enabled: root.screenState.canSave
-                        highlighted: true
                         Layout.fillWidth: true
                         onClicked: root.screenState.save()
                     }

@@ -50,7 +50,8 @@ FeedbackScaffold {
             text: root.location
             color: ZorvaneTheme.palette.textSecondary
         }
-        Button {
+        ZorvaneButton {
+            variant: ZorvaneButton.Outlined
             Layout.alignment: Qt.AlignHCenter
             objectName: "route-not-found-home"
             text: "Retour à l’accueil"

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtQuick.Controls
 import Zorvane.Auth
 import Zorvane.Shell
@@ -10,6 +11,31 @@ import Zorvane.Widgets
 Item {
     id: root
     property AppRouter router: null
+
+    // Escape and the system back key go back as the page's header does,
+    // and are refused while the page waits. A popup keeps its own Escape:
+    // its keys never reach the pages.
+    focus: true
+    Keys.onPressed: (event) => {
+        if ((event.key === Qt.Key_Escape || event.key === Qt.Key_Back) && root.router)
+            event.accepted = root.router.systemBack()
+    }
+    // After a page change that left the focus nowhere (the focused item went
+    // with its page), the keys come back here.
+    function reclaimFocus() {
+        const focused = Window.activeFocusItem
+        if (!focused || focused === Window.contentItem)
+            root.forceActiveFocus()
+    }
+    Connections {
+        target: root.router
+        function onLocationChanged() { Qt.callLater(root.reclaimFocus) }
+    }
+    // The mouse's back button does the same.
+    TapHandler {
+        acceptedButtons: Qt.BackButton
+        onTapped: if (root.router) root.router.systemBack()
+    }
 
     // The account-hold strip a module gave the shell, above every page.
     Component {

@@ -2,15 +2,15 @@
 
 #include "app_router.h"
 #include "auth/auth_provider.h"
+#include "auth/inactivity_watch.h"
 #include "holder_interfaces.h"
 #include "theme/app_audience.h"
 #include "theme/zorvane_theme.h"
 #include "wallet_app.h"
 
-#include <QEvent>
-#include <QWindow>
+#include <chrono>
 
-AppFrame::AppFrame(WalletApp &app, ZorvaneTheme *theme, QWindow *window, QObject *parent)
+AppFrame::AppFrame(WalletApp &app, ZorvaneTheme *theme, QObject *parent)
     : QObject(parent)
     , router_(app.router())
     , auth_(app.authProvider())
@@ -33,8 +33,17 @@ AppFrame::AppFrame(WalletApp &app, ZorvaneTheme *theme, QWindow *window, QObject
         personal_->listen(this, [this] { applyTheme(); });
     if (moneyAccounts_)
         moneyAccounts_->listen(this, [this] { applyTheme(); });
-    if (window)
-        window->installEventFilter(this);
+    if (auth_) {
+#ifndef NDEBUG
+        // Debug builds only (the run command's and the tests'): a shorter
+        // inactivity lock, so that an end-to-end walk can see it come.
+        bool ok = false;
+        const int seconds = qEnvironmentVariableIntValue("ZORVANE_INACTIVITY_TIMEOUT_SECONDS", &ok);
+        if (ok && seconds > 0)
+            auth_->setInactivityTimeout(std::chrono::seconds(seconds));
+#endif
+        new InactivityWatch(auth_, this);
+    }
     applyTheme();
     if (presentation_)
         presentation_->startSync(app.lifecycle(), this);
@@ -54,19 +63,4 @@ void AppFrame::applyTheme()
     const std::optional<QString> tier =
         moneyAccounts_ && moneyAccountsObject_ ? moneyAccounts_->activeAppearanceTier() : std::nullopt;
     theme_->setThemeInputs(fontId, resolveAccountAppearance(published, personal, tier), audience);
-}
-
-bool AppFrame::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::TouchBegin:
-    case QEvent::TabletPress:
-        if (auth_)
-            auth_->resetInactivityTimer();
-        break;
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
 }

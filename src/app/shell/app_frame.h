@@ -5,8 +5,9 @@
 // location and from the account's appearance (the published appearance,
 // the actor's personal overrides and the active account's tier), again
 // whenever one of those holders notifies; it keeps the presentation current
-// while it lives; and every pointer-down anywhere in the window restarts
-// the inactivity lock (the pointer itself passes through).
+// while it lives; and any input of the user in the application's windows
+// (press, pointer move, wheel, touch, key) restarts the inactivity lock
+// (the input itself passes through).
 
 #include <QObject>
 #include <QPointer>
@@ -16,7 +17,6 @@ class AppRouter;
 class AuthProvider;
 class MoneyAccountsHolder;
 class PersonalAppearanceHolder;
-class QWindow;
 class WalletApp;
 class ZorvaneTheme;
 
@@ -24,13 +24,10 @@ class AppFrame : public QObject
 {
     Q_OBJECT
 public:
-    AppFrame(WalletApp &app, ZorvaneTheme *theme, QWindow *window, QObject *parent = nullptr);
+    AppFrame(WalletApp &app, ZorvaneTheme *theme, QObject *parent = nullptr);
 
     // The theme chain once more, from the holders' current state.
     void applyTheme();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPointer<AppRouter> router_;

@@ -363,6 +363,24 @@ void AppRouter::pop()
     Q_EMIT locationChanged();
 }
 
+bool AppRouter::systemBack()
+{
+    if (modalCovered_)
+        return false;
+    RouterPage *page = currentPage();
+    QObject *screen = page ? page->screenItem() : nullptr;
+    if (screen && screen->metaObject()->indexOfMethod("requestBack()") >= 0) {
+        QVariant handled;
+        if (!QMetaObject::invokeMethod(screen, "requestBack", Q_RETURN_ARG(QVariant, handled)))
+            return false;
+        return handled.toBool();
+    }
+    if (!canPop())
+        return false;
+    pop();
+    return true;
+}
+
 std::optional<AppRouter::Resolved> AppRouter::resolve(const QString &location, const QVariant &extra,
                                                       quint64 extraIdentity)
 {

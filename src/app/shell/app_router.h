@@ -78,6 +78,8 @@ public:
     // stack of places it names. `context` is any object of the engine that
     // loaded the page.
     Q_INVOKABLE void reportRenderError(QObject *context);
+    // The screen item attached to the page, or null.
+    QObject *screenItem() const { return screen_; }
     static void logRenderError(QQmlEngine *engine, const QUrl &source);
 
 Q_SIGNALS:
@@ -184,6 +186,11 @@ public:
     Q_INVOKABLE void go(const QString &location, const QVariant &extra = {});
     Q_INVOKABLE void push(const QString &location, const QVariant &extra = {});
     Q_INVOKABLE void pop();
+    // Escape, the system back key or the mouse's back button: what the
+    // current page's own back does (its frame's `requestBack()`, else a
+    // pop). Refused (false) while a modal popup covers the pages or the
+    // page's back is not offered (the page waits).
+    Q_INVOKABLE bool systemBack();
     // Runs the redirect again on the current location.
     Q_INVOKABLE void refresh();
 

@@ -39,6 +39,13 @@ QDateTime Formatter::toKinshasaTime(const QDateTime &dateTime)
     return dateTime.toOffsetFromUtc(kinshasaOffsetSeconds);
 }
 
+QString Formatter::formatKinshasa(const QDateTime &dateTime, const QString &format)
+{
+    if (!dateTime.isValid())
+        return QString();
+    return toKinshasaTime(dateTime).toString(format);
+}
+
 QString Formatter::formatKinshasaDateTime(const QDateTime &dateTime)
 {
     if (!dateTime.isValid())

@@ -22,5 +22,9 @@ QString formatDateTime(const QDateTime &dateTime);
 QDateTime toKinshasaTime(const QDateTime &dateTime);
 // "dd/MM/yyyy HH:mm (Kinshasa)" of the value converted to Kinshasa time.
 QString formatKinshasaDateTime(const QDateTime &dateTime);
+// The value converted to Kinshasa time in that QDateTime format (for
+// example "dd/MM/yyyy 'à' HH:mm"); empty for an invalid value. Every time a
+// screen shows is business time, whatever the device's time zone.
+QString formatKinshasa(const QDateTime &dateTime, const QString &format);
 
 } // namespace Formatter

@@ -56,6 +56,10 @@ public:
     virtual void bindActor(const std::optional<QString> &actorId, bool root, bool professionalAgent,
                            qint64 sessionEpoch) = 0;
     virtual QCoro::Task<void> refresh() = 0;
+    // Reloads without showing a loading state or a failure (background and
+    // pull-to-refresh reloads); a holder without a quiet form reloads as
+    // refresh() does.
+    virtual QCoro::Task<void> refreshSilently() { return refresh(); }
 
     // Bumped at every actor rebinding and every confirmed account switch:
     // callers capture it before a wait and drop their result when it moved.

@@ -13,7 +13,7 @@ Page {
     readonly property real margin: 24
 
     padding: 0
-    background: Rectangle { color: ZorvaneTheme.palette.appBackground }
+    background: ZorvanePageBackdrop {}
 
     Flickable {
         id: flick

@@ -52,16 +52,16 @@ Dialog {
     }
     footer: DialogButtonBox {
         background: null
-        AuthTextButton {
+        ZorvaneButton {
             objectName: "confirm-account-action-cancel"
+            variant: ZorvaneButton.Text
             text: "Annuler"
-            colorRole: "textSecondary"
             onClicked: root.close()
         }
-        Button {
+        ZorvaneButton {
             objectName: "confirm-account-action-confirm"
+            variant: ZorvaneButton.Filled
             text: root.confirmLabel
-            highlighted: true
             onClicked: {
                 root.confirmed = true
                 root.close()

@@ -66,27 +66,28 @@ Dialog {
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
-        AuthTextField {
+        ZorvaneTextField {
             id: secretField
             objectName: "device-credential-field"
+            Layout.fillWidth: true
             label: root.prompt.length > 0 ? root.prompt : "Mot de passe"
-            icon: "key"
-            isPassword: !root.echo
-            onSubmitted: root.send()
+            iconName: "key"
+            password: !root.echo
+            onAccepted: root.send()
         }
     }
     footer: DialogButtonBox {
         background: null
-        AuthTextButton {
+        ZorvaneButton {
             objectName: "device-credential-cancel"
+            variant: ZorvaneButton.Text
             text: "Annuler"
-            colorRole: "textSecondary"
             onClicked: root.close()
         }
-        Button {
+        ZorvaneButton {
             objectName: "device-credential-send"
+            variant: ZorvaneButton.Filled
             text: "Valider"
-            highlighted: true
             onClicked: root.send()
         }
     }

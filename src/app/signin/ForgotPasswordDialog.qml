@@ -65,49 +65,51 @@ Dialog {
                 tone: root.dialogState.tone
                 Layout.fillWidth: true
             }
-            AuthTextField {
+            ZorvaneTextField {
                 id: emailField
                 objectName: "forgot-password-email"
+                Layout.fillWidth: true
                 label: "Adresse e-mail"
-                icon: "mail"
+                iconName: "mail"
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 text: root.dialogState.email
-                onEdited: (value) => root.dialogState.email = value
+                onTextEdited: root.dialogState.email = text
             }
-            AuthTextField {
+            ZorvaneTextField {
                 objectName: "forgot-password-token"
+                Layout.fillWidth: true
                 visible: root.dialogState.tokenRequested
                 label: "Jeton de récupération"
-                icon: "key"
+                iconName: "key"
                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                 text: root.dialogState.token
-                onEdited: (value) => root.dialogState.token = value
+                onTextEdited: root.dialogState.token = text
             }
-            AuthTextField {
+            ZorvaneTextField {
                 id: newPasswordField
                 objectName: "forgot-password-new"
+                Layout.fillWidth: true
                 visible: root.dialogState.tokenRequested
                 label: "Nouveau mot de passe"
-                icon: "lock_reset"
-                isPassword: true
-                toggleEnabled: !root.dialogState.busy
+                iconName: "lock_reset"
+                password: true
             }
         }
     }
 
     footer: DialogButtonBox {
         background: null
-        AuthTextButton {
+        ZorvaneButton {
             objectName: "forgot-password-close"
+            variant: ZorvaneButton.Text
             text: "Fermer"
-            colorRole: "textSecondary"
             enabled: !root.dialogState.busy
             onClicked: root.close()
         }
-        Button {
+        ZorvaneButton {
             objectName: "forgot-password-submit"
+            variant: ZorvaneButton.Filled
             enabled: !root.dialogState.busy
-            highlighted: true
             text: root.dialogState.busy ? "" : root.dialogState.actionLabel
             Accessible.name: root.dialogState.actionLabel
             BusyIndicator {

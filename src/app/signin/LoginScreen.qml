@@ -39,8 +39,9 @@ AuthPageShell {
             tone: OperationFeedbackTone.Warning
             Layout.fillWidth: true
         }
-        AuthTextButton {
+        ZorvaneButton {
             objectName: "login-restore-retry"
+            variant: ZorvaneButton.Text
             text: root.screenState.restoreButtonLabel
             iconName: "refresh"
             enabled: !root.busy
@@ -83,67 +84,72 @@ AuthPageShell {
             title: "Connexion"
             subtitle: "Entrez vos identifiants pour accéder à votre espace."
         }
-        AuthTextField {
+        ZorvaneTextField {
             id: emailField
             objectName: "login-email"
+            Layout.fillWidth: true
             label: "Adresse e-mail"
-            hint: "nom@exemple.cd"
-            icon: "mail"
+            placeholderText: "nom@exemple.cd"
+            iconName: "mail"
             inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
             text: root.screenState.email
             errorText: root.screenState.emailError
-            onEdited: (value) => root.screenState.email = value
-            onSubmitted: passwordField.field.forceActiveFocus()
+            onTextEdited: root.screenState.email = text
+            onAccepted: passwordField.field.forceActiveFocus()
         }
-        AuthTextField {
+        ZorvaneTextField {
             id: passwordField
             objectName: "login-password"
+            Layout.fillWidth: true
             label: "Mot de passe"
-            icon: "lock"
-            isPassword: true
+            iconName: "lock"
+            password: true
             errorText: root.screenState.passwordError
-            onEdited: root.screenState.passwordEdited()
-            onSubmitted: root.screenState.signIn(passwordField.text)
+            onTextEdited: root.screenState.passwordEdited()
+            onAccepted: root.screenState.signIn(passwordField.text)
         }
-        AuthTextField {
+        ZorvaneTextField {
             id: codeField
             objectName: "login-code"
+            Layout.fillWidth: true
             visible: root.screenState.twoFactorRequired
             label: "Code 2FA"
             inputMethodHints: Qt.ImhDigitsOnly
             text: root.screenState.code
             errorText: root.screenState.codeError
-            onEdited: (value) => root.screenState.code = value
-            onSubmitted: root.screenState.signIn(passwordField.text)
+            onTextEdited: root.screenState.code = text
+            onAccepted: root.screenState.signIn(passwordField.text)
         }
-        AuthTextButton {
+        ZorvaneButton {
             objectName: "login-resend-code"
+            variant: ZorvaneButton.Text
             visible: root.screenState.resendCodeVisible
             text: "Renvoyer le code"
             enabled: !root.busy
             Layout.alignment: Qt.AlignLeft
             onClicked: root.screenState.resendCode(passwordField.text)
         }
-        AuthTextButton {
+        ZorvaneButton {
             objectName: "login-resend-link"
+            variant: ZorvaneButton.Text
             visible: root.screenState.resendLinkVisible
             text: "Renvoyer le lien de confirmation"
             enabled: !root.busy
             Layout.alignment: Qt.AlignLeft
             onClicked: root.screenState.resendVerification(passwordField.text)
         }
-        AuthTextButton {
+        ZorvaneButton {
             objectName: "login-forgot-password"
+            variant: ZorvaneButton.Text
             text: "Mot de passe oublié ?"
-            bold: true
             Layout.alignment: Qt.AlignRight
             onClicked: forgotDialog.openWith(root.screenState.email)
         }
-        AuthPrimaryButton {
+        ZorvaneButton {
             objectName: "login-submit"
-            loading: root.busy
-            label: root.screenState.primaryLabel
-            loadingLabel: "Connexion…"
+            text: (root.busy) ? "Connexion…" : root.screenState.primaryLabel
+            busy: root.busy
+            Layout.fillWidth: true
             iconName: "login_rounded"
             onClicked: root.screenState.signIn(passwordField.text)
         }
@@ -153,19 +159,19 @@ AuthPageShell {
     RowLayout {
         spacing: 8
         Layout.fillWidth: true
-        AuthTextButton {
+        ZorvaneButton {
             objectName: "login-lost-phone"
+            variant: ZorvaneButton.Text
             text: "Téléphone perdu ou volé"
             iconName: "phone_locked"
-            colorRole: "textSecondary"
             enabled: !root.busy
             onClicked: root.screenState.openPhoneRecovery()
         }
         Item { Layout.fillWidth: true }
-        AuthTextButton {
+        ZorvaneButton {
             objectName: "login-forgot-pin"
+            variant: ZorvaneButton.Text
             text: "PIN oublié ?"
-            colorRole: "textSecondary"
             enabled: !root.busy
             onClicked: root.screenState.openPinRecovery()
         }
@@ -210,19 +216,19 @@ AuthPageShell {
                 font: ZorvaneTheme.text.bodySmall.font
                 color: ZorvaneTheme.palette.textSecondary
             }
-            AuthTextButton {
+            ZorvaneButton {
                 objectName: "login-register"
+                variant: ZorvaneButton.Text
                 text: "S’inscrire"
-                bold: true
                 onClicked: root.screenState.openRegister()
             }
         }
     }
-    AuthTextButton {
+    ZorvaneButton {
         objectName: "login-discover"
+        variant: ZorvaneButton.Text
         text: "Découvrir les publications"
         iconName: "explore"
-        colorRole: "textSecondary"
         enabled: !root.busy
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 8

@@ -65,10 +65,10 @@ FeedbackScaffold {
                 spacing: 4
                 Item { Layout.fillWidth: true }
                 ThemeToggleButton {}
-                AuthTextButton {
+                ZorvaneButton {
                     objectName: "onboarding-skip"
+                    variant: ZorvaneButton.Text
                     text: "Passer"
-                    colorRole: "textSecondary"
                     onClicked: root.screenState.skip()
                 }
             }
@@ -138,10 +138,11 @@ FeedbackScaffold {
                     }
                 }
                 Item { implicitHeight: 32 }
-                AuthPrimaryButton {
+                ZorvaneButton {
                     id: nextButton
                     objectName: "onboarding-next"
-                    label: root.screenState.buttonLabel
+                    text: root.screenState.buttonLabel
+                    Layout.fillWidth: true
                     iconName: root.screenState.lastPage ? "" : "arrow_forward"
                     onClicked: root.screenState.next()
                     opacity: 0

@@ -56,56 +56,60 @@ AuthPageShell {
             title: "Inscription"
             subtitle: "Remplissez vos informations pour commencer."
         }
-        AuthTextField {
+        ZorvaneTextField {
             objectName: "register-email"
+            Layout.fillWidth: true
             label: "Adresse e-mail"
-            hint: "nom@exemple.cd"
-            icon: "mail"
+            placeholderText: "nom@exemple.cd"
+            iconName: "mail"
             inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
             text: root.screenState.email
             errorText: root.screenState.emailError
-            onEdited: (value) => root.screenState.email = value
-            onSubmitted: phoneField.field.forceActiveFocus()
+            onTextEdited: root.screenState.email = text
+            onAccepted: phoneField.field.forceActiveFocus()
         }
-        AuthTextField {
+        ZorvaneTextField {
             id: phoneField
             objectName: "register-phone"
+            Layout.fillWidth: true
             label: "Téléphone (optionnel)"
-            hint: "+243XXXXXXXXX"
-            icon: "phone"
+            placeholderText: "+243XXXXXXXXX"
+            iconName: "phone"
             inputMethodHints: Qt.ImhDialableCharactersOnly
             text: root.screenState.phone
             errorText: root.screenState.phoneError
-            onEdited: (value) => root.screenState.phone = value
-            onSubmitted: passwordField.field.forceActiveFocus()
+            onTextEdited: root.screenState.phone = text
+            onAccepted: passwordField.field.forceActiveFocus()
         }
-        AuthTextField {
+        ZorvaneTextField {
             id: passwordField
             objectName: "register-password"
+            Layout.fillWidth: true
             label: "Mot de passe"
-            icon: "lock"
-            isPassword: true
+            iconName: "lock"
+            password: true
             errorText: root.screenState.passwordError
-            onSubmitted: confirmField.field.forceActiveFocus()
+            onAccepted: confirmField.field.forceActiveFocus()
         }
         PasswordStrengthMeter {
             objectName: "register-strength"
             password: passwordField.text
         }
-        AuthTextField {
+        ZorvaneTextField {
             id: confirmField
             objectName: "register-confirmation"
+            Layout.fillWidth: true
             label: "Confirmer le mot de passe"
-            icon: "lock_reset"
-            isPassword: true
+            iconName: "lock_reset"
+            password: true
             errorText: root.screenState.confirmationError
-            onSubmitted: root.screenState.submit(passwordField.text, confirmField.text)
+            onAccepted: root.screenState.submit(passwordField.text, confirmField.text)
         }
-        AuthPrimaryButton {
+        ZorvaneButton {
             objectName: "register-submit"
-            loading: root.busy
-            label: "S’inscrire"
-            loadingLabel: "Inscription…"
+            text: (root.busy) ? "Inscription…" : "S’inscrire"
+            busy: root.busy
+            Layout.fillWidth: true
             iconName: "person_add"
             onClicked: root.screenState.submit(passwordField.text, confirmField.text)
         }
@@ -146,33 +150,37 @@ AuthPageShell {
         spacing: 0
         Layout.fillWidth: true
 
-        AuthPrimaryButton {
+        ZorvaneButton {
             objectName: "register-open-login"
-            label: "Se connecter"
+            text: "Se connecter"
+            enabled: !root.busy
+            Layout.fillWidth: true
             iconName: "login_rounded"
-            hasAction: !root.busy
             onClicked: root.screenState.openLoginWithPendingEmail()
         }
         Item { implicitHeight: 12 }
-        AuthTextButton {
+        ZorvaneButton {
             objectName: "register-show-resend"
+            variant: ZorvaneButton.Text
             visible: !root.screenState.showResendForm
             text: "Renvoyer le lien de confirmation"
             Layout.alignment: Qt.AlignHCenter
             onClicked: root.screenState.openResendForm()
         }
-        AuthTextField {
+        ZorvaneTextField {
             id: resendPasswordField
             objectName: "register-resend-password"
+            Layout.fillWidth: true
             visible: root.screenState.showResendForm
             label: "Mot de passe"
-            icon: "lock"
-            isPassword: true
-            onSubmitted: root.screenState.resendVerification(resendPasswordField.text)
+            iconName: "lock"
+            password: true
+            onAccepted: root.screenState.resendVerification(resendPasswordField.text)
         }
         Item { visible: root.screenState.showResendForm; implicitHeight: 8 }
-        Button {
+        ZorvaneButton {
             objectName: "register-resend"
+            variant: ZorvaneButton.Outlined
             visible: root.screenState.showResendForm
             text: "Envoyer un nouveau lien"
             enabled: !root.busy

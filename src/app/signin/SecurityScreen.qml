@@ -19,13 +19,25 @@ FeedbackScaffold {
     }
     readonly property bool working: screenState.working
 
+    // The keyboard types the PIN as the keypad does: the page takes the
+    // focus whenever it is the one shown.
     focus: true
+    function takeKeyboard() {
+        if (root.current && root.visible && !confirmDialog.visible && !credentialDialog.visible)
+            root.forceActiveFocus()
+    }
+    Component.onCompleted: takeKeyboard()
+    onCurrentChanged: takeKeyboard()
+    onVisibleChanged: takeKeyboard()
     Keys.onPressed: (event) => {
         if (event.text.length === 1 && event.text >= "0" && event.text <= "9") {
             root.screenState.pressDigit(event.text)
             event.accepted = true
         } else if (event.key === Qt.Key_Backspace) {
             root.screenState.backspace()
+            event.accepted = true
+        } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            root.screenState.submitPin()
             event.accepted = true
         }
     }
@@ -75,17 +87,18 @@ FeedbackScaffold {
                 footer: Component {
                     RowLayout {
                         spacing: 8
-                        AuthTextButton {
+                        ZorvaneButton {
                             objectName: "security-forgot-pin"
+                            variant: ZorvaneButton.Text
                             text: "PIN oublié ?"
                             enabled: !root.working
                             onClicked: root.screenState.openPinRecovery()
                         }
                         Item { Layout.fillWidth: true }
-                        AuthTextButton {
+                        ZorvaneButton {
                             objectName: "security-logout"
+                            variant: ZorvaneButton.Text
                             text: "Se déconnecter"
-                            colorRole: "textSecondary"
                             enabled: !root.working
                             onClicked: root.screenState.confirmLogout(false)
                         }
@@ -162,6 +175,7 @@ FeedbackScaffold {
         id: confirmDialog
         parent: Overlay.overlay
         onAnswered: (confirmed) => root.screenState.answerLogoutConfirmation(confirmed)
+        onClosed: root.takeKeyboard()
     }
     DeviceCredentialDialog {
         id: credentialDialog
@@ -170,6 +184,7 @@ FeedbackScaffold {
         echo: root.screenState.credentialPromptEcho
         onAnswered: (secret) => root.screenState.answerCredential(secret)
         onCancelled: root.screenState.cancelCredential()
+        onClosed: root.takeKeyboard()
     }
     Connections {
         target: root.screenState

@@ -155,6 +155,14 @@ void SecurityScreenState::backspace()
     Q_EMIT pinChanged();
 }
 
+void SecurityScreenState::submitPin()
+{
+    if (!pinTimer_->isActive())
+        return;
+    pinTimer_->stop();
+    onPinTimer();
+}
+
 void SecurityScreenState::onPinTimer()
 {
     // The moment of sending: the page, the lock and the session must all be
@@ -200,7 +208,9 @@ QCoro::Task<> SecurityScreenState::verifyPin()
                   QStringLiteral("Le code PIN est correct. Redirection..."));
         co_return;
     }
-    static const QRegularExpression wrongPin(QStringLiteral("\\bpin\\s+(?:est\\s+)?(?:incorrect|invalide)\\b"),
+    // "PIN incorrect.", "Le PIN est invalide.", and the service's own
+    // "PIN de transaction incorrect.".
+    static const QRegularExpression wrongPin(QStringLiteral("\\bpin\\s+(?:de\\s+transaction\\s+)?(?:est\\s+)?(?:incorrect|invalide)\\b"),
                                              QRegularExpression::CaseInsensitiveOption);
     const QString message = holder->hasError() ? holder->errorText()
                                                : QStringLiteral("La vérification n’a pas abouti. Réessayez dans un instant.");

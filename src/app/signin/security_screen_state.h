@@ -65,6 +65,9 @@ public:
     // A keypad key ("0" to "9"), or a key typed on the keyboard.
     Q_INVOKABLE void pressDigit(const QString &digit);
     Q_INVOKABLE void backspace();
+    // Enter on the keyboard: a complete PIN goes at once instead of after
+    // the short pause; an incomplete one waits for its digits.
+    Q_INVOKABLE void submitPin();
     // The biometric key and the banner's retry.
     Q_INVOKABLE void authenticateDevice();
     // "PIN oublié ?".

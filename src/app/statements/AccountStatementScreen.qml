@@ -30,7 +30,7 @@ ZorvaneSliverScaffold {
             Layout.fillWidth: true
 
             Label { text: "Compte Zorvane"; color: ZorvaneTheme.palette.textPrimary; font.bold: true; font.pixelSize: 16 }
-            ComboBox {
+            ZorvaneComboBox {
                 id: accountPicker
                 objectName: "statements-account"
                 visible: root.screenState.showAccountPicker
@@ -41,37 +41,6 @@ ZorvaneSliverScaffold {
                 Accessible.name: "Compte"
                 Layout.fillWidth: true
                 onActivated: index => root.screenState.chooseAccount(index)
-                delegate: ItemDelegate {
-                    required property var modelData
-                    required property int index
-                    width: accountPicker.width
-                    text: modelData.label
-                    highlighted: accountPicker.highlightedIndex === index
-                    contentItem: Label { text: parent.text; elide: Text.ElideRight; color: ZorvaneTheme.palette.textPrimary }
-                }
-                implicitHeight: 44
-                background: Rectangle {
-                    implicitHeight: 44
-                    radius: 12
-                    color: ZorvaneTheme.palette.surface
-                    border.color: ZorvaneTheme.palette.border
-                    opacity: accountPicker.enabled ? 1 : 0.6
-                }
-                indicator: ZorvaneIcon {
-                    x: accountPicker.width - width - 10
-                    y: (accountPicker.height - height) / 2
-                    name: "unfold_more"
-                    size: 16
-                    color: ZorvaneTheme.palette.textSecondary
-                }
-                contentItem: Label {
-                    leftPadding: 12
-                    rightPadding: 28
-                    text: accountPicker.displayText
-                    elide: Text.ElideRight
-                    verticalAlignment: Text.AlignVCenter
-                    color: ZorvaneTheme.palette.textPrimary
-                }
             }
             Label {
                 objectName: "statements-route-account"

@@ -1,4 +1,5 @@
 #include "statements/account_statement_screen_state.h"
+#include "shell/formatter.h"
 
 #include "accounts/money_accounts_provider.h"
 #include "auth/auth_provider.h"
@@ -130,8 +131,7 @@ QString AccountStatementScreenState::periodText(const StatementPeriod &period)
 
 QString AccountStatementScreenState::kinshasaTime(const QDateTime &at)
 {
-    const QDateTime utc = at.toUTC().addSecs(3600);
-    return utc.toString(QStringLiteral("dd/MM/yyyy 'à' HH:mm"));
+    return Formatter::formatKinshasa(at, QStringLiteral("dd/MM/yyyy 'à' HH:mm"));
 }
 
 QString AccountStatementScreenState::rateText(const QString &rate)

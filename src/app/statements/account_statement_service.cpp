@@ -3,42 +3,13 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
-#include "platform/secure_store.h"
+#include "shell/pending_request_store.h"
 
-#include <QRandomGenerator>
-#include <QSet>
 #include <QStringDecoder>
 
 namespace {
 
 const QString storagePrefix = QStringLiteral("account_statement_v1_");
-
-// The storage keys being written by any service object of this run:
-// remember and forget of one scope exclude each other.
-QSet<QString> &writing()
-{
-    static QSet<QString> keys;
-    return keys;
-}
-
-// Holds one storage key in `writing()` for its lifetime.
-class WriteClaim
-{
-public:
-    explicit WriteClaim(QString key)
-        : key_(std::move(key))
-    {
-        if (writing().contains(key_))
-            throw WalletException(AccountStatementService::busyText, 409, QStringLiteral("statement_busy"));
-        writing().insert(key_);
-    }
-    ~WriteClaim() { writing().remove(key_); }
-    WriteClaim(const WriteClaim &) = delete;
-    WriteClaim &operator=(const WriteClaim &) = delete;
-
-private:
-    QString key_;
-};
 
 QString statementsPath(const StatementScope &scope)
 {
@@ -97,19 +68,11 @@ const OrderedJson &envelope(const HttpResponse &response)
     return body;
 }
 
-QString newPurchaseKey()
-{
-    quint32 words[4];
-    QRandomGenerator::system()->fillRange(words);
-    const QByteArray bytes(reinterpret_cast<const char *>(words), sizeof(words));
-    return QStringLiteral("statement-") + QString::fromLatin1(bytes.toHex());
-}
-
 } // namespace
 
 AccountStatementService::AccountStatementService(HttpClient &client, SecureStore *secureStore)
     : client_(client)
-    , secureStore_(secureStore)
+    , pending_(secureStore, QStringLiteral("statement-"), unreadablePendingText)
 {
 }
 
@@ -203,21 +166,11 @@ QCoro::Task<StatementQuote> AccountStatementService::quote(StatementScope scope,
 
 QCoro::Task<std::optional<PendingStatement>> AccountStatementService::readPending(QString key)
 {
-    if (!secureStore_)
-        throw WalletException(secureStoreUnavailableText(), 503, QStringLiteral("secure_storage_unavailable"));
-    const SecureStoreResult stored = co_await secureStore_->read(key);
-    if (stored.missing())
+    const std::optional<OrderedJson> entry = co_await pending_.read(key);
+    if (!entry)
         co_return std::nullopt;
-    if (!stored.ok())
-        throw WalletException(secureStoreUnavailableText(), 503, QStringLiteral("secure_storage_unavailable"));
-    const std::optional<OrderedJson> entry = OrderedJson::parse(stored.value.toUtf8());
-    if (!entry || !entry->isObject())
-        throw JsonFormatError(unreadablePendingText);
-    const OrderedJson *purchaseKey = entry->find(u"key");
-    if (!purchaseKey || !purchaseKey->isString() || !PendingStatement::isKey(purchaseKey->toString()))
-        throw JsonFormatError(unreadablePendingText);
     PendingStatement pending;
-    pending.key = purchaseKey->toString();
+    pending.key = entry->find(u"key")->toString();
     pending.terms = StatementTerms::parse(*entry);
     co_return pending;
 }
@@ -231,7 +184,7 @@ QCoro::Task<std::optional<PendingStatement>> AccountStatementService::pending(St
 QCoro::Task<PendingStatement> AccountStatementService::remember(StatementScope scope, StatementTerms terms)
 {
     const QString key = storageKey(scope);
-    const WriteClaim claim(key);
+    const PendingRequestClaim claim(key, busyText, QStringLiteral("statement_busy"));
     const std::optional<PendingStatement> stored = co_await readPending(key);
     if (stored) {
         if (stored->terms.quoteId == terms.quoteId)
@@ -240,26 +193,21 @@ QCoro::Task<PendingStatement> AccountStatementService::remember(StatementScope s
     }
     PendingStatement created;
     created.terms = terms;
-    created.key = newPurchaseKey();
+    created.key = pending_.newKey();
     OrderedJson entry = terms.toJson();
     entry.set(QStringLiteral("key"), created.key);
-    const QString text = QString::fromUtf8(entry.serialize());
-    const SecureStoreResult written = co_await writeVerified(secureStore_, key, text);
-    if (!written.ok())
-        throw WalletException(secureStoreUnavailableText(), 503, QStringLiteral("secure_storage_unavailable"));
+    co_await pending_.write(key, entry);
     co_return created;
 }
 
 QCoro::Task<void> AccountStatementService::forget(StatementScope scope, PendingStatement request)
 {
     const QString key = storageKey(scope);
-    const WriteClaim claim(key);
+    const PendingRequestClaim claim(key, busyText, QStringLiteral("statement_busy"));
     const std::optional<PendingStatement> stored = co_await readPending(key);
     if (!stored || stored->key != request.key)
         co_return;
-    const SecureStoreResult removed = co_await secureStore_->remove(key);
-    if (!removed.ok())
-        throw WalletException(secureStoreUnavailableText(), 503, QStringLiteral("secure_storage_unavailable"));
+    co_await pending_.remove(key);
 }
 
 QCoro::Task<AccountStatement> AccountStatementService::confirm(StatementScope scope, PendingStatement request, QString pin)

@@ -7,6 +7,7 @@
 // PIN, and the PDF of an issued statement. No state of its own besides the
 // pending entries in the secure store.
 
+#include "shell/pending_request_store.h"
 #include "statements/statement_records.h"
 
 #include <QByteArray>
@@ -49,5 +50,5 @@ private:
     QCoro::Task<std::optional<PendingStatement>> readPending(QString storageKey);
 
     HttpClient &client_;
-    SecureStore *secureStore_;
+    PendingRequestStore pending_;
 };

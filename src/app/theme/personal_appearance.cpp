@@ -34,6 +34,13 @@ const PersonalAppearance &PersonalAppearance::empty()
     return none;
 }
 
+PersonalAppearance PersonalAppearance::themeFont()
+{
+    PersonalAppearance record;
+    record.themeFont_ = true;
+    return record;
+}
+
 PersonalAppearance PersonalAppearance::fromJson(const QJsonValue &value)
 {
     if (!value.isObject())
@@ -43,6 +50,8 @@ PersonalAppearance PersonalAppearance::fromJson(const QJsonValue &value)
     const QJsonValue font = object.value(QLatin1String("font_id"));
     if (font.isString() && AppFontCatalogue::isSupported(font.toString()))
         read.fontId_ = font.toString();
+    else if (font.isNull())
+        read.themeFont_ = true;
     read.graphic_ = graphicOf(object.value(QLatin1String("graphic")));
     const QJsonValue glass = object.value(QLatin1String("glass"));
     if (glass.isBool())
@@ -58,6 +67,8 @@ QJsonObject PersonalAppearance::toJson() const
     QJsonObject object;
     if (fontId_)
         object.insert(QStringLiteral("font_id"), *fontId_);
+    else if (themeFont_)
+        object.insert(QStringLiteral("font_id"), QJsonValue::Null);
     if (graphic_)
         object.insert(QStringLiteral("graphic"), AppearanceWords::wireWord(*graphic_));
     if (glass_)
@@ -72,6 +83,8 @@ AppAppearance PersonalAppearance::applyTo(const AppAppearance &appearance) const
     AppAppearance::Change change;
     if (fontId_)
         change.fontId = std::optional<QString>(*fontId_);
+    else if (themeFont_)
+        change.fontId = std::optional<QString>();
     change.background = graphic_;
     change.glass = glass_;
     change.header = header_;
@@ -81,8 +94,11 @@ AppAppearance PersonalAppearance::applyTo(const AppAppearance &appearance) const
 PersonalAppearance PersonalAppearance::between(const AppAppearance &base, const AppAppearance &edited)
 {
     PersonalAppearance overrides;
-    if (edited.fontId() != base.fontId())
+    // The theme's own font over a published one is an override too.
+    if (edited.fontId() != base.fontId()) {
         overrides.fontId_ = edited.fontId();
+        overrides.themeFont_ = !edited.fontId().has_value();
+    }
     if (edited.background() != base.background())
         overrides.graphic_ = edited.background();
     if (edited.glass() != base.glass())

@@ -3,7 +3,9 @@
 // A user's own adjustments of the published appearance on this device: the
 // font, the background graphic, the glass look and the profile header. Every
 // field is optional (absent: no override). Only present fields are written.
-// The record is read leniently field by field but strictly as a whole.
+// The font may also be set to the theme's own, over a font the published
+// appearance chose ("font_id": null). The record is read leniently field by
+// field but strictly as a whole.
 
 #include "theme/app_appearance.h"
 
@@ -34,8 +36,12 @@ public:
     // The overrides that turn `base` into `edited`.
     static PersonalAppearance between(const AppAppearance &base, const AppAppearance &edited);
 
-    bool isEmpty() const { return !fontId_ && !graphic_ && !glass_ && !header_; }
+    // The theme's own font instead of the published one.
+    static PersonalAppearance themeFont();
+
+    bool isEmpty() const { return !fontId_ && !themeFont_ && !graphic_ && !glass_ && !header_; }
     const std::optional<QString> &fontId() const { return fontId_; }
+    bool usesThemeFont() const { return themeFont_; }
     const std::optional<AppearanceGraphic> &graphic() const { return graphic_; }
     const std::optional<bool> &glass() const { return glass_; }
     const std::optional<ProfileHeaderAppearance> &header() const { return header_; }
@@ -44,6 +50,7 @@ public:
 
 private:
     std::optional<QString> fontId_;
+    bool themeFont_ = false; // never with fontId_
     std::optional<AppearanceGraphic> graphic_;
     std::optional<bool> glass_;
     std::optional<ProfileHeaderAppearance> header_;

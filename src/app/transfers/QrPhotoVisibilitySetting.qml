@@ -34,7 +34,7 @@ ColumnLayout {
                 Layout.fillWidth: true
             }
         }
-        Switch {
+        ZorvaneSwitch {
             objectName: "qr-photo-visibility"
             checked: root.settingState.value
             enabled: root.settingState.canChange

@@ -92,8 +92,9 @@ Dialog {
     }
     footer: DialogButtonBox {
         background: null
-        TransferLinkButton {
+        ZorvaneButton {
             objectName: "transfer-confirm-cancel"
+            variant: ZorvaneButton.Text
             text: "Annuler"
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             onClicked: { root.accepting = false; root.close() }

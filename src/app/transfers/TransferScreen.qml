@@ -189,7 +189,7 @@ FocusedFlowScaffold {
                     Label { text: root.screenState.receiptTitle; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
                     Label { text: root.screenState.receiptAmountText; font.pixelSize: 20; font.bold: true; color: ZorvaneTheme.palette.primary }
                     Label { text: "Référence : " + root.screenState.receiptReference; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.WrapAnywhere; Layout.fillWidth: true }
-                    TransferLinkButton { text: "Fermer le reçu"; onClicked: root.screenState.clearReceipt() }
+                    ZorvaneButton { variant: ZorvaneButton.Text; text: "Fermer le reçu"; onClicked: root.screenState.clearReceipt() }
                 }
             }
 
@@ -211,7 +211,8 @@ FocusedFlowScaffold {
                 }
             }
 
-            TransferLinkButton {
+            ZorvaneButton {
+                variant: ZorvaneButton.Text
                 visible: root.screenState.showShortcuts
                 text: "Retrait en espèces par un proche"
                                 onClicked: WidgetNavigator.push("/withdraw?mode=beneficiary")
@@ -260,7 +261,8 @@ FocusedFlowScaffold {
                         Label { text: root.screenState.contactName; font.bold: true; color: ZorvaneTheme.palette.textPrimary; elide: Text.ElideRight; Layout.fillWidth: true }
                         Label { visible: root.screenState.contactReferenceLine.length > 0; text: root.screenState.contactReferenceLine; color: ZorvaneTheme.palette.textPrimary }
                         Label { text: "Vérifiez le titulaire dans le devis."; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
-                        TransferLinkButton {
+                        ZorvaneButton {
+                            variant: ZorvaneButton.Text
                             text: "Choisir un autre destinataire"
                             enabled: !root.screenState.busy
                             onClicked: root.screenState.dropContact()
@@ -296,7 +298,7 @@ FocusedFlowScaffold {
                     errorText: root.screenState.qrError
                     onTapped: root.screenState.requestScan(false)
                 }
-                TransferTextField {
+                ZorvaneTextField {
                     objectName: "transfer-paste-code"
                     visible: !root.screenState.hasContact && root.screenState.entryMode === TransferScreenState.Qr
                              && !root.screenState.hasLocalPayload
@@ -311,7 +313,7 @@ FocusedFlowScaffold {
                     framed: true
                     Layout.fillWidth: true
                 }
-                TransferTextField {
+                ZorvaneTextField {
                     objectName: "transfer-recipient"
                     visible: !root.screenState.hasContact && root.screenState.entryMode === TransferScreenState.Code
                     placeholderText: "Code recu ou compte Zorvane — Ex: 123456 ou 001 000000001001"
@@ -372,27 +374,16 @@ FocusedFlowScaffold {
                             wrapMode: Text.Wrap
                             Layout.fillWidth: true
                         }
-                        TransferLinkButton { text: "Actualiser"; Layout.alignment: Qt.AlignHCenter; onClicked: root.screenState.reloadRoutes() }
+                        ZorvaneButton { variant: ZorvaneButton.Text; text: "Actualiser"; Layout.alignment: Qt.AlignHCenter; onClicked: root.screenState.reloadRoutes() }
                     }
                 }
-                ComboBox {
+                ZorvaneComboBox {
+                    label: "Route nationale"
                     objectName: "transfer-route"
+                    Accessible.name: "Route nationale"
                     visible: !root.screenState.loadingRoutes && root.screenState.hasRoutes
                     model: root.screenState.routeLabels
                     currentIndex: root.screenState.selectedRouteIndex
-                    contentItem: Label {
-                        leftPadding: 12
-                        text: parent.displayText
-                        color: ZorvaneTheme.palette.textPrimary
-                        elide: Text.ElideRight
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    background: Rectangle {
-                        implicitHeight: 44
-                        radius: 12
-                        color: ZorvaneTheme.palette.surfaceAlt
-                        border.color: ZorvaneTheme.palette.border
-                    }
                     Layout.fillWidth: true
                     onActivated: (index) => root.screenState.selectedRouteIndex = index
                 }
@@ -409,7 +400,7 @@ FocusedFlowScaffold {
                 spacing: 6
                 Layout.fillWidth: true
                 Label { visible: root.screenState.currency === "USD"; text: "$ "; font.pixelSize: 22; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
-                TransferTextField {
+                ZorvaneTextField {
                     objectName: "transfer-amount"
                     text: root.screenState.amountText
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
@@ -462,8 +453,8 @@ FocusedFlowScaffold {
                 visible: root.screenState.showShortcuts
                 spacing: 0
                 Layout.fillWidth: true
-                TransferLinkButton { text: "Virements programmés"; onClicked: WidgetNavigator.push("/standing-orders") }
-                TransferLinkButton { text: "Transfert international en agence"; onClicked: WidgetNavigator.push("/agent-locator?service=international") }
+                ZorvaneButton { variant: ZorvaneButton.Text; text: "Virements programmés"; onClicked: WidgetNavigator.push("/standing-orders") }
+                ZorvaneButton { variant: ZorvaneButton.Text; text: "Transfert international en agence"; onClicked: WidgetNavigator.push("/agent-locator?service=international") }
             }
         }
     }

@@ -1,4 +1,5 @@
 #include "qr_receive_screen_state.h"
+#include "shell/formatter.h"
 
 #include "auth/auth_provider.h"
 #include "client/core/identifiers.h"
@@ -6,6 +7,8 @@
 #include "shell/wallet_app.h"
 #include "transfers/published_account_number.h"
 #include "transfers/qr_receive_wallet_source.h"
+#include "transfers/wallet_receive_source.h"
+#include "wallet/wallet_provider.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -60,6 +63,13 @@ QRReceiveScreenState::QRReceiveScreenState(AuthProvider *auth, QObject *wallet, 
     , accountsObject_(moneyAccounts)
     , clock_(std::move(clock))
 {
+    // The application's wallet holder is read through its receive source.
+    if (!wallet_) {
+        if (auto *provider = qobject_cast<WalletProvider *>(wallet)) {
+            ownedSource_ = std::make_unique<WalletReceiveSource>(provider);
+            wallet_ = ownedSource_.get();
+        }
+    }
     listenToHolders();
     dependenciesChanged();
 }
@@ -326,7 +336,7 @@ QString QRReceiveScreenState::expiryText() const
     const std::optional<QDateTime> until = expires();
     if (activeCode().isEmpty() || !until)
         return {};
-    return QStringLiteral("Expire à ") + until->toLocalTime().toString(QStringLiteral("HH:mm"));
+    return QStringLiteral("Expire à ") + Formatter::formatKinshasa(*until, QStringLiteral("HH:mm"));
 }
 
 QString QRReceiveScreenState::generateLabel() const

@@ -17,6 +17,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AuthProvider;
@@ -125,6 +126,8 @@ private:
 
     QPointer<AuthProvider> auth_;
     QrReceiveWalletSource *wallet_ = nullptr;
+    // The source over the application's WalletProvider, when the holder is one.
+    std::unique_ptr<QrReceiveWalletSource> ownedSource_;
     QPointer<QObject> walletObject_;
     MoneyAccountsHolder *accounts_ = nullptr;
     QPointer<QObject> accountsObject_;

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the receive page reads of the wallet state holder (the holder of
-// the `wallet` slot implements it): the account generation, the dashboard
+// What the receive page reads of the wallet state holder (WalletReceiveSource
+// reads it from the application's WalletProvider): the account generation, the dashboard
 // profile, the user's agencies and cash points with the selected ones, the
 // last error text, and the temporary share code.
 

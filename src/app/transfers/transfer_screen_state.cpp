@@ -12,6 +12,7 @@
 #include "shell/money_input.h"
 #include "shell/validators.h"
 #include "shell/wallet_app.h"
+#include "transfers/zorvane_qr_identity.h"
 #include "wallet/financial_intent_feedback.h"
 #include "wallet/financial_intent_provider.h"
 #include "wallet/wallet_desk.h"
@@ -31,6 +32,8 @@ using Tone = OperationFeedbackTone::Tone;
 
 const QString currencyUsd = QStringLiteral("USD");
 const QString currencyCdf = QStringLiteral("CDF");
+const QString accountChangedTitle = QStringLiteral("Compte actif modifié");
+const QString accountChangedText = QStringLiteral("Vérifiez le compte débité et saisissez de nouveau le montant.");
 
 // Minor units (hundredths) of an exact decimal text with at most two
 // significant decimals; none for anything else.
@@ -224,8 +227,23 @@ void TransferScreenState::resetForNewAccount()
         confirmAnswer_ = false;
         Q_EMIT confirmationAnswered();
     }
-    setFeedback(QStringLiteral("Vérifiez le compte débité et saisissez de nouveau le montant."),
-                QStringLiteral("Compte actif modifié"), OperationFeedbackTone::Info);
+    // The page keeps the title and the text; the floating notice, after the
+    // next frame, says both in one line.
+    clearFloating();
+    feedbackTitle_ = accountChangedTitle;
+    feedbackMessage_ = accountChangedText;
+    feedbackTone_ = OperationFeedbackTone::Info;
+    feedbackProgress_ = false;
+    Q_EMIT changed();
+    const std::optional<ResetKey> adopted = adopted_;
+    QPointer<TransferScreenState> self(this);
+    QTimer::singleShot(0, this, [self, adopted] {
+        if (!self || self->disposed_ || !adopted || self->adopted_ != adopted || !(*adopted == self->resetKey()))
+            return;
+        if (self->feedbackTitle_ == accountChangedTitle && self->feedbackMessage_ == accountChangedText)
+            self->showFloating(accountChangedTitle + QStringLiteral(". ") + accountChangedText,
+                               OperationFeedbackTone::Info);
+    });
     if (signedIn() && started_)
         loadRoutes();
 }
@@ -719,7 +737,10 @@ void TransferScreenState::clearFloating(bool notify)
 
 void TransferScreenState::onFeedbackPublished(const FinancialIntentFeedback &feedback)
 {
-    if (disposed_ || pendingIntentKey_.isEmpty() || feedback.scope.actorId() != actorId())
+    // Only the notice of this submission's own key is its outcome: another
+    // payment of the same user (another page, a verification) is not.
+    if (disposed_ || pendingIntentKey_.isEmpty() || feedback.intentKey != pendingIntentKey_
+        || feedback.scope.actorId() != actorId())
         return;
     announcedStatus_ = feedback.status;
     announcedMessage_ = feedback.message;
@@ -884,10 +905,8 @@ TransferScreenState::Confirmation TransferScreenState::confirmationFor(const QSt
     }
     if (identity)
         sheet.identity = identity->forActor(actorId());
-    const QString shown = recipientText.trimmed();
-    sheet.recipientText = shown.isEmpty() || shown.size() > 240 || shown.toLower().startsWith(u"zorvane:")
-        ? QStringLiteral("Identité à vérifier")
-        : shown;
+    // A name from the service or the form, never a QR payload or an id.
+    sheet.recipientText = safeQrDisplayText(QStringView(recipientText)).value_or(QStringLiteral("Identité à vérifier"));
     if (quote) {
         const std::optional<QString> fee = exactOf(quote->value(u"fee"));
         if (fee) {
@@ -1006,9 +1025,12 @@ QCoro::Task<> TransferScreenState::submitLocal(Snapshot snap)
 
     const OrderedJson token = quote->value(u"confirmation_token");
     const QString tokenText = token.isString() ? token.toString() : token.numberText();
-    pendingIntentKey_ = QStringLiteral("*");
+    // This transfer's own key: its notice is told from any other by it.
+    const QString submissionKey = newIdempotencyKey();
+    pendingIntentKey_ = submissionKey;
     announcedStatus_.reset();
-    QCoro::Task<bool> sending = wallet_->transfer(tokenText, snap.currency, note, *pin, recipient, exact);
+    const std::optional<QString> intentKey = submissionKey;
+    QCoro::Task<bool> sending = wallet_->transfer(tokenText, snap.currency, note, *pin, recipient, exact, intentKey);
     pin->fill(u'0');
     const bool sent = co_await std::move(sending);
     if (!self || !isCurrent(snap))
@@ -1036,6 +1058,11 @@ QCoro::Task<> TransferScreenState::submitLocal(Snapshot snap)
         amountText_.clear();
         noteText_.clear();
         Q_EMIT changed();
+        // Confirmed, with its notice and receipt in the shared feedback that
+        // outlives this page: the transfer is done and the page leaves, so
+        // that going back never shows it filled again.
+        if (feedbackController_ && key && wallet_->lastIntentConfirmedNotice())
+            QTimer::singleShot(0, this, [this] { Q_EMIT closeRequested(); });
         co_return;
     }
     if (wallet_->kycException()) {
@@ -1051,6 +1078,12 @@ bool TransferScreenState::handleFinancialFailure()
 {
     // The intent layer has announced this outcome already; the page repeats
     // it only when no feedback host shows it.
+    if (!announcedStatus_ && wallet_ && wallet_->lastOperationAnnounced()) {
+        // Announced under the key of an earlier request of these values.
+        if (!feedbackController_)
+            setFeedback(wallet_->errorText(), QStringLiteral("Résultat du transfert"), OperationFeedbackTone::Warning);
+        return true;
+    }
     if (!announcedStatus_)
         return false;
     if (!feedbackController_)
@@ -1130,7 +1163,7 @@ QCoro::Task<> TransferScreenState::submitNational(Snapshot snap)
         co_return;
     clearFloating();
     clearFeedback();
-    pendingIntentKey_ = QStringLiteral("*");
+    pendingIntentKey_ = key;
     announcedStatus_.reset();
     const std::optional<QString> actor = snap.userId;
     const std::optional<QString> intentKey = key;

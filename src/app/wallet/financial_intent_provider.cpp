@@ -577,6 +577,16 @@ QCoro::Task<OrderedJson> FinancialIntentProvider::failurePath(ExecuteState &stat
     change.message = definitive
         ? QStringLiteral("La demande a été refusée avant exécution. Consultez le résultat avant de la corriger.")
         : QStringLiteral("Le résultat n’est pas confirmé. La demande et sa clé sont conservées ; ne créez pas un deuxième paiement.");
+    if (definitive) {
+        // Refused before execution (a wrong PIN, a short balance): nothing
+        // was done, the page that sent it shows why and keeps its form, so
+        // the record blocks nothing — the corrected attempt goes under a new
+        // key. The follow-up keeps the service's reason.
+        change.acknowledged = true;
+        const QString reason = cause->message().trimmed();
+        if (!reason.isEmpty())
+            change.message = reason;
+    }
     try {
         const FinancialIntent next = state.intent->changed(now(), change);
         QCoro::Task<FinancialIntent> recording = journal_->update(next, false);

@@ -6,6 +6,7 @@
 #include "offline_wallet_provider.h"
 #include "shell/wallet_app.h"
 #include "wallet_provider.h"
+#include "widgets/shell_slots.h"
 
 #include <QPointer>
 
@@ -28,4 +29,6 @@ void zorvaneProvideHolders_wallet(WalletApp &app)
         return new WalletProvider(intents, offline, owner.client(), owner.preferences(), WalletProvider::Clock(),
                                   std::chrono::seconds(20), &owner);
     });
+    // The payment follow-up banner of focused flows.
+    ShellSlots::setIntentBanner(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Wallet/FinancialIntentBanner.qml")));
 }

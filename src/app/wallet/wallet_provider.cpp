@@ -601,14 +601,22 @@ QCoro::Task<std::optional<OrderedJson>> WalletProvider::runFinancialIntent(Finan
 QCoro::Task<bool> WalletProvider::transfer(QString confirmationToken, QString currency, QString note, QString pin,
                                            QString recipient, QString amount)
 {
+    const std::optional<QString> noKey;
+    QCoro::Task<bool> running = transfer(std::move(confirmationToken), std::move(currency), std::move(note),
+                                         std::move(pin), std::move(recipient), std::move(amount), noKey);
+    co_return co_await std::move(running);
+}
+
+QCoro::Task<bool> WalletProvider::transfer(QString confirmationToken, QString currency, QString note, QString pin,
+                                           QString recipient, QString amount, std::optional<QString> idempotencyKey)
+{
     const std::function<OrderedJson()> build = [amount, currency, note, recipient, confirmationToken] {
         return FinancialIntentBodies::transfer(FinancialAmountInput(amount), currency, note, recipient,
                                                confirmationToken);
     };
     const OrderedJson presentation = rememberedQuote(QStringLiteral("transfer:") + confirmationToken);
-    const std::optional<QString> noKey;
     QCoro::Task<std::optional<OrderedJson>> running =
-        runFinancialIntent(FinancialIntentKind::transfer, build, std::move(pin), noKey, presentation);
+        runFinancialIntent(FinancialIntentKind::transfer, build, std::move(pin), idempotencyKey, presentation);
     const std::optional<OrderedJson> answer = co_await std::move(running);
     co_return answer.has_value();
 }

@@ -87,6 +87,10 @@ public:
     // `error` (and `lastOperationException`), and the result is none (false).
     QCoro::Task<bool> transfer(QString confirmationToken, QString currency, QString note, QString pin,
                                QString recipient, QString amount);
+    // The same under the caller's own idempotency key, so that the caller
+    // can tell this transfer's notice from any other.
+    QCoro::Task<bool> transfer(QString confirmationToken, QString currency, QString note, QString pin,
+                               QString recipient, QString amount, std::optional<QString> idempotencyKey);
     QCoro::Task<bool> debit(QString currency, QString description, std::optional<QString> merchantId, QString pin,
                             QString amount);
     QCoro::Task<std::optional<OrderedJson>> confirmExchangeQuote(std::optional<QString> initialKey, QString pin,

@@ -49,7 +49,8 @@ Dialog {
         }
     }
     footer: DialogButtonBox {
-        Button {
+        ZorvaneButton {
+            variant: ZorvaneButton.Text
             text: "Fermer"
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }

@@ -65,7 +65,8 @@ Dialog {
         }
     }
     footer: DialogButtonBox {
-        Button {
+        ZorvaneButton {
+            variant: ZorvaneButton.Text
             text: "Fermer"
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }

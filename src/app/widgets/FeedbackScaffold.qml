@@ -14,13 +14,50 @@ Page {
     property bool current: true
 
     padding: 0
-    background: Rectangle { color: root.backgroundColor }
+    background: ZorvanePageBackdrop { color: root.backgroundColor }
 
+    // The wheel scrolls the page wherever the pointer is: over the margins
+    // beside a narrow column it moves the body's scrolling area too.
+    MouseArea {
+        objectName: "feedback-scaffold-wheel"
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
+        onWheel: (wheel) => {
+            const flick = root.scrollingArea(overlay)
+            if (!flick || wheel.angleDelta.y === 0) {
+                wheel.accepted = false
+                return
+            }
+            const top = flick.originY - flick.topMargin
+            const bottom = Math.max(top, flick.originY + flick.contentHeight + flick.bottomMargin - flick.height)
+            flick.contentY = Math.max(top, Math.min(bottom, flick.contentY - wheel.angleDelta.y))
+        }
+    }
+
+    // The body ends above the shell's bottom chrome on the pages that run
+    // under it.
     OperationFeedbackOverlay {
         id: overlay
         anchors.fill: parent
+        anchors.bottomMargin: WidgetStyle.bottomOverlay
         showNotices: root.header !== null
         current: root.current
+    }
+
+    // The first visible vertical scrolling area of the body, or null.
+    function scrollingArea(item) {
+        const kids = item.children
+        for (let i = 0; i < kids.length; ++i) {
+            const kid = kids[i]
+            if (!kid.visible)
+                continue
+            if (kid instanceof Flickable && kid.interactive && kid.contentHeight > kid.height)
+                return kid
+            const inner = scrollingArea(kid)
+            if (inner)
+                return inner
+        }
+        return null
     }
 
     // The fallback message bar when no feedback host exists.

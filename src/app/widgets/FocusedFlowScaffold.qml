@@ -5,7 +5,8 @@ import Zorvane.Theme
 import Zorvane.Widgets
 
 // A focused operation flow: a header with back, title, theme toggle and the
-// page's actions, and the body in a narrow column.
+// page's actions, and the body in a narrow column over the appearance
+// backdrop (the feedback scaffold's background).
 FeedbackScaffold {
     id: root
     property list<Item> actions
@@ -18,6 +19,18 @@ FeedbackScaffold {
     property real maxWidth: 760
     default property alias flowBody: bodyHolder.data
     signal backRequested()
+
+    // The header's back, for Escape and the system back as well: refused
+    // (false) while the page hides it.
+    function requestBack() {
+        if (!showBack)
+            return false
+        if (handlesBack)
+            backRequested()
+        else
+            WidgetNavigator.back("/dashboard")
+        return true
+    }
 
     header: ToolBar {
         objectName: "focused-flow-header"
@@ -32,7 +45,7 @@ FeedbackScaffold {
                 ToolTip.visible: hovered
                 ToolTip.text: "Retour"
                 Accessible.name: "Retour"
-                onClicked: root.handlesBack ? root.backRequested() : WidgetNavigator.back("/dashboard")
+                onClicked: root.requestBack()
             }
             Label {
                 text: root.title
@@ -63,11 +76,20 @@ FeedbackScaffold {
                 sourceComponent: root.contextBanners
                 Layout.fillWidth: true
             }
-            // Without the page's own banners, the account banner a module gave the shell.
+            // Without the page's own banners, the account banner and the
+            // payment follow-up banner that modules gave the shell.
             Loader {
+                objectName: "focused-flow-account-banner"
                 active: root.showContextBanners && root.contextBanners === null
                         && ShellSlots.contextBanner.toString().length > 0
                 source: active ? ShellSlots.contextBanner : ""
+                Layout.fillWidth: true
+            }
+            Loader {
+                objectName: "focused-flow-intent-banner"
+                active: root.showContextBanners && root.contextBanners === null
+                        && ShellSlots.intentBanner.toString().length > 0
+                source: active ? ShellSlots.intentBanner : ""
                 Layout.fillWidth: true
             }
             Item {

@@ -46,11 +46,11 @@ Rectangle {
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
-            Button {
+            ZorvaneButton {
                 objectName: "friendly-error-home"
+                variant: ZorvaneButton.Filled
                 text: "Revenir à l’accueil"
-                highlighted: true
-                icon.name: "go-home"
+                iconName: "home"
                 Layout.alignment: Qt.AlignHCenter
                 onClicked: root.goHome()
             }

@@ -17,7 +17,19 @@ Rectangle {
     property Component accountHoldBanner: null
     default property alias branches: branchHolder.data
 
-    color: ZorvaneTheme.palette.appBackground
+    // Transparent over the appearance backdrop, which paints the ambient
+    // gradient only on workspace routes or for an appearance with glass or
+    // a graphic; in the public space a plain appearance draws no backdrop.
+    readonly property bool backdropShown: ZorvaneTheme.isWorkspace || shellBackdrop.decorated
+    color: backdropShown ? "transparent" : ZorvaneTheme.palette.appBackground
+
+    ZorvanePageBackdrop {
+        id: shellBackdrop
+        objectName: "main-navigation-backdrop"
+        anchors.fill: parent
+        visible: root.backdropShown
+        ambient: ZorvaneTheme.isWorkspace || shellBackdrop.decorated
+    }
 
     MainNavigationShellState {
         id: shellStateObject
@@ -26,6 +38,13 @@ Rectangle {
         keyboardInset: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
         onGoRequested: route => WidgetNavigator.go(route)
         onPushRequested: route => WidgetNavigator.push(route)
+    }
+
+    // The pages that run under the strip and the bar keep room for them.
+    Binding {
+        target: WidgetStyle
+        property: "bottomOverlay"
+        value: shellStateObject.bodyExtendsUnderBar && bottomArea.visible ? bottomArea.height : 0
     }
 
     ColumnLayout {

@@ -65,10 +65,11 @@ Rectangle {
                 Label { objectName: "operation-feedback-message"; text: root.notice.message; textFormat: Text.PlainText; color: ZorvaneTheme.palette.textPrimary; width: parent.width; wrapMode: Text.Wrap }
             }
         }
-        Button {
+        ZorvaneButton {
+            variant: ZorvaneButton.Text
+            objectName: "operation-feedback-action"
             visible: root.notice.hasAction
             text: root.notice.actionLabel
-            flat: true
             Layout.alignment: Qt.AlignVCenter
             onClicked: root.actionPressed()
         }

@@ -35,7 +35,8 @@ Button {
 
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
-    implicitHeight: Math.max(44, implicitContentHeight + topPadding + bottomPadding)
+    // At least as tall as the page frame asks of its buttons (root pages).
+    implicitHeight: Math.max(44, ButtonFrame.frameMinimumHeight, implicitContentHeight + topPadding + bottomPadding)
     implicitWidth: Math.max(64, implicitContentWidth + leftPadding + rightPadding)
     topInset: 0
     bottomInset: 0

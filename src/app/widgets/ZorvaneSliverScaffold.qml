@@ -22,6 +22,8 @@ Page {
     property bool refreshing: false
     property string location: WidgetNavigator.location
     property bool current: true
+    // The money-account banner above the content: the page's own, else the
+    // one a module gave the shell.
     property Component contextBanner: null
     property Item floatingActionButton: null
     property Item bottomBar: null
@@ -30,13 +32,26 @@ Page {
     default property alias body: content.data
     signal refreshRequested()
 
+    // The header's back, for Escape and the system back as well: refused
+    // (false) while the header offers none (a top-level page, a page's own
+    // leading item, or a disabled button while the page waits).
+    function requestBack() {
+        if (!back.visible || !back.enabled)
+            return false
+        back.clicked()
+        return true
+    }
+
     readonly property bool topLevel: !FlowRules.showsBackButton(location)
     readonly property real tabBarHeight: tabBar ? tabBar.implicitHeight : 0
     readonly property real collapsedHeight: 56 + tabBarHeight
     readonly property real fullHeight: expandedHeight + tabBarHeight
 
     padding: 0
-    background: Rectangle { color: root.transparentBackground ? "transparent" : root.backgroundColor }
+    background: ZorvanePageBackdrop {
+        color: root.transparentBackground ? "transparent" : root.backgroundColor
+        painted: !root.transparentBackground
+    }
     footer: root.bottomBar
 
     OperationFeedbackOverlay {
@@ -52,6 +67,8 @@ Page {
             objectName: "sliver-scroll"
             anchors.fill: parent
             topMargin: root.fullHeight
+            // The end of the content stays above the shell's bottom chrome.
+            bottomMargin: WidgetStyle.bottomOverlay
             contentWidth: width
             contentHeight: Math.max(column.implicitHeight, root.fillRemaining ? height - root.fullHeight : 0)
             boundsBehavior: Flickable.DragAndOvershootBounds
@@ -65,6 +82,12 @@ Page {
                 Loader {
                     active: root.contextBanner !== null
                     sourceComponent: root.contextBanner
+                    width: parent.width
+                }
+                Loader {
+                    objectName: "sliver-account-banner"
+                    active: root.contextBanner === null && ShellSlots.contextBanner.toString().length > 0
+                    source: active ? ShellSlots.contextBanner : ""
                     width: parent.width
                 }
                 Item {

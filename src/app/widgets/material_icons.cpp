@@ -122,7 +122,8 @@ QString ZorvaneIconFont::text(const QString &name) const
         static QSet<QString> told;
         if (!told.contains(name)) {
             told.insert(name);
-            qDebug().noquote() << "[ZorvaneIcon] No glyph for the icon name" << name;
+            // A QML warning, so that the page tests fail on it.
+            qWarning().noquote() << "QML ZorvaneIcon: no glyph for the icon name" << name;
         }
         return {};
     }

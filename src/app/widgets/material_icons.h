@@ -42,6 +42,7 @@ public:
 
     Q_INVOKABLE QString family(const QString &name) const;
     // The ligature to draw, or nothing for a name the font lacks (told once
-    // on the debug console), so that no stray letters show.
+    // as a QML warning, which fails the page tests), so that no stray
+    // letters show.
     Q_INVOKABLE QString text(const QString &name) const;
 };

@@ -20,6 +20,12 @@ QUrl &holdBannerUrl()
     return url;
 }
 
+QUrl &intentBannerUrl()
+{
+    static QUrl url;
+    return url;
+}
+
 } // namespace
 
 QUrl ShellSlots::accountSwitcher()
@@ -50,4 +56,14 @@ QUrl ShellSlots::holdBanner()
 void ShellSlots::setHoldBanner(const QUrl &url)
 {
     holdBannerUrl() = url;
+}
+
+QUrl ShellSlots::intentBanner()
+{
+    return intentBannerUrl();
+}
+
+void ShellSlots::setIntentBanner(const QUrl &url)
+{
+    intentBannerUrl() = url;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The components that other modules give to the shell's empty slots (the
-// header's account switcher, the account banner of focused flows, the
-// account-hold strip above every page of the navigation shell), by the
+// header's account switcher, the account banner of focused flows and sliver
+// pages, the payment follow-up banner of focused flows, the account-hold
+// strip above every page of the navigation shell), by the
 // address of their QML file. A module sets them when its holders are
 // provided, before any page loads; an empty address leaves the slot empty.
 
@@ -18,6 +19,7 @@ class ShellSlots : public QObject
     Q_PROPERTY(QUrl accountSwitcher READ accountSwitcher CONSTANT)
     Q_PROPERTY(QUrl contextBanner READ contextBanner CONSTANT)
     Q_PROPERTY(QUrl holdBanner READ holdBanner CONSTANT)
+    Q_PROPERTY(QUrl intentBanner READ intentBanner CONSTANT)
 
 public:
     using QObject::QObject;
@@ -25,7 +27,9 @@ public:
     static QUrl accountSwitcher();
     static QUrl contextBanner();
     static QUrl holdBanner();
+    static QUrl intentBanner();
     static void setAccountSwitcher(const QUrl &url);
     static void setContextBanner(const QUrl &url);
     static void setHoldBanner(const QUrl &url);
+    static void setIntentBanner(const QUrl &url);
 };

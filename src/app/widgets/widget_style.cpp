@@ -1,5 +1,7 @@
 #include "widget_style.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -14,6 +16,15 @@ void WidgetStyle::setTextScale(qreal scale)
         return;
     textScale_ = scale;
     Q_EMIT changed();
+}
+
+void WidgetStyle::setBottomOverlay(qreal height)
+{
+    height = std::max<qreal>(0, height);
+    if (qFuzzyCompare(bottomOverlay_ + 1, height + 1))
+        return;
+    bottomOverlay_ = height;
+    Q_EMIT bottomOverlayChanged();
 }
 
 QColor WidgetStyle::tint(const QColor &colour, qreal opacity, const QColor &base) const

@@ -15,6 +15,11 @@ class WidgetStyle : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(qreal textScale READ textScale WRITE setTextScale NOTIFY changed)
+    // How much of the pages' bottom the navigation shell's chrome covers
+    // (the completion strip and the navigation bar, on the pages that run
+    // under them): the scaffolds keep that much room at the end of their
+    // content, so every page scrolls to its end. Set by the shell.
+    Q_PROPERTY(qreal bottomOverlay READ bottomOverlay WRITE setBottomOverlay NOTIFY bottomOverlayChanged)
     // The logo file beside the program, or an empty address when missing.
     Q_PROPERTY(QUrl logoUrl READ logoUrl CONSTANT)
 
@@ -23,6 +28,8 @@ public:
 
     qreal textScale() const { return textScale_; }
     void setTextScale(qreal scale);
+    qreal bottomOverlay() const { return bottomOverlay_; }
+    void setBottomOverlay(qreal height);
     QUrl logoUrl() const;
 
     // `colour` at `opacity` laid over `base`.
@@ -30,7 +37,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void bottomOverlayChanged();
 
 private:
     qreal textScale_ = 1.0;
+    qreal bottomOverlay_ = 0.0;
 };

@@ -231,12 +231,13 @@ QCoro::Task<OrderedJson> AuthService::login(QString email, QString password, std
 
 QCoro::Task<QJsonObject> AuthService::registerAccount(QString email, QString password, QString phone)
 {
-    const OrderedJson body = OrderedJson::object({
-        {QStringLiteral("email"), text(email)},
-        {QStringLiteral("password"), text(password)},
-        {QStringLiteral("phone"), text(phone)},
-        {QStringLiteral("session_refresh"), OrderedJson(true)},
-    });
+    // The phone is optional: an empty one is not sent.
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("email"), text(email));
+    body.set(QStringLiteral("password"), text(password));
+    if (!phone.isEmpty())
+        body.set(QStringLiteral("phone"), text(phone));
+    body.set(QStringLiteral("session_refresh"), OrderedJson(true));
     ZORVANE_AUTH_SEND(response, client_.post(QStringLiteral("/auth/register"), body))
 
     const std::optional<QJsonObject> maybe = objectOf(response.data);

@@ -37,6 +37,20 @@ void putTrimmed(OrderedJson &map, const QString &key, const std::optional<QStrin
 
 } // namespace
 
+namespace {
+
+// The contacts page tells every result of these writes itself (its snack
+// bar): the client publishes no outcome of its own, so nothing shows twice.
+RequestOptions contactPageOptions(const QString &actorId)
+{
+    RequestOptions options;
+    options.extras.expectedActorId = actorId;
+    options.extras.suppressOperationOutcome = true;
+    return options;
+}
+
+} // namespace
+
 QCoro::Task<OrderedJson> WalletContactOperations::listContacts(QString search) const
 {
     OrderedJson query;
@@ -69,12 +83,12 @@ QCoro::Task<OrderedJson> WalletContactOperations::updateContactFavorite(QString 
 
 QCoro::Task<OrderedJson> WalletContactOperations::createContactForActor(OrderedJson body, QString actorId) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/contacts"), std::move(body), actorOptions(actorId));
+    co_return co_await postObject(QStringLiteral("/v1/contacts"), std::move(body), contactPageOptions(actorId));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::deleteContactForActor(QString contactId, QString actorId) const
 {
-    co_return co_await deleteObject(QStringLiteral("/v1/contacts/") + segment(contactId), actorOptions(actorId));
+    co_return co_await deleteObject(QStringLiteral("/v1/contacts/") + segment(contactId), contactPageOptions(actorId));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::updateContactFavoriteForActor(QString contactId, bool favorite,
@@ -84,7 +98,7 @@ QCoro::Task<OrderedJson> WalletContactOperations::updateContactFavoriteForActor(
         throw WalletException(QStringLiteral("Identifiant invalide."), 400, QStringLiteral("invalid_identifier"));
     OrderedJson body = withId(QStringLiteral("contact_id"), contactId);
     body.set(QStringLiteral("is_favorite"), OrderedJson(favorite));
-    co_return co_await putObject(QStringLiteral("/v1/contacts/favorite"), std::move(body), actorOptions(actorId));
+    co_return co_await putObject(QStringLiteral("/v1/contacts/favorite"), std::move(body), contactPageOptions(actorId));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::decideContactRequest(bool accept, QString actorId,
@@ -92,12 +106,12 @@ QCoro::Task<OrderedJson> WalletContactOperations::decideContactRequest(bool acce
 {
     const QString path = QStringLiteral("/v1/contacts/requests/") + segment(requestId)
         + (accept ? QStringLiteral("/accept") : QStringLiteral("/reject"));
-    co_return co_await postForActorObject(path, std::move(actorId), std::nullopt);
+    co_return co_await postObject(path, std::nullopt, contactPageOptions(actorId));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::createContactInvite(QString actorId) const
 {
-    co_return co_await postForActorObject(QStringLiteral("/v1/contacts/invites"), std::move(actorId), std::nullopt);
+    co_return co_await postObject(QStringLiteral("/v1/contacts/invites"), std::nullopt, contactPageOptions(actorId));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::previewContactInvite(QString code, QString actorId) const

@@ -20,9 +20,11 @@ public:
     QCoro::Task<OrderedJson> createContact(OrderedJson body) const;
     QCoro::Task<OrderedJson> deleteContact(QString contactId) const;
     QCoro::Task<OrderedJson> updateContactFavorite(QString contactId, bool favorite) const;
-    // Creating, deleting and marking a contact, sent only while `actorId` is
-    // the signed-in user; an empty contact id is refused before anything is
-    // sent ("Identifiant invalide.", 400, invalid_identifier).
+    // Creating, deleting and marking a contact, deciding a request and
+    // making an invitation code, sent only while `actorId` is the signed-in
+    // user and without an operation outcome of the client (the contacts page
+    // shows each result itself); an empty contact id is refused before
+    // anything is sent ("Identifiant invalide.", 400, invalid_identifier).
     QCoro::Task<OrderedJson> createContactForActor(OrderedJson body, QString actorId) const;
     QCoro::Task<OrderedJson> deleteContactForActor(QString contactId, QString actorId) const;
     QCoro::Task<OrderedJson> updateContactFavoriteForActor(QString contactId, bool favorite, QString actorId) const;

@@ -116,6 +116,29 @@ private Q_SLOTS:
         QCOMPARE(s.service.countOf("POST", rootPath), 0);
     }
 
+    // Over a published font, "Selon le thème" is a choice of its own: it is
+    // stored, said stored, and the theme's font then applies.
+    void personalThemeFontOverPublishedFont()
+    {
+        Session s;
+        QVERIFY(s.signIn(QStringLiteral("u-1")));
+        QJsonObject published = appearance(QStringLiteral("ocean"));
+        published.insert("font_id", "roboto");
+        s.publish(style(3, {{"appearance", published}}));
+        auto page = s.page<PersonalAppearanceScreenState>();
+        QCOMPARE(page->editorRecord().fontId(), std::optional<QString>(QStringLiteral("roboto")));
+        page->editRecord(withFont(page->editorRecord(), std::nullopt));
+        QVERIFY(page->canSave());
+        page->save();
+        QCOMPARE(page->noticeText(), PersonalAppearanceScreenState::savedText);
+        QVERIFY(!page->noticeIsError());
+        QCOMPARE(storedOverrides(s, QStringLiteral("u-1")),
+                 std::optional<QJsonObject>(QJsonObject{{"font_id", QJsonValue::Null}}));
+        QVERIFY(!page->hasDraft());
+        QCOMPARE(page->editorRecord().fontId(), std::optional<QString>());
+        QVERIFY(page->canReset());
+    }
+
     void personalTierRules_data()
     {
         QTest::addColumn<QString>("tier");

@@ -303,6 +303,108 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
+    // Every page frame paints the appearance behind its page: the
+    // graphic and the glass glow of the appearance in force, nothing at all
+    // for a plain one.
+    void framesDrawTheBackdrop_data()
+    {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<ThemeProvider::Mode>("mode");
+        QTest::addColumn<bool>("decorated");
+        const QList<std::pair<const char *, QByteArray>> frames = {
+            {"focused-flow", "FocusedFlowScaffold { anchors.fill: parent; title: \"Envoyer de l’argent\"\n"
+                             "  Label { text: \"Montant\"; color: ZorvaneTheme.palette.textPrimary } }"},
+            {"sliver", "ZorvaneSliverScaffold { anchors.fill: parent; title: \"Historique\"; location: \"/transactions/t-1\"\n"
+                       "  Label { text: \"Aucune opération\"; color: ZorvaneTheme.palette.textPrimary } }"},
+            {"feedback", "FeedbackScaffold { anchors.fill: parent\n"
+                         "  Label { anchors.centerIn: parent; text: \"Session verrouillée\"; color: ZorvaneTheme.palette.textPrimary } }"},
+            {"sign-in", "AuthPageShell { anchors.fill: parent\n"
+                        "  Label { text: \"Connexion\"; color: ZorvaneTheme.palette.textPrimary } }"},
+        };
+        for (const auto &[name, frame] : frames) {
+            for (ThemeProvider::Mode mode : {ThemeProvider::Mode::Dark, ThemeProvider::Mode::Light}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1-waves-glass-%2").arg(QLatin1String(name), modeName(mode))))
+                    << frame << mode << true;
+                QTest::newRow(qPrintable(QStringLiteral("%1-plain-%2").arg(QLatin1String(name), modeName(mode))))
+                    << frame << mode << false;
+            }
+        }
+    }
+    void framesDrawTheBackdrop()
+    {
+        QFETCH(QByteArray, frame);
+        QFETCH(ThemeProvider::Mode, mode);
+        QFETCH(bool, decorated);
+        QmlHarness harness;
+        prepare(harness, mode, decorated ? AppearanceGraphic::Waves : AppearanceGraphic::None, decorated);
+        const QByteArray page = "import QtQuick\nimport QtQuick.Controls\nimport Zorvane.Theme\nimport Zorvane.Widgets\n"
+                                "import Zorvane.Signin\nItem {\n" + frame + "\n}\n";
+        QQuickItem *root = harness.loadInline(page);
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(480, 420));
+        QQuickItem *backdrop = child(root, "page-backdrop");
+        QVERIFY(backdrop);
+        QVERIFY(backdrop->isVisible());
+        QCOMPARE(backdrop->property("decorated").toBool(), decorated);
+        auto *painter = child(backdrop, "appearance-backdrop-painter");
+        QVERIFY(painter);
+        QCOMPARE(painter->property("active").toBool(), decorated);
+        if (decorated)
+            QVERIFY(child(backdrop, "appearance-backdrop-glow")->isVisible());
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("frame-backdrop-") + QString::fromLatin1(QTest::currentDataTag()))
+                     .isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // Buttons of a root page are at least the frame's minimum height for a
+    // root user, and keep their own height for any other role; a button
+    // moved out of the frame loses it.
+    void rootPagesCompactButtons_data()
+    {
+        QTest::addColumn<bool>("rootRole");
+        QTest::addColumn<double>("height");
+        QTest::newRow("root") << true << 48.0;
+        QTest::newRow("admin") << false << 44.0; // the shared button's own height
+    }
+    void rootPagesCompactButtons()
+    {
+        QFETCH(bool, rootRole);
+        QFETCH(double, height);
+        QmlHarness harness;
+        prepare(harness, ThemeProvider::Mode::Dark, AppearanceGraphic::None, false, AppAudience::Root);
+        const QByteArray page = QByteArray(R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Appearance
+import Zorvane.Widgets
+
+Item {
+    RootScaffold {
+        id: frame
+        anchors.fill: parent
+        title: "Polices"
+        rootRole: )") + (rootRole ? "true" : "false") + R"(
+        ColumnLayout {
+            ZorvaneButton { objectName: "filled"; text: "Enregistrer" }
+            ZorvaneButton { objectName: "outlined"; variant: ZorvaneButton.Outlined; text: "Annuler" }
+        }
+    }
+    Item { objectName: "outside" }
+}
+)";
+        QQuickItem *root = harness.loadInline(page);
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(800, 500));
+        auto *filled = child(root, "filled");
+        QCOMPARE(filled->height(), height);
+        QCOMPARE(child(root, "outlined")->height(), height);
+        QVERIFY(filled->width() < 400);
+        filled->setParentItem(child(root, "outside"));
+        QCOMPARE(filled->implicitHeight(), 44.0);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     void backdropRepaintsOnModeChange()
     {
         QmlHarness harness;

@@ -71,6 +71,10 @@ private Q_SLOTS:
         QTest::newRow("a list") << 200 << QByteArray("[1,2]") << "Réponse du serveur incomplète. Réessayez." << -1;
         QTest::newRow("403 with an error") << 403 << QByteArray(R"({"success":false,"error":"Interdit.","error_code":"x"})")
                                            << "Interdit." << 403;
+        QTest::newRow("200 with HTML") << 200 << QByteArray("<html>ok</html>") << "Réponse du serveur incomplète. Réessayez."
+                                       << -1;
+        QTest::newRow("200 with broken JSON") << 200 << QByteArray(R"({"success":)")
+                                              << "Réponse du serveur incomplète. Réessayez." << -1;
         QTest::newRow("500 with HTML") << 500 << QByteArray("<html>oups</html>") << "Connexion impossible. Réessayez." << 500;
     }
 

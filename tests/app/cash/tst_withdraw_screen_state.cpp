@@ -152,6 +152,38 @@ private Q_SLOTS:
         QCOMPARE(page.state.pointId(), QStringLiteral("ag-1"));
     }
 
+    // The debited account of the quote: its label and number, or the number
+    // alone when the quote names no label.
+    void debitedAccountLine_data()
+    {
+        QTest::addColumn<QJsonValue>("label");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("labelled") << QJsonValue("Compte courant") << "Compte débité : Compte courant · 243000000000017";
+        QTest::newRow("empty label") << QJsonValue("") << "Compte débité : 243000000000017";
+        QTest::newRow("blank label") << QJsonValue("  ") << "Compte débité : 243000000000017";
+        QTest::newRow("no label") << QJsonValue(QJsonValue::Undefined) << "Compte débité : 243000000000017";
+    }
+    void debitedAccountLine()
+    {
+        QFETCH(QJsonValue, label);
+        QFETCH(QString, line);
+        Service service;
+        PaymentsFixture &f = service.f;
+        QVERIFY(f.started);
+        QJsonObject answer = quote(QDateTime::currentDateTimeUtc().addSecs(600));
+        QJsonObject inner = answer.value("quote").toObject();
+        if (label.isUndefined())
+            inner.remove(QStringLiteral("source_account_label"));
+        else
+            inner.insert(QStringLiteral("source_account_label"), label);
+        answer.insert(QStringLiteral("quote"), inner);
+        f.service().on("POST", quotePath, FakeResponse::json(answer));
+        Page page(f);
+        QVERIFY(page.ready());
+        QVERIFY(toReview(page));
+        QCOMPARE(page.state.accountLines(), QStringList{line});
+    }
+
     // The answer is lost after the ticket was made: the same confirmation
     // goes again under the same key, even once the quote has expired, and
     // the service makes one ticket.

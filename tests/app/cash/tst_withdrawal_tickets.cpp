@@ -1,5 +1,5 @@
 // Reading withdrawal tickets: the status label and usability on a given
-// clock, the date in the device's time (run under Africa/Kinshasa and UTC),
+// clock, the date in Kinshasa time (run under Africa/Kinshasa and UTC),
 // the amounts block, what the ticket card shows and hides; the ticket list
 // over the fake service (pages of 20 without duplicates), the ticket page
 // (another account's ticket, its reload at expiry, its cancellation), and
@@ -109,18 +109,16 @@ private Q_SLOTS:
         QCOMPARE(Withdrawal::ticketUsable(json(ticket), now), usable);
     }
 
-    // Registered twice with ctest: under Africa/Kinshasa (UTC+1) and UTC.
-    void dateInTheDeviceTime()
+    // Registered twice with ctest, under Africa/Kinshasa (UTC+1) and UTC:
+    // the same Kinshasa time whatever the device's zone, as history shows.
+    void dateInKinshasaTime()
     {
-        const QString zone = qEnvironmentVariable("TZ");
         const OrderedJson at(QStringLiteral("2025-03-07T09:05:00Z"));
-        if (zone == u"Africa/Kinshasa")
-            QCOMPARE(Withdrawal::dateText(at), QStringLiteral("07/03/2025 à 10:05"));
-        else if (zone == u"UTC")
-            QCOMPARE(Withdrawal::dateText(at), QStringLiteral("07/03/2025 à 09:05"));
-        else
-            QCOMPARE(Withdrawal::dateText(at), QDateTime(QDate(2025, 3, 7), QTime(9, 5), Qt::UTC)
-                                                   .toLocalTime().toString(QStringLiteral("dd/MM/yyyy 'à' HH:mm")));
+        QCOMPARE(Withdrawal::dateText(at), QStringLiteral("07/03/2025 à 10:05"));
+        QCOMPARE(Withdrawal::dateText(OrderedJson(QStringLiteral("2026-12-15T22:11:00Z"))),
+                 QStringLiteral("15/12/2026 à 23:11"));
+        QCOMPARE(Withdrawal::dateText(OrderedJson(QStringLiteral("2026-12-31T23:30:00+00:00"))),
+                 QStringLiteral("01/01/2027 à 00:30"));
         QCOMPARE(Withdrawal::dateText(OrderedJson(QStringLiteral("demain"))), QStringLiteral("Date indisponible"));
         QCOMPARE(Withdrawal::dateText(OrderedJson()), QStringLiteral("Date indisponible"));
     }

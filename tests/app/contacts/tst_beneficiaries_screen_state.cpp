@@ -7,6 +7,7 @@
 
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/operation_outcomes.h"
 #include "client/wallet/wallet_service.h"
 
 #include <QSignalSpy>
@@ -180,12 +181,19 @@ private Q_SLOTS:
         QCOMPARE(body.value("is_favorite"), QJsonValue(false));
         QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", "/v1/contacts") == loads + 1; }));
 
-        // A refusal is shown and the list is not reloaded.
+        // A refusal is shown once, by the page's snack bar: the client
+        // publishes no outcome (no toast) of its own, and the list is not
+        // reloaded.
+        OperationOutcomes outcomes;
+        f.session.client.setOperationOutcomeHooks(&outcomes);
+        QSignalSpy published(&outcomes, &OperationOutcomes::operationOutcomes);
         f.service().enqueue("PUT", "/v1/contacts/favorite", FakeResponse::json(404, {{"error", "Contact introuvable."}}));
         page->toggleFavorite(0);
         QVERIFY(QTest::qWaitFor([&] { return page->snackText() == u"Contact introuvable."; }));
         QCOMPARE(page->snackTone(), QStringLiteral("danger"));
         QTest::qWait(50);
+        QCOMPARE(published.size(), 0);
+        f.session.client.setOperationOutcomeHooks(nullptr);
         QCOMPARE(f.service().countOf("GET", "/v1/contacts"), loads + 1);
 
         // A row without an id is refused before anything is sent.

@@ -40,6 +40,11 @@ public:
         ++refreshes;
         co_return;
     }
+    QCoro::Task<void> refreshSilently() override
+    {
+        ++silentRefreshes;
+        co_return;
+    }
     qint64 generation() const override { return version; }
     std::optional<QString> errorText() const override { return error; }
     QList<OrderedJson> activeAccountPositions() const override { return positions; }
@@ -77,6 +82,7 @@ public:
     std::optional<QString> error;
     QList<OrderedJson> positions;
     int refreshes = 0;
+    int silentRefreshes = 0;
 
 Q_SIGNALS:
     void changed();

@@ -10,6 +10,7 @@
 
 #include "home/dashboard_service_editor_state.h"
 #include "home/home_priorities.h"
+#include "shell/formatter.h"
 #include "shell/background_page_sync.h"
 #include "support/task_runner.h"
 
@@ -178,10 +179,18 @@ private Q_SLOTS:
         QCOMPARE(f.session.service.countOf("GET", "/wallet/dashboard"), 1);
         f.lifecycle.setState(AppLifecycle::State::Resumed);
         const int accountRefreshes = f.accounts.refreshes;
+        const int silentRefreshes = f.accounts.silentRefreshes;
         BackgroundPageSync::instance()->notifyPages();
         QTRY_COMPARE(f.session.service.countOf("GET", "/wallet/dashboard"), 2);
         QTRY_COMPARE(state->usdBalance(), 2.0);
-        QCOMPARE(f.accounts.refreshes, accountRefreshes + 1);
+        // The accounts reload quietly: no loading state every 30 seconds.
+        QCOMPARE(f.accounts.silentRefreshes, silentRefreshes + 1);
+        QCOMPARE(f.accounts.refreshes, accountRefreshes);
+
+        // Pull-to-refresh reloads them quietly as well.
+        runTask(state->loadData(true));
+        QCOMPARE(f.accounts.silentRefreshes, silentRefreshes + 2);
+        QCOMPARE(f.accounts.refreshes, accountRefreshes);
     }
 
     void refreshFailureWithDataShowsANotice()
@@ -198,6 +207,30 @@ private Q_SLOTS:
         QVERIFY(!state->noticeText().isEmpty());
         QVERIFY(state->showCard());
         QCOMPARE(state->usdBalance(), 10.0);
+    }
+
+    // A refusal on the quiet balance read leaves no balance known: the card
+    // shows the placeholder, never a zero that was not read.
+    void refusedQuietReadShowsNoZero_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("401") << 401;
+        QTest::newRow("403") << 403;
+    }
+    void refusedQuietReadShowsNoZero()
+    {
+        QFETCH(int, status);
+        HomeFixture f(false);
+        QVERIFY(f.signIn());
+        auto state = f.makeState();
+        QTRY_VERIFY(!state->loading());
+        QCOMPARE(state->usdBalanceText(), Formatter::formatCurrencyAmount(u"USD", 10));
+        f.session.service.on("GET", "/wallet/balance", FakeResponse::raw(status, R"({"error":"Accès refusé"})"));
+        runTask(f.wallet->pollBalance());
+        QVERIFY(!f.wallet->hasBalance());
+        QVERIFY(state->showCard());
+        QCOMPARE(state->usdBalanceText(), QStringLiteral("\u2014 USD"));
+        QCOMPARE(state->cdfBalanceText(), QStringLiteral("\u2014 CDF"));
     }
 
     void failureWithoutDataShowsTheErrorCard()
@@ -292,7 +325,7 @@ private Q_SLOTS:
         QCOMPARE(state->bannerTitle(), QStringLiteral("Solde enregistré"));
         QVERIFY2(state->bannerText().endsWith(QStringLiteral("Vérification en cours.")), qPrintable(state->bannerText()));
         QVERIFY(state->bannerText().startsWith(QStringLiteral("Solde enregistré le ")
-                                               + f.offline->balanceAt()->toLocalTime().toString("dd/MM/yyyy HH:mm")));
+                                               + f.offline->balanceAt()->toOffsetFromUtc(3600).toString("dd/MM/yyyy HH:mm")));
         QVERIFY(state->showCard());
         QCOMPARE(state->usdBalance(), 42.0);
         QVERIFY(!state->cardLoading());

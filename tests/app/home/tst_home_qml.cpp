@@ -5,7 +5,9 @@
 #include "home_fixture.h"
 
 #include "home/dashboard_screen_state.h"
+#include "shell/formatter.h"
 #include "support/qml_harness.h"
+#include "support/task_runner.h"
 #include "theme/theme_provider.h"
 
 #include <QQmlEngine>
@@ -90,6 +92,32 @@ private Q_SLOTS:
         const QString name = QStringLiteral("dashboard%1-%2").arg(suffix).arg(width);
         QTest::qWait(600); // the tiles' entrance
         QVERIFY(!harness.saveScreenshot(name).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+
+        // "Tous les services" opens the other tiles in a grid that settles:
+        // no polish or binding loop, every tile one cell wide.
+        QQuickItem *all = child(page, "dashboard-all-services");
+        QVERIFY(all && all->isVisible());
+        all->setProperty("checked", true);
+        QQuickItem *others = child(page, "dashboard-other-services");
+        QVERIFY(others);
+        QTRY_VERIFY(others->isVisible());
+        QTest::qWait(600);
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(others->height() > 0);
+        const QList<QQuickItem *> tiles = others->childItems();
+        int shown = 0;
+        for (QQuickItem *tile : tiles) {
+            if (!tile->objectName().startsWith(QLatin1String("service-tile-")))
+                continue;
+            ++shown;
+            QVERIFY(tile->width() > 0 && tile->width() <= others->width());
+            QVERIFY(tile->x() + tile->width() <= others->width() + 0.5);
+            QVERIFY(tile->y() + tile->height() <= others->height() + 0.5);
+        }
+        QVERIFY(shown > 0);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("dashboard-all-services%1-%2").arg(suffix).arg(width)).isEmpty());
+        all->setProperty("checked", false);
 
         // The editor over the page.
         state->organize();
@@ -128,6 +156,28 @@ private Q_SLOTS:
         harness.clear();
     }
 
+    // After a refused quiet read no balance is known: the card shows the
+    // holder's placeholder in the main amount and both pills.
+    void dashboardAfterARefusedRead()
+    {
+        HomeFixture f(false);
+        QVERIFY(f.signIn());
+        f.makeApp();
+        QmlHarness harness;
+        QQuickItem *page = harness.load(dashboardUrl);
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<DashboardScreenState *>();
+        QTRY_VERIFY(!state->loading());
+        f.session.service.on("GET", "/wallet/balance", FakeResponse::raw(403, R"({"error":"Accès refusé"})"));
+        runTask(f.wallet->pollBalance());
+        QVERIFY(harness.render(440, 900));
+        QVERIFY(child(page, "balance-card")->isVisible());
+        QCOMPARE(child(page, "balance-main-amount")->property("text").toString(), QStringLiteral("\u2014 USD"));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("dashboard-balance-unknown")).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+        harness.clear();
+    }
+
     void balanceCard_data()
     {
         QTest::addColumn<bool>("dark");
@@ -136,7 +186,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mainAmount");
         QTest::addColumn<int>("columns");
         QTest::addColumn<QString>("screenshot");
-        const QVariantMap base{{"usdBalance", 1250.5}, {"cdfBalance", 350000.0}, {"statusLabel", "Vérifié"},
+        const QVariantMap base{{"usdText", Formatter::formatCurrencyAmount(u"USD", 1250.5)},
+                               {"cdfText", Formatter::formatCurrencyAmount(u"CDF", 350000.0)}, {"statusLabel", "Vérifié"},
                                {"tierLabel", "Premium"}, {"hasAccountNumber", true},
                                {"accountNumber", "243000000000123"}, {"accountLabel", "Compte principal"}};
         QVariantMap masked = base;

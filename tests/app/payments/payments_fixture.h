@@ -110,6 +110,7 @@ struct PaymentsFixture {
         h.client = &session.client;
         h.accounts = &accounts;
         h.accountsObject = &accounts;
+        h.secureStore = recordStore ? recordStore : &memory;
         return h;
     }
 
@@ -124,6 +125,8 @@ struct PaymentsFixture {
     SessionHolderFixture session;
     bool started = false;
     MemorySecureStore memory;
+    // Where the pages remember uncertain payments (memory when none).
+    SecureStore *recordStore = nullptr;
     std::unique_ptr<FinancialIntentJournal> journal;
     std::unique_ptr<FinancialIntentProvider> intents;
     std::unique_ptr<WalletProvider> wallet;

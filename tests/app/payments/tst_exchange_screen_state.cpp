@@ -8,6 +8,8 @@
 
 #include "payments/exchange_screen_state.h"
 #include "platform/keychain_secure_store.h"
+#include "wallet/financial_intent_feedback.h"
+#include "wallet/financial_intent_provider.h"
 
 #include <QHash>
 #include <QStandardPaths>
@@ -322,6 +324,32 @@ private Q_SLOTS:
         QVERIFY(!state.hasQuote());
         QVERIFY(state.amountText().isEmpty());
         QVERIFY(!state.confirming());
+    }
+
+    // A refusal the feedback host has announced (someone listens to the
+    // intents' notices) is not shown again as the page's own error.
+    void announcedRefusalIsNotRepeated()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        QStringList announced;
+        QObject host;
+        QObject::connect(f.intents.get(), &FinancialIntentProvider::feedbackPublished, &host,
+                         [&announced](const FinancialIntentFeedback &notice) { announced << notice.message; });
+        f.service().on("POST", "/v1/money/exchange/quote", FakeResponse::json(quoteReply()));
+        f.service().on("POST", confirmPath,
+                       FakeResponse::json(409, {{"success", false}, {"error", "Ce devis a déjà été utilisé."},
+                                                {"error_code", "quote_consumed"}}));
+        ExchangeScreenState state(f.holders(), f.pinAsk(), [] { return QDateTime::currentDateTimeUtc(); });
+        state.setAmountText(QStringLiteral("10,5"));
+        state.prepare();
+        QVERIFY(settle(state));
+        state.confirm();
+        QVERIFY(settle(state));
+        QCOMPARE(f.service().countOf("POST", confirmPath), 1);
+        QCOMPARE(announced.size(), 1);
+        QVERIFY(f.wallet->lastOperationAnnounced());
+        QCOMPARE(state.errorText(), QString());
     }
 
     // A refusal that marks the quote as used: either the journal settled it

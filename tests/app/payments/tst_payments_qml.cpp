@@ -213,12 +213,30 @@ private Q_SLOTS:
         AppFixture fixture;
         QVERIFY(fixture.f.started);
         fixture.f.service().on("GET", "/v1/public/organizations/org-1/payment-definitions",
-                               FakeResponse::json({{"success", true},
-                                                   {"definitions", QJsonArray{QJsonObject{
-                                                                       {"definition_id", "def-1"},
-                                                                       {"title", "Frais de laboratoire"},
-                                                                       {"fixed_amount", "500"},
-                                                                       {"currency", "CDF"}}}}}));
+                               FakeResponse::json(
+                                   {{"success", true},
+                                    {"definitions",
+                                     QJsonArray{QJsonObject{{"definition_id", "def-1"},
+                                                            {"title", "Frais de laboratoire"},
+                                                            {"fixed_amount", "500"},
+                                                            {"currency", "CDF"}},
+                                                QJsonObject{{"definition_id", "def-2"},
+                                                            {"title", "Minerval 2024-2025"},
+                                                            {"payment_category", "tuition"},
+                                                            {"fixed_amount", "350"},
+                                                            {"currency", "USD"},
+                                                            {"required_fields",
+                                                             QJsonArray{QJsonObject{{"name", "student_name"}, {"required", true}},
+                                                                        QJsonObject{{"name", "matricule"},
+                                                                                    {"label", "Matricule"},
+                                                                                    {"required", true}},
+                                                                        QJsonObject{{"name", "date_naissance"},
+                                                                                    {"label", "Date de naissance"},
+                                                                                    {"type", "date"}},
+                                                                        QJsonObject{{"name", "parent_email"},
+                                                                                    {"label", "E-mail du parent"},
+                                                                                    {"type", "email"},
+                                                                                    {"required", true}}}}}}}}));
         fixture.f.service().on("POST", "/v1/public/organizations/org-1/payments", FakeResponse::dropped());
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
@@ -238,6 +256,19 @@ private Q_SLOTS:
         QTRY_VERIFY(!state->submitting());
         QVERIFY(harness.render(440, 900));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("institution-invalid") + suffix).isEmpty());
+        // An education fee: the pupil, the class and the instalment, then
+        // the information it asks, refused while empty.
+        state->setAmountText(QString());
+        state->select(2);
+        QVERIFY(state->educationFee());
+        QCOMPARE(state->fields().size(), 3);
+        QVERIFY(harness.render(440, 1300));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("institution-education") + suffix).isEmpty());
+        state->submit();
+        QTRY_VERIFY(!state->submitting());
+        QCOMPARE(state->studentNameError(), QStringLiteral("Champ requis"));
+        QVERIFY(harness.render(440, 1300));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("institution-required") + suffix).isEmpty());
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

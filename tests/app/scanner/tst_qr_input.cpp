@@ -15,8 +15,11 @@
 #include <QFile>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
 
 namespace {
 
@@ -236,11 +239,85 @@ private Q_SLOTS:
         QVERIFY(input.busy());
         QCOMPARE(input.importLabel(), QStringLiteral("Lecture du QR…"));
         input.importImage(QUrl::fromLocalFile(path));
-        QVERIFY(!input.busy());
+        QTRY_VERIFY(!input.busy());
         QCOMPARE(input.errorMessage(), error);
         QCOMPARE(captured.size(), error.isEmpty() ? 1 : 0);
         if (error.isEmpty())
             QCOMPARE(captured.at(0).at(0).value<ZorvaneQrCapture>().codes().first().text().value_or(QString()), reference);
+    }
+
+    // The picture is decoded off the user-interface thread: the call returns
+    // at once, busy, and the event loop keeps turning until the code is read.
+    void decodingLeavesTheInterfaceAnswering()
+    {
+        QTemporaryDir dir;
+        const QString path = saved(dir, QrCodeImage::render(reference, 6000), QStringLiteral("photo.png"));
+        QVERIFY(!path.isEmpty());
+        DesktopQrInputState input;
+        QSignalSpy captured(&input, &DesktopQrInputState::captured);
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(5);
+        connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        timer.start();
+        QElapsedTimer clock;
+        clock.start();
+        input.importImagePath(path);
+        const qint64 callTime = clock.elapsed();
+        QVERIFY(input.busy());
+        QCOMPARE(captured.size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(captured.size(), 1, 20000);
+        const qint64 decodeTime = clock.elapsed();
+        QVERIFY2(callTime * 4 < decodeTime, qPrintable(QStringLiteral("call %1 ms, decode %2 ms").arg(callTime).arg(decodeTime)));
+        QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
+        QVERIFY(!input.busy());
+        QCOMPARE(captured.at(0).at(0).value<ZorvaneQrCapture>().codes().first().text().value_or(QString()), reference);
+    }
+
+    // Only the latest import's answer counts: one cancelled or replaced
+    // meanwhile, or one whose input is gone, is dropped.
+    void staleImportsAreDropped_data()
+    {
+        QTest::addColumn<QString>("after"); // what happens while the first picture is read
+        QTest::newRow("cancelled") << "cancel";
+        QTest::newRow("replaced by another picture") << "replace";
+        QTest::newRow("input gone") << "delete";
+    }
+    void staleImportsAreDropped()
+    {
+        QFETCH(QString, after);
+        QTemporaryDir dir;
+        // The stale picture is large (read last), the fresh one small.
+        const QString stale = saved(dir, QrCodeImage::render(QStringLiteral("ANCIEN-CODE"), 5000), QStringLiteral("old.png"));
+        const QString fresh = saved(dir, QrCodeImage::render(reference, 400), QStringLiteral("new.png"));
+        auto input = std::make_unique<DesktopQrInputState>();
+        QSignalSpy captured(input.get(), &DesktopQrInputState::captured);
+        input->importImagePath(stale);
+        QVERIFY(input->busy());
+        if (after == u"delete") {
+            input.reset();
+        } else {
+            input->cancelImport();
+            QVERIFY(!input->busy());
+            if (after == u"replace") {
+                QVERIFY(input->beginImport());
+                input->importImage(QUrl::fromLocalFile(fresh));
+            }
+        }
+        // Every reading under way ends, then its answers have been handled.
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(50);
+        if (after == u"replace") {
+            QCOMPARE(captured.size(), 1);
+            QCOMPARE(captured.at(0).at(0).value<ZorvaneQrCapture>().codes().first().text().value_or(QString()), reference);
+            QVERIFY(!input->busy());
+            return;
+        }
+        QCOMPARE(captured.size(), 0);
+        if (input) {
+            QVERIFY(input->inputsEnabled());
+            QVERIFY(input->errorMessage().isEmpty());
+        }
     }
 
     void cancellingTheDialogLeavesTheInputReady()

@@ -208,21 +208,21 @@ private Q_SLOTS:
         SigninHarness harness(dark);
         QQuickItem *screen = harness.load(securityScreen("ChangePasswordScreen.qml"), props());
         QVERIFY2(screen, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
-        QQuickItem *fresh = findNamed(findNamed(screen, "change-password-new"), "auth-field-input");
+        QQuickItem *fresh = findNamed(screen, "change-password-new");
         fresh->setProperty("text", QStringLiteral("abcdefgh"));
         QVERIFY(click(findNamed(screen, "change-password-submit")));
         QVERIFY(QTest::qWaitFor([&] {
-            QQuickItem *error = findNamed(findNamed(screen, "change-password-new"), "auth-field-error");
+            QQuickItem *error = findNamed(findNamed(screen, "change-password-new"), "zorvane-field-error");
             return error && error->isVisible();
         }, 3000));
-        QCOMPARE(findNamed(findNamed(screen, "change-password-new"), "auth-field-error")->property("text").toString(),
+        QCOMPARE(findNamed(findNamed(screen, "change-password-new"), "zorvane-field-error")->property("text").toString(),
                  QStringLiteral("Doit contenir au moins une majuscule"));
         QCOMPARE(session_->service.countOf("POST", "/auth/change-password"), 0);
         shoot(harness, "change-password-" + theme, 1000);
 
         // A change the service accepts: the page says to sign in again.
         session_->service.on("POST", "/auth/change-password", FakeResponse::json(QJsonObject{{"success", true}}));
-        const auto input = [&](const char *field) { return findNamed(findNamed(screen, field), "auth-field-input"); };
+        const auto input = [&](const char *field) { return findNamed(screen, field); };
         input("change-password-current")->setProperty("text", QStringLiteral("Ancien123"));
         input("change-password-new")->setProperty("text", QStringLiteral("Nouveau123"));
         input("change-password-confirm")->setProperty("text", QStringLiteral("Nouveau123"));

@@ -226,9 +226,19 @@ private Q_SLOTS:
         state->answerConfirmation(true);
         QVERIFY(state->closing());
         QVERIFY(!state->canRefresh());
-        QVERIFY(QTest::qWaitFor([&] { return session_->service.countOf("GET", "/auth/sessions") == 2 && !state->loading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state->closing(); }, 5000));
         QCOMPARE(session_->service.requestsTo("POST", "/auth/sessions/revoke").value(0).json(), (QJsonObject{{"token_id", "tok-9"}}));
         QCOMPARE(state->noticeText(), QStringLiteral("Session fermée."));
+        // The message shows for 4 seconds; the list is read again after it.
+        QTest::qWait(50);
+        QCOMPARE(session_->service.countOf("GET", "/auth/sessions"), 1);
+        int fired = 0;
+        for (int i = 0; ManualTimer *timer = session_->pageTimers.at(i); ++i) {
+            if (timer->isActive() && timer->interval() == std::chrono::seconds(4) && timer->fire())
+                ++fired;
+        }
+        QCOMPARE(fired, 2); // the message's end and the reload
+        QVERIFY(QTest::qWaitFor([&] { return session_->service.countOf("GET", "/auth/sessions") == 2 && !state->loading(); }, 5000));
         QVERIFY(!state->closing());
         QVERIFY(session_->auth->isAuthenticated());
     }

@@ -10,6 +10,7 @@
 #include "client/core/http_client.h"
 #include "platform/memory_secure_store.h"
 #include "platform/preferences_store.h"
+#include "shell/access_redirect.h"
 #include "shell/app_router.h"
 #include "shell/route_page_state.h"
 #include "shell/route_table.h"
@@ -145,6 +146,12 @@ private Q_SLOTS:
         QTRY_VERIFY(findVisible(root, QStringLiteral("admin-permission-gate-content")));
         harness.saveScreenshot(QStringLiteral("router-admin-debug"));
 
+        // Escape goes back as the page's back would: a page without a
+        // header of its own pops.
+        harness.window().requestActivate();
+        QTest::keyClick(&harness.window(), Qt::Key_Escape);
+        QTRY_COMPARE(router->location(), QStringLiteral("/admin"));
+
         router->go(QStringLiteral("/access-denied?from=%2Froot"));
         QVERIFY(harness.render());
         QVERIFY(!findVisible(root, QStringLiteral("main-navigation-shell")));
@@ -172,6 +179,59 @@ ZorvaneSliverScaffold { title: "Tickets" })");
         QVERIFY(scaffold->property("current").toBool());
         page.pageState()->setCurrent(false);
         QVERIFY(!scaffold->property("current").toBool());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // Escape and the system back do what the page's header back does: they
+    // are refused while the page waits (its header offers no back) and
+    // while a modal popup covers the pages; a page without a frame pops.
+    void systemBackFollowsTheHeader_data()
+    {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::addColumn<bool>("covered");
+        QTest::addColumn<bool>("handled");
+        QTest::addColumn<int>("backs");
+        QTest::addColumn<QString>("location");
+        const QByteArray flow = "import QtQuick\nimport Zorvane.Widgets\n"
+                                "FocusedFlowScaffold { property int backs: 0; title: \"Transfert\"; handlesBack: true;"
+                                " onBackRequested: backs++; showBack: %1 }";
+        QTest::newRow("focused flow") << QByteArray(flow).replace("%1", "true") << false << true << 1 << "/admin/debug";
+        QTest::newRow("focused flow, waiting") << QByteArray(flow).replace("%1", "false") << false << false << 0
+                                               << "/admin/debug";
+        QTest::newRow("under a modal popup") << QByteArray(flow).replace("%1", "true") << true << false << 0
+                                             << "/admin/debug";
+        QTest::newRow("sliver page") << QByteArray("import QtQuick\nimport Zorvane.Widgets\n"
+                                                   "ZorvaneSliverScaffold { property int backs: 0; title: \"Outils\" }")
+                                     << false << true << 0 << "/admin/debug";
+        QTest::newRow("no frame") << QByteArray("import QtQuick\nItem { property int backs: 0 }") << false << true << 0
+                                  << "/admin";
+    }
+    void systemBackFollowsTheHeader()
+    {
+        QFETCH(QByteArray, qml);
+        QFETCH(bool, covered);
+        QFETCH(bool, handled);
+        QFETCH(int, backs);
+        QFETCH(QString, location);
+        AccessState access;
+        access.restoreFinished = true;
+        access.signedIn = true;
+        access.locked = false;
+        access.pinStatus = TransactionPinStatus::present;
+        access.role = AppRole::admin;
+        access.homeRoute = QStringLiteral("/dashboard");
+        AppRouter router([&access] { return access; }, [] { return std::optional<QJsonObject>(); });
+        router.go(QStringLiteral("/admin/debug"));
+        QVERIFY(router.canPop());
+
+        QmlHarness harness;
+        QQuickItem *screen = harness.loadInline(qml);
+        QVERIFY2(screen, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        router.currentPage()->attach(screen);
+        router.setModalCovered(covered);
+        QCOMPARE(router.systemBack(), handled);
+        QCOMPARE(screen->property("backs").toInt(), backs);
+        QCOMPARE(router.location(), location);
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

@@ -107,6 +107,8 @@ private Q_SLOTS:
         runTask(s.state.handleRegister(QStringLiteral(" Secret123 "), QStringLiteral(" Secret123 ")));
         QCOMPARE(s.registrations(), 1);
         const QJsonObject body = s.session.service.requestsTo("POST", "/auth/register").first().json();
+        // An empty optional phone is not sent at all.
+        QCOMPARE(body.contains("phone"), !sent.isEmpty());
         QCOMPARE(body.value("phone").toString(), sent);
         QCOMPARE(body.value("email").toString(), QStringLiteral("nouveau@example.cd"));
         QCOMPARE(body.value("password").toString(), QStringLiteral(" Secret123 "));

@@ -154,7 +154,7 @@ private Q_SLOTS:
         snapshot(harness, "register-form-" + theme);
 
         // A typed password shows the meter; the form refuses a mismatch.
-        QQuickItem *password = findNamed(findNamed(screen, "register-password"), "auth-field-input");
+        QQuickItem *password = findNamed(screen, "register-password");
         QVERIFY(password);
         password->setProperty("text", QStringLiteral("Abcdefgh1234"));
         QVERIFY(shownOnScreen(findNamed(screen, "register-strength")));
@@ -241,7 +241,7 @@ private Q_SLOTS:
             snapshot(harness, "lock-device-credential-" + theme);
             QQuickItem *field = findNamed(harness.window().contentItem(), "device-credential-field");
             QVERIFY(field);
-            QQuickItem *input = findNamed(field, "auth-field-input");
+            QQuickItem *input = field;
             input->setProperty("text", QStringLiteral("secret"));
             QMetaObject::invokeMethod(findNamed(harness.window().contentItem(), "device-credential-send"), "clicked");
             QTRY_VERIFY(!session.auth->isLocked());
@@ -249,6 +249,62 @@ private Q_SLOTS:
             QML_VERIFY_NO_WARNINGS(harness);
         }
         BiometricService::instance().setPlatform(nullptr, nullptr);
+    }
+
+    // The keyboard types the PIN on the lock screen: digits, Backspace and
+    // Enter, as a person does on the real window; the refusal's title says
+    // what went wrong.
+    void lockScreenKeyboard_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("the service's wrong PIN") << 403 << "PIN de transaction incorrect." << "Code PIN incorrect";
+        QTest::newRow("short wrong PIN") << 400 << "PIN incorrect" << "Code PIN incorrect";
+        QTest::newRow("invalid PIN") << 400 << "Le PIN est invalide." << "Code PIN incorrect";
+        QTest::newRow("service down") << 503 << "Service momentanément indisponible." << "Vérification du PIN indisponible";
+    }
+
+    void lockScreenKeyboard()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, refusal);
+        QFETCH(QString, title);
+        Session session;
+        QVERIFY(session.start());
+        QVERIFY(session.signInLocked(QStringLiteral("u-1")));
+        SigninHarness harness(false);
+        QQuickItem *screen = harness.load(signinScreen("SecurityScreen.qml"),
+                                          {{"auth", QVariant::fromValue(session.auth.get())}});
+        QVERIFY(screen);
+        auto *state = stateOf<SecurityScreenState>(screen);
+        QVERIFY(state);
+        QVERIFY(harness.render(420, 900));
+        harness.window().requestActivate();
+        QTRY_VERIFY(screen->hasActiveFocus());
+
+        session.service.on("POST", "/auth/pin/verify",
+                           FakeResponse::json(status, {{"success", false}, {"error", refusal}}));
+        QTest::keyClick(&harness.window(), '1');
+        QTest::keyClick(&harness.window(), '9');
+        QCOMPARE(state->digitCount(), 2);
+        QTest::keyClick(&harness.window(), Qt::Key_Backspace);
+        QCOMPARE(state->digitCount(), 1);
+        // Enter with an incomplete PIN sends nothing.
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        for (const char digit : {'2', '3', '4'})
+            QTest::keyClick(&harness.window(), digit);
+        QCOMPARE(state->digitCount(), 4);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_COMPARE(state->statusTitle(), title);
+        if (status < 500)
+            QCOMPARE(state->statusMessage(), refusal);
+        QCOMPARE(state->digitCount(), 0);
+        const QList<RecordedRequest> sent = session.service.requests();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().json().value(QStringLiteral("pin")).toString(), QStringLiteral("1234"));
+        QVERIFY(session.auth->isLocked());
+        QML_VERIFY_NO_WARNINGS(harness);
     }
 
     void lockScreenWithoutPin_data() { themes_data(); }

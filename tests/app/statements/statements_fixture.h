@@ -7,6 +7,7 @@
 
 #include "app/accounts/accounts_fixture.h"
 #include "app/shell/session_holder_fixture.h"
+#include "support/test_keychain.h"
 
 #include "accounts/money_accounts_provider.h"
 #include "platform/file_selector.h"
@@ -93,17 +94,6 @@ inline QByteArray realPdf()
 inline FakeResponse pdfAnswer(const QByteArray &body, const QByteArray &type = "application/pdf")
 {
     return FakeResponse::raw(200, body, type);
-}
-
-// The Secret Service of the test session, under a fresh service name; null
-// when no Secret Service runs.
-inline std::unique_ptr<KeychainSecureStore> keychain(const QString &name)
-{
-    auto store = std::make_unique<KeychainSecureStore>(QStringLiteral("zorvane-tst-") + name + u'-'
-                                                       + QUuid::createUuid().toString(QUuid::WithoutBraces));
-    if (runTask(store->read(QStringLiteral("probe"))).unavailable())
-        return nullptr;
-    return store;
 }
 
 inline QJsonObject accountRow(const QString &id, const QString &label, bool history = true, bool spend = true)

@@ -304,6 +304,7 @@ private Q_SLOTS:
         QTest::newRow("not an object") << QByteArray(R"([1])") << false << true;
         QTest::newRow("null header") << QByteArray(R"({"header":null,"glass":true})") << true << false;
         QTest::newRow("good fields") << QByteArray(R"({"font_id":"lato","graphic":"dots"})") << true << false;
+        QTest::newRow("the theme's own font") << QByteArray(R"({"font_id":null})") << true << false;
     }
 
     void personalRecords()

@@ -12,10 +12,12 @@
 #include "shell/holder_interfaces.h"
 #include "shell/wallet_app.h"
 #include "transfers/qr_receive_wallet_source.h"
+#include "wallet/wallet_provider.h"
 
 #include <QJsonObject>
 #include <QObject>
 
+#include <chrono>
 #include <memory>
 
 class FakeWalletHolder : public QObject, public QrReceiveWalletSource
@@ -128,6 +130,28 @@ struct ReceiveFixture {
 
     SessionHolderFixture session;
     FakeWalletHolder wallet;
+    FakeMoneyAccounts accounts;
+    std::unique_ptr<WalletApp> app;
+};
+
+// The same, with the application's real wallet holder: the page reads its
+// agencies, cash points, dashboard and share code over the fake service.
+struct RealWalletReceiveFixture {
+    explicit RealWalletReceiveFixture(bool withMoneyAccounts = true)
+        : wallet(nullptr, nullptr, session.client, &session.prefs, WalletProvider::Clock(),
+                 std::chrono::milliseconds(1500))
+    {
+        app = std::make_unique<WalletApp>(nullptr, &session.client);
+        app->provide(HolderSlot::auth, [this](WalletApp &) -> QObject * { return session.auth.get(); });
+        app->provide(HolderSlot::wallet, [this](WalletApp &) -> QObject * { return &wallet; });
+        if (withMoneyAccounts)
+            app->provide(HolderSlot::moneyAccounts, [this](WalletApp &) -> QObject * { return &accounts; });
+    }
+    // Reads still in flight end before the holders go.
+    ~RealWalletReceiveFixture() { QTest::qWait(100); }
+
+    SessionHolderFixture session;
+    WalletProvider wallet;
     FakeMoneyAccounts accounts;
     std::unique_ptr<WalletApp> app;
 };

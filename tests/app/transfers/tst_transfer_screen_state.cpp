@@ -6,6 +6,10 @@
 #include "transfer_fixture.h"
 
 #include "platform/keychain_secure_store.h"
+#include "receipts/confirmed_receipt.h"
+#include "wallet/financial_intent_feedback.h"
+#include "widgets/operation_feedback_controller.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -218,6 +222,79 @@ private Q_SLOTS:
         QCOMPARE(f.state->feedbackTitle(), QStringLiteral("Compte actif modifié"));
         QVERIFY(!f.state->busy());
         QVERIFY(f.state->amountText().isEmpty());
+    }
+
+    // The notice of another payment of the same user, published while this
+    // transfer runs, is not this transfer's outcome: its receipt never
+    // shows on this page.
+    void anotherPaymentsNoticeIsNotThisOutcome()
+    {
+        TransferFixture f;
+        f.session.service.on("POST", quotePath, FakeResponse::json(quoteAnswer("12.50")));
+        f.session.service.on("POST", confirmPath, FakeResponse::json(receiptAnswer("12.50")).withDelay(600));
+        sendLocal(f, QStringLiteral("12.50"));
+        QVERIFY(f.settle());
+        f.state->answerConfirmation(true);
+        QVERIFY(f.session.service.waitForRequests(2));
+
+        const std::optional<ConfirmedReceipt> otherReceipt = ConfirmedReceipt::create(OrderedJson(QStringLiteral("3.00")), true, OrderedJson(QStringLiteral("USD")),
+                                                 std::nullopt, {OrderedJson(QStringLiteral("RC-FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"))},
+                                                 QStringLiteral("Paiement marchand"));
+        QVERIFY(otherReceipt);
+        const FinancialIntentFeedback other{QStringLiteral("another-payment-key"),
+                                            FinancialIntentScope(QStringLiteral("user-1"), QStringLiteral("individual"),
+                                                                 QStringLiteral("acc-1"), 1),
+                                            OperationOutcomeStatus::Confirmed,
+                                            QStringLiteral("Paiement marchand confirmé."), false, otherReceipt};
+        Q_EMIT f.intents->feedbackPublished(other);
+        QVERIFY(!f.state->hasReceipt());
+
+        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 8000));
+        QVERIFY(f.state->hasReceipt());
+        QCOMPARE(f.state->receiptReference(), WalletFixture::receiptReference);
+        QCOMPARE(f.session.service.countOf("POST", confirmPath), 1);
+    }
+
+    // A switch of account: the page keeps the title and text, and the
+    // floating notice says both.
+    void accountSwitchNoticeSaysBoth()
+    {
+        TransferFixture f;
+        OperationFeedbackController controller;
+        f.state->setFeedbackController(&controller);
+        f.accounts.switchTo(QStringLiteral("acc-2"), 2);
+        QCOMPARE(f.state->feedbackTitle(), QStringLiteral("Compte actif modifié"));
+        QCOMPARE(f.state->feedbackMessage(), QStringLiteral("Vérifiez le compte débité et saisissez de nouveau le montant."));
+        QTRY_VERIFY(!controller.notices().isEmpty());
+        QCOMPARE(controller.notices().last()->message(),
+                 QStringLiteral("Compte actif modifié. Vérifiez le compte débité et saisissez de nouveau le montant."));
+        f.state->setFeedbackController(nullptr);
+    }
+
+    // The confirmation names the recipient only by a text safe to show.
+    void confirmationShowsOnlyASafeName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a name") << "Awa Kabila" << "Awa Kabila";
+        QTest::newRow("a QR payload") << "ZORVANE:ACCOUNT:V2:x:1" << "Identité à vérifier";
+        QTest::newRow("an identifier") << "9b2f6c1e-1a4d-4e7b-8c21-5d6f7a8b9c0d" << "Identité à vérifier";
+        QTest::newRow("blank") << "   " << "Compte Zorvane à vérifier";
+    }
+    void confirmationShowsOnlyASafeName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        TransferFixture f;
+        QJsonObject quote = quoteAnswer("10.00");
+        quote.insert(QStringLiteral("recipient"), QJsonObject{{"name", name}});
+        f.session.service.on("POST", quotePath, FakeResponse::json(quote));
+        sendLocal(f, QStringLiteral("10"));
+        QVERIFY(f.settle());
+        QVERIFY(f.state->confirming());
+        QCOMPARE(f.state->confirmRecipientText(), shown);
+        f.state->answerConfirmation(false);
+        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 3000));
     }
 
     void lockedSessionMakesSendDoNothing()

@@ -21,6 +21,7 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <QBuffer>
+#include <QJsonArray>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -288,6 +289,83 @@ private Q_SLOTS:
         QCOMPARE(stateOf(page)->qrText(), QString());
         QVERIFY(!findNamed(page, QStringLiteral("qr-action-secondary"))->isEnabled());
         QVERIFY(!harness.saveScreenshot(QStringLiteral("receive-agency-none")).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The page over the application's own wallet holder: the agencies and
+    // cash points it loads, and the share code it asks for.
+    void pageOverTheWalletHolder_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QByteArray>("listPath");
+        QTest::addColumn<QString>("listKey");
+        QTest::addColumn<QString>("qr");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("agency") << "/agency/receive" << QByteArray("/v1/agency/my-agencies") << "agencies" << "ZORVANE-AG-0042"
+                                << "243000000000456";
+        QTest::newRow("cash point") << "/cabine/receive" << QByteArray("/v1/cabine/my-cabines") << "cabines" << "cab-1"
+                                    << "243000000000789";
+    }
+    void pageOverTheWalletHolder()
+    {
+        QFETCH(QString, route);
+        QFETCH(QByteArray, listPath);
+        QFETCH(QString, listKey);
+        QFETCH(QString, qr);
+        QFETCH(QString, shown);
+        RealWalletReceiveFixture fixture;
+        QVERIFY(fixture.session.startUnlocked(userId));
+        fixture.session.service.on("GET", "/wallet/dashboard", FakeResponse::json({{"success", true}}));
+        QJsonObject record{{"agency_id", qr == u"cab-1" ? QStringLiteral("cab-1") : QStringLiteral("ag-1")},
+                           {"zorvane_account_number", shown}};
+        if (qr != u"cab-1")
+            record.insert(QStringLiteral("qr_code_payload"), qr);
+        fixture.session.service.on("GET", listPath,
+                                   FakeResponse::json({{"success", true}, {listKey, QJsonArray{record}}}));
+
+        QmlHarness harness;
+        QQuickItem *page = harness.load(receiveUrl, {{"routePath", route}});
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        QRReceiveScreenState *state = stateOf(page);
+        QTRY_COMPARE(fixture.session.service.countOf("GET", listPath), 1);
+        QTRY_COMPARE(state->qrText(), qr);
+        QVERIFY(!state->missingStructure());
+        QCOMPARE(state->accountNumber(), shown);
+        QVERIFY(harness.render(440, 1000));
+        QVERIFY(!findNamed(page, QStringLiteral("qr-receive-no-structure"))->isVisible());
+        QCOMPARE(decodeAll(harness.window().grabWindow()), QStringList{qr});
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void shareCodeOverTheWalletHolder()
+    {
+        RealWalletReceiveFixture fixture;
+        QVERIFY(fixture.session.startUnlocked(userId));
+        fixture.accounts.activate(accountId, account);
+        fixture.session.service.enqueue("POST", "/v1/qr/share-code",
+                                        FakeResponse::json(shareCodeReply(QStringLiteral("482913"), 120, account)));
+        QmlHarness harness;
+        QQuickItem *page = harness.load(receiveUrl, {{"routePath", "/receive"}});
+        QVERIFY(page);
+        QVERIFY(harness.render(440, 900));
+        QRReceiveScreenState *state = stateOf(page);
+        state->chooseMode(true);
+        QVERIFY(harness.render(440, 900));
+        QQuickItem *generate = findNamed(findNamed(page, QStringLiteral("qr-receive-code-actions")),
+                                         QStringLiteral("qr-action-primary"));
+        QVERIFY(generate && generate->isEnabled());
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                          generate->mapToScene(QPointF(generate->width() / 2, generate->height() / 2)).toPoint());
+        QTRY_COMPARE(state->activeCode(), QStringLiteral("482913"));
+        QCOMPARE(fixture.session.service.countOf("POST", "/v1/qr/share-code"), 1);
+
+        // A refusal keeps the service's text.
+        fixture.session.service.enqueue("POST", "/v1/qr/share-code",
+                                        FakeResponse::json(429, {{"success", false}, {"error", "Trop de demandes."}}));
+        state->generateShareCode();
+        QTRY_VERIFY(state->hasFeedback());
+        QCOMPARE(state->feedbackTitle(), QStringLiteral("Code indisponible"));
+        QCOMPARE(state->feedbackMessage(), QStringLiteral("Trop de demandes."));
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

@@ -163,7 +163,8 @@ private Q_SLOTS:
         h.bind();
         FakeResponse answer = kind == 0 ? FakeResponse::dropped() : FakeResponse::raw(status, body);
         answer.withDelay(delay);
-        h.service.on("POST", "/wallet/transfer", answer);
+        h.service.enqueue("POST", "/wallet/transfer", answer);
+        h.service.on("POST", "/wallet/transfer", FakeResponse::json(transferReceipt()));
         h.service.onMatch("GET", QRegularExpression(QStringLiteral("^/wallet/operation-intents/")),
                           [](const RecordedRequest &) {
                               return FakeResponse::json(QJsonObject{{"success", true}, {"status", "processing"}});
@@ -192,6 +193,19 @@ private Q_SLOTS:
             QCOMPARE(intent.errorCode().value_or(QString()), code);
             QCOMPARE(statusChecks, 0);
             QCOMPARE(h.notices.back().status, OperationOutcomeStatus::Rejected);
+            // The page and the follow-up say why; nothing executed, so the
+            // refusal blocks nothing: the corrected attempt goes at once,
+            // under a new key.
+            const QString reason = QJsonDocument::fromJson(body).object().value(QStringLiteral("error")).toString();
+            QCOMPARE(h.notices.back().message, reason);
+            QCOMPARE(intent.message().value_or(QString()), reason);
+            QVERIFY(intent.acknowledged());
+            QCOMPARE(h.intents->followUpCount(), 0);
+            const OrderedJson again = runTask(h.intents->execute(transferBody(), FinancialIntentKind::transfer, pin));
+            QCOMPARE(h.service.countOf("POST", "/wallet/transfer"), 2);
+            const QString secondKey = keyOf(h.service.requestsTo("POST", "/wallet/transfer").last());
+            QVERIFY(secondKey != intent.key());
+            QCOMPARE(again.value(u"_client_intent_key").toString(), secondKey);
         } else {
             // Open: kept uncertain and ambiguous, checked at once, never
             // reported as failed.
@@ -204,6 +218,12 @@ private Q_SLOTS:
             QCOMPARE(h.notices.back().message, QStringLiteral("Vérification en cours. Zorvane consultera le résultat de cette demande."));
             if (!code.isEmpty() && code != QLatin1String("busy"))
                 QCOMPARE(intent.errorCode().value_or(QString()), code);
+            // The outcome is unknown: the same payment stays blocked, never
+            // sent again under a new key.
+            QVERIFY(h.intents->followUpCount() > 0);
+            QVERIFY_THROWS_EXCEPTION(FinancialIntentPendingException,
+                                     runTask(h.intents->execute(transferBody(), FinancialIntentKind::transfer, pin)));
+            QCOMPARE(h.service.countOf("POST", "/wallet/transfer"), 1);
         }
         QVERIFY(!h.intents->isBusy());
     }

@@ -35,15 +35,7 @@ struct Harness : QmlHarness {
 
 QQuickItem *findNamed(QQuickItem *root, const char *name)
 {
-    if (!root)
-        return nullptr;
-    if (root->objectName() == QLatin1String(name))
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findNamed(child, name))
-            return found;
-    }
-    return nullptr;
+    return QmlHarness::findNamed(root, QString::fromLatin1(name));
 }
 
 double luminance(const QColor &c)

@@ -77,6 +77,22 @@ private Q_SLOTS:
         QVERIFY(!MaterialIcons::resolves(name));
     }
 
+    // A page that shows a name the font lacks draws nothing for it and
+    // fails its QML test.
+    void unknownNameIsAWarning()
+    {
+        QmlHarness harness;
+        harness.engine().addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQuickItem *icon = harness.loadInline("import QtQuick\nimport Zorvane.Widgets\n"
+                                              "ZorvaneIcon { name: \"receipt_lnog\" }\n");
+        QVERIFY(icon);
+        QVERIFY(harness.render(100, 100));
+        QCOMPARE(icon->property("text").toString(), QString());
+        const QStringList seen = harness.takeWarnings();
+        QCOMPARE(seen.size(), 1);
+        QVERIFY2(seen.first().contains(QLatin1String("receipt_lnog")), qPrintable(seen.first()));
+    }
+
     void readsEveryFormOfQml()
     {
         const QString qml = QStringLiteral(

@@ -4,6 +4,7 @@
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"
 #include "widgets/operation_feedback_host.h"
+#include "widgets/shell_slots.h"
 #include "widgets/widget_navigator.h"
 
 #include <QAccessible>
@@ -12,6 +13,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -156,6 +158,59 @@ private Q_SLOTS:
         }
     }
 
+    // The banners modules give the shell: the account banner above every
+    // sliver page and focused flow, the payment follow-up banner above the
+    // focused flows that ask for their banners, and neither where a page
+    // gives its own or asks for none.
+    void shellBannersOnPageFrames_data()
+    {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<bool>("account");
+        QTest::addColumn<bool>("intent");
+        QTest::newRow("focused flow with its banners")
+            << QByteArray("FocusedFlowScaffold { anchors.fill: parent; title: \"Paiement\"; showContextBanners: true }")
+            << true << true;
+        QTest::newRow("focused flow without banners")
+            << QByteArray("FocusedFlowScaffold { anchors.fill: parent; title: \"Paiement\" }") << false << false;
+        QTest::newRow("sliver page")
+            << QByteArray("ZorvaneSliverScaffold { anchors.fill: parent; title: \"Tickets\"; location: \"/bank/tickets\" }")
+            << true << false;
+        QTest::newRow("sliver page with its own banner")
+            << QByteArray("ZorvaneSliverScaffold { anchors.fill: parent; title: \"Contacts\"; location: \"/contacts\"\n"
+                          "  contextBanner: Component { Label { objectName: \"own-banner\"; text: \"Compte Épargne\" } } }")
+            << false << false;
+    }
+    void shellBannersOnPageFrames()
+    {
+        QFETCH(QByteArray, frame);
+        QFETCH(bool, account);
+        QFETCH(bool, intent);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto banner = [&dir](const QString &file, const QByteArray &name) {
+            QFile out(dir.filePath(file));
+            if (!out.open(QIODevice::WriteOnly))
+                return QUrl();
+            out.write("import QtQuick\nimport QtQuick.Controls\nLabel { objectName: \"" + name + "\"; text: \"" + name + "\" }\n");
+            return QUrl::fromLocalFile(out.fileName());
+        };
+        const QUrl savedAccount = ShellSlots::contextBanner();
+        const QUrl savedIntent = ShellSlots::intentBanner();
+        ShellSlots::setContextBanner(banner(QStringLiteral("AccountBanner.qml"), "account-banner"));
+        ShellSlots::setIntentBanner(banner(QStringLiteral("IntentBanner.qml"), "intent-banner"));
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(frame));
+        ShellSlots::setContextBanner(savedAccount);
+        ShellSlots::setIntentBanner(savedIntent);
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(400, 500));
+        QCOMPARE(findNamed(root, "account-banner") != nullptr, account);
+        QCOMPARE(findNamed(root, "intent-banner") != nullptr, intent);
+        if (frame.contains("own-banner"))
+            QVERIFY(findNamed(root, "own-banner"));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     void identityKeys()
     {
         OperationFeedbackHost host;
@@ -208,7 +263,12 @@ private Q_SLOTS:
             QVERIFY(dialog);
             QVERIFY(!dialog->property("visible").toBool());
 
-            host.controller()->pressAction(host.controller()->notices().first());
+            // "Reçu" pressed with the mouse, as a person does.
+            QQuickItem *action = findNamed(harness.window().contentItem(), "operation-feedback-action");
+            QVERIFY(action);
+            QTRY_VERIFY(action->isVisible() && action->width() > 0);
+            const QPointF centre = action->mapToScene(QPointF(action->width() / 2, action->height() / 2));
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
             QTRY_VERIFY(dialog->property("opened").toBool());
             QCOMPARE(dialog->property("title").toString(), QStringLiteral("Reçu Zorvane"));
             QCOMPARE(dialog->property("receipt").value<ReceiptView>(), receipt);

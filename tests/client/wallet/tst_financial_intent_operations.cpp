@@ -53,6 +53,95 @@ QByteArray sub(QByteArray text)
     return text.replace("$U", U.toUtf8()).replace("$V", V.toUtf8());
 }
 
+// One kind's request: its body and presentation, the method and path it
+// goes to and what is sent (empty: the whole body).
+struct RouteRow {
+    const char *name;
+    FinancialIntentKind kind;
+    QByteArray body;
+    QByteArray presentation;
+    QByteArray method;
+    QByteArray path;
+    QByteArray sent;
+};
+
+QList<RouteRow> routeRows()
+{
+    using K = FinancialIntentKind;
+    QList<RouteRow> rows;
+    const auto row = [&rows](const char *name, K kind, QByteArray body, QByteArray presentation, QByteArray path,
+                             QByteArray sent = {}, QByteArray method = "POST") {
+        rows.append(RouteRow{name, kind, sub(body), sub(presentation), method, sub(path), sub(sent)});
+    };
+    row("transfer", K::transfer, R"({"amount":"10.5000","to":"x"})", {}, "/wallet/transfer");
+    row("transfer money account", K::transfer, R"({"amount":"10.5000","quote_id":"q","source_account_id":"acc-1"})", {}, "/v1/money/transfer/confirm");
+    row("agency transfer", K::agencyTransfer, R"({"amount":"5"})", {}, "/v1/agency/transfer");
+    row("payment with source", K::payment, R"({"amount":"1","quote_id":"q","source_account_id":"acc-1"})", {}, "/wallet/debit");
+    row("account migration", K::accountMigration, R"({"a":1})", {}, "/wallet/account-migration");
+    row("tontine contribution", K::tontineContribution, R"({"tontine_id":"t"})", {}, "/v1/tontines/pay-contribution");
+    row("tontine repayment", K::tontineRepayment, R"({"tontine_id":"t"})", {}, "/v1/tontines/repay-request");
+    row("bill payment", K::billPayment, R"({"bill":"b"})", {}, "/v1/services/bills/pay");
+    row("vote payment", K::votePayment, R"({"vote":"v"})", {}, "/v1/votes/cast");
+    row("withdrawal", K::withdrawal, R"({"amount":"3"})", {}, "/v1/withdrawals/tickets");
+    row("withdrawal beneficiary", K::withdrawalBeneficiary, R"({"amount":"3"})", {}, "/v1/withdrawals/tickets");
+    row("exchange", K::exchange, R"({"amount":"3"})", {}, "/wallet/exchange");
+    row("exchange money account", K::exchange, R"({"quote_id":"q","source_account_id":"acc-1"})", {}, "/v1/money/exchange/confirm");
+    row("savings contribute", K::savingsContribute, R"({"goal_id":7})", {}, "/v1/savings/goals/7/contribute");
+    row("savings withdraw", K::savingsWithdraw, R"({"x":1})", R"({"goal_id":"12"})", "/v1/savings/goals/12/withdraw");
+    row("savings dealer pay", K::savingsDealerPay, R"({"goal_id":"9"})", {}, "/v1/savings/goals/9/dealer-payment/confirm");
+    row("cagnotte contribute", K::cagnotteContribute, R"({"campaign_id":"$U"})", {}, "/v1/cagnottes/$U/contribute");
+    row("cagnotte refund", K::cagnotteRefund, R"({"campaign_id":"$U","contribution_id":"$V"})", {}, "/v1/cagnottes/$U/contributions/$V/refund");
+    row("cagnotte payout", K::cagnottePayout, R"({"x":1})", R"({"campaign_id":"$U"})", "/v1/cagnottes/$U/payout/confirm");
+    row("cagnotte close", K::cagnotteClose, R"({"campaign_id":"$U"})", {}, "/v1/cagnottes/$U/close");
+    row("cagnotte cancel", K::cagnotteCancel, R"({"campaign_id":"$U"})", {}, "/v1/cagnottes/$U/cancel");
+    row("ticket purchase", K::ticketPurchase, R"({"event_id":"$U","quantity":2})", {}, "/v1/ticket-events/$U/purchase/confirm");
+    row("ticket refund", K::ticketRefund, R"({"event_id":"$U","order_id":"$V"})", {}, "/v1/ticket-events/$U/orders/$V/refund");
+    row("ticket payout", K::ticketPayout, R"({"event_id":"$U"})", {}, "/v1/ticket-events/$U/payout/confirm");
+    row("ticket cancel", K::ticketCancel, R"({"event_id":"$U"})", {}, "/v1/ticket-events/$U/cancel");
+    row("ticket checkin", K::ticketCheckin, R"({"event_id":"$U"})", {}, "/v1/ticket-events/$U/scan/confirm");
+    row("weekend pass purchase", K::weekendPassPurchase, R"({"p":1})", {}, "/v1/weekend-passes/purchase/confirm");
+    row("weekend pass redeem", K::weekendPassRedeem, R"({"p":1})", {}, "/v1/weekend-passes/redeem/confirm");
+    row("weekend pass refund", K::weekendPassRefund, R"({"p":1})", {}, "/v1/weekend-passes/refund/confirm");
+    row("gift purchase", K::giftPurchase, R"({"amount":"2"})", {}, "/v1/gift-cards/purchase/confirm");
+    row("targeted voucher", K::targetedVoucherIssue, R"({"amount":"2"})", {}, "/v1/targeted-vouchers/issue");
+    row("gift request", K::giftRequest, R"({"amount":"2"})", {}, "/v1/gift-card-requests/confirm");
+    row("gift redeem", K::giftRedeem, R"({"request_id":"$V"})", R"({"gift_id":"$U"})", "/v1/gift-cards/$U/requests/$V/confirm");
+    row("gift return", K::giftReturn, R"({"x":1})", R"({"gift_id":"$U"})", "/v1/gift-cards/$U/return/confirm");
+    row("gift request cancel", K::giftRequestCancel, R"({"request_id":"$U"})", {}, "/v1/gift-card-requests/$U/cancel");
+    row("shared expense create", K::sharedExpenseCreate, R"({"title":"t"})", {}, "/v1/shared-expenses");
+    row("shared expense pay", K::sharedExpensePay, R"({"expense_id":"$U","participant_id":"$V"})", {}, "/v1/shared-expenses/$U/participants/$V/payment/confirm");
+    row("shared expense decline", K::sharedExpenseDecline, R"({"expense_id":"$U"})", R"({"participant_id":"$V"})", "/v1/shared-expenses/$U/participants/$V/decline");
+    row("shared expense close", K::sharedExpenseClose, R"({"expense_id":"$U"})", {}, "/v1/shared-expenses/$U/close");
+    row("family create", K::familyCreate, R"({"name":"n"})", {}, "/v1/families");
+    row("family action", K::familyAction, R"({"family_id":"$U"})", {}, "/v1/families/$U/actions");
+    row("family request", K::familyRequest, R"({"family_id":"$U"})", {}, "/v1/families/$U/requests");
+    row("family disbursement", K::familyDisbursement, R"({"family_id":"$U"})", R"({"request_id":"$V"})", "/v1/families/$U/requests/$V/payment/confirm");
+    row("debt fund", K::debtFund, R"({"amount":"1"})", R"({"debt_id":"$U"})", "/v1/debts/$U/fund/confirm");
+    row("debt repay from presentation", K::debtRepay, R"({"debt_id":"$V"})", R"({"debt_id":"$U"})", "/v1/debts/$U/repay/confirm");
+    row("rent payment", K::rentPayment, R"({"installment_id":"i","period":"2025-12","quote_id":"q","rental_id":"$U"})", {},
+        "/v1/rentals/$U/installments/2025-12/payment/confirm", R"({"quote_id":"q","source_account_id":null})");
+    row("reservation payment", K::reservationPayment,
+        R"({"payment_stage":"deposit","quote_id":"q","reservation_id":"$U","source_account_id":"acc-1","terms_accepted":true})", {},
+        "/v1/reservations/$U/payments/deposit/confirm", R"({"quote_id":"q","source_account_id":"acc-1","terms_accepted":true})");
+    row("standing order new", K::standingOrder, R"({"amount":"4","quote_id":"q"})", {}, "/v1/standing-orders", R"({"quote_id":"q"})");
+    row("standing order change", K::standingOrder, R"({"order_id":"12/34","quote_id":"q"})", {}, "/v1/standing-orders/12%2F34",
+        R"({"quote_id":"q"})", "PUT");
+    row("mm submit", K::mmManualSubmit, R"({"amount":"1"})", {}, "/v1/mobile-money/requests");
+    row("mm cancel", K::mmManualCancel, R"({"request_id":"$U"})", {}, "/v1/mobile-money/requests/$U/cancel");
+    row("mm reauthorize", K::mmManualReauthorize, R"({"x":1})", R"({"request_id":"$U"})", "/v1/mobile-money/requests/$U/reauthorize");
+    row("mm admin configure", K::mmManualAdminAction, R"({"action":"configure_channel","request_id":"$U"})", {}, "/v1/admin/mobile-money/channels/$U");
+    row("mm admin approve", K::mmManualAdminAction, R"({"action":"approve","request_id":"$U"})", {}, "/v1/admin/mobile-money/$U/approve");
+    row("airtime purchase", K::airtimePurchase, R"({"amount":"1"})", {}, "/v1/services/airtime/purchase/confirm");
+    row("airtime action", K::airtimeAction, R"({"order_id":"$U"})", {}, "/v1/services/airtime/orders/$U/actions");
+    row("airtime catalog offer", K::airtimeCatalogAction, R"({"action":"save_offer","offer_id":"$U"})", {}, "/v1/admin/airtime/catalog/$U/actions");
+    row("airtime catalog ownership", K::airtimeCatalogAction, R"({"action":"classify_ownership","cabine_id":"$U"})", {}, "/v1/admin/airtime/cabines/$U/ownership");
+    row("airtime catalog authorize", K::airtimeCatalogAction, R"({"action":"authorize_cabine","cabine_id":"$U"})", {}, "/v1/admin/airtime/cabines/$U/actions");
+    row("airtime cabine", K::airtimeCabineAction, R"({"cabine_id":"$U"})", {}, "/v1/cabine/airtime/$U/actions");
+    row("airtime listing policy", K::airtimeListingPolicy, R"({"p":1})", {}, "/v1/admin/airtime/listing-policy/actions");
+    row("airtime listing pay", K::airtimeListingPay, R"({"x":1})", R"({"cabine_id":"$U"})", "/v1/cabine/airtime/$U/listing/confirm");
+    return rows;
+}
+
 template <typename T>
 std::optional<WalletException> failureOf(QCoro::Task<T> task)
 {
@@ -99,84 +188,14 @@ private Q_SLOTS:
 
     void routesEveryKind_data()
     {
-        using K = FinancialIntentKind;
         QTest::addColumn<FinancialIntentKind>("kind");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("presentation");
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<QByteArray>("sent"); // empty: the whole body
-
-        const auto row = [](const char *name, K kind, QByteArray body, QByteArray presentation, QByteArray path,
-                            QByteArray sent = {}, QByteArray method = "POST") {
-            QTest::newRow(name) << kind << sub(body) << sub(presentation) << method << sub(path) << sub(sent);
-        };
-        row("transfer", K::transfer, R"({"amount":"10.5000","to":"x"})", {}, "/wallet/transfer");
-        row("transfer money account", K::transfer, R"({"amount":"10.5000","quote_id":"q","source_account_id":"acc-1"})", {}, "/v1/money/transfer/confirm");
-        row("agency transfer", K::agencyTransfer, R"({"amount":"5"})", {}, "/v1/agency/transfer");
-        row("payment with source", K::payment, R"({"amount":"1","quote_id":"q","source_account_id":"acc-1"})", {}, "/wallet/debit");
-        row("account migration", K::accountMigration, R"({"a":1})", {}, "/wallet/account-migration");
-        row("tontine contribution", K::tontineContribution, R"({"tontine_id":"t"})", {}, "/v1/tontines/pay-contribution");
-        row("tontine repayment", K::tontineRepayment, R"({"tontine_id":"t"})", {}, "/v1/tontines/repay-request");
-        row("bill payment", K::billPayment, R"({"bill":"b"})", {}, "/v1/services/bills/pay");
-        row("vote payment", K::votePayment, R"({"vote":"v"})", {}, "/v1/votes/cast");
-        row("withdrawal", K::withdrawal, R"({"amount":"3"})", {}, "/v1/withdrawals/tickets");
-        row("withdrawal beneficiary", K::withdrawalBeneficiary, R"({"amount":"3"})", {}, "/v1/withdrawals/tickets");
-        row("exchange", K::exchange, R"({"amount":"3"})", {}, "/wallet/exchange");
-        row("exchange money account", K::exchange, R"({"quote_id":"q","source_account_id":"acc-1"})", {}, "/v1/money/exchange/confirm");
-        row("savings contribute", K::savingsContribute, R"({"goal_id":7})", {}, "/v1/savings/goals/7/contribute");
-        row("savings withdraw", K::savingsWithdraw, R"({"x":1})", R"({"goal_id":"12"})", "/v1/savings/goals/12/withdraw");
-        row("savings dealer pay", K::savingsDealerPay, R"({"goal_id":"9"})", {}, "/v1/savings/goals/9/dealer-payment/confirm");
-        row("cagnotte contribute", K::cagnotteContribute, R"({"campaign_id":"$U"})", {}, "/v1/cagnottes/$U/contribute");
-        row("cagnotte refund", K::cagnotteRefund, R"({"campaign_id":"$U","contribution_id":"$V"})", {}, "/v1/cagnottes/$U/contributions/$V/refund");
-        row("cagnotte payout", K::cagnottePayout, R"({"x":1})", R"({"campaign_id":"$U"})", "/v1/cagnottes/$U/payout/confirm");
-        row("cagnotte close", K::cagnotteClose, R"({"campaign_id":"$U"})", {}, "/v1/cagnottes/$U/close");
-        row("cagnotte cancel", K::cagnotteCancel, R"({"campaign_id":"$U"})", {}, "/v1/cagnottes/$U/cancel");
-        row("ticket purchase", K::ticketPurchase, R"({"event_id":"$U","quantity":2})", {}, "/v1/ticket-events/$U/purchase/confirm");
-        row("ticket refund", K::ticketRefund, R"({"event_id":"$U","order_id":"$V"})", {}, "/v1/ticket-events/$U/orders/$V/refund");
-        row("ticket payout", K::ticketPayout, R"({"event_id":"$U"})", {}, "/v1/ticket-events/$U/payout/confirm");
-        row("ticket cancel", K::ticketCancel, R"({"event_id":"$U"})", {}, "/v1/ticket-events/$U/cancel");
-        row("ticket checkin", K::ticketCheckin, R"({"event_id":"$U"})", {}, "/v1/ticket-events/$U/scan/confirm");
-        row("weekend pass purchase", K::weekendPassPurchase, R"({"p":1})", {}, "/v1/weekend-passes/purchase/confirm");
-        row("weekend pass redeem", K::weekendPassRedeem, R"({"p":1})", {}, "/v1/weekend-passes/redeem/confirm");
-        row("weekend pass refund", K::weekendPassRefund, R"({"p":1})", {}, "/v1/weekend-passes/refund/confirm");
-        row("gift purchase", K::giftPurchase, R"({"amount":"2"})", {}, "/v1/gift-cards/purchase/confirm");
-        row("targeted voucher", K::targetedVoucherIssue, R"({"amount":"2"})", {}, "/v1/targeted-vouchers/issue");
-        row("gift request", K::giftRequest, R"({"amount":"2"})", {}, "/v1/gift-card-requests/confirm");
-        row("gift redeem", K::giftRedeem, R"({"request_id":"$V"})", R"({"gift_id":"$U"})", "/v1/gift-cards/$U/requests/$V/confirm");
-        row("gift return", K::giftReturn, R"({"x":1})", R"({"gift_id":"$U"})", "/v1/gift-cards/$U/return/confirm");
-        row("gift request cancel", K::giftRequestCancel, R"({"request_id":"$U"})", {}, "/v1/gift-card-requests/$U/cancel");
-        row("shared expense create", K::sharedExpenseCreate, R"({"title":"t"})", {}, "/v1/shared-expenses");
-        row("shared expense pay", K::sharedExpensePay, R"({"expense_id":"$U","participant_id":"$V"})", {}, "/v1/shared-expenses/$U/participants/$V/payment/confirm");
-        row("shared expense decline", K::sharedExpenseDecline, R"({"expense_id":"$U"})", R"({"participant_id":"$V"})", "/v1/shared-expenses/$U/participants/$V/decline");
-        row("shared expense close", K::sharedExpenseClose, R"({"expense_id":"$U"})", {}, "/v1/shared-expenses/$U/close");
-        row("family create", K::familyCreate, R"({"name":"n"})", {}, "/v1/families");
-        row("family action", K::familyAction, R"({"family_id":"$U"})", {}, "/v1/families/$U/actions");
-        row("family request", K::familyRequest, R"({"family_id":"$U"})", {}, "/v1/families/$U/requests");
-        row("family disbursement", K::familyDisbursement, R"({"family_id":"$U"})", R"({"request_id":"$V"})", "/v1/families/$U/requests/$V/payment/confirm");
-        row("debt fund", K::debtFund, R"({"amount":"1"})", R"({"debt_id":"$U"})", "/v1/debts/$U/fund/confirm");
-        row("debt repay from presentation", K::debtRepay, R"({"debt_id":"$V"})", R"({"debt_id":"$U"})", "/v1/debts/$U/repay/confirm");
-        row("rent payment", K::rentPayment, R"({"installment_id":"i","period":"2025-12","quote_id":"q","rental_id":"$U"})", {},
-            "/v1/rentals/$U/installments/2025-12/payment/confirm", R"({"quote_id":"q","source_account_id":null})");
-        row("reservation payment", K::reservationPayment,
-            R"({"payment_stage":"deposit","quote_id":"q","reservation_id":"$U","source_account_id":"acc-1","terms_accepted":true})", {},
-            "/v1/reservations/$U/payments/deposit/confirm", R"({"quote_id":"q","source_account_id":"acc-1","terms_accepted":true})");
-        row("standing order new", K::standingOrder, R"({"amount":"4","quote_id":"q"})", {}, "/v1/standing-orders", R"({"quote_id":"q"})");
-        row("standing order change", K::standingOrder, R"({"order_id":"12/34","quote_id":"q"})", {}, "/v1/standing-orders/12%2F34",
-            R"({"quote_id":"q"})", "PUT");
-        row("mm submit", K::mmManualSubmit, R"({"amount":"1"})", {}, "/v1/mobile-money/requests");
-        row("mm cancel", K::mmManualCancel, R"({"request_id":"$U"})", {}, "/v1/mobile-money/requests/$U/cancel");
-        row("mm reauthorize", K::mmManualReauthorize, R"({"x":1})", R"({"request_id":"$U"})", "/v1/mobile-money/requests/$U/reauthorize");
-        row("mm admin configure", K::mmManualAdminAction, R"({"action":"configure_channel","request_id":"$U"})", {}, "/v1/admin/mobile-money/channels/$U");
-        row("mm admin approve", K::mmManualAdminAction, R"({"action":"approve","request_id":"$U"})", {}, "/v1/admin/mobile-money/$U/approve");
-        row("airtime purchase", K::airtimePurchase, R"({"amount":"1"})", {}, "/v1/services/airtime/purchase/confirm");
-        row("airtime action", K::airtimeAction, R"({"order_id":"$U"})", {}, "/v1/services/airtime/orders/$U/actions");
-        row("airtime catalog offer", K::airtimeCatalogAction, R"({"action":"save_offer","offer_id":"$U"})", {}, "/v1/admin/airtime/catalog/$U/actions");
-        row("airtime catalog ownership", K::airtimeCatalogAction, R"({"action":"classify_ownership","cabine_id":"$U"})", {}, "/v1/admin/airtime/cabines/$U/ownership");
-        row("airtime catalog authorize", K::airtimeCatalogAction, R"({"action":"authorize_cabine","cabine_id":"$U"})", {}, "/v1/admin/airtime/cabines/$U/actions");
-        row("airtime cabine", K::airtimeCabineAction, R"({"cabine_id":"$U"})", {}, "/v1/cabine/airtime/$U/actions");
-        row("airtime listing policy", K::airtimeListingPolicy, R"({"p":1})", {}, "/v1/admin/airtime/listing-policy/actions");
-        row("airtime listing pay", K::airtimeListingPay, R"({"x":1})", R"({"cabine_id":"$U"})", "/v1/cabine/airtime/$U/listing/confirm");
+        for (const RouteRow &r : routeRows())
+            QTest::newRow(r.name) << r.kind << r.body << r.presentation << r.method << r.path << r.sent;
     }
     void routesEveryKind()
     {
@@ -206,18 +225,35 @@ private Q_SLOTS:
         QCOMPARE(result.value(u"_client_intent_http_status"), OrderedJson::integer(200));
     }
 
-    // Every kind has a row: an empty body either gives a service path or is
-    // refused with a French message (a missing id, a missing action); a kind
-    // without a row would end in a logic error instead.
+    // Every kind has its row in the table above, and each row's body gives
+    // that row's path: no kind is left without a checked route.
     void everyKindHasARoute()
     {
+        const QList<RouteRow> rows = routeRows();
         for (FinancialIntentKind kind : allFinancialIntentKinds()) {
             const QByteArray name = financialIntentKindWire(kind).toUtf8();
-            const FinancialIntent intent = intentOf(kind, "{}");
-            try {
-                const QString path = FinancialIntentOperations::financialIntentRoute(intent);
-                QVERIFY2(path.startsWith(u'/') && path.size() > 1, name.constData());
+            int found = 0;
+            for (const RouteRow &r : rows) {
+                if (r.kind != kind)
+                    continue;
+                ++found;
+                const FinancialIntent intent = intentOf(kind, r.body, r.presentation);
+                QString path;
+                try {
+                    path = FinancialIntentOperations::financialIntentRoute(intent);
+                } catch (const std::exception &error) {
+                    QFAIL((QByteArray(r.name) + ": " + error.what()).constData());
+                }
+                QCOMPARE(path.toUtf8(), r.path);
                 QVERIFY2(!FinancialIntentOperations::financialIntentPinKey(kind).isEmpty(), name.constData());
+            }
+            QVERIFY2(found > 0, ("no route row for the kind " + name).constData());
+
+            // An empty body gives a path or a French refusal (a missing id,
+            // a missing action), never a logic error.
+            try {
+                const QString path = FinancialIntentOperations::financialIntentRoute(intentOf(kind, "{}"));
+                QVERIFY2(path.startsWith(u'/') && path.size() > 1, name.constData());
             } catch (const WalletException &refusal) {
                 QVERIFY2(!refusal.message().trimmed().isEmpty(), name.constData());
             } catch (const std::logic_error &) {

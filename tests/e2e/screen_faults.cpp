@@ -1,0 +1,82 @@
+#include "e2e/screen_faults.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace screen_faults {
+
+bool isQmlFault(const QString &message)
+{
+    return message.contains(QLatin1String("qrc:/")) || message.contains(QLatin1String(".qml"))
+        || message.contains(QLatin1String("polish()")) || message.contains(QLatin1String("polish loop"), Qt::CaseInsensitive)
+        || message.contains(QLatin1String("Binding loop"), Qt::CaseInsensitive);
+}
+
+QStringList englishAmong(const QStringList &texts)
+{
+    // Qt's own dialogs and controls, and the words a screen left untranslated.
+    static const QStringList words{
+        QStringLiteral("Look in"), QStringLiteral("File name"), QStringLiteral("Files of type"),
+        QStringLiteral("Save"), QStringLiteral("Cancel"), QStringLiteral("Open"), QStringLiteral("Money"),
+        QStringLiteral("Loading"), QStringLiteral("Error"), QStringLiteral("Page not found"),
+        QStringLiteral("Close"), QStringLiteral("Submit"), QStringLiteral("Retry"),
+        QStringLiteral("Next"), QStringLiteral("Previous"), QStringLiteral("Settings"), QStringLiteral("Delete"),
+        QStringLiteral("Search"), QStringLiteral("Confirm"), QStringLiteral("Yes"),
+        QStringLiteral("Undefined"), QStringLiteral("undefined"), QStringLiteral("null"), QStringLiteral("NaN"),
+        QStringLiteral("[object Object]"), QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Select All"),
+    };
+    // Names that hold one of the words and are French usage.
+    static const QStringList properNouns{QStringLiteral("Mobile Money"), QStringLiteral("Orange Money"),
+                                         QStringLiteral("Airtel Money"), QStringLiteral("Afrimoney"),
+                                         // font families of the catalogue
+                                         QStringLiteral("Open Sans"), QStringLiteral("Work Sans"),
+                                         QStringLiteral("Public Sans"), QStringLiteral("Space Mono")};
+    QStringList found;
+    QStringList seen;
+    for (QString text : texts) {
+        // A font's licence is shown as its authors wrote it.
+        if (text.contains(QLatin1String("Copyright")) || text.contains(QLatin1String("Open Font License")))
+            continue;
+        for (const QString &noun : properNouns)
+            text.remove(noun);
+        for (const QString &word : words) {
+            const QRegularExpression whole(QStringLiteral("(?<![\\w\\[])") + QRegularExpression::escape(word)
+                                           + QStringLiteral("(?![\\w\\]])"));
+            if (!seen.contains(word) && whole.match(text).hasMatch()) {
+                seen.append(word);
+                found.append(word + QStringLiteral(" (in “") + text.left(80) + QStringLiteral("”)"));
+            }
+        }
+    }
+    return found;
+}
+
+double cpuSeconds(pid_t pid)
+{
+    if (pid == 0) {
+        rusage usage{};
+        if (getrusage(RUSAGE_SELF, &usage) != 0)
+            return -1;
+        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    // /proc/<pid>/stat: fields 14 and 15 are utime and stime in clock ticks,
+    // counted after the command name's closing parenthesis.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0)
+        return -1;
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    return (fields.at(11).toDouble() + fields.at(12).toDouble()) / ticks;
+}
+
+} // namespace screen_faults

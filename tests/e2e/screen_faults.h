@@ -1,0 +1,26 @@
+#pragma once
+
+// What the walking tests count as a fault a person would see or feel: a
+// QML warning (a polish or binding loop among them), an English text on a
+// French screen, and a process that keeps a core busy once nothing happens.
+
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+namespace screen_faults {
+
+// A console message that says a QML component misbehaved: any warning
+// naming a QML file, and every polish or binding loop whatever names it.
+bool isQmlFault(const QString &message);
+
+// The English words among the texts shown (whole words, with their case);
+// proper nouns that contain one ("Mobile Money") are left out first.
+QStringList englishAmong(const QStringList &texts);
+
+// CPU seconds (user + system) the process has used so far; -1 when it
+// cannot be read. `pid` 0 is this process.
+double cpuSeconds(pid_t pid = 0);
+
+} // namespace screen_faults

@@ -1,0 +1,566 @@
+// Every registered screen, opened and pressed: the real app library in a
+// 1280×720 window (the program's own size) against the real sandbox
+// program. For each route of the route table, with a demo user whose role
+// may open it (the signed-out screens first, then each demo role in turn),
+// the crawler opens the screen, presses every visible enabled button, tab
+// and tile once (sign-out, lock and removals are noted, not pressed),
+// closes what a press opened and comes back, and fails on a QML warning, a
+// polish or binding loop, an English text among the visible ones, "Page
+// introuvable", or a core kept busy once the presses settled. It prints
+// what it pressed per screen. New routes join by themselves: the list is
+// the route table.
+//
+// ZORVANE_CRAWL_ROUTES (a regular expression over the route patterns)
+// limits a run to some screens while a fault is looked into.
+
+#include "auth/auth_provider.h"
+#include "e2e/screen_faults.h"
+#include "sandbox/in_process_app.h"
+#include "sandbox/sandbox_process.h"
+#include "shell/app_router.h"
+#include "shell/route_table.h"
+#include "support/task_runner.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QLabel>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QStringList &faultMessages()
+{
+    static QStringList seen;
+    return seen;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+void collectFaults(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const bool fault = type != QtDebugMsg && type != QtInfoMsg && screen_faults::isQmlFault(message);
+    if (fault)
+        faultMessages().append(message);
+    // A loop prints without end: the first ones say enough.
+    if (previousHandler && type != QtDebugMsg && (!fault || faultMessages().size() <= 20))
+        previousHandler(type, context, message);
+}
+
+struct DemoUser {
+    QString email;
+    QString role;
+};
+
+// One demo user per role, as the sandbox seeds them.
+const QList<DemoUser> demoUsers{
+    {QStringLiteral("amani@demo.zorvane.cd"), QStringLiteral("individual")},
+    {QStringLiteral("boutique@demo.zorvane.cd"), QStringLiteral("merchant")},
+    {QStringLiteral("agence@demo.zorvane.cd"), QStringLiteral("agency_admin")},
+    {QStringLiteral("cabine@demo.zorvane.cd"), QStringLiteral("agency")},
+    {QStringLiteral("banque@demo.zorvane.cd"), QStringLiteral("bank_staff")},
+    {QStringLiteral("admin@demo.zorvane.cd"), QStringLiteral("admin")},
+    {QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("root")},
+};
+
+// What is noted and never pressed: it ends the session, locks, or removes.
+bool isDestructive(const QString &text)
+{
+    static const QRegularExpression words(
+        QStringLiteral("d[ée]connect|verrouill|supprim|effacer|retirer le compte|fermer le compte|bloquer|quitter|logout|sign-?out|delete|lock-now"),
+        QRegularExpression::CaseInsensitiveOption);
+    return words.match(text).hasMatch();
+}
+
+double effectiveOpacity(const QQuickItem *item)
+{
+    double opacity = 1.0;
+    for (; item; item = item->parentItem())
+        opacity *= item->opacity();
+    return opacity;
+}
+
+bool inherits(const QObject *object, const char *className)
+{
+    return object->inherits(className);
+}
+
+// Buttons, tabs, and the tiles: a component with a clicked() signal, or a
+// mouse area that shows the pointing hand.
+bool isPressable(const QQuickItem *item)
+{
+    if (inherits(item, "QQuickAbstractButton") || item->metaObject()->indexOfSignal("clicked()") >= 0)
+        return true;
+    return inherits(item, "QQuickMouseArea") && item->property("cursorShape").toInt() == Qt::PointingHandCursor;
+}
+
+QString visibleText(const QQuickItem *item)
+{
+    const QVariant text = item->property("text");
+    if (text.typeId() != QMetaType::QString)
+        return {};
+    const QVariant echo = item->property("echoMode");
+    if (echo.isValid() && echo.toInt() != 0)
+        return {};
+    return text.toString();
+}
+
+// What a person reads on a pressable: its text, else its label.
+QString caption(const QQuickItem *item)
+{
+    const QString text = visibleText(item);
+    if (!text.isEmpty())
+        return text;
+    const QVariant label = item->property("label");
+    if (label.typeId() == QMetaType::QString && !label.toString().isEmpty())
+        return label.toString();
+    // A tile's mouse area reads as the first text of the tile.
+    if (inherits(item, "QQuickMouseArea") && item->parentItem()) {
+        const QList<QQuickItem *> siblings = item->parentItem()->childItems();
+        for (const QQuickItem *sibling : siblings) {
+            const QString inside = visibleText(sibling);
+            if (!inside.isEmpty() && sibling != item)
+                return inside;
+        }
+    }
+    return {};
+}
+
+void collectVisible(QQuickItem *item, QStringList &texts, QList<QQuickItem *> &pressables)
+{
+    if (!item->isVisible() || effectiveOpacity(item) <= 0.0)
+        return;
+    const QString text = visibleText(item);
+    if (!text.isEmpty())
+        texts.append(text);
+    const QVariant label = item->property("label");
+    if (label.typeId() == QMetaType::QString && !label.toString().isEmpty())
+        texts.append(label.toString());
+    if (item->isEnabled() && item->width() > 0 && item->height() > 0 && isPressable(item))
+        pressables.append(item);
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        collectVisible(child, texts, pressables);
+}
+
+// The navigation around every page (the bar, the sidebar, the theme
+// switch): pressed once per session, not once per screen.
+bool isChrome(const QQuickItem *item)
+{
+    for (const QQuickItem *up = item; up; up = up->parentItem()) {
+        const QString className = QString::fromLatin1(up->metaObject()->className());
+        if (up->objectName().startsWith(QLatin1String("anchored-navigation"))
+            || className.startsWith(QLatin1String("RootSidebar"))
+            || className.startsWith(QLatin1String("HeaderThemeToggle")))
+            return true;
+    }
+    return false;
+}
+
+// The route pattern with every parameter given a value.
+QString locationOf(const QString &pattern)
+{
+    QStringList segments = pattern.split(QLatin1Char('/'));
+    for (QString &segment : segments) {
+        if (segment.startsWith(QLatin1Char(':')))
+            segment = QStringLiteral("demo");
+    }
+    return segments.join(QLatin1Char('/'));
+}
+
+QString routeOf(const QString &location)
+{
+    const RouteMatch match = RouteTable::instance().match(location);
+    if (match.kind != RouteMatch::Kind::Pages || match.pages.isEmpty())
+        return {};
+    return match.pages.last().routePath;
+}
+
+// A point a real press reaches: inside the window and inside every
+// clipping ancestor.
+bool reachable(const QQuickItem *item, const QQuickWindow *window, QPointF &scenePoint)
+{
+    scenePoint = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    if (!QRectF(0, 0, window->width(), window->height()).contains(scenePoint))
+        return false;
+    for (const QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+        if (up->clip() && !up->mapRectToScene(QRectF(0, 0, up->width(), up->height())).contains(scenePoint))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Links a press opens are noted, never handed to the system.
+class LinkSink : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url.toString()); }
+};
+
+class TestClickEverything : public QObject
+{
+    Q_OBJECT
+
+    LinkSink links_;
+
+    SandboxProcess sandbox_;
+    InProcessApp app_;
+    QString user_ = QStringLiteral("signed out");
+    QStringList failures_;
+    QSet<QString> chromePressed_;
+    bool flooded_ = false;
+
+    WalletApp *app() const { return app_.app(); }
+    AppRouter *router() const { return app() ? app()->router() : nullptr; }
+    QStringList towardsUnheld_;
+    AuthProvider *auth() const { return app() ? app()->authProvider() : nullptr; }
+    QString location() const { return router() ? router()->location() : QString(); }
+
+    // Lets the press and what it started (answers of the sandbox,
+    // animations) run until the location stays put.
+    void settle(int ms = 250)
+    {
+        QString before = location();
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            QTest::qWait(ms);
+            if (location() == before)
+                break;
+            before = location();
+        } while (clock.elapsed() < 3000);
+    }
+
+    // The system dialogs a press opened (the file selector's): what they
+    // show, then closed unanswered.
+    static QStringList widgetTexts()
+    {
+        QStringList texts;
+        const QList<QWidget *> windows = QApplication::topLevelWidgets();
+        for (QWidget *window : windows) {
+            if (!window->isVisible())
+                continue;
+            texts.append(window->windowTitle());
+            for (QLabel *label : window->findChildren<QLabel *>()) {
+                if (label->isVisible())
+                    texts.append(label->text());
+            }
+            for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+                if (button->isVisible())
+                    texts.append(button->text());
+            }
+        }
+        texts.removeAll(QString());
+        return texts;
+    }
+
+    static void closeWidgetDialogs()
+    {
+        const QList<QWidget *> windows = QApplication::topLevelWidgets();
+        for (QWidget *window : windows) {
+            if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
+                dialog->reject();
+        }
+    }
+
+    void closePopups()
+    {
+        closeWidgetDialogs();
+        for (int round = 0; round < 4; ++round) {
+            QList<QObject *> open;
+            findOpenPopups(app_.window->contentItem(), open);
+            if (open.isEmpty())
+                return;
+            for (QObject *popup : open)
+                QMetaObject::invokeMethod(popup, "close");
+            QTest::qWait(150);
+        }
+    }
+
+    static void findOpenPopups(QQuickItem *item, QList<QObject *> &out)
+    {
+        if (!item->isVisible())
+            return;
+        if (item->inherits("QQuickPopupItem") && item->parent() && item->parent()->property("opened").toBool())
+            out.append(item->parent());
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children)
+            findOpenPopups(child, out);
+    }
+
+    void checkScreen(const QString &where, const QStringList &texts)
+    {
+        const QStringList english = screen_faults::englishAmong(texts);
+        if (!english.isEmpty())
+            failures_.append(where + QStringLiteral(": English text shown: ") + english.join(QStringLiteral(", ")));
+        for (const QString &text : texts) {
+            if (text != u"Page introuvable")
+                continue;
+            // A press that leads to a route whose screen no module holds yet
+            // is listed with those routes; any other is a fault.
+            const RouteMatch match = RouteTable::instance().match(location());
+            if (match.kind == RouteMatch::Kind::Pages && !match.pages.isEmpty()
+                && !ScreenCatalogue::url(match.pages.last().screen))
+                towardsUnheld_.append(where + QStringLiteral(" → ") + location());
+            else
+                failures_.append(where + QStringLiteral(": shows \"Page introuvable\""));
+        }
+        if (!faultMessages().isEmpty()) {
+            QStringList messages = faultMessages();
+            messages.removeDuplicates();
+            failures_.append(where + QStringLiteral(": ") + messages.mid(0, 5).join(QStringLiteral(" | ")));
+            faultMessages().clear();
+        }
+    }
+
+    // Back to a usable session after a press signed out or locked.
+    bool restoreSession(const DemoUser *who)
+    {
+        if (!who)
+            return true;
+        if (auth()->isAuthenticated() && auth()->isLocked())
+            auth()->unlock();
+        if (!auth()->isAuthenticated())
+            return signIn(*who);
+        return true;
+    }
+
+    bool signIn(const DemoUser &who)
+    {
+        AuthProvider *provider = auth();
+        bool done = false;
+        try {
+            done = runTask(provider->login(who.email, QStringLiteral("Demo2026!")));
+            if (!done && provider->twoFactorRequired()) {
+                const std::optional<QString> code = sandbox_.lastCode(who.email);
+                if (code)
+                    done = runTask(provider->login(who.email, QStringLiteral("Demo2026!"), code));
+            }
+        } catch (const std::exception &e) {
+            qWarning() << "sign-in of" << who.email << "failed:" << e.what();
+            return false;
+        }
+        if (!done)
+            return false;
+        user_ = who.email;
+        chromePressed_.clear();
+        return QTest::qWaitFor([&] { return location() != u"/login" && location() != u"/" && !location().isEmpty(); },
+                               20000);
+    }
+
+    void signOut()
+    {
+        try {
+            runTask(auth()->logout());
+        } catch (const std::exception &e) {
+            qWarning() << "sign-out failed:" << e.what();
+        }
+        if (!QTest::qWaitFor([&] { return location() == u"/login"; }, 15000))
+            qWarning() << "still at" << location() << "after the sign-out";
+        user_ = QStringLiteral("signed out");
+    }
+
+    // Opens the route's screen and presses what it shows; false when the
+    // current session may not open it (the router went elsewhere).
+    bool crawl(const QString &pattern, const DemoUser *who, const QElapsedTimer &budget)
+    {
+        const QString target = locationOf(pattern);
+        router()->go(target);
+        settle(300);
+        if (routeOf(location()) != pattern)
+            return false;
+
+        const QString where = pattern + QStringLiteral(" (") + user_ + QLatin1Char(')');
+        qInfo().noquote() << "[crawl] open" << where;
+        QStringList texts;
+        QList<QQuickItem *> pressables;
+        collectVisible(app_.window->contentItem(), texts, pressables);
+        checkScreen(where, texts);
+
+        QSet<QString> pressed;
+        QStringList said;
+        QStringList skipped;
+        for (int presses = 0; presses < 40 && budget.elapsed() < 480000; ++presses) {
+            texts.clear();
+            pressables.clear();
+            collectVisible(app_.window->contentItem(), texts, pressables);
+            QQuickItem *next = nullptr;
+            QString nextKey;
+            QHash<QString, int> ordinals;
+            for (QQuickItem *item : std::as_const(pressables)) {
+                const QString name = QString::fromLatin1(item->metaObject()->className()).section(QLatin1Char('_'), 0, 0)
+                    + QLatin1Char('|') + item->objectName() + QLatin1Char('|') + caption(item);
+                const QString key = name + QLatin1Char('#') + QString::number(ordinals[name]++);
+                if (pressed.contains(key) || (isChrome(item) && chromePressed_.contains(key)))
+                    continue;
+                next = item;
+                nextKey = key;
+                break;
+            }
+            if (!next)
+                break;
+            pressed.insert(nextKey);
+            if (isChrome(next))
+                chromePressed_.insert(nextKey);
+            const QString label = caption(next).isEmpty() ? nextKey.section(QLatin1Char('#'), 0, 0) : caption(next);
+            if (isDestructive(caption(next)) || isDestructive(next->objectName())) {
+                skipped.append(label);
+                continue;
+            }
+            said.append(label);
+            qInfo().noquote() << "[crawl]   press" << nextKey; // the last line before a crash says which
+            QPointF point;
+            if (reachable(next, app_.window.get(), point))
+                QTest::mouseClick(app_.window.get(), Qt::LeftButton, {}, point.toPoint());
+            else
+                QMetaObject::invokeMethod(next, "clicked");
+            settle();
+            if (faultMessages().size() > 200) {
+                flooded_ = true; // a loop that never ends: nothing more can be told
+                checkScreen(where + QStringLiteral(" after pressing “") + label + QStringLiteral("” (endless)"), {});
+                return true;
+            }
+            QStringList after;
+            QList<QQuickItem *> ignored;
+            collectVisible(app_.window->contentItem(), after, ignored);
+            after += widgetTexts();
+            checkScreen(where + QStringLiteral(" after pressing “") + label + QStringLiteral("”"), after);
+            closePopups();
+            if (!restoreSession(who))
+                failures_.append(where + QStringLiteral(": the session could not be restored after “") + label + u'”');
+            if (routeOf(location()) != pattern || location() != target) {
+                router()->go(target);
+                settle();
+            }
+            if (routeOf(location()) != pattern)
+                break; // the screen is no longer reachable in this session
+        }
+
+        // Once nothing happens, nothing should keep a core busy.
+        QTest::qWait(300);
+        const double before = screen_faults::cpuSeconds();
+        QTest::qWait(1000);
+        const double used = screen_faults::cpuSeconds() - before;
+        if (used > 0.5)
+            failures_.append(where + QStringLiteral(": %1 s of CPU in a quiet second").arg(used, 0, 'f', 2));
+        checkScreen(where, {});
+        qInfo().noquote() << "[crawl] pressed on" << where << ":" << (said.isEmpty() ? QStringLiteral("nothing") : said.join(QStringLiteral(", ")))
+                          << (skipped.isEmpty() ? QString() : QStringLiteral("; not pressed: ") + skipped.join(QStringLiteral(", ")));
+        closePopups();
+        return true;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        previousHandler = qInstallMessageHandler(collectFaults);
+        for (const char *scheme : {"http", "https", "mailto", "tel", "sms", "whatsapp", "file"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &links_, "open");
+        QVERIFY2(sandbox_.start(), qPrintable(sandbox_.lines().join(u'\n')));
+
+        QCOMPARE(app_.start(sandbox_.baseUrl(), QSize(1280, 720), QStringLiteral(ZORVANE_DATA_FOLDER),
+                            QStringLiteral("zorvane-crawl-")),
+                 0);
+        QVERIFY(QTest::qWaitForWindowExposed(app_.window.get()));
+        QVERIFY(router());
+        QVERIFY2(QTest::qWaitFor([&] { return location() == u"/login"; }, 30000), qPrintable(location()));
+    }
+
+    void cleanupTestCase()
+    {
+        for (const char *scheme : {"http", "https", "mailto", "tel", "sms", "whatsapp", "file"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        app_.stop();
+        qInstallMessageHandler(previousHandler);
+    }
+
+    void everyScreenOpensAndEveryPressKeepsItSound()
+    {
+        const RouteTable &table = RouteTable::instance();
+        QStringList patterns = table.topLevelPaths();
+        for (int branch = 0; branch < 9; ++branch)
+            patterns += table.branchPaths(branch);
+        patterns.removeDuplicates();
+        const QRegularExpression only(qEnvironmentVariable("ZORVANE_CRAWL_ROUTES", QStringLiteral(".*")));
+
+        // The routes with a screen to show; the others are listed.
+        QStringList pending;
+        QStringList unheld;
+        for (const QString &pattern : std::as_const(patterns)) {
+            if (!only.match(pattern).hasMatch())
+                continue;
+            const RouteMatch match = table.match(locationOf(pattern));
+            if (match.kind != RouteMatch::Kind::Pages || match.pages.isEmpty()
+                || match.pages.last().routePath != pattern)
+                continue; // a redirect
+            if (!ScreenCatalogue::url(match.pages.last().screen))
+                unheld.append(pattern + QStringLiteral(" → ") + match.pages.last().screen);
+            else
+                pending.append(pattern);
+        }
+        qInfo().noquote() << "[crawl]" << pending.size() << "screens to open;" << unheld.size()
+                          << "routes whose screen no module holds yet:" << unheld.join(QStringLiteral(", "));
+
+        QElapsedTimer budget;
+        budget.start();
+        auto pass = [&](const DemoUser *who) {
+            QStringList still;
+            for (const QString &pattern : std::as_const(pending)) {
+                if (flooded_ || budget.elapsed() >= 480000 || !crawl(pattern, who, budget))
+                    still.append(pattern);
+            }
+            pending = still;
+        };
+        pass(nullptr);
+        for (const DemoUser &who : demoUsers) {
+            if (pending.isEmpty() || flooded_ || budget.elapsed() >= 480000)
+                break;
+            if (!signIn(who)) {
+                failures_.append(QStringLiteral("the demo user %1 could not sign in").arg(who.email));
+                continue;
+            }
+            pass(&who);
+            signOut();
+        }
+        if (budget.elapsed() >= 480000)
+            failures_.append(QStringLiteral("the crawl ran out of time; not opened: ") + pending.join(QStringLiteral(", ")));
+        else if (!pending.isEmpty())
+            qInfo().noquote() << "[crawl] no demo role opens:" << pending.join(QStringLiteral(", "));
+        if (!towardsUnheld_.isEmpty())
+            qInfo().noquote() << "[crawl] presses leading to a screen not held yet:"
+                              << towardsUnheld_.join(QStringLiteral(", "));
+        if (!links_.opened.isEmpty())
+            qInfo().noquote() << "[crawl] links the presses opened:" << links_.opened.join(QStringLiteral(", "));
+        QVERIFY2(failures_.isEmpty(), qPrintable(failures_.join(u'\n')));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // A home of its own: the preferences and caches of this run only.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+    QApplication application(argc, argv);
+    TestClickEverything test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_click_everything.moc"

@@ -1,0 +1,61 @@
+#pragma once
+
+// The app library started in the test's own process as the program starts
+// it: the platform's plug-ins as the runner registers them (the keyring
+// entries under a name of this run only), a window of the given size, the
+// app's entry routine against the given service. For tests that link the
+// app's shared library and drive its screens from inside.
+
+#include "app_entry.h"
+#include "engine/engine_interface.h"
+#include "platform/keychain_secure_store.h"
+#include "platform/platform_plugins.h"
+#include "platform/plugin_registry.h"
+#include "shell/wallet_app.h"
+
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSize>
+#include <QUuid>
+
+#include <memory>
+
+struct InProcessApp {
+    PluginRegistry plugins;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    EngineContext context;
+
+    // The entry routine's answer: 0 when the app runs. The window is shown.
+    int start(const QString &baseUrl, QSize size, const QString &dataFolder, const QString &storePrefix)
+    {
+        const QString storeName = storePrefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        for (const PlatformPlugin &plugin : platformPlugins) {
+            PluginRegistrar registrar = plugins.registrarFor(QString::fromLatin1(plugin.registrarName));
+            if (registrar.name() == QLatin1String(PluginNames::secureStorage))
+                registrar.publish(new KeychainSecureStore(storeName));
+            else
+                plugin.registerPlugin(registrar);
+        }
+        engine = std::make_unique<QQmlEngine>();
+        window = std::make_unique<QQuickWindow>();
+        window->resize(size);
+        context.window = window.get();
+        context.qmlEngine = engine.get();
+        context.plugins = &plugins;
+        context.dataFolder = dataFolder;
+        context.assetsFolder = dataFolder + QStringLiteral("/assets");
+        const int started = zorvaneStartAppAt(&context, baseUrl);
+        if (started == 0)
+            window->show();
+        return started;
+    }
+
+    void stop()
+    {
+        window.reset();
+        engine.reset();
+    }
+
+    WalletApp *app() const { return engine ? engine->findChild<WalletApp *>() : nullptr; }
+};
