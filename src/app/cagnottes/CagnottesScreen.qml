@@ -18,6 +18,15 @@ FocusedFlowScaffold {
 
     title: "Cagnotte"
 
+    // Opens the creation dialog; the created pot's page opens once it exists.
+    function create(eventTemplate, initialReference) {
+        if (!root.guard.signedIn)
+            return
+        const generation = root.screenState.generation
+        const dialog = createDialog.createObject(root, { generation: generation })
+        dialog.start(root.guard.actorId, eventTemplate, initialReference)
+    }
+
     function openRoute(route) {
         if (route.length === 0)
             return
@@ -66,6 +75,24 @@ FocusedFlowScaffold {
             Flow {
                 spacing: 8
                 Layout.fillWidth: true
+                ZorvaneButton {
+                    objectName: "cagnottes-create"
+                    text: "Créer une cagnotte"
+                    iconName: "add"
+                    enabled: root.screenState.canCreate
+                    onClicked: root.create("", "")
+                }
+                ZorvaneButton {
+                    objectName: "cagnottes-create-event"
+                    text: "Collecter pour un événement"
+                    iconName: "event"
+                    variant: ZorvaneButton.Tonal
+                    enabled: root.screenState.canCreate
+                    onClicked: {
+                        templateDialog.generation = root.screenState.generation
+                        templateDialog.open()
+                    }
+                }
                 ZorvaneButton {
                     objectName: "cagnottes-open-link"
                     text: "Ouvrir un lien"
@@ -142,6 +169,28 @@ FocusedFlowScaffold {
                 Layout.fillWidth: true
             }
             Item { implicitHeight: 16 }
+        }
+    }
+
+    Component {
+        id: createDialog
+        CagnotteCreateDialog {
+            id: dialog
+            property double generation: 0
+            onCreated: (pot) => {
+                if (dialog.generation === root.screenState.generation && pot.campaign_id !== undefined)
+                    root.openRoute("/cagnottes/" + encodeURIComponent(String(pot.campaign_id)))
+            }
+            onClosed: dialog.destroy()
+        }
+    }
+
+    CagnotteTemplateDialog {
+        id: templateDialog
+        templates: root.screenState.eventTemplates
+        onChosen: (value) => {
+            if (templateDialog.generation === root.screenState.generation)
+                root.create(value, "")
         }
     }
 

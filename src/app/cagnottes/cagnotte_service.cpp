@@ -4,6 +4,7 @@
 #include "client/core/http_transport.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "shell/wallet_app.h"
 
 namespace {
 
@@ -80,6 +81,18 @@ QCoro::Task<std::optional<OrderedJson>> readAnswer(QCoro::Task<HttpResponse> cal
 }
 
 } // namespace
+
+AuthProvider *CagnotteApp::auth()
+{
+    WalletApp *app = WalletApp::current();
+    return app ? app->authProvider() : nullptr;
+}
+
+HttpClient *CagnotteApp::client()
+{
+    WalletApp *app = WalletApp::current();
+    return app ? &app->client() : nullptr;
+}
 
 CagnotteService::CagnotteService(HttpClient &client)
     : client_(client)

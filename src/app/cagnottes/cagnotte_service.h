@@ -16,8 +16,16 @@
 
 #include <memory>
 
+class AuthProvider;
 class HttpClient;
 class HttpTransport;
+
+// The application's authentication holder and HTTP client, for the pot
+// pages created from QML (null outside a running application).
+namespace CagnotteApp {
+AuthProvider *auth();
+HttpClient *client();
+} // namespace CagnotteApp
 
 class CagnotteService
 {

@@ -1,12 +1,12 @@
 #include "cagnottes/cagnottes_screen_state.h"
 
 #include "auth/auth_provider.h"
+#include "cagnottes/cagnotte_create_state.h"
 #include "cagnottes/cagnotte_service.h"
 #include "cagnottes/cagnotte_texts.h"
 #include "groupfinance/group_finance_guard.h"
 #include "shell/exact_money.h"
 #include "shell/launch_links.h"
-#include "shell/wallet_app.h"
 
 #include <QSet>
 #include <QVariantMap>
@@ -14,18 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-AuthProvider *appAuth()
-{
-    WalletApp *app = WalletApp::current();
-    return app ? app->authProvider() : nullptr;
-}
-
-HttpClient *appClient()
-{
-    WalletApp *app = WalletApp::current();
-    return app ? &app->client() : nullptr;
-}
 
 // The exact text as a positive number, else none.
 std::optional<double> positiveAmount(const OrderedJson *value)
@@ -42,7 +30,7 @@ std::optional<double> positiveAmount(const OrderedJson *value)
 } // namespace
 
 CagnottesScreenState::CagnottesScreenState(QObject *parent)
-    : CagnottesScreenState(appAuth(), appClient(), parent)
+    : CagnottesScreenState(CagnotteApp::auth(), CagnotteApp::client(), parent)
 {
 }
 
@@ -59,6 +47,11 @@ CagnottesScreenState::CagnottesScreenState(AuthProvider *auth, HttpClient *clien
 CagnottesScreenState::~CagnottesScreenState()
 {
     guard_->dispose();
+}
+
+QVariantList CagnottesScreenState::eventTemplates()
+{
+    return CagnotteCreateState::eventTemplates();
 }
 
 bool CagnottesScreenState::canCreate() const

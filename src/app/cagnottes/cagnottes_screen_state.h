@@ -31,6 +31,10 @@ class CagnottesScreenState : public QObject
     Q_PROPERTY(bool hasMoreParticipations READ hasMoreParticipations NOTIFY changed)
     Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY changed)
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY changed)
+    // The guard's generation, for the actions that wait on a dialog.
+    Q_PROPERTY(qint64 generation READ generation NOTIFY changed)
+    // The event templates of "Collecter pour un événement", in order.
+    Q_PROPERTY(QVariantList eventTemplates READ eventTemplates CONSTANT)
 
 public:
     static inline const QString unknownLinkText = QStringLiteral("Ce lien ne correspond pas à une cagnotte Zorvane.");
@@ -47,6 +51,8 @@ public:
     bool hasMoreParticipations() const { return hasMoreParticipations_; }
     bool loadingMore() const { return loadingMore_; }
     bool canCreate() const;
+    qint64 generation() const { return guard_->generation(); }
+    static QVariantList eventTemplates();
 
     // What a card shows of a pot.
     static QVariantMap cardOf(const OrderedJson &pot);

@@ -1,11 +1,15 @@
 // Collection pots of the sandbox: the pots a user created, those he took
-// part in, one pot, a pot seen through its invitation, and the public
-// preview of an invitation. Amani has an open pot; Bintou is invited to it.
+// part in, one pot, a pot seen through its invitation, the public preview
+// of an invitation, the beneficiary lookup and the creation (once per
+// idempotency key). Amani has an open pot; Bintou is invited to it.
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
 #include "sandbox_store.h"
 
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -22,7 +26,7 @@ QJsonObject potOf(const QSqlQuery &q, bool withOwner)
                     {"description", q.value(3).toString()},
                     {"currency", q.value(4).toString()},
                     {"mode", q.value(5).toString()},
-                    {"target_amount", q.value(6).toString()},
+                    {"target_amount", q.value(6).toString().isEmpty() ? QJsonValue() : QJsonValue(q.value(6).toString())},
                     {"collected_amount", q.value(7).toString()},
                     {"contribution_count", q.value(8).toInt()},
                     {"status", q.value(9).toString()},
@@ -132,6 +136,103 @@ SandboxReply preview(SandboxContext &c)
     return pot ? SandboxReply::ok({{"data", *pot}}) : notFound();
 }
 
+// GET /v1/cagnottes/beneficiary?account=&currency=
+SandboxReply beneficiary(SandboxContext &c)
+{
+    c.authenticate();
+    SandboxHandlers::requireCurrency(c.query(QStringLiteral("currency")));
+    const std::optional<SandboxUser> user = c.findRecipient(c.query(QStringLiteral("account")));
+    if (!user)
+        return SandboxReply::refusal(404, QStringLiteral("Aucun compte Zorvane ne correspond à cette référence."),
+                                     QStringLiteral("beneficiary_not_found"));
+    return SandboxReply::ok({{"data", QJsonObject{{"account_id", user->accountId},
+                                                  {"display_name", user->name()},
+                                                  {"zorvane_account_number", user->accountNumber}}}});
+}
+
+SandboxRefusal invalid(const QString &message)
+{
+    return SandboxHandlers::refusal(422, message, QStringLiteral("cagnotte_invalid"));
+}
+
+// A goal: null, or a positive amount with at most two decimals.
+QString goalOf(const QJsonValue &value, bool required)
+{
+    static const QRegularExpression amount(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,12}(\\.[0-9]{1,2})?")));
+    if (value.isNull() || value.isUndefined()) {
+        if (required)
+            throw invalid(QStringLiteral("Indiquez l’objectif de la collecte."));
+        return QString();
+    }
+    const QString text = value.toString();
+    if (!value.isString() || !amount.match(text).hasMatch() || text.toDouble() <= 0)
+        throw invalid(QStringLiteral("Objectif invalide : un montant positif avec au plus deux décimales."));
+    return text;
+}
+
+QString newToken()
+{
+    QString token;
+    for (int i = 0; i < 8; ++i)
+        token += QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    return token;
+}
+
+// POST /v1/cagnottes: one pot per idempotency key; the same key with the
+// same body answers the same pot again.
+SandboxReply create(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject &body = c.body();
+    const QString key = body.value(QLatin1String("idempotency_key")).toString();
+    if (key.size() < 16 || key.size() > 128)
+        return SandboxReply::refusal(400, QStringLiteral("Clé d’idempotence manquante ou invalide."),
+                                     QStringLiteral("idempotency_key_required"));
+    QJsonObject request = body;
+    request.remove(QStringLiteral("idempotency_key"));
+    const QString print = QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
+    QSqlQuery known = c.store().exec(
+        QStringLiteral("SELECT body, campaign_id FROM cagnotte_creations WHERE user_id = ? AND key = ?"),
+        {caller.user.id, key});
+    if (known.next()) {
+        if (known.value(0).toString() != print)
+            return SandboxReply::refusal(409, QStringLiteral("Cette clé d’idempotence a déjà servi pour une autre demande."),
+                                         QStringLiteral("idempotency_key_reused"));
+        c.console(QStringLiteral("Création de cagnotte %1… déjà traitée : réponse rejouée.").arg(key.left(8)));
+        const std::optional<QJsonObject> pot = potWhere(c, QStringLiteral("id = ?"), known.value(1).toString(), true);
+        return pot ? SandboxReply::ok({{"data", *pot}}) : notFound();
+    }
+
+    const QString title = body.value(QLatin1String("title")).toString().trimmed();
+    if (title.isEmpty() || title.size() > 150)
+        throw invalid(QStringLiteral("Indiquez un titre de 150 caractères au plus."));
+    const QString description = body.value(QLatin1String("description")).toString().trimmed().left(1000);
+    const QString currency = SandboxHandlers::requireCurrency(body.value(QLatin1String("currency")));
+    const QString mode = body.value(QLatin1String("mode")).toString();
+    if (mode != u"target_required" && mode != u"flexible")
+        throw invalid(QStringLiteral("Règle de collecte inconnue."));
+    const QString goal = goalOf(body.value(QLatin1String("target_amount")), mode == u"target_required");
+    const QDateTime closes = QDateTime::fromString(body.value(QLatin1String("closes_at")).toString(), Qt::ISODateWithMs);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (!closes.isValid() || closes <= now || closes > now.addYears(6))
+        throw invalid(QStringLiteral("Date de clôture invalide."));
+    const QString beneficiaryId = body.value(QLatin1String("beneficiary_account_id")).toString();
+    QSqlQuery account = c.store().exec(QStringLiteral("SELECT 1 FROM users WHERE account_id = ?"), {beneficiaryId});
+    if (beneficiaryId.isEmpty() || !account.next())
+        throw invalid(QStringLiteral("Compte bénéficiaire introuvable."));
+
+    const QString id = SandboxHandlers::newId();
+    c.store().exec(QStringLiteral("INSERT INTO cagnottes (") + columns
+                       + QStringLiteral(", beneficiary_account_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {id, caller.user.id, title, description, currency, mode, goal, QStringLiteral("0.00"), 0,
+                    QStringLiteral("open"), closes.toUTC().toString(Qt::ISODateWithMs), newToken(), beneficiaryId});
+    c.store().exec(QStringLiteral("INSERT INTO cagnotte_creations (user_id, key, body, campaign_id) VALUES (?, ?, ?, ?)"),
+                   {caller.user.id, key, print, id});
+    c.console(QStringLiteral("Cagnotte « %1 » créée par %2.").arg(title, caller.user.name()));
+    const std::optional<QJsonObject> pot = potWhere(c, QStringLiteral("id = ?"), id, true);
+    return pot ? SandboxReply::ok({{"data", *pot}}) : notFound();
+}
+
 const SandboxFeatureRegistration registration{[] {
     SandboxFeature feature;
     feature.name = QStringLiteral("cagnottes");
@@ -142,7 +243,10 @@ const SandboxFeatureRegistration registration{[] {
                        " status TEXT NOT NULL, closes_at TEXT NOT NULL, token TEXT NOT NULL UNIQUE)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS cagnotte_participants (campaign_id TEXT NOT NULL, user_id TEXT NOT NULL,"
                        " PRIMARY KEY (campaign_id, user_id))"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS cagnotte_creations (user_id TEXT NOT NULL, key TEXT NOT NULL,"
+                       " body TEXT NOT NULL, campaign_id TEXT NOT NULL, PRIMARY KEY (user_id, key))"),
     };
+    feature.addedColumns = {{"cagnottes", "beneficiary_account_id", "TEXT NOT NULL DEFAULT ''"}};
     feature.seed = [](SandboxStore &store) {
         const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
         const SandboxDemoUser &bintou = SandboxStore::demoUser(u"bintou");
@@ -154,10 +258,13 @@ const SandboxFeatureRegistration registration{[] {
                     QStringLiteral("flexible"), QStringLiteral("500.00"), QStringLiteral("0.00"), 0, QStringLiteral("open"),
                     QStringLiteral("2027-03-01T22:59:59.000Z"),
                     QStringLiteral("5f3c9a1e7b2d4c6e8f0a1b2c3d4e5f60718293a4b5c6d7e8f9a0b1c2d3e4f5a6")});
+        store.exec(QStringLiteral("UPDATE cagnottes SET beneficiary_account_id = ? WHERE id = ?"), {amani.accountId, id});
         store.exec(QStringLiteral("INSERT INTO cagnotte_participants (campaign_id, user_id) VALUES (?, ?)"),
                    {id, bintou.id});
     };
     feature.routes = {{"GET", "/v1/cagnottes", mine},
+                      {"POST", "/v1/cagnottes", create},
+                      {"GET", "/v1/cagnottes/beneficiary", beneficiary},
                       {"GET", "/v1/cagnottes/participations", participations},
                       {"GET", "/v1/cagnottes/invite/{token}", invite},
                       {"GET", "/v1/cagnottes/{id}", detail},

@@ -12,6 +12,7 @@
 
 #include <QJsonArray>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QStandardPaths>
 
 namespace {
@@ -215,6 +216,31 @@ private Q_SLOTS:
         const QString name = QStringLiteral("cagnottes-list") + (empty ? QStringLiteral("-failed") : QString())
             + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
         QVERIFY(!harness.saveScreenshot(name).isEmpty());
+        if (empty)
+            return;
+
+        // The event picker opens the creation from its template.
+        QObject *picker = page->findChild<QObject *>(QStringLiteral("cagnottes-templates"));
+        QVERIFY(picker);
+        QQuickItem *forEvent = QmlHarness::findNamed(page, QStringLiteral("cagnottes-create-event"));
+        QVERIFY(forEvent && forEvent->isEnabled());
+        QVERIFY(QMetaObject::invokeMethod(forEvent, "clicked"));
+        QTRY_VERIFY(picker->property("opened").toBool());
+        QVERIFY(harness.render(440, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cagnottes-templates") + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))).isEmpty());
+        QQuickItem *bereavement =
+            QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("cagnottes-template-bereavement"));
+        QVERIFY(bereavement);
+        QVERIFY(QMetaObject::invokeMethod(bereavement, "clicked"));
+        QObject *created = nullptr;
+        QTRY_VERIFY((created = page->findChild<QObject *>(QStringLiteral("cagnotte-create-dialog"))) != nullptr);
+        auto *form = created->property("form").value<QObject *>();
+        QVERIFY(form);
+        QCOMPARE(form->property("title").toString(), QStringLiteral("Collecte de soutien"));
+        QCOMPARE(form->property("mode").toString(), QStringLiteral("flexible"));
+        QVERIFY(harness.render(440, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
     }
 };
 
