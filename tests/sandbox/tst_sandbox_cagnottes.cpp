@@ -61,12 +61,17 @@ private Q_SLOTS:
         const OrderedJson pot = runTask(own.detail(amani.id, seededPot));
         QCOMPARE(pot.value(u"title").toString(), QStringLiteral("Mariage de Grâce"));
         QVERIFY(pot.value(u"is_owner").toBool());
+        QVERIFY(pot.value(u"beneficiary_display_name").toString().startsWith(u"Amani"));
+        QVERIFY(pot.value(u"own_contributions").isArray());
+        QVERIFY(runTask(own.payouts(amani.id, seededPot, 0)).value(u"payouts").isArray());
+        QVERIFY(runTask(own.contributions(amani.id, seededPot, 0)).value(u"contributions").isArray());
 
         SandboxClient guest(sandbox_.baseUrl());
         guest.signIn(bintou);
         CagnotteService theirs(guest.http);
         QCOMPARE(idsOf(runTask(theirs.campaigns(bintou.id, 0, true))), QStringList{seededPot});
         QCOMPARE(runTask(theirs.invite(bintou.id, seededToken)).value(u"campaign_id").toString(), seededPot);
+        QVERIFY(!runTask(theirs.detail(bintou.id, seededPot)).value(u"is_owner").toBool());
 
         // Signed out: the public preview needs no session.
         SandboxClient visitor(sandbox_.baseUrl());

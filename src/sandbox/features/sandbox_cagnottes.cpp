@@ -18,6 +18,10 @@ namespace {
 const QString columns = QStringLiteral(
     "id, owner_id, title, description, currency, mode, target_amount, collected_amount, contribution_count, status,"
     " closes_at, token");
+// The columns read back: those above and the beneficiary's name.
+const QString readColumns = columns
+    + QStringLiteral(", (SELECT first_name || ' ' || last_name FROM users WHERE users.account_id ="
+                     " cagnottes.beneficiary_account_id)");
 
 QJsonObject potOf(const QSqlQuery &q, bool withOwner)
 {
@@ -34,6 +38,7 @@ QJsonObject potOf(const QSqlQuery &q, bool withOwner)
                     {"refund_available", false},
                     {"share_url", QStringLiteral("https://zorvane.cd/api/v1/public/cagnottes/") + q.value(11).toString()
                                       + QStringLiteral("/page")}};
+    pot.insert("beneficiary_display_name", q.value(12).toString());
     if (withOwner)
         pot.insert("owner_user_id", q.value(1).toString());
     return pot;
@@ -52,7 +57,7 @@ SandboxReply listOf(SandboxContext &c, const QString &where, const QString &user
 {
     const int offset = pageValue(c, QStringLiteral("offset"), 0, 1000000);
     const int limit = std::max(1, pageValue(c, QStringLiteral("limit"), 100, 100));
-    QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM cagnottes WHERE ") + where
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + readColumns + QStringLiteral(" FROM cagnottes WHERE ") + where
                                      + QStringLiteral(" ORDER BY closes_at, id LIMIT ? OFFSET ?"),
                                  {userId, limit, offset});
     QJsonArray list;
@@ -78,7 +83,7 @@ SandboxReply participations(SandboxContext &c)
 
 std::optional<QJsonObject> potWhere(SandboxContext &c, const QString &where, const QString &value, bool withOwner)
 {
-    QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM cagnottes WHERE ") + where,
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + readColumns + QStringLiteral(" FROM cagnottes WHERE ") + where,
                                  {value});
     if (!q.next())
         return std::nullopt;
@@ -111,8 +116,43 @@ SandboxReply detail(SandboxContext &c)
     if (!pot)
         return notFound();
     QJsonObject data = *pot;
-    data.insert("is_owner", data.value("owner_user_id").toString() == caller.user.id);
+    const bool owner = data.value("owner_user_id").toString() == caller.user.id;
+    data.insert("is_owner", owner);
+    data.insert("can_view_payouts", owner);
+    data.insert("payout_count", 0);
+    data.insert("paid_amount", "0.00");
+    data.insert("payable_amount", data.value("collected_amount"));
+    data.insert("protected_amount", "0.00");
+    data.insert("own_contributions", QJsonArray());
+    data.insert("own_contributions_has_more", false);
     return SandboxReply::ok({{"data", data}});
+}
+
+// The caller may read this pot: its organiser or one of its participants.
+void requireReader(SandboxContext &c, const SandboxCaller &caller, const QString &id)
+{
+    QSqlQuery allowed = c.store().exec(
+        QStringLiteral("SELECT 1 FROM cagnottes WHERE id = ? AND (owner_id = ? OR id IN"
+                       " (SELECT campaign_id FROM cagnotte_participants WHERE user_id = ?))"),
+        {id, caller.user.id, caller.user.id});
+    if (!allowed.next())
+        throw SandboxRefusal{notFound()};
+}
+
+// GET /v1/cagnottes/{id}/payouts: none paid yet in the sandbox.
+SandboxReply payouts(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    requireReader(c, caller, c.param(u"id"));
+    return SandboxReply::ok({{"data", QJsonObject{{"payouts", QJsonArray()}, {"has_more", false}}}});
+}
+
+// GET /v1/cagnottes/{id}/my-contributions
+SandboxReply myContributions(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    requireReader(c, caller, c.param(u"id"));
+    return SandboxReply::ok({{"data", QJsonObject{{"contributions", QJsonArray()}, {"has_more", false}}}});
 }
 
 // GET /v1/cagnottes/invite/{token}
@@ -268,6 +308,8 @@ const SandboxFeatureRegistration registration{[] {
                       {"GET", "/v1/cagnottes/participations", participations},
                       {"GET", "/v1/cagnottes/invite/{token}", invite},
                       {"GET", "/v1/cagnottes/{id}", detail},
+                      {"GET", "/v1/cagnottes/{id}/payouts", payouts},
+                      {"GET", "/v1/cagnottes/{id}/my-contributions", myContributions},
                       {"GET", "/v1/public/cagnottes/{token}", preview}};
     return feature;
 }()};
