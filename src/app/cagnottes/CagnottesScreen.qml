@@ -34,6 +34,14 @@ FocusedFlowScaffold {
         WidgetNavigator.push(route)
     }
 
+    // A contact handed over by the contacts page opens the creation with
+    // his account, once the page shows and while the session is his.
+    Component.onCompleted: Qt.callLater(function () {
+        const reference = root.screenState.contactReference(root.contact)
+        if (reference.length > 0)
+            root.create("", reference)
+    })
+
     StackView.onActivated: {
         if (root.openedPage) {
             root.openedPage = false

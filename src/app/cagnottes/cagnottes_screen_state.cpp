@@ -4,6 +4,7 @@
 #include "cagnottes/cagnotte_create_state.h"
 #include "cagnottes/cagnotte_service.h"
 #include "cagnottes/cagnotte_texts.h"
+#include "contacts/contact_intents.h"
 #include "groupfinance/group_finance_guard.h"
 #include "shell/exact_money.h"
 #include "shell/launch_links.h"
@@ -179,6 +180,16 @@ QCoro::Task<> CagnottesScreenState::doLoadMore(qint64 generation, QString actor,
         loadingMore_ = false;
         Q_EMIT changed();
     }
+}
+
+QString CagnottesScreenState::contactReference(const QVariant &contact) const
+{
+    if (contact.metaType() != QMetaType::fromType<ContactPaymentIntent>() || !guard_->signedIn())
+        return QString();
+    const ContactPaymentIntent intent = contact.value<ContactPaymentIntent>();
+    if (!intent.matches(guard_->auth()))
+        return QString();
+    return intent.contactAccountNumber().value_or(intent.reference());
 }
 
 QString CagnottesScreenState::routeOfLink(const QString &text)

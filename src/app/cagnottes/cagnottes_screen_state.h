@@ -57,6 +57,11 @@ public:
     // What a card shows of a pot.
     static QVariantMap cardOf(const OrderedJson &pot);
 
+    // The account a contact handed over by the contacts page gives the
+    // creation, or empty when there is none or it belongs to another
+    // session.
+    Q_INVOKABLE QString contactReference(const QVariant &contact) const;
+
     Q_INVOKABLE void load();
     Q_INVOKABLE void loadMore(bool participations);
     // The route a typed or pasted link opens, or empty after the notice.

@@ -5,6 +5,7 @@
 #include "app/shell/session_holder_fixture.h"
 
 #include "cagnottes/cagnottes_screen_state.h"
+#include "contacts/contact_intents.h"
 #include "groupfinance/group_finance_guard.h"
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
@@ -174,6 +175,22 @@ private Q_SLOTS:
         QCOMPARE(state.guard()->noticeText(), QStringLiteral("Ce lien ne correspond pas à une cagnotte Zorvane."));
         QTRY_VERIFY(!state.guard()->loading());
         QVERIFY(fx.service.requestsTo("GET", "/v1/cagnottes").isEmpty());
+    }
+
+    void contactOpensTheCreation()
+    {
+        SessionHolderFixture fx;
+        QVERIFY(fx.startUnlocked(QStringLiteral("user-1")));
+        CagnottesScreenState state(fx.auth.get(), &fx.client);
+        const qint64 generation = fx.auth->sessionGeneration();
+        const ContactPaymentIntent contact(QStringLiteral("user-1"), generation, QStringLiteral("Grâce"), std::nullopt,
+                                           QStringLiteral("Grâce Mbuyi"), QStringLiteral("243100000000017"));
+        QCOMPARE(state.contactReference(QVariant::fromValue(contact)), QStringLiteral("243100000000017"));
+        const ContactPaymentIntent other(QStringLiteral("user-2"), generation, QStringLiteral("243100000000017"));
+        QCOMPARE(state.contactReference(QVariant::fromValue(other)), QString());
+        QCOMPARE(state.contactReference(QVariant(QStringLiteral("243100000000017"))), QString());
+        fx.auth->lock();
+        QCOMPARE(state.contactReference(QVariant::fromValue(contact)), QString());
     }
 
     void screen_data()
