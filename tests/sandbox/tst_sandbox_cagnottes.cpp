@@ -63,6 +63,11 @@ private Q_SLOTS:
         QVERIFY(pot.value(u"is_owner").toBool());
         QVERIFY(pot.value(u"beneficiary_display_name").toString().startsWith(u"Amani"));
         QVERIFY(pot.value(u"own_contributions").isArray());
+        QCOMPARE(pot.value(u"directory_listed").toBool(), false);
+        const OrderedJson listed = runTask(own.setDirectoryListing(amani.id, seededPot, true));
+        QCOMPARE(listed.value(u"listed").toBool(), true);
+        QVERIFY(runTask(own.detail(amani.id, seededPot)).value(u"directory_listed").toBool());
+        runTask(own.setDirectoryListing(amani.id, seededPot, false));
         QVERIFY(runTask(own.payouts(amani.id, seededPot, 0)).value(u"payouts").isArray());
         QVERIFY(runTask(own.contributions(amani.id, seededPot, 0)).value(u"contributions").isArray());
 

@@ -142,6 +142,46 @@ FocusedFlowScaffold {
                     }
                 }
 
+                ColumnLayout {
+                    objectName: "cagnotte-detail-organiser"
+                    visible: root.view.isOwner === true && root.view.showDirectory === true
+                    spacing: 6
+                    Layout.fillWidth: true
+                    Label {
+                        text: "Gérer ma collecte"
+                        font.bold: true
+                        font.pixelSize: 16
+                        color: ZorvaneTheme.palette.textPrimary
+                        Layout.fillWidth: true
+                    }
+                    ZorvaneSwitch {
+                        id: directorySwitch
+                        objectName: "cagnotte-detail-directory"
+                        text: "Afficher dans Découvrir"
+                        checked: root.view.directoryListed === true
+                        enabled: !root.guard.loading && !root.guard.busy
+                        Layout.fillWidth: true
+                        onToggled: {
+                            const wanted = checked
+                            checked = Qt.binding(function () { return root.view.directoryListed === true })
+                            const generation = root.screenState.generation
+                            if (wanted) {
+                                publishDialog.generation = generation
+                                publishDialog.actor = root.guard.actorId
+                                publishDialog.open()
+                            } else {
+                                root.screenState.setDirectoryListing(false, generation, root.guard.actorId)
+                            }
+                        }
+                    }
+                    Label {
+                        text: root.view.directorySubtitle || ""
+                        color: ZorvaneTheme.palette.textSecondary
+                        wrapMode: Text.Wrap
+                        Layout.fillWidth: true
+                    }
+                }
+
                 Label {
                     visible: root.guard.signedIn
                     text: "Mes participations et reçus"
@@ -285,7 +325,21 @@ FocusedFlowScaffold {
                     Layout.fillWidth: true
                 }
             }
+            Label {
+                objectName: "cagnotte-detail-notice"
+                visible: root.guard.noticeText.length > 0
+                text: root.guard.noticeText
+                textFormat: Text.PlainText
+                color: ZorvaneTheme.palette.danger
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
             Item { implicitHeight: 16 }
         }
+    }
+
+    CagnottePublishDialog {
+        id: publishDialog
+        onConfirmed: root.screenState.setDirectoryListing(true, publishDialog.generation, publishDialog.actor)
     }
 }

@@ -169,6 +169,38 @@ QCoro::Task<> CagnotteDetailScreenState::doLoad(qint64 generation, std::optional
         guard_->setLoading(false);
 }
 
+void CagnotteDetailScreenState::setDirectoryListing(bool listed, qint64 generation, const QString &actor)
+{
+    if (!campaign_ || !service_ || !isTrue(*campaign_, u"is_owner") || guard_->busy())
+        return;
+    const OrderedJson *id = campaign_->find(u"campaign_id");
+    if (!id || !id->isString() || !guard_->current(generation) || guard_->actorIdText() != actor || actor.isEmpty())
+        return;
+    guard_->setBusy(true);
+    doSetDirectoryListing(generation, actor, id->toString(), listed);
+}
+
+QCoro::Task<> CagnotteDetailScreenState::doSetDirectoryListing(qint64 generation, QString actor, QString id, bool listed)
+{
+    QPointer<CagnotteDetailScreenState> self(this);
+    try {
+        const OrderedJson answer = co_await service_->setDirectoryListing(actor, id, listed);
+        if (self && guard_->current(generation) && guard_->actorIdText() == actor && campaign_) {
+            const OrderedJson *answered = answer.find(u"listed");
+            if (answer.value(u"campaign_id").toString() != id || !answered || !answered->isBool()
+                || answered->toBool() != listed)
+                throw WalletException(notConfirmedText);
+            campaign_->set(QStringLiteral("directory_listed"), OrderedJson(listed));
+            Q_EMIT changed();
+        }
+    } catch (...) {
+        if (self && guard_->current(generation))
+            guard_->showNotice(GroupFinanceGuard::failureText(std::current_exception()));
+    }
+    if (self && guard_->current(generation))
+        guard_->setBusy(false);
+}
+
 void CagnotteDetailScreenState::moreContributions()
 {
     if (loadingContributions_ || !guard_->signedIn() || !campaign_ || !service_)

@@ -39,6 +39,8 @@ class CagnotteDetailScreenState : public QObject
     Q_PROPERTY(bool loadingPayouts READ loadingPayouts NOTIFY changed)
     Q_PROPERTY(bool loadingContributions READ loadingContributions NOTIFY changed)
     Q_PROPERTY(bool canAct READ canAct NOTIFY changed)
+    // The guard's generation, for the actions that wait on a dialog.
+    Q_PROPERTY(qint64 generation READ generation NOTIFY changed)
 
 public:
     static inline const QString signInText = QStringLiteral("Connectez-vous pour consulter vos participations.");
@@ -67,8 +69,15 @@ public:
     bool loadingContributions() const { return loadingContributions_; }
     // An actor, nothing loading, nothing busy.
     bool canAct() const;
+    qint64 generation() const { return guard_->generation(); }
+
+    static inline const QString notConfirmedText = QStringLiteral("Le serveur n’a pas confirmé la modification.");
 
     Q_INVOKABLE void load();
+    // Publishes the pot in the public directory or withdraws it, for the
+    // organiser `actor` under `generation` (as the page was when the
+    // organiser asked; a publication is asked after its confirmation).
+    Q_INVOKABLE void setDirectoryListing(bool listed, qint64 generation, const QString &actor);
     Q_INVOKABLE void moreContributions();
     Q_INVOKABLE void morePayouts();
 
@@ -79,6 +88,7 @@ private:
     void clearPrivate();
     QCoro::Task<> doLoad(qint64 generation, std::optional<QString> actor);
     QCoro::Task<> doMoreContributions(qint64 generation, QString actor, QString id, QList<OrderedJson> shown);
+    QCoro::Task<> doSetDirectoryListing(qint64 generation, QString actor, QString id, bool listed);
     QCoro::Task<> doMorePayouts(qint64 generation, QString actor, QString id, int offset);
 
     GroupFinanceGuard *guard_ = nullptr;

@@ -125,7 +125,30 @@ SandboxReply detail(SandboxContext &c)
     data.insert("protected_amount", "0.00");
     data.insert("own_contributions", QJsonArray());
     data.insert("own_contributions_has_more", false);
+    QSqlQuery listed = c.store().exec(QStringLiteral("SELECT directory_listed FROM cagnottes WHERE id = ?"), {id});
+    data.insert("directory_listed", listed.next() && listed.value(0).toInt() != 0);
     return SandboxReply::ok({{"data", data}});
+}
+
+// POST /v1/cagnottes/{id}/directory {listed}: the organiser publishes his
+// open pot in the public directory, or withdraws it.
+SandboxReply directory(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QString id = c.param(u"id");
+    const QJsonValue listed = c.body().value(QLatin1String("listed"));
+    if (!listed.isBool())
+        return SandboxReply::refusal(400, QStringLiteral("Indiquez si la cagnotte doit figurer dans Découvrir."),
+                                     QStringLiteral("invalid_listing"));
+    QSqlQuery owned = c.store().exec(QStringLiteral("SELECT status FROM cagnottes WHERE id = ? AND owner_id = ?"),
+                                     {id, caller.user.id});
+    if (!owned.next())
+        return notFound();
+    if (listed.toBool() && owned.value(0).toString() != u"open")
+        return SandboxReply::refusal(409, QStringLiteral("Seule une collecte ouverte peut être publiée."),
+                                     QStringLiteral("cagnotte_not_open"));
+    c.store().exec(QStringLiteral("UPDATE cagnottes SET directory_listed = ? WHERE id = ?"), {listed.toBool() ? 1 : 0, id});
+    return SandboxReply::ok({{"data", QJsonObject{{"campaign_id", id}, {"listed", listed.toBool()}}}});
 }
 
 // The caller may read this pot: its organiser or one of its participants.
@@ -286,7 +309,8 @@ const SandboxFeatureRegistration registration{[] {
         QStringLiteral("CREATE TABLE IF NOT EXISTS cagnotte_creations (user_id TEXT NOT NULL, key TEXT NOT NULL,"
                        " body TEXT NOT NULL, campaign_id TEXT NOT NULL, PRIMARY KEY (user_id, key))"),
     };
-    feature.addedColumns = {{"cagnottes", "beneficiary_account_id", "TEXT NOT NULL DEFAULT ''"}};
+    feature.addedColumns = {{"cagnottes", "beneficiary_account_id", "TEXT NOT NULL DEFAULT ''"},
+                            {"cagnottes", "directory_listed", "INTEGER NOT NULL DEFAULT 0"}};
     feature.seed = [](SandboxStore &store) {
         const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
         const SandboxDemoUser &bintou = SandboxStore::demoUser(u"bintou");
@@ -309,6 +333,7 @@ const SandboxFeatureRegistration registration{[] {
                       {"GET", "/v1/cagnottes/invite/{token}", invite},
                       {"GET", "/v1/cagnottes/{id}", detail},
                       {"GET", "/v1/cagnottes/{id}/payouts", payouts},
+                      {"POST", "/v1/cagnottes/{id}/directory", directory},
                       {"GET", "/v1/cagnottes/{id}/my-contributions", myContributions},
                       {"GET", "/v1/public/cagnottes/{token}", preview}};
     return feature;

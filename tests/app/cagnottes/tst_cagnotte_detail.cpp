@@ -138,6 +138,49 @@ private Q_SLOTS:
         QVERIFY(state.hasCampaign());
     }
 
+    void directoryListing_data()
+    {
+        QTest::addColumn<QJsonValue>("answer");
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("published") << QJsonValue(QJsonObject{{"campaign_id", "c1"}, {"listed", true}}) << true << QString();
+        QTest::newRow("another pot") << QJsonValue(QJsonObject{{"campaign_id", "c2"}, {"listed", true}}) << false
+                                     << "Le serveur n’a pas confirmé la modification.";
+        QTest::newRow("another value") << QJsonValue(QJsonObject{{"campaign_id", "c1"}, {"listed", false}}) << false
+                                       << "Le serveur n’a pas confirmé la modification.";
+        QTest::newRow("value as text") << QJsonValue(QJsonObject{{"campaign_id", "c1"}, {"listed", "true"}}) << false
+                                       << "Le serveur n’a pas confirmé la modification.";
+        QTest::newRow("no data") << QJsonValue(QJsonValue::Undefined) << false
+                                 << "Les informations de la cagnotte sont incomplètes.";
+    }
+
+    void directoryListing()
+    {
+        QFETCH(QJsonValue, answer);
+        QFETCH(bool, listed);
+        QFETCH(QString, notice);
+        SessionHolderFixture fx;
+        QVERIFY(fx.startUnlocked(QStringLiteral("user-1")));
+        fx.service.on("GET", "/v1/cagnottes/c1", ok(pot(true)));
+        fx.service.on("GET", "/v1/cagnottes/c1/payouts", ok(QJsonObject{{"payouts", QJsonArray{}}}));
+        fx.service.on("POST", "/v1/cagnottes/c1/directory",
+                      answer.isUndefined() ? FakeResponse::json({{"success", true}}) : ok(answer));
+        CagnotteDetailScreenState state(fx.auth.get(), &fx.client);
+        state.setCampaignId(QStringLiteral("c1"));
+        QTRY_VERIFY(!state.guard()->loading());
+        // An answer asked under an older generation is not sent.
+        state.setDirectoryListing(true, state.generation() - 1, QStringLiteral("user-1"));
+        QVERIFY(!state.guard()->busy());
+        state.setDirectoryListing(true, state.generation(), QStringLiteral("user-1"));
+        QVERIFY(state.guard()->busy());
+        QTRY_VERIFY(!state.guard()->busy());
+        QCOMPARE(fx.service.requestsTo("POST", "/v1/cagnottes/c1/directory").size(), 1);
+        QCOMPARE(fx.service.requestsTo("POST", "/v1/cagnottes/c1/directory").first().json().value("listed"), QJsonValue(true));
+        QCOMPARE(state.view().value("directoryListed").toBool(), listed);
+        QCOMPARE(state.guard()->noticeText(), notice);
+        QVERIFY(state.guard()->errorValue().isEmpty());
+    }
+
     void contributionOutcomes()
     {
         SessionHolderFixture fx;
@@ -261,6 +304,20 @@ private Q_SLOTS:
         QQuickItem *signIn = QmlHarness::findNamed(page, QStringLiteral("cagnotte-detail-sign-in"));
         QVERIFY(signIn);
         QCOMPARE(signIn->isVisible(), visitor);
+        if (who == u"organiser") {
+            // Publishing asks first.
+            QQuickItem *directory = QmlHarness::findNamed(page, QStringLiteral("cagnotte-detail-directory"));
+            QVERIFY(directory && directory->isVisible());
+            QObject *publish = page->findChild<QObject *>(QStringLiteral("cagnotte-detail-publish"));
+            QVERIFY(publish);
+            QVERIFY(QMetaObject::invokeMethod(publish, "open"));
+            QTRY_VERIFY(publish->property("opened").toBool());
+            QVERIFY(harness.render(440, 1400));
+            QML_VERIFY_NO_WARNINGS(harness);
+            QVERIFY(!harness.saveScreenshot(QStringLiteral("cagnotte-publish") + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))).isEmpty());
+            QVERIFY(QMetaObject::invokeMethod(publish, "close"));
+            QTRY_VERIFY(!publish->property("visible").toBool());
+        }
         QVERIFY(!harness.saveScreenshot(QStringLiteral("cagnotte-detail-") + who + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))).isEmpty());
     }
 };
