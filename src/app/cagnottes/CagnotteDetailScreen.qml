@@ -134,6 +134,19 @@ FocusedFlowScaffold {
                     spacing: 8
                     Layout.fillWidth: true
                     ZorvaneButton {
+                        objectName: "cagnotte-detail-share"
+                        text: "Partager"
+                        iconName: "share"
+                        variant: ZorvaneButton.Tonal
+                        onClicked: {
+                            const token = root.screenState.shareToken()
+                            if (token.length === 0)
+                                return
+                            const dialog = shareDialog.createObject(root, { potTitle: root.view.card.title, token: token })
+                            dialog.open()
+                        }
+                    }
+                    ZorvaneButton {
                         objectName: "cagnotte-detail-sign-in"
                         visible: !root.guard.signedIn
                         text: "Se connecter pour participer"
@@ -335,6 +348,14 @@ FocusedFlowScaffold {
                 Layout.fillWidth: true
             }
             Item { implicitHeight: 16 }
+        }
+    }
+
+    Component {
+        id: shareDialog
+        CagnotteShareDialog {
+            id: dialog
+            onClosed: dialog.destroy()
         }
     }
 

@@ -169,6 +169,17 @@ QCoro::Task<> CagnotteDetailScreenState::doLoad(qint64 generation, std::optional
         guard_->setLoading(false);
 }
 
+QString CagnotteDetailScreenState::shareToken()
+{
+    const std::optional<QString> token =
+        campaign_ ? CagnotteLinks::tokenFrom(campaign_->value(u"share_url").scalarText()) : std::nullopt;
+    if (!token) {
+        guard_->showNotice(shareUnverifiedText);
+        return QString();
+    }
+    return *token;
+}
+
 void CagnotteDetailScreenState::setDirectoryListing(bool listed, qint64 generation, const QString &actor)
 {
     if (!campaign_ || !service_ || !isTrue(*campaign_, u"is_owner") || guard_->busy())

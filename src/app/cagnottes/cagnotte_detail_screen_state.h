@@ -73,6 +73,12 @@ public:
 
     static inline const QString notConfirmedText = QStringLiteral("Le serveur n’a pas confirmé la modification.");
 
+    static inline const QString shareUnverifiedText = QStringLiteral("Le lien de partage ne peut pas être vérifié.");
+
+    // The invitation token the share dialog shows, or empty after the
+    // notice when the pot's share link carries none.
+    Q_INVOKABLE QString shareToken();
+
     Q_INVOKABLE void load();
     // Publishes the pot in the public directory or withdraws it, for the
     // organiser `actor` under `generation` (as the page was when the

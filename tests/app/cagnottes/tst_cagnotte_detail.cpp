@@ -8,14 +8,19 @@
 #include "app/shell/session_holder_fixture.h"
 
 #include "cagnottes/cagnotte_detail_screen_state.h"
+#include "cagnottes/cagnotte_share_state.h"
+#include "support/scripted_platform_services.h"
 #include "groupfinance/group_finance_guard.h"
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QStandardPaths>
+#include <QUrlQuery>
 
 namespace {
 
@@ -181,6 +186,60 @@ private Q_SLOTS:
         QVERIFY(state.guard()->errorValue().isEmpty());
     }
 
+    void sharing_data()
+    {
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("messaging opens") << true;
+        QTest::newRow("no messaging application") << false;
+    }
+
+    void sharing()
+    {
+        QFETCH(bool, opens);
+        SessionHolderFixture fx;
+        QVERIFY(fx.startUnlocked(QStringLiteral("user-1")));
+        QJsonObject record = pot(false, token.toUpper());
+        record.insert("share_url", "zorvane://app/cagnottes/invite/" + token.toUpper());
+        fx.service.on("GET", "/v1/cagnottes/c1", ok(record));
+        CagnotteDetailScreenState state(fx.auth.get(), &fx.client);
+        state.setCampaignId(QStringLiteral("c1"));
+        QTRY_VERIFY(!state.guard()->loading());
+        QVERIFY2(state.hasCampaign(), qPrintable(state.guard()->errorValue()));
+        QCOMPARE(state.shareToken(), token);
+
+        RecordingUrlLauncher launcher;
+        launcher.opens = opens;
+        CagnotteShareState share;
+        share.setLauncher(&launcher);
+        share.setTitle(QStringLiteral("Mariage de Grâce"));
+        share.setToken(state.shareToken());
+        const QString page = "https://zorvane.cd/api/v1/public/cagnottes/" + token + "/page";
+        QCOMPARE(share.pageUrl(), page);
+        QGuiApplication::clipboard()->setText(QStringLiteral("avant"));
+        share.sendWhatsApp();
+        QCOMPARE(launcher.opened.size(), 1);
+        QCOMPARE(launcher.opened.first().host(), QStringLiteral("wa.me"));
+        // The link writes spaces as "+".
+        QCOMPARE(QUrlQuery(launcher.opened.first()).queryItemValue("text", QUrl::FullyDecoded).replace(u'+', u' '),
+                 QStringLiteral("Participez à la cagnotte Zorvane « Mariage de Grâce » : ") + page);
+        QCOMPARE(share.noticeText(), opens ? QString() : QStringLiteral("Lien copié : collez-le dans WhatsApp."));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 opens ? QStringLiteral("avant") : QStringLiteral("Mariage de Grâce : ") + page);
+        share.copyLink();
+        QCOMPARE(QGuiApplication::clipboard()->text(), page);
+        QCOMPARE(share.noticeText(), QStringLiteral("Lien copié"));
+        share.close();
+        QVERIFY(share.noticeText().isEmpty());
+
+        // A pot whose link carries no token cannot be shared.
+        record.insert("share_url", "https://example.com/x");
+        fx.service.on("GET", "/v1/cagnottes/c1", ok(record));
+        state.load();
+        QTRY_VERIFY(!state.guard()->loading());
+        QCOMPARE(state.shareToken(), QString());
+        QCOMPARE(state.guard()->noticeText(), QStringLiteral("Le lien de partage ne peut pas être vérifié."));
+    }
+
     void contributionOutcomes()
     {
         SessionHolderFixture fx;
@@ -304,6 +363,19 @@ private Q_SLOTS:
         QQuickItem *signIn = QmlHarness::findNamed(page, QStringLiteral("cagnotte-detail-sign-in"));
         QVERIFY(signIn);
         QCOMPARE(signIn->isVisible(), visitor);
+        if (who == u"contributor") {
+            QQuickItem *shareButton = QmlHarness::findNamed(page, QStringLiteral("cagnotte-detail-share"));
+            QVERIFY(shareButton);
+            QVERIFY(QMetaObject::invokeMethod(shareButton, "clicked"));
+            QObject *dialog = nullptr;
+            QTRY_VERIFY((dialog = page->findChild<QObject *>(QStringLiteral("cagnotte-share-dialog"))) != nullptr);
+            QTRY_VERIFY(dialog->property("opened").toBool());
+            QVERIFY(harness.render(440, 1400));
+            QML_VERIFY_NO_WARNINGS(harness);
+            QVERIFY(!harness.saveScreenshot(QStringLiteral("cagnotte-share") + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))).isEmpty());
+            QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+            QTRY_VERIFY(!page->findChild<QObject *>(QStringLiteral("cagnotte-share-dialog")));
+        }
         if (who == u"organiser") {
             // Publishing asks first.
             QQuickItem *directory = QmlHarness::findNamed(page, QStringLiteral("cagnotte-detail-directory"));
