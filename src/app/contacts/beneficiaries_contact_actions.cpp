@@ -460,9 +460,9 @@ BeneficiariesScreenState::contactShareOptions(QString action, QString actor)
         if (!token)
             continue;
         const std::optional<QString> link
-            = pots ? ContactRows::potPageLink(*token) : ContactRows::eventPageLink(*token);
+            = pots ? CagnotteLinks::publicPage(*token) : ContactRows::eventPageLink(*token);
         if (!link)
-            throw WalletException(pots ? QStringLiteral("Lien de cagnotte invalide.")
+            throw WalletException(pots ? CagnotteLinks::invalidLinkText
                                        : QStringLiteral("Lien d’événement invalide."));
         const QString title = textOf(row.value(u"title"));
         const QString fallback = pots ? QStringLiteral("Cagnotte") : QStringLiteral("Événement");

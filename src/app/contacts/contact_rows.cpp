@@ -235,14 +235,6 @@ QVariantMap requestOf(const OrderedJson &row)
     return tile;
 }
 
-std::optional<QString> potPageLink(QStringView token)
-{
-    if (!wholeMatch(QStringLiteral("[a-fA-F0-9]{64}"), token))
-        return std::nullopt;
-    return QStringLiteral("https://") + AppConstants::officialWebHost.toString()
-        + QStringLiteral("/api/v1/public/cagnottes/") + token.toString().toLower() + QStringLiteral("/page");
-}
-
 std::optional<QString> eventPageLink(QStringView token)
 {
     if (!wholeMatch(QStringLiteral("[a-fA-F0-9]{64}"), token))

@@ -76,10 +76,9 @@ QVariantMap cardOf(const OrderedJson &row, const QDateTime &now);
 // The model of a request tile.
 QVariantMap requestOf(const OrderedJson &row);
 
-// The public page of a collection pot or of a ticketed event on the
-// official web host, with its token in lower case; none for a token that is
-// not 64 hexadecimal digits.
-std::optional<QString> potPageLink(QStringView token);
+// The public page of a ticketed event on the official web host, with its
+// token in lower case; none for a token that is not 64 hexadecimal digits
+// (a collection pot's is CagnotteLinks::publicPage).
 std::optional<QString> eventPageLink(QStringView token);
 
 } // namespace ContactRows

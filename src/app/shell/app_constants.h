@@ -22,4 +22,7 @@ const QString &apiBaseUrl();
 // checkout links are recognised as launch links.
 inline constexpr QStringView officialWebHost = u"zorvane.cd";
 
+// The messaging service's click-to-chat host, for shared invitations.
+inline constexpr QStringView messagingShareHost = u"wa.me";
+
 } // namespace AppConstants

@@ -98,6 +98,32 @@ std::optional<QString> CagnotteLinks::destination(QStringView text)
     return std::nullopt;
 }
 
+bool CagnotteLinks::validToken(QStringView token)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[a-fA-F0-9]{64}")));
+    return pattern.match(token).hasMatch();
+}
+
+std::optional<QString> CagnotteLinks::publicPage(QStringView token)
+{
+    if (!validToken(token))
+        return std::nullopt;
+    return QStringLiteral("https://") + AppConstants::officialWebHost.toString()
+        + QStringLiteral("/api/v1/public/cagnottes/") + token.toString().toLower() + QStringLiteral("/page");
+}
+
+std::optional<QString> CagnotteLinks::whatsApp(const QString &title, QStringView token)
+{
+    const std::optional<QString> page = publicPage(token);
+    if (!page)
+        return std::nullopt;
+    const QString text = QStringLiteral("Participez à la cagnotte Zorvane « ") + title + QStringLiteral(" » : ") + *page;
+    QByteArray encoded = QUrl::toPercentEncoding(text, " ");
+    encoded.replace(' ', '+');
+    return QStringLiteral("https://") + AppConstants::messagingShareHost.toString() + QStringLiteral("/?text=")
+        + QString::fromLatin1(encoded);
+}
+
 std::optional<QString> TicketingLinks::tokenFrom(QStringView text)
 {
     static const QRegularExpression invite = wholePath(QStringLiteral("/ticket-events/invite/([a-fA-F0-9]{64})"));

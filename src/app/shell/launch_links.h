@@ -19,6 +19,17 @@ namespace CagnotteLinks {
 std::optional<QString> tokenFrom(QStringView text);
 // "/cagnottes/invite/" followed by the token in lower case.
 std::optional<QString> destination(QStringView text);
+// Exactly 64 hexadecimal characters, nothing around them.
+bool validToken(QStringView token);
+// The collection's public web page on the official web host, token in
+// lower case; none for a token validToken refuses.
+std::optional<QString> publicPage(QStringView token);
+// The messaging service's click-to-chat link that shares the invitation:
+// one `text` parameter holding "Participez à la cagnotte Zorvane « title » :
+// " and the public page. None for a bad token.
+std::optional<QString> whatsApp(const QString &title, QStringView token);
+// What publicPage and whatsApp say of a bad token.
+inline const QString invalidLinkText = QStringLiteral("Lien de cagnotte invalide.");
 } // namespace CagnotteLinks
 
 namespace TicketingLinks {

@@ -4,6 +4,7 @@
 // public links shared with a contact.
 
 #include "contacts/contact_rows.h"
+#include "shell/launch_links.h"
 #include "contacts/invite_code.h"
 
 #include <QJsonDocument>
@@ -231,14 +232,14 @@ private Q_SLOTS:
     void publicLinks()
     {
         const QString token = QString(32, QLatin1Char('A')) + QString(32, QLatin1Char('f'));
-        QCOMPARE(ContactRows::potPageLink(token).value_or(QString()),
+        QCOMPARE(CagnotteLinks::publicPage(token).value_or(QString()),
                  QStringLiteral("https://zorvane.cd/api/v1/public/cagnottes/") + token.toLower() + QStringLiteral("/page"));
         QCOMPARE(ContactRows::eventPageLink(token).value_or(QString()),
                  QStringLiteral("https://zorvane.cd/api/v1/public/ticket-events/") + token.toLower()
                      + QStringLiteral("/page"));
-        QVERIFY(!ContactRows::potPageLink(token.left(63)));
+        QVERIFY(!CagnotteLinks::publicPage(token.left(63)));
         QVERIFY(!ContactRows::eventPageLink(token.left(63) + u'g'));
-        QVERIFY(!ContactRows::potPageLink(token + QStringLiteral("/../x")));
+        QVERIFY(!CagnotteLinks::publicPage(token + QStringLiteral("/../x")));
     }
 
     void listReplies()

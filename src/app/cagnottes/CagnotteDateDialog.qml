@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+
+// The closing day of a pot: a month grid from `firstDay` to `lastDay`
+// (both offered), opened on `initialDay`; a tapped day in range is chosen.
+Dialog {
+    id: root
+    Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
+    Material.accent: ZorvaneTheme.accent
+    Material.primary: ZorvaneTheme.primary
+    property date firstDay: new Date()
+    property date lastDay: new Date()
+    property date initialDay: new Date()
+    property int year: 2000
+    property int month: 0 // 0 to 11, as the month grid counts
+    signal chosen(date day)
+
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(360, (parent ? parent.width : 360) - 32)
+    padding: 12
+    standardButtons: Dialog.Cancel
+    background: Rectangle {
+        radius: 16
+        color: ZorvaneTheme.palette.surface
+        border.color: ZorvaneTheme.palette.border
+    }
+
+    function monthIndex(day) { return day.getFullYear() * 12 + day.getMonth() }
+    function dayIndex(y, m, d) { return (y * 12 + m) * 31 + d }
+    function offered(y, m, d) {
+        const at = dayIndex(y, m, d)
+        return at >= dayIndex(firstDay.getFullYear(), firstDay.getMonth(), firstDay.getDate())
+            && at <= dayIndex(lastDay.getFullYear(), lastDay.getMonth(), lastDay.getDate())
+    }
+    function openOn() {
+        root.year = initialDay.getFullYear()
+        root.month = initialDay.getMonth()
+        open()
+    }
+    function step(delta) {
+        const index = root.year * 12 + root.month + delta
+        if (index < monthIndex(firstDay) || index > monthIndex(lastDay))
+            return
+        root.year = Math.floor(index / 12)
+        root.month = index % 12
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 8
+        RowLayout {
+            Layout.fillWidth: true
+            ToolButton {
+                objectName: "cagnotte-date-previous"
+                enabled: root.year * 12 + root.month > root.monthIndex(root.firstDay)
+                contentItem: ZorvaneIcon { name: "chevron_left"; color: ZorvaneTheme.palette.textPrimary }
+                Accessible.name: "Mois précédent"
+                onClicked: root.step(-1)
+            }
+            Label {
+                text: grid.title
+                color: ZorvaneTheme.palette.textPrimary
+                font.bold: true
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+            }
+            ToolButton {
+                objectName: "cagnotte-date-next"
+                enabled: root.year * 12 + root.month < root.monthIndex(root.lastDay)
+                contentItem: ZorvaneIcon { name: "chevron_right"; color: ZorvaneTheme.palette.textPrimary }
+                Accessible.name: "Mois suivant"
+                onClicked: root.step(1)
+            }
+        }
+        DayOfWeekRow {
+            locale: grid.locale
+            Layout.fillWidth: true
+            delegate: Label {
+                required property string shortName
+                text: shortName
+                color: ZorvaneTheme.palette.textSecondary
+                horizontalAlignment: Text.AlignHCenter
+            }
+        }
+        MonthGrid {
+            id: grid
+            objectName: "cagnotte-date-grid"
+            month: root.month
+            year: root.year
+            locale: Qt.locale("fr_FR")
+            Layout.fillWidth: true
+            delegate: Label {
+                id: cell
+                required property var model
+                readonly property bool offered: root.offered(model.year, model.month, model.day)
+                text: model.day
+                opacity: model.month === grid.month && offered ? 1 : 0.35
+                color: model.today ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.textPrimary
+                font.bold: model.today
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                Accessible.role: Accessible.Button
+                Accessible.name: model.day
+                TapHandler {
+                    enabled: cell.offered
+                    onTapped: {
+                        root.chosen(new Date(cell.model.year, cell.model.month, cell.model.day, 12))
+                        root.close()
+                    }
+                }
+            }
+        }
+    }
+}
