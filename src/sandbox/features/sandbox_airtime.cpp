@@ -1,0 +1,490 @@
+// Airtime: the platform's catalog of credit and bundles, sold from the cash
+// points it authorised. The buyer reads the catalog, the authorised cash
+// points and their offers, asks a quote and confirms it once per key: the
+// price is reserved on his account. The cash point takes the order, declares
+// the delivery and settles it: the reserved price is then paid to its
+// account. A cancellation before the cash point takes the order returns the
+// price. Every order action names the order's revision.
+
+#include "sandbox_feature.h"
+#include "sandbox_handlers.h"
+#include "sandbox_money.h"
+#include "sandbox_store.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace {
+
+using namespace SandboxHandlers;
+
+// The airtime cash point of Cabine Matonge (the demo user cabine@).
+const QString matonge = QStringLiteral("c4b1e000-0005-4a00-9000-000000000005");
+const QString termsVersion = QStringLiteral("airtime-cabine-v2");
+constexpr int quoteMinutes = 10;
+constexpr int pageLimit = 50;
+
+QString money(const QVariant &units) { return SandboxMoney::text(units.toLongLong()); }
+
+// `limit` (1 to 50, 50 by default) and `offset` of a page.
+std::pair<int, int> page(SandboxContext &c)
+{
+    bool ok = false;
+    int limit = c.query(QStringLiteral("limit")).toInt(&ok);
+    if (!ok || limit < 1 || limit > pageLimit)
+        limit = pageLimit;
+    int offset = c.query(QStringLiteral("offset")).toInt(&ok);
+    if (!ok || offset < 0)
+        offset = 0;
+    return {limit, offset};
+}
+
+QJsonObject enabled()
+{
+    return {{QStringLiteral("enabled"), true}, {QStringLiteral("fulfillment_model"), QStringLiteral("cabine")},
+            {QStringLiteral("message"), QStringLiteral("Offres Zorvane livrées à la main par une cabine autorisée.")}};
+}
+
+QJsonObject policy(SandboxContext &c)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT mode, period_days, price_usd_units, price_cdf_units, updated_at"
+                                                " FROM airtime_policy WHERE id = 1"));
+    if (!q.next())
+        return {{QStringLiteral("configured"), false}};
+    return {{QStringLiteral("configured"), true},
+            {QStringLiteral("mode"), q.value(0).toString()},
+            {QStringLiteral("duration_days"), q.value(1).toInt()},
+            {QStringLiteral("price_usd"), money(q.value(2))},
+            {QStringLiteral("price_cdf"), money(q.value(3))},
+            {QStringLiteral("updated_at"), q.value(4).toString()}};
+}
+
+QJsonObject cabineJson(const QSqlQuery &q)
+{
+    return {{QStringLiteral("cabine_id"), q.value(0).toString()},
+            {QStringLiteral("cabine_name"), q.value(1).toString()},
+            {QStringLiteral("is_zorvane_cabine"), q.value(2).toBool()},
+            {QStringLiteral("is_authorized"), q.value(3).toBool()}};
+}
+
+QJsonObject offerJson(const QSqlQuery &q)
+{
+    QJsonObject offer{{QStringLiteral("offer_id"), q.value(0).toString()},
+                      {QStringLiteral("offer_name"), q.value(1).toString()},
+                      {QStringLiteral("provider"), q.value(2).toString()},
+                      {QStringLiteral("product_type"), q.value(3).toString()},
+                      {QStringLiteral("currency"), q.value(4).toString()},
+                      {QStringLiteral("content"), q.value(8).toString()},
+                      {QStringLiteral("validity_text"), q.value(9).toString()},
+                      {QStringLiteral("is_available"), q.value(10).toBool()},
+                      {QStringLiteral("is_active"), q.value(10).toBool()}};
+    if (q.value(3).toString() == u"free_credit") {
+        offer.insert(QStringLiteral("min_amount"), money(q.value(5)));
+        offer.insert(QStringLiteral("max_amount"), money(q.value(6)));
+    } else {
+        offer.insert(QStringLiteral("price_amount"), money(q.value(7)));
+    }
+    return offer;
+}
+
+const QString offerColumns = QStringLiteral(
+    "id, name, provider, product_type, currency, min_units, max_units, price_units, content, validity_text, active");
+
+QJsonObject orderJson(const QSqlQuery &q, bool seller)
+{
+    const QString status = q.value(5).toString();
+    const QString payout = q.value(9).toString();
+    QJsonArray actions;
+    if (seller) {
+        if (status == u"pending")
+            actions.append(QStringLiteral("claim"));
+        if (status == u"processing") {
+            actions.append(QStringLiteral("confirm_delivery"));
+            actions.append(QStringLiteral("confirm_failure"));
+            actions.append(QStringLiteral("mark_uncertain"));
+        }
+        if (status == u"delivered_pending_settlement" && payout != u"completed")
+            actions.append(QStringLiteral("settle"));
+    } else if (status == u"pending") {
+        actions.append(QStringLiteral("cancel"));
+        actions.append(QStringLiteral("reauthorize"));
+    }
+    return {{QStringLiteral("order_id"), q.value(0).toString()},
+            {QStringLiteral("cabine_id"), q.value(1).toString()},
+            {QStringLiteral("cabine_name"), q.value(2).toString()},
+            {QStringLiteral("phone_number"), q.value(3).toString()},
+            {QStringLiteral("amount"), money(q.value(4))},
+            {QStringLiteral("status"), status},
+            {QStringLiteral("revision"), q.value(6).toLongLong()},
+            {QStringLiteral("currency"), q.value(7).toString()},
+            {QStringLiteral("offer_snapshot"), QJsonDocument::fromJson(q.value(8).toByteArray()).object()},
+            {QStringLiteral("payout_status"), payout},
+            {QStringLiteral("delivery_status"), q.value(10).toString()},
+            {QStringLiteral("external_reference"), q.value(11).toString()},
+            {QStringLiteral("destination_account_number"), q.value(12).toString()},
+            {QStringLiteral("product_type"), q.value(13).toString()},
+            {QStringLiteral("fulfillment_model"), QStringLiteral("cabine")},
+            {QStringLiteral("allowed_actions"), actions}};
+}
+
+const QString orderSelect = QStringLiteral(
+    "SELECT o.id, o.cabine_id, c.name, o.phone_number, o.amount_units, o.status, o.revision, o.currency, o.snapshot,"
+    " o.payout_status, o.delivery_status, o.external_reference, c.account_number, o.product_type"
+    " FROM airtime_orders o JOIN airtime_cabines c ON c.id = o.cabine_id");
+
+SandboxReply listPage(const QString &key, QJsonArray rows, int limit)
+{
+    const bool more = rows.size() > limit;
+    if (more)
+        rows.removeLast();
+    return SandboxReply::ok({{key, rows}, {QStringLiteral("has_more"), more}});
+}
+
+// GET /v1/services/airtime/cabines: the authorised cash points.
+SandboxReply cabines(SandboxContext &c)
+{
+    c.authenticate();
+    const auto [limit, offset] = page(c);
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, name, zorvane_owned, authorized FROM airtime_cabines"
+                                                " WHERE authorized = 1 ORDER BY name LIMIT ? OFFSET ?"),
+                                 {limit + 1, offset});
+    QJsonArray rows;
+    while (q.next())
+        rows.append(cabineJson(q));
+    return listPage(QStringLiteral("cabines"), rows, limit);
+}
+
+bool authorizedCabine(SandboxContext &c, const QString &cabineId)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT 1 FROM airtime_cabines WHERE id = ? AND authorized = 1"),
+                                 {cabineId});
+    return q.next();
+}
+
+SandboxRefusal unknownCabine()
+{
+    return refusal(404, QStringLiteral("Cabine non autorisée pour le crédit et les forfaits."),
+                   QStringLiteral("airtime_cabine_not_found"));
+}
+
+// GET /v1/services/airtime/cabines/{cabine}/offers
+SandboxReply offers(SandboxContext &c)
+{
+    c.authenticate();
+    const QString cabine = c.param(u"cabine");
+    if (!authorizedCabine(c, cabine))
+        throw unknownCabine();
+    const auto [limit, offset] = page(c);
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + offerColumns
+                                     + QStringLiteral(" FROM airtime_offers WHERE active = 1 ORDER BY currency DESC,"
+                                                      " name LIMIT ? OFFSET ?"),
+                                 {limit + 1, offset});
+    QJsonArray rows;
+    while (q.next())
+        rows.append(offerJson(q));
+    return listPage(QStringLiteral("offers"), rows, limit);
+}
+
+// POST /v1/services/airtime/purchase/quote
+SandboxReply quote(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject &body = c.body();
+    if (body.value(QLatin1String("accept_terms")) != QJsonValue(true)
+        || body.value(QLatin1String("terms_version")).toString() != termsVersion)
+        throw refusal(400, QStringLiteral("Acceptez les conditions de livraison manuelle."),
+                      QStringLiteral("terms_required"));
+    const QString cabine = body.value(QLatin1String("cabine_id")).toString();
+    if (!authorizedCabine(c, cabine))
+        throw unknownCabine();
+    if (body.value(QLatin1String("source_account_id")).toString() != caller.user.accountId)
+        throw accountForbidden();
+    const QString phone = body.value(QLatin1String("phone_number")).toString();
+    static const QRegularExpression phoneForm(QStringLiteral("^\\+?[0-9]{9,15}$"));
+    if (!phoneForm.match(phone).hasMatch())
+        throw refusal(400, QStringLiteral("Numéro valide requis (9 à 15 chiffres)."), QStringLiteral("invalid_phone"));
+    const QString offerId = body.value(QLatin1String("offer_id")).toString();
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + offerColumns
+                                     + QStringLiteral(" FROM airtime_offers WHERE id = ? AND active = 1"),
+                                 {offerId});
+    if (!q.next())
+        throw refusal(404, QStringLiteral("Offre indisponible."), QStringLiteral("airtime_offer_not_found"));
+    const QString product = q.value(3).toString();
+    const QString currency = q.value(4).toString();
+    qint64 amount = q.value(7).toLongLong();
+    if (product == u"free_credit") {
+        amount = requireAmount(body.value(QLatin1String("amount")));
+        requireCurrencyStep(amount, currency);
+        if (amount < q.value(5).toLongLong() || amount > q.value(6).toLongLong())
+            throw refusal(400, QStringLiteral("Montant hors des bornes de l’offre."), QStringLiteral("amount_out_of_bounds"));
+    }
+    const QJsonObject snapshot{{QStringLiteral("offer_name"), q.value(1).toString()},
+                               {QStringLiteral("provider"), q.value(2).toString()},
+                               {QStringLiteral("content"), q.value(8).toString()},
+                               {QStringLiteral("validity_text"), q.value(9).toString()},
+                               {QStringLiteral("amount"), SandboxMoney::text(amount)},
+                               {QStringLiteral("currency"), currency}};
+    const QString id = newId();
+    const QString expires = expiry(quoteMinutes);
+    c.store().exec(QStringLiteral("INSERT INTO airtime_quotes (id, user_id, account_id, cabine_id, offer_id, product_type,"
+                                  " phone_number, amount_units, currency, snapshot, expires_at)"
+                                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {id, caller.user.id, caller.user.accountId, cabine, offerId, product, phone, amount, currency,
+                    QString::fromUtf8(QJsonDocument(snapshot).toJson(QJsonDocument::Compact)), expires});
+    QSqlQuery name = c.store().exec(QStringLiteral("SELECT name, account_number FROM airtime_cabines WHERE id = ?"), {cabine});
+    name.next();
+    return SandboxReply::ok({{QStringLiteral("data"),
+                              QJsonObject{{QStringLiteral("quote_id"), id},
+                                          {QStringLiteral("expires_at"), expires},
+                                          {QStringLiteral("fulfillment_model"), QStringLiteral("cabine")},
+                                          {QStringLiteral("cabine_id"), cabine},
+                                          {QStringLiteral("offer_id"), offerId},
+                                          {QStringLiteral("offer_snapshot"), snapshot},
+                                          {QStringLiteral("cabine_name"), name.value(0).toString()},
+                                          {QStringLiteral("phone_number"), phone},
+                                          {QStringLiteral("amount"), SandboxMoney::text(amount)},
+                                          {QStringLiteral("currency"), currency},
+                                          {QStringLiteral("fee_amount"), SandboxMoney::text(0)},
+                                          {QStringLiteral("total_debited"), SandboxMoney::text(amount)},
+                                          {QStringLiteral("destination_account_number"), name.value(1).toString()}}}});
+}
+
+SandboxReply orderReply(SandboxContext &c, const QString &orderId, bool seller, const QString &message)
+{
+    QSqlQuery q = c.store().exec(orderSelect + QStringLiteral(" WHERE o.id = ?"), {orderId});
+    q.next();
+    QJsonObject order = orderJson(q, seller);
+    order.insert(QStringLiteral("message"), message);
+    return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("data"), order}});
+}
+
+// POST /v1/services/airtime/purchase/confirm: the price is reserved.
+SandboxReply confirm(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject body = c.body();
+    return c.once(caller, QStringLiteral("airtime_purchase"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
+        const QString quoteId = body.value(QLatin1String("quote_id")).toString();
+        QSqlQuery q = c.store().exec(QStringLiteral("SELECT account_id, cabine_id, offer_id, product_type, phone_number,"
+                                                    " amount_units, currency, snapshot FROM airtime_quotes"
+                                                    " WHERE id = ? AND user_id = ? AND expires_at > ?"),
+                                     {quoteId, caller.user.id, SandboxStore::now()});
+        if (!q.next())
+            throw quoteExpired();
+        const QString account = q.value(0).toString();
+        const qint64 amount = q.value(5).toLongLong();
+        const QString currency = q.value(6).toString();
+        if (c.balanceUnits(account, currency) < amount)
+            throw refusal(422, QStringLiteral("Solde insuffisant pour cette réservation."),
+                          QStringLiteral("insufficient_funds"));
+        c.store().exec(QStringLiteral("DELETE FROM airtime_quotes WHERE id = ?"), {quoteId});
+        c.addToBalance(account, currency, -amount);
+        const QString order = newId();
+        c.store().exec(QStringLiteral("INSERT INTO airtime_orders (id, user_id, account_id, cabine_id, offer_id,"
+                                      " product_type, phone_number, amount_units, currency, snapshot, status, revision,"
+                                      " payout_status, delivery_status, external_reference, created_at)"
+                                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'pending', 1, 'none', 'none', '', ?)"),
+                       {order, caller.user.id, account, q.value(1), q.value(2), q.value(3), q.value(4), amount, currency,
+                        q.value(7), SandboxStore::now()});
+        c.console(QStringLiteral("Crédit ou forfait réservé : %1 %2 pour %3.")
+                      .arg(SandboxMoney::text(amount), currency, q.value(4).toString()));
+        return orderReply(c, order, false, QStringLiteral("Demande enregistrée · fonds réservés."));
+    });
+}
+
+// GET /v1/services/airtime/orders/mine
+SandboxReply mine(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const auto [limit, offset] = page(c);
+    QSqlQuery q = c.store().exec(orderSelect + QStringLiteral(" WHERE o.user_id = ? ORDER BY o.created_at DESC"
+                                                             " LIMIT ? OFFSET ?"),
+                                 {caller.user.id, limit + 1, offset});
+    QJsonArray rows;
+    while (q.next())
+        rows.append(orderJson(q, false));
+    return listPage(QStringLiteral("orders"), rows, limit);
+}
+
+// POST /v1/services/airtime/orders/{airtime_order}/actions: the buyer's
+// cancel and reauthorize, the cash point's claim, delivery, failure,
+// uncertainty and settlement, each at the order's revision.
+SandboxReply action(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject body = c.body();
+    return c.once(caller, QStringLiteral("airtime_action"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
+        const QString orderId = c.param(u"airtime_order");
+        const QString word = body.value(QLatin1String("action")).toString();
+        const QJsonValue expected = body.value(QLatin1String("expected_revision"));
+        QSqlQuery q = c.store().exec(QStringLiteral("SELECT o.user_id, o.account_id, o.status, o.revision, o.amount_units,"
+                                                    " o.currency, c.agency_user_id, o.payout_status"
+                                                    " FROM airtime_orders o JOIN airtime_cabines c ON c.id = o.cabine_id"
+                                                    " WHERE o.id = ?"),
+                                     {orderId});
+        if (!q.next())
+            throw refusal(404, QStringLiteral("Commande introuvable."), QStringLiteral("airtime_order_not_found"));
+        const bool buyer = q.value(0).toString() == caller.user.id;
+        const bool seller = q.value(6).toString() == caller.user.id;
+        const QString status = q.value(2).toString();
+        const qint64 revision = q.value(3).toLongLong();
+        const qint64 amount = q.value(4).toLongLong();
+        const QString currency = q.value(5).toString();
+        if (!expected.isDouble() || expected.toDouble() != double(revision))
+            throw refusal(409, QStringLiteral("La commande a changé. Actualisez avant une autre action."),
+                          QStringLiteral("airtime_revision_conflict"));
+        QString next;
+        QString message;
+        if (buyer && word == u"cancel" && status == u"pending") {
+            next = QStringLiteral("cancelled");
+            c.addToBalance(q.value(1).toString(), currency, amount);
+            message = QStringLiteral("Demande annulée ; les fonds sont restitués.");
+        } else if (buyer && word == u"reauthorize" && status == u"pending") {
+            next = status;
+            message = QStringLiteral("Réservation reconfirmée.");
+        } else if (seller && word == u"claim" && status == u"pending") {
+            next = QStringLiteral("processing");
+            message = QStringLiteral("Commande prise en charge.");
+        } else if (seller && word == u"confirm_delivery" && status == u"processing") {
+            const QString reference = body.value(QLatin1String("external_reference")).toString().trimmed();
+            if (reference.size() < 4 || reference.size() > 80)
+                throw refusal(400, QStringLiteral("Référence de livraison requise."), QStringLiteral("reference_required"));
+            next = QStringLiteral("delivered_pending_settlement");
+            c.store().exec(QStringLiteral("UPDATE airtime_orders SET delivery_status = 'delivered', external_reference = ?"
+                                          " WHERE id = ?"),
+                           {reference, orderId});
+            message = QStringLiteral("Livraison déclarée.");
+        } else if (seller && word == u"confirm_failure" && status == u"processing") {
+            next = QStringLiteral("failed");
+            c.addToBalance(q.value(1).toString(), currency, amount);
+            message = QStringLiteral("Non-livraison confirmée ; les fonds sont restitués.");
+        } else if (seller && word == u"mark_uncertain" && status == u"processing") {
+            next = QStringLiteral("uncertain");
+            message = QStringLiteral("Résultat à vérifier.");
+        } else if (seller && word == u"settle" && status == u"delivered_pending_settlement"
+                   && q.value(7).toString() != u"completed") {
+            next = QStringLiteral("delivered");
+            c.addToBalance(caller.user.accountId, currency, amount);
+            c.store().exec(QStringLiteral("UPDATE airtime_orders SET payout_status = 'completed' WHERE id = ?"), {orderId});
+            message = QStringLiteral("Cabine encaissée.");
+        } else {
+            throw refusal(409, QStringLiteral("Cette action n’est pas possible pour cette commande."),
+                          QStringLiteral("airtime_action_refused"));
+        }
+        c.store().exec(QStringLiteral("UPDATE airtime_orders SET status = ?, revision = revision + 1 WHERE id = ?"),
+                       {next, orderId});
+        return orderReply(c, orderId, seller, message);
+    });
+}
+
+// GET /v1/cabine/airtime/cabines: the caller's own airtime cash points.
+SandboxReply myCabines(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const auto [limit, offset] = page(c);
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, name, zorvane_owned, authorized FROM airtime_cabines"
+                                                " WHERE agency_user_id = ? ORDER BY name LIMIT ? OFFSET ?"),
+                                 {caller.user.id, limit + 1, offset});
+    QJsonArray rows;
+    while (q.next())
+        rows.append(cabineJson(q));
+    return listPage(QStringLiteral("cabines"), rows, limit);
+}
+
+// GET /v1/cabine/airtime/{cabine}/orders: the orders of the caller's cash point.
+SandboxReply sellerOrders(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QString cabine = c.param(u"cabine");
+    QSqlQuery own = c.store().exec(QStringLiteral("SELECT 1 FROM airtime_cabines WHERE id = ? AND agency_user_id = ?"),
+                                   {cabine, caller.user.id});
+    if (!own.next())
+        throw unknownCabine();
+    const auto [limit, offset] = page(c);
+    QSqlQuery q = c.store().exec(orderSelect + QStringLiteral(" WHERE o.cabine_id = ? ORDER BY o.created_at DESC"
+                                                             " LIMIT ? OFFSET ?"),
+                                 {cabine, limit + 1, offset});
+    QJsonArray rows;
+    while (q.next())
+        rows.append(orderJson(q, true));
+    return listPage(QStringLiteral("orders"), rows, limit);
+}
+
+void seedOffer(SandboxStore &store, const QString &id, const QString &name, const QString &provider,
+               const QString &product, const QString &currency, qint64 min, qint64 max, qint64 price,
+               const QString &content, const QString &validity)
+{
+    store.exec(QStringLiteral("INSERT INTO airtime_offers (id, name, provider, product_type, currency, min_units,"
+                              " max_units, price_units, content, validity_text, active)"
+                              " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+               {id, name, provider, product, currency, min, max, price, content, validity});
+}
+
+const SandboxFeatureRegistration registration{[] {
+    SandboxFeature feature;
+    feature.name = QStringLiteral("airtime");
+    feature.schema = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS airtime_cabines (id TEXT PRIMARY KEY, name TEXT NOT NULL,"
+                       " agency_user_id TEXT NOT NULL, account_number TEXT NOT NULL, authorized INTEGER NOT NULL,"
+                       " zorvane_owned INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS airtime_offers (id TEXT PRIMARY KEY, name TEXT NOT NULL,"
+                       " provider TEXT NOT NULL, product_type TEXT NOT NULL, currency TEXT NOT NULL,"
+                       " min_units INTEGER NOT NULL, max_units INTEGER NOT NULL, price_units INTEGER NOT NULL,"
+                       " content TEXT NOT NULL, validity_text TEXT NOT NULL, active INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS airtime_quotes (id TEXT PRIMARY KEY, user_id TEXT NOT NULL,"
+                       " account_id TEXT NOT NULL, cabine_id TEXT NOT NULL, offer_id TEXT NOT NULL,"
+                       " product_type TEXT NOT NULL, phone_number TEXT NOT NULL, amount_units INTEGER NOT NULL,"
+                       " currency TEXT NOT NULL, snapshot TEXT NOT NULL, expires_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS airtime_orders (id TEXT PRIMARY KEY, user_id TEXT NOT NULL,"
+                       " account_id TEXT NOT NULL, cabine_id TEXT NOT NULL, offer_id TEXT NOT NULL,"
+                       " product_type TEXT NOT NULL, phone_number TEXT NOT NULL, amount_units INTEGER NOT NULL,"
+                       " currency TEXT NOT NULL, snapshot TEXT NOT NULL, status TEXT NOT NULL,"
+                       " revision INTEGER NOT NULL, payout_status TEXT NOT NULL, delivery_status TEXT NOT NULL,"
+                       " external_reference TEXT NOT NULL, created_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS airtime_policy (id INTEGER PRIMARY KEY, mode TEXT NOT NULL,"
+                       " period_days INTEGER NOT NULL, price_usd_units INTEGER NOT NULL,"
+                       " price_cdf_units INTEGER NOT NULL, updated_at TEXT NOT NULL)"),
+    };
+    feature.seed = [](SandboxStore &store) {
+        const SandboxDemoUser &cabine = SandboxStore::demoUser(u"cabine");
+        store.exec(QStringLiteral("INSERT INTO airtime_cabines (id, name, agency_user_id, account_number, authorized,"
+                                  " zorvane_owned) VALUES (?, 'Cabine Matonge', ?, ?, 1, 0)"),
+                   {matonge, cabine.id, cabine.accountNumber});
+        const qint64 whole = SandboxMoney::unitsPerWhole;
+        seedOffer(store, QStringLiteral("a17e0000-0001-4a00-9000-000000000001"), QStringLiteral("Forfait Vodacom 1 Go"),
+                  QStringLiteral("vodacom"), QStringLiteral("internet_bundle"), QStringLiteral("USD"), 0, 0,
+                  2 * whole + whole / 2, QStringLiteral("1 Go d’internet"), QStringLiteral("7 jours"));
+        seedOffer(store, QStringLiteral("a17e0000-0002-4a00-9000-000000000002"), QStringLiteral("Forfait Vodacom appels"),
+                  QStringLiteral("vodacom"), QStringLiteral("mobile_bundle"), QStringLiteral("CDF"), 0, 0, 5000 * whole,
+                  QStringLiteral("60 minutes vers tous les réseaux"), QStringLiteral("30 jours"));
+        seedOffer(store, QStringLiteral("a17e0000-0003-4a00-9000-000000000003"), QStringLiteral("Crédit Vodacom"),
+                  QStringLiteral("vodacom"), QStringLiteral("free_credit"), QStringLiteral("CDF"), 500 * whole,
+                  100000 * whole, 0, QString(), QString());
+        seedOffer(store, QStringLiteral("a17e0000-0004-4a00-9000-000000000004"), QStringLiteral("Crédit Orange"),
+                  QStringLiteral("orange"), QStringLiteral("free_credit"), QStringLiteral("USD"), whole, 50 * whole, 0,
+                  QString(), QString());
+        seedOffer(store, QStringLiteral("a17e0000-0005-4a00-9000-000000000005"), QStringLiteral("Forfait Orange 3 Go"),
+                  QStringLiteral("orange"), QStringLiteral("internet_bundle"), QStringLiteral("USD"), 0, 0, 6 * whole,
+                  QStringLiteral("3 Go d’internet"), QStringLiteral("30 jours"));
+        store.exec(QStringLiteral("INSERT INTO airtime_policy (id, mode, period_days, price_usd_units, price_cdf_units,"
+                                  " updated_at) VALUES (1, 'partners_paid', 30, ?, ?, ?)"),
+                   {10 * whole, 28000 * whole, SandboxStore::seedTime()});
+    };
+    feature.routes = {
+        {"GET", "/v1/services/airtime/capabilities", [](SandboxContext &c) { c.authenticate(); return SandboxReply::ok(enabled()); }},
+        {"GET", "/v1/services/airtime/catalog", [](SandboxContext &c) { c.authenticate(); return SandboxReply::ok(enabled()); }},
+        {"GET", "/v1/services/airtime/listing-policy", [](SandboxContext &c) { c.authenticate(); return SandboxReply::ok(policy(c)); }},
+        {"GET", "/v1/services/airtime/cabines", cabines},
+        {"GET", "/v1/services/airtime/cabines/{cabine}/offers", offers},
+        {"POST", "/v1/services/airtime/purchase/quote", quote},
+        {"POST", "/v1/services/airtime/purchase/confirm", confirm},
+        {"GET", "/v1/services/airtime/orders/mine", mine},
+        {"POST", "/v1/services/airtime/orders/{airtime_order}/actions", action},
+        {"GET", "/v1/cabine/airtime/cabines", myCabines},
+        {"GET", "/v1/cabine/airtime/{cabine}/orders", sellerOrders},
+    };
+    return feature;
+}()};
+
+} // namespace
