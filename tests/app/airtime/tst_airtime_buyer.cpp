@@ -8,6 +8,7 @@
 
 #include <QJsonArray>
 #include <QTest>
+#include <QTimer>
 
 using namespace AirtimeFixture;
 
@@ -230,7 +231,7 @@ private Q_SLOTS:
                                   FakeResponse::json(quoteAnswer("+243810000001", "1500.0000", "CDF")));
         page.chooseFreeCredit(QStringLiteral("1500"), QStringLiteral("+243810000001"));
         // The first dialog opens; the active account moves before it is answered.
-        QObject::disconnect(page.state.get(), &AirtimeBuyerScreenState::changed, page.state.get(), nullptr);
+        QObject::disconnect(page.state.get(), nullptr, page.state.get(), nullptr);
         bool switched = false;
         QObject::connect(page.state.get(), &AirtimeBuyerScreenState::changed, page.state.get(), [&] {
             if (page.state->dialogOpen() && !switched) {
