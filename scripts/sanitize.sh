@@ -21,8 +21,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZ
 jobs="${ZORVANE_JOBS:-$(nproc)}"
 labels=()
 if [[ $ci == 1 ]]; then
-  mapfile -t targets < <(ninja -C "$build" -t targets all | grep -oE '^tests_(client_[a-z0-9_]+|sandbox)(:| )' | tr -d ': ' | sort -u)
-  cmake --build "$build" --parallel "$jobs" --target "${targets[@]}" tst_sandbox_screens zorvane-sandbox
+  mapfile -t targets < <(ninja -C "$build" -t targets all | grep -oE '^(tests_(client_[a-z0-9_]+|sandbox)|tst_sandbox_[a-z0-9_]+)(:| )' | tr -d ': ' | sort -u)
+  # Each feature's walk of its screens is an executable of its own.
+  cmake --build "$build" --parallel "$jobs" --target "${targets[@]}" zorvane-sandbox
   labels=(-L '^(client|sandbox)$')
 else
   cmake --build "$build" --parallel "$jobs"

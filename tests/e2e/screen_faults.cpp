@@ -30,10 +30,16 @@ QStringList englishAmong(const QStringList &texts)
     };
     // Names that hold one of the words and are French usage.
     static const QStringList properNouns{QStringLiteral("Mobile Money"), QStringLiteral("Orange Money"),
-                                         QStringLiteral("Airtel Money"), QStringLiteral("Afrimoney")};
+                                         QStringLiteral("Airtel Money"), QStringLiteral("Afrimoney"),
+                                         // font families of the catalogue
+                                         QStringLiteral("Open Sans"), QStringLiteral("Work Sans"),
+                                         QStringLiteral("Public Sans"), QStringLiteral("Space Mono")};
     QStringList found;
     QStringList seen;
     for (QString text : texts) {
+        // A font's licence is shown as its authors wrote it.
+        if (text.contains(QLatin1String("Copyright")) || text.contains(QLatin1String("Open Font License")))
+            continue;
         for (const QString &noun : properNouns)
             text.remove(noun);
         for (const QString &word : words) {

@@ -227,6 +227,7 @@ class TestClickEverything : public QObject
 
     WalletApp *app() const { return app_.app(); }
     AppRouter *router() const { return app() ? app()->router() : nullptr; }
+    QStringList towardsUnheld_;
     AuthProvider *auth() const { return app() ? app()->authProvider() : nullptr; }
     QString location() const { return router() ? router()->location() : QString(); }
 
@@ -308,7 +309,15 @@ class TestClickEverything : public QObject
         if (!english.isEmpty())
             failures_.append(where + QStringLiteral(": English text shown: ") + english.join(QStringLiteral(", ")));
         for (const QString &text : texts) {
-            if (text == u"Page introuvable")
+            if (text != u"Page introuvable")
+                continue;
+            // A press that leads to a route whose screen no module holds yet
+            // is listed with those routes; any other is a fault.
+            const RouteMatch match = RouteTable::instance().match(location());
+            if (match.kind == RouteMatch::Kind::Pages && !match.pages.isEmpty()
+                && !ScreenCatalogue::url(match.pages.last().screen))
+                towardsUnheld_.append(where + QStringLiteral(" → ") + location());
+            else
                 failures_.append(where + QStringLiteral(": shows \"Page introuvable\""));
         }
         if (!faultMessages().isEmpty()) {
@@ -532,6 +541,9 @@ private Q_SLOTS:
             failures_.append(QStringLiteral("the crawl ran out of time; not opened: ") + pending.join(QStringLiteral(", ")));
         else if (!pending.isEmpty())
             qInfo().noquote() << "[crawl] no demo role opens:" << pending.join(QStringLiteral(", "));
+        if (!towardsUnheld_.isEmpty())
+            qInfo().noquote() << "[crawl] presses leading to a screen not held yet:"
+                              << towardsUnheld_.join(QStringLiteral(", "));
         if (!links_.opened.isEmpty())
             qInfo().noquote() << "[crawl] links the presses opened:" << links_.opened.join(QStringLiteral(", "));
         QVERIFY2(failures_.isEmpty(), qPrintable(failures_.join(u'\n')));

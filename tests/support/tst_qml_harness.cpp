@@ -11,6 +11,8 @@ namespace {
 
 // An item that asks to be polished again from its own polish: the scene
 // graph's loop guard reports it, as it does for a layout that never settles.
+// It gives up after a few thousand rounds, since the window's polish pass
+// itself would go on for ever.
 class EndlessPolish : public QQuickItem
 {
 public:
@@ -19,8 +21,8 @@ public:
 protected:
     void updatePolish() override
     {
-        ++polishes;
-        polish();
+        if (++polishes < 3000)
+            polish();
     }
 };
 

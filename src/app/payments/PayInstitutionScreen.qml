@@ -47,30 +47,17 @@ ZorvaneSliverScaffold {
                 Layout.fillWidth: true
             }
 
-            Label { text: "Type de paiement"; color: ZorvaneTheme.palette.textSecondary }
-            ComboBox {
+            ZorvaneComboBox {
                 objectName: "institution-definition"
+                label: "Type de paiement"
                 model: root.screenState.definitionTitles
                 currentIndex: root.screenState.selectedIndex
                 enabled: !root.screenState.submitting && !root.screenState.uncertain
                 Layout.fillWidth: true
-                background: Rectangle {
-                    implicitHeight: 44
-                    radius: 12
-                    color: ZorvaneTheme.palette.surface
-                    border.color: ZorvaneTheme.palette.border
-                }
-                contentItem: Label {
-                    leftPadding: 12
-                    text: parent.displayText
-                    color: ZorvaneTheme.palette.textPrimary
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
-                }
                 onActivated: (index) => root.screenState.selectedIndex = index
             }
 
-            InstitutionFormField {
+            ZorvaneTextField {
                 objectName: "institution-student"
                 visible: root.screenState.educationFee
                 label: "Nom eleve/etudiant"
@@ -78,9 +65,9 @@ ZorvaneSliverScaffold {
                 errorText: root.screenState.studentNameError
                 enabled: root.screenState.canSubmit
                 Layout.fillWidth: true
-                onTextEdited: (text) => root.screenState.studentName = text
+                onTextEdited: root.screenState.studentName = text
             }
-            InstitutionFormField {
+            ZorvaneTextField {
                 objectName: "institution-classroom"
                 visible: root.screenState.educationFee
                 label: "Auditoire / Classe"
@@ -88,53 +75,39 @@ ZorvaneSliverScaffold {
                 errorText: root.screenState.classroomError
                 enabled: root.screenState.canSubmit
                 Layout.fillWidth: true
-                onTextEdited: (text) => root.screenState.classroom = text
+                onTextEdited: root.screenState.classroom = text
             }
-            InstitutionFormField {
+            ZorvaneTextField {
                 objectName: "institution-tranche"
                 visible: root.screenState.educationFee
                 label: "Tranche"
                 text: root.screenState.tranche
                 enabled: root.screenState.canSubmit
                 Layout.fillWidth: true
-                onTextEdited: (text) => root.screenState.tranche = text
+                onTextEdited: root.screenState.tranche = text
             }
 
-            InstitutionFormField {
+            ZorvaneTextField {
                 objectName: "institution-amount"
                 label: "Montant verse"
                 text: root.screenState.amountText
                 suffixText: root.screenState.currency
                 errorText: root.screenState.amountError
                 placeholderText: "0,00"
-                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                amount: true
                 enabled: root.screenState.amountEditable && root.screenState.canSubmit
                 Layout.fillWidth: true
-                onTextEdited: (text) => root.screenState.amountText = text
+                onTextEdited: root.screenState.amountText = text
             }
 
             RowLayout {
                 spacing: 8
                 Repeater {
                     model: ["USD", "CDF"]
-                    delegate: Button {
-                        id: choice
+                    delegate: ZorvaneButton {
                         required property string modelData
                         text: modelData
-                        background: Rectangle {
-                            implicitWidth: 72
-                            implicitHeight: 36
-                            radius: 18
-                            color: choice.checked ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.surface
-                            border.color: ZorvaneTheme.palette.border
-                        }
-                        contentItem: Label {
-                            text: choice.text
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            color: choice.checked ? ZorvaneTheme.palette.onBrand : ZorvaneTheme.palette.textPrimary
-                            font.bold: true
-                        }
+                        variant: checked ? ZorvaneButton.Filled : ZorvaneButton.Outlined
                         checkable: true
                         checked: root.screenState.currency === modelData
                         enabled: root.screenState.canSubmit
@@ -153,26 +126,39 @@ ZorvaneSliverScaffold {
             }
             Repeater {
                 model: root.screenState.fields
-                delegate: InstitutionFormField {
+                delegate: RowLayout {
                     id: field
                     required property var modelData
                     readonly property string fieldName: modelData.name
-                    objectName: "institution-field-" + fieldName
-                    label: modelData.label
-                    text: root.screenState.fieldTexts[fieldName] || ""
-                    errorText: root.screenState.fieldErrors[fieldName] || ""
-                    readOnly: modelData.type === "date"
-                    placeholderText: modelData.type === "date" ? "AAAA-MM-JJ" : ""
-                    inputMethodHints: modelData.type === "number" ? Qt.ImhFormattedNumbersOnly
-                                      : modelData.type === "email" ? Qt.ImhEmailCharactersOnly : Qt.ImhNone
-                    actionIcon: modelData.type === "date" ? "calendar_today" : ""
-                    actionLabel: "Choisir une date"
-                    enabled: root.screenState.canSubmit
+                    readonly property bool isDate: modelData.type === "date"
+                    spacing: 8
                     Layout.fillWidth: true
-                    onTextEdited: (text) => root.screenState.setFieldText(fieldName, text)
-                    onActionClicked: {
-                        datePicker.fieldName = fieldName
-                        datePicker.openOnToday()
+                    ZorvaneTextField {
+                        objectName: "institution-field-" + field.fieldName
+                        label: field.modelData.label
+                        text: root.screenState.fieldTexts[field.fieldName] || ""
+                        errorText: root.screenState.fieldErrors[field.fieldName] || ""
+                        readOnly: field.isDate
+                        placeholderText: field.isDate ? "AAAA-MM-JJ" : ""
+                        inputMethodHints: field.modelData.type === "number" ? Qt.ImhFormattedNumbersOnly
+                                          : field.modelData.type === "email" ? Qt.ImhEmailCharactersOnly : Qt.ImhNone
+                        enabled: root.screenState.canSubmit
+                        Layout.fillWidth: true
+                        onTextEdited: root.screenState.setFieldText(field.fieldName, text)
+                    }
+                    ZorvaneButton {
+                        visible: field.isDate
+                        variant: ZorvaneButton.Text
+                        iconName: "calendar_today"
+                        Accessible.name: "Choisir une date"
+                        ToolTip.visible: hovered
+                        ToolTip.text: "Choisir une date"
+                        enabled: root.screenState.canSubmit
+                        Layout.alignment: Qt.AlignVCenter
+                        onClicked: {
+                            datePicker.fieldName = field.fieldName
+                            datePicker.openOnToday()
+                        }
                     }
                 }
             }

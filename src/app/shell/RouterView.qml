@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtQuick.Controls
 import Zorvane.Auth
 import Zorvane.Shell
@@ -18,6 +19,17 @@ Item {
     Keys.onPressed: (event) => {
         if ((event.key === Qt.Key_Escape || event.key === Qt.Key_Back) && root.router)
             event.accepted = root.router.systemBack()
+    }
+    // After a page change that left the focus nowhere (the focused item went
+    // with its page), the keys come back here.
+    function reclaimFocus() {
+        const focused = Window.activeFocusItem
+        if (!focused || focused === Window.contentItem)
+            root.forceActiveFocus()
+    }
+    Connections {
+        target: root.router
+        function onLocationChanged() { Qt.callLater(root.reclaimFocus) }
     }
     // The mouse's back button does the same.
     TapHandler {

@@ -50,7 +50,7 @@ Rectangle {
                 objectName: "friendly-error-home"
                 variant: ZorvaneButton.Filled
                 text: "Revenir à l’accueil"
-                iconName: "go-home"
+                iconName: "home"
                 Layout.alignment: Qt.AlignHCenter
                 onClicked: root.goHome()
             }

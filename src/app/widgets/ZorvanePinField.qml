@@ -7,9 +7,19 @@ import Zorvane.Widgets
 // any edit that would leave something other than at most four ASCII digits
 // is refused whole (a pasted "12345" or "12a4" changes nothing).
 ZorvaneTextField {
+    id: root
+    // The last text that kept to the rule: a programmatic or pasted change
+    // the validator does not see is put back to it.
+    property string acceptedPin: ""
     password: true
     revealable: false
     iconName: "pin"
     inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
     validator: RegularExpressionValidator { regularExpression: /[0-9]{0,4}/ }
+    onTextChanged: {
+        if (/^[0-9]{0,4}$/.test(text))
+            acceptedPin = text
+        else
+            text = acceptedPin
+    }
 }

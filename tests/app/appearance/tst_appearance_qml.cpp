@@ -364,7 +364,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("rootRole");
         QTest::addColumn<double>("height");
         QTest::newRow("root") << true << 48.0;
-        QTest::newRow("admin") << false << 40.0;
+        QTest::newRow("admin") << false << 44.0; // the shared button's own height
     }
     void rootPagesCompactButtons()
     {
@@ -377,6 +377,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Appearance
+import Zorvane.Widgets
 
 Item {
     RootScaffold {
@@ -385,8 +386,8 @@ Item {
         title: "Polices"
         rootRole: )") + (rootRole ? "true" : "false") + R"(
         ColumnLayout {
-            FilledActionButton { objectName: "filled"; text: "Enregistrer" }
-            OutlinedButton { objectName: "outlined"; text: "Annuler" }
+            ZorvaneButton { objectName: "filled"; text: "Enregistrer" }
+            ZorvaneButton { objectName: "outlined"; variant: ZorvaneButton.Outlined; text: "Annuler" }
         }
     }
     Item { objectName: "outside" }
@@ -400,7 +401,7 @@ Item {
         QCOMPARE(child(root, "outlined")->height(), height);
         QVERIFY(filled->width() < 400);
         filled->setParentItem(child(root, "outside"));
-        QCOMPARE(filled->implicitHeight(), 40.0);
+        QCOMPARE(filled->implicitHeight(), 44.0);
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

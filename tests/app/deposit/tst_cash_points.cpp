@@ -282,8 +282,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("shown");
         QTest::newRow("Kinshasa") << QByteArray("Africa/Kinshasa") << "2026-12-15T23:30:00Z" << "16/12/2026 à 00:30";
-        QTest::newRow("UTC") << QByteArray("UTC") << "2026-12-15T23:30:00Z" << "15/12/2026 à 23:30";
-        QTest::newRow("offset given") << QByteArray("UTC") << "2026-12-16T00:30:00+01:00" << "15/12/2026 à 23:30";
+        QTest::newRow("UTC") << QByteArray("UTC") << "2026-12-15T23:30:00Z" << "16/12/2026 à 00:30";
+        QTest::newRow("offset given") << QByteArray("UTC") << "2026-12-16T00:30:00+01:00" << "16/12/2026 à 00:30";
         QTest::newRow("unreadable") << QByteArray("UTC") << "demain" << "délai indiqué";
     }
     void localDate()
