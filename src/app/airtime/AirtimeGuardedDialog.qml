@@ -22,6 +22,22 @@ Dialog {
     padding: 20
     title: root.dialogTitle
 
+    background: Rectangle {
+        radius: 20
+        color: ZorvaneTheme.palette.surface
+        border.color: ZorvaneTheme.palette.border
+    }
+    header: Label {
+        text: root.dialogTitle
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        font.pixelSize: 18
+        font.bold: true
+        color: ZorvaneTheme.palette.textPrimary
+        padding: 20
+        bottomPadding: 4
+    }
+
     property bool answering: false
     function answer(confirmed) {
         answering = true
@@ -56,6 +72,7 @@ Dialog {
 
     footer: RowLayout {
         spacing: 8
+        Item { implicitHeight: 56; implicitWidth: 1 }
         Item { Layout.fillWidth: true }
         ZorvaneButton {
             objectName: "airtime-dialog-back"

@@ -80,8 +80,12 @@ struct BusyEnd {
 } // namespace
 
 AirtimeBuyerScreenState::AirtimeBuyerScreenState(QObject *parent)
-    : AirtimeBuyerScreenState(PaymentHolders::fromApp(), pinDialogAsk(this), [] { return QDateTime::currentDateTimeUtc(); },
-                              parent)
+    : AirtimeBuyerScreenState(
+          PaymentHolders::fromApp(),
+          // The dialog opens over this page; it is found when the PIN is
+          // asked, once the page exists.
+          [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); },
+          [] { return QDateTime::currentDateTimeUtc(); }, parent)
 {
 }
 

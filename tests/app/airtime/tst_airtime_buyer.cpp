@@ -40,15 +40,22 @@ struct Page {
                 state->answerDialog(answer);
             });
         });
+        settle(*state);
+    }
+
+    // The reload the session schedules at the first pass, run to its end.
+    static void settle(AirtimeBuyerScreenState &page)
+    {
         QTest::qWait(0);
-        runTask(state->reloadTask());
+        QTRY_VERIFY(!page.occupied());
     }
 
     void chooseFreeCredit(const QString &amount, const QString &phone)
     {
         state->chooseCabine(cabine);
-        QTRY_VERIFY(!state->offers().isEmpty() || state->paymentCurrency() == u"USD");
+        QTRY_VERIFY(!state->occupied());
         state->chooseCurrency(QStringLiteral("CDF"));
+        QVERIFY(!state->offers().isEmpty());
         state->chooseOffer(freeOffer);
         state->setAmountText(amount);
         state->setPhoneText(phone);
@@ -102,7 +109,7 @@ private Q_SLOTS:
         fixture.service().on("GET", "/v1/services/airtime/listing-policy",
                              FakeResponse::json({{"success", true}, {"configured", false}, {"mode", "partners_paid"}}));
         AirtimeBuyerScreenState state(fixture.holders(), fixture.pinAsk(), [] { return QDateTime::currentDateTimeUtc(); });
-        runTask(state.reloadTask());
+        Page::settle(state);
         QVERIFY(!state.enabled());
         QCOMPARE(state.statusTitle(), QStringLiteral("En attente"));
     }
