@@ -82,7 +82,8 @@ class SandboxHttpServer : public QAbstractHttpServer
 public:
     using Handler = std::function<SandboxReply(const SandboxRequest &)>;
 
-    static constexpr qint64 maxBodyBytes = 1024 * 1024;
+    // Room for a proof image of 5 Mo and its form.
+    static constexpr qint64 maxBodyBytes = 6 * 1024 * 1024;
 
     SandboxHttpServer(QByteArray basePath, Handler handler, QObject *parent = nullptr);
 

@@ -1,13 +1,16 @@
-// Buying airtime through the real buyer page against the real sandbox
-// program: Amani chooses Cabine Matonge, the Vodacom 1 Go bundle in USD and
-// a number, reviews the quote and gives the PIN in the real PIN dialog; the
-// price is reserved once. The cash point then takes the order, declares the
-// delivery and settles it (through the client library), is paid exactly the
-// reserved price, and Amani's page reads the order as delivered and paid.
+// Buying airtime through the real pages against the real sandbox program:
+// Amani chooses Cabine Matonge, the Vodacom 1 Go bundle in USD and a number,
+// reviews the quote and gives the PIN in the real PIN dialog; the price is
+// reserved once. cabine@ then takes the order on the airtime desk, declares
+// the delivery with a proof and is paid exactly the reserved price under the
+// same PIN, and stops offering one bundle.
 
 #include "sandbox/sandbox_screens.h"
 
 #include "airtime/airtime_buyer_screen_state.h"
+#include "airtime/airtime_cabine_screen_state.h"
+#include "auth/auth_provider.h"
+#include "shell/wallet_app.h"
 #include "client/core/identifiers.h"
 
 #include <QtTest>
@@ -20,23 +23,6 @@ const Demo cabine{QStringLiteral("cabine@demo.zorvane.cd"), QStringLiteral("5a1c
                   QStringLiteral("243000000000058")};
 const QString matonge = QStringLiteral("c4b1e000-0005-4a00-9000-000000000005");
 const QString vodacomGigabyte = QStringLiteral("a17e0000-0001-4a00-9000-000000000001");
-
-// One order action of the cash point, as its desk sends it.
-QJsonObject cabineAction(SandboxClient &desk, const QString &orderId, const QString &action, qint64 revision,
-                         const QJsonObject &extra = {})
-{
-    OrderedJson body = OrderedJson::object();
-    body.set(QStringLiteral("order_id"), OrderedJson(orderId));
-    body.set(QStringLiteral("action"), OrderedJson(action));
-    body.set(QStringLiteral("expected_revision"), OrderedJson::integer(revision));
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        body.set(it.key(), OrderedJson::fromQJson(it.value()));
-    body.set(QStringLiteral("idempotency_key"), OrderedJson(newIdempotencyKey()));
-    body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
-    const HttpResponse answer =
-        runTask(desk.http.post(QStringLiteral("/v1/services/airtime/orders/") + orderId + QStringLiteral("/actions"), body));
-    return answer.data.toQJson().toObject();
-}
 
 // A four-decimal balance text raised by `units` ten-thousandths.
 QString plusUnits(const QString &balance, qint64 units)
@@ -66,11 +52,6 @@ private Q_SLOTS:
 
     void buyingABundleAtCabineMatonge()
     {
-        SandboxClient desk(screens_.sandbox().baseUrl());
-        desk.signIn(cabine);
-        desk.bindMoneyContext();
-        const QString deskBefore = desk.exactBalance(QStringLiteral("USD"));
-
         AirtimeBuyerScreenState *page = screens_.open<AirtimeBuyerScreenState>(QStringLiteral("/airtime"));
         QVERIFY2(page, qPrintable(screens_.location()));
         QVERIFY2(QTest::qWaitFor([&] { return page->enabled() && !page->loading(); }, 15000),
@@ -96,38 +77,95 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return page->dialogOpen(); }, 30000), qPrintable(page->failure()));
         QCOMPARE(page->dialogTitle(), QStringLiteral("Demande enregistrée · fonds réservés"));
         screens_.screenshot(QStringLiteral("reserved"));
+        QVERIFY(screens_.waitForText(QStringLiteral("J’ai consulté le résultat")));
         QVERIFY(screens_.click(QStringLiteral("J’ai consulté le résultat")));
         QVERIFY(QTest::qWaitFor([&] { return !page->busy() && page->orders().size() == 1; }, 15000));
         QCOMPARE(page->orders().first().toMap().value("status").toString(),
                  QStringLiteral("Demande enregistrée · fonds réservés"));
         QCOMPARE(page->failure(), QString());
 
-        // The cash point takes the order, delivers it and is paid.
-        const HttpResponse orders =
-            runTask(desk.http.get(QStringLiteral("/v1/cabine/airtime/") + matonge + QStringLiteral("/orders"),
-                                  OrderedJson::object({{QStringLiteral("limit"), OrderedJson::integer(50)},
-                                                       {QStringLiteral("offset"), OrderedJson::integer(0)}})));
-        const QJsonArray rows = orders.data.toQJson().toObject().value("orders").toArray();
-        QCOMPARE(rows.size(), 1);
-        const QString orderId = rows.first().toObject().value("order_id").toString();
-        QCOMPARE(cabineAction(desk, orderId, QStringLiteral("claim"), 1).value("success").toBool(), true);
-        QCOMPARE(cabineAction(desk, orderId, QStringLiteral("confirm_delivery"), 2,
-                              {{"external_reference", "VOD-2026-0042"}})
-                     .value("success")
-                     .toBool(),
-                 true);
-        const QJsonObject settled = cabineAction(desk, orderId, QStringLiteral("settle"), 3);
-        QCOMPARE(settled.value("data").toObject().value("payout_status").toString(), QStringLiteral("completed"));
-        QCOMPARE(desk.exactBalance(QStringLiteral("USD")),
-                 plusUnits(deskBefore, 25000));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
 
-        page->reload();
-        QVERIFY(QTest::qWaitFor([&] { return !page->loading() && page->orders().size() == 1
-                                             && page->orders().first().toMap().value("status").toString()
-                                                    == QStringLiteral("Livraison déclarée · cabine encaissée"); },
-                                15000));
+    // cabine@ signs in, opens the airtime desk of Cabine Matonge, takes the
+    // order in charge, declares the delivery with its reference, a proof and
+    // the attestation, and is paid the reserved price under that one PIN.
+    void theCashPointDeliversAndIsPaid()
+    {
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        // A cash point's home is its dashboard.
+        screens_.signIn(cabine);
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/cabine"; }, 15000),
+                 qPrintable(screens_.location()));
+        SandboxClient desk(screens_.sandbox().baseUrl());
+        desk.signIn(cabine);
+        desk.bindMoneyContext();
+        const QString deskBefore = desk.exactBalance(QStringLiteral("USD"));
+
+        AirtimeCabineScreenState *page = screens_.open<AirtimeCabineScreenState>(QStringLiteral("/cabine/airtime"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->loading() && page->orders().size() == 1; }, 15000),
+                 qPrintable(page->failure()));
+        QCOMPARE(page->selectedCabineId(), matonge);
+        QVERIFY(screens_.waitForText(QStringLiteral("Demande enregistrée · fonds réservés")));
+        screens_.screenshot(QStringLiteral("desk"));
+
+        QVERIFY(screens_.click(QStringLiteral("Prendre en charge")));
+        QVERIFY(QTest::qWaitFor([&] { return page->decisionOpen(); }, 10000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Attendez la confirmation de votre prise en charge exclusive avant "
+                                                    "toute opération externe.")));
+        QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->orders().size() == 1
+                                              && page->orders().first().toMap().value("status").toString()
+                                                     == QStringLiteral("Prise en charge · livraison non confirmée"); },
+                                 20000),
+                 qPrintable(page->failure()));
+
+        QVERIFY(screens_.click(QStringLiteral("Confirmer la livraison et encaisser")));
+        QVERIFY(QTest::qWaitFor([&] { return page->decisionOpen(); }, 10000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Référence réelle de livraison ou de non-livraison")));
+        // What the reference field, the proof picker and the box hand over.
+        page->setDecisionReference(QStringLiteral("VOD-2026-0042"));
+        page->setDecisionNote(QStringLiteral("Forfait activé devant le client."));
+        page->setDecisionFile(FundingProofFile(QStringLiteral("preuve.png"), QByteArray("\x89PNG\r\n\x1a\n0000", 12)));
+        page->setDecisionAttested(true);
+        screens_.screenshot(QStringLiteral("decision"));
+        QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->orders().size() == 1
+                                              && page->orders().first().toMap().value("status").toString()
+                                                     == QStringLiteral("Livraison déclarée · cabine encaissée"); },
+                                 20000),
+                 qPrintable(page->failure()));
+        QCOMPARE(page->failure(), QString());
         QVERIFY(screens_.waitForText(QStringLiteral("Référence de livraison déclarée : VOD-2026-0042")));
-        screens_.screenshot(QStringLiteral("delivered"));
+        QCOMPARE(desk.exactBalance(QStringLiteral("USD")), plusUnits(deskBefore, 25000));
+        screens_.screenshot(QStringLiteral("paid"));
+
+        // The cash point stops offering the Orange 3 Go bundle.
+        page->setOffersView(true);
+        QVERIFY(screens_.waitForText(QStringLiteral("Disponible dans ma cabine")));
+        int orange = -1;
+        for (const QVariant &offer : page->offers())
+            if (offer.toMap().value("name").toString() == u"Forfait Orange 3 Go")
+                orange = offer.toMap().value("index").toInt();
+        QVERIFY(orange >= 0);
+        page->setAvailability(orange, false);
+        QVERIFY(QTest::qWaitFor([&] { return page->dialogOpen(); }, 10000));
+        QCOMPARE(page->dialogTitle(), QStringLiteral("Suspendre cette disponibilité ?"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Cette offre ne pourra plus être choisie pour de nouvelles "
+                                                    "commandes dans votre cabine. Les commandes existantes restent "
+                                                    "suivies.")));
+        QVERIFY(screens_.click(QStringLiteral("Continuer")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->loading()
+                                              && !page->offers().value(orange).toMap().value("available").toBool(); },
+                                 20000),
+                 qPrintable(page->failure()));
+        screens_.screenshot(QStringLiteral("offers"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

@@ -41,7 +41,7 @@ ZorvaneSliverScaffold {
         target: root.screenState
         function onChanged() {
             if (root.screenState.notice.length > 0) {
-                OperationFeedbackScope.present(root.screenState.notice, OperationFeedbackTone.Info)
+                OperationFeedbackScope.show(root.screenState.notice, OperationFeedbackTone.Info)
                 root.screenState.dismissNotice()
             }
             if (root.screenState.dialogOpen && !dialog.visible)
@@ -60,6 +60,8 @@ ZorvaneSliverScaffold {
         confirmLabel: root.screenState.dialogConfirmLabel
         flowCurrent: root.screenState.dialogCurrent
         onAnswered: (confirmed) => root.screenState.answerDialog(confirmed)
+        // The next dialog of a flow may come while this one still closes.
+        onClosed: if (root.screenState.dialogOpen) Qt.callLater(dialog.open)
     }
 
     component Line: Label {

@@ -22,10 +22,17 @@ Dialog {
     padding: 20
     title: root.dialogTitle
 
+    // The page's own background under the surface: a translucent surface
+    // (the dark theme's) never lets the page show through.
     background: Rectangle {
         radius: 20
-        color: ZorvaneTheme.palette.surface
-        border.color: ZorvaneTheme.palette.border
+        color: ZorvaneTheme.palette.appBackground
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: ZorvaneTheme.palette.surface
+            border.color: ZorvaneTheme.palette.border
+        }
     }
     header: Label {
         text: root.dialogTitle

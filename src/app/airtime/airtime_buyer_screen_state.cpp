@@ -420,47 +420,6 @@ QVariantList AirtimeBuyerScreenState::orders() const
     QVariantList list;
     int index = 0;
     for (const OrderedJson &order : orderRows_) {
-        const OrderedJson snapshot = Airtime::snapshotOf(order);
-        QVariantList lines;
-        auto line = [&](const QString &text, bool selectable = false) {
-            lines.append(QVariantMap{{QStringLiteral("text"), text}, {QStringLiteral("selectable"), selectable}});
-        };
-        QString name = Airtime::text(snapshot, u"offer_name");
-        if (name.isEmpty())
-            name = Airtime::text(snapshot, u"name");
-        if (name.isEmpty())
-            name = Airtime::productLabel(Airtime::text(order, u"product_type"));
-        line(name);
-        if (const QString cabine = Airtime::text(order, u"cabine_name"); !cabine.isEmpty())
-            line(QStringLiteral("Cabine : ") + cabine);
-        if (const QString content = Airtime::text(snapshot, u"content"); !content.isEmpty())
-            line(content);
-        if (const QString validity = Airtime::text(snapshot, u"validity_text"); !validity.isEmpty())
-            line(QStringLiteral("Validité : ") + validity);
-        const QString phone = Airtime::text(order, u"phone_number");
-        line(QStringLiteral("Numéro : ") + (phone.isEmpty() ? QStringLiteral("—") : phone));
-        QString provider = Airtime::text(snapshot, u"provider");
-        if (provider.isEmpty())
-            provider = Airtime::text(order, u"provider");
-        line(QStringLiteral("Opérateur : ") + Airtime::providerName(provider));
-        QString amount = Airtime::text(order, u"amount");
-        if (amount.isEmpty())
-            amount = Airtime::text(snapshot, u"amount");
-        QString currency = Airtime::text(order, u"currency");
-        if (currency.isEmpty())
-            currency = Airtime::text(snapshot, u"currency");
-        line(QStringLiteral("Montant : ") + financialMoneyText(amount, currency));
-        if (Airtime::delivered(order) && !Airtime::paid(order))
-            line(QStringLiteral("La livraison est déjà enregistrée. Vérifiez le paiement de la cabine ; ne livrez pas "
-                                "une deuxième fois."));
-        if (const QString account = Airtime::text(order, u"destination_account_number"); !account.isEmpty())
-            line(QStringLiteral("Compte cabine fixé : ") + account, true);
-        if (const QString reference = Airtime::text(order, u"external_reference"); !reference.isEmpty())
-            line(QStringLiteral("Référence de livraison déclarée : ") + reference, true);
-        if (const QString message = Airtime::text(order, u"message"); !message.isEmpty())
-            line(message);
-        const QString id = Airtime::text(order, u"order_id");
-        line(QStringLiteral("Suivi : ") + (id.isEmpty() ? QStringLiteral("—") : id), true);
         QVariantList actions;
         const QStringList allowed = Airtime::orderActions(order);
         if (allowed.contains(u"cancel"))
@@ -469,10 +428,10 @@ QVariantList AirtimeBuyerScreenState::orders() const
         if (allowed.contains(u"reauthorize"))
             actions.append(QVariantMap{{QStringLiteral("action"), QStringLiteral("reauthorize")},
                                        {QStringLiteral("label"), QStringLiteral("Reconfirmer sans nouvel achat")}});
-        list.append(QVariantMap{{QStringLiteral("index"), index++},
-                                {QStringLiteral("status"), Airtime::orderStatus(order)},
-                                {QStringLiteral("lines"), lines},
-                                {QStringLiteral("actions"), actions}});
+        QVariantMap card = Airtime::orderSummary(order);
+        card.insert(QStringLiteral("index"), index++);
+        card.insert(QStringLiteral("actions"), actions);
+        list.append(card);
     }
     return list;
 }

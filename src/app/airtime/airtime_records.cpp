@@ -218,6 +218,40 @@ QString orderStatus(const OrderedJson &order)
     return QStringLiteral("Résultat à vérifier");
 }
 
+QVariantMap orderSummary(const OrderedJson &order)
+{
+    const OrderedJson snapshot = snapshotOf(order);
+    QVariantList lines;
+    auto line = [&](const QString &value, bool selectable = false) {
+        lines.append(QVariantMap{{QStringLiteral("text"), value}, {QStringLiteral("selectable"), selectable}});
+    };
+    auto orElse = [](const QString &first, const QString &second) { return first.isEmpty() ? second : first; };
+    line(orElse(orElse(text(snapshot, u"offer_name"), text(snapshot, u"name")),
+                productLabel(text(order, u"product_type"))));
+    if (const QString cabine = text(order, u"cabine_name"); !cabine.isEmpty())
+        line(QStringLiteral("Cabine : ") + cabine);
+    if (const QString content = text(snapshot, u"content"); !content.isEmpty())
+        line(content);
+    if (const QString validity = text(snapshot, u"validity_text"); !validity.isEmpty())
+        line(QStringLiteral("Validité : ") + validity);
+    line(QStringLiteral("Numéro : ") + orElse(text(order, u"phone_number"), QStringLiteral("—")));
+    line(QStringLiteral("Opérateur : ") + providerName(orElse(text(snapshot, u"provider"), text(order, u"provider"))));
+    line(QStringLiteral("Montant : ")
+         + financialMoneyText(orElse(text(order, u"amount"), text(snapshot, u"amount")),
+                              orElse(text(order, u"currency"), text(snapshot, u"currency"))));
+    if (delivered(order) && !paid(order))
+        line(QStringLiteral("La livraison est déjà enregistrée. Vérifiez le paiement de la cabine ; ne livrez pas une "
+                            "deuxième fois."));
+    if (const QString account = text(order, u"destination_account_number"); !account.isEmpty())
+        line(QStringLiteral("Compte cabine fixé : ") + account, true);
+    if (const QString reference = text(order, u"external_reference"); !reference.isEmpty())
+        line(QStringLiteral("Référence de livraison déclarée : ") + reference, true);
+    if (const QString message = text(order, u"message"); !message.isEmpty())
+        line(message);
+    line(QStringLiteral("Suivi : ") + orElse(text(order, u"order_id"), QStringLiteral("—")), true);
+    return {{QStringLiteral("status"), orderStatus(order)}, {QStringLiteral("lines"), lines}};
+}
+
 OrderedJson snapshotOf(const OrderedJson &record)
 {
     const OrderedJson *snapshot = record.find(u"offer_snapshot");

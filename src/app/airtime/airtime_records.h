@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -37,6 +38,10 @@ bool paid(const OrderedJson &order);
 bool cabineEnabled(const OrderedJson &answer);
 QStringList orderActions(const OrderedJson &order);
 QString orderStatus(const OrderedJson &order);
+// The card of one order: `status` (its status line) and `lines`, each a
+// map of `text` and `selectable`, in the order the card shows them.
+QVariantMap orderSummary(const OrderedJson &order);
+
 // The offer as it was bought: `offer_snapshot` when it is an object, else
 // the record itself.
 OrderedJson snapshotOf(const OrderedJson &record);

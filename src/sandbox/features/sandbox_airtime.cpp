@@ -177,9 +177,10 @@ SandboxReply offers(SandboxContext &c)
         throw unknownCabine();
     const auto [limit, offset] = page(c);
     QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + offerColumns
-                                     + QStringLiteral(" FROM airtime_offers WHERE active = 1 ORDER BY currency DESC,"
-                                                      " name LIMIT ? OFFSET ?"),
-                                 {limit + 1, offset});
+                                     + QStringLiteral(" FROM airtime_offers WHERE active = 1 AND id IN (SELECT offer_id"
+                                                      " FROM airtime_cabine_offers WHERE cabine_id = ? AND available = 1)"
+                                                      " ORDER BY currency DESC, name LIMIT ? OFFSET ?"),
+                                 {cabine, limit + 1, offset});
     QJsonArray rows;
     while (q.next())
         rows.append(offerJson(q));
@@ -206,8 +207,10 @@ SandboxReply quote(SandboxContext &c)
         throw refusal(400, QStringLiteral("Numéro valide requis (9 à 15 chiffres)."), QStringLiteral("invalid_phone"));
     const QString offerId = body.value(QLatin1String("offer_id")).toString();
     QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + offerColumns
-                                     + QStringLiteral(" FROM airtime_offers WHERE id = ? AND active = 1"),
-                                 {offerId});
+                                     + QStringLiteral(" FROM airtime_offers WHERE id = ? AND active = 1 AND id IN"
+                                                      " (SELECT offer_id FROM airtime_cabine_offers WHERE cabine_id = ?"
+                                                      " AND available = 1)"),
+                                 {offerId, cabine});
     if (!q.next())
         throw refusal(404, QStringLiteral("Offre indisponible."), QStringLiteral("airtime_offer_not_found"));
     const QString product = q.value(3).toString();
@@ -307,6 +310,35 @@ SandboxReply mine(SandboxContext &c)
     return listPage(QStringLiteral("orders"), rows, limit);
 }
 
+
+// A verification note: 10 to 500 characters.
+void requireNote(const QJsonObject &body)
+{
+    const QString note = body.value(QLatin1String("note")).toString().trimmed();
+    if (note.size() < 10 || note.size() > 500)
+        throw refusal(400, QStringLiteral("Précisez au moins 10 caractères."), QStringLiteral("note_required"));
+}
+
+// A declared delivery or non-delivery: the attestation, a real reference, a
+// note and a proof this caller uploaded for an airtime order.
+QString requireOutcome(SandboxContext &c, const SandboxCaller &caller, const QJsonObject &body, QLatin1String attestation)
+{
+    if (body.value(attestation) != QJsonValue(true))
+        throw refusal(400, QStringLiteral("Attestation requise."), QStringLiteral("attestation_required"));
+    const QString reference = body.value(QLatin1String("external_reference")).toString().trimmed();
+    static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9 ._:/#-]{7,159}$"));
+    if (!form.match(reference).hasMatch())
+        throw refusal(400, QStringLiteral("Référence vérifiable de 8 à 160 caractères."),
+                      QStringLiteral("reference_required"));
+    requireNote(body);
+    QSqlQuery proof = c.store().exec(QStringLiteral("SELECT 1 FROM funding_evidence WHERE id = ? AND user_id = ?"
+                                                    " AND purpose = 'airtime_order'"),
+                                     {body.value(QLatin1String("evidence_id")).toString(), caller.user.id});
+    if (!proof.next())
+        throw refusal(400, QStringLiteral("Justificatif requis."), QStringLiteral("evidence_required"));
+    return reference;
+}
+
 // POST /v1/services/airtime/orders/{airtime_order}/actions: the buyer's
 // cancel and reauthorize, the cash point's claim, delivery, failure,
 // uncertainty and settlement, each at the order's revision.
@@ -347,19 +379,21 @@ SandboxReply action(SandboxContext &c)
             next = QStringLiteral("processing");
             message = QStringLiteral("Commande prise en charge.");
         } else if (seller && word == u"confirm_delivery" && status == u"processing") {
-            const QString reference = body.value(QLatin1String("external_reference")).toString().trimmed();
-            if (reference.size() < 4 || reference.size() > 80)
-                throw refusal(400, QStringLiteral("Référence de livraison requise."), QStringLiteral("reference_required"));
+            const QString reference = requireOutcome(c, caller, body, QLatin1String("confirm_delivered"));
             next = QStringLiteral("delivered_pending_settlement");
             c.store().exec(QStringLiteral("UPDATE airtime_orders SET delivery_status = 'delivered', external_reference = ?"
                                           " WHERE id = ?"),
                            {reference, orderId});
             message = QStringLiteral("Livraison déclarée.");
         } else if (seller && word == u"confirm_failure" && status == u"processing") {
+            const QString reference = requireOutcome(c, caller, body, QLatin1String("confirm_no_delivery"));
+            c.store().exec(QStringLiteral("UPDATE airtime_orders SET external_reference = ? WHERE id = ?"),
+                           {reference, orderId});
             next = QStringLiteral("failed");
             c.addToBalance(q.value(1).toString(), currency, amount);
             message = QStringLiteral("Non-livraison confirmée ; les fonds sont restitués.");
         } else if (seller && word == u"mark_uncertain" && status == u"processing") {
+            requireNote(body);
             next = QStringLiteral("uncertain");
             message = QStringLiteral("Résultat à vérifier.");
         } else if (seller && word == u"settle" && status == u"delivered_pending_settlement"
@@ -392,15 +426,111 @@ SandboxReply myCabines(SandboxContext &c)
     return listPage(QStringLiteral("cabines"), rows, limit);
 }
 
+bool isRoot(const SandboxCaller &caller) { return caller.user.userType == u"root"; }
+
+// The cash point's own staff act on it; root reads it (review).
+void requireDesk(SandboxContext &c, const SandboxCaller &caller, const QString &cabine, bool rootReads)
+{
+    QSqlQuery own = c.store().exec(QStringLiteral("SELECT agency_user_id FROM airtime_cabines WHERE id = ?"), {cabine});
+    if (!own.next() || (own.value(0).toString() != caller.user.id && !(rootReads && isRoot(caller))))
+        throw unknownCabine();
+}
+
+// GET /v1/cabine/airtime/{cabine}/offers: the central offers with their
+// availability at this cash point, and the cash point itself.
+SandboxReply sellerOffers(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QString cabine = c.param(u"cabine");
+    requireDesk(c, caller, cabine, true);
+    const auto [limit, offset] = page(c);
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT o.id, o.name, o.provider, o.product_type, o.currency, o.min_units,"
+                                                " o.max_units, o.price_units, o.content, o.validity_text, o.active,"
+                                                " COALESCE(a.available, 0), COALESCE(a.revision, 0)"
+                                                " FROM airtime_offers o LEFT JOIN airtime_cabine_offers a"
+                                                " ON a.offer_id = o.id AND a.cabine_id = ?"
+                                                " ORDER BY o.currency DESC, o.name LIMIT ? OFFSET ?"),
+                                 {cabine, limit + 1, offset});
+    QJsonArray rows;
+    while (q.next()) {
+        QJsonObject offer = offerJson(q);
+        offer.insert(QStringLiteral("is_available"), q.value(11).toBool());
+        offer.insert(QStringLiteral("availability_revision"), q.value(12).toLongLong());
+        rows.append(offer);
+    }
+    QSqlQuery r = c.store().exec(QStringLiteral("SELECT id, name, zorvane_owned, authorized, agency_user_id"
+                                                " FROM airtime_cabines WHERE id = ?"),
+                                 {cabine});
+    r.next();
+    QJsonObject record = cabineJson(r);
+    record.insert(QStringLiteral("allowed_actions"), r.value(4).toString() == caller.user.id
+                                                         ? QJsonArray{QStringLiteral("set_availability")}
+                                                         : QJsonArray{});
+    SandboxReply reply = listPage(QStringLiteral("offers"), rows, limit);
+    reply.body.insert(QStringLiteral("cabine"), record);
+    return reply;
+}
+
+// POST /v1/cabine/airtime/{cabine}/actions: set_availability of one offer at
+// its availability revision.
+SandboxReply cabineAction(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject body = c.body();
+    return c.once(caller, QStringLiteral("airtime_cabine_action"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
+        const QString cabine = c.param(u"cabine");
+        requireDesk(c, caller, cabine, false);
+        if (body.value(QLatin1String("action")).toString() != u"set_availability"
+            || body.value(QLatin1String("cabine_id")).toString() != cabine
+            || !body.value(QLatin1String("is_available")).isBool())
+            throw refusal(400, QStringLiteral("Action non reconnue."), QStringLiteral("invalid_action"));
+        const QString offerId = body.value(QLatin1String("offer_id")).toString();
+        QSqlQuery offer = c.store().exec(QStringLiteral("SELECT o.active, COALESCE(a.revision, 0) FROM airtime_offers o"
+                                                        " LEFT JOIN airtime_cabine_offers a ON a.offer_id = o.id"
+                                                        " AND a.cabine_id = ? WHERE o.id = ?"),
+                                         {cabine, offerId});
+        if (!offer.next() || !offer.value(0).toBool())
+            throw refusal(404, QStringLiteral("Offre indisponible."), QStringLiteral("airtime_offer_not_found"));
+        const QJsonValue expected = body.value(QLatin1String("expected_revision"));
+        const qint64 revision = offer.value(1).toLongLong();
+        if (!expected.isDouble() || expected.toDouble() != double(revision))
+            throw refusal(409, QStringLiteral("L’offre a changé. Actualisez avant une autre action."),
+                          QStringLiteral("airtime_revision_conflict"));
+        const bool available = body.value(QLatin1String("is_available")).toBool();
+        c.store().exec(QStringLiteral("INSERT INTO airtime_cabine_offers (cabine_id, offer_id, available, revision)"
+                                      " VALUES (?, ?, ?, 1) ON CONFLICT (cabine_id, offer_id) DO UPDATE SET"
+                                      " available = excluded.available, revision = revision + 1"),
+                       {cabine, offerId, available ? 1 : 0});
+        return SandboxReply::ok({{QStringLiteral("data"),
+                                  QJsonObject{{QStringLiteral("cabine_id"), cabine},
+                                              {QStringLiteral("offer_id"), offerId},
+                                              {QStringLiteral("is_available"), available},
+                                              {QStringLiteral("availability_revision"), revision + 1}}}});
+    });
+}
+
+// GET /v1/admin/airtime/cabines: every airtime cash point, for root.
+SandboxReply rootCabines(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    if (!isRoot(caller))
+        throw refusal(403, QStringLiteral("Accès réservé à l’administration Zorvane."), QStringLiteral("forbidden"));
+    const auto [limit, offset] = page(c);
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, name, zorvane_owned, authorized FROM airtime_cabines"
+                                                " ORDER BY name LIMIT ? OFFSET ?"),
+                                 {limit + 1, offset});
+    QJsonArray rows;
+    while (q.next())
+        rows.append(cabineJson(q));
+    return listPage(QStringLiteral("cabines"), rows, limit);
+}
+
 // GET /v1/cabine/airtime/{cabine}/orders: the orders of the caller's cash point.
 SandboxReply sellerOrders(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
     const QString cabine = c.param(u"cabine");
-    QSqlQuery own = c.store().exec(QStringLiteral("SELECT 1 FROM airtime_cabines WHERE id = ? AND agency_user_id = ?"),
-                                   {cabine, caller.user.id});
-    if (!own.next())
-        throw unknownCabine();
+    requireDesk(c, caller, cabine, true);
     const auto [limit, offset] = page(c);
     QSqlQuery q = c.store().exec(orderSelect + QStringLiteral(" WHERE o.cabine_id = ? ORDER BY o.created_at DESC"
                                                              " LIMIT ? OFFSET ?"),
@@ -442,6 +572,8 @@ const SandboxFeatureRegistration registration{[] {
                        " currency TEXT NOT NULL, snapshot TEXT NOT NULL, status TEXT NOT NULL,"
                        " revision INTEGER NOT NULL, payout_status TEXT NOT NULL, delivery_status TEXT NOT NULL,"
                        " external_reference TEXT NOT NULL, created_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS airtime_cabine_offers (cabine_id TEXT NOT NULL, offer_id TEXT NOT NULL,"
+                       " available INTEGER NOT NULL, revision INTEGER NOT NULL, PRIMARY KEY (cabine_id, offer_id))"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS airtime_policy (id INTEGER PRIMARY KEY, mode TEXT NOT NULL,"
                        " period_days INTEGER NOT NULL, price_usd_units INTEGER NOT NULL,"
                        " price_cdf_units INTEGER NOT NULL, updated_at TEXT NOT NULL)"),
@@ -467,6 +599,9 @@ const SandboxFeatureRegistration registration{[] {
         seedOffer(store, QStringLiteral("a17e0000-0005-4a00-9000-000000000005"), QStringLiteral("Forfait Orange 3 Go"),
                   QStringLiteral("orange"), QStringLiteral("internet_bundle"), QStringLiteral("USD"), 0, 0, 6 * whole,
                   QStringLiteral("3 Go d’internet"), QStringLiteral("30 jours"));
+        store.exec(QStringLiteral("INSERT INTO airtime_cabine_offers (cabine_id, offer_id, available, revision)"
+                                  " SELECT ?, id, 1, 1 FROM airtime_offers"),
+                   {matonge});
         store.exec(QStringLiteral("INSERT INTO airtime_policy (id, mode, period_days, price_usd_units, price_cdf_units,"
                                   " updated_at) VALUES (1, 'partners_paid', 30, ?, ?, ?)"),
                    {10 * whole, 28000 * whole, SandboxStore::seedTime()});
@@ -483,6 +618,9 @@ const SandboxFeatureRegistration registration{[] {
         {"POST", "/v1/services/airtime/orders/{airtime_order}/actions", action},
         {"GET", "/v1/cabine/airtime/cabines", myCabines},
         {"GET", "/v1/cabine/airtime/{cabine}/orders", sellerOrders},
+        {"GET", "/v1/cabine/airtime/{cabine}/offers", sellerOffers},
+        {"POST", "/v1/cabine/airtime/{cabine}/actions", cabineAction},
+        {"GET", "/v1/admin/airtime/cabines", rootCabines},
     };
     return feature;
 }()};
