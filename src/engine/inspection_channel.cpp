@@ -44,7 +44,10 @@ QString textProperty(const QQuickItem *item, const char *name)
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
 }
 
-void collect(QQuickItem *item, const QRectF &windowRect, QJsonArray &out)
+// Every visible item worth naming, the ones scrolled out of sight too (a
+// walk scrolls to them): `seen` says whether some of it lies in the part of
+// the window its clipping ancestors leave open.
+void collect(QQuickItem *item, const QRectF &openRect, QJsonArray &out)
 {
     if (!item->isVisible() || effectiveOpacity(item) <= 0.0)
         return;
@@ -61,7 +64,7 @@ void collect(QQuickItem *item, const QRectF &windowRect, QJsonArray &out)
     const bool interesting = !item->objectName().isEmpty() || !text.isEmpty() || !label.isEmpty() || !placeholder.isEmpty() || pressable
         || kinds.contains(QStringLiteral("QQuickControl")) || kinds.contains(QStringLiteral("QQuickTextInput"))
         || kinds.contains(QStringLiteral("QQuickMouseArea"));
-    if (interesting && rect.width() > 0 && rect.height() > 0 && rect.intersects(windowRect)) {
+    if (interesting && rect.width() > 0 && rect.height() > 0) {
         QJsonObject entry{
             {QStringLiteral("objectName"), item->objectName()},
             {QStringLiteral("type"), kinds.first()},
@@ -76,15 +79,17 @@ void collect(QQuickItem *item, const QRectF &windowRect, QJsonArray &out)
             {QStringLiteral("y"), rect.y()},
             {QStringLiteral("width"), rect.width()},
             {QStringLiteral("height"), rect.height()},
+            {QStringLiteral("seen"), rect.intersects(openRect)},
         };
         const QVariant checked = item->property("checked");
         if (checked.typeId() == QMetaType::Bool)
             entry.insert(QStringLiteral("checked"), checked.toBool());
         out.append(entry);
     }
+    const QRectF childRect = item->clip() ? openRect.intersected(rect) : openRect;
     const QList<QQuickItem *> children = item->childItems();
     for (QQuickItem *child : children)
-        collect(child, windowRect, out);
+        collect(child, childRect, out);
 }
 
 } // namespace

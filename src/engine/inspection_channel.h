@@ -9,9 +9,10 @@
 //   {"window": {"x", "y", "width", "height", "active"},
 //    "items": [{"objectName", "type", "kinds", "text", "label", "placeholder",
 //               "hidesText", "enabled",
-//               "checked", "focus", "x", "y", "width", "height"}, ...]}
+//               "checked", "focus", "x", "y", "width", "height", "seen"}, ...]}
 // with the visible items in painting order and their geometry in window
-// coordinates (the window's own position is in screen coordinates). It
+// coordinates, those scrolled out of sight included ("seen" is false for an
+// item wholly outside the window or its clipping ancestors) (the window's own position is in screen coordinates). It
 // never runs anything, never changes the scene, and never reports what a
 // password or PIN field holds. Anything else than "items" gets
 // {"error": "unknown request"}.

@@ -111,6 +111,8 @@ struct Item {
     QString label() const { return json.value(u"label").toString(); }
     QString placeholder() const { return json.value(u"placeholder").toString(); }
     bool enabled() const { return json.value(u"enabled").toBool(); }
+    // Some of it lies in the part of the window a person sees.
+    bool seen() const { return json.value(u"seen").toBool(); }
     bool is(const char *kind) const { return json.value(u"kinds").toArray().contains(QLatin1String(kind)); }
     QPointF center() const
     {
@@ -129,6 +131,8 @@ struct Snapshot {
     {
         QStringList out;
         for (const Item &item : items) {
+            if (!item.seen())
+                continue;
             for (const QString &text : {item.text(), item.label(), item.placeholder()}) {
                 if (!text.isEmpty())
                     out.append(text);
@@ -162,12 +166,25 @@ struct Snapshot {
         }
         return std::nullopt;
     }
-    // The innermost item that shows `text` (as text, label or placeholder).
+    // Where the shell's bottom chrome (the completion strip, its bar and the
+    // navigation dock) begins: a press below it never reaches the page.
+    double chromeTop() const
+    {
+        double top = size.height();
+        for (const char *name : {"dashboard-profile-completion", "dashboard-kyc-progress", "anchored-navigation-dock"}) {
+            if (const std::optional<Item> item = named(QLatin1String(name)); item && item->seen())
+                top = std::min(top, item->json.value(u"y").toDouble());
+        }
+        return top - 4;
+    }
+    // The innermost item that shows `text` (as text, label or placeholder),
+    // one in sight before one scrolled away.
     std::optional<Item> showing(const QString &text) const
     {
         std::optional<Item> found;
         for (const Item &item : items) {
-            if (item.text().compare(text, Qt::CaseInsensitive) == 0 || item.label() == text || item.placeholder() == text)
+            if ((item.text().compare(text, Qt::CaseInsensitive) == 0 || item.label() == text || item.placeholder() == text)
+                && (!found || item.seen() || !found->seen()))
                 found = item;
         }
         return found;
@@ -291,7 +308,7 @@ class TestDrivenProgram : public QObject
     }
 
     // Brings the item into the part of the window a pointer reaches
-    // (above the navigation bar) with the wheel, then clicks its middle.
+    // (above the bottom chrome) with the wheel, then clicks its middle.
     bool click(const std::function<std::optional<Item>(const Snapshot &)> &find)
     {
         std::optional<double> lastY;
@@ -301,15 +318,15 @@ class TestDrivenProgram : public QObject
             if (!item)
                 return false;
             const QPointF at = item->center();
-            const int bottom = s.size.height() - 96;
-            // Out of the window, or under the navigation bar: the wheel,
+            const double bottom = s.chromeTop();
+            // Scrolled out of sight, or under the navigation bar: the wheel,
             // until the page stops moving.
-            const bool outside = at.y() < 0 || at.y() > s.size.height();
+            const bool outside = !item->seen() || at.y() < 0 || at.y() > s.size.height();
             if ((outside || at.y() > bottom) && (!lastY || *lastY != at.y())) {
                 lastY = at.y();
                 const QPoint middle = s.origin + QPoint(s.size.width() / 2, s.size.height() / 2);
                 xdo({QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y()),
-                     QStringLiteral("click"), at.y() > 0 ? QStringLiteral("5") : QStringLiteral("4")});
+                     QStringLiteral("click"), at.y() > s.size.height() / 2 ? QStringLiteral("5") : QStringLiteral("4")});
                 QTest::qWait(200);
                 continue;
             }
@@ -550,9 +567,15 @@ private Q_SLOTS:
                  failureText(QStringLiteral("transfer-confirmed")).constData());
         // The receipt opens from what the confirmation offers.
         QVERIFY2(clickShowing(QStringLiteral("Reçu")), failureText(QStringLiteral("receipt-offer")).constData());
-        const Snapshot receipt = waitForText(QStringLiteral("10,00 USD"), 20000);
-        QEXPECT_FAIL("", "Known fault: in the real program the receipt offered after a confirmed transfer does not open (home shows instead)", Abort);
-        QVERIFY2(receipt.valid && receipt.shows(QStringLiteral("Bintou")), failureText(QStringLiteral("receipt")).constData());
+        // The receipt dialog over home (the transfer page has left): its
+        // text is the shared receipt of the confirmed operation.
+        const Snapshot receipt = waitForNamed(QStringLiteral("feedback-receipt-text"), 20000);
+        QVERIFY2(receipt.valid, failureText(QStringLiteral("receipt")).constData());
+        const QString receiptText = receipt.named(QStringLiteral("feedback-receipt-text"))->text();
+        QVERIFY2(receiptText.contains(QStringLiteral("Reçu Zorvane")) && receiptText.contains(QStringLiteral("Montant \u00B7 10,00 USD"))
+                     && receiptText.contains(QStringLiteral("Référence Zorvane \u00B7 ")),
+                 qPrintable(receiptText));
+        QVERIFY2(!snapshot().named(QStringLiteral("transfer-screen")), "the transfer page stays after its confirmation");
         key(QStringLiteral("Escape"));
         clickShowing(QStringLiteral("Fermer"));
         QVERIFY2(goHome() && waitForText(QStringLiteral("1 240,00"), 20000).valid,
@@ -567,7 +590,6 @@ private Q_SLOTS:
         QVERIFY(clickNamed(QStringLiteral("exchange-amount")));
         QVERIFY(type(QStringLiteral("5")));
         QVERIFY(clickNamed(QStringLiteral("exchange-prepare")));
-        QEXPECT_FAIL("", "Known fault: at the program's window size the quote's confirmation lies below the visible part of the page and the walk does not scroll to it", Abort);
         QVERIFY2(clickNamed(QStringLiteral("exchange-confirm")), failureText(QStringLiteral("exchange-quote")).constData());
         QVERIFY2(typePin(), failureText(QStringLiteral("exchange-pin")).constData());
         QVERIFY2(waitForNamed(QStringLiteral("exchange-receipt"), 30000).valid,
@@ -582,7 +604,6 @@ private Q_SLOTS:
         QVERIFY(type(bintouQrText));
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(waitForText(QStringLiteral("Bintou"), 20000).valid, failureText(QStringLiteral("qr-identity")).constData());
-        QEXPECT_FAIL("", "Known fault: the payment of a scanned recipient does not reach its confirmation in the driven program", Abort);
         QVERIFY2(sendAndConfirm(QStringLiteral("1"), QStringLiteral("qr-payment")),
                  failureText(QStringLiteral("qr-payment-confirmed")).constData());
         goHome();

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The cold build cost, measured so that anyone gets the same figure: a fresh
+# clone of a commit (HEAD by default) in a temporary folder, an empty compiler
+# cache, plain CMake (Debug, Ninja), everything built. Prints the user and
+# system CPU-minutes of the build and their sum per 1 000 lines of src/ and
+# tests/. Refuses to print a figure when the cache answered even once (the
+# build was not cold) or when the build failed.
+#
+#   scripts/build-cost.sh [commit] [--jobs N] [--keep]
+#
+# Run it on an otherwise idle machine: other work inflates system time.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+commit=HEAD
+jobs="$(nproc)"
+keep=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --jobs) jobs="$2"; shift 2 ;;
+    --keep) keep=1; shift ;;
+    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
+    *) commit="$1"; shift ;;
+  esac
+done
+sha="$(git -C "$root" rev-parse --verify "$commit^{commit}")"
+work="$(mktemp -d "${TMPDIR:-/tmp}/zorvane-build-cost.XXXXXX")"
+if [ "$keep" = 0 ]; then
+  trap 'rm -rf "$work"' EXIT
+fi
+echo "build-cost: commit ${sha:0:12}, $jobs jobs, in $work" >&2
+git clone --quiet --no-hardlinks "$root" "$work/src"
+git -C "$work/src" checkout --quiet --detach "$sha"
+
+export CCACHE_DIR="$work/ccache"
+export CCACHE_BASEDIR="$work/src" CCACHE_NOHASHDIR=true
+mkdir -p "$CCACHE_DIR"
+ccache --zero-stats >/dev/null
+
+cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >"$work/configure.log" 2>&1 || {
+  echo "build-cost: the configure step failed (see $work/configure.log); no figure" >&2
+  keep=1; exit 1
+}
+# The CPU time of the build's children, as the kernel counted it.
+if ! /usr/bin/time -f '%U %S %e' -o "$work/time.txt" \
+    cmake --build "$work/build" --parallel "$jobs" >"$work/build.log" 2>&1; then
+  echo "build-cost: the build failed (see $work/build.log); no figure" >&2
+  trap - EXIT
+  exit 1
+fi
+
+hits="$(ccache --print-stats | awk '$1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" { n += $2 } END { print n + 0 }')"
+misses="$(ccache --print-stats | awk '$1 == "cache_miss" { print $2 }')"
+if [ "$hits" != 0 ]; then
+  echo "build-cost: the compiler cache answered $hits times: not a cold build, no figure" >&2
+  exit 1
+fi
+
+read -r user system wall <"$work/time.txt"
+lines="$(cd "$work/src" && git ls-files -z src tests | xargs -0 cat -- | wc -l)"
+python3 - "$user" "$system" "$wall" "$lines" "${misses:-0}" <<'EOF'
+import sys
+user, system, wall = (float(v) for v in sys.argv[1:4])
+lines, misses = int(sys.argv[4]), int(sys.argv[5])
+minutes = (user + system) / 60
+print(f"user {user:.0f} s + system {system:.0f} s = {minutes:.1f} CPU-minutes "
+      f"({wall / 60:.1f} min wall), {misses} compiler runs, no cache hit")
+print(f"{lines} lines in src/ and tests/: {minutes * 1000 / lines:.3f} CPU-minutes per 1 000 lines")
+EOF
