@@ -6,12 +6,14 @@
 #include "airtime_fixture.h"
 
 #include "airtime/airtime_buyer_screen_state.h"
+#include "airtime/airtime_cabine_screen_state.h"
 #include "platform/preferences_store.h"
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
 #include "support/scripted_platform_services.h"
 #include "theme/theme_provider.h"
 
+#include <QJsonArray>
 #include <QQuickItem>
 #include <QStandardPaths>
 #include <QTest>
@@ -90,6 +92,66 @@ private Q_SLOTS:
         QVERIFY(!state->dialogOpen());
         QCOMPARE(f.pin.asked, 0);
         QML_VERIFY_NO_WARNINGS(harness);
+
+        // The desk of the cash point: its orders, its offers, and the
+        // decision of a delivery with its proof fields.
+        harness.clear();
+        const QByteArray desk = "/v1/cabine/airtime/" + cabine.toUtf8();
+        f.service().on("GET", "/v1/cabine/airtime/cabines",
+                       FakeResponse::json({{"success", true},
+                                           {"cabines", QJsonArray{QJsonObject{{"cabine_id", cabine},
+                                                                              {"cabine_name", "Cabine Matonge"}}}}}));
+        QJsonObject deskOffers = offers();
+        deskOffers.insert("cabine", QJsonObject{{"is_authorized", true}, {"allowed_actions", QJsonArray{"set_availability"}}});
+        f.service().on("GET", desk + "/offers", FakeResponse::json(deskOffers));
+        f.service().on("GET", desk + "/orders",
+                       FakeResponse::json({{"success", true},
+                                           {"orders", QJsonArray{QJsonObject{
+                                                          {"order_id", order}, {"cabine_id", cabine},
+                                                          {"fulfillment_model", "cabine"}, {"status", "processing"},
+                                                          {"revision", 2}, {"cabine_name", "Cabine Matonge"},
+                                                          {"allowed_actions", QJsonArray{"confirm_delivery", "confirm_failure", "mark_uncertain"}},
+                                                          {"phone_number", "+243810000001"}, {"amount", "2.5000"},
+                                                          {"currency", "USD"},
+                                                          {"offer_snapshot", QJsonObject{{"offer_name", "Forfait Vodacom 1 Go"},
+                                                                                         {"provider", "vodacom"},
+                                                                                         {"content", "1 Go"},
+                                                                                         {"validity_text", "7 jours"}}}}}}}));
+        QQuickItem *deskPage = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Airtime/AirtimeCabineScreen.qml")));
+        QVERIFY2(deskPage, qPrintable(harness.warnings().join(u'\n')));
+        auto *deskState = deskPage->property("screenState").value<AirtimeCabineScreenState *>();
+        QVERIFY(deskState);
+        QTRY_VERIFY(!deskState->loading() && deskState->orders().size() == 1);
+        QVERIFY(harness.render(480, 1100));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("airtime-desk") + suffix).isEmpty());
+        deskState->setOffersView(true);
+        QVERIFY(harness.render(480, 1100));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("airtime-desk-offers") + suffix).isEmpty());
+        deskState->setOffersView(false);
+        deskState->orderAction(0, QStringLiteral("confirm_delivery"));
+        QTRY_VERIFY(deskState->decisionOpen());
+        deskState->setDecisionReference(QStringLiteral("VOD"));
+        deskState->submitDecision();
+        QVERIFY(harness.render(480, 1100));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("airtime-desk-decision") + suffix).isEmpty());
+        f.accounts.activate(QStringLiteral("acc-1"));
+        QCOMPARE(deskState->decisionTitle(), QStringLiteral("Session modifiée"));
+        QVERIFY(harness.render(480, 1100));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("airtime-desk-decision-stale") + suffix).isEmpty());
+        deskState->cancelDecision();
+        QTRY_VERIFY(!deskState->busy());
+        QML_VERIFY_NO_WARNINGS(harness);
+
+        for (const char *screen : {"AirtimeListingScreen", "RootAirtimeCatalogScreen", "RootAirtimeListingScreen"}) {
+            harness.clear();
+            QQuickItem *item = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Airtime/%1.qml").arg(QLatin1String(screen))));
+            QVERIFY2(item, qPrintable(harness.warnings().join(u'\n')));
+            QVERIFY(harness.render(480, 500));
+            QML_VERIFY_NO_WARNINGS(harness);
+        }
 
         harness.clear();
         QQuickItem *admin = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Airtime/AdminAirtimeScreen.qml")));
