@@ -3,12 +3,14 @@
 // reviews the quote and gives the PIN in the real PIN dialog; the price is
 // reserved once. cabine@ then takes the order on the airtime desk, declares
 // the delivery with a proof and is paid exactly the reserved price under the
-// same PIN, and stops offering one bundle.
+// same PIN, stops offering one bundle and pays a period of public
+// visibility.
 
 #include "sandbox/sandbox_screens.h"
 
 #include "airtime/airtime_buyer_screen_state.h"
 #include "airtime/airtime_cabine_screen_state.h"
+#include "airtime/airtime_listing_screen_state.h"
 #include "auth/auth_provider.h"
 #include "shell/wallet_app.h"
 #include "client/core/identifiers.h"
@@ -166,6 +168,50 @@ private Q_SLOTS:
                                  20000),
                  qPrintable(page->failure()));
         screens_.screenshot(QStringLiteral("offers"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // From the desk, cabine@ opens the visibility of Cabine Matonge and pays
+    // one 30-day period of 10 USD from the cash point's account.
+    void theCashPointPaysAListingPeriod()
+    {
+        SandboxClient desk(screens_.sandbox().baseUrl());
+        desk.signIn(cabine);
+        desk.bindMoneyContext();
+        const QString before = desk.exactBalance(QStringLiteral("USD"));
+        AirtimeCabineScreenState *deskPage = screens_.waitForShown<AirtimeCabineScreenState>();
+        QVERIFY(deskPage);
+        deskPage->setOffersView(false);
+        QVERIFY(screens_.click(QStringLiteral("Visibilité et périodes payées")));
+        AirtimeListingScreenState *page = screens_.waitForShown<AirtimeListingScreenState>();
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->loading() && page->hasStatus(); }, 15000),
+                 qPrintable(page->failure()));
+        QCOMPARE(page->selectedCabineId(), matonge);
+        QVERIFY(screens_.waitForText(QStringLiteral("Vous pouvez demander un devis et payer explicitement une période "
+                                                    "pour cette cabine.")));
+        QVERIFY(page->paymentAllowed());
+        QCOMPARE(page->sources().size(), 1);
+        page->chooseAccount(page->sources().first().toMap().value("value").toString());
+        screens_.screenshot(QStringLiteral("listing"));
+        QVERIFY(screens_.click(QStringLiteral("Souscrire une période de visibilité")));
+        QVERIFY2(QTest::qWaitFor([&] { return page->dialogOpen(); }, 15000), qPrintable(page->failure()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Total débité : 10,00 USD")));
+        screens_.screenshot(QStringLiteral("listing-review"));
+        QVERIFY(screens_.click(QStringLiteral("Payer cette période puis saisir mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->dialogOpen()
+                                              && page->dialogTitle() == u"Période de visibilité payée"; }, 20000),
+                 qPrintable(page->failure()));
+        QVERIFY(screens_.waitForText(QStringLiteral("J’ai consulté mon reçu")));
+        screens_.screenshot(QStringLiteral("listing-receipt"));
+        QVERIFY(screens_.click(QStringLiteral("J’ai consulté mon reçu")));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->loading() && page->invoices().size() == 1; }, 15000),
+                 qPrintable(page->failure()));
+        QCOMPARE(page->eligibilityTitle(), QStringLiteral("Visibilité publique autorisée"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Renouveler explicitement une période")));
+        QCOMPARE(desk.exactBalance(QStringLiteral("USD")), plusUnits(before, -100000));
+        QCOMPARE(page->failure(), QString());
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

@@ -13,6 +13,8 @@ Dialog {
     property var lines: []
     property string confirmLabel: ""
     property bool flowCurrent: false
+    // A paid period's receipt card shown under the lines (empty: none).
+    property var invoice: ({})
     signal answered(bool confirmed)
 
     modal: true
@@ -62,6 +64,11 @@ Dialog {
             id: column
             width: parent.width
             spacing: 8
+            AirtimeListingInvoiceCard {
+                visible: root.flowCurrent && (root.invoice.lines || []).length > 0
+                invoice: root.invoice
+                Layout.fillWidth: true
+            }
             Repeater {
                 model: root.lines
                 Label {

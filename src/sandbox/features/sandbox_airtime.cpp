@@ -541,6 +541,195 @@ SandboxReply sellerOrders(SandboxContext &c)
     return listPage(QStringLiteral("orders"), rows, limit);
 }
 
+// ---- listing periods ------------------------------------------------------
+
+QJsonObject invoiceJson(const QSqlQuery &q)
+{
+    return {{QStringLiteral("invoice_id"), q.value(0).toString()},
+            {QStringLiteral("status"), QStringLiteral("paid")},
+            {QStringLiteral("cabine_id"), q.value(1).toString()},
+            {QStringLiteral("amount"), money(q.value(2))},
+            {QStringLiteral("currency"), q.value(3).toString()},
+            {QStringLiteral("period_starts_at"), q.value(4).toString()},
+            {QStringLiteral("period_ends_at"), q.value(5).toString()},
+            {QStringLiteral("duration_days"), q.value(6).toInt()},
+            {QStringLiteral("source_account_number"), q.value(7).toString()},
+            {QStringLiteral("operation_id"), q.value(8).toString()},
+            {QStringLiteral("paid_at"), q.value(9).toString()}};
+}
+
+const QString invoiceSelect = QStringLiteral(
+    "SELECT id, cabine_id, amount_units, currency, starts_at, ends_at, duration_days, account_number, operation_id,"
+    " paid_at FROM airtime_listing_invoices");
+
+QJsonArray invoicesOf(SandboxContext &c, const QString &cabine, int limit, int offset)
+{
+    QSqlQuery q = c.store().exec(invoiceSelect + QStringLiteral(" WHERE cabine_id = ? ORDER BY paid_at DESC LIMIT ? OFFSET ?"),
+                                 {cabine, limit + 1, offset});
+    QJsonArray rows;
+    while (q.next())
+        rows.append(invoiceJson(q));
+    return rows;
+}
+
+// The end of the cash point's last paid period, if it is still running.
+std::optional<QDateTime> paidUntil(SandboxContext &c, const QString &cabine)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT MAX(ends_at) FROM airtime_listing_invoices WHERE cabine_id = ?"),
+                                 {cabine});
+    if (!q.next() || q.value(0).isNull())
+        return std::nullopt;
+    const QDateTime end = QDateTime::fromString(q.value(0).toString(), Qt::ISODateWithMs);
+    if (!end.isValid() || end <= QDateTime::currentDateTimeUtc())
+        return std::nullopt;
+    return end;
+}
+
+const QString listingTerms = QStringLiteral(
+    "Une période rend la cabine visible dans la liste publique des points de vente ; elle ne renouvelle rien "
+    "d’elle-même.");
+
+// GET /v1/cabine/airtime/{cabine}/listing
+SandboxReply listingStatus(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QString cabine = c.param(u"cabine");
+    requireDesk(c, caller, cabine, false);
+    QSqlQuery r = c.store().exec(QStringLiteral("SELECT zorvane_owned, account_number FROM airtime_cabines WHERE id = ?"),
+                                 {cabine});
+    r.next();
+    const bool owned = r.value(0).toBool();
+    QJsonObject terms = policy(c);
+    terms.insert(QStringLiteral("terms_text"), listingTerms);
+    const bool configured = terms.value(QLatin1String("configured")).toBool();
+    const bool partners = terms.value(QLatin1String("mode")).toString() == u"partners_paid";
+    const std::optional<QDateTime> until = paidUntil(c, cabine);
+    QString reason = QStringLiteral("ready");
+    if (!configured)
+        reason = QStringLiteral("policy_not_configured");
+    else if (owned)
+        reason = QStringLiteral("zorvane_exempt");
+    else if (!partners)
+        reason = QStringLiteral("partners_disabled");
+    else if (until)
+        reason = QStringLiteral("subscription_active");
+    QJsonObject eligibility{{QStringLiteral("is_zorvane_cabine"), owned},
+                            {QStringLiteral("eligible"), owned || bool(until)},
+                            {QStringLiteral("reason"), reason}};
+    if (until)
+        eligibility.insert(QStringLiteral("valid_until"), SandboxStore::isoTime(*until));
+    QJsonArray invoices = invoicesOf(c, cabine, pageLimit, 0);
+    const bool more = invoices.size() > pageLimit;
+    if (more)
+        invoices.removeLast();
+    return SandboxReply::ok(
+        {{QStringLiteral("cabine_id"), cabine},
+         {QStringLiteral("payment_enabled"), true},
+         {QStringLiteral("policy"), terms},
+         {QStringLiteral("eligibility"), eligibility},
+         {QStringLiteral("payment_currencies"), QJsonArray{QStringLiteral("USD"), QStringLiteral("CDF")}},
+         {QStringLiteral("source_accounts"),
+          QJsonArray{QJsonObject{{QStringLiteral("account_id"), caller.user.accountId},
+                                 {QStringLiteral("currencies"), QJsonArray{QStringLiteral("USD"), QStringLiteral("CDF")}},
+                                 {QStringLiteral("zorvane_account_number"), caller.user.accountNumber},
+                                 {QStringLiteral("label"), QStringLiteral("Money cabine")}}}},
+         {QStringLiteral("invoices"), QJsonObject{{QStringLiteral("invoices"), invoices}, {QStringLiteral("has_more"), more}}}});
+}
+
+// GET /v1/cabine/airtime/{cabine}/listing/invoices
+SandboxReply listingInvoices(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QString cabine = c.param(u"cabine");
+    requireDesk(c, caller, cabine, false);
+    const auto [limit, offset] = page(c);
+    return listPage(QStringLiteral("invoices"), invoicesOf(c, cabine, limit, offset), limit);
+}
+
+// POST /v1/cabine/airtime/{cabine}/listing/quote: one period at the policy's
+// price, starting at the end of the running one.
+SandboxReply listingQuote(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QString cabine = c.param(u"cabine");
+    requireDesk(c, caller, cabine, false);
+    const QJsonObject &body = c.body();
+    if (body.value(QLatin1String("source_account_id")).toString() != caller.user.accountId)
+        throw accountForbidden();
+    const QString currency = body.value(QLatin1String("currency")).toString();
+    if (currency != u"USD" && currency != u"CDF")
+        throw refusal(400, QStringLiteral("Devise USD ou CDF requise."), QStringLiteral("invalid_currency"));
+    QSqlQuery p = c.store().exec(QStringLiteral("SELECT mode, period_days, price_usd_units, price_cdf_units"
+                                                " FROM airtime_policy WHERE id = 1"));
+    QSqlQuery r = c.store().exec(QStringLiteral("SELECT zorvane_owned FROM airtime_cabines WHERE id = ?"), {cabine});
+    r.next();
+    if (!p.next() || p.value(0).toString() != u"partners_paid" || r.value(0).toBool())
+        throw refusal(409, QStringLiteral("Aucune période de visibilité ne peut être payée pour cette cabine."),
+                      QStringLiteral("listing_not_payable"));
+    const int days = p.value(1).toInt();
+    const qint64 amount = currency == u"USD" ? p.value(2).toLongLong() : p.value(3).toLongLong();
+    const QDateTime starts = paidUntil(c, cabine).value_or(QDateTime::currentDateTimeUtc());
+    const QDateTime ends = starts.addDays(days);
+    const QString id = newId();
+    const QString expires = expiry(quoteMinutes);
+    c.store().exec(QStringLiteral("INSERT INTO airtime_listing_quotes (id, user_id, cabine_id, account_id, currency,"
+                                  " amount_units, duration_days, expires_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {id, caller.user.id, cabine, caller.user.accountId, currency, amount, days, expires});
+    return SandboxReply::ok({{QStringLiteral("data"),
+                              QJsonObject{{QStringLiteral("quote_id"), id},
+                                          {QStringLiteral("cabine_id"), cabine},
+                                          {QStringLiteral("currency"), currency},
+                                          {QStringLiteral("source_account_id"), caller.user.accountId},
+                                          {QStringLiteral("source_account_number"), caller.user.accountNumber},
+                                          {QStringLiteral("amount"), SandboxMoney::text(amount)},
+                                          {QStringLiteral("fee_amount"), SandboxMoney::text(0)},
+                                          {QStringLiteral("total_debited"), SandboxMoney::text(amount)},
+                                          {QStringLiteral("duration_days"), days},
+                                          {QStringLiteral("expires_at"), expires},
+                                          {QStringLiteral("estimated_period_starts_at"), SandboxStore::isoTime(starts)},
+                                          {QStringLiteral("estimated_period_ends_at"), SandboxStore::isoTime(ends)},
+                                          {QStringLiteral("terms_text"), listingTerms}}}});
+}
+
+// POST /v1/cabine/airtime/{cabine}/listing/confirm: once per key, the
+// period is paid from the cash point's account.
+SandboxReply listingConfirm(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject body = c.body();
+    return c.once(caller, QStringLiteral("airtime_listing_pay"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
+        const QString cabine = c.param(u"cabine");
+        requireDesk(c, caller, cabine, false);
+        const QString quoteId = body.value(QLatin1String("quote_id")).toString();
+        QSqlQuery q = c.store().exec(QStringLiteral("SELECT account_id, currency, amount_units, duration_days"
+                                                    " FROM airtime_listing_quotes WHERE id = ? AND user_id = ?"
+                                                    " AND cabine_id = ? AND expires_at > ?"),
+                                     {quoteId, caller.user.id, cabine, SandboxStore::now()});
+        if (!q.next())
+            throw quoteExpired();
+        const QString account = q.value(0).toString();
+        const QString currency = q.value(1).toString();
+        const qint64 amount = q.value(2).toLongLong();
+        const int days = q.value(3).toInt();
+        if (c.balanceUnits(account, currency) < amount)
+            throw refusal(422, QStringLiteral("Solde insuffisant pour cette période."), QStringLiteral("insufficient_funds"));
+        c.store().exec(QStringLiteral("DELETE FROM airtime_listing_quotes WHERE id = ?"), {quoteId});
+        c.addToBalance(account, currency, -amount);
+        const QDateTime starts = paidUntil(c, cabine).value_or(QDateTime::currentDateTimeUtc());
+        const QString id = newId();
+        c.store().exec(QStringLiteral("INSERT INTO airtime_listing_invoices (id, cabine_id, amount_units, currency,"
+                                      " starts_at, ends_at, duration_days, account_number, operation_id, paid_at)"
+                                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {id, cabine, amount, currency, SandboxStore::isoTime(starts),
+                        SandboxStore::isoTime(starts.addDays(days)), days, caller.user.accountNumber, newId(),
+                        SandboxStore::now()});
+        c.console(QStringLiteral("Période de visibilité payée : %1 %2.").arg(SandboxMoney::text(amount), currency));
+        QSqlQuery paid = c.store().exec(invoiceSelect + QStringLiteral(" WHERE id = ?"), {id});
+        paid.next();
+        return SandboxReply::ok({{QStringLiteral("data"), invoiceJson(paid)}});
+    });
+}
+
 void seedOffer(SandboxStore &store, const QString &id, const QString &name, const QString &provider,
                const QString &product, const QString &currency, qint64 min, qint64 max, qint64 price,
                const QString &content, const QString &validity)
@@ -574,6 +763,13 @@ const SandboxFeatureRegistration registration{[] {
                        " external_reference TEXT NOT NULL, created_at TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS airtime_cabine_offers (cabine_id TEXT NOT NULL, offer_id TEXT NOT NULL,"
                        " available INTEGER NOT NULL, revision INTEGER NOT NULL, PRIMARY KEY (cabine_id, offer_id))"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS airtime_listing_quotes (id TEXT PRIMARY KEY, user_id TEXT NOT NULL,"
+                       " cabine_id TEXT NOT NULL, account_id TEXT NOT NULL, currency TEXT NOT NULL,"
+                       " amount_units INTEGER NOT NULL, duration_days INTEGER NOT NULL, expires_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS airtime_listing_invoices (id TEXT PRIMARY KEY,"
+                       " cabine_id TEXT NOT NULL, amount_units INTEGER NOT NULL, currency TEXT NOT NULL,"
+                       " starts_at TEXT NOT NULL, ends_at TEXT NOT NULL, duration_days INTEGER NOT NULL,"
+                       " account_number TEXT NOT NULL, operation_id TEXT NOT NULL, paid_at TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS airtime_policy (id INTEGER PRIMARY KEY, mode TEXT NOT NULL,"
                        " period_days INTEGER NOT NULL, price_usd_units INTEGER NOT NULL,"
                        " price_cdf_units INTEGER NOT NULL, updated_at TEXT NOT NULL)"),
@@ -621,6 +817,10 @@ const SandboxFeatureRegistration registration{[] {
         {"GET", "/v1/cabine/airtime/{cabine}/offers", sellerOffers},
         {"POST", "/v1/cabine/airtime/{cabine}/actions", cabineAction},
         {"GET", "/v1/admin/airtime/cabines", rootCabines},
+        {"GET", "/v1/cabine/airtime/{cabine}/listing", listingStatus},
+        {"GET", "/v1/cabine/airtime/{cabine}/listing/invoices", listingInvoices},
+        {"POST", "/v1/cabine/airtime/{cabine}/listing/quote", listingQuote},
+        {"POST", "/v1/cabine/airtime/{cabine}/listing/confirm", listingConfirm},
     };
     return feature;
 }()};

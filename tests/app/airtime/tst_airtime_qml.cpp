@@ -7,6 +7,7 @@
 
 #include "airtime/airtime_buyer_screen_state.h"
 #include "airtime/airtime_cabine_screen_state.h"
+#include "airtime/airtime_listing_screen_state.h"
 #include "platform/preferences_store.h"
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
@@ -145,7 +146,38 @@ private Q_SLOTS:
         QTRY_VERIFY(!deskState->busy());
         QML_VERIFY_NO_WARNINGS(harness);
 
-        for (const char *screen : {"AirtimeListingScreen", "RootAirtimeCatalogScreen", "RootAirtimeListingScreen"}) {
+        // The listing periods of the cash point: the policy, a paid period.
+        harness.clear();
+        const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+        const QString later = QDateTime::currentDateTimeUtc().addDays(30).toString(Qt::ISODate);
+        const QJsonObject paid{{"invoice_id", "5b2e0000-0009-4a00-9000-000000000009"}, {"status", "paid"},
+                               {"cabine_id", cabine}, {"amount", "10.0000"}, {"currency", "USD"},
+                               {"period_starts_at", now}, {"period_ends_at", later}, {"duration_days", 30},
+                               {"source_account_number", "243000000000058"}, {"paid_at", now}};
+        f.service().on("GET", desk + "/listing",
+                       FakeResponse::json(
+                           {{"success", true}, {"cabine_id", cabine}, {"payment_enabled", true},
+                            {"policy", QJsonObject{{"configured", true}, {"mode", "partners_paid"}, {"duration_days", 30},
+                                                   {"price_usd", "10.0000"}, {"price_cdf", "28000.0000"},
+                                                   {"terms_text", "Une période rend la cabine visible."}}},
+                            {"eligibility", QJsonObject{{"is_zorvane_cabine", false}, {"eligible", true},
+                                                        {"reason", "subscription_active"}, {"valid_until", later}}},
+                            {"payment_currencies", QJsonArray{"USD", "CDF"}},
+                            {"source_accounts", QJsonArray{QJsonObject{{"account_id", "acc-1"},
+                                                                       {"currencies", QJsonArray{"USD", "CDF"}},
+                                                                       {"zorvane_account_number", "243000000000058"}}}},
+                            {"invoices", QJsonObject{{"invoices", QJsonArray{paid}}, {"has_more", false}}}}));
+        QQuickItem *listingPage = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Airtime/AirtimeListingScreen.qml")));
+        QVERIFY2(listingPage, qPrintable(harness.warnings().join(u'\n')));
+        auto *listingState = listingPage->property("screenState").value<AirtimeListingScreenState *>();
+        QVERIFY(listingState);
+        QTRY_VERIFY(!listingState->loading() && listingState->hasStatus());
+        listingState->chooseAccount(QStringLiteral("acc-1"));
+        QVERIFY(harness.render(480, 1500));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("airtime-listing") + suffix).isEmpty());
+
+        for (const char *screen : {"RootAirtimeCatalogScreen", "RootAirtimeListingScreen"}) {
             harness.clear();
             QQuickItem *item = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Airtime/%1.qml").arg(QLatin1String(screen))));
             QVERIFY2(item, qPrintable(harness.warnings().join(u'\n')));
