@@ -5,10 +5,12 @@
 #include "airtime_fixture.h"
 
 #include "airtime/airtime_buyer_screen_state.h"
+#include "platform/keychain_secure_store.h"
 
 #include <QJsonArray>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 
 using namespace AirtimeFixture;
 
@@ -22,7 +24,7 @@ struct Page {
     int dialogs = 0;
     QStringList titles;
 
-    Page()
+    explicit Page(SecureStore *journal = nullptr) : fixture(journal)
     {
         serve(fixture.service());
         accountsObject.setProperty("accounts", personalAccounts());
@@ -166,6 +168,38 @@ private Q_SLOTS:
                                            "Demande enregistrée · fonds réservés"}));
         QCOMPARE(page.fixture.pin.title, QStringLiteral("PIN de réservation"));
         QVERIFY(!page.state->busy());
+    }
+
+    // The answer of a sent reservation is lost: the intent stays open in the
+    // journal (the real Secret Service) under its key, nothing is called
+    // failed, and pressing the button again never sends a second reservation.
+    void droppedReservationIsNeverSentTwice()
+    {
+        KeychainSecureStore keychain(QStringLiteral("zorvane-tst-airtime-")
+                                     + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        const SecureStoreResult probe = runTask(keychain.read(QStringLiteral("probe")));
+        if (probe.unavailable())
+            QSKIP("no Secret Service on this bus (run through scripts/with-keyring.sh)");
+        Page page(&keychain);
+        page.fixture.service().on("POST", quotePath, FakeResponse::json(quoteAnswer("+243810000001", "1500.0000", "CDF")));
+        page.fixture.service().on("POST", confirmPath, FakeResponse::dropped());
+        page.fixture.service().setFallback([](const RecordedRequest &) {
+            return FakeResponse::json(503, QJsonObject{{"success", false}, {"error", "Indisponible"}});
+        });
+        for (int round = 0; round < 2; ++round) {
+            page.chooseFreeCredit(QStringLiteral("1500"), QStringLiteral("+243810000001"));
+            page.dialogs = 0;
+            page.titles.clear();
+            runTask(page.state->buyTask());
+            QCOMPARE(page.posts(confirmPath).size(), 1);
+            QVERIFY(!page.state->failure().isEmpty());
+            QVERIFY(!page.titles.contains(QStringLiteral("Demande enregistrée · fonds réservés")));
+            const auto open = runTask(page.fixture.journal->activeForActor(QStringLiteral("user-1")));
+            QCOMPARE(open.size(), std::size_t(1));
+            QCOMPARE(open.front().key(), page.posts(confirmPath).first().json().value("idempotency_key").toString());
+            QVERIFY(!page.state->busy());
+        }
+        runTask(keychain.remove(QStringLiteral("zorvane_financial_intents_v1")));
     }
 
     void refusedQuotesSendNothing_data()
