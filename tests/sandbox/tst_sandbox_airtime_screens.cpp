@@ -4,13 +4,14 @@
 // reserved once. cabine@ then takes the order on the airtime desk, declares
 // the delivery with a proof and is paid exactly the reserved price under the
 // same PIN, stops offering one bundle and pays a period of public
-// visibility.
+// visibility; root then sets a new period length and its prices.
 
 #include "sandbox/sandbox_screens.h"
 
 #include "airtime/airtime_buyer_screen_state.h"
 #include "airtime/airtime_cabine_screen_state.h"
 #include "airtime/airtime_listing_screen_state.h"
+#include "airtime/root_airtime_listing_screen_state.h"
 #include "auth/auth_provider.h"
 #include "shell/wallet_app.h"
 #include "client/core/identifiers.h"
@@ -23,6 +24,8 @@ using namespace sandbox_demo;
 
 const Demo cabine{QStringLiteral("cabine@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0005-4a00-8000-000000000005"),
                   QStringLiteral("243000000000058")};
+const Demo rootUser{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"),
+                    QStringLiteral("243000000000082")};
 const QString matonge = QStringLiteral("c4b1e000-0005-4a00-9000-000000000005");
 const QString vodacomGigabyte = QStringLiteral("a17e0000-0001-4a00-9000-000000000001");
 
@@ -212,6 +215,40 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Renouveler explicitement une période")));
         QCOMPARE(desk.exactBalance(QStringLiteral("USD")), plusUnits(before, -100000));
         QCOMPARE(page->failure(), QString());
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // root signs in and sets a period of 60 days at 12,50 USD or 35 000 FC.
+    void rootEditsTheListingPolicy()
+    {
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        QVERIFY2(screens_.signIn(rootUser), qPrintable(screens_.location()));
+        RootAirtimeListingScreenState *page =
+            screens_.open<RootAirtimeListingScreenState>(QStringLiteral("/root/airtime-listing"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->loading() && page->configureEnabled(); }, 15000),
+                 qPrintable(page->failure()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Tarif USD : 10,00 USD")));
+        QVERIFY(screens_.click(QStringLiteral("Configurer le mode, les tarifs et la durée")));
+        QVERIFY(QTest::qWaitFor([&] { return page->formOpen(); }, 10000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Vérifier les changements")));
+        page->setFormUsd(QStringLiteral("12,50"));
+        page->setFormCdf(QStringLiteral("35 000"));
+        page->setFormDays(QStringLiteral("60"));
+        screens_.screenshot(QStringLiteral("policy-form"));
+        QVERIFY(screens_.click(QStringLiteral("Vérifier les changements")));
+        QVERIFY(QTest::qWaitFor([&] { return page->dialogOpen(); }, 10000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Prix CDF : 35 000,00 CDF")));
+        QVERIFY(screens_.click(QStringLiteral("Confirmer puis saisir mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->loading()
+                                              && page->policyLines().contains(u"Durée d’une période : 60 jours"); },
+                                 20000),
+                 qPrintable(page->failure()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Tarif USD : 12,50 USD")));
+        screens_.screenshot(QStringLiteral("policy"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

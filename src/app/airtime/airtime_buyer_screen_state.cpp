@@ -1,6 +1,7 @@
 #include "airtime/airtime_buyer_screen_state.h"
 
 #include "airtime/airtime_cabine_session.h"
+#include "airtime/airtime_flow.h"
 #include "airtime/airtime_records.h"
 #include "auth/auth_provider.h"
 #include "client/core/http_client.h"
@@ -22,13 +23,6 @@ const QString catalogUnverified = QStringLiteral(
     "Le catalogue des cabines autorisées ne peut pas être vérifié. Aucune réservation n’est permise.");
 const QString refusedQuote =
     QStringLiteral("Résultat non confirmé. Consultez le suivi et Reprise des paiements avant de réessayer.");
-
-OrderedJson str(const QString &value) { return OrderedJson(value); }
-
-QVariantMap choice(const QString &value, const QString &text)
-{
-    return {{QStringLiteral("value"), value}, {QStringLiteral("text"), text}};
-}
 
 std::optional<QDateTime> expiryOf(const OrderedJson &quote)
 {
@@ -70,14 +64,11 @@ bool quoteMatches(const OrderedJson &quote, const OrderedJson &offer, const QStr
     return true;
 }
 
-// Clears the busy flag when a flow ends, however it ends, while the page
-// still belongs to the session that started it.
-struct BusyEnd {
-    std::function<void()> end;
-    ~BusyEnd() { end(); }
-};
-
 } // namespace
+
+using Airtime::BusyEnd;
+using Airtime::choice;
+using Airtime::str;
 
 AirtimeBuyerScreenState::AirtimeBuyerScreenState(QObject *parent)
     : AirtimeBuyerScreenState(
@@ -197,10 +188,7 @@ QStringList AirtimeBuyerScreenState::policyLines() const
 
 QVariantList AirtimeBuyerScreenState::cabines() const
 {
-    QVariantList list;
-    for (const OrderedJson &row : cabineRows_)
-        list.append(choice(Airtime::text(row, u"cabine_id"), Airtime::cabineName(row)));
-    return list;
+    return Airtime::cabineChoices(cabineRows_);
 }
 
 std::optional<OrderedJson> AirtimeBuyerScreenState::selectedCabine() const
@@ -682,9 +670,7 @@ QCoro::Task<void> AirtimeBuyerScreenState::buyTask()
     const qint64 g = session_->generation();
     const QString cabineId = *selectedCabineId_;
     const QString offerId = Airtime::text(offer, u"offer_id");
-    const qint64 accountsVersion = holders_.accounts ? holders_.accounts->contextVersion() * 1000003
-                                                           + holders_.accounts->generation()
-                                                     : 0;
+    const qint64 accountsVersion = Airtime::accountsBinding(holders_.accounts);
     const QString activeAccount =
         holders_.accounts ? holders_.accounts->sourceAccountId().value_or(QString()) : QString();
     QPointer<AirtimeBuyerScreenState> self(this);
@@ -693,10 +679,8 @@ QCoro::Task<void> AirtimeBuyerScreenState::buyTask()
             || self->selectedOfferId_ != offerId)
             return false;
         MoneyAccountsHolder *accounts = self->holders_.accounts;
-        if (!accounts)
-            return accountsVersion == 0;
-        return accounts->contextVersion() * 1000003 + accounts->generation() == accountsVersion
-               && accounts->sourceAccountId().value_or(QString()) == activeAccount;
+        return Airtime::accountsBinding(accounts) == accountsVersion
+               && (!accounts || accounts->sourceAccountId().value_or(QString()) == activeAccount);
     };
     if ((holders_.accounts && holders_.accounts->isLoading()) || !guard())
         co_return;

@@ -1,6 +1,7 @@
 #include "airtime/airtime_cabine_screen_state.h"
 
 #include "airtime/airtime_cabine_session.h"
+#include "airtime/airtime_flow.h"
 #include "airtime/airtime_records.h"
 #include "auth/app_permissions.h"
 #include "auth/auth_provider.h"
@@ -21,31 +22,17 @@ const QString uncertainText = QStringLiteral(
     "Les fonds restent réservés. Aucun nouvel achat, aucune nouvelle livraison et aucune restitution automatique.");
 const QString orderPinTitle = QStringLiteral("PIN de traitement de la commande");
 
-OrderedJson str(const QString &value) { return OrderedJson(value); }
-
-QVariantMap choice(const QString &value, const QString &text)
-{
-    return {{QStringLiteral("value"), value}, {QStringLiteral("text"), text}};
-}
-
 // A check of the desk's own that failed; the user sees the generic text.
 struct DeskCheck : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Clears the busy flag when a flow ends, however it ends, while the page
-// still belongs to the session that started it.
-struct BusyEnd {
-    std::function<void()> end;
-    ~BusyEnd() { end(); }
-};
-
-qint64 accountsBinding(MoneyAccountsHolder *accounts)
-{
-    return accounts ? accounts->contextVersion() * 1000003 + accounts->generation() : 0;
-}
-
 } // namespace
+
+using Airtime::accountsBinding;
+using Airtime::BusyEnd;
+using Airtime::choice;
+using Airtime::str;
 
 AirtimeCabineScreenState::AirtimeCabineScreenState(QObject *parent)
     : AirtimeCabineScreenState(
@@ -167,10 +154,7 @@ void AirtimeCabineScreenState::clearPrivateState()
 
 QVariantList AirtimeCabineScreenState::cabines() const
 {
-    QVariantList list;
-    for (const OrderedJson &row : cabineRows_)
-        list.append(choice(Airtime::text(row, u"cabine_id"), Airtime::cabineName(row)));
-    return list;
+    return Airtime::cabineChoices(cabineRows_);
 }
 
 bool AirtimeCabineScreenState::suspended() const
@@ -472,18 +456,11 @@ QCoro::Task<void> AirtimeCabineScreenState::reloadTask()
             cabineRows_ = Airtime::rows(page, u"cabines");
             cabinesOffset_ = 0;
             cabinesHasMore_ = Airtime::isTrue(page, u"has_more");
-            auto has = [this](const QString &id) {
-                for (const OrderedJson &row : cabineRows_)
-                    if (Airtime::text(row, u"cabine_id") == id)
-                        return true;
-                return false;
-            };
-            if (!selected_ || !has(*selected_)) {
+            bool kept = false;
+            const std::optional<QString> next = Airtime::keptCabine(cabineRows_, selected_, cabineParam_, &kept);
+            if (!kept) {
                 clearSelection();
-                if (!cabineParam_.isEmpty() && has(cabineParam_))
-                    selected_ = cabineParam_;
-                else if (cabineRows_.size() == 1)
-                    selected_ = Airtime::text(cabineRows_.first(), u"cabine_id");
+                selected_ = next;
             }
             Q_EMIT changed();
             if (selected_)

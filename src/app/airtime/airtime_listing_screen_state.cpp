@@ -1,6 +1,7 @@
 #include "airtime/airtime_listing_screen_state.h"
 
 #include "airtime/airtime_cabine_session.h"
+#include "airtime/airtime_flow.h"
 #include "airtime/airtime_records.h"
 #include "client/core/http_client.h"
 #include "receipts/confirmed_receipt.h"
@@ -14,13 +15,6 @@
 #include <stdexcept>
 
 namespace {
-
-OrderedJson str(const QString &value) { return OrderedJson(value); }
-
-QVariantMap choice(const QString &value, const QString &text)
-{
-    return {{QStringLiteral("value"), value}, {QStringLiteral("text"), text}};
-}
 
 OrderedJson member(const OrderedJson &record, QStringView key)
 {
@@ -46,17 +40,12 @@ struct ListingCheck : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-struct BusyEnd {
-    std::function<void()> end;
-    ~BusyEnd() { end(); }
-};
-
-qint64 accountsBinding(MoneyAccountsHolder *accounts)
-{
-    return accounts ? accounts->contextVersion() * 1000003 + accounts->generation() : 0;
-}
-
 } // namespace
+
+using Airtime::accountsBinding;
+using Airtime::BusyEnd;
+using Airtime::choice;
+using Airtime::str;
 
 namespace Airtime {
 
@@ -194,10 +183,7 @@ void AirtimeListingScreenState::clearPrivateState()
 
 QVariantList AirtimeListingScreenState::cabines() const
 {
-    QVariantList list;
-    for (const OrderedJson &row : cabineRows_)
-        list.append(choice(Airtime::text(row, u"cabine_id"), Airtime::cabineName(row)));
-    return list;
+    return Airtime::cabineChoices(cabineRows_);
 }
 
 OrderedJson AirtimeListingScreenState::policy() const { return member(status_, u"policy"); }
@@ -404,19 +390,11 @@ QCoro::Task<void> AirtimeListingScreenState::reloadTask()
         cabineRows_ = Airtime::rows(page, u"cabines");
         cabinesOffset_ = 0;
         cabinesHasMore_ = Airtime::isTrue(page, u"has_more");
-        auto has = [this](const QString &id) {
-            for (const OrderedJson &row : cabineRows_)
-                if (Airtime::text(row, u"cabine_id") == id)
-                    return true;
-            return false;
-        };
-        if (!selected_ || !has(*selected_)) {
-            selected_.reset();
+        bool kept = false;
+        const std::optional<QString> next = Airtime::keptCabine(cabineRows_, selected_, cabineParam_, &kept);
+        if (!kept) {
             dropStatus();
-            if (!cabineParam_.isEmpty() && has(cabineParam_))
-                selected_ = cabineParam_;
-            else if (cabineRows_.size() == 1)
-                selected_ = Airtime::text(cabineRows_.first(), u"cabine_id");
+            selected_ = next;
         }
         Q_EMIT changed();
         if (selected_)

@@ -48,16 +48,29 @@ QJsonObject enabled()
 
 QJsonObject policy(SandboxContext &c)
 {
-    QSqlQuery q = c.store().exec(QStringLiteral("SELECT mode, period_days, price_usd_units, price_cdf_units, updated_at"
-                                                " FROM airtime_policy WHERE id = 1"));
-    if (!q.next())
-        return {{QStringLiteral("configured"), false}};
-    return {{QStringLiteral("configured"), true},
-            {QStringLiteral("mode"), q.value(0).toString()},
-            {QStringLiteral("duration_days"), q.value(1).toInt()},
-            {QStringLiteral("price_usd"), money(q.value(2))},
-            {QStringLiteral("price_cdf"), money(q.value(3))},
-            {QStringLiteral("updated_at"), q.value(4).toString()}};
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT mode, period_days, price_usd_units, price_cdf_units, updated_at,"
+                                                " revision, configured FROM airtime_policy WHERE id = 1"));
+    if (!q.next() || !q.value(6).toBool())
+        return {{QStringLiteral("configured"), false}, {QStringLiteral("revision"), q.isValid() ? q.value(5).toLongLong() : 0}};
+    QJsonObject answer{{QStringLiteral("configured"), true},
+                       {QStringLiteral("mode"), q.value(0).toString()},
+                       {QStringLiteral("revision"), q.value(5).toLongLong()},
+                       {QStringLiteral("updated_at"), q.value(4).toString()}};
+    if (q.value(1).toInt() > 0) {
+        answer.insert(QStringLiteral("duration_days"), q.value(1).toInt());
+        answer.insert(QStringLiteral("price_usd"), money(q.value(2)));
+        answer.insert(QStringLiteral("price_cdf"), money(q.value(3)));
+    }
+    if (q.value(0).toString() == u"zor_vane_only") {
+        // Periods already paid are honoured until their end.
+        QSqlQuery last = c.store().exec(QStringLiteral("SELECT MAX(ends_at) FROM airtime_listing_invoices WHERE ends_at > ?"),
+                                        {SandboxStore::now()});
+        const bool running = last.next() && !last.value(0).isNull();
+        answer.insert(QStringLiteral("transitioning_to_exclusive"), running);
+        if (running)
+            answer.insert(QStringLiteral("effective_exclusive_at"), last.value(0).toString());
+    }
+    return answer;
 }
 
 QJsonObject cabineJson(const QSqlQuery &q)
@@ -730,6 +743,67 @@ SandboxReply listingConfirm(SandboxContext &c)
     });
 }
 
+// GET /v1/admin/airtime/listing-policy
+SandboxReply adminPolicy(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    if (!isRoot(caller))
+        throw refusal(403, QStringLiteral("Accès réservé à l’administration Zorvane."), QStringLiteral("forbidden"));
+    QJsonObject answer = policy(c);
+    answer.insert(QStringLiteral("terms_text"), listingTerms);
+    return SandboxReply::ok(answer);
+}
+
+// POST /v1/admin/airtime/listing-policy/actions: configure_policy at the
+// policy's revision; new quotes only, paid periods keep their dates.
+SandboxReply configurePolicy(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    if (!isRoot(caller))
+        throw refusal(403, QStringLiteral("Accès réservé à l’administration Zorvane."), QStringLiteral("forbidden"));
+    const QJsonObject body = c.body();
+    return c.once(caller, QStringLiteral("airtime_listing_policy"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
+        QSqlQuery q = c.store().exec(QStringLiteral("SELECT revision FROM airtime_policy WHERE id = 1"));
+        const qint64 revision = q.next() ? q.value(0).toLongLong() : 0;
+        const QJsonValue expected = body.value(QLatin1String("expected_revision"));
+        if (body.value(QLatin1String("action")).toString() != u"configure_policy")
+            throw refusal(400, QStringLiteral("Action non reconnue."), QStringLiteral("invalid_action"));
+        if (!expected.isDouble() || expected.toDouble() != double(revision))
+            throw refusal(409, QStringLiteral("La politique a changé. Actualisez avant une autre modification."),
+                          QStringLiteral("airtime_revision_conflict"));
+        const QString mode = body.value(QLatin1String("mode")).toString();
+        if (mode != u"partners_paid" && mode != u"zor_vane_only")
+            throw refusal(400, QStringLiteral("Choisissez le mode public."), QStringLiteral("invalid_mode"));
+        const QJsonValue usd = body.value(QLatin1String("price_usd"));
+        const QJsonValue cdf = body.value(QLatin1String("price_cdf"));
+        const QJsonValue days = body.value(QLatin1String("duration_days"));
+        const bool empty = usd.isNull() && cdf.isNull() && days.isNull();
+        qint64 usdUnits = 0;
+        qint64 cdfUnits = 0;
+        int period = 0;
+        if (!(mode == u"zor_vane_only" && empty)) {
+            usdUnits = requireAmount(usd);
+            requireCurrencyStep(usdUnits, QStringLiteral("USD"));
+            cdfUnits = requireAmount(cdf);
+            requireCurrencyStep(cdfUnits, QStringLiteral("CDF"));
+            if (!days.isDouble() || days.toDouble() != double(days.toInt()) || days.toInt() < 1 || days.toInt() > 3660)
+                throw refusal(400, QStringLiteral("Durée entière de 1 à 3660 jours."), QStringLiteral("invalid_duration"));
+            period = days.toInt();
+        }
+        c.store().exec(QStringLiteral("INSERT INTO airtime_policy (id, mode, period_days, price_usd_units, price_cdf_units,"
+                                      " updated_at, revision, configured) VALUES (1, ?, ?, ?, ?, ?, 1, 1)"
+                                      " ON CONFLICT (id) DO UPDATE SET mode = excluded.mode,"
+                                      " period_days = excluded.period_days, price_usd_units = excluded.price_usd_units,"
+                                      " price_cdf_units = excluded.price_cdf_units, updated_at = excluded.updated_at,"
+                                      " revision = revision + 1, configured = 1"),
+                       {mode, period, usdUnits, cdfUnits, SandboxStore::now()});
+        c.console(QStringLiteral("Politique de visibilité des cabines : %1.").arg(mode));
+        QJsonObject answer = policy(c);
+        answer.insert(QStringLiteral("terms_text"), listingTerms);
+        return SandboxReply::ok({{QStringLiteral("data"), answer}});
+    });
+}
+
 void seedOffer(SandboxStore &store, const QString &id, const QString &name, const QString &provider,
                const QString &product, const QString &currency, qint64 min, qint64 max, qint64 price,
                const QString &content, const QString &validity)
@@ -772,7 +846,8 @@ const SandboxFeatureRegistration registration{[] {
                        " account_number TEXT NOT NULL, operation_id TEXT NOT NULL, paid_at TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS airtime_policy (id INTEGER PRIMARY KEY, mode TEXT NOT NULL,"
                        " period_days INTEGER NOT NULL, price_usd_units INTEGER NOT NULL,"
-                       " price_cdf_units INTEGER NOT NULL, updated_at TEXT NOT NULL)"),
+                       " price_cdf_units INTEGER NOT NULL, updated_at TEXT NOT NULL, revision INTEGER NOT NULL,"
+                       " configured INTEGER NOT NULL)"),
     };
     feature.seed = [](SandboxStore &store) {
         const SandboxDemoUser &cabine = SandboxStore::demoUser(u"cabine");
@@ -799,7 +874,7 @@ const SandboxFeatureRegistration registration{[] {
                                   " SELECT ?, id, 1, 1 FROM airtime_offers"),
                    {matonge});
         store.exec(QStringLiteral("INSERT INTO airtime_policy (id, mode, period_days, price_usd_units, price_cdf_units,"
-                                  " updated_at) VALUES (1, 'partners_paid', 30, ?, ?, ?)"),
+                                  " updated_at, revision, configured) VALUES (1, 'partners_paid', 30, ?, ?, ?, 1, 1)"),
                    {10 * whole, 28000 * whole, SandboxStore::seedTime()});
     };
     feature.routes = {
@@ -817,6 +892,8 @@ const SandboxFeatureRegistration registration{[] {
         {"GET", "/v1/cabine/airtime/{cabine}/offers", sellerOffers},
         {"POST", "/v1/cabine/airtime/{cabine}/actions", cabineAction},
         {"GET", "/v1/admin/airtime/cabines", rootCabines},
+        {"GET", "/v1/admin/airtime/listing-policy", adminPolicy},
+        {"POST", "/v1/admin/airtime/listing-policy/actions", configurePolicy},
         {"GET", "/v1/cabine/airtime/{cabine}/listing", listingStatus},
         {"GET", "/v1/cabine/airtime/{cabine}/listing/invoices", listingInvoices},
         {"POST", "/v1/cabine/airtime/{cabine}/listing/quote", listingQuote},

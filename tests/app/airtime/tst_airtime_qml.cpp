@@ -8,6 +8,7 @@
 #include "airtime/airtime_buyer_screen_state.h"
 #include "airtime/airtime_cabine_screen_state.h"
 #include "airtime/airtime_listing_screen_state.h"
+#include "airtime/root_airtime_listing_screen_state.h"
 #include "platform/preferences_store.h"
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
@@ -184,6 +185,31 @@ private Q_SLOTS:
             QVERIFY(harness.render(480, 500));
             QML_VERIFY_NO_WARNINGS(harness);
         }
+
+        // Root's listing policy and its form.
+        harness.clear();
+        f.service().on("GET", "/v1/admin/airtime/listing-policy",
+                       FakeResponse::json({{"success", true}, {"configured", true}, {"mode", "partners_paid"},
+                                           {"revision", 2}, {"duration_days", 30}, {"price_usd", "10.0000"},
+                                           {"price_cdf", "28000.0000"}}));
+        QVERIFY(f.session.signInAs(QStringLiteral("user-1"), QStringLiteral("root")));
+        QQuickItem *policyPage = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Airtime/RootAirtimeListingScreen.qml")));
+        QVERIFY2(policyPage, qPrintable(harness.warnings().join(u'\n')));
+        auto *policyState = policyPage->property("screenState").value<RootAirtimeListingScreenState *>();
+        QVERIFY(policyState);
+        QTRY_VERIFY(policyState->allowed() && !policyState->loading() && policyState->configureEnabled());
+        QVERIFY(harness.render(480, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("root-airtime-listing") + suffix).isEmpty());
+        policyState->configure();
+        QTRY_VERIFY(policyState->formOpen());
+        policyState->setFormDays(QStringLiteral("3661"));
+        policyState->submitForm();
+        QVERIFY(harness.render(480, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("root-airtime-listing-form") + suffix).isEmpty());
+        policyState->cancelForm();
+        QTRY_VERIFY(!policyState->busy());
 
         harness.clear();
         QQuickItem *admin = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Airtime/AdminAirtimeScreen.qml")));
