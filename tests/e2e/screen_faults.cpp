@@ -31,6 +31,9 @@ QStringList englishAmong(const QStringList &texts)
     // Names that hold one of the words and are French usage.
     static const QStringList properNouns{QStringLiteral("Mobile Money"), QStringLiteral("Orange Money"),
                                          QStringLiteral("Airtel Money"), QStringLiteral("Afrimoney"),
+                                         // the Money account, the wallet's own product
+                                         QStringLiteral("paiement Money"), QStringLiteral("compte Money"),
+                                         QStringLiteral("Compte Money"), QStringLiteral("Money cabine"),
                                          // font families of the catalogue
                                          QStringLiteral("Open Sans"), QStringLiteral("Work Sans"),
                                          QStringLiteral("Public Sans"), QStringLiteral("Space Mono")};
