@@ -4,13 +4,15 @@
 // reserved once. cabine@ then takes the order on the airtime desk, declares
 // the delivery with a proof and is paid exactly the reserved price under the
 // same PIN, stops offering one bundle and pays a period of public
-// visibility; root then sets a new period length and its prices.
+// visibility; root then sets a new period length and its prices, and raises
+// the price of a bundle.
 
 #include "sandbox/sandbox_screens.h"
 
 #include "airtime/airtime_buyer_screen_state.h"
 #include "airtime/airtime_cabine_screen_state.h"
 #include "airtime/airtime_listing_screen_state.h"
+#include "airtime/root_airtime_catalog_screen_state.h"
 #include "airtime/root_airtime_listing_screen_state.h"
 #include "auth/auth_provider.h"
 #include "shell/wallet_app.h"
@@ -249,6 +251,35 @@ private Q_SLOTS:
                  qPrintable(page->failure()));
         QVERIFY(screens_.waitForText(QStringLiteral("Tarif USD : 12,50 USD")));
         screens_.screenshot(QStringLiteral("policy"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // root raises the price of the Orange 3 Go bundle to 6,50 USD.
+    void rootEditsAPrice()
+    {
+        QVERIFY(screens_.click(QStringLiteral("Classification et autorisations des cabines")));
+        RootAirtimeCatalogScreenState *page = screens_.waitForShown<RootAirtimeCatalogScreenState>();
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->loading() && page->canCreate(); }, 15000),
+                 qPrintable(page->failure()));
+        int orange = -1;
+        for (const QVariant &offer : page->offers())
+            if (offer.toMap().value("title").toString() == u"Forfait Orange 3 Go")
+                orange = offer.toMap().value("index").toInt();
+        QVERIFY(orange >= 0);
+        page->editOffer(orange);
+        QVERIFY(QTest::qWaitFor([&] { return page->formOpen(); }, 10000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Modifier l’offre Zorvane")));
+        page->setProperty("formPrice", QStringLiteral("6,50"));
+        screens_.screenshot(QStringLiteral("offer-form"));
+        QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->loading()
+                                              && page->offers().value(orange).toMap().value("lines").toStringList()
+                                                     .contains(u"Prix fixé : 6,50 USD"); },
+                                 20000),
+                 qPrintable(page->failure()));
+        screens_.screenshot(QStringLiteral("catalog"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

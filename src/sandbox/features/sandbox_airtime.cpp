@@ -533,9 +533,109 @@ SandboxReply rootCabines(SandboxContext &c)
                                                 " ORDER BY name LIMIT ? OFFSET ?"),
                                  {limit + 1, offset});
     QJsonArray rows;
-    while (q.next())
-        rows.append(cabineJson(q));
+    while (q.next()) {
+        QJsonObject row = cabineJson(q);
+        row.insert(QStringLiteral("authorization"), QJsonObject{{QStringLiteral("is_active"), q.value(3).toBool()}});
+        row.insert(QStringLiteral("ownership"), QJsonObject{{QStringLiteral("is_zorvane_cabine"), q.value(2).toBool()},
+                                                            {QStringLiteral("ownership_confirmation_required"), false}});
+        rows.append(row);
+    }
     return listPage(QStringLiteral("cabines"), rows, limit);
+}
+
+// GET /v1/admin/airtime/catalog: every central offer, published or not.
+SandboxReply rootCatalog(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    if (!isRoot(caller))
+        throw refusal(403, QStringLiteral("Accès réservé à l’administration Zorvane."), QStringLiteral("forbidden"));
+    const auto [limit, offset] = page(c);
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + offerColumns
+                                     + QStringLiteral(", revision FROM airtime_offers ORDER BY currency DESC, name"
+                                                      " LIMIT ? OFFSET ?"),
+                                 {limit + 1, offset});
+    QJsonArray rows;
+    while (q.next()) {
+        QJsonObject offer = offerJson(q);
+        offer.insert(QStringLiteral("name"), q.value(1).toString());
+        offer.insert(QStringLiteral("revision"), q.value(11).toLongLong());
+        rows.append(offer);
+    }
+    SandboxReply reply = listPage(QStringLiteral("offers"), rows, limit);
+    reply.body.insert(QStringLiteral("fulfillment_model"), QStringLiteral("cabine"));
+    reply.body.insert(QStringLiteral("providers"), QJsonArray{QStringLiteral("vodacom"), QStringLiteral("orange"),
+                                                              QStringLiteral("airtel"), QStringLiteral("africell")});
+    reply.body.insert(QStringLiteral("product_types"), QJsonArray{QStringLiteral("free_credit"), QStringLiteral("mobile_bundle"),
+                                                                  QStringLiteral("internet_bundle")});
+    reply.body.insert(QStringLiteral("currencies"), QJsonArray{QStringLiteral("USD"), QStringLiteral("CDF")});
+    return reply;
+}
+
+// POST /v1/admin/airtime/catalog/{offer}/actions: save_offer at the offer's
+// revision (0 creates it); new quotes take the new price.
+SandboxReply saveOffer(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    if (!isRoot(caller))
+        throw refusal(403, QStringLiteral("Accès réservé à l’administration Zorvane."), QStringLiteral("forbidden"));
+    const QJsonObject body = c.body();
+    return c.once(caller, QStringLiteral("airtime_catalog_action"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
+        const QString id = c.param(u"offer");
+        if (body.value(QLatin1String("action")).toString() != u"save_offer"
+            || body.value(QLatin1String("offer_id")).toString() != id)
+            throw refusal(400, QStringLiteral("Action non reconnue."), QStringLiteral("invalid_action"));
+        QSqlQuery q = c.store().exec(QStringLiteral("SELECT revision FROM airtime_offers WHERE id = ?"), {id});
+        const qint64 revision = q.next() ? q.value(0).toLongLong() : 0;
+        const QJsonValue expected = body.value(QLatin1String("expected_revision"));
+        if (!expected.isDouble() || expected.toDouble() != double(revision))
+            throw refusal(409, QStringLiteral("L’offre a changé. Actualisez avant une autre modification."),
+                          QStringLiteral("airtime_revision_conflict"));
+        const QString name = body.value(QLatin1String("name")).toString().trimmed();
+        const QString provider = body.value(QLatin1String("provider")).toString();
+        const QString product = body.value(QLatin1String("product_type")).toString();
+        const QString currency = body.value(QLatin1String("currency")).toString();
+        static const QStringList providers{QStringLiteral("vodacom"), QStringLiteral("orange"), QStringLiteral("airtel"),
+                                           QStringLiteral("africell")};
+        static const QStringList products{QStringLiteral("free_credit"), QStringLiteral("mobile_bundle"),
+                                          QStringLiteral("internet_bundle")};
+        if (name.isEmpty() || name.size() > 120 || !providers.contains(provider) || !products.contains(product)
+            || (currency != u"USD" && currency != u"CDF"))
+            throw refusal(400, QStringLiteral("Offre incomplète."), QStringLiteral("invalid_offer"));
+        qint64 min = 0, max = 0, price = 0;
+        if (product == u"free_credit") {
+            min = requireAmount(body.value(QLatin1String("min_amount")));
+            max = requireAmount(body.value(QLatin1String("max_amount")));
+            requireCurrencyStep(min, currency);
+            requireCurrencyStep(max, currency);
+            if (max < min)
+                throw refusal(400, QStringLiteral("Le montant maximal doit être supérieur ou égal au minimum."),
+                              QStringLiteral("invalid_bounds"));
+        } else {
+            price = requireAmount(body.value(QLatin1String("price_amount")));
+            requireCurrencyStep(price, currency);
+        }
+        const bool active = body.value(QLatin1String("is_active")).toBool();
+        c.store().exec(QStringLiteral("INSERT INTO airtime_offers (id, name, provider, product_type, currency, min_units,"
+                                      " max_units, price_units, content, validity_text, active, revision)"
+                                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1) ON CONFLICT (id) DO UPDATE SET"
+                                      " name = excluded.name, provider = excluded.provider,"
+                                      " product_type = excluded.product_type, currency = excluded.currency,"
+                                      " min_units = excluded.min_units, max_units = excluded.max_units,"
+                                      " price_units = excluded.price_units, content = excluded.content,"
+                                      " validity_text = excluded.validity_text, active = excluded.active,"
+                                      " revision = revision + 1"),
+                       {id, name, provider, product, currency, min, max, price,
+                        body.value(QLatin1String("content")).toString().trimmed().left(2000),
+                        body.value(QLatin1String("validity_text")).toString().trimmed().left(160), active ? 1 : 0});
+        c.console(QStringLiteral("Offre centrale enregistrée : %1.").arg(name));
+        QSqlQuery saved = c.store().exec(QStringLiteral("SELECT ") + offerColumns
+                                             + QStringLiteral(", revision FROM airtime_offers WHERE id = ?"),
+                                         {id});
+        saved.next();
+        QJsonObject offer = offerJson(saved);
+        offer.insert(QStringLiteral("revision"), saved.value(11).toLongLong());
+        return SandboxReply::ok({{QStringLiteral("data"), offer}});
+    });
 }
 
 // GET /v1/cabine/airtime/{cabine}/orders: the orders of the caller's cash point.
@@ -824,7 +924,8 @@ const SandboxFeatureRegistration registration{[] {
         QStringLiteral("CREATE TABLE IF NOT EXISTS airtime_offers (id TEXT PRIMARY KEY, name TEXT NOT NULL,"
                        " provider TEXT NOT NULL, product_type TEXT NOT NULL, currency TEXT NOT NULL,"
                        " min_units INTEGER NOT NULL, max_units INTEGER NOT NULL, price_units INTEGER NOT NULL,"
-                       " content TEXT NOT NULL, validity_text TEXT NOT NULL, active INTEGER NOT NULL)"),
+                       " content TEXT NOT NULL, validity_text TEXT NOT NULL, active INTEGER NOT NULL,"
+                       " revision INTEGER NOT NULL DEFAULT 1)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS airtime_quotes (id TEXT PRIMARY KEY, user_id TEXT NOT NULL,"
                        " account_id TEXT NOT NULL, cabine_id TEXT NOT NULL, offer_id TEXT NOT NULL,"
                        " product_type TEXT NOT NULL, phone_number TEXT NOT NULL, amount_units INTEGER NOT NULL,"
@@ -892,6 +993,8 @@ const SandboxFeatureRegistration registration{[] {
         {"GET", "/v1/cabine/airtime/{cabine}/offers", sellerOffers},
         {"POST", "/v1/cabine/airtime/{cabine}/actions", cabineAction},
         {"GET", "/v1/admin/airtime/cabines", rootCabines},
+        {"GET", "/v1/admin/airtime/catalog", rootCatalog},
+        {"POST", "/v1/admin/airtime/catalog/{offer}/actions", saveOffer},
         {"GET", "/v1/admin/airtime/listing-policy", adminPolicy},
         {"POST", "/v1/admin/airtime/listing-policy/actions", configurePolicy},
         {"GET", "/v1/cabine/airtime/{cabine}/listing", listingStatus},

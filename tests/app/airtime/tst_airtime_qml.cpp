@@ -8,6 +8,7 @@
 #include "airtime/airtime_buyer_screen_state.h"
 #include "airtime/airtime_cabine_screen_state.h"
 #include "airtime/airtime_listing_screen_state.h"
+#include "airtime/root_airtime_catalog_screen_state.h"
 #include "airtime/root_airtime_listing_screen_state.h"
 #include "platform/preferences_store.h"
 #include "shell/wallet_app.h"
@@ -178,6 +179,7 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("airtime-listing") + suffix).isEmpty());
 
+        // Root's pages say so to anybody else.
         for (const char *screen : {"RootAirtimeCatalogScreen", "RootAirtimeListingScreen"}) {
             harness.clear();
             QQuickItem *item = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Airtime/%1.qml").arg(QLatin1String(screen))));
@@ -210,6 +212,43 @@ private Q_SLOTS:
         QVERIFY(!harness.saveScreenshot(QStringLiteral("root-airtime-listing-form") + suffix).isEmpty());
         policyState->cancelForm();
         QTRY_VERIFY(!policyState->busy());
+
+        // Root's catalog, its cash points and the form of an offer.
+        harness.clear();
+        QJsonObject rootCatalog = offers();
+        rootCatalog.insert("fulfillment_model", "cabine");
+        rootCatalog.insert("providers", QJsonArray{"vodacom", "orange", "airtel", "africell"});
+        rootCatalog.insert("product_types", QJsonArray{"free_credit", "mobile_bundle", "internet_bundle"});
+        rootCatalog.insert("currencies", QJsonArray{"USD", "CDF"});
+        f.service().on("GET", "/v1/admin/airtime/catalog", FakeResponse::json(rootCatalog));
+        f.service().on("GET", "/v1/admin/airtime/cabines",
+                       FakeResponse::json({{"success", true},
+                                           {"cabines", QJsonArray{QJsonObject{
+                                                          {"cabine_id", cabine}, {"cabine_name", "Cabine Matonge"},
+                                                          {"authorization", QJsonObject{{"is_active", true}}},
+                                                          {"ownership", QJsonObject{{"is_zorvane_cabine", false},
+                                                                                    {"reference", "CTR-2026-0007"}}}}}}}));
+        QQuickItem *catalogPage = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Airtime/RootAirtimeCatalogScreen.qml")));
+        QVERIFY2(catalogPage, qPrintable(harness.warnings().join(u'\n')));
+        auto *catalogState = catalogPage->property("screenState").value<RootAirtimeCatalogScreenState *>();
+        QVERIFY(catalogState);
+        QTRY_VERIFY(catalogState->allowed() && !catalogState->loading() && catalogState->canCreate());
+        QVERIFY(harness.render(480, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("root-airtime-catalog") + suffix).isEmpty());
+        catalogState->setCabinesView(true);
+        QVERIFY(harness.render(480, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("root-airtime-cabines") + suffix).isEmpty());
+        catalogState->setCabinesView(false);
+        catalogState->editOffer(0);
+        QTRY_VERIFY(catalogState->formOpen());
+        catalogState->submitForm();
+        QVERIFY(harness.render(480, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("root-airtime-offer-form") + suffix).isEmpty());
+        catalogState->cancelForm();
+        QTRY_VERIFY(!catalogState->busy());
 
         harness.clear();
         QQuickItem *admin = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Airtime/AdminAirtimeScreen.qml")));
