@@ -371,7 +371,11 @@ SandboxReply action(SandboxContext &c)
         if (!q.next())
             throw refusal(404, QStringLiteral("Commande introuvable."), QStringLiteral("airtime_order_not_found"));
         const bool buyer = q.value(0).toString() == caller.user.id;
-        const bool seller = q.value(6).toString() == caller.user.id;
+        // Root reconciles what the cash point already attempted (never a
+        // new claim); the cash point is paid either way.
+        const bool seller = q.value(6).toString() == caller.user.id
+                            || (caller.user.userType == u"root" && word != u"claim");
+        const std::optional<SandboxUser> desk = c.userById(q.value(6).toString());
         const QString status = q.value(2).toString();
         const qint64 revision = q.value(3).toLongLong();
         const qint64 amount = q.value(4).toLongLong();
@@ -412,7 +416,9 @@ SandboxReply action(SandboxContext &c)
         } else if (seller && word == u"settle" && status == u"delivered_pending_settlement"
                    && q.value(7).toString() != u"completed") {
             next = QStringLiteral("delivered");
-            c.addToBalance(caller.user.accountId, currency, amount);
+            if (!desk)
+                throw refusal(409, QStringLiteral("Compte de la cabine introuvable."), QStringLiteral("airtime_account_missing"));
+            c.addToBalance(desk->accountId, currency, amount);
             c.store().exec(QStringLiteral("UPDATE airtime_orders SET payout_status = 'completed' WHERE id = ?"), {orderId});
             message = QStringLiteral("Cabine encaissée.");
         } else {
