@@ -47,6 +47,14 @@ ZorvaneSliverScaffold {
                 form.open()
             else if (!catalog.formOpen && form.visible)
                 form.close()
+            if (catalog.authOpen && !authorization.visible)
+                authorization.open()
+            else if (!catalog.authOpen && authorization.visible)
+                authorization.close()
+            if (catalog.ownOpen && !ownership.visible)
+                ownership.open()
+            else if (!catalog.ownOpen && ownership.visible)
+                ownership.close()
         }
     }
 
@@ -56,6 +64,20 @@ ZorvaneSliverScaffold {
         parent: Overlay.overlay
         catalog: catalog
         onClosed: if (catalog.formOpen) Qt.callLater(form.open)
+    }
+    AirtimeAuthorizationDialog {
+        id: authorization
+        objectName: "root-airtime-authorization"
+        parent: Overlay.overlay
+        catalog: catalog
+        onClosed: if (catalog.authOpen) Qt.callLater(authorization.open)
+    }
+    AirtimeOwnershipDialog {
+        id: ownership
+        objectName: "root-airtime-ownership"
+        parent: Overlay.overlay
+        catalog: catalog
+        onClosed: if (catalog.ownOpen) Qt.callLater(ownership.open)
     }
 
     component Line: Label {
@@ -235,6 +257,19 @@ ZorvaneSliverScaffold {
                                     required property string modelData
                                     text: modelData
                                 }
+                            }
+                            ZorvaneButton {
+                                visible: modelData.classifiable
+                                enabled: catalog.canMutate
+                                text: "Classer Zorvane ou partenaire"
+                                variant: ZorvaneButton.Outlined
+                                onClicked: catalog.classify(modelData.index)
+                            }
+                            ZorvaneButton {
+                                enabled: catalog.canMutate
+                                text: "Autoriser ou suspendre les ventes"
+                                variant: ZorvaneButton.Outlined
+                                onClicked: catalog.authorize(modelData.index)
                             }
                             ZorvaneButton {
                                 visible: modelData.reviewable

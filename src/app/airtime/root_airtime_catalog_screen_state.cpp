@@ -13,6 +13,8 @@
 #include <QCoroSignal>
 #include <QPointer>
 
+#include <algorithm>
+
 using Airtime::BusyEnd;
 using Airtime::choice;
 using Airtime::str;
@@ -57,6 +59,10 @@ RootAirtimeCatalogScreenState::~RootAirtimeCatalogScreenState()
     session_->dispose();
     if (formGuard_)
         closeForm(false);
+    if (authGuard_)
+        cancelAuth();
+    if (ownGuard_)
+        cancelOwn();
 }
 
 AirtimeCabineService &RootAirtimeCatalogScreenState::service()
@@ -97,6 +103,10 @@ void RootAirtimeCatalogScreenState::clearPrivateState()
     offersHasMore_ = cabinesHasMore_ = false;
     if (formGuard_)
         closeForm(false);
+    if (authGuard_)
+        cancelAuth();
+    if (ownGuard_)
+        cancelOwn();
 }
 
 QStringList RootAirtimeCatalogScreenState::options(QStringView key) const
@@ -180,7 +190,19 @@ QVariantList RootAirtimeCatalogScreenState::cabines() const
             if (const QString reason = Airtime::text(*ownership, u"reason"); !reason.isEmpty())
                 lines << QStringLiteral("Motif enregistré : ") + reason;
         }
-        list.append(QVariantMap{{QStringLiteral("cabineId"), Airtime::text(row, u"cabine_id")},
+        const QStringList allowed = [&row] {
+            QStringList words;
+            const OrderedJson *actions = row.find(u"allowed_actions");
+            if (actions && actions->isArray())
+                for (const OrderedJson &word : actions->elements())
+                    if (word.isString())
+                        words.append(word.toString());
+            return words;
+        }();
+        list.append(QVariantMap{{QStringLiteral("index"), int(list.size())},
+                                {QStringLiteral("classifiable"), ownership && ownership->isObject()
+                                                                     && allowed.contains(u"classify_ownership")},
+                                {QStringLiteral("cabineId"), Airtime::text(row, u"cabine_id")},
                                 {QStringLiteral("title"), Airtime::cabineName(row)},
                                 {QStringLiteral("lines"), lines},
                                 {QStringLiteral("reviewable"), authorization && authorization->isObject()}});
@@ -435,6 +457,308 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::editOfferTask(int index)
         co_await session_->acknowledge(done);
         if (guard())
             reload();
+    } catch (...) {
+        if (guard())
+            session_->showFailure(std::current_exception());
+    }
+}
+
+// --- authorisation and ownership of a cash point ---------------------------
+
+namespace {
+
+QStringList actionsOf(const OrderedJson &row)
+{
+    QStringList words;
+    const OrderedJson *actions = row.find(u"allowed_actions");
+    if (actions && actions->isArray())
+        for (const OrderedJson &word : actions->elements())
+            if (word.isString())
+                words.append(word.toString());
+    return words;
+}
+
+QStringList textsOf(const OrderedJson &record, QStringView key)
+{
+    QStringList list;
+    const OrderedJson *values = record.find(key);
+    if (values && values->isArray())
+        for (const OrderedJson &value : values->elements())
+            if (value.isString() && !list.contains(value.toString()))
+                list.append(value.toString());
+    return list;
+}
+
+OrderedJson textArray(QStringList values)
+{
+    // Ascending order of the character codes.
+    std::sort(values.begin(), values.end());
+    OrderedJson array = OrderedJson::array();
+    for (const QString &value : values)
+        array.elements().push_back(OrderedJson(value));
+    return array;
+}
+
+} // namespace
+
+QString RootAirtimeCatalogScreenState::authCabineName() const { return Airtime::cabineName(authRow_); }
+QString RootAirtimeCatalogScreenState::ownCabineName() const { return Airtime::cabineName(ownRow_); }
+
+QVariantList RootAirtimeCatalogScreenState::authAccounts() const
+{
+    QVariantList list;
+    const OrderedJson *accounts = authRow_.find(u"settlement_accounts");
+    if (!accounts || !accounts->isArray())
+        return list;
+    for (const OrderedJson &account : accounts->elements()) {
+        if (!account.isObject())
+            continue;
+        QString number = Airtime::text(account, u"account_number");
+        list.append(choice(Airtime::text(account, u"account_id"),
+                           (number.isEmpty() ? QStringLiteral("—") : number) + QStringLiteral(" · ")
+                               + Airtime::text(account, u"label")));
+    }
+    return list;
+}
+
+bool RootAirtimeCatalogScreenState::authAccountGone() const
+{
+    if (authAccount_.isEmpty())
+        return false;
+    for (const QVariant &account : authAccounts())
+        if (account.toMap().value(QStringLiteral("value")).toString() == authAccount_)
+            return false;
+    return true;
+}
+
+void RootAirtimeCatalogScreenState::toggleAuthValue(const QString &group, const QString &value, bool on)
+{
+    QStringList *set = group == u"providers" ? &authProviders_
+                       : group == u"types"   ? &authTypes_
+                       : group == u"currencies" ? &authCurrencies_
+                                                : nullptr;
+    if (!set || !authCurrent())
+        return;
+    set->removeAll(value);
+    if (on)
+        set->append(value);
+    Q_EMIT changed();
+}
+
+void RootAirtimeCatalogScreenState::submitAuth()
+{
+    if (!authCurrent())
+        return;
+    if (authAccount_.isEmpty() || authProviders_.isEmpty() || authTypes_.isEmpty() || authCurrencies_.isEmpty()
+        || authReason_.trimmed().size() < 3) {
+        authError_ = QStringLiteral(
+            "Choisissez un compte réel, les réseaux, les produits et les devises ; indiquez le motif.");
+        Q_EMIT changed();
+        return;
+    }
+    authGuard_ = nullptr;
+    Q_EMIT changed();
+    Q_EMIT authClosed(true);
+}
+
+void RootAirtimeCatalogScreenState::cancelAuth()
+{
+    if (!authGuard_)
+        return;
+    authGuard_ = nullptr;
+    Q_EMIT changed();
+    Q_EMIT authClosed(false);
+}
+
+void RootAirtimeCatalogScreenState::setOwnKind(const QString &kind)
+{
+    if (kind == ownKind_ || (kind != u"zorvane" && kind != u"partner"))
+        return;
+    ownKind_ = kind;
+    ownConfirmed_ = false;
+    Q_EMIT changed();
+}
+
+QVariantMap RootAirtimeCatalogScreenState::ownErrors() const
+{
+    QVariantMap errors;
+    if (!ownValidated_ || !ownCurrent())
+        return errors;
+    if (ownKind_.isEmpty())
+        errors.insert(QStringLiteral("kind"), QStringLiteral("Choisissez explicitement la classification."));
+    if (ownReference_.trimmed().size() < 3)
+        errors.insert(QStringLiteral("reference"), QStringLiteral("Référence requise (3 caractères minimum)."));
+    if (ownReason_.trimmed().size() < 10)
+        errors.insert(QStringLiteral("reason"), QStringLiteral("Précisez au moins 10 caractères."));
+    return errors;
+}
+
+void RootAirtimeCatalogScreenState::submitOwn()
+{
+    if (!ownCurrent() || !ownConfirmed_)
+        return;
+    ownValidated_ = true;
+    if (!ownErrors().isEmpty()) {
+        Q_EMIT changed();
+        return;
+    }
+    ownGuard_ = nullptr;
+    Q_EMIT changed();
+    Q_EMIT ownClosed(true);
+}
+
+void RootAirtimeCatalogScreenState::cancelOwn()
+{
+    if (!ownGuard_)
+        return;
+    ownGuard_ = nullptr;
+    Q_EMIT changed();
+    Q_EMIT ownClosed(false);
+}
+
+void RootAirtimeCatalogScreenState::authorize(int index)
+{
+    QCoro::Task<void> running = authorizeTask(index);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> RootAirtimeCatalogScreenState::authorizeTask(int index)
+{
+    if (!session_->canMutate() || index < 0 || index >= cabineRows_.size())
+        co_return;
+    const OrderedJson row = cabineRows_.at(index);
+    if (!actionsOf(row).contains(u"authorize_cabine"))
+        co_return;
+    const qint64 g = session_->generation();
+    const QString cabineId = Airtime::text(row, u"cabine_id");
+    const OrderedJson *found = row.find(u"authorization");
+    const OrderedJson authorization = found && found->isObject() ? *found : OrderedJson::object();
+    const bool existing = found && found->isObject();
+    qint64 revision = 0;
+    if (authorization.find(u"revision")) {
+        const std::optional<qint64> given = Airtime::integer(authorization, u"revision");
+        if (!given)
+            co_return;
+        revision = *given;
+    }
+    QPointer<RootAirtimeCatalogScreenState> self(this);
+    const AirtimeCabineSession::Guard guard = [self, g] { return self && self->session_->current(g); };
+    session_->setBusy(true);
+    const BusyEnd ending{[self, g] {
+        if (self && self->session_->current(g))
+            self->session_->setBusy(false);
+    }};
+    try {
+        authRow_ = row;
+        authExisting_ = existing;
+        authAccount_ = Airtime::text(authorization, u"settlement_account_id");
+        authActive_ = Airtime::isTrue(authorization, u"is_active");
+        authProviders_ = textsOf(authorization, u"allowed_providers");
+        authTypes_ = textsOf(authorization, u"allowed_types");
+        authCurrencies_ = textsOf(authorization, u"allowed_currencies");
+        authReason_.clear();
+        authError_.clear();
+        authGuard_ = guard;
+        Q_EMIT changed();
+        const bool submitted = co_await qCoro(this, &RootAirtimeCatalogScreenState::authClosed);
+        if (!submitted || !guard())
+            co_return;
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("action"), str(QStringLiteral("authorize_cabine")));
+        body.set(QStringLiteral("cabine_id"), str(cabineId));
+        body.set(QStringLiteral("expected_revision"), OrderedJson::integer(revision));
+        body.set(QStringLiteral("settlement_account_id"), str(authAccount_));
+        body.set(QStringLiteral("is_active"), OrderedJson(authActive_));
+        body.set(QStringLiteral("allowed_providers"), textArray(authProviders_));
+        body.set(QStringLiteral("allowed_types"), textArray(authTypes_));
+        body.set(QStringLiteral("allowed_currencies"), textArray(authCurrencies_));
+        body.set(QStringLiteral("reason"), str(authReason_.trimmed()));
+        OrderedJson presentation = OrderedJson::object();
+        presentation.set(QStringLiteral("cabine_id"), str(cabineId));
+        presentation.set(QStringLiteral("action"), str(QStringLiteral("authorize_cabine")));
+        std::optional<QString> pin =
+            co_await session_->requestPin(guard, QStringLiteral("PIN d’autorisation de la cabine"));
+        if (!pin || !guard())
+            co_return;
+        const OrderedJson done =
+            co_await session_->command(QStringLiteral("airtime_catalog_action"), body, *pin, guard, presentation);
+        pin->fill(u'0');
+        if (!guard())
+            co_return;
+        session_->showNotice(QStringLiteral("L’autorisation de la cabine a été enregistrée."));
+        co_await session_->acknowledge(done);
+        if (guard())
+            reload();
+    } catch (...) {
+        if (guard())
+            session_->showFailure(std::current_exception());
+    }
+}
+
+void RootAirtimeCatalogScreenState::classify(int index)
+{
+    QCoro::Task<void> running = classifyTask(index);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> RootAirtimeCatalogScreenState::classifyTask(int index)
+{
+    if (!session_->canMutate() || index < 0 || index >= cabineRows_.size())
+        co_return;
+    const OrderedJson row = cabineRows_.at(index);
+    if (!actionsOf(row).contains(u"classify_ownership"))
+        co_return;
+    const OrderedJson *ownership = row.find(u"ownership");
+    if (!ownership || !ownership->isObject())
+        co_return;
+    const std::optional<qint64> revision = Airtime::integer(*ownership, u"ownership_revision");
+    if (!revision || *revision < 0)
+        co_return;
+    const qint64 g = session_->generation();
+    const QString cabineId = Airtime::text(row, u"cabine_id");
+    QPointer<RootAirtimeCatalogScreenState> self(this);
+    const AirtimeCabineSession::Guard guard = [self, g] { return self && self->session_->current(g); };
+    session_->setBusy(true);
+    const BusyEnd ending{[self, g] {
+        if (self && self->session_->current(g))
+            self->session_->setBusy(false);
+    }};
+    try {
+        ownRow_ = row;
+        ownKind_.clear();
+        ownReference_.clear();
+        ownReason_.clear();
+        ownConfirmed_ = false;
+        ownValidated_ = false;
+        ownGuard_ = guard;
+        Q_EMIT changed();
+        const bool submitted = co_await qCoro(this, &RootAirtimeCatalogScreenState::ownClosed);
+        if (!submitted || !guard())
+            co_return;
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("action"), str(QStringLiteral("classify_ownership")));
+        body.set(QStringLiteral("cabine_id"), str(cabineId));
+        body.set(QStringLiteral("expected_revision"), OrderedJson::integer(*revision));
+        body.set(QStringLiteral("ownership_kind"), str(ownKind_));
+        body.set(QStringLiteral("reference"), str(ownReference_.trimmed()));
+        body.set(QStringLiteral("reason"), str(ownReason_.trimmed()));
+        OrderedJson presentation = OrderedJson::object();
+        presentation.set(QStringLiteral("cabine_id"), str(cabineId));
+        presentation.set(QStringLiteral("action"), str(QStringLiteral("classify_ownership")));
+        std::optional<QString> pin =
+            co_await session_->requestPin(guard, QStringLiteral("PIN de classification de la cabine"));
+        if (!pin || !guard())
+            co_return;
+        const OrderedJson done =
+            co_await session_->command(QStringLiteral("airtime_catalog_action"), body, *pin, guard, presentation);
+        pin->fill(u'0');
+        if (!guard())
+            co_return;
+        co_await session_->acknowledge(done);
+        if (!guard())
+            co_return;
+        session_->showNotice(QStringLiteral("Classification enregistrée. Elle ne remplace pas l’autorisation de vendre."));
+        reload();
     } catch (...) {
         if (guard())
             session_->showFailure(std::current_exception());

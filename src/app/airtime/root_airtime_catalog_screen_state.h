@@ -59,6 +59,29 @@ class RootAirtimeCatalogScreenState : public QObject
     Q_PROPERTY(bool formActive MEMBER active_ NOTIFY changed)
     Q_PROPERTY(QVariantMap formErrors READ formErrors NOTIFY changed)
     Q_PROPERTY(QString formError READ formError NOTIFY changed)
+    // The authorisation of a cash point's sales.
+    Q_PROPERTY(bool authOpen READ authOpen NOTIFY changed)
+    Q_PROPERTY(bool authCurrent READ authCurrent NOTIFY changed)
+    Q_PROPERTY(QString authCabineName READ authCabineName NOTIFY changed)
+    Q_PROPERTY(QVariantList authAccounts READ authAccounts NOTIFY changed)
+    Q_PROPERTY(QString authAccount MEMBER authAccount_ NOTIFY changed)
+    Q_PROPERTY(bool authExisting READ authExisting NOTIFY changed)
+    Q_PROPERTY(bool authAccountGone READ authAccountGone NOTIFY changed)
+    Q_PROPERTY(QStringList authProviders READ authProviders NOTIFY changed)
+    Q_PROPERTY(QStringList authTypes READ authTypes NOTIFY changed)
+    Q_PROPERTY(QStringList authCurrencies READ authCurrencies NOTIFY changed)
+    Q_PROPERTY(bool authActive MEMBER authActive_ NOTIFY changed)
+    Q_PROPERTY(QString authReason MEMBER authReason_ NOTIFY changed)
+    Q_PROPERTY(QString authError READ authError NOTIFY changed)
+    // The ownership classification of a cash point.
+    Q_PROPERTY(bool ownOpen READ ownOpen NOTIFY changed)
+    Q_PROPERTY(bool ownCurrent READ ownCurrent NOTIFY changed)
+    Q_PROPERTY(QString ownCabineName READ ownCabineName NOTIFY changed)
+    Q_PROPERTY(QString ownKind READ ownKind WRITE setOwnKind NOTIFY changed)
+    Q_PROPERTY(QString ownReference MEMBER ownReference_ NOTIFY changed)
+    Q_PROPERTY(QString ownReason MEMBER ownReason_ NOTIFY changed)
+    Q_PROPERTY(bool ownConfirmed MEMBER ownConfirmed_ NOTIFY changed)
+    Q_PROPERTY(QVariantMap ownErrors READ ownErrors NOTIFY changed)
 
 public:
     explicit RootAirtimeCatalogScreenState(QObject *parent = nullptr);
@@ -91,6 +114,23 @@ public:
     QVariantMap formErrors() const;
     const QString &formError() const { return formError_; }
 
+    bool authOpen() const { return bool(authGuard_); }
+    bool authCurrent() const { return authGuard_ && authGuard_(); }
+    QString authCabineName() const;
+    QVariantList authAccounts() const;
+    bool authExisting() const { return authExisting_; }
+    bool authAccountGone() const;
+    QStringList authProviders() const { return authProviders_; }
+    QStringList authTypes() const { return authTypes_; }
+    QStringList authCurrencies() const { return authCurrencies_; }
+    const QString &authError() const { return authError_; }
+    bool ownOpen() const { return bool(ownGuard_); }
+    bool ownCurrent() const { return ownGuard_ && ownGuard_(); }
+    QString ownCabineName() const;
+    const QString &ownKind() const { return ownKind_; }
+    void setOwnKind(const QString &kind);
+    QVariantMap ownErrors() const;
+
     // A fresh offer id: a version 4 UUID made of a fresh idempotency key.
     static QString newOfferId();
 
@@ -101,13 +141,27 @@ public:
     Q_INVOKABLE void submitForm();
     Q_INVOKABLE void cancelForm();
     Q_INVOKABLE void dismissNotice();
+    // The cash point cards' two flows, by row index.
+    Q_INVOKABLE void authorize(int index);
+    Q_INVOKABLE void classify(int index);
+    // Ticks or unticks one value of the authorisation's groups
+    // ("providers", "types" or "currencies").
+    Q_INVOKABLE void toggleAuthValue(const QString &group, const QString &value, bool on);
+    Q_INVOKABLE void submitAuth();
+    Q_INVOKABLE void cancelAuth();
+    Q_INVOKABLE void submitOwn();
+    Q_INVOKABLE void cancelOwn();
 
     QCoro::Task<void> reloadTask();
     QCoro::Task<void> editOfferTask(int index);
+    QCoro::Task<void> authorizeTask(int index);
+    QCoro::Task<void> classifyTask(int index);
 
 Q_SIGNALS:
     void changed();
     void formClosed(bool submitted);
+    void authClosed(bool submitted);
+    void ownClosed(bool submitted);
 
 private:
     void clearPrivateState();
@@ -136,4 +190,21 @@ private:
     QString name_, provider_, type_, currency_, content_, validity_, price_, min_, max_;
     bool active_ = false;
     QString formError_;
+
+    std::function<bool()> authGuard_;
+    OrderedJson authRow_ = OrderedJson::object();
+    QString authAccount_;
+    bool authExisting_ = false;
+    QStringList authProviders_, authTypes_, authCurrencies_;
+    bool authActive_ = false;
+    QString authReason_;
+    QString authError_;
+
+    std::function<bool()> ownGuard_;
+    OrderedJson ownRow_ = OrderedJson::object();
+    QString ownKind_;
+    QString ownReference_;
+    QString ownReason_;
+    bool ownConfirmed_ = false;
+    bool ownValidated_ = false;
 };

@@ -541,9 +541,42 @@ SandboxReply rootCabines(SandboxContext &c)
     QJsonArray rows;
     while (q.next()) {
         QJsonObject row = cabineJson(q);
-        row.insert(QStringLiteral("authorization"), QJsonObject{{QStringLiteral("is_active"), q.value(3).toBool()}});
-        row.insert(QStringLiteral("ownership"), QJsonObject{{QStringLiteral("is_zorvane_cabine"), q.value(2).toBool()},
-                                                            {QStringLiteral("ownership_confirmation_required"), false}});
+        const QString id = q.value(0).toString();
+        QSqlQuery r = c.store().exec(QStringLiteral("SELECT auth_revision, settlement_account_id, providers, types,"
+                                                    " currencies, own_revision, own_reference, own_reason, agency_user_id"
+                                                    " FROM airtime_cabine_rights JOIN airtime_cabines ON id = cabine_id"
+                                                    " WHERE cabine_id = ?"),
+                                     {id});
+        if (r.next()) {
+            auto list = [](const QVariant &text) {
+                QJsonArray values;
+                for (const QString &value : text.toString().split(u',', Qt::SkipEmptyParts))
+                    values.append(value);
+                return values;
+            };
+            row.insert(QStringLiteral("authorization"),
+                       QJsonObject{{QStringLiteral("revision"), r.value(0).toLongLong()},
+                                   {QStringLiteral("is_active"), q.value(3).toBool()},
+                                   {QStringLiteral("settlement_account_id"), r.value(1).toString()},
+                                   {QStringLiteral("allowed_providers"), list(r.value(2))},
+                                   {QStringLiteral("allowed_types"), list(r.value(3))},
+                                   {QStringLiteral("allowed_currencies"), list(r.value(4))}});
+            QJsonObject ownership{{QStringLiteral("is_zorvane_cabine"), q.value(2).toBool()},
+                                  {QStringLiteral("ownership_confirmation_required"), false},
+                                  {QStringLiteral("ownership_revision"), r.value(5).toLongLong()}};
+            if (!r.value(6).toString().isEmpty())
+                ownership.insert(QStringLiteral("reference"), r.value(6).toString());
+            if (!r.value(7).toString().isEmpty())
+                ownership.insert(QStringLiteral("reason"), r.value(7).toString());
+            row.insert(QStringLiteral("ownership"), ownership);
+            if (const std::optional<SandboxUser> desk = c.userById(r.value(8).toString()))
+                row.insert(QStringLiteral("settlement_accounts"),
+                           QJsonArray{QJsonObject{{QStringLiteral("account_id"), desk->accountId},
+                                                  {QStringLiteral("account_number"), desk->accountNumber},
+                                                  {QStringLiteral("label"), QStringLiteral("Money cabine")}}});
+        }
+        row.insert(QStringLiteral("allowed_actions"),
+                   QJsonArray{QStringLiteral("authorize_cabine"), QStringLiteral("classify_ownership")});
         rows.append(row);
     }
     return listPage(QStringLiteral("cabines"), rows, limit);
@@ -910,6 +943,85 @@ SandboxReply configurePolicy(SandboxContext &c)
     });
 }
 
+// POST /v1/admin/airtime/cabines/{cabine}/actions: authorize_cabine at the
+// authorisation's revision; the settlement account never changes.
+SandboxReply authorizeCabine(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    if (!isRoot(caller))
+        throw refusal(403, QStringLiteral("Accès réservé à l’administration Zorvane."), QStringLiteral("forbidden"));
+    const QJsonObject body = c.body();
+    return c.once(caller, QStringLiteral("airtime_catalog_action"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
+        const QString cabine = c.param(u"cabine");
+        QSqlQuery r = c.store().exec(QStringLiteral("SELECT auth_revision, settlement_account_id FROM airtime_cabine_rights"
+                                                    " WHERE cabine_id = ?"),
+                                     {cabine});
+        if (!r.next() || body.value(QLatin1String("action")).toString() != u"authorize_cabine"
+            || body.value(QLatin1String("cabine_id")).toString() != cabine)
+            throw unknownCabine();
+        const QJsonValue expected = body.value(QLatin1String("expected_revision"));
+        if (!expected.isDouble() || expected.toDouble() != double(r.value(0).toLongLong()))
+            throw refusal(409, QStringLiteral("L’autorisation a changé. Actualisez avant une autre modification."),
+                          QStringLiteral("airtime_revision_conflict"));
+        if (body.value(QLatin1String("settlement_account_id")).toString() != r.value(1).toString())
+            throw refusal(409, QStringLiteral("Le compte de règlement fixé ne peut pas être changé."),
+                          QStringLiteral("settlement_account_fixed"));
+        auto joined = [&](QLatin1String key) {
+            QStringList values;
+            for (const QJsonValue &value : body.value(key).toArray())
+                values.append(value.toString());
+            return values.join(u',');
+        };
+        const QString reason = body.value(QLatin1String("reason")).toString().trimmed();
+        if (reason.size() < 3 || joined(QLatin1String("allowed_providers")).isEmpty()
+            || joined(QLatin1String("allowed_types")).isEmpty() || joined(QLatin1String("allowed_currencies")).isEmpty())
+            throw refusal(400, QStringLiteral("Choisissez un compte réel, les réseaux, les produits et les devises ; indiquez le motif."),
+                          QStringLiteral("invalid_authorization"));
+        const bool active = body.value(QLatin1String("is_active")).toBool();
+        c.store().exec(QStringLiteral("UPDATE airtime_cabine_rights SET auth_revision = auth_revision + 1, providers = ?,"
+                                      " types = ?, currencies = ? WHERE cabine_id = ?"),
+                       {joined(QLatin1String("allowed_providers")), joined(QLatin1String("allowed_types")),
+                        joined(QLatin1String("allowed_currencies")), cabine});
+        c.store().exec(QStringLiteral("UPDATE airtime_cabines SET authorized = ? WHERE id = ?"), {active ? 1 : 0, cabine});
+        return SandboxReply::ok({{QStringLiteral("data"), QJsonObject{{QStringLiteral("cabine_id"), cabine},
+                                                                      {QStringLiteral("is_active"), active}}}});
+    });
+}
+
+// POST /v1/admin/airtime/cabines/{cabine}/ownership: classify_ownership at
+// its revision, on a verified reference.
+SandboxReply classifyCabine(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    if (!isRoot(caller))
+        throw refusal(403, QStringLiteral("Accès réservé à l’administration Zorvane."), QStringLiteral("forbidden"));
+    const QJsonObject body = c.body();
+    return c.once(caller, QStringLiteral("airtime_catalog_action"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
+        const QString cabine = c.param(u"cabine");
+        QSqlQuery r = c.store().exec(QStringLiteral("SELECT own_revision FROM airtime_cabine_rights WHERE cabine_id = ?"),
+                                     {cabine});
+        if (!r.next() || body.value(QLatin1String("action")).toString() != u"classify_ownership")
+            throw unknownCabine();
+        const QJsonValue expected = body.value(QLatin1String("expected_revision"));
+        if (!expected.isDouble() || expected.toDouble() != double(r.value(0).toLongLong()))
+            throw refusal(409, QStringLiteral("La classification a changé. Actualisez avant une autre modification."),
+                          QStringLiteral("airtime_revision_conflict"));
+        const QString kind = body.value(QLatin1String("ownership_kind")).toString();
+        const QString reference = body.value(QLatin1String("reference")).toString().trimmed();
+        const QString reason = body.value(QLatin1String("reason")).toString().trimmed();
+        if ((kind != u"zorvane" && kind != u"partner") || reference.size() < 3 || reference.size() > 200
+            || reason.size() < 10 || reason.size() > 500)
+            throw refusal(400, QStringLiteral("Classification incomplète."), QStringLiteral("invalid_classification"));
+        c.store().exec(QStringLiteral("UPDATE airtime_cabine_rights SET own_revision = own_revision + 1,"
+                                      " own_reference = ?, own_reason = ? WHERE cabine_id = ?"),
+                       {reference, reason, cabine});
+        c.store().exec(QStringLiteral("UPDATE airtime_cabines SET zorvane_owned = ? WHERE id = ?"),
+                       {kind == u"zorvane" ? 1 : 0, cabine});
+        return SandboxReply::ok({{QStringLiteral("data"), QJsonObject{{QStringLiteral("cabine_id"), cabine},
+                                                                      {QStringLiteral("is_zorvane_cabine"), kind == u"zorvane"}}}});
+    });
+}
+
 void seedOffer(SandboxStore &store, const QString &id, const QString &name, const QString &provider,
                const QString &product, const QString &currency, qint64 min, qint64 max, qint64 price,
                const QString &content, const QString &validity)
@@ -951,6 +1063,10 @@ const SandboxFeatureRegistration registration{[] {
                        " cabine_id TEXT NOT NULL, amount_units INTEGER NOT NULL, currency TEXT NOT NULL,"
                        " starts_at TEXT NOT NULL, ends_at TEXT NOT NULL, duration_days INTEGER NOT NULL,"
                        " account_number TEXT NOT NULL, operation_id TEXT NOT NULL, paid_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS airtime_cabine_rights (cabine_id TEXT PRIMARY KEY,"
+                       " auth_revision INTEGER NOT NULL, settlement_account_id TEXT NOT NULL, providers TEXT NOT NULL,"
+                       " types TEXT NOT NULL, currencies TEXT NOT NULL, own_revision INTEGER NOT NULL,"
+                       " own_reference TEXT NOT NULL, own_reason TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS airtime_policy (id INTEGER PRIMARY KEY, mode TEXT NOT NULL,"
                        " period_days INTEGER NOT NULL, price_usd_units INTEGER NOT NULL,"
                        " price_cdf_units INTEGER NOT NULL, updated_at TEXT NOT NULL, revision INTEGER NOT NULL,"
@@ -961,6 +1077,11 @@ const SandboxFeatureRegistration registration{[] {
         store.exec(QStringLiteral("INSERT INTO airtime_cabines (id, name, agency_user_id, account_number, authorized,"
                                   " zorvane_owned) VALUES (?, 'Cabine Matonge', ?, ?, 1, 0)"),
                    {matonge, cabine.id, cabine.accountNumber});
+        store.exec(QStringLiteral("INSERT INTO airtime_cabine_rights (cabine_id, auth_revision, settlement_account_id,"
+                                  " providers, types, currencies, own_revision, own_reference, own_reason)"
+                                  " VALUES (?, 1, ?, 'orange,vodacom', 'free_credit,internet_bundle,mobile_bundle',"
+                                  " 'CDF,USD', 1, 'CTR-PART-2026-0005', 'Contrat de partenariat signé.')"),
+                   {matonge, cabine.accountId});
         const qint64 whole = SandboxMoney::unitsPerWhole;
         seedOffer(store, QStringLiteral("a17e0000-0001-4a00-9000-000000000001"), QStringLiteral("Forfait Vodacom 1 Go"),
                   QStringLiteral("vodacom"), QStringLiteral("internet_bundle"), QStringLiteral("USD"), 0, 0,
@@ -1000,6 +1121,8 @@ const SandboxFeatureRegistration registration{[] {
         {"POST", "/v1/cabine/airtime/{cabine}/actions", cabineAction},
         {"GET", "/v1/admin/airtime/cabines", rootCabines},
         {"GET", "/v1/admin/airtime/catalog", rootCatalog},
+        {"POST", "/v1/admin/airtime/cabines/{cabine}/actions", authorizeCabine},
+        {"POST", "/v1/admin/airtime/cabines/{cabine}/ownership", classifyCabine},
         {"POST", "/v1/admin/airtime/catalog/{offer}/actions", saveOffer},
         {"GET", "/v1/admin/airtime/listing-policy", adminPolicy},
         {"POST", "/v1/admin/airtime/listing-policy/actions", configurePolicy},

@@ -225,8 +225,17 @@ private Q_SLOTS:
                        FakeResponse::json({{"success", true},
                                            {"cabines", QJsonArray{QJsonObject{
                                                           {"cabine_id", cabine}, {"cabine_name", "Cabine Matonge"},
-                                                          {"authorization", QJsonObject{{"is_active", true}}},
+                                                          {"authorization", QJsonObject{{"is_active", true}, {"revision", 1},
+                                                                                        {"settlement_account_id", "acc-9"},
+                                                                                        {"allowed_providers", QJsonArray{"vodacom"}},
+                                                                                        {"allowed_types", QJsonArray{"internet_bundle"}},
+                                                                                        {"allowed_currencies", QJsonArray{"USD"}}}},
+                                                          {"allowed_actions", QJsonArray{"authorize_cabine", "classify_ownership"}},
+                                                          {"settlement_accounts", QJsonArray{QJsonObject{{"account_id", "acc-9"},
+                                                                                                         {"account_number", "243000000000058"},
+                                                                                                         {"label", "Money cabine"}}}},
                                                           {"ownership", QJsonObject{{"is_zorvane_cabine", false},
+                                                                                    {"ownership_revision", 1},
                                                                                     {"reference", "CTR-2026-0007"}}}}}}}));
         QQuickItem *catalogPage = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Airtime/RootAirtimeCatalogScreen.qml")));
         QVERIFY2(catalogPage, qPrintable(harness.warnings().join(u'\n')));
@@ -240,6 +249,20 @@ private Q_SLOTS:
         QVERIFY(harness.render(480, 900));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("root-airtime-cabines") + suffix).isEmpty());
+        catalogState->authorize(0);
+        QTRY_VERIFY(catalogState->authOpen());
+        QVERIFY(harness.render(480, 1100));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("root-airtime-authorization") + suffix).isEmpty());
+        catalogState->cancelAuth();
+        QTRY_VERIFY(!catalogState->busy());
+        catalogState->classify(0);
+        QTRY_VERIFY(catalogState->ownOpen());
+        QVERIFY(harness.render(480, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("root-airtime-ownership") + suffix).isEmpty());
+        catalogState->cancelOwn();
+        QTRY_VERIFY(!catalogState->busy());
         catalogState->setCabinesView(false);
         catalogState->editOffer(0);
         QTRY_VERIFY(catalogState->formOpen());

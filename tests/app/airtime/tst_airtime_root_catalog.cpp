@@ -43,9 +43,16 @@ struct Catalog {
         fixture.service().on("GET", catalogPath, FakeResponse::json(answer));
         fixture.service().on("GET", "/v1/admin/airtime/cabines",
                              FakeResponse::json({{"success", true},
-                                                 {"cabines", QJsonArray{QJsonObject{{"cabine_id", cabine},
-                                                                                    {"cabine_name", "Cabine Matonge"},
-                                                                                    {"authorization", QJsonObject{{"is_active", true}}}}}}}));
+                                                 {"cabines", QJsonArray{QJsonObject{
+                                                                 {"cabine_id", cabine}, {"cabine_name", "Cabine Matonge"},
+                                                                 {"allowed_actions", QJsonArray{"authorize_cabine", "classify_ownership"}},
+                                                                 {"settlement_accounts", QJsonArray{QJsonObject{{"account_id", "acc-9"}, {"account_number", "243000000000058"}}}},
+                                                                 {"ownership", QJsonObject{{"is_zorvane_cabine", false}, {"ownership_revision", 2}}},
+                                                                 {"authorization", QJsonObject{{"is_active", true}, {"revision", 5},
+                                                                                               {"settlement_account_id", "acc-9"},
+                                                                                               {"allowed_providers", QJsonArray{"vodacom"}},
+                                                                                               {"allowed_types", QJsonArray{"internet_bundle"}},
+                                                                                               {"allowed_currencies", QJsonArray{"USD"}}}}}}}}));
         [&] { QVERIFY(fixture.session.signInAs(QStringLiteral("user-1"), QStringLiteral("root"))); }();
         state = std::make_unique<RootAirtimeCatalogScreenState>(fixture.holders(), fixture.pinAsk());
         QObject::connect(state.get(), &RootAirtimeCatalogScreenState::changed, state.get(), [this] {
@@ -188,6 +195,74 @@ private Q_SLOTS:
         QTRY_VERIFY(!catalog.state->busy());
         QCOMPARE(catalog.saves().size(), 0);
         QCOMPARE(catalog.fixture.pin.asked, 0);
+    }
+
+    // A suspension keeps the fixed account and sends the sets sorted, at the
+    // authorisation's revision; a missing reason keeps the dialog open.
+    void anAuthorisationKeepsItsAccount()
+    {
+        Catalog catalog;
+        const QByteArray path = "/v1/admin/airtime/cabines/" + cabine.toUtf8() + "/actions";
+        catalog.fixture.service().on("POST", path, FakeResponse::json({{"success", true}, {"data", QJsonObject{}}}));
+        bool refused = false;
+        QObject::connect(catalog.state.get(), &RootAirtimeCatalogScreenState::changed, catalog.state.get(), [&] {
+            if (!catalog.state->authOpen() || refused)
+                return;
+            refused = true;
+            QTimer::singleShot(0, catalog.state.get(), [&] {
+                catalog.state->submitAuth();
+                QCOMPARE(catalog.state->authError(),
+                         QStringLiteral("Choisissez un compte réel, les réseaux, les produits et les devises ; indiquez le motif."));
+                catalog.state->toggleAuthValue(QStringLiteral("providers"), QStringLiteral("orange"), true);
+                catalog.state->setProperty("authActive", false);
+                catalog.state->setProperty("authReason", QStringLiteral("  Contrôle  "));
+                catalog.state->submitAuth();
+            });
+        });
+        runTask(catalog.state->authorizeTask(0));
+        QVERIFY(refused);
+        const QList<RecordedRequest> sent = catalog.fixture.service().requestsTo("POST", path);
+        QCOMPARE(sent.size(), 1);
+        const QJsonObject body = sent.first().json();
+        QCOMPARE(body.value("expected_revision").toInt(), 5);
+        QCOMPARE(body.value("settlement_account_id").toString(), QStringLiteral("acc-9"));
+        QCOMPARE(body.value("allowed_providers").toArray(), (QJsonArray{"orange", "vodacom"}));
+        QCOMPARE(body.value("is_active").toBool(), false);
+        QCOMPARE(body.value("reason").toString(), QStringLiteral("Contrôle"));
+        QCOMPARE(catalog.fixture.pin.title, QStringLiteral("PIN d’autorisation de la cabine"));
+    }
+
+    void aClassificationNeedsItsTickAndItsReason()
+    {
+        Catalog catalog;
+        const QByteArray path = "/v1/admin/airtime/cabines/" + cabine.toUtf8() + "/ownership";
+        catalog.fixture.service().on("POST", path, FakeResponse::json({{"success", true}, {"data", QJsonObject{}}}));
+        bool tried = false;
+        QObject::connect(catalog.state.get(), &RootAirtimeCatalogScreenState::changed, catalog.state.get(), [&] {
+            if (!catalog.state->ownOpen() || tried)
+                return;
+            tried = true;
+            QTimer::singleShot(0, catalog.state.get(), [&] {
+                catalog.state->setProperty("ownReference", QStringLiteral("CTR-2026-0007"));
+                catalog.state->setProperty("ownReason", QStringLiteral("123456789"));
+                catalog.state->submitOwn(); // not ticked: nothing
+                QVERIFY(catalog.state->ownOpen());
+                catalog.state->setOwnKind(QStringLiteral("zorvane"));
+                catalog.state->setProperty("ownConfirmed", true);
+                catalog.state->submitOwn();
+                QCOMPARE(catalog.state->ownErrors().value("reason").toString(),
+                         QStringLiteral("Précisez au moins 10 caractères."));
+                catalog.state->setProperty("ownReason", QStringLiteral("Cabine du siège, contrat 7."));
+                catalog.state->submitOwn();
+            });
+        });
+        runTask(catalog.state->classifyTask(0));
+        const QList<RecordedRequest> sent = catalog.fixture.service().requestsTo("POST", path);
+        QCOMPARE(sent.size(), 1);
+        const QJsonObject body = sent.first().json();
+        QCOMPARE(body.value("ownership_kind").toString(), QStringLiteral("zorvane"));
+        QCOMPARE(body.value("expected_revision").toInt(), 2);
+        QCOMPARE(body.value("reference").toString(), QStringLiteral("CTR-2026-0007"));
     }
 
     void anotherFulfilmentCannotBeEdited()
