@@ -30,6 +30,38 @@ QString operatorLabel(const QString &code)
     return known.contains(code) ? Airtime::providerName(code) : code;
 }
 
+QStringList actionsOf(const OrderedJson &row)
+{
+    QStringList words;
+    const OrderedJson *actions = row.find(u"allowed_actions");
+    if (actions && actions->isArray())
+        for (const OrderedJson &word : actions->elements())
+            if (word.isString())
+                words.append(word.toString());
+    return words;
+}
+
+QStringList textsOf(const OrderedJson &record, QStringView key)
+{
+    QStringList list;
+    const OrderedJson *values = record.find(key);
+    if (values && values->isArray())
+        for (const OrderedJson &value : values->elements())
+            if (value.isString() && !list.contains(value.toString()))
+                list.append(value.toString());
+    return list;
+}
+
+OrderedJson textArray(QStringList values)
+{
+    // Ascending order of the character codes.
+    std::sort(values.begin(), values.end());
+    OrderedJson array = OrderedJson::array();
+    for (const QString &value : values)
+        array.elements().push_back(OrderedJson(value));
+    return array;
+}
+
 } // namespace
 
 RootAirtimeCatalogScreenState::RootAirtimeCatalogScreenState(QObject *parent)
@@ -190,15 +222,7 @@ QVariantList RootAirtimeCatalogScreenState::cabines() const
             if (const QString reason = Airtime::text(*ownership, u"reason"); !reason.isEmpty())
                 lines << QStringLiteral("Motif enregistré : ") + reason;
         }
-        const QStringList allowed = [&row] {
-            QStringList words;
-            const OrderedJson *actions = row.find(u"allowed_actions");
-            if (actions && actions->isArray())
-                for (const OrderedJson &word : actions->elements())
-                    if (word.isString())
-                        words.append(word.toString());
-            return words;
-        }();
+        const QStringList allowed = actionsOf(row);
         list.append(QVariantMap{{QStringLiteral("index"), int(list.size())},
                                 {QStringLiteral("classifiable"), ownership && ownership->isObject()
                                                                      && allowed.contains(u"classify_ownership")},
@@ -464,42 +488,6 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::editOfferTask(int index)
 }
 
 // --- authorisation and ownership of a cash point ---------------------------
-
-namespace {
-
-QStringList actionsOf(const OrderedJson &row)
-{
-    QStringList words;
-    const OrderedJson *actions = row.find(u"allowed_actions");
-    if (actions && actions->isArray())
-        for (const OrderedJson &word : actions->elements())
-            if (word.isString())
-                words.append(word.toString());
-    return words;
-}
-
-QStringList textsOf(const OrderedJson &record, QStringView key)
-{
-    QStringList list;
-    const OrderedJson *values = record.find(key);
-    if (values && values->isArray())
-        for (const OrderedJson &value : values->elements())
-            if (value.isString() && !list.contains(value.toString()))
-                list.append(value.toString());
-    return list;
-}
-
-OrderedJson textArray(QStringList values)
-{
-    // Ascending order of the character codes.
-    std::sort(values.begin(), values.end());
-    OrderedJson array = OrderedJson::array();
-    for (const QString &value : values)
-        array.elements().push_back(OrderedJson(value));
-    return array;
-}
-
-} // namespace
 
 QString RootAirtimeCatalogScreenState::authCabineName() const { return Airtime::cabineName(authRow_); }
 QString RootAirtimeCatalogScreenState::ownCabineName() const { return Airtime::cabineName(ownRow_); }

@@ -447,6 +447,12 @@ SandboxReply myCabines(SandboxContext &c)
 
 bool isRoot(const SandboxCaller &caller) { return caller.user.userType == u"root"; }
 
+void requireRoot(const SandboxCaller &caller)
+{
+    if (!isRoot(caller))
+        throw refusal(403, QStringLiteral("Accès réservé à l’administration Zorvane."), QStringLiteral("forbidden"));
+}
+
 // The cash point's own staff act on it; root reads it (review).
 void requireDesk(SandboxContext &c, const SandboxCaller &caller, const QString &cabine, bool rootReads)
 {
@@ -532,8 +538,7 @@ SandboxReply cabineAction(SandboxContext &c)
 SandboxReply rootCabines(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
-    if (!isRoot(caller))
-        throw refusal(403, QStringLiteral("Accès réservé à l’administration Zorvane."), QStringLiteral("forbidden"));
+    requireRoot(caller);
     const auto [limit, offset] = page(c);
     QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, name, zorvane_owned, authorized FROM airtime_cabines"
                                                 " ORDER BY name LIMIT ? OFFSET ?"),
@@ -586,8 +591,7 @@ SandboxReply rootCabines(SandboxContext &c)
 SandboxReply rootCatalog(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
-    if (!isRoot(caller))
-        throw refusal(403, QStringLiteral("Accès réservé à l’administration Zorvane."), QStringLiteral("forbidden"));
+    requireRoot(caller);
     const auto [limit, offset] = page(c);
     QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + offerColumns
                                      + QStringLiteral(", revision FROM airtime_offers ORDER BY currency DESC, name"
@@ -615,8 +619,7 @@ SandboxReply rootCatalog(SandboxContext &c)
 SandboxReply saveOffer(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
-    if (!isRoot(caller))
-        throw refusal(403, QStringLiteral("Accès réservé à l’administration Zorvane."), QStringLiteral("forbidden"));
+    requireRoot(caller);
     const QJsonObject body = c.body();
     return c.once(caller, QStringLiteral("airtime_catalog_action"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
         const QString id = c.param(u"offer");
@@ -886,8 +889,7 @@ SandboxReply listingConfirm(SandboxContext &c)
 SandboxReply adminPolicy(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
-    if (!isRoot(caller))
-        throw refusal(403, QStringLiteral("Accès réservé à l’administration Zorvane."), QStringLiteral("forbidden"));
+    requireRoot(caller);
     QJsonObject answer = policy(c);
     answer.insert(QStringLiteral("terms_text"), listingTerms);
     return SandboxReply::ok(answer);
@@ -898,8 +900,7 @@ SandboxReply adminPolicy(SandboxContext &c)
 SandboxReply configurePolicy(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
-    if (!isRoot(caller))
-        throw refusal(403, QStringLiteral("Accès réservé à l’administration Zorvane."), QStringLiteral("forbidden"));
+    requireRoot(caller);
     const QJsonObject body = c.body();
     return c.once(caller, QStringLiteral("airtime_listing_policy"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
         QSqlQuery q = c.store().exec(QStringLiteral("SELECT revision FROM airtime_policy WHERE id = 1"));
@@ -948,8 +949,7 @@ SandboxReply configurePolicy(SandboxContext &c)
 SandboxReply authorizeCabine(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
-    if (!isRoot(caller))
-        throw refusal(403, QStringLiteral("Accès réservé à l’administration Zorvane."), QStringLiteral("forbidden"));
+    requireRoot(caller);
     const QJsonObject body = c.body();
     return c.once(caller, QStringLiteral("airtime_catalog_action"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
         const QString cabine = c.param(u"cabine");
@@ -993,8 +993,7 @@ SandboxReply authorizeCabine(SandboxContext &c)
 SandboxReply classifyCabine(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
-    if (!isRoot(caller))
-        throw refusal(403, QStringLiteral("Accès réservé à l’administration Zorvane."), QStringLiteral("forbidden"));
+    requireRoot(caller);
     const QJsonObject body = c.body();
     return c.once(caller, QStringLiteral("airtime_catalog_action"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
         const QString cabine = c.param(u"cabine");
