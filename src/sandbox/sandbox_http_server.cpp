@@ -106,6 +106,11 @@ QByteArray sandboxRawRefusal(int status, const QString &message, const QString &
         + "\r\nConnection: close\r\n\r\n" + body;
 }
 
+bool SandboxHttpServer::isUpload(QByteArrayView method, QByteArrayView path)
+{
+    return method == "POST" && path.endsWith("/v1/funding-evidence");
+}
+
 // ---- LimitedTcpServer
 
 LimitedTcpServer::LimitedTcpServer(qint64 maxBody, QObject *parent)
@@ -145,7 +150,7 @@ void LimitedTcpServer::inspect(QTcpSocket *socket)
     // The HTTP layer reads everything that arrives; what is available now is
     // what arrived since the last look.
     const QByteArray fresh = socket->peek(socket->bytesAvailable());
-    if (socket->bytesAvailable() > maxBody_ + maxHeadBytes) {
+    if (socket->bytesAvailable() > qMax(maxBody_, SandboxHttpServer::maxUploadBytes) + maxHeadBytes) {
         refuse(socket, watch, 413, QStringLiteral("Requête trop volumineuse."), QStringLiteral("payload_too_large"), 0);
         return;
     }
@@ -198,7 +203,10 @@ void LimitedTcpServer::inspect(QTcpSocket *socket)
                 }
             }
         }
-        if (length > maxBody_) {
+        const QList<QByteArray> requestLine = head.left(head.indexOf('\r')).split(' ');
+        const bool upload = requestLine.size() >= 2
+                            && SandboxHttpServer::isUpload(requestLine.at(0), requestLine.at(1).split('?').first());
+        if (length > (upload ? SandboxHttpServer::maxUploadBytes : maxBody_)) {
             const qint64 alreadyHere = fresh.size() - at;
             const qint64 drain = length <= maxDrainBytes ? length - alreadyHere : 0;
             refuse(socket, watch, 413, QStringLiteral("Requête trop volumineuse."),
@@ -261,7 +269,8 @@ bool SandboxHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSoc
         if (encodedPath != basePath_ && !encodedPath.startsWith(basePath_ + '/')) {
             reply = SandboxReply::refusal(404, QStringLiteral("Adresse inconnue du bac à sable."),
                                           QStringLiteral("not_found"));
-        } else if (request.body().size() > maxBodyBytes) {
+        } else if (request.body().size()
+                   > (isUpload(methodName(request.method()), encodedPath) ? maxUploadBytes : maxBodyBytes)) {
             reply = SandboxReply::refusal(413, QStringLiteral("Requête trop volumineuse."),
                                           QStringLiteral("payload_too_large"));
         } else {

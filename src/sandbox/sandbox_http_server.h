@@ -83,6 +83,10 @@ public:
     using Handler = std::function<SandboxReply(const SandboxRequest &)>;
 
     static constexpr qint64 maxBodyBytes = 1024 * 1024;
+    // A funding proof (an image of 5 Mo at most) and its form.
+    static constexpr qint64 maxUploadBytes = 6 * 1024 * 1024;
+    // The one request that may carry an upload: POST …/v1/funding-evidence.
+    static bool isUpload(QByteArrayView method, QByteArrayView path);
 
     SandboxHttpServer(QByteArray basePath, Handler handler, QObject *parent = nullptr);
 

@@ -79,11 +79,13 @@ SandboxReply SandboxService::handle(const SandboxRequest &request)
 {
     const SandboxReply unavailable = SandboxReply::refusal(501, unavailableText(), QStringLiteral("sandbox_unavailable"));
     try {
-        // Uploads (photos, proofs, documents) go to the real service only.
-        if (request.header("Content-Type").startsWith("multipart/"))
+        // Uploads (photos, documents) go to the real service only, except the
+        // funding evidence, whose handler reads its own form.
+        const bool multipart = request.header("Content-Type").startsWith("multipart/");
+        if (multipart && !(request.method == "POST" && request.path == u"/v1/funding-evidence"))
             return unavailable;
         QJsonObject body;
-        if (request.method != "GET" && !request.body.trimmed().isEmpty()) {
+        if (request.method != "GET" && !multipart && !request.body.trimmed().isEmpty()) {
             QJsonParseError error;
             const QJsonDocument document = QJsonDocument::fromJson(request.body, &error);
             if (error.error != QJsonParseError::NoError || !document.isObject())

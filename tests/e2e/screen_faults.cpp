@@ -34,6 +34,7 @@ QStringList englishAmong(const QStringList &texts)
                                          // Zorvane's own Money account, by its product name
                                          QStringLiteral("compte Money"), QStringLiteral("Compte Money"),
                                          QStringLiteral("Money personnel"), QStringLiteral("vers Money"),
+                                         QStringLiteral("paiement Money"), QStringLiteral("Money cabine"),
                                          // font families of the catalogue
                                          QStringLiteral("Open Sans"), QStringLiteral("Work Sans"),
                                          QStringLiteral("Public Sans"), QStringLiteral("Space Mono")};

@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Receipts
+
+// The receipt of one paid listing period: its lines as the state wrote them
+// (the references selectable), the receipt actions when a receipt can be
+// made, and what a paid period does not grant.
+OperationSectionCard {
+    id: root
+    property var invoice: ({})
+
+    ColumnLayout {
+        width: parent ? parent.width : implicitWidth
+        spacing: 6
+        Label {
+            text: "Reçu de visibilité payée"
+            font.bold: true
+            color: ZorvaneTheme.palette.textPrimary
+            Layout.fillWidth: true
+        }
+        Repeater {
+            model: root.invoice.lines || []
+            TextEdit {
+                required property var modelData
+                text: modelData.text
+                textFormat: TextEdit.PlainText
+                readOnly: true
+                selectByMouse: modelData.selectable
+                wrapMode: Text.WordWrap
+                color: ZorvaneTheme.palette.textSecondary
+                font.pixelSize: 14
+                Layout.fillWidth: true
+            }
+        }
+        ConfirmedReceiptActions {
+            visible: root.invoice.hasReceipt === true
+            receipt: root.invoice.hasReceipt === true ? root.invoice.receipt : undefined
+            Layout.fillWidth: true
+        }
+        Label {
+            text: "Cette période payée ne remplace pas l’autorisation de vendre ; aucun renouvellement automatique."
+            wrapMode: Text.WordWrap
+            color: ZorvaneTheme.palette.textSecondary
+            font.pixelSize: 12
+            Layout.fillWidth: true
+        }
+    }
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+// The session rules the airtime screens share: a screen is bound to the user
+// who opened it; every answer that arrives after that user, his role or his
+// lock state changed is dropped (by `generation`); a mutation starts only
+// when `canMutate` holds; confirmations are guarded dialogs that show
+// "Session modifiée" once their flow is no longer current; the PIN is asked
+// under the same guard; and every change goes as a financial intent through
+// FinancialIntentProvider::execute with that guard as its session test.
+
+#include "client/json/ordered_json.h"
+#include "payments/payment_context.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+class AirtimeCabineSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Guard = std::function<bool()>;
+
+    AirtimeCabineSession(PaymentHolders holders, PinAsk askPin, QObject *parent = nullptr);
+    ~AirtimeCabineSession() override;
+
+    // The host's conditions on top of "signed in and not locked" (a role, a
+    // review mode); `clearPrivateState` forgets everything of the previous
+    // user, `reload` loads the screen's data.
+    void setHooks(std::function<bool()> extraPermission, std::function<void()> clearPrivateState,
+                  std::function<void()> reload);
+    // Listens to the holders and runs the first dependency change.
+    void start();
+    void dispose();
+    void dependencyChanged();
+
+    const PaymentHolders &holders() const { return holders_; }
+    const QString &actorId() const { return actorId_; }
+    const QString &role() const { return role_; }
+    qint64 generation() const { return generation_; }
+    bool allowed() const { return allowed_; }
+    bool loading() const { return loading_; }
+    bool busy() const { return busy_; }
+    void setLoading(bool on);
+    void setBusy(bool on);
+    const std::optional<QString> &failure() const { return failure_; }
+    void clearFailure();
+
+    bool permitted() const;
+    bool current(qint64 generation) const;
+    bool canMutate() const;
+    void showFailure(std::exception_ptr error);
+    // A transient line at the bottom of the screen.
+    const QString &notice() const { return notice_; }
+    void showNotice(const QString &text);
+
+    QCoro::Task<std::optional<QString>> requestPin(Guard guard,
+                                                   QString title = QStringLiteral("PIN de confirmation"));
+    QCoro::Task<OrderedJson> command(QString kind, OrderedJson body, QString pin, Guard guard,
+                                     OrderedJson presentation);
+    QCoro::Task<void> acknowledge(OrderedJson result);
+
+    // The guarded dialog: true only for the confirmation button while the
+    // guard still holds.
+    QCoro::Task<bool> ask(Guard guard, QString title, QStringList lines, QString confirmLabel);
+    void answerDialog(bool confirmed);
+    bool dialogOpen() const { return dialogGuard_ != nullptr; }
+    bool dialogCurrent() const;
+    QString dialogTitle() const;
+    QStringList dialogLines() const;
+    QString dialogConfirmLabel() const;
+
+Q_SIGNALS:
+    void changed();
+    void dialogClosed(bool confirmed);
+
+private:
+    struct Snapshot {
+        QString userId;
+        QString userType;
+        bool permitted = false;
+    };
+    Snapshot snapshot() const;
+    bool basePermitted() const;
+
+    PaymentHolders holders_;
+    PinAsk askPin_;
+    std::function<bool()> extraPermission_;
+    std::function<void()> clearPrivateState_;
+    std::function<void()> reload_;
+    QString actorId_;
+    QString role_;
+    qint64 generation_ = 0;
+    bool allowed_ = false;
+    bool loading_ = false;
+    bool busy_ = false;
+    bool disposed_ = false;
+    std::optional<QString> failure_;
+    QString notice_;
+    Guard dialogGuard_;
+    QString dialogTitle_;
+    QStringList dialogLines_;
+    QString dialogConfirm_;
+};

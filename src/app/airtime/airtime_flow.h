@@ -1,0 +1,71 @@
+#pragma once
+
+// Small pieces every airtime page state uses around its flows: a text
+// member, a choice item, the busy flag cleared however a flow ends, the
+// money-accounts binding a guard compares, and the cash point a fresh list
+// keeps selected.
+
+#include "airtime/airtime_records.h"
+#include "shell/holder_interfaces.h"
+
+#include <QList>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+namespace Airtime {
+
+inline OrderedJson str(const QString &value) { return OrderedJson(value); }
+
+inline QVariantMap choice(const QString &value, const QString &text)
+{
+    return {{QStringLiteral("value"), value}, {QStringLiteral("text"), text}};
+}
+
+// The cash point rows as choices: `cabine_id` and the display name.
+inline QVariantList cabineChoices(const QList<OrderedJson> &rows)
+{
+    QVariantList list;
+    for (const OrderedJson &row : rows)
+        list.append(choice(text(row, u"cabine_id"), cabineName(row)));
+    return list;
+}
+
+// What a fresh page of cash points keeps selected: the selection when it is
+// still listed, else the route's cash point when listed, else the only one.
+// `kept` tells whether the selection stayed (its data with it).
+inline std::optional<QString> keptCabine(const QList<OrderedJson> &rows, const std::optional<QString> &selected,
+                                         const QString &asked, bool *kept)
+{
+    auto has = [&rows](const QString &id) {
+        for (const OrderedJson &row : rows)
+            if (text(row, u"cabine_id") == id)
+                return true;
+        return false;
+    };
+    *kept = selected && has(*selected);
+    if (*kept)
+        return selected;
+    if (!asked.isEmpty() && has(asked))
+        return asked;
+    if (rows.size() == 1)
+        return text(rows.first(), u"cabine_id");
+    return std::nullopt;
+}
+
+// Clears the busy flag when a flow ends, however it ends, while the page
+// still belongs to the session that started it.
+struct BusyEnd {
+    std::function<void()> end;
+    ~BusyEnd() { end(); }
+};
+
+// The money-accounts context a guard compares: another actor or another
+// active account changes it (no holder counts as unchanged).
+inline qint64 accountsBinding(MoneyAccountsHolder *accounts)
+{
+    return accounts ? accounts->contextVersion() * 1000003 + accounts->generation() : 0;
+}
+
+} // namespace Airtime

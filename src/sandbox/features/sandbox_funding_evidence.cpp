@@ -1,0 +1,142 @@
+// Funding evidence: the proof images operators attach to a money flow (a
+// cash point's proof of delivery, a bank desk's deposit ticket). POST
+// /v1/funding-evidence takes one multipart form, the field `purpose` and
+// the image under `file` (JPEG or PNG by its first bytes, 5 Mo at most),
+// and answers its `evidence_id`; GET /v1/funding-evidence/{id} gives the
+// image back to the one who sent it.
+
+#include "sandbox_feature.h"
+#include "sandbox_handlers.h"
+#include "sandbox_store.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+using namespace SandboxHandlers;
+
+constexpr qint64 maxBytes = 5 * 1024 * 1024;
+
+struct FormPart {
+    QByteArray name;
+    QByteArray fileName;
+    QByteArray contentType;
+    QByteArray data;
+};
+
+QByteArray headerParameter(const QByteArray &header, const QByteArray &key)
+{
+    for (QByteArray piece : header.split(';')) {
+        piece = piece.trimmed();
+        if (!piece.startsWith(key + '='))
+            continue;
+        QByteArray value = piece.mid(key.size() + 1);
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return {};
+}
+
+// The parts of a multipart/form-data body; nothing when it does not parse.
+QList<FormPart> formParts(const QByteArray &contentType, const QByteArray &body)
+{
+    const QByteArray boundary = headerParameter(contentType, "boundary");
+    if (boundary.isEmpty() || boundary.size() > 200)
+        return {};
+    const QByteArray delimiter = "--" + boundary;
+    QList<FormPart> parts;
+    qsizetype at = body.indexOf(delimiter);
+    while (at >= 0) {
+        qsizetype start = at + delimiter.size();
+        if (body.mid(start, 2) == "--")
+            break;
+        if (body.mid(start, 2) != "\r\n")
+            return {};
+        start += 2;
+        const qsizetype headersEnd = body.indexOf("\r\n\r\n", start);
+        const qsizetype next = body.indexOf("\r\n" + delimiter, start);
+        if (headersEnd < 0 || next < 0 || headersEnd > next)
+            return {};
+        FormPart part;
+        for (const QByteArray &line : body.mid(start, headersEnd - start).split('\n')) {
+            const QByteArray trimmed = line.trimmed();
+            const qsizetype colon = trimmed.indexOf(':');
+            if (colon < 0)
+                continue;
+            const QByteArray key = trimmed.left(colon).trimmed().toLower();
+            const QByteArray value = trimmed.mid(colon + 1).trimmed();
+            if (key == "content-disposition") {
+                part.name = headerParameter(value, "name");
+                part.fileName = headerParameter(value, "filename");
+            } else if (key == "content-type") {
+                part.contentType = value;
+            }
+        }
+        part.data = body.mid(headersEnd + 4, next - headersEnd - 4);
+        parts.append(part);
+        at = next + 2;
+    }
+    return parts;
+}
+
+bool isImage(const QByteArray &bytes)
+{
+    return bytes.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)) || bytes.startsWith(QByteArray("\xff\xd8\xff", 3));
+}
+
+// POST /v1/funding-evidence
+SandboxReply upload(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QByteArray type = c.request().header("Content-Type");
+    if (!type.startsWith("multipart/form-data"))
+        throw refusal(400, QStringLiteral("Justificatif attendu en formulaire."), QStringLiteral("invalid_evidence"));
+    QString purpose;
+    const FormPart *file = nullptr;
+    const QList<FormPart> parts = formParts(type, c.request().body);
+    for (const FormPart &part : parts) {
+        if (part.name == "purpose")
+            purpose = QString::fromUtf8(part.data).trimmed();
+        else if (part.name == "file")
+            file = &part;
+    }
+    static const QStringList purposes{QStringLiteral("airtime_order"), QStringLiteral("bank_deposit"),
+                                      QStringLiteral("company_funding")};
+    if (!purposes.contains(purpose))
+        throw refusal(400, QStringLiteral("Usage du justificatif non reconnu."), QStringLiteral("invalid_purpose"));
+    if (!file || file->data.isEmpty() || file->data.size() > maxBytes || !isImage(file->data))
+        throw refusal(400, QStringLiteral("Image JPEG/PNG lisible, 5 Mo maximum."), QStringLiteral("invalid_evidence"));
+    const QString id = newId();
+    c.store().exec(QStringLiteral("INSERT INTO funding_evidence (id, user_id, purpose, file_name, bytes, created_at)"
+                                  " VALUES (?, ?, ?, ?, ?, ?)"),
+                   {id, caller.user.id, purpose, QString::fromUtf8(file->fileName).left(200), file->data,
+                    SandboxStore::now()});
+    return SandboxReply::ok({{QStringLiteral("evidence_id"), id}, {QStringLiteral("purpose"), purpose}});
+}
+
+// GET /v1/funding-evidence/{id}
+SandboxReply download(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT bytes FROM funding_evidence WHERE id = ? AND user_id = ?"),
+                                 {c.param(u"id"), caller.user.id});
+    if (!q.next())
+        throw refusal(404, QStringLiteral("Justificatif introuvable."), QStringLiteral("evidence_not_found"));
+    SandboxReply reply;
+    reply.bytes = q.value(0).toByteArray();
+    reply.contentType = reply.bytes.startsWith('\x89') ? QByteArray("image/png") : QByteArray("image/jpeg");
+    return reply;
+}
+
+const SandboxFeatureRegistration registration{[] {
+    SandboxFeature feature;
+    feature.name = QStringLiteral("funding_evidence");
+    feature.schema = {QStringLiteral("CREATE TABLE IF NOT EXISTS funding_evidence (id TEXT PRIMARY KEY,"
+                                     " user_id TEXT NOT NULL, purpose TEXT NOT NULL, file_name TEXT NOT NULL,"
+                                     " bytes BLOB NOT NULL, created_at TEXT NOT NULL)")};
+    feature.routes = {{"POST", "/v1/funding-evidence", upload}, {"GET", "/v1/funding-evidence/{id}", download}};
+    return feature;
+}()};
+
+} // namespace

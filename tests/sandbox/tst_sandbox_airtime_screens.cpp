@@ -1,0 +1,288 @@
+// Buying airtime through the real pages against the real sandbox program:
+// Amani chooses Cabine Matonge, the Vodacom 1 Go bundle in USD and a number,
+// reviews the quote and gives the PIN in the real PIN dialog; the price is
+// reserved once. cabine@ then takes the order on the airtime desk, declares
+// the delivery with a proof and is paid exactly the reserved price under the
+// same PIN, stops offering one bundle and pays a period of public
+// visibility; root then sets a new period length and its prices, and raises
+// the price of a bundle.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "airtime/airtime_buyer_screen_state.h"
+#include "airtime/airtime_cabine_screen_state.h"
+#include "airtime/airtime_listing_screen_state.h"
+#include "airtime/root_airtime_catalog_screen_state.h"
+#include "airtime/root_airtime_listing_screen_state.h"
+#include "auth/auth_provider.h"
+#include "shell/wallet_app.h"
+#include "client/core/identifiers.h"
+
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+const Demo cabine{QStringLiteral("cabine@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0005-4a00-8000-000000000005"),
+                  QStringLiteral("243000000000058")};
+const Demo rootUser{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"),
+                    QStringLiteral("243000000000082")};
+const QString matonge = QStringLiteral("c4b1e000-0005-4a00-9000-000000000005");
+const QString vodacomGigabyte = QStringLiteral("a17e0000-0001-4a00-9000-000000000001");
+
+// A four-decimal balance text raised by `units` ten-thousandths.
+QString plusUnits(const QString &balance, qint64 units)
+{
+    QString digits = balance;
+    digits.remove(u'.');
+    const qint64 total = digits.toLongLong() + units;
+    return QString::number(total / 10000) + u'.' + QStringLiteral("%1").arg(total % 10000, 4, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+class TestSandboxAirtimeScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("airtime")};
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(amani), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase() { screens_.stop(); }
+
+    void buyingABundleAtCabineMatonge()
+    {
+        AirtimeBuyerScreenState *page = screens_.open<AirtimeBuyerScreenState>(QStringLiteral("/airtime"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->enabled() && !page->loading(); }, 15000),
+                 qPrintable(page->statusText() + u' ' + page->failure()));
+        page->chooseCabine(matonge);
+        QVERIFY(QTest::qWaitFor([&] { return !page->occupied() && !page->offers().isEmpty(); }, 15000));
+        QVERIFY(screens_.showsText(QStringLiteral("Cabine partenaire · visibilité payée vérifiée par Zorvane")));
+        page->chooseOffer(vodacomGigabyte);
+        QVERIFY(page->offerSelected());
+        page->setPhoneText(QStringLiteral("+243810000001"));
+        page->setTermsAccepted(true);
+        QVERIFY2(page->purchaseAllowed(), qPrintable(page->selectedAccountId()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Prix Zorvane : 2,50 USD")));
+        screens_.screenshot(QStringLiteral("form"));
+
+        QVERIFY(screens_.click(QStringLiteral("Vérifier l’offre et la cabine")));
+        QVERIFY2(QTest::qWaitFor([&] { return page->dialogOpen(); }, 20000), qPrintable(page->failure()));
+        QCOMPARE(page->dialogTitle(), QStringLiteral("Vérifier la réservation auprès de la cabine"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Total réservé : 2,50 USD")));
+        screens_.screenshot(QStringLiteral("review"));
+        QVERIFY(screens_.click(QStringLiteral("Confirmer puis saisir mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->dialogOpen(); }, 30000), qPrintable(page->failure()));
+        QCOMPARE(page->dialogTitle(), QStringLiteral("Demande enregistrée · fonds réservés"));
+        screens_.screenshot(QStringLiteral("reserved"));
+        QVERIFY(screens_.waitForText(QStringLiteral("J’ai consulté le résultat")));
+        QVERIFY(screens_.click(QStringLiteral("J’ai consulté le résultat")));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && page->orders().size() == 1; }, 15000));
+        QCOMPARE(page->orders().first().toMap().value("status").toString(),
+                 QStringLiteral("Demande enregistrée · fonds réservés"));
+        QCOMPARE(page->failure(), QString());
+
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // cabine@ signs in, opens the airtime desk of Cabine Matonge, takes the
+    // order in charge, declares the delivery with its reference, a proof and
+    // the attestation, and is paid the reserved price under that one PIN.
+    void theCashPointDeliversAndIsPaid()
+    {
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        // A cash point's home is its dashboard.
+        screens_.signIn(cabine);
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/cabine"; }, 15000),
+                 qPrintable(screens_.location()));
+        SandboxClient desk(screens_.sandbox().baseUrl());
+        desk.signIn(cabine);
+        desk.bindMoneyContext();
+        const QString deskBefore = desk.exactBalance(QStringLiteral("USD"));
+
+        AirtimeCabineScreenState *page = screens_.open<AirtimeCabineScreenState>(QStringLiteral("/cabine/airtime"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->loading() && page->orders().size() == 1; }, 15000),
+                 qPrintable(page->failure()));
+        QCOMPARE(page->selectedCabineId(), matonge);
+        QVERIFY(screens_.waitForText(QStringLiteral("Demande enregistrée · fonds réservés")));
+        screens_.screenshot(QStringLiteral("desk"));
+
+        QVERIFY(screens_.click(QStringLiteral("Prendre en charge")));
+        QVERIFY(QTest::qWaitFor([&] { return page->decisionOpen(); }, 10000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Attendez la confirmation de votre prise en charge exclusive avant "
+                                                    "toute opération externe.")));
+        QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->orders().size() == 1
+                                              && page->orders().first().toMap().value("status").toString()
+                                                     == QStringLiteral("Prise en charge · livraison non confirmée"); },
+                                 20000),
+                 qPrintable(page->failure()));
+
+        QVERIFY(screens_.click(QStringLiteral("Confirmer la livraison et encaisser")));
+        QVERIFY(QTest::qWaitFor([&] { return page->decisionOpen(); }, 10000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Référence réelle de livraison ou de non-livraison")));
+        // What the reference field, the proof picker and the box hand over.
+        page->setDecisionReference(QStringLiteral("VOD-2026-0042"));
+        page->setDecisionNote(QStringLiteral("Forfait activé devant le client."));
+        page->setDecisionFile(FundingProofFile(QStringLiteral("preuve.png"), QByteArray("\x89PNG\r\n\x1a\n0000", 12)));
+        page->setDecisionAttested(true);
+        screens_.screenshot(QStringLiteral("decision"));
+        QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->orders().size() == 1
+                                              && page->orders().first().toMap().value("status").toString()
+                                                     == QStringLiteral("Livraison déclarée · cabine encaissée"); },
+                                 20000),
+                 qPrintable(page->failure()));
+        QCOMPARE(page->failure(), QString());
+        QVERIFY(screens_.waitForText(QStringLiteral("Référence de livraison déclarée : VOD-2026-0042")));
+        QCOMPARE(desk.exactBalance(QStringLiteral("USD")), plusUnits(deskBefore, 25000));
+        screens_.screenshot(QStringLiteral("paid"));
+
+        // The cash point stops offering the Orange 3 Go bundle.
+        page->setOffersView(true);
+        QVERIFY(screens_.waitForText(QStringLiteral("Disponible dans ma cabine")));
+        int orange = -1;
+        for (const QVariant &offer : page->offers())
+            if (offer.toMap().value("name").toString() == u"Forfait Orange 3 Go")
+                orange = offer.toMap().value("index").toInt();
+        QVERIFY(orange >= 0);
+        page->setAvailability(orange, false);
+        QVERIFY(QTest::qWaitFor([&] { return page->dialogOpen(); }, 10000));
+        QCOMPARE(page->dialogTitle(), QStringLiteral("Suspendre cette disponibilité ?"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Cette offre ne pourra plus être choisie pour de nouvelles "
+                                                    "commandes dans votre cabine. Les commandes existantes restent "
+                                                    "suivies.")));
+        QVERIFY(screens_.click(QStringLiteral("Continuer")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->loading()
+                                              && !page->offers().value(orange).toMap().value("available").toBool(); },
+                                 20000),
+                 qPrintable(page->failure()));
+        screens_.screenshot(QStringLiteral("offers"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // From the desk, cabine@ opens the visibility of Cabine Matonge and pays
+    // one 30-day period of 10 USD from the cash point's account.
+    void theCashPointPaysAListingPeriod()
+    {
+        SandboxClient desk(screens_.sandbox().baseUrl());
+        desk.signIn(cabine);
+        desk.bindMoneyContext();
+        const QString before = desk.exactBalance(QStringLiteral("USD"));
+        AirtimeCabineScreenState *deskPage = screens_.waitForShown<AirtimeCabineScreenState>();
+        QVERIFY(deskPage);
+        deskPage->setOffersView(false);
+        QVERIFY(screens_.click(QStringLiteral("Visibilité et périodes payées")));
+        AirtimeListingScreenState *page = screens_.waitForShown<AirtimeListingScreenState>();
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->loading() && page->hasStatus(); }, 15000),
+                 qPrintable(page->failure()));
+        QCOMPARE(page->selectedCabineId(), matonge);
+        QVERIFY(screens_.waitForText(QStringLiteral("Vous pouvez demander un devis et payer explicitement une période "
+                                                    "pour cette cabine.")));
+        QVERIFY(page->paymentAllowed());
+        QCOMPARE(page->sources().size(), 1);
+        page->chooseAccount(page->sources().first().toMap().value("value").toString());
+        screens_.screenshot(QStringLiteral("listing"));
+        QVERIFY(screens_.click(QStringLiteral("Souscrire une période de visibilité")));
+        QVERIFY2(QTest::qWaitFor([&] { return page->dialogOpen(); }, 15000), qPrintable(page->failure()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Total débité : 10,00 USD")));
+        screens_.screenshot(QStringLiteral("listing-review"));
+        QVERIFY(screens_.click(QStringLiteral("Payer cette période puis saisir mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->dialogOpen()
+                                              && page->dialogTitle() == u"Période de visibilité payée"; }, 20000),
+                 qPrintable(page->failure()));
+        QVERIFY(screens_.waitForText(QStringLiteral("J’ai consulté mon reçu")));
+        screens_.screenshot(QStringLiteral("listing-receipt"));
+        QVERIFY(screens_.click(QStringLiteral("J’ai consulté mon reçu")));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->loading() && page->invoices().size() == 1; }, 15000),
+                 qPrintable(page->failure()));
+        QCOMPARE(page->eligibilityTitle(), QStringLiteral("Visibilité publique autorisée"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Renouveler explicitement une période")));
+        QCOMPARE(desk.exactBalance(QStringLiteral("USD")), plusUnits(before, -100000));
+        QCOMPARE(page->failure(), QString());
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // root signs in and sets a period of 60 days at 12,50 USD or 35 000 FC.
+    void rootEditsTheListingPolicy()
+    {
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        QVERIFY2(screens_.signIn(rootUser), qPrintable(screens_.location()));
+        RootAirtimeListingScreenState *page =
+            screens_.open<RootAirtimeListingScreenState>(QStringLiteral("/root/airtime-listing"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->loading() && page->configureEnabled(); }, 15000),
+                 qPrintable(page->failure()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Tarif USD : 10,00 USD")));
+        QVERIFY(screens_.click(QStringLiteral("Configurer le mode, les tarifs et la durée")));
+        QVERIFY(QTest::qWaitFor([&] { return page->formOpen(); }, 10000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Vérifier les changements")));
+        page->setFormUsd(QStringLiteral("12,50"));
+        page->setFormCdf(QStringLiteral("35 000"));
+        page->setFormDays(QStringLiteral("60"));
+        screens_.screenshot(QStringLiteral("policy-form"));
+        QVERIFY(screens_.click(QStringLiteral("Vérifier les changements")));
+        QVERIFY(QTest::qWaitFor([&] { return page->dialogOpen(); }, 10000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Prix CDF : 35 000,00 CDF")));
+        QVERIFY(screens_.click(QStringLiteral("Confirmer puis saisir mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->loading()
+                                              && page->policyLines().contains(u"Durée d’une période : 60 jours"); },
+                                 20000),
+                 qPrintable(page->failure()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Tarif USD : 12,50 USD")));
+        screens_.screenshot(QStringLiteral("policy"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // root raises the price of the Orange 3 Go bundle to 6,50 USD.
+    void rootEditsAPrice()
+    {
+        QVERIFY(screens_.click(QStringLiteral("Classification et autorisations des cabines")));
+        RootAirtimeCatalogScreenState *page = screens_.waitForShown<RootAirtimeCatalogScreenState>();
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->loading() && page->canCreate(); }, 15000),
+                 qPrintable(page->failure()));
+        int orange = -1;
+        for (const QVariant &offer : page->offers())
+            if (offer.toMap().value("title").toString() == u"Forfait Orange 3 Go")
+                orange = offer.toMap().value("index").toInt();
+        QVERIFY(orange >= 0);
+        page->editOffer(orange);
+        QVERIFY(QTest::qWaitFor([&] { return page->formOpen(); }, 10000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Modifier l’offre Zorvane")));
+        page->setProperty("formPrice", QStringLiteral("6,50"));
+        screens_.screenshot(QStringLiteral("offer-form"));
+        QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->loading()
+                                              && page->offers().value(orange).toMap().value("lines").toStringList()
+                                                     .contains(u"Prix fixé : 6,50 USD"); },
+                                 20000),
+                 qPrintable(page->failure()));
+        screens_.screenshot(QStringLiteral("catalog"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxAirtimeScreens)
+#include "tst_sandbox_airtime_screens.moc"
