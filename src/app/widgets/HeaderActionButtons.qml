@@ -30,5 +30,10 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
     }
     Loader { active: root.sessionReady && root.messageBell !== null; sourceComponent: root.messageBell; anchors.verticalCenter: parent.verticalCenter }
+    Loader {
+        active: root.sessionReady && root.messageBell === null && ShellSlots.messageBell.toString().length > 0
+        source: active ? ShellSlots.messageBell : ""
+        anchors.verticalCenter: parent.verticalCenter
+    }
     Loader { active: root.sessionReady && root.avatarMenu !== null; sourceComponent: root.avatarMenu; anchors.verticalCenter: parent.verticalCenter }
 }

@@ -32,6 +32,12 @@ QUrl &notificationBellUrl()
     return url;
 }
 
+QUrl &messageBellUrl()
+{
+    static QUrl url;
+    return url;
+}
+
 } // namespace
 
 QUrl ShellSlots::accountSwitcher()
@@ -82,4 +88,14 @@ QUrl ShellSlots::notificationBell()
 void ShellSlots::setNotificationBell(const QUrl &url)
 {
     notificationBellUrl() = url;
+}
+
+QUrl ShellSlots::messageBell()
+{
+    return messageBellUrl();
+}
+
+void ShellSlots::setMessageBell(const QUrl &url)
+{
+    messageBellUrl() = url;
 }
