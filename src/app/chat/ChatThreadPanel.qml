@@ -108,6 +108,8 @@ Rectangle {
                 spacing: 8
                 clip: true
                 model: root.screenState.messages
+                // New messages come at the end: keep them in sight.
+                onCountChanged: Qt.callLater(positionViewAtEnd)
                 delegate: ChatMessageBubble {
                     required property var modelData
                     required property int index

@@ -16,9 +16,11 @@
 
 namespace {
 
-// A small image for the demo's image message.
+// A small image (48 by 32 pixels, violet bands) for the demo's image message.
 const QByteArray demoPng = QByteArray::fromBase64(
-    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
+    "iVBORw0KGgoAAAANSUhEUgAAADAAAAAgCAIAAADbtmxLAAAAoElEQVR42s3CAQYCAQBE0X+wJEmSJEmyKquyKqmsyioiIiIiIiIi"
+    "IiKiK8yxusY8jyAlq7TSskqYkVW6WVklyskqg7ysMirIKpOirBKXZJV5WVZJKrLKqiqrrGuyyqYuq2wbssoukFX2TVnl0JZVjqGs"
+    "curIKueerHKJZJVrX1a5DWWV+0hWeYxlledUVnnFssp7Jqt8FrLKN5FVfktZ/QNM+AWX+s72rAAAAABJRU5ErkJggg==");
 
 SandboxRefusal notFound()
 {
