@@ -1,11 +1,12 @@
 // The chat against the sandbox: Amani's message bell shows Bintou's unread
 // messages, leads to the chat, the conversation opens with its image and
-// texts (read on opening: the badge goes), and a message sent appears in the
+// texts and its image thumbnail (read on opening: the badge goes), and a message sent appears in the
 // thread.
 
 #include "sandbox/sandbox_screens.h"
 
 #include "chat/chat_screen_state.h"
+#include "chat/chat_thumbnail.h"
 #include "shell/app_router.h"
 
 #include <QQuickItem>
@@ -23,6 +24,21 @@ QQuickItem *named(QQuickItem *root, const QString &name)
             return found;
     }
     return nullptr;
+}
+
+void thumbnailsIn(QQuickItem *root, QList<ChatThumbnail *> &out)
+{
+    if (auto *image = qobject_cast<ChatThumbnail *>(root))
+        out.append(image);
+    for (QQuickItem *child : root->childItems())
+        thumbnailsIn(child, out);
+}
+
+QList<ChatThumbnail *> thumbnailsIn(QQuickItem *root)
+{
+    QList<ChatThumbnail *> out;
+    thumbnailsIn(root, out);
+    return out;
 }
 
 } // namespace
@@ -66,6 +82,19 @@ private Q_SLOTS:
             QQuickItem *again = find(QStringLiteral("message-bell"));
             return !again || !named(again, QStringLiteral("icon-button-badge"));
         }, 15000));
+        // The image message's thumbnail, downloaded for Amani.
+        QVERIFY2(QTest::qWaitFor([&] {
+            for (ChatThumbnail *image : thumbnailsIn(screens_.window()->contentItem())) {
+                if (image->status() == u"ready")
+                    return true;
+            }
+            return false;
+        }, 15000), qPrintable([&] {
+            QStringList seen;
+            for (ChatThumbnail *image : thumbnailsIn(screens_.window()->contentItem()))
+                seen << image->messageId() + u':' + image->expectedActor() + u':' + image->status();
+            return seen.join(u' ');
+        }()));
         QTest::qWait(500);
         screens_.screenshot(QStringLiteral("thread"));
 

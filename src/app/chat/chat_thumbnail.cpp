@@ -97,7 +97,17 @@ void ChatThumbnail::componentComplete()
 {
     QQuickPaintedItem::componentComplete();
     complete_ = true;
+    // A new session epoch drops the image and loads it again for the
+    // session now open.
+    if (HttpClient *http = client())
+        connect(http, &HttpClient::sessionEpochChanged, this, &ChatThumbnail::parametersMoved);
     load();
+}
+
+void ChatThumbnail::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    update();
 }
 
 void ChatThumbnail::parametersMoved()

@@ -251,6 +251,43 @@ private Q_SLOTS:
         QVERIFY(ChatThumbnails::isMessageId(bob));
     }
 
+    void thumbnailDownloads_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("an image") << QByteArray("image/png") << false << QStringLiteral("ready");
+        QTest::newRow("a document") << QByteArray("application/pdf") << false << QStringLiteral("unavailable");
+        QTest::newRow("locked") << QByteArray("image/png") << true << QStringLiteral("hidden");
+    }
+    void thumbnailDownloads()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(bool, locked);
+        QFETCH(QString, status);
+        Chat f;
+        QVERIFY(f.signIn(me));
+        const QByteArray path = "/v1/chat/messages/" + bob.toUtf8() + "/attachment";
+        f.service.on("GET", path, FakeResponse::raw(200, pngOf(900, 300), contentType));
+        ChatThumbnail item;
+        item.setClient(&f.client);
+        static_cast<QQmlParserStatus &>(item).classBegin();
+        item.setMessageId(bob);
+        item.setExpectedActor(me);
+        item.setLocked(locked);
+        static_cast<QQmlParserStatus &>(item).componentComplete();
+        QVERIFY(QTest::qWaitFor([&] { return item.status() != u"loading"; }, 5000));
+        QCOMPARE(item.status(), status);
+        QCOMPARE(f.service.countOf("GET", path), locked ? 0 : 1);
+        if (!locked) {
+            QCOMPARE(f.service.requestsTo("GET", path).first().query().queryItemValue("variant"), QStringLiteral("thumbnail"));
+        }
+        if (status == u"ready") {
+            QCOMPARE(item.image().size(), QSize(512, 170));
+            QCOMPARE(item.implicitWidth(), 220.0);
+        }
+    }
+
     void screen_data()
     {
         QTest::addColumn<bool>("dark");
@@ -275,9 +312,13 @@ private Q_SLOTS:
                                                                  {"body", "Oui, vers 10h."}, {"created_at", "2026-12-15T09:32:00Z"}},
                                                      QJsonObject{{"message_id", "m3"}, {"sender_user_id", bob},
                                                                  {"body", "ZORVANE:TONTINE:" + tontine}},
+                                                     QJsonObject{{"message_id", carol}, {"sender_user_id", bob},
+                                                                 {"message_type", "image"}, {"body", "Le reçu"}},
                                                      QJsonObject{{"message_id", "m4"}, {"sender_user_id", bob},
                                                                  {"message_type", "document"}, {"attachment_name", "facture.pdf"}}}},
                                          {"attachment_policy", QJsonObject{{"can_send_documents", false}}}}));
+        f.service.on("GET", "/v1/chat/messages/" + carol.toUtf8() + "/attachment",
+                     FakeResponse::raw(200, pngOf(300, 200), "image/png"));
         QVERIFY(f.signIn(me));
         WalletApp app(nullptr, &f.client);
         app.provide(HolderSlot::auth, [&f](WalletApp &) -> QObject * { return f.auth.get(); });
@@ -292,7 +333,7 @@ private Q_SLOTS:
         QTest::qWait(200);
         harness.saveScreenshot(QStringLiteral("chat-list") + suffix);
         runTask(f.provider.openConversation(f.provider.conversations().first()));
-        QVERIFY(QTest::qWaitFor([&] { return f.provider.messages().size() == 4; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.provider.messages().size() == 5; }, 5000));
         QTest::qWait(300);
         harness.saveScreenshot(QStringLiteral("chat-thread") + suffix);
         QVERIFY(QmlHarness::findNamed(root, QString::fromLatin1(width > 760 ? "chat-conversation-list" : "chat-conversation-strip"))
