@@ -288,6 +288,44 @@ private Q_SLOTS:
         }
     }
 
+    void messageBell_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void messageBell()
+    {
+        QFETCH(bool, dark);
+        Chat f;
+        QVERIFY(f.signIn(me));
+        f.service.on("GET", "/v1/chat/unread-count", FakeResponse::json({{"unread_count", 120}}));
+        runTask(f.provider.refreshCount());
+        WalletApp app(nullptr, &f.client);
+        app.provide(HolderSlot::auth, [&f](WalletApp &) -> QObject * { return f.auth.get(); });
+        app.provide(HolderSlot::chat, [&f](WalletApp &) -> QObject * { return &f.provider; });
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *root = harness.loadInline(R"(
+import QtQuick
+import Zorvane.Chat
+import Zorvane.Theme
+Rectangle {
+    color: ZorvaneTheme.palette.appBackground
+    MessageBell { x: 16; y: 16 }
+})");
+        QVERIFY(root);
+        QVERIFY(harness.render(120, 80));
+        QQuickItem *bell = QmlHarness::findNamed(root, QStringLiteral("message-bell"));
+        QVERIFY(bell);
+        QCOMPARE(bell->property("badgeText").toString(), QStringLiteral("99+"));
+        harness.saveScreenshot(QStringLiteral("message-bell") + (dark ? "-dark" : "-light"));
+        f.service.on("GET", "/v1/chat/unread-count", FakeResponse::json({{"unread_count", 0}}));
+        runTask(f.provider.refreshCount());
+        QCOMPARE(bell->property("badgeText").toString(), QString());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     void screen_data()
     {
         QTest::addColumn<bool>("dark");
