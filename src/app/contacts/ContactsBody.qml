@@ -191,7 +191,14 @@ ColumnLayout {
         spacing: 6
         Layout.fillWidth: true
         Layout.topMargin: 24
-        ZorvaneIcon { name: "people_alt"; size: 40; color: ZorvaneTheme.palette.primary; Layout.alignment: Qt.AlignHCenter }
+        Rectangle {
+            implicitWidth: 78
+            implicitHeight: 78
+            radius: 39
+            color: Qt.rgba(ZorvaneTheme.palette.primary.r, ZorvaneTheme.palette.primary.g, ZorvaneTheme.palette.primary.b, 0.10)
+            Layout.alignment: Qt.AlignHCenter
+            ZorvaneIcon { anchors.centerIn: parent; name: "contacts"; size: 36; color: ZorvaneTheme.palette.primary }
+        }
         Label {
             text: "Aucun contact"
             font: ZorvaneTheme.text.h3.font
@@ -200,7 +207,8 @@ ColumnLayout {
         }
         Label {
             text: "Scannez le QR Zorvane du contact ou invitez-le à distance avec un code."
-            color: ZorvaneTheme.palette.textSecondary
+            font: ZorvaneTheme.text.bodySmall.font
+            color: ZorvaneTheme.palette.secondary400
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             Layout.fillWidth: true

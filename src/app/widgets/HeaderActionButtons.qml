@@ -32,6 +32,11 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
     }
     Loader { active: root.sessionReady && root.messageBell !== null; sourceComponent: root.messageBell; anchors.verticalCenter: parent.verticalCenter }
+    Loader {
+        active: root.sessionReady && root.messageBell === null && ShellSlots.messageBell.toString().length > 0
+        source: active ? ShellSlots.messageBell : ""
+        anchors.verticalCenter: parent.verticalCenter
+    }
     Loader { active: root.sessionReady && root.avatarMenu !== null; sourceComponent: root.avatarMenu; anchors.verticalCenter: parent.verticalCenter }
     // Without a page's own avatar menu, the one a module gave the shell.
     Loader {

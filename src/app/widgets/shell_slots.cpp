@@ -44,6 +44,12 @@ QUrl &avatarMenuUrl()
     return url;
 }
 
+QUrl &messageBellUrl()
+{
+    static QUrl url;
+    return url;
+}
+
 } // namespace
 
 QUrl ShellSlots::accountSwitcher()
@@ -114,4 +120,14 @@ QUrl ShellSlots::avatarMenu()
 void ShellSlots::setAvatarMenu(const QUrl &url)
 {
     avatarMenuUrl() = url;
+}
+
+QUrl ShellSlots::messageBell()
+{
+    return messageBellUrl();
+}
+
+void ShellSlots::setMessageBell(const QUrl &url)
+{
+    messageBellUrl() = url;
 }

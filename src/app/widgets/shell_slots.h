@@ -3,8 +3,9 @@
 // The components that other modules give to the shell's empty slots (the
 // header's account switcher, the account banner of focused flows and sliver
 // pages, the payment follow-up banner of focused flows, the account-hold
-// strip above every page of the navigation shell, the notification bell of
-// the header actions, the avatar menu of the header bars), by the
+// strip above every page of the navigation shell, the notification and
+// message bells of the header actions, the avatar menu of the header bars,
+// the update offer above every page), by the
 // address of their QML file. A module sets them when its holders are
 // provided, before any page loads; an empty address leaves the slot empty.
 
@@ -25,6 +26,7 @@ class ShellSlots : public QObject
     // The update offer above every page (the router view included).
     Q_PROPERTY(QUrl updateBanner READ updateBanner CONSTANT)
     Q_PROPERTY(QUrl avatarMenu READ avatarMenu CONSTANT)
+    Q_PROPERTY(QUrl messageBell READ messageBell CONSTANT)
 
 public:
     using QObject::QObject;
@@ -36,6 +38,7 @@ public:
     static QUrl notificationBell();
     static QUrl updateBanner();
     static QUrl avatarMenu();
+    static QUrl messageBell();
     static void setAccountSwitcher(const QUrl &url);
     static void setContextBanner(const QUrl &url);
     static void setHoldBanner(const QUrl &url);
@@ -43,4 +46,5 @@ public:
     static void setNotificationBell(const QUrl &url);
     static void setUpdateBanner(const QUrl &url);
     static void setAvatarMenu(const QUrl &url);
+    static void setMessageBell(const QUrl &url);
 };

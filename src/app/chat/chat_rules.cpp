@@ -1,0 +1,69 @@
+#include "chat_rules.h"
+
+#include <QDateTime>
+
+namespace ChatRules {
+
+QString textOf(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        if (number == static_cast<double>(static_cast<qint64>(number)))
+            return QString::number(static_cast<qint64>(number));
+        return QString::number(number);
+    }
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return QString();
+}
+
+QString displayName(const QJsonObject &object)
+{
+    const QJsonValue name = object.value(QStringLiteral("display_name"));
+    if (!name.isUndefined() && !name.isNull() && !textOf(name).trimmed().isEmpty())
+        return textOf(name);
+    for (const QString &key : {QStringLiteral("email"), QStringLiteral("phone")}) {
+        const QJsonValue value = object.value(key);
+        if (!value.isUndefined() && !value.isNull())
+            return textOf(value);
+    }
+    return QStringLiteral("Zorvane");
+}
+
+QString initialOf(const QJsonObject &object)
+{
+    const QString name = displayName(object);
+    return name.isEmpty() ? QStringLiteral("Z") : name.left(1).toUpper();
+}
+
+QString formatTime(const QJsonValue &value)
+{
+    const QString text = textOf(value);
+    if (text.isEmpty())
+        return QString();
+    QString iso = text;
+    const qsizetype space = iso.indexOf(u' ');
+    if (space >= 0)
+        iso[space] = u'T';
+    QDateTime moment = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (!moment.isValid())
+        moment = QDateTime::fromString(iso, Qt::ISODate);
+    if (!moment.isValid())
+        return text;
+    return moment.toLocalTime().toString(QStringLiteral("HH:mm"));
+}
+
+bool sameConversation(const QJsonObject &a, const std::optional<QJsonObject> &b)
+{
+    if (!b)
+        return false;
+    const QString first = textOf(a.value(QStringLiteral("conversation_id")));
+    const QString second = textOf(b->value(QStringLiteral("conversation_id")));
+    if (!first.isEmpty() && !second.isEmpty())
+        return first == second;
+    return textOf(a.value(QStringLiteral("contact_user_id"))) == textOf(b->value(QStringLiteral("contact_user_id")));
+}
+
+} // namespace ChatRules

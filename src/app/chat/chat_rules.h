@@ -1,0 +1,25 @@
+#pragma once
+
+// The small readers of the chat components: a conversation's display name
+// and initial, a message time in the device's local time, whether two
+// conversation objects are the same conversation, the text of a field.
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+namespace ChatRules {
+
+QString textOf(const QJsonValue &value);
+// `display_name` when not blank (untrimmed), else `email` when present
+// (even empty), else `phone` when present, else "Zorvane".
+QString displayName(const QJsonObject &object);
+// The first character of the display name in upper case; Z when it is empty.
+QString initialOf(const QJsonObject &object);
+// Hours and minutes in local time; an unreadable text comes back as it is.
+QString formatTime(const QJsonValue &value);
+bool sameConversation(const QJsonObject &a, const std::optional<QJsonObject> &b);
+
+} // namespace ChatRules

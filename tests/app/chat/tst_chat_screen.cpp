@@ -1,0 +1,384 @@
+// The chat page as the user meets it: drafts kept per conversation and
+// dropped at a new session, a contact intent acting only for its own user
+// and session, the 10 MiB refusal of a picked file (never read), the
+// invitation texts, thumbnails decoded within their limits, and the page
+// offscreen in light and dark, wide and narrow.
+
+#include "../signin/signin_fixture.h"
+
+#include "chat/chat_provider.h"
+#include "chat/chat_screen_state.h"
+#include "chat/chat_thumbnail.h"
+#include "contacts/chat_contact_intent.h"
+#include "shell/wallet_app.h"
+#include "support/qml_harness.h"
+#include "theme/theme_provider.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString me = QStringLiteral("0b6c0b8e-7c39-4a4e-9d3f-3c1d2e5f6a70");
+const QString bob = QStringLiteral("1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c5d");
+const QString carol = QStringLiteral("2b3c4d5e-6f7a-4b8c-9d0e-1f2a3b4c5d6e");
+const QString tontine = QStringLiteral("3c4d5e6f-7a8b-4c9d-8e0f-2a3b4c5d6e7f");
+
+QJsonObject conversation(const QString &id, const QString &contact, const QString &name)
+{
+    return {{"conversation_id", id}, {"contact_user_id", contact}, {"display_name", name}, {"unread_count", 0},
+            {"phone", "+243810000000"}, {"last_message", "Bonjour !"}};
+}
+
+QByteArray pngOf(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+struct Chat : SigninFixture::Session {
+    ChatProvider provider{client};
+    ChatScreenState state;
+
+    bool signIn(const QString &userId)
+    {
+        if (!auth && !start())
+            return false;
+        QJsonObject profile = AuthFixture::profileReply(userId, QStringLiteral("individual"));
+        profile.insert(QStringLiteral("has_pin"), true);
+        service.on("POST", "/auth/login", FakeResponse::json(SigninFixture::signInAnswer(userId)));
+        service.on("GET", "/auth/profile", FakeResponse::json(profile));
+        const bool ok = runTask(auth->login(QStringLiteral("a@b.cd"), QStringLiteral("Secret123")));
+        state.bind(&provider, auth.get());
+        return ok && auth->isAuthenticated() && !auth->isLocked();
+    }
+    void serve()
+    {
+        service.on("GET", "/v1/chat/conversations",
+                   FakeResponse::json({{"conversations", QJsonArray{conversation("cA", bob, "Bob Mukendi"),
+                                                                     conversation("cB", carol, "Carol Ilunga")}},
+                                       {"unread_count", 0}}));
+        service.on("GET", "/v1/chat/conversations/cA/messages", FakeResponse::json({{"messages", QJsonArray{}}}));
+        service.on("GET", "/v1/chat/conversations/cB/messages", FakeResponse::json({{"messages", QJsonArray{}}}));
+    }
+    ChatContactIntent intentFor(const QString &contact) const
+    {
+        ChatContactIntent intent;
+        intent.actor = auth->userIdText();
+        intent.generation = auth->sessionGeneration();
+        intent.contactUserId = contact;
+        return intent;
+    }
+};
+
+} // namespace
+
+class TestChatScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void invitationTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("payload");
+        const QString id = QStringLiteral("3C4D5E6F-7A8B-4C9D-8E0F-2A3B4C5D6E7F");
+        QTest::newRow("lower-case prefix, upper-case id") << "zorvane:tontine:" + id << "ZORVANE:TONTINE:" + id.toLower();
+        QTest::newRow("group purchase") << "ZORVANE:GROUP_PURCHASE:" + id.toLower()
+                                        << "ZORVANE:GROUP_PURCHASE:" + id.toLower();
+        QTest::newRow("trailing space") << "ZORVANE:TONTINE:" + id + " " << QString();
+        QTest::newRow("line break") << "ZORVANE:TONTINE:" + id + "\n" << QString();
+        QTest::newRow("not a uuid") << "ZORVANE:GROUP_PURCHASE:" + QString(36, QLatin1Char('z')) << QString();
+        QTest::newRow("words before") << "Voici ZORVANE:TONTINE:" + id << QString();
+    }
+    void invitationTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, payload);
+        const std::optional<ChatInvitation> invitation = ChatInvitation::fromText(text);
+        QCOMPARE(invitation ? invitation->payload() : QString(), payload);
+    }
+
+    void intentValidity_data()
+    {
+        QTest::addColumn<QString>("tontineId");
+        QTest::addColumn<QString>("groupPurchaseId");
+        QTest::addColumn<QString>("draftText");
+        QTest::addColumn<bool>("valid");
+        const QString pot = QStringLiteral("https://zorvane.cd/api/v1/public/cagnottes/") + QString(64, QLatin1Char('a'))
+            + QStringLiteral("/page");
+        QTest::newRow("plain") << QString() << QString() << QString() << true;
+        QTest::newRow("pot link") << QString() << QString() << pot << true;
+        QTest::newRow("pot link, upper-case token") << QString() << QString() << pot.toUpper() << false;
+        QTest::newRow("words") << QString() << QString() << QStringLiteral("Rejoins-nous") << false;
+        QTest::newRow("tontine") << tontine.toUpper() << QString() << QString() << true;
+        QTest::newRow("both ids") << tontine << tontine << QString() << false;
+        QTest::newRow("id and text") << tontine << QString() << pot << false;
+        QTest::newRow("braced id") << "{" + tontine + "}" << QString() << QString() << false;
+    }
+    void intentValidity()
+    {
+        QFETCH(QString, tontineId);
+        QFETCH(QString, groupPurchaseId);
+        QFETCH(QString, draftText);
+        QFETCH(bool, valid);
+        ChatContactIntent intent;
+        intent.contactUserId = bob;
+        intent.tontineId = tontineId;
+        intent.groupPurchaseId = groupPurchaseId;
+        intent.draftText = draftText;
+        QCOMPARE(intent.isValid(), valid);
+        QCOMPARE(ChatContactIntent::isUuid(bob.toUpper()), true);
+        const QString event = QStringLiteral("https://zorvane.cd/api/v1/public/ticket-events/") + QString(64, QLatin1Char('b'))
+            + QStringLiteral("/page");
+        QCOMPARE(ChatContactIntent::publicShareFromText(event)->route,
+                 QStringLiteral("/ticket-events/invite/") + QString(64, QLatin1Char('b')));
+        QCOMPARE(ChatContactIntent::publicShareFromText(event)->label, QStringLiteral("Voir la billetterie"));
+    }
+
+    void draftsFollowTheConversationAndDieWithTheSession()
+    {
+        Chat f;
+        f.serve();
+        QVERIFY(f.signIn(me));
+        runTask(f.provider.refresh());
+        runTask(f.state.selectNow(0));
+        f.state.setDraftText(QStringLiteral("Pour Bob"));
+        runTask(f.state.selectNow(1));
+        QCOMPARE(f.state.draftText(), QString());
+        f.state.setDraftText(QStringLiteral("Pour Carol"));
+        runTask(f.state.selectNow(0));
+        QCOMPARE(f.state.draftText(), QStringLiteral("Pour Bob"));
+
+        // A lock ends the session stamp: every draft goes.
+        f.auth->lock();
+        QCOMPARE(f.state.draftText(), QString());
+    }
+
+    void aContactIntentActsOnlyForItsSession_data()
+    {
+        QTest::addColumn<QString>("contact");
+        QTest::addColumn<int>("epochShift");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("another user") << bob << 0 << true;
+        QTest::newRow("oneself, upper case") << me.toUpper() << 0 << false;
+        QTest::newRow("an older epoch") << bob << -1 << false;
+        QTest::newRow("not a uuid") << QStringLiteral("bob") << 0 << false;
+    }
+    void aContactIntentActsOnlyForItsSession()
+    {
+        QFETCH(QString, contact);
+        QFETCH(int, epochShift);
+        QFETCH(bool, opens);
+        Chat f;
+        QVERIFY(f.signIn(me));
+        f.service.on("POST", "/v1/chat/conversations",
+                     FakeResponse::json({{"conversation", conversation("cA", bob, "Bob Mukendi")}}));
+        f.service.on("GET", "/v1/chat/conversations/cA/messages", FakeResponse::json({{"messages", QJsonArray{}}}));
+        ChatContactIntent intent = f.intentFor(contact);
+        intent.generation += epochShift;
+        intent.tontineId = tontine;
+        intent.tontineName = QStringLiteral("Tontine du quartier");
+        f.state.setContact(QVariant::fromValue(intent));
+        runTask(f.state.startNow());
+        QCOMPARE(f.service.countOf("POST", "/v1/chat/conversations"), opens ? 1 : 0);
+        QCOMPARE(f.state.invitationPanel().value("title").toString(),
+                 opens ? QStringLiteral("Invitation · Tontine du quartier") : QString());
+        // Nothing was asked of the list: the page shows what the holder holds.
+        QCOMPARE(f.service.countOf("GET", "/v1/chat/conversations"), 0);
+    }
+
+    void aLargeFileIsRefusedUnread()
+    {
+        Chat f;
+        f.serve();
+        QVERIFY(f.signIn(me));
+        runTask(f.provider.refresh());
+        runTask(f.state.selectNow(0));
+        QTemporaryDir dir;
+        const QString big = dir.filePath(QStringLiteral("grand.pdf"));
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(ChatScreenState::maxAttachmentBytes + 1));
+        file.close();
+        QSignalSpy notices(&f.state, &ChatScreenState::notice);
+        f.state.takeFile(f.state.pickTicket(), big, QStringLiteral("document"));
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.first().at(0).toString(), QStringLiteral("Fichier trop volumineux (10 Mo maximum)."));
+        QVERIFY(f.state.attachmentName().isEmpty());
+
+        const QString small = dir.filePath(QStringLiteral("photo.png"));
+        QFile png(small);
+        QVERIFY(png.open(QIODevice::WriteOnly));
+        png.write(pngOf(40, 30));
+        png.close();
+        const int ticket = f.state.pickTicket();
+        runTask(f.state.selectNow(1)); // another conversation meanwhile
+        f.state.takeFile(ticket, small, QStringLiteral("image"));
+        QVERIFY(f.state.attachmentName().isEmpty());
+        f.state.takeFile(f.state.pickTicket(), small, QStringLiteral("image"));
+        QCOMPARE(f.state.attachmentName(), QStringLiteral("photo.png"));
+    }
+
+    void thumbnailsWithinTheirLimits()
+    {
+        const QImage large = ChatThumbnails::decode(pngOf(1600, 800));
+        QCOMPARE(large.size(), QSize(512, 256));
+        const QImage small = ChatThumbnails::decode(pngOf(100, 60));
+        QCOMPARE(small.size(), QSize(100, 60));
+        QByteArray exact = pngOf(64, 64);
+        exact.append(QByteArray(ChatThumbnails::maxBytes - exact.size(), '\0'));
+        QCOMPARE(exact.size(), 5242880);
+        QVERIFY(!ChatThumbnails::decode(exact).isNull());
+        exact.append('\0');
+        QVERIFY(ChatThumbnails::decode(exact).isNull());
+        QVERIFY(ChatThumbnails::decode(QByteArray()).isNull());
+        QVERIFY(ChatThumbnails::decode(QByteArray("%PDF-1.7 pas une image")).isNull());
+        QVERIFY(!ChatThumbnails::isMessageId(QStringLiteral("m1")));
+        QVERIFY(ChatThumbnails::isMessageId(bob));
+    }
+
+    void thumbnailDownloads_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("an image") << QByteArray("image/png") << false << QStringLiteral("ready");
+        QTest::newRow("a document") << QByteArray("application/pdf") << false << QStringLiteral("unavailable");
+        QTest::newRow("locked") << QByteArray("image/png") << true << QStringLiteral("hidden");
+    }
+    void thumbnailDownloads()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(bool, locked);
+        QFETCH(QString, status);
+        Chat f;
+        QVERIFY(f.signIn(me));
+        const QByteArray path = "/v1/chat/messages/" + bob.toUtf8() + "/attachment";
+        f.service.on("GET", path, FakeResponse::raw(200, pngOf(900, 300), contentType));
+        ChatThumbnail item;
+        item.setClient(&f.client);
+        static_cast<QQmlParserStatus &>(item).classBegin();
+        item.setMessageId(bob);
+        item.setExpectedActor(me);
+        item.setLocked(locked);
+        static_cast<QQmlParserStatus &>(item).componentComplete();
+        QVERIFY(QTest::qWaitFor([&] { return item.status() != u"loading"; }, 5000));
+        QCOMPARE(item.status(), status);
+        QCOMPARE(f.service.countOf("GET", path), locked ? 0 : 1);
+        if (!locked) {
+            QCOMPARE(f.service.requestsTo("GET", path).first().query().queryItemValue("variant"), QStringLiteral("thumbnail"));
+        }
+        if (status == u"ready") {
+            QCOMPARE(item.image().size(), QSize(512, 170));
+            QCOMPARE(item.implicitWidth(), 220.0);
+        }
+    }
+
+    void messageBell_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void messageBell()
+    {
+        QFETCH(bool, dark);
+        Chat f;
+        QVERIFY(f.signIn(me));
+        f.service.on("GET", "/v1/chat/unread-count", FakeResponse::json({{"unread_count", 120}}));
+        runTask(f.provider.refreshCount());
+        WalletApp app(nullptr, &f.client);
+        app.provide(HolderSlot::auth, [&f](WalletApp &) -> QObject * { return f.auth.get(); });
+        app.provide(HolderSlot::chat, [&f](WalletApp &) -> QObject * { return &f.provider; });
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *root = harness.loadInline(R"(
+import QtQuick
+import Zorvane.Chat
+import Zorvane.Theme
+Rectangle {
+    color: ZorvaneTheme.palette.appBackground
+    MessageBell { x: 16; y: 16 }
+})");
+        QVERIFY(root);
+        QVERIFY(harness.render(120, 80));
+        QQuickItem *bell = QmlHarness::findNamed(root, QStringLiteral("message-bell"));
+        QVERIFY(bell);
+        QCOMPARE(bell->property("badgeText").toString(), QStringLiteral("99+"));
+        harness.saveScreenshot(QStringLiteral("message-bell") + (dark ? "-dark" : "-light"));
+        f.service.on("GET", "/v1/chat/unread-count", FakeResponse::json({{"unread_count", 0}}));
+        runTask(f.provider.refreshCount());
+        QCOMPARE(bell->property("badgeText").toString(), QString());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void screen_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("width");
+        QTest::newRow("light wide") << false << 1100;
+        QTest::newRow("dark wide") << true << 1100;
+        QTest::newRow("light narrow") << false << 420;
+        QTest::newRow("dark narrow") << true << 420;
+    }
+    void screen()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, width);
+        Chat f;
+        f.serve();
+        f.service.on("GET", "/v1/chat/conversations/cA/messages",
+                     FakeResponse::json({{"messages",
+                                          QJsonArray{QJsonObject{{"message_id", "m1"}, {"sender_user_id", bob},
+                                                                 {"sender_name", "Bob Mukendi"}, {"body", "Salut, tu passes demain ?"},
+                                                                 {"created_at", "2026-12-15 09:30:00"}},
+                                                     QJsonObject{{"message_id", "m2"}, {"sender_user_id", me},
+                                                                 {"body", "Oui, vers 10h."}, {"created_at", "2026-12-15T09:32:00Z"}},
+                                                     QJsonObject{{"message_id", "m3"}, {"sender_user_id", bob},
+                                                                 {"body", "ZORVANE:TONTINE:" + tontine}},
+                                                     QJsonObject{{"message_id", carol}, {"sender_user_id", bob},
+                                                                 {"message_type", "image"}, {"body", "Le reçu"}},
+                                                     QJsonObject{{"message_id", "m4"}, {"sender_user_id", bob},
+                                                                 {"message_type", "document"}, {"attachment_name", "facture.pdf"}}}},
+                                         {"attachment_policy", QJsonObject{{"can_send_documents", false}}}}));
+        f.service.on("GET", "/v1/chat/messages/" + carol.toUtf8() + "/attachment",
+                     FakeResponse::raw(200, pngOf(300, 200), "image/png"));
+        QVERIFY(f.signIn(me));
+        WalletApp app(nullptr, &f.client);
+        app.provide(HolderSlot::auth, [&f](WalletApp &) -> QObject * { return f.auth.get(); });
+        app.provide(HolderSlot::chat, [&f](WalletApp &) -> QObject * { return &f.provider; });
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *root = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Chat/ChatScreen.qml")));
+        QVERIFY(root);
+        QVERIFY(harness.render(width, 760));
+        QVERIFY(QTest::qWaitFor([&] { return f.provider.conversations().size() == 2; }, 5000));
+        const QString suffix = QString(dark ? "-dark" : "-light") + (width > 760 ? "-wide" : "-narrow");
+        QTest::qWait(200);
+        harness.saveScreenshot(QStringLiteral("chat-list") + suffix);
+        runTask(f.provider.openConversation(f.provider.conversations().first()));
+        QVERIFY(QTest::qWaitFor([&] { return f.provider.messages().size() == 5; }, 5000));
+        QTest::qWait(300);
+        harness.saveScreenshot(QStringLiteral("chat-thread") + suffix);
+        QVERIFY(QmlHarness::findNamed(root, QString::fromLatin1(width > 760 ? "chat-conversation-list" : "chat-conversation-strip"))
+                    ->isVisible());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+};
+
+QTEST_MAIN(TestChatScreen)
+#include "tst_chat_screen.moc"
