@@ -581,17 +581,24 @@ private Q_SLOTS:
         QCOMPARE(disable(code).status, 400); // a code is good once
         QCOMPARE(status().value(QLatin1String("tfa_enabled")), QJsonValue(false));
 
-        const auto phone = [&](const QString &number) {
+        // A phone change: refused when malformed or taken, whoever asks; a
+        // person's is made at once, a root's waits for a second root.
+        const QString person = token(demoUser(0).email);
+        const auto phone = [&](const QString &number, const QString &bearerToken) {
             return sandbox_.request("POST", QStringLiteral("/auth/update-profile"), json({{QStringLiteral("phone"), number}}),
-                                    bearer(t));
+                                    bearer(bearerToken));
         };
-        QCOMPARE(phone(QStringLiteral("+33612345678")).status, 400);
-        QCOMPARE(phone(demoUser(1).phone).status, 409);
-        const auto changed = phone(QStringLiteral("+243 81 999 0007"));
+        QCOMPARE(phone(QStringLiteral("+33612345678"), t).status, 400);
+        QCOMPARE(phone(demoUser(1).phone, t).status, 409);
+        const auto waiting = phone(QStringLiteral("+243 81 999 0008"), t);
+        QCOMPARE(waiting.status, 200);
+        QCOMPARE(waiting.json().value(QLatin1String("requires_second_approval")), QJsonValue(true));
+        QCOMPARE(phone(QStringLiteral("+33612345678"), person).status, 400);
+        const auto changed = phone(QStringLiteral("+243 81 999 0007"), person);
         QCOMPARE(changed.status, 200);
         QCOMPARE(changed.json().value(QLatin1String("profile")).toObject().value(QLatin1String("phone")).toString(),
                  QStringLiteral("+243819990007"));
-        QCOMPARE(phone(root.phone).status, 200);
+        QCOMPARE(phone(demoUser(0).phone, person).status, 200);
 
         const auto password = [&](const QString &old, const QString &fresh) {
             return sandbox_.request("POST", QStringLiteral("/auth/change-password"),

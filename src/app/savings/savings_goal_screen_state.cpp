@@ -223,7 +223,8 @@ QString SavingsGoalScreenState::toggleText() const
 QString SavingsGoalScreenState::toggleIcon() const
 {
     const std::optional<OrderedJson> s = schedule();
-    return s && text(*s, u"status") == u"active" ? QStringLiteral("pause") : QStringLiteral("play_arrow");
+    const bool running = s && text(*s, u"status") == u"active";
+    return running ? QStringLiteral("pause") : QStringLiteral("play_arrow");
 }
 
 bool SavingsGoalScreenState::isCar() const

@@ -80,6 +80,16 @@ SandboxReply updateProfile(SandboxContext &c)
     SandboxUser user = caller.user;
     const bool root = user.userType == u"root";
 
+    if (body.contains(QLatin1String("phone"))) {
+        const QString phone = body.value(QLatin1String("phone")).toString().remove(u' ');
+        if (!phoneForm.match(phone).hasMatch())
+            return SandboxReply::refusal(400, QStringLiteral("Numéro de téléphone invalide."), QStringLiteral("invalid_phone"));
+        if (phone != user.phone
+            && c.store().scalar(QStringLiteral("SELECT id FROM users WHERE phone = ?"), {phone}).isValid())
+            return SandboxReply::refusal(409, QStringLiteral("Ce numéro est déjà utilisé."), QStringLiteral("phone_taken"));
+        user.phone = phone;
+    }
+
     // A root's names, e-mail and phone change only once another root approves.
     bool personal = false;
     for (const QString &key : detailFields()
@@ -96,15 +106,6 @@ SandboxReply updateProfile(SandboxContext &c)
                                   QJsonObject{{QStringLiteral("requested_level"), 2}, {QStringLiteral("status"), QStringLiteral("pending")}}}});
     }
 
-    if (body.contains(QLatin1String("phone"))) {
-        const QString phone = body.value(QLatin1String("phone")).toString().remove(u' ');
-        if (!phoneForm.match(phone).hasMatch())
-            return SandboxReply::refusal(400, QStringLiteral("Numéro de téléphone invalide."), QStringLiteral("invalid_phone"));
-        if (phone != user.phone
-            && c.store().scalar(QStringLiteral("SELECT id FROM users WHERE phone = ?"), {phone}).isValid())
-            return SandboxReply::refusal(409, QStringLiteral("Ce numéro est déjà utilisé."), QStringLiteral("phone_taken"));
-        user.phone = phone;
-    }
     for (const auto &[member, field] : {std::pair{QLatin1String("first_name"), &SandboxUser::firstName},
                                         std::pair{QLatin1String("last_name"), &SandboxUser::lastName}}) {
         if (!body.contains(member))
