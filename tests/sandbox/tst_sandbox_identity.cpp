@@ -66,6 +66,48 @@ private Q_SLOTS:
         QVERIFY(hers.value("identity_document_urls").toObject().contains("passport_scan_path"));
     }
 
+    // Bintou's identity holds level 1: a transfer above 1 000 USD is
+    // refused with what the identity sheet explains; up to it, quoted.
+    void identityLevelRefusal_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("1 000 USD") << "1000" << "USD" << false;
+        QTest::newRow("1 000,01 USD") << "1000.01" << "USD" << true;
+        QTest::newRow("5 000 FC") << "5000" << "CDF" << false;
+    }
+    void identityLevelRefusal()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, currency);
+        QFETCH(bool, refused);
+        SandboxClient client(sandbox_.baseUrl());
+        client.signIn(bintou);
+        client.bindMoneyContext();
+        std::optional<WalletException> failure;
+        try {
+            const OrderedJson quote = runTask(client.wallet.quoteTransfer(amount, currency, amani.accountNumber));
+            QCOMPARE(quote.value(u"recipient_name").toString(), QStringLiteral("Amani Mukendi"));
+        } catch (const WalletException &error) {
+            failure = error;
+        }
+        QCOMPARE(failure.has_value(), refused);
+        if (refused) {
+            QVERIFY(failure->isKycInsufficient());
+            QCOMPARE(failure->statusCode(), std::optional<int>(403));
+            QCOMPARE(failure->kycData()->value("required_level").toInt(), 2);
+            QCOMPARE(failure->kycData()->value("kyc_level").toInt(), 1);
+            QVERIFY(!failure->kycData()->value("missing_fields").toArray().isEmpty());
+        }
+        // Amani's verified identity carries the same amount.
+        SandboxClient verified(sandbox_.baseUrl());
+        verified.signIn(amani);
+        verified.bindMoneyContext();
+        const OrderedJson quote = runTask(verified.wallet.quoteTransfer(amount, currency, bintou.accountNumber));
+        QVERIFY(!quote.value(u"quote_id").toString().isEmpty());
+    }
+
     void badges()
     {
         SandboxClient staff(sandbox_.baseUrl());
