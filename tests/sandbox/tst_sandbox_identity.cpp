@@ -9,6 +9,7 @@
 #include "sandbox/sandbox_process.h"
 
 #include "client/core/wallet_exception.h"
+#include "identity/founder_role_request.h"
 #include "identity/professional_badge_service.h"
 #include "identity/signed_identity_document.h"
 #include "transfers/qr_code_forms.h"
@@ -21,6 +22,8 @@ using namespace sandbox_demo;
 
 const Demo banque{QStringLiteral("banque@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0006-4a00-8000-000000000006"),
                   QStringLiteral("243000000000066")};
+const Demo founder{QStringLiteral("fondateur@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0009-4a00-8000-000000000009"),
+                   QStringLiteral("243000000000090")};
 const Demo root{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"),
                 QStringLiteral("243000000000082")};
 
@@ -106,6 +109,43 @@ private Q_SLOTS:
         verified.bindMoneyContext();
         const OrderedJson quote = runTask(verified.wallet.quoteTransfer(amount, currency, bintou.accountNumber));
         QVERIFY(!quote.value(u"quote_id").toString().isEmpty());
+    }
+
+    // The founder asks once to become a client (a second sending under the
+    // same key answers the same request); a root proposes it and a second
+    // approval is awaited; nobody else reads or sends the request.
+    void founderRequest()
+    {
+        SandboxClient client(sandbox_.baseUrl());
+        client.signIn(founder);
+        QVERIFY(!profileOf(client).value("founder_personal_account_id").toString().isEmpty());
+        QJsonObject answer = runTask(FounderRoleRequestService::status(client.http, founder.id));
+        QCOMPARE(answer.value("eligible").toBool(), true);
+        QVERIFY(answer.value("request").isNull());
+
+        const QString key = FounderRoleRequestService::newSubmissionKey();
+        answer = runTask(FounderRoleRequestService::submit(client.http, founder.id, key));
+        const QJsonObject request = answer.value("request").toObject();
+        QCOMPARE(request.value("status").toString(), QStringLiteral("pending_root_proposal"));
+        QCOMPARE(answer.value("eligible").toBool(), false);
+        answer = runTask(FounderRoleRequestService::submit(client.http, founder.id, key));
+        QCOMPARE(answer.value("request").toObject().value("request_id"), request.value("request_id"));
+
+        SandboxClient other(sandbox_.baseUrl());
+        other.signIn(amani);
+        QVERIFY_THROWS_EXCEPTION(WalletException, runTask(FounderRoleRequestService::status(other.http, amani.id)));
+
+        SandboxClient operatorClient(sandbox_.baseUrl());
+        operatorClient.signIn(root);
+        const QJsonObject proposed = runTask(FounderRoleRequestService::endorse(
+            operatorClient.http, root.id, request.value("request_id").toString(), founder.id));
+        QCOMPARE(proposed.value("requires_second_approval").toBool(), true);
+        QVERIFY(!proposed.value("approval_id").toString().isEmpty());
+        QVERIFY_THROWS_EXCEPTION(WalletException, runTask(FounderRoleRequestService::endorse(
+                                                      operatorClient.http, root.id, request.value("request_id").toString(),
+                                                      founder.id)));
+        answer = runTask(FounderRoleRequestService::status(client.http, founder.id));
+        QCOMPARE(answer.value("request").toObject().value("status").toString(), QStringLiteral("pending_root_approval"));
     }
 
     void badges()
