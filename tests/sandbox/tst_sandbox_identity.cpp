@@ -8,6 +8,7 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_process.h"
 
+#include "client/auth/auth_service.h"
 #include "client/core/wallet_exception.h"
 #include "identity/founder_role_request.h"
 #include "identity/professional_badge_service.h"
@@ -146,6 +147,39 @@ private Q_SLOTS:
                                                       founder.id)));
         answer = runTask(FounderRoleRequestService::status(client.http, founder.id));
         QCOMPARE(answer.value("request").toObject().value("status").toString(), QStringLiteral("pending_root_approval"));
+    }
+
+    // An identity dossier sent as a form: Bintou's waits for review, one
+    // without its document's picture is refused, a root's awaits a second
+    // root.
+    void dossierForm()
+    {
+        const auto dossier = [](const QString &user, bool withPicture) {
+            ProfileUpdate update;
+            update.expectedActorId = user;
+            // Without the passport's picture, only a back page goes.
+            update.files.append(ProfileUploadFile{withPicture ? QStringLiteral("passport_scan")
+                                                              : QStringLiteral("identity_document_back"),
+                                                  QStringLiteral("passeport.jpg"),
+                                                  QByteArray("\xFF\xD8\xFF\xE0") + QByteArray(2048, 'x')});
+            OrderedJson fields = OrderedJson::object();
+            fields.set(QStringLiteral("requested_kyc_level"), OrderedJson::integer(2));
+            fields.set(QStringLiteral("identity_document_type"), OrderedJson(QStringLiteral("passport")));
+            update.profile = fields;
+            return update;
+        };
+        SandboxClient client(sandbox_.baseUrl());
+        client.signIn(bintou);
+        QVERIFY_THROWS_EXCEPTION(WalletException, runTask(client.auth.updateProfile(dossier(bintou.id, false))));
+        const QJsonObject answer = runTask(client.auth.updateProfile(dossier(bintou.id, true)));
+        QCOMPARE(answer.value("kyc_status").toString(), QStringLiteral("pending"));
+        QCOMPARE(profileOf(client).value("kyc_status").toString(), QStringLiteral("pending"));
+
+        SandboxClient operatorClient(sandbox_.baseUrl());
+        operatorClient.signIn(root);
+        QVERIFY_THROWS_EXCEPTION(ProfileApprovalPendingException,
+                                 runTask(operatorClient.auth.updateProfile(dossier(root.id, true))));
+        QCOMPARE(profileOf(operatorClient).value("kyc_status").toString(), QStringLiteral("verified"));
     }
 
     void badges()

@@ -58,6 +58,11 @@ void addProfileFields(SandboxStore &store, const SandboxUser &user, QJsonObject 
         store.scalar(QStringLiteral("SELECT personal_account_id FROM founders WHERE user_id = ?"), {user.id});
     if (personal.isValid() && !personal.isNull())
         profile.insert(QStringLiteral("founder_personal_account_id"), personal.toString());
+    // A dossier sent for review is verified thirty seconds later.
+    store.exec(QStringLiteral("UPDATE identity_dossiers SET kyc_status = 'verified',"
+                              " kyc_level = MAX(kyc_level, COALESCE(requested_level, 2)), updated_at = ?"
+                              " WHERE user_id = ? AND kyc_status = 'pending' AND updated_at <= ?"),
+               {SandboxStore::now(), user.id, SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addSecs(-30))});
     QSqlQuery dossier = store.exec(
         QStringLiteral("SELECT kyc_level, kyc_status, document_type, user_number FROM identity_dossiers WHERE user_id = ?"),
         {user.id});
@@ -338,6 +343,7 @@ const SandboxFeatureRegistration registration{[] {
         QStringLiteral("CREATE TABLE IF NOT EXISTS agent_review_queue (id TEXT PRIMARY KEY, agent_id TEXT NOT NULL,"
                        " subject_id TEXT NOT NULL, reason TEXT NOT NULL, status TEXT NOT NULL, created_at TEXT NOT NULL)"),
     };
+    feature.addedColumns = {{"identity_dossiers", "requested_level", "INTEGER"}};
     feature.seed = seed;
     feature.profileFields = addProfileFields;
     feature.routes = {
