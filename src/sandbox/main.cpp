@@ -66,7 +66,11 @@ int main(int argc, char *argv[])
     SandboxService service(store, say);
     service.setAccessTokenSeconds(tokenSeconds);
     const QByteArray basePath = parser.value(baseOption).toUtf8();
-    SandboxHttpServer server(basePath, [&service](const SandboxRequest &request) { return service.handle(request); });
+    SandboxHttpServer server(
+        basePath, [&service](const SandboxRequest &request) { return service.handle(request); },
+        [&service](QByteArrayView method, const QStringList &segments, QByteArrayView contentType) {
+            return service.bodyLimit(method, segments, contentType);
+        });
     const quint16 bound = server.listenOnLoopback(quint16(port));
     if (bound == 0) {
         std::fprintf(stderr, "zorvane-sandbox: cannot listen on 127.0.0.1:%u\n", port);

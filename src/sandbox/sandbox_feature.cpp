@@ -106,13 +106,15 @@ QStringList SandboxFeatures::conflicts()
 // ---- the context
 
 SandboxContext::SandboxContext(SandboxStore &store, const Console &console, int accessTokenSeconds,
-                               const SandboxRequest &request, const QJsonObject &body, QHash<QString, QString> params)
+                               const SandboxRequest &request, const QJsonObject &body, QHash<QString, QString> params,
+                               const SandboxForm *form)
     : store_(store)
     , console_(console)
     , accessTokenSeconds_(accessTokenSeconds)
     , request_(request)
     , body_(body)
     , params_(std::move(params))
+    , form_(form)
 {
 }
 

@@ -71,6 +71,7 @@
 #include <optional>
 
 class SandboxStore;
+struct SandboxForm;
 
 // A refusal raised anywhere in a handler; the dispatcher answers it.
 struct SandboxRefusal {
@@ -114,12 +115,15 @@ public:
     using Execution = std::function<SandboxReply()>;
 
     SandboxContext(SandboxStore &store, const Console &console, int accessTokenSeconds, const SandboxRequest &request,
-                   const QJsonObject &body, QHash<QString, QString> params);
+                   const QJsonObject &body, QHash<QString, QString> params, const SandboxForm *form = nullptr);
 
     // ---- the request
     const SandboxRequest &request() const { return request_; }
     // The JSON object sent (empty for a GET or an empty body).
     const QJsonObject &body() const { return body_; }
+    // The multipart form sent to a route that takes one, parsed; null for
+    // a JSON or empty body.
+    const SandboxForm *form() const { return form_; }
     // The decoded path segment of `{name}` in the route's pattern.
     QString param(QStringView name) const { return params_.value(name.toString()); }
     QString query(const QString &key) const { return request_.queryValue(key); }
@@ -191,6 +195,7 @@ private:
     const SandboxRequest &request_;
     const QJsonObject &body_;
     QHash<QString, QString> params_;
+    const SandboxForm *form_ = nullptr;
     std::optional<SandboxCaller> caller_;
 };
 
@@ -199,10 +204,17 @@ using SandboxHandler = std::function<SandboxReply(SandboxContext &)>;
 // One route: a method, a path below the base path whose `{name}` segments
 // match any one segment (read with SandboxContext::param), and its handler.
 // Where two patterns match, the one with more literal segments wins.
+//
+// A route takes a multipart/form-data body only when it declares the largest
+// such body it accepts (at most SandboxHttpServer::maxUploadBytes): the
+// service parses the form before the handler runs (SandboxContext::form), a
+// body over the limit is refused with 413, and a multipart body sent to any
+// other route answers 501 as an unknown path.
 struct SandboxRoute {
     const char *method;
     const char *pattern;
     SandboxHandler handler;
+    qint64 multipartLimit = 0;
 };
 
 // A column a later version added to a table: added where missing.

@@ -106,16 +106,11 @@ QByteArray sandboxRawRefusal(int status, const QString &message, const QString &
         + "\r\nConnection: close\r\n\r\n" + body;
 }
 
-bool SandboxHttpServer::isUpload(QByteArrayView method, QByteArrayView path)
-{
-    return method == "POST" && path.endsWith("/v1/funding-evidence");
-}
-
 // ---- LimitedTcpServer
 
-LimitedTcpServer::LimitedTcpServer(qint64 maxBody, QObject *parent)
+LimitedTcpServer::LimitedTcpServer(BodyLimit bodyLimit, QObject *parent)
     : QTcpServer(parent)
-    , maxBody_(maxBody)
+    , bodyLimit_(std::move(bodyLimit))
 {
 }
 
@@ -150,7 +145,7 @@ void LimitedTcpServer::inspect(QTcpSocket *socket)
     // The HTTP layer reads everything that arrives; what is available now is
     // what arrived since the last look.
     const QByteArray fresh = socket->peek(socket->bytesAvailable());
-    if (socket->bytesAvailable() > qMax(maxBody_, SandboxHttpServer::maxUploadBytes) + maxHeadBytes) {
+    if (socket->bytesAvailable() > SandboxHttpServer::maxUploadBytes + maxHeadBytes) {
         refuse(socket, watch, 413, QStringLiteral("Requête trop volumineuse."), QStringLiteral("payload_too_large"), 0);
         return;
     }
@@ -182,6 +177,7 @@ void LimitedTcpServer::inspect(QTcpSocket *socket)
         at += (end + 4) - before;
         watch.head.clear();
         qint64 length = 0;
+        QByteArray contentType;
         for (const QByteArray &line : head.split('\n')) {
             const qsizetype colon = line.indexOf(':');
             if (colon < 0)
@@ -193,6 +189,8 @@ void LimitedTcpServer::inspect(QTcpSocket *socket)
                        QStringLiteral("length_required"), 0);
                 return;
             }
+            if (name == "content-type")
+                contentType = value;
             if (name == "content-length") {
                 bool ok = false;
                 length = value.toLongLong(&ok);
@@ -204,9 +202,10 @@ void LimitedTcpServer::inspect(QTcpSocket *socket)
             }
         }
         const QList<QByteArray> requestLine = head.left(head.indexOf('\r')).split(' ');
-        const bool upload = requestLine.size() >= 2
-                            && SandboxHttpServer::isUpload(requestLine.at(0), requestLine.at(1).split('?').first());
-        if (length > (upload ? SandboxHttpServer::maxUploadBytes : maxBody_)) {
+        const qint64 limit = requestLine.size() >= 2 && bodyLimit_
+                                 ? bodyLimit_(requestLine.at(0), requestLine.at(1), contentType)
+                                 : SandboxHttpServer::maxBodyBytes;
+        if (length > limit) {
             const qint64 alreadyHere = fresh.size() - at;
             const qint64 drain = length <= maxDrainBytes ? length - alreadyHere : 0;
             refuse(socket, watch, 413, QStringLiteral("Requête trop volumineuse."),
@@ -241,18 +240,45 @@ void LimitedTcpServer::finishRefusal(QTcpSocket *socket, Watch &watch)
 
 // ---- SandboxHttpServer
 
-SandboxHttpServer::SandboxHttpServer(QByteArray basePath, Handler handler, QObject *parent)
+SandboxHttpServer::SandboxHttpServer(QByteArray basePath, Handler handler, BodyLimit bodyLimit, QObject *parent)
     : QAbstractHttpServer(parent)
     , basePath_(std::move(basePath))
     , handler_(std::move(handler))
+    , bodyLimit_(std::move(bodyLimit))
 {
     while (basePath_.endsWith('/'))
         basePath_.chop(1);
 }
 
+std::optional<QStringList> SandboxHttpServer::segmentsBelowBase(QByteArrayView encodedPath) const
+{
+    const QByteArray path = encodedPath.toByteArray();
+    if (path != basePath_ && !path.startsWith(basePath_ + '/'))
+        return std::nullopt;
+    QStringList segments;
+    for (const QByteArray &part : path.mid(basePath_.size()).split('/')) {
+        if (!part.isEmpty())
+            segments.append(QUrl::fromPercentEncoding(part));
+    }
+    return segments;
+}
+
+qint64 SandboxHttpServer::bodyLimitFor(QByteArrayView method, QByteArrayView encodedPath, QByteArrayView contentType) const
+{
+    const std::optional<QStringList> segments = segmentsBelowBase(encodedPath);
+    if (!segments || !bodyLimit_)
+        return maxBodyBytes;
+    return qBound(qint64(0), bodyLimit_(method, *segments, contentType), maxUploadBytes);
+}
+
 quint16 SandboxHttpServer::listenOnLoopback(quint16 port)
 {
-    auto *server = new LimitedTcpServer(maxBodyBytes, this);
+    auto *server = new LimitedTcpServer(
+        [this](QByteArrayView method, QByteArrayView target, QByteArrayView contentType) {
+            const qsizetype query = target.indexOf('?');
+            return bodyLimitFor(method, query < 0 ? target : target.first(query), contentType);
+        },
+        this);
     if (!server->listen(QHostAddress::LocalHost, port)) {
         delete server;
         return 0;
@@ -266,21 +292,18 @@ bool SandboxHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSoc
     SandboxReply reply;
     try {
         const QByteArray encodedPath = request.url().path(QUrl::FullyEncoded).toUtf8();
-        if (encodedPath != basePath_ && !encodedPath.startsWith(basePath_ + '/')) {
+        const std::optional<QStringList> segments = segmentsBelowBase(encodedPath);
+        const QByteArray method = methodName(request.method());
+        if (!segments) {
             reply = SandboxReply::refusal(404, QStringLiteral("Adresse inconnue du bac à sable."),
                                           QStringLiteral("not_found"));
-        } else if (request.body().size()
-                   > (isUpload(methodName(request.method()), encodedPath) ? maxUploadBytes : maxBodyBytes)) {
+        } else if (request.body().size() > bodyLimitFor(method, encodedPath, request.value("Content-Type"))) {
             reply = SandboxReply::refusal(413, QStringLiteral("Requête trop volumineuse."),
                                           QStringLiteral("payload_too_large"));
         } else {
             SandboxRequest mine;
-            mine.method = methodName(request.method());
-            const QByteArray below = encodedPath.mid(basePath_.size());
-            for (const QByteArray &part : below.split('/')) {
-                if (!part.isEmpty())
-                    mine.segments.append(QUrl::fromPercentEncoding(part));
-            }
+            mine.method = method;
+            mine.segments = *segments;
             mine.path = u'/' + mine.segments.join(u'/');
             mine.query = request.query();
             mine.headers = request.headers();

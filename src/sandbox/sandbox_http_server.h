@@ -12,6 +12,7 @@
 #include <QUrlQuery>
 
 #include <functional>
+#include <optional>
 
 class QTcpSocket;
 
@@ -51,7 +52,11 @@ class LimitedTcpServer : public QTcpServer
 {
     Q_OBJECT
 public:
-    LimitedTcpServer(qint64 maxBody, QObject *parent = nullptr);
+    // The largest body of a request, from its method, its target (path and
+    // query, as sent) and its content type.
+    using BodyLimit = std::function<qint64(QByteArrayView method, QByteArrayView target, QByteArrayView contentType)>;
+
+    LimitedTcpServer(BodyLimit bodyLimit, QObject *parent = nullptr);
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -69,7 +74,7 @@ private:
                 qint64 drain);
     void finishRefusal(QTcpSocket *socket, Watch &watch);
 
-    qint64 maxBody_;
+    BodyLimit bodyLimit_;
     QHash<QTcpSocket *, Watch> watches_;
 };
 
@@ -81,14 +86,21 @@ class SandboxHttpServer : public QAbstractHttpServer
     Q_OBJECT
 public:
     using Handler = std::function<SandboxReply(const SandboxRequest &)>;
+    // The largest body a request below the base path may carry, from its
+    // method, its decoded path segments and its content type (see
+    // SandboxService::bodyLimit).
+    using BodyLimit = std::function<qint64(QByteArrayView method, const QStringList &segments, QByteArrayView contentType)>;
 
     static constexpr qint64 maxBodyBytes = 1024 * 1024;
-    // A funding proof (an image of 5 Mo at most) and its form.
-    static constexpr qint64 maxUploadBytes = 6 * 1024 * 1024;
-    // The one request that may carry an upload: POST …/v1/funding-evidence.
-    static bool isUpload(QByteArrayView method, QByteArrayView path);
+    // The most any route may take as an upload (a chat attachment of 10 Mo
+    // and its form).
+    static constexpr qint64 maxUploadBytes = 11 * 1024 * 1024;
 
-    SandboxHttpServer(QByteArray basePath, Handler handler, QObject *parent = nullptr);
+    // Without `bodyLimit` every body is held to maxBodyBytes.
+    SandboxHttpServer(QByteArray basePath, Handler handler, BodyLimit bodyLimit = {}, QObject *parent = nullptr);
+
+    // The limit for a request, its path as sent (percent-encoded).
+    qint64 bodyLimitFor(QByteArrayView method, QByteArrayView encodedPath, QByteArrayView contentType) const;
 
     // Listens on 127.0.0.1 only; 0 picks a free port. The port, or 0.
     quint16 listenOnLoopback(quint16 port);
@@ -100,8 +112,12 @@ protected:
 private:
     void answer(const QHttpServerRequest &request, QTcpSocket *socket, const SandboxReply &reply);
 
+    // The decoded segments below the base path; none outside it.
+    std::optional<QStringList> segmentsBelowBase(QByteArrayView encodedPath) const;
+
     QByteArray basePath_;
     Handler handler_;
+    BodyLimit bodyLimit_;
 };
 
 // The serialized answer of a refusal (status line, headers, JSON body),

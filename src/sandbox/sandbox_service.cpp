@@ -1,6 +1,7 @@
 #include "sandbox_service.h"
 
 #include "sandbox_feature.h"
+#include "sandbox_multipart.h"
 #include "sandbox_store.h"
 
 #include <QJsonDocument>
@@ -49,6 +50,37 @@ bool matches(const CompiledRoute &route, const QStringList &segments, QHash<QStr
     return true;
 }
 
+// The route answering `method` on `segments`: of those that match, the one
+// with the most literal segments. `otherMethodRefused` tells whether the
+// path belongs to a feature that refuses other methods.
+const CompiledRoute *bestRoute(const QList<CompiledRoute> &routes, QByteArrayView method, const QStringList &segments,
+                               bool *otherMethodRefused)
+{
+    const CompiledRoute *best = nullptr;
+    for (const CompiledRoute &route : routes) {
+        if (!matches(route, segments, nullptr))
+            continue;
+        if (route.method != method) {
+            if (otherMethodRefused)
+                *otherMethodRefused = *otherMethodRefused || route.feature->refuseOtherMethods;
+            continue;
+        }
+        if (!best || route.literals > best->literals)
+            best = &route;
+    }
+    return best;
+}
+
+bool isMultipart(QByteArrayView contentType)
+{
+    return contentType.toByteArray().trimmed().toLower().startsWith("multipart/");
+}
+
+qint64 multipartLimitOf(const CompiledRoute *route)
+{
+    return route ? qMin(route->route->multipartLimit, SandboxHttpServer::maxUploadBytes) : 0;
+}
+
 } // namespace
 
 struct SandboxService::Routes {
@@ -79,39 +111,44 @@ SandboxReply SandboxService::handle(const SandboxRequest &request)
 {
     const SandboxReply unavailable = SandboxReply::refusal(501, unavailableText(), QStringLiteral("sandbox_unavailable"));
     try {
-        // Uploads (photos, documents) go to the real service only, except the
-        // funding evidence, whose handler reads its own form.
-        const bool multipart = request.header("Content-Type").startsWith("multipart/");
-        if (multipart && !(request.method == "POST" && request.path == u"/v1/funding-evidence"))
-            return unavailable;
+        bool otherMethodRefused = false;
+        const CompiledRoute *best = bestRoute(routes_->list, request.method, request.segments, &otherMethodRefused);
+        // A form goes only to a route that takes one, parsed once here.
+        std::optional<SandboxForm> form;
+        if (isMultipart(request.header("Content-Type"))) {
+            const qint64 limit = multipartLimitOf(best);
+            if (limit <= 0)
+                return unavailable;
+            if (request.body.size() > limit)
+                return SandboxReply::refusal(413, QStringLiteral("Requête trop volumineuse."),
+                                             QStringLiteral("payload_too_large"));
+            form = SandboxForm::parse(request.header("Content-Type"), request.body);
+            if (!form)
+                return SandboxReply::refusal(400, QStringLiteral("Formulaire invalide."), QStringLiteral("invalid_form"));
+        }
         QJsonObject body;
-        if (request.method != "GET" && !multipart && !request.body.trimmed().isEmpty()) {
+        if (request.method != "GET" && !form && !request.body.trimmed().isEmpty()) {
             QJsonParseError error;
             const QJsonDocument document = QJsonDocument::fromJson(request.body, &error);
             if (error.error != QJsonParseError::NoError || !document.isObject())
                 return SandboxReply::refusal(400, QStringLiteral("Requête JSON invalide."), QStringLiteral("invalid_json"));
             body = document.object();
         }
-
-        const CompiledRoute *best = nullptr;
-        bool otherMethodRefused = false;
-        for (const CompiledRoute &route : routes_->list) {
-            if (!matches(route, request.segments, nullptr))
-                continue;
-            if (route.method != request.method) {
-                otherMethodRefused = otherMethodRefused || route.feature->refuseOtherMethods;
-                continue;
-            }
-            if (!best || route.literals > best->literals)
-                best = &route;
-        }
         if (!best)
             return otherMethodRefused ? SandboxReply::methodNotAllowed() : unavailable;
         QHash<QString, QString> params;
         matches(*best, request.segments, &params);
-        SandboxContext context(store_, console_, accessTokenSeconds_, request, body, std::move(params));
+        SandboxContext context(store_, console_, accessTokenSeconds_, request, body, std::move(params),
+                               form ? &*form : nullptr);
         return best->route->handler(context);
     } catch (const SandboxRefusal &refusal) {
         return refusal.reply;
     }
+}
+
+qint64 SandboxService::bodyLimit(QByteArrayView method, const QStringList &segments, QByteArrayView contentType) const
+{
+    if (!isMultipart(contentType))
+        return SandboxHttpServer::maxBodyBytes;
+    return qMax(SandboxHttpServer::maxBodyBytes, multipartLimitOf(bestRoute(routes_->list, method, segments, nullptr)));
 }

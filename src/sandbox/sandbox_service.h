@@ -21,6 +21,10 @@ public:
     ~SandboxService();
 
     SandboxReply handle(const SandboxRequest &request);
+    // The largest body a request may carry, from its head alone: a
+    // multipart body to a route that takes one may reach the route's limit,
+    // any other body SandboxHttpServer::maxBodyBytes.
+    qint64 bodyLimit(QByteArrayView method, const QStringList &segments, QByteArrayView contentType) const;
 
     // Lifetime of an access token (the client renews it with its refresh
     // token once it is refused).

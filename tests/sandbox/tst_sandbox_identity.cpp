@@ -8,7 +8,9 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_process.h"
 
+#include "client/auth/auth_service.h"
 #include "client/core/wallet_exception.h"
+#include "identity/founder_role_request.h"
 #include "identity/professional_badge_service.h"
 #include "identity/signed_identity_document.h"
 #include "transfers/qr_code_forms.h"
@@ -21,6 +23,8 @@ using namespace sandbox_demo;
 
 const Demo banque{QStringLiteral("banque@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0006-4a00-8000-000000000006"),
                   QStringLiteral("243000000000066")};
+const Demo founder{QStringLiteral("fondateur@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0009-4a00-8000-000000000009"),
+                   QStringLiteral("243000000000090")};
 const Demo root{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"),
                 QStringLiteral("243000000000082")};
 
@@ -64,6 +68,118 @@ private Q_SLOTS:
         QCOMPARE(hers.value("kyc_status").toString(), QStringLiteral("submitted"));
         QCOMPARE(hers.value("kyc_level").toInt(), 1);
         QVERIFY(hers.value("identity_document_urls").toObject().contains("passport_scan_path"));
+    }
+
+    // Bintou's identity holds level 1: a transfer above 1 000 USD is
+    // refused with what the identity sheet explains; up to it, quoted.
+    void identityLevelRefusal_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("1 000 USD") << "1000" << "USD" << false;
+        QTest::newRow("1 000,01 USD") << "1000.01" << "USD" << true;
+        QTest::newRow("5 000 FC") << "5000" << "CDF" << false;
+    }
+    void identityLevelRefusal()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, currency);
+        QFETCH(bool, refused);
+        SandboxClient client(sandbox_.baseUrl());
+        client.signIn(bintou);
+        client.bindMoneyContext();
+        std::optional<WalletException> failure;
+        try {
+            const OrderedJson quote = runTask(client.wallet.quoteTransfer(amount, currency, amani.accountNumber));
+            QCOMPARE(quote.value(u"recipient_name").toString(), QStringLiteral("Amani Mukendi"));
+        } catch (const WalletException &error) {
+            failure = error;
+        }
+        QCOMPARE(failure.has_value(), refused);
+        if (refused) {
+            QVERIFY(failure->isKycInsufficient());
+            QCOMPARE(failure->statusCode(), std::optional<int>(403));
+            QCOMPARE(failure->kycData()->value("required_level").toInt(), 2);
+            QCOMPARE(failure->kycData()->value("kyc_level").toInt(), 1);
+            QVERIFY(!failure->kycData()->value("missing_fields").toArray().isEmpty());
+        }
+        // Amani's verified identity carries the same amount.
+        SandboxClient verified(sandbox_.baseUrl());
+        verified.signIn(amani);
+        verified.bindMoneyContext();
+        const OrderedJson quote = runTask(verified.wallet.quoteTransfer(amount, currency, bintou.accountNumber));
+        QVERIFY(!quote.value(u"quote_id").toString().isEmpty());
+    }
+
+    // The founder asks once to become a client (a second sending under the
+    // same key answers the same request); a root proposes it and a second
+    // approval is awaited; nobody else reads or sends the request.
+    void founderRequest()
+    {
+        SandboxClient client(sandbox_.baseUrl());
+        client.signIn(founder);
+        QVERIFY(!profileOf(client).value("founder_personal_account_id").toString().isEmpty());
+        QJsonObject answer = runTask(FounderRoleRequestService::status(client.http, founder.id));
+        QCOMPARE(answer.value("eligible").toBool(), true);
+        QVERIFY(answer.value("request").isNull());
+
+        const QString key = FounderRoleRequestService::newSubmissionKey();
+        answer = runTask(FounderRoleRequestService::submit(client.http, founder.id, key));
+        const QJsonObject request = answer.value("request").toObject();
+        QCOMPARE(request.value("status").toString(), QStringLiteral("pending_root_proposal"));
+        QCOMPARE(answer.value("eligible").toBool(), false);
+        answer = runTask(FounderRoleRequestService::submit(client.http, founder.id, key));
+        QCOMPARE(answer.value("request").toObject().value("request_id"), request.value("request_id"));
+
+        SandboxClient other(sandbox_.baseUrl());
+        other.signIn(amani);
+        QVERIFY_THROWS_EXCEPTION(WalletException, runTask(FounderRoleRequestService::status(other.http, amani.id)));
+
+        SandboxClient operatorClient(sandbox_.baseUrl());
+        operatorClient.signIn(root);
+        const QJsonObject proposed = runTask(FounderRoleRequestService::endorse(
+            operatorClient.http, root.id, request.value("request_id").toString(), founder.id));
+        QCOMPARE(proposed.value("requires_second_approval").toBool(), true);
+        QVERIFY(!proposed.value("approval_id").toString().isEmpty());
+        QVERIFY_THROWS_EXCEPTION(WalletException, runTask(FounderRoleRequestService::endorse(
+                                                      operatorClient.http, root.id, request.value("request_id").toString(),
+                                                      founder.id)));
+        answer = runTask(FounderRoleRequestService::status(client.http, founder.id));
+        QCOMPARE(answer.value("request").toObject().value("status").toString(), QStringLiteral("pending_root_approval"));
+    }
+
+    // An identity dossier sent as a form: Bintou's waits for review, one
+    // without its document's picture is refused, a root's awaits a second
+    // root.
+    void dossierForm()
+    {
+        const auto dossier = [](const QString &user, bool withPicture) {
+            ProfileUpdate update;
+            update.expectedActorId = user;
+            // Without the passport's picture, only a back page goes.
+            update.files.append(ProfileUploadFile{withPicture ? QStringLiteral("passport_scan")
+                                                              : QStringLiteral("identity_document_back"),
+                                                  QStringLiteral("passeport.jpg"),
+                                                  QByteArray("\xFF\xD8\xFF\xE0") + QByteArray(2048, 'x')});
+            OrderedJson fields = OrderedJson::object();
+            fields.set(QStringLiteral("requested_kyc_level"), OrderedJson::integer(2));
+            fields.set(QStringLiteral("identity_document_type"), OrderedJson(QStringLiteral("passport")));
+            update.profile = fields;
+            return update;
+        };
+        SandboxClient client(sandbox_.baseUrl());
+        client.signIn(bintou);
+        QVERIFY_THROWS_EXCEPTION(WalletException, runTask(client.auth.updateProfile(dossier(bintou.id, false))));
+        const QJsonObject answer = runTask(client.auth.updateProfile(dossier(bintou.id, true)));
+        QCOMPARE(answer.value("kyc_status").toString(), QStringLiteral("pending"));
+        QCOMPARE(profileOf(client).value("kyc_status").toString(), QStringLiteral("pending"));
+
+        SandboxClient operatorClient(sandbox_.baseUrl());
+        operatorClient.signIn(root);
+        QVERIFY_THROWS_EXCEPTION(ProfileApprovalPendingException,
+                                 runTask(operatorClient.auth.updateProfile(dossier(root.id, true))));
+        QCOMPARE(profileOf(operatorClient).value("kyc_status").toString(), QStringLiteral("verified"));
     }
 
     void badges()

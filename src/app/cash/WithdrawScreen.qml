@@ -17,11 +17,15 @@ ZorvaneSliverScaffold {
     property bool beneficiaryMode: false
     property var payload
     readonly property WithdrawScreenState screenState: WithdrawScreenState {
+        onKycRefused: kycData => kycSheet.showKycInsufficientSheet(kycData)
         beneficiaryMode: root.beneficiaryMode
         initialPayload: root.payload
         onScanRequested: root.openScanner()
         onNotice: (text) => OperationFeedbackScope.present(text, OperationFeedbackTone.Warning)
     }
+
+    KycInsufficientSheetHost { id: kycSheet }
+
     readonly property bool formPhase: screenState.phase === WithdrawScreenState.Form
     readonly property bool reviewPhase: screenState.phase === WithdrawScreenState.Review
     readonly property bool ticketPhase: screenState.phase === WithdrawScreenState.Ticket

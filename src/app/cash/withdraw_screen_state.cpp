@@ -28,6 +28,19 @@ bool settledRefusal(const WalletException &error)
     return error.errorCode() && codes.contains(*error.errorCode());
 }
 
+// The identity-level data of a refusal for a too low identity level.
+std::optional<QVariantMap> kycRefusal(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WalletException &error) {
+        if (error.isKycInsufficient())
+            return error.kycData()->toVariantMap();
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 WithdrawScreenState::WithdrawScreenState(QObject *parent)
@@ -723,6 +736,7 @@ QCoro::Task<> WithdrawScreenState::doPrepare()
     busy_ = true;
     error_.reset();
     Q_EMIT changed();
+    std::optional<QVariantMap> kyc;
     try {
         std::optional<OrderedJson> reply;
         if (beneficiaryMode_) {
@@ -748,12 +762,16 @@ QCoro::Task<> WithdrawScreenState::doPrepare()
         recovery_ = false;
         startExpiryTimer();
     } catch (...) {
-        if (self && current(user, generation))
+        if (self && current(user, generation)) {
             error_ = failureText(std::current_exception());
+            kyc = kycRefusal(std::current_exception());
+        }
     }
     if (self && current(user, generation)) {
         busy_ = false;
         Q_EMIT changed();
+        if (kyc)
+            Q_EMIT kycRefused(*kyc);
     }
 }
 
@@ -811,6 +829,7 @@ QCoro::Task<> WithdrawScreenState::doConfirm()
     Q_EMIT changed();
     const QString quoteId = quoteField(u"quote_id");
     const QString key = *key_;
+    std::optional<QVariantMap> kyc;
     try {
         QCoro::Task<WithdrawalPin> asking = source_->withdrawalPin(askPin_);
         WithdrawalPin answer = co_await std::move(asking);
@@ -868,6 +887,7 @@ QCoro::Task<> WithdrawScreenState::doConfirm()
             } catch (...) {
                 error_ = unavailableText;
             }
+            kyc = kycRefusal(failure);
             if (outstanding) {
                 recovery_ = true;
             } else {
@@ -887,6 +907,8 @@ QCoro::Task<> WithdrawScreenState::doConfirm()
     if (self && current(user, generation)) {
         busy_ = false;
         Q_EMIT changed();
+        if (kyc)
+            Q_EMIT kycRefused(*kyc);
     }
 }
 

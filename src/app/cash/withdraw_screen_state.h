@@ -173,6 +173,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A refusal for a too low identity level, with the service's kyc_data.
+    void kycRefused(const QVariantMap &kycData);
     void scanRequested();
     // A transient message for the page (a failed acknowledgement).
     void notice(const QString &text);

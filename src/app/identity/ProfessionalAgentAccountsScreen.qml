@@ -5,6 +5,7 @@ import Zorvane.Shell
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Identity
+import Zorvane.Accounts
 
 // The company accounts assigned to the agent, each with the actions its
 // rights allow on the active one.
@@ -16,6 +17,7 @@ FocusedFlowScaffold {
     property bool current: true
     property bool awaitingAction: false
     readonly property AgentAccountsScreenState screenState: AgentAccountsScreenState {}
+    actions: [ MoneyAccountSwitcher {} ]
 
     Component.onCompleted: Qt.callLater(() => root.screenState.start())
     onCurrentChanged: {
@@ -32,11 +34,16 @@ FocusedFlowScaffold {
         WidgetNavigator.push(route)
     }
 
+    // Always scrollable: pulling past the top runs the same refresh.
     Flickable {
+        id: flick
+        objectName: "agent-accounts-scroll"
         anchors.fill: parent
-        contentHeight: column.implicitHeight + 32
+        contentHeight: Math.max(column.implicitHeight + 32, height + 1)
         clip: true
-        boundsBehavior: Flickable.StopAtBounds
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        flickableDirection: Flickable.VerticalFlick
+        onDragEnded: if (contentY < -64 && !root.screenState.loading) root.screenState.refresh()
 
         ColumnLayout {
             id: column

@@ -25,23 +25,10 @@ FocusedFlowScaffold {
         recipientId: root.recipientId
         orderId: root.orderId
         feedbackController: OperationFeedbackScope.active ? OperationFeedbackScope.controller : null
-        onKycRefused: kycData => root.openKycSheet(kycData)
+        onKycRefused: kycData => kycSheet.showKycInsufficientSheet(kycData)
     }
 
-    // The identity sheet lives in the identity module: made when first
-    // asked for, by its address.
-    property var kycSheet: null
-    function openKycSheet(kycData) {
-        if (!kycSheet) {
-            const component = Qt.createComponent("qrc:/qt/qml/Zorvane/Identity/KycInsufficientSheet.qml")
-            if (component.status !== Component.Ready) {
-                console.error("[ZORVANE][Identity] " + component.errorString())
-                return
-            }
-            kycSheet = component.createObject(root)
-        }
-        kycSheet.show(kycData)
-    }
+    KycInsufficientSheetHost { id: kycSheet }
 
     title: "Paiement"
     showContextBanners: true

@@ -11,7 +11,11 @@ import Zorvane.Payments
 ZorvaneSliverScaffold {
     id: root
     objectName: "exchange-screen"
-    readonly property ExchangeScreenState screenState: ExchangeScreenState {}
+    readonly property ExchangeScreenState screenState: ExchangeScreenState {
+        onKycRefused: kycData => kycSheet.showKycInsufficientSheet(kycData)
+    }
+
+    KycInsufficientSheetHost { id: kycSheet }
 
     title: "Changer de devise"
 

@@ -11,7 +11,12 @@ ZorvaneSliverScaffold {
     id: root
     objectName: "pay-institution-screen"
     property string institutionId: ""
-    readonly property PayInstitutionScreenState screenState: PayInstitutionScreenState { orgId: root.institutionId }
+    readonly property PayInstitutionScreenState screenState: PayInstitutionScreenState {
+        orgId: root.institutionId
+        onKycRefused: kycData => kycSheet.showKycInsufficientSheet(kycData)
+    }
+
+    KycInsufficientSheetHost { id: kycSheet }
 
     title: "Payer une facture"
 

@@ -340,9 +340,12 @@ void ExchangeScreenState::showKyc()
     if (!holders_.wallet || !holders_.wallet->kycException())
         return;
     const QString message = holders_.wallet->kycException()->message();
+    const std::optional<QJsonObject> data = holders_.wallet->kycException()->kycData();
     holders_.wallet->clearKycException();
     if (!message.isEmpty())
         error_ = message;
+    if (data)
+        Q_EMIT kycRefused(data->toVariantMap());
 }
 
 void ExchangeScreenState::prepare()

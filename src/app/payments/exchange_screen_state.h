@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QStringList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -114,6 +115,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A refusal for a too low identity level, with the service's kyc_data.
+    void kycRefused(const QVariantMap &kycData);
 
 private:
     void dependenciesChanged();

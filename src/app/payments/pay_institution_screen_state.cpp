@@ -478,6 +478,7 @@ QCoro::Task<> PayInstitutionScreenState::doSubmit()
     bool resent = false;
     bool sent = false;
     QString failure;
+    std::optional<QJsonObject> kyc;
     try {
         // One payment of this form at a time, and the key of an earlier
         // one whose outcome is unknown is used again.
@@ -507,6 +508,8 @@ QCoro::Task<> PayInstitutionScreenState::doSubmit()
             interrupted = true;
         else
             failure = error.message();
+        if (error.isKycInsufficient())
+            kyc = error.kycData();
     } catch (const JsonFormatError &error) {
         failure = error.message();
     } catch (...) {
@@ -560,4 +563,6 @@ QCoro::Task<> PayInstitutionScreenState::doSubmit()
     }
     error_ = failure.isEmpty() ? QStringLiteral("Erreur lors du paiement") : failure;
     Q_EMIT changed();
+    if (kyc)
+        Q_EMIT kycRefused(kyc->toVariantMap());
 }

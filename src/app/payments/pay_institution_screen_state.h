@@ -113,6 +113,8 @@ public:
     Q_INVOKABLE void submit();
 
 Q_SIGNALS:
+    // A refusal for a too low identity level, with the service's kyc_data.
+    void kycRefused(const QVariantMap &kycData);
     void orgIdChanged();
     void changed();
     void fieldsChanged();

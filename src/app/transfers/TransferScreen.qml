@@ -15,10 +15,14 @@ FocusedFlowScaffold {
     property string recipientText: ""
     property var contact: undefined
     readonly property TransferScreenState screenState: TransferScreenState {
+        onKycRefused: kycData => kycSheet.showKycInsufficientSheet(kycData)
         initialRecipientText: root.recipientText
         contact: root.contact
         feedbackController: OperationFeedbackScope.active ? OperationFeedbackScope.controller : null
     }
+
+    KycInsufficientSheetHost { id: kycSheet }
+
     signal scanRequested(bool national, string title, string instruction)
 
     // The shared scanner sheet lives in the scanner module, which itself

@@ -959,9 +959,12 @@ void TransferScreenState::showKycOrError(const QString &fallback)
 {
     if (wallet_ && wallet_->kycException()) {
         const QString message = wallet_->kycException()->message();
+        const std::optional<QJsonObject> data = wallet_->kycException()->kycData();
         wallet_->clearKycException();
         clearFloating();
         setFeedback(message, QStringLiteral("Vérification d’identité requise"), OperationFeedbackTone::Warning);
+        if (data)
+            Q_EMIT kycRefused(data->toVariantMap());
         return;
     }
     const QString text = wallet_ ? wallet_->errorText() : QString();

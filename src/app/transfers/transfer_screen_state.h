@@ -229,6 +229,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A refusal for a too low identity level, with the service's kyc_data.
+    void kycRefused(const QVariantMap &kycData);
     void scanRequested(bool national, const QString &title, const QString &instruction);
     void confirmationAnswered();
     // The transfer is confirmed and shown by the feedback host: the page may close.

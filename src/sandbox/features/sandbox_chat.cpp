@@ -1,20 +1,31 @@
 // The sandbox's private chat: conversations between two users, their
 // messages (the latest 80, oldest first), marking read, sending a text, the
 // total unread count, the attachment policy and the thumbnail of an image
-// message. A message to a demo user lands in their notification inbox as a
-// "message". Only the two members of a conversation reach it.
+// message. A message is a text (JSON {body}) or a form with the text under
+// `body` and one file under `attachment` (10 Mo at most): a PNG or JPEG
+// becomes an image message with a thumbnail within 512 by 512 pixels, any
+// other file a document, for accounts whose policy allows documents. A
+// message to a demo user lands in their notification inbox as a "message".
+// Only the two members of a conversation reach it.
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
+#include "sandbox_multipart.h"
 #include "sandbox_store.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QUuid>
 #include <QSqlQuery>
 #include <QVariant>
 
 namespace {
+
+constexpr qint64 maxAttachmentBytes = 10 * 1024 * 1024;
+constexpr int thumbnailSide = 512;
 
 // A small image (48 by 32 pixels, violet bands) for the demo's image message.
 const QByteArray demoPng = QByteArray::fromBase64(
@@ -72,9 +83,56 @@ std::optional<QJsonObject> conversationFor(SandboxContext &c, const QString &id,
     return out;
 }
 
+bool canSendDocuments(const SandboxUser &user)
+{
+    return user.product.compare(QLatin1String("basic"), Qt::CaseInsensitive) != 0;
+}
+
 QJsonObject policyFor(const SandboxUser &user)
 {
-    return {{QStringLiteral("can_send_documents"), user.product.compare(QLatin1String("basic"), Qt::CaseInsensitive) != 0}};
+    return {{QStringLiteral("can_send_documents"), canSendDocuments(user)}};
+}
+
+QByteArray imageType(const QByteArray &bytes)
+{
+    if (bytes.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)))
+        return "image/png";
+    if (bytes.startsWith(QByteArray("\xff\xd8\xff", 3)))
+        return "image/jpeg";
+    return {};
+}
+
+// A PNG of the image fitted within 512 by 512 pixels; empty when it does
+// not decode. The size is read before anything is decoded.
+QByteArray thumbnailOf(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > 12000 || size.height() > 12000)
+        return {};
+    if (size.width() > thumbnailSide || size.height() > thumbnailSide)
+        reader.setScaledSize(size.scaled(thumbnailSide, thumbnailSide, Qt::KeepAspectRatio));
+    const QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    QByteArray out;
+    QBuffer sink(&out);
+    sink.open(QIODevice::WriteOnly);
+    image.save(&sink, "PNG");
+    return out;
+}
+
+// A file name safe to show: its last path piece, no control characters,
+// 120 characters at most.
+QString cleanFileName(const QByteArray &raw)
+{
+    QString name = QString::fromUtf8(raw);
+    name = name.mid(qMax(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
+    name.removeIf([](QChar ch) { return ch.category() == QChar::Other_Control; });
+    name = name.trimmed().left(120);
+    return name.isEmpty() ? QStringLiteral("piece_jointe") : name;
 }
 
 QJsonObject messageJson(SandboxContext &c, QSqlQuery &q)
@@ -184,8 +242,7 @@ SandboxReply markRead(SandboxContext &c)
     return SandboxReply::ok({{QStringLiteral("unread_count"), unreadFor(c, caller.user.id)}});
 }
 
-// POST /v1/chat/conversations/{id}/messages (a text; uploads are refused
-// before they reach the features)
+// POST /v1/chat/conversations/{id}/messages
 SandboxReply sendMessage(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
@@ -193,19 +250,51 @@ SandboxReply sendMessage(SandboxContext &c)
     const std::optional<QJsonObject> conversation = conversationFor(c, id, caller.user.id);
     if (!conversation)
         throw notFound();
+    const SandboxForm *form = c.form();
     const QJsonValue bodyValue = c.body().value(QLatin1String("body"));
-    const QString body = bodyValue.isString() ? bodyValue.toString().trimmed() : QString();
-    if (body.isEmpty())
+    const QString body = form ? form->text("body").trimmed() : bodyValue.isString() ? bodyValue.toString().trimmed() : QString();
+    const SandboxFormPart *file = form ? form->part("attachment") : nullptr;
+    if (form && (!file || file->data.isEmpty()))
+        throw SandboxHandlers::refusal(400, QStringLiteral("Pièce jointe manquante."), QStringLiteral("attachment_missing"));
+    if (body.isEmpty() && !file)
         throw SandboxHandlers::refusal(400, QStringLiteral("Le message est vide."), QStringLiteral("message_empty"));
     if (body.size() > 4000)
         throw SandboxHandlers::refusal(400, QStringLiteral("Le message est trop long."), QStringLiteral("message_too_long"));
+    QString type = QStringLiteral("text");
+    QString name;
+    QByteArray contentType;
+    QByteArray thumbnail;
+    if (file) {
+        if (file->data.size() > maxAttachmentBytes)
+            throw SandboxHandlers::refusal(413, QStringLiteral("Fichier trop volumineux (10 Mo maximum)."),
+                                           QStringLiteral("attachment_too_large"));
+        name = cleanFileName(file->fileName);
+        contentType = imageType(file->data);
+        if (!contentType.isEmpty()) {
+            thumbnail = thumbnailOf(file->data);
+            if (thumbnail.isEmpty())
+                throw SandboxHandlers::refusal(400, QStringLiteral("Image illisible."), QStringLiteral("attachment_invalid"));
+            type = QStringLiteral("image");
+        } else {
+            if (!canSendDocuments(caller.user))
+                throw SandboxHandlers::refusal(403, QStringLiteral("Seules les images peuvent être envoyées avec ce compte."),
+                                               QStringLiteral("attachment_not_allowed"));
+            contentType = "application/octet-stream";
+            type = QStringLiteral("document");
+        }
+    }
     const QString messageId = SandboxHandlers::newId();
     c.store().exec(QStringLiteral("INSERT INTO chat_messages (id, conversation_id, sender_id, message_type, body, created_at,"
-                                  " attachment_name, is_read) VALUES (?, ?, ?, 'text', ?, ?, '', 0)"),
-                   {messageId, id, caller.user.id, body, SandboxStore::now()});
+                                  " attachment_name, attachment_type, attachment, thumbnail, is_read)"
+                                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                   {messageId, id, caller.user.id, type, body, SandboxStore::now(), name,
+                    file ? QVariant(contentType) : QVariant(QMetaType(QMetaType::QByteArray)),
+                    file ? QVariant(file->data) : QVariant(QMetaType(QMetaType::QByteArray)),
+                    thumbnail.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(thumbnail)});
+    const QString preview = !body.isEmpty() ? body.left(120) : type == u"image" ? QStringLiteral("Image") : name;
     const QString contactId = conversation->value(QLatin1String("contact_user_id")).toString();
     c.notify(contactId, QStringLiteral("chat_message"), QStringLiteral("Nouveau message"),
-             caller.user.name() + QStringLiteral(" : ") + body.left(120));
+             caller.user.name() + QStringLiteral(" : ") + preview);
     QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + messageColumns + QStringLiteral(" FROM chat_messages WHERE id = ?"),
                                  {messageId});
     q.next();
@@ -225,12 +314,16 @@ SandboxReply unreadCount(SandboxContext &c)
 SandboxReply attachment(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
-    QSqlQuery q = c.store().exec(QStringLiteral("SELECT conversation_id, attachment_type, attachment FROM chat_messages"
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT conversation_id, attachment_type, attachment, thumbnail FROM chat_messages"
                                                 " WHERE id = ? AND message_type IN ('image', 'document')"),
                                  {c.param(u"id")});
     if (!q.next() || !conversationFor(c, q.value(0).toString(), caller.user.id))
         throw SandboxHandlers::refusal(404, QStringLiteral("Pièce jointe introuvable."), QStringLiteral("attachment_not_found"));
-    return SandboxReply::document(q.value(1).toByteArray(), q.value(2).toByteArray());
+    // The thumbnail of an image; the seeded images are small enough to be their own.
+    const QByteArray thumbnail = q.value(3).toByteArray();
+    const bool wantsThumbnail = c.query(QStringLiteral("variant")) == u"thumbnail";
+    return SandboxReply::document(q.value(1).toByteArray(),
+                                  wantsThumbnail && !thumbnail.isEmpty() ? thumbnail : q.value(2).toByteArray());
 }
 
 void seedConversation(SandboxStore &store, const SandboxDemoUser &a, const SandboxDemoUser &b)
@@ -275,6 +368,7 @@ const SandboxFeatureRegistration registration{[] {
                        " is_read INTEGER NOT NULL DEFAULT 0)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS chat_messages_by_conversation ON chat_messages (conversation_id, created_at)"),
     };
+    feature.addedColumns = {{"chat_messages", "thumbnail", "BLOB"}};
     feature.seed = [](SandboxStore &store) {
         seedConversation(store, SandboxStore::demoUser(u"amani"), SandboxStore::demoUser(u"bintou"));
     };
@@ -282,7 +376,7 @@ const SandboxFeatureRegistration registration{[] {
         {"GET", "/v1/chat/conversations", conversations},
         {"POST", "/v1/chat/conversations", createConversation},
         {"GET", "/v1/chat/conversations/{id}/messages", messages},
-        {"POST", "/v1/chat/conversations/{id}/messages", sendMessage},
+        {"POST", "/v1/chat/conversations/{id}/messages", sendMessage, maxAttachmentBytes + 64 * 1024},
         {"PUT", "/v1/chat/conversations/{id}/read", markRead},
         {"GET", "/v1/chat/unread-count", unreadCount},
         {"GET", "/v1/chat/messages/{id}/attachment", attachment},

@@ -7,6 +7,7 @@
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
+#include "sandbox_multipart.h"
 #include "sandbox_store.h"
 
 #include <QSqlQuery>
@@ -17,69 +18,6 @@ using namespace SandboxHandlers;
 
 constexpr qint64 maxBytes = 5 * 1024 * 1024;
 
-struct FormPart {
-    QByteArray name;
-    QByteArray fileName;
-    QByteArray contentType;
-    QByteArray data;
-};
-
-QByteArray headerParameter(const QByteArray &header, const QByteArray &key)
-{
-    for (QByteArray piece : header.split(';')) {
-        piece = piece.trimmed();
-        if (!piece.startsWith(key + '='))
-            continue;
-        QByteArray value = piece.mid(key.size() + 1);
-        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
-            value = value.mid(1, value.size() - 2);
-        return value;
-    }
-    return {};
-}
-
-// The parts of a multipart/form-data body; nothing when it does not parse.
-QList<FormPart> formParts(const QByteArray &contentType, const QByteArray &body)
-{
-    const QByteArray boundary = headerParameter(contentType, "boundary");
-    if (boundary.isEmpty() || boundary.size() > 200)
-        return {};
-    const QByteArray delimiter = "--" + boundary;
-    QList<FormPart> parts;
-    qsizetype at = body.indexOf(delimiter);
-    while (at >= 0) {
-        qsizetype start = at + delimiter.size();
-        if (body.mid(start, 2) == "--")
-            break;
-        if (body.mid(start, 2) != "\r\n")
-            return {};
-        start += 2;
-        const qsizetype headersEnd = body.indexOf("\r\n\r\n", start);
-        const qsizetype next = body.indexOf("\r\n" + delimiter, start);
-        if (headersEnd < 0 || next < 0 || headersEnd > next)
-            return {};
-        FormPart part;
-        for (const QByteArray &line : body.mid(start, headersEnd - start).split('\n')) {
-            const QByteArray trimmed = line.trimmed();
-            const qsizetype colon = trimmed.indexOf(':');
-            if (colon < 0)
-                continue;
-            const QByteArray key = trimmed.left(colon).trimmed().toLower();
-            const QByteArray value = trimmed.mid(colon + 1).trimmed();
-            if (key == "content-disposition") {
-                part.name = headerParameter(value, "name");
-                part.fileName = headerParameter(value, "filename");
-            } else if (key == "content-type") {
-                part.contentType = value;
-            }
-        }
-        part.data = body.mid(headersEnd + 4, next - headersEnd - 4);
-        parts.append(part);
-        at = next + 2;
-    }
-    return parts;
-}
-
 bool isImage(const QByteArray &bytes)
 {
     return bytes.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)) || bytes.startsWith(QByteArray("\xff\xd8\xff", 3));
@@ -89,18 +27,11 @@ bool isImage(const QByteArray &bytes)
 SandboxReply upload(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
-    const QByteArray type = c.request().header("Content-Type");
-    if (!type.startsWith("multipart/form-data"))
+    const SandboxForm *form = c.form();
+    if (!form)
         throw refusal(400, QStringLiteral("Justificatif attendu en formulaire."), QStringLiteral("invalid_evidence"));
-    QString purpose;
-    const FormPart *file = nullptr;
-    const QList<FormPart> parts = formParts(type, c.request().body);
-    for (const FormPart &part : parts) {
-        if (part.name == "purpose")
-            purpose = QString::fromUtf8(part.data).trimmed();
-        else if (part.name == "file")
-            file = &part;
-    }
+    const QString purpose = form->text("purpose").trimmed();
+    const SandboxFormPart *file = form->part("file");
     static const QStringList purposes{QStringLiteral("airtime_order"), QStringLiteral("bank_deposit"),
                                       QStringLiteral("company_funding")};
     if (!purposes.contains(purpose))
@@ -135,7 +66,9 @@ const SandboxFeatureRegistration registration{[] {
     feature.schema = {QStringLiteral("CREATE TABLE IF NOT EXISTS funding_evidence (id TEXT PRIMARY KEY,"
                                      " user_id TEXT NOT NULL, purpose TEXT NOT NULL, file_name TEXT NOT NULL,"
                                      " bytes BLOB NOT NULL, created_at TEXT NOT NULL)")};
-    feature.routes = {{"POST", "/v1/funding-evidence", upload}, {"GET", "/v1/funding-evidence/{id}", download}};
+    // The image and the form around it.
+    feature.routes = {{"POST", "/v1/funding-evidence", upload, maxBytes + 64 * 1024},
+                      {"GET", "/v1/funding-evidence/{id}", download}};
     return feature;
 }()};
 

@@ -7,6 +7,7 @@
 // trusts for documents: it shows its fallback for them.
 
 #include "sandbox_feature.h"
+#include "sandbox_handlers.h"
 #include "sandbox_store.h"
 
 #include <QCryptographicHash>
@@ -53,6 +54,15 @@ QString documentLink(const QString &userId, const QString &file)
 
 void addProfileFields(SandboxStore &store, const SandboxUser &user, QJsonObject &profile)
 {
+    const QVariant personal =
+        store.scalar(QStringLiteral("SELECT personal_account_id FROM founders WHERE user_id = ?"), {user.id});
+    if (personal.isValid() && !personal.isNull())
+        profile.insert(QStringLiteral("founder_personal_account_id"), personal.toString());
+    // A dossier sent for review is verified thirty seconds later.
+    store.exec(QStringLiteral("UPDATE identity_dossiers SET kyc_status = 'verified',"
+                              " kyc_level = MAX(kyc_level, COALESCE(requested_level, 2)), updated_at = ?"
+                              " WHERE user_id = ? AND kyc_status = 'pending' AND updated_at <= ?"),
+               {SandboxStore::now(), user.id, SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addSecs(-30))});
     QSqlQuery dossier = store.exec(
         QStringLiteral("SELECT kyc_level, kyc_status, document_type, user_number FROM identity_dossiers WHERE user_id = ?"),
         {user.id});
@@ -133,8 +143,133 @@ SandboxReply resolveBadge(SandboxContext &c)
                              {QStringLiteral("assignments"), assignments}});
 }
 
+// The founder: a superadmin who keeps a personal account and may ask to
+// become a client, proposed by one root and approved by a second.
+const QString founderId = QStringLiteral("5a1c0d2e-0009-4a00-8000-000000000009");
+
+SandboxReply refusedFounder()
+{
+    return SandboxReply::refusal(403, QStringLiteral("Cette demande est réservée au fondateur."),
+                                 QStringLiteral("founder_only"));
+}
+
+bool isFounder(SandboxContext &c, const SandboxCaller &caller)
+{
+    return caller.user.userType == u"superadmin"
+        && c.store().scalar(QStringLiteral("SELECT COUNT(*) FROM founders WHERE user_id = ?"), {caller.user.id}).toInt() == 1;
+}
+
+QJsonValue founderRequest(SandboxStore &store, const QString &userId)
+{
+    QSqlQuery row = store.exec(QStringLiteral("SELECT id, status, reason, created_at FROM founder_requests"
+                                              " WHERE user_id = ? ORDER BY created_at DESC, rowid DESC LIMIT 1"),
+                               {userId});
+    if (!row.next())
+        return QJsonValue::Null;
+    return QJsonObject{{QStringLiteral("request_id"), row.value(0).toString()},
+                       {QStringLiteral("status"), row.value(1).toString()},
+                       {QStringLiteral("reason"), row.value(2).toString()},
+                       {QStringLiteral("created_at"), row.value(3).toString()}};
+}
+
+SandboxReply founderAnswer(SandboxStore &store, const QString &userId)
+{
+    const QJsonValue request = founderRequest(store, userId);
+    const bool open = request.isObject() && request.toObject().value(QStringLiteral("status")).toString() != u"rejected";
+    return SandboxReply::ok({{QStringLiteral("eligible"), !open}, {QStringLiteral("request"), request}});
+}
+
+// GET /v1/founder/personal-role-request
+SandboxReply founderStatus(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    if (!isFounder(c, caller))
+        return refusedFounder();
+    return founderAnswer(c.store(), caller.user.id);
+}
+
+// POST /v1/founder/personal-role-request: one request per key; a second
+// key while one is open answers the open one.
+SandboxReply founderSubmit(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    if (!isFounder(c, caller))
+        return refusedFounder();
+    const QString key = c.body().value(QLatin1String("idempotency_key")).toString();
+    static const QRegularExpression keyForm(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{8,128}")));
+    if (!keyForm.match(key).hasMatch())
+        return SandboxReply::refusal(400, QStringLiteral("Clé de demande invalide."), QStringLiteral("invalid_idempotency_key"));
+    const QString reason = c.body().value(QLatin1String("reason")).toString().trimmed().left(500);
+    const int open = c.store()
+                         .scalar(QStringLiteral("SELECT COUNT(*) FROM founder_requests WHERE user_id = ?"
+                                                " AND (status <> 'rejected' OR idempotency_key = ?)"),
+                                 {caller.user.id, key})
+                         .toInt();
+    if (open == 0)
+        c.store().exec(QStringLiteral("INSERT INTO founder_requests (id, user_id, idempotency_key, status, reason, created_at)"
+                                      " VALUES (?, ?, ?, 'pending_root_proposal', ?, ?)"),
+                       {SandboxHandlers::newId(), caller.user.id, key, reason, SandboxStore::now()});
+    return founderAnswer(c.store(), caller.user.id);
+}
+
+// PUT /v1/root/users/role: a root proposes the founder's change to client;
+// a second root's approval applies it.
+SandboxReply rootUserRole(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    if (caller.user.userType != u"root")
+        return SandboxReply::refusal(403, QStringLiteral("Seul un root peut changer un rôle."), QStringLiteral("root_only"));
+    const QJsonObject body = c.body();
+    const QString userId = body.value(QLatin1String("user_id")).toString();
+    const QString requestId = body.value(QLatin1String("founder_request_id")).toString();
+    if (body.value(QLatin1String("expected_user_type")).toString() != u"superadmin"
+        || body.value(QLatin1String("user_type")).toString() != u"individual")
+        return SandboxReply::refusal(400, QStringLiteral("Changement de rôle non pris en charge."),
+                                     QStringLiteral("invalid_role_change"));
+    QSqlQuery row = c.store().exec(QStringLiteral("SELECT status FROM founder_requests WHERE id = ? AND user_id = ?"),
+                                   {requestId, userId});
+    if (!row.next())
+        return SandboxReply::refusal(404, QStringLiteral("Demande introuvable."), QStringLiteral("founder_request_not_found"));
+    if (row.value(0).toString() != u"pending_root_proposal")
+        return SandboxReply::refusal(409, QStringLiteral("Cette demande a déjà été proposée."),
+                                     QStringLiteral("founder_request_not_pending"));
+    const QString approvalId = SandboxHandlers::newId();
+    c.store().exec(QStringLiteral("UPDATE founder_requests SET status = 'pending_root_approval', proposed_by = ?,"
+                                  " approval_id = ? WHERE id = ?"),
+                   {caller.user.id, approvalId, requestId});
+    return SandboxReply::ok({{QStringLiteral("requires_second_approval"), true},
+                             {QStringLiteral("approval_id"), approvalId}});
+}
+
+void seedFounder(SandboxStore &store)
+{
+    const QString accountId = QStringLiteral("7b2e0000-0009-4a00-9000-000000000009");
+    const QString personalId = QStringLiteral("7b2e0000-0019-4a00-9000-000000000019");
+    const QByteArray passwordSalt = SandboxStore::newSalt();
+    const QByteArray pinSalt = SandboxStore::newSalt();
+    store.exec(QStringLiteral(
+                   "INSERT OR IGNORE INTO users (id, email, password_salt, password_hash, pin_salt, pin_hash, user_type,"
+                   " first_name, last_name, phone, account_number, account_id, account_product, professional_agent,"
+                   " agent_workspace, tfa_enabled, active_account_id, context_version, created_at)"
+                   " VALUES (?, ?, ?, ?, ?, ?, 'superadmin', ?, ?, ?, ?, ?, 'standard', 1, NULL, 0, ?, 1, ?)"),
+               {founderId, QStringLiteral("fondateur@demo.zorvane.cd"), passwordSalt,
+                SandboxStore::hashSecret(SandboxStore::demoPassword, passwordSalt), pinSalt,
+                SandboxStore::hashSecret(SandboxStore::demoPin, pinSalt), QStringLiteral("Fondateur"),
+                QStringLiteral("Zorvane"), QStringLiteral("+243810000009"), QStringLiteral("243000000000090"), accountId,
+                accountId, SandboxStore::seedTime()});
+    for (const char *currency : {"USD", "CDF"})
+        store.exec(QStringLiteral("INSERT OR IGNORE INTO balances (account_id, currency, units) VALUES (?, ?, 0)"),
+                   {accountId, QString::fromLatin1(currency)});
+    store.exec(QStringLiteral("INSERT OR IGNORE INTO founders (user_id, personal_account_id) VALUES (?, ?)"),
+               {founderId, personalId});
+    store.exec(QStringLiteral("INSERT OR IGNORE INTO identity_dossiers (user_id, kyc_level, kyc_status, document_type,"
+                              " user_number, updated_at) VALUES (?, 2, 'verified', 'passport', 100099, ?)"),
+               {founderId, SandboxStore::seedTime()});
+}
+
 void seed(SandboxStore &store)
 {
+    seedFounder(store);
     struct Dossier {
         const char *key;
         int level;
@@ -201,14 +336,22 @@ const SandboxFeatureRegistration registration{[] {
                        " expires_at TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS staff_assignments (user_id TEXT NOT NULL, position INTEGER NOT NULL,"
                        " label TEXT, role TEXT NOT NULL, scope TEXT NOT NULL, status TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS founders (user_id TEXT PRIMARY KEY, personal_account_id TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS founder_requests (id TEXT PRIMARY KEY, user_id TEXT NOT NULL,"
+                       " idempotency_key TEXT NOT NULL UNIQUE, status TEXT NOT NULL, reason TEXT NOT NULL,"
+                       " proposed_by TEXT, approval_id TEXT, created_at TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS agent_review_queue (id TEXT PRIMARY KEY, agent_id TEXT NOT NULL,"
                        " subject_id TEXT NOT NULL, reason TEXT NOT NULL, status TEXT NOT NULL, created_at TEXT NOT NULL)"),
     };
+    feature.addedColumns = {{"identity_dossiers", "requested_level", "INTEGER"}};
     feature.seed = seed;
     feature.profileFields = addProfileFields;
     feature.routes = {
         {"GET", "/v1/professional-badge", issueBadge},
         {"POST", "/v1/professional-badge/resolve", resolveBadge},
+        {"GET", "/v1/founder/personal-role-request", founderStatus},
+        {"POST", "/v1/founder/personal-role-request", founderSubmit},
+        {"PUT", "/v1/root/users/role", rootUserRole},
     };
     return feature;
 }()};

@@ -5,8 +5,10 @@
 // approval; a photo upload (a form) is the real service's.
 
 #include "sandbox_feature.h"
+#include "sandbox_multipart.h"
 #include "sandbox_store.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -70,10 +72,57 @@ SandboxRefusal invalid(const QString &message, const char *code)
     return SandboxRefusal{SandboxReply::refusal(400, message, QString::fromLatin1(code))};
 }
 
+// What a root's change answers: nothing changes until another root approves.
+SandboxReply awaitingSecondRoot(int level)
+{
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("requires_second_approval"), true},
+                             {QStringLiteral("message"),
+                              QStringLiteral("Demande transmise. Vos informations restent inchangées jusqu’à la "
+                                             "validation par un autre root actif.")},
+                             {QStringLiteral("kyc_profile_request"),
+                              QJsonObject{{QStringLiteral("requested_level"), level}, {QStringLiteral("status"), QStringLiteral("pending")}}}});
+}
+
+// An identity dossier sent as a form: the pictures are checked present and
+// dropped (the sandbox keeps no picture); the dossier waits for review and
+// the identity feature verifies it thirty seconds later. A root's dossier
+// awaits a second root.
+SandboxReply submitDossier(SandboxContext &c, const SandboxCaller &caller, const SandboxForm &form)
+{
+    bool ok = false;
+    const int level = form.text("requested_kyc_level").trimmed().toInt(&ok);
+    if (!ok || (level != 2 && level != 3))
+        throw invalid(QStringLiteral("Niveau de vérification invalide."), "invalid_kyc_level");
+    const QString type = form.text("identity_document_type").trimmed();
+    static const QStringList types = {QStringLiteral("passport"), QStringLiteral("national_id"),
+                                      QStringLiteral("driver_license"), QStringLiteral("voter_card"),
+                                      QStringLiteral("id_card")};
+    if (!types.contains(type))
+        throw invalid(QStringLiteral("Type de pièce invalide."), "invalid_identity_document_type");
+    const SandboxFormPart *front = form.part(type == u"passport" ? "passport_scan" : "identity_document_front");
+    if (!front || front->data.isEmpty())
+        throw invalid(QStringLiteral("La photo de la pièce d’identité est manquante."), "missing_identity_document");
+    if (caller.user.userType == u"root")
+        return awaitingSecondRoot(level);
+    const QString now = SandboxStore::now();
+    c.store().exec(QStringLiteral("UPDATE identity_dossiers SET kyc_status = 'pending', document_type = ?,"
+                                  " requested_level = ?, updated_at = ? WHERE user_id = ?"),
+                   {type, level, now, caller.user.id});
+    qInfo().noquote() << "[sandbox] dossier d’identité de" << caller.user.email << "en attente (niveau" << level
+                      << "), vérifié dans 30 s";
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("message"), QStringLiteral("Dossier envoyé pour vérification.")},
+                             {QStringLiteral("kyc_status"), QStringLiteral("pending")},
+                             {QStringLiteral("requested_kyc_level"), level}});
+}
+
 // POST /auth/update-profile
 SandboxReply updateProfile(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
+    if (const SandboxForm *form = c.form())
+        return submitDossier(c, caller, *form);
     const QJsonObject &body = c.body();
     static const QRegularExpression phoneForm(QRegularExpression::anchoredPattern(QStringLiteral("\\+243[0-9]{9}")));
     static const QRegularExpression dateForm(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2}")));
@@ -96,15 +145,8 @@ SandboxReply updateProfile(SandboxContext &c)
              + QStringList{QStringLiteral("first_name"), QStringLiteral("last_name"), QStringLiteral("email"),
                            QStringLiteral("phone")})
         personal = personal || body.contains(key);
-    if (root && personal) {
-        return SandboxReply::ok({{QStringLiteral("success"), true},
-                                 {QStringLiteral("requires_second_approval"), true},
-                                 {QStringLiteral("message"),
-                                  QStringLiteral("Demande transmise. Vos informations restent inchangées jusqu’à la "
-                                                 "validation par un autre root actif.")},
-                                 {QStringLiteral("kyc_profile_request"),
-                                  QJsonObject{{QStringLiteral("requested_level"), 2}, {QStringLiteral("status"), QStringLiteral("pending")}}}});
-    }
+    if (root && personal)
+        return awaitingSecondRoot(2);
 
     for (const auto &[member, field] : {std::pair{QLatin1String("first_name"), &SandboxUser::firstName},
                                         std::pair{QLatin1String("last_name"), &SandboxUser::lastName}}) {
@@ -173,7 +215,7 @@ const SandboxFeatureRegistration registration{[] {
                                   " VALUES (?, ?, ?, ?)"),
                    {bintou.id, QStringLiteral("Lubumbashi"), QStringLiteral("CD"), QStringLiteral("Commerçante")});
     };
-    feature.routes = {{"GET", "/auth/profile", profile}, {"POST", "/auth/update-profile", updateProfile}};
+    feature.routes = {{"GET", "/auth/profile", profile}, {"POST", "/auth/update-profile", updateProfile, SandboxHttpServer::maxUploadBytes}};
     feature.refuseOtherMethods = true;
     return feature;
 }()};

@@ -9,6 +9,7 @@
 #include "sandbox_money.h"
 #include "sandbox_store.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlQuery>
 #include <QUuid>
@@ -20,6 +21,26 @@ using namespace SandboxHandlers;
 QJsonObject operationReceipt(SandboxContext &c, const QString &operationId);
 
 // ---- quotes
+
+// Bintou's identity is verified at level 1 only: a transfer above
+// 1 000 USD asks for level 2, refused with what the client's identity sheet
+// explains.
+void requireIdentityLevelFor(const SandboxCaller &caller, qint64 amount, const QString &currency)
+{
+    if (caller.user.id != SandboxStore::demoUser(u"bintou").id || currency != u"USD"
+        || amount <= 1000 * SandboxMoney::unitsPerWhole)
+        return;
+    SandboxRefusal refused = refusal(403, QStringLiteral("Votre niveau de vérification d’identité ne permet pas ce montant."),
+                                     QStringLiteral("kyc_insufficient"));
+    refused.reply.body.insert(QStringLiteral("kyc_data"),
+                              QJsonObject{{QStringLiteral("kyc_level"), 1},
+                                          {QStringLiteral("required_level"), 2},
+                                          {QStringLiteral("tier_code"), QStringLiteral("diamond")},
+                                          {QStringLiteral("missing_fields"),
+                                           QJsonArray{QStringLiteral("Photo de la pièce d’identité"),
+                                                      QStringLiteral("Selfie de vérification")}}});
+    throw refused;
+}
 
 SandboxReply transferQuote(SandboxContext &c, const SandboxCaller &caller, const QJsonObject &body, bool moneyPath)
 {
@@ -38,6 +59,7 @@ SandboxReply transferQuote(SandboxContext &c, const SandboxCaller &caller, const
         throw refusal(404, QStringLiteral("Destinataire introuvable."), QStringLiteral("recipient_not_found"));
     if (recipient->id == caller.user.id)
         throw refusal(400, QStringLiteral("Vous ne pouvez pas vous envoyer de l’argent."), QStringLiteral("self_transfer"));
+    requireIdentityLevelFor(caller, amount, currency);
     const qint64 fee = 0;
     const QString quoteId = newId();
     const QString expires = expiry(quoteMinutes);

@@ -438,6 +438,47 @@ private Q_SLOTS:
         QVERIFY(!page.state.errorText().isEmpty());
     }
 
+    // A refusal for a too low identity level, at the quote or at the
+    // confirmation: the text stays and the page asks for the identity sheet
+    // when the service sent its data.
+    void identityLevelRefusal_data()
+    {
+        QTest::addColumn<bool>("atQuote");
+        QTest::addColumn<bool>("withData");
+        QTest::newRow("quote, with kyc_data") << true << true;
+        QTest::newRow("quote, without kyc_data") << true << false;
+        QTest::newRow("confirmation, with kyc_data") << false << true;
+        QTest::newRow("confirmation, without kyc_data") << false << false;
+    }
+    void identityLevelRefusal()
+    {
+        QFETCH(bool, atQuote);
+        QFETCH(bool, withData);
+        QJsonObject refusal{{"success", false}, {"error", "Niveau KYC insuffisant."}, {"error_code", "kyc_insufficient"}};
+        if (withData)
+            refusal.insert("kyc_data", QJsonObject{{"required_level", 2}, {"kyc_level", 1}});
+        Service service(600, 0, atQuote ? std::nullopt : std::optional<FakeResponse>(FakeResponse::json(403, refusal)));
+        PaymentsFixture &f = service.f;
+        QVERIFY(f.started);
+        if (atQuote)
+            f.service().on("POST", quotePath, FakeResponse::json(403, refusal));
+        Page page(f);
+        QSignalSpy sheet(&page.state, &WithdrawScreenState::kycRefused);
+        QVERIFY(page.ready());
+        if (atQuote) {
+            QVERIFY(!toReview(page));
+        } else {
+            QVERIFY(toReview(page));
+            page.state.confirm();
+            QVERIFY(page.settle());
+            QVERIFY(!page.state.recovery());
+        }
+        QCOMPARE(page.state.errorText(), QStringLiteral("Niveau KYC insuffisant."));
+        QCOMPARE(sheet.count(), withData ? 1 : 0);
+        if (withData)
+            QCOMPARE(sheet.first().first().toMap().value("required_level").toInt(), 2);
+    }
+
     // A bank counter's QR picks the bank channel, the bank and its branch.
     void scannedBankCounter()
     {

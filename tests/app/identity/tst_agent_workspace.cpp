@@ -239,6 +239,17 @@ private Q_SLOTS:
         QVERIFY(harness.render(440, 900));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("agent-accounts") + (dark ? "-dark" : "-light")).isEmpty());
+        QVERIFY(page->findChild<QObject *>(QStringLiteral("money-account-switcher")));
+
+        // Pulled past the top, the list loads the assignments again.
+        auto *scroll = page->findChild<QObject *>(QStringLiteral("agent-accounts-scroll"));
+        QVERIFY(scroll);
+        const int loads = f.service.countOf("GET", "/v1/money/bootstrap");
+        scroll->setProperty("contentY", -100);
+        QVERIFY(QMetaObject::invokeMethod(scroll, "dragEnded"));
+        QTRY_VERIFY(f.service.countOf("GET", "/v1/money/bootstrap") > loads);
+        QTRY_VERIFY(!f.provider.isLoading());
+        QML_VERIFY_NO_WARNINGS(harness);
     }
 
     void screen_data() { themeRows(); }

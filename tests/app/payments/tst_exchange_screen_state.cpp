@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -189,6 +190,36 @@ private Q_SLOTS:
         } else {
             QCOMPARE(state.errorText(), QStringLiteral("Le devis est indisponible. Réessayez."));
         }
+    }
+
+    // A refused quote for a too low identity level: the page asks for the
+    // identity sheet with the service's data; without data only the text.
+    void identityLevelRefusal_data()
+    {
+        QTest::addColumn<bool>("withData");
+        QTest::newRow("with kyc_data") << true;
+        QTest::newRow("without kyc_data") << false;
+    }
+    void identityLevelRefusal()
+    {
+        QFETCH(bool, withData);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        QJsonObject refusal{{"success", false}, {"error", "Niveau KYC insuffisant."}, {"error_code", "kyc_insufficient"}};
+        if (withData)
+            refusal.insert("kyc_data", QJsonObject{{"required_level", 2}, {"kyc_level", 1}});
+        f.service().on("POST", "/v1/money/exchange/quote", FakeResponse::json(403, refusal));
+        ExchangeScreenState state(f.holders(), f.pinAsk(), [] { return QDateTime::currentDateTimeUtc(); });
+        QSignalSpy sheet(&state, &ExchangeScreenState::kycRefused);
+        state.setAmountText(QStringLiteral("10,5"));
+        state.prepare();
+        QVERIFY(settle(state));
+        QCOMPARE(state.errorText(), QStringLiteral("Niveau KYC insuffisant."));
+        QCOMPARE(sheet.count(), withData ? 1 : 0);
+        if (withData)
+            QCOMPARE(sheet.first().first().toMap().value("required_level").toInt(), 2);
+        QVERIFY(!f.wallet->kycException());
+        QVERIFY(!state.hasQuote());
     }
 
     void invalidAmountSendsNothing()

@@ -12,6 +12,7 @@
 
 #include <QJsonArray>
 #include <QSet>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -469,6 +470,36 @@ private Q_SLOTS:
         QCOMPARE(posts.size(), 2);
         QVERIFY(posts[0].json().value(QStringLiteral("idempotency_key")) != posts[1].json().value(QStringLiteral("idempotency_key")));
         QCOMPARE(state.successText(), QStringLiteral("Paiement effectué. Réf: PAY-2"));
+    }
+
+    // A payment refused for a too low identity level: the text stays and the
+    // page asks for the identity sheet when the service sent its data.
+    void identityLevelRefusal_data()
+    {
+        QTest::addColumn<bool>("withData");
+        QTest::newRow("with kyc_data") << true;
+        QTest::newRow("without kyc_data") << false;
+    }
+    void identityLevelRefusal()
+    {
+        QFETCH(bool, withData);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        QJsonObject refusal{{"success", false}, {"error", "Niveau KYC insuffisant."}, {"error_code", "kyc_insufficient"}};
+        if (withData)
+            refusal.insert("kyc_data", QJsonObject{{"required_level", 2}, {"kyc_level", 1}, {"missing_fields", QJsonArray{"id_number"}}});
+        f.service().on("POST", payPath, FakeResponse::json(403, refusal));
+        Page page(f);
+        PayInstitutionScreenState &state = *page.state;
+        QSignalSpy sheet(&state, &PayInstitutionScreenState::kycRefused);
+        state.setAmountText(QStringLiteral("12"));
+        state.submit();
+        QVERIFY(settle(state));
+        QCOMPARE(state.errorText(), QStringLiteral("Niveau KYC insuffisant."));
+        QCOMPARE(sheet.count(), withData ? 1 : 0);
+        if (withData)
+            QCOMPARE(sheet.first().first().toMap().value("missing_fields").toList().value(0).toString(), QStringLiteral("id_number"));
+        QCOMPARE(f.service().countOf("POST", payPath), 1);
     }
 
     // Nothing leaves when the record of the payment cannot be written.

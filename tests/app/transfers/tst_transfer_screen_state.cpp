@@ -192,6 +192,44 @@ private Q_SLOTS:
         QCOMPARE(f.session.service.countOf("POST", confirmPath), 0);
     }
 
+    // A refusal for a too low identity level, of the quote or of the
+    // transfer: the page says so and asks for the identity sheet with the
+    // service's data; without data only the text.
+    void identityLevelRefusal_data()
+    {
+        QTest::addColumn<bool>("atQuote");
+        QTest::addColumn<bool>("withData");
+        QTest::newRow("quote, with kyc_data") << true << true;
+        QTest::newRow("quote, without kyc_data") << true << false;
+        QTest::newRow("transfer, with kyc_data") << false << true;
+        QTest::newRow("transfer, without kyc_data") << false << false;
+    }
+    void identityLevelRefusal()
+    {
+        QFETCH(bool, atQuote);
+        QFETCH(bool, withData);
+        TransferFixture f;
+        QJsonObject refusal{{"success", false}, {"error", "Niveau KYC insuffisant."}, {"error_code", "kyc_insufficient"}};
+        if (withData)
+            refusal.insert("kyc_data", QJsonObject{{"required_level", 2}, {"kyc_level", 1}});
+        f.session.service.on("POST", quotePath,
+                             atQuote ? FakeResponse::json(403, refusal) : FakeResponse::json(quoteAnswer("10.00")));
+        f.session.service.on("POST", confirmPath, FakeResponse::json(403, refusal));
+        QSignalSpy sheet(f.state.get(), &TransferScreenState::kycRefused);
+        sendLocal(f, QStringLiteral("10"));
+        QVERIFY(f.settle());
+        if (!atQuote) {
+            f.state->answerConfirmation(true);
+            QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 8000));
+            QCOMPARE(f.session.service.countOf("POST", confirmPath), 1);
+        }
+        QCOMPARE(f.state->feedbackMessage(), QStringLiteral("Niveau KYC insuffisant."));
+        QCOMPARE(sheet.count(), withData ? 1 : 0);
+        if (withData)
+            QCOMPARE(sheet.first().first().toMap().value("required_level").toInt(), 2);
+        QVERIFY(!f.wallet->kycException());
+    }
+
     // A quote that prices another amount is never confirmed.
     void quoteForAnotherAmountIsRefused()
     {

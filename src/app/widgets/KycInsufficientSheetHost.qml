@@ -1,0 +1,26 @@
+import QtQuick
+
+// Where a money screen opens the identity module's sheet that explains a
+// refusal for a too low identity level. The sheet is made on the first
+// refusal, by its address, so that a screen needs no import of the module:
+//     KycInsufficientSheetHost { id: kycSheet }
+//     onKycRefused: kycData => kycSheet.showKycInsufficientSheet(kycData)
+// Without identity-level data the sheet shows nothing.
+Item {
+    id: host
+    width: 0
+    height: 0
+    property var sheet: null
+
+    function showKycInsufficientSheet(kycData) {
+        if (!sheet) {
+            const component = Qt.createComponent("qrc:/qt/qml/Zorvane/Identity/KycInsufficientSheet.qml")
+            if (component.status !== Component.Ready) {
+                console.error("[ZORVANE][Identity] " + component.errorString())
+                return
+            }
+            sheet = component.createObject(host)
+        }
+        sheet.show(kycData)
+    }
+}
