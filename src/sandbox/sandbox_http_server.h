@@ -92,9 +92,9 @@ public:
     using BodyLimit = std::function<qint64(QByteArrayView method, const QStringList &segments, QByteArrayView contentType)>;
 
     static constexpr qint64 maxBodyBytes = 1024 * 1024;
-    // The most any route may take as an upload (a chat attachment of 10 Mo
-    // and its form).
-    static constexpr qint64 maxUploadBytes = 11 * 1024 * 1024;
+    // The most any route may take as an upload (an identity dossier's three
+    // pictures and its form); each route declares its own, lower or equal.
+    static constexpr qint64 maxUploadBytes = 32 * 1024 * 1024;
 
     // Without `bodyLimit` every body is held to maxBodyBytes.
     SandboxHttpServer(QByteArray basePath, Handler handler, BodyLimit bodyLimit = {}, QObject *parent = nullptr);
