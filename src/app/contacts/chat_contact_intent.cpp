@@ -36,7 +36,7 @@ bool ChatContactIntent::isValid() const
 std::optional<ChatPublicShare> ChatContactIntent::publicShareFromText(QStringView text)
 {
     if (const std::optional<QString> token = CagnotteLinks::tokenFrom(text)) {
-        const std::optional<QString> page = ContactRows::potPageLink(*token);
+        const std::optional<QString> page = CagnotteLinks::publicPage(*token);
         const std::optional<QString> route = CagnotteLinks::destination(text);
         if (page && route && text == *page)
             return ChatPublicShare{*route, QStringLiteral("Voir la cagnotte")};

@@ -382,6 +382,11 @@ QVariantMap ProfilePageState::profile() const
         {QStringLiteral("completionDone"), completion->done},
         {QStringLiteral("completionTotal"), completion->total},
         {QStringLiteral("reviewShown"), review.has_value() && review->stage != KycReviewStage::verified},
+        {QStringLiteral("hasName"), !p.text(QStringLiteral("first_name")).trimmed().isEmpty()
+                                        || !p.text(QStringLiteral("middle_name")).trimmed().isEmpty()
+                                        || !p.text(QStringLiteral("last_name")).trimmed().isEmpty()},
+        {QStringLiteral("hasTierCode"), !p.text(QStringLiteral("account_tier_code")).isEmpty()},
+        {QStringLiteral("rootVerified"), completion->done >= completion->total && completion->rootApproved},
         {QStringLiteral("reviewRoute"),
          review && review->requestedLevel == 3 ? QStringLiteral("/kyc?level=3") : QStringLiteral("/kyc")},
     };
