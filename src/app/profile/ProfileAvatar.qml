@@ -11,6 +11,8 @@ import Zorvane.Profile
 Item {
     id: root
     property real size: 72
+    // The theme drawn under: the global one, or a preview's own.
+    property var theme: ZorvaneTheme
     property string shape: "circle"
     property string userId: ""
     property string photoPath: ""
@@ -33,7 +35,7 @@ Item {
         objectName: "profile-avatar-picture"
         anchors.fill: parent
         shape: root.shape
-        fill: ZorvaneTheme.palette.surfaceAlt
+        fill: root.theme.palette.surfaceAlt
         image: photo.image
     }
     Label {
@@ -47,14 +49,14 @@ Item {
         textFormat: Text.PlainText
         font.pixelSize: root.size * 0.3
         font.bold: true
-        color: ZorvaneTheme.palette.accent
+        color: root.theme.palette.accent
     }
     ZorvaneIcon {
         visible: !root.wantsPhoto && root.initials.length === 0
         anchors.centerIn: parent
         name: "person_outline"
         size: root.size * 0.48
-        color: ZorvaneTheme.palette.accent
+        color: root.theme.palette.accent
     }
     BusyIndicator {
         visible: root.wantsPhoto && photo.loading
@@ -73,7 +75,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             name: "broken_image"
             size: root.size >= 88 ? 28 : root.size * 0.4
-            color: ZorvaneTheme.palette.warning
+            color: root.theme.palette.warning
         }
         Label {
             visible: root.size >= 88
@@ -85,7 +87,7 @@ Item {
             maximumLineCount: 2
             elide: Text.ElideRight
             font.pixelSize: 11
-            color: ZorvaneTheme.palette.textSecondary
+            color: root.theme.palette.textSecondary
         }
         Accessible.role: Accessible.Graphic
         Accessible.name: "Photo de profil indisponible"

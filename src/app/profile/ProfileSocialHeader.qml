@@ -33,6 +33,7 @@ Item {
     readonly property real avatarTop: Math.max(0, bannerHeight - 0.625 * imageSize)
     readonly property bool stacked: header.layout === "centered" || header.imagePosition === "center"
                                     || width < imageSize + 198
+    readonly property bool besideOnRight: !cover && !stacked && header.imagePosition === "right"
     readonly property bool hasName: profile.hasName === true
     readonly property int textAlign: header.textPosition === "center" ? Text.AlignHCenter
                                    : header.textPosition === "right" ? Text.AlignRight : Text.AlignLeft
@@ -151,11 +152,12 @@ Item {
             columns: root.stacked || root.cover ? 1 : 2
             columnSpacing: 16
             rowSpacing: 12
-            layoutDirection: !root.stacked && root.header.imagePosition === "right" ? Qt.RightToLeft : Qt.LeftToRight
             Layout.fillWidth: true
             Loader {
                 active: !root.cover
                 visible: active
+                Layout.row: 0
+                Layout.column: root.besideOnRight ? 1 : 0
                 Layout.alignment: (!root.stacked ? Qt.AlignLeft
                                    : root.header.imagePosition === "center" ? Qt.AlignHCenter
                                    : root.header.imagePosition === "right" ? Qt.AlignRight : Qt.AlignLeft) | Qt.AlignTop
@@ -164,6 +166,8 @@ Item {
             ColumnLayout {
                 id: details
                 spacing: 6
+                Layout.row: root.stacked || root.cover ? 1 : 0
+                Layout.column: root.stacked || root.cover || root.besideOnRight ? 0 : 1
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 Label {
@@ -194,10 +198,16 @@ Item {
                     Layout.fillWidth: true
                 }
                 Flow {
+                    objectName: "profile-account-line"
                     spacing: 8
                     layoutDirection: root.flowDirection
+                    // As wide as its content, placed as the name is.
                     Layout.fillWidth: true
+                    Layout.maximumWidth: tierChip.width + (tierChip.visible ? spacing : 0) + actionsRow.implicitWidth
+                    Layout.alignment: root.textAlign === Text.AlignHCenter ? Qt.AlignHCenter
+                                    : root.textAlign === Text.AlignRight ? Qt.AlignRight : Qt.AlignLeft
                     Rectangle {
+                        id: tierChip
                         objectName: "profile-tier-chip"
                         visible: root.showQr && root.profile.hasTierCode === true
                         width: visible ? tierText.implicitWidth + 20 : 0
@@ -217,6 +227,7 @@ Item {
                         }
                     }
                     Row {
+                        id: actionsRow
                         spacing: 2
                         layoutDirection: root.flowDirection
                         Row {
@@ -271,6 +282,7 @@ Item {
             objectName: "profile-header-avatar"
             size: root.imageSize
             shape: root.header.imageShape
+            theme: root.theme
             userId: root.profile.userId || ""
             photoPath: root.profile.photoPath || ""
             descriptor: root.profile.photoDescriptor || ""
