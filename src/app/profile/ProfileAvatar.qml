@@ -18,14 +18,18 @@ Item {
     property string photoPath: ""
     property string descriptor: ""
     property string initials: ""
+    // The data source could not work out the photo's address: nothing is
+    // loaded and the unavailable view shows.
+    property bool addressFailed: false
     readonly property bool wantsPhoto: photoPath.length > 0
-    readonly property bool unavailable: wantsPhoto && !photo.loading && !photo.hasImage
+    readonly property bool loadsPhoto: wantsPhoto && !addressFailed
+    readonly property bool unavailable: wantsPhoto && (addressFailed || (!photo.loading && !photo.hasImage))
     implicitWidth: size
     implicitHeight: size
 
     ProfilePhotoImageState {
         id: photo
-        userId: root.wantsPhoto ? root.userId : ""
+        userId: root.loadsPhoto ? root.userId : ""
         photoPath: root.photoPath
         descriptor: root.descriptor
         fullSize: false
@@ -59,7 +63,7 @@ Item {
         color: root.theme.palette.accent
     }
     BusyIndicator {
-        visible: root.wantsPhoto && photo.loading
+        visible: root.loadsPhoto && photo.loading
         running: visible
         anchors.centerIn: parent
         width: 28

@@ -287,6 +287,7 @@ Item {
             photoPath: root.profile.photoPath || ""
             descriptor: root.profile.photoDescriptor || ""
             initials: root.profile.initials || ""
+            addressFailed: root.profile.photoAddressFailed === true
         }
     }
     Component {

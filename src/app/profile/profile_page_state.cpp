@@ -365,6 +365,7 @@ QVariantMap ProfilePageState::profile() const
         {QStringLiteral("verificationExplanation"), verification.explanation},
         {QStringLiteral("verificationTone"), toneWord(verification.tone)},
         {QStringLiteral("hasPhoto"), !photoPath.isEmpty()},
+        {QStringLiteral("photoAddressFailed"), !photoPath.isEmpty() && source_ && !photoAddressOf(*source_, photoPath)},
         {QStringLiteral("wallet"), wallet},
         {QStringLiteral("signedIn"), signedIn},
         {QStringLiteral("work"), work},

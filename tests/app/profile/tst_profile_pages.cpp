@@ -564,6 +564,49 @@ private Q_SLOTS:
         harness.clear();
     }
 
+    // The avatar asks the data source for the photo's address first: a
+    // source that cannot work it out gives the unavailable view, no load.
+    void photoAddressPreCheck_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void photoAddressPreCheck()
+    {
+        QFETCH(bool, dark);
+        HttpClient unset;
+        ApiProfileDataSource noAddress(unset);
+        QVERIFY(!photoAddressOf(noAddress, QStringLiteral("photos/1.png")).has_value());
+        HttpClient set;
+        set.init(QStringLiteral("http://127.0.0.1:9/api"));
+        ApiProfileDataSource withAddress(set);
+        QCOMPARE(photoAddressOf(withAddress, QStringLiteral("photos/1.png")).value_or(QString()).endsWith(u"/photos/1.png"), true);
+
+        SigninHarness harness(dark);
+        QQuickItem *host = harness.loadInline(R"(
+            import QtQuick
+            import Zorvane.Profile
+            Row {
+                spacing: 12
+                ProfileAvatar { objectName: "failed"; size: 88; userId: "u-1"; photoPath: "photos/1.png"; initials: "AK"; addressFailed: true }
+                ProfileAvatar { objectName: "small"; size: 87; shape: "hexagon"; userId: "u-1"; photoPath: "photos/1.png"; initials: "AK"; addressFailed: true }
+            })");
+        QVERIFY(host);
+        QVERIFY(harness.render(240, 120));
+        for (const char *name : {"failed", "small"}) {
+            QQuickItem *avatar = QmlHarness::findNamed(host, QString::fromLatin1(name));
+            QVERIFY(avatar);
+            QVERIFY(avatar->property("unavailable").toBool());
+            QVERIFY(!avatar->property("loadsPhoto").toBool());
+            QVERIFY(QmlHarness::findNamed(avatar, QStringLiteral("profile-avatar-unavailable"))->isVisible());
+            QVERIFY(!QmlHarness::findNamed(avatar, QStringLiteral("profile-avatar-initials"))->isVisible());
+        }
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("profile-avatar-no-address-") + (dark ? QStringLiteral("dark") : QStringLiteral("light"))).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+        harness.clear();
+    }
+
     void screens_data()
     {
         QTest::addColumn<QString>("userType");
