@@ -91,12 +91,21 @@ Rectangle {
                         onClicked: if (root.profile) root.profile.retry()
                     }
                 }
-                ProfileHeaderPreview {
-                    visible: root.status === "ready"
+                // The profile's own header, by its address (the profile
+                // module sits above this one).
+                Loader {
+                    id: header
+                    objectName: "appearance-preview-header"
+                    active: root.status === "ready"
+                    visible: active
                     Layout.fillWidth: true
-                    appearance: root.appearance
-                    theme: root.theme
-                    profile: root.profile
+                    Layout.margins: 8
+                    source: "qrc:/qt/qml/Zorvane/Profile/ProfilePreviewHeader.qml"
+                    Binding { target: header.item; property: "record"; value: root.profile ? root.profile.record : ({}); when: header.item !== null }
+                    Binding { target: header.item; property: "appearance"; value: root.appearance; when: header.item !== null }
+                    Binding { target: header.item; property: "theme"; value: root.theme; when: header.item !== null }
+                    Binding { target: header.item; property: "rootVerified"; value: root.profile !== null && root.profile.identityVerified; when: header.item !== null }
+                    Binding { target: header.item; property: "showQr"; value: root.profile !== null && root.profile.showQrAction; when: header.item !== null }
                 }
             }
         }

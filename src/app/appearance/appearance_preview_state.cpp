@@ -159,3 +159,8 @@ bool AppearancePreviewState::identityVerified() const
     const IdentityCompletion completion = computeIdentityCompletion(profile_);
     return completion.done >= completion.total && completion.rootApproved;
 }
+
+QVariantMap AppearancePreviewState::record() const
+{
+    return profile_ ? profile_->toVariantMap() : QVariantMap();
+}

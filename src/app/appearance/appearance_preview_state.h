@@ -11,6 +11,7 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -28,6 +29,8 @@ class AppearancePreviewState : public AppearancePageBase
     Q_PROPERTY(bool showQrAction READ showQrAction NOTIFY changed)
     // Every required identity item done and approved by root.
     Q_PROPERTY(bool identityVerified READ identityVerified NOTIFY changed)
+    // The loaded profile record as the service gave it; empty without one.
+    Q_PROPERTY(QVariantMap record READ record NOTIFY changed)
 
 public:
     struct Scope {
@@ -53,6 +56,7 @@ public:
     QString tierLabel() const;
     bool showQrAction() const;
     bool identityVerified() const;
+    QVariantMap record() const;
 
     // "Réessayer".
     Q_INVOKABLE void retry();

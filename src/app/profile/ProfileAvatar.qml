@@ -11,19 +11,25 @@ import Zorvane.Profile
 Item {
     id: root
     property real size: 72
+    // The theme drawn under: the global one, or a preview's own.
+    property var theme: ZorvaneTheme
     property string shape: "circle"
     property string userId: ""
     property string photoPath: ""
     property string descriptor: ""
     property string initials: ""
+    // The data source could not work out the photo's address: nothing is
+    // loaded and the unavailable view shows.
+    property bool addressFailed: false
     readonly property bool wantsPhoto: photoPath.length > 0
-    readonly property bool unavailable: wantsPhoto && !photo.loading && !photo.hasImage
+    readonly property bool loadsPhoto: wantsPhoto && !addressFailed
+    readonly property bool unavailable: wantsPhoto && (addressFailed || (!photo.loading && !photo.hasImage))
     implicitWidth: size
     implicitHeight: size
 
     ProfilePhotoImageState {
         id: photo
-        userId: root.wantsPhoto ? root.userId : ""
+        userId: root.loadsPhoto ? root.userId : ""
         photoPath: root.photoPath
         descriptor: root.descriptor
         fullSize: false
@@ -33,7 +39,7 @@ Item {
         objectName: "profile-avatar-picture"
         anchors.fill: parent
         shape: root.shape
-        fill: ZorvaneTheme.palette.surfaceAlt
+        fill: root.theme.palette.surfaceAlt
         image: photo.image
     }
     Label {
@@ -47,17 +53,17 @@ Item {
         textFormat: Text.PlainText
         font.pixelSize: root.size * 0.3
         font.bold: true
-        color: ZorvaneTheme.palette.accent
+        color: root.theme.palette.accent
     }
     ZorvaneIcon {
         visible: !root.wantsPhoto && root.initials.length === 0
         anchors.centerIn: parent
         name: "person_outline"
         size: root.size * 0.48
-        color: ZorvaneTheme.palette.accent
+        color: root.theme.palette.accent
     }
     BusyIndicator {
-        visible: root.wantsPhoto && photo.loading
+        visible: root.loadsPhoto && photo.loading
         running: visible
         anchors.centerIn: parent
         width: 28
@@ -73,7 +79,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             name: "broken_image"
             size: root.size >= 88 ? 28 : root.size * 0.4
-            color: ZorvaneTheme.palette.warning
+            color: root.theme.palette.warning
         }
         Label {
             visible: root.size >= 88
@@ -85,7 +91,7 @@ Item {
             maximumLineCount: 2
             elide: Text.ElideRight
             font.pixelSize: 11
-            color: ZorvaneTheme.palette.textSecondary
+            color: root.theme.palette.textSecondary
         }
         Accessible.role: Accessible.Graphic
         Accessible.name: "Photo de profil indisponible"

@@ -35,6 +35,7 @@ Rectangle {
             photoPath: root.editState.photoPath
             descriptor: root.editState.photoDescriptor
             initials: root.editState.initials
+            addressFailed: root.editState.photoAddressFailed
         }
         // The chosen photo, already cut to the circle.
         Image {

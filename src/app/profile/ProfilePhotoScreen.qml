@@ -16,6 +16,7 @@ ProfileReadPage {
             photoPath: root.profile.photoPath || ""
             descriptor: root.profile.photoDescriptor || ""
             initials: root.profile.initials || ""
+            addressFailed: root.profile.photoAddressFailed === true
             Layout.alignment: Qt.AlignHCenter
         }
         ProfileNote {

@@ -74,10 +74,12 @@ FocusedFlowScaffold {
                 width: flick.width - 32
                 spacing: 14
 
-                ProfileHomeHeader {
+                ProfileSocialHeader {
                     profile: root.profile
+                    rootVerified: root.profile.rootVerified === true
+                    showQr: root.profile.wallet === true && root.profile.signedIn === true
                     onEditRequested: root.screenState.edit()
-                    onReceiveRequested: root.screenState.open("/receive")
+                    onQrRequested: root.screenState.open("/receive")
                 }
                 ProfilePanel {
                     objectName: "profile-review-notice"

@@ -49,6 +49,18 @@ QCoro::Task<void> ApiProfileDataSource::save(ProfileChanges changes, std::option
     confirmedProfile_ = readBack;
 }
 
+std::optional<QString> photoAddressOf(const ProfileDataSource &source, const QString &path)
+{
+    try {
+        const QString address = source.photoUrl(path);
+        if (address.trimmed().isEmpty())
+            return std::nullopt;
+        return address;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
 QString ApiProfileDataSource::photoUrl(const QString &path) const
 {
     return service_.publicFileUrl(path);

@@ -23,6 +23,11 @@ public:
     virtual QString photoUrl(const QString &path) const = 0;
 };
 
+// The address of a profile photo by its path, or none when the source
+// cannot work it out (no service address yet, nothing to show): the avatar
+// then shows its photo-unavailable view instead of loading.
+std::optional<QString> photoAddressOf(const ProfileDataSource &source, const QString &path);
+
 using ProfileChanges = QList<QPair<QString, std::optional<QString>>>;
 
 class ApiProfileDataSource : public ProfileDataSource

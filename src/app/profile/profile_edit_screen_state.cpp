@@ -4,6 +4,7 @@
 #include "auth/auth_provider.h"
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
+#include "profile_data_source.h"
 #include "profile_photo_choice.h"
 #include "profile_record.h"
 #include "shell/wallet_app.h"
@@ -772,4 +773,10 @@ void ProfileEditScreenState::choosePhoto(const QUrl &file)
 void ProfileEditScreenState::cancelPhotoChoice()
 {
     choosePhoto(QUrl());
+}
+
+bool ProfileEditScreenState::photoAddressFailed() const
+{
+    const QString path = photoPath();
+    return !path.isEmpty() && source_ && !photoAddressOf(*source_, path);
 }

@@ -71,6 +71,8 @@ class ProfileEditScreenState : public ProfileSessionState
     Q_PROPERTY(QString userId READ userId NOTIFY changed)
     Q_PROPERTY(QString photoPath READ photoPath NOTIFY changed)
     Q_PROPERTY(QString photoDescriptor READ photoDescriptor NOTIFY changed)
+    // A photo whose address the data source cannot work out.
+    Q_PROPERTY(bool photoAddressFailed READ photoAddressFailed NOTIFY changed)
     Q_PROPERTY(bool photoChosen READ photoChosen NOTIFY draftChanged)
     // The chosen photo's bytes as an address the image can draw.
     Q_PROPERTY(QUrl photoPreview READ photoPreview NOTIFY draftChanged)
@@ -114,6 +116,7 @@ public:
     QString userId() const { return shownText("user_id"); }
     QString photoPath() const { return shownText("profile_photo_path"); }
     QString photoDescriptor() const { return shownText("profile_thumbnail_url"); }
+    bool photoAddressFailed() const;
     bool photoChosen() const { return photo_.has_value(); }
     QUrl photoPreview() const;
     QString noticeText() const { return noticeText_; }

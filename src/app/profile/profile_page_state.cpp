@@ -6,6 +6,7 @@
 #include "client/core/http_client.h"
 #include "home/service_catalog.h"
 #include "profile_data_source.h"
+#include "profile_header_record.h"
 #include "profile_record.h"
 #include "shell/background_page_sync.h"
 #include "shell/wallet_app.h"
@@ -351,12 +352,8 @@ QVariantMap ProfilePageState::profile() const
     if (!review)
         review = KycProfileReview::fromProfile(p.map());
 
-    return {
-        {QStringLiteral("displayName"), p.displayName()},
-        {QStringLiteral("initials"), p.initials().toUpper()},
+    QVariantMap model = {
         {QStringLiteral("roleLabel"), p.roleLabel()},
-        {QStringLiteral("tierLabel"), p.tierLabel()},
-        {QStringLiteral("email"), p.text(QStringLiteral("email"))},
         {QStringLiteral("emailValue"), p.value(QStringLiteral("email"))},
         {QStringLiteral("phoneValue"), p.value(QStringLiteral("phone"))},
         {QStringLiteral("hasAccount"), number.has_value()},
@@ -368,9 +365,7 @@ QVariantMap ProfilePageState::profile() const
         {QStringLiteral("verificationExplanation"), verification.explanation},
         {QStringLiteral("verificationTone"), toneWord(verification.tone)},
         {QStringLiteral("hasPhoto"), !photoPath.isEmpty()},
-        {QStringLiteral("photoPath"), photoPath},
-        {QStringLiteral("userId"), p.text(QStringLiteral("user_id"))},
-        {QStringLiteral("photoDescriptor"), p.text(QStringLiteral("profile_thumbnail_url"))},
+        {QStringLiteral("photoAddressFailed"), !photoPath.isEmpty() && source_ && !photoAddressOf(*source_, photoPath)},
         {QStringLiteral("wallet"), wallet},
         {QStringLiteral("signedIn"), signedIn},
         {QStringLiteral("work"), work},
@@ -382,9 +377,12 @@ QVariantMap ProfilePageState::profile() const
         {QStringLiteral("completionDone"), completion->done},
         {QStringLiteral("completionTotal"), completion->total},
         {QStringLiteral("reviewShown"), review.has_value() && review->stage != KycReviewStage::verified},
+        {QStringLiteral("rootVerified"), completion->done >= completion->total && completion->rootApproved},
         {QStringLiteral("reviewRoute"),
          review && review->requestedLevel == 3 ? QStringLiteral("/kyc?level=3") : QStringLiteral("/kyc")},
     };
+    model.insert(profileHeaderEntries(p));
+    return model;
 }
 
 QVariantList ProfilePageState::fields() const

@@ -25,6 +25,9 @@ class AppearanceValue
     Q_PROPERTY(QString imageShape READ imageShape CONSTANT)
     Q_PROPERTY(int imageSize READ imageSize CONSTANT)
     Q_PROPERTY(int bannerHeight READ bannerHeight CONSTANT)
+    // The house look: the "zorvane" theme with no primary or accent colour
+    // of its own in light or dark (the profile cover keeps its fixed pair).
+    Q_PROPERTY(bool houseLook READ houseLook CONSTANT)
 
 public:
     AppearanceValue() = default;
@@ -45,6 +48,11 @@ public:
     QString imageShape() const { return AppearanceWords::wireWord(appearance_.header().imageShape()); }
     int imageSize() const { return appearance_.header().imageSize(); }
     int bannerHeight() const { return appearance_.header().bannerHeight(); }
+    bool houseLook() const
+    {
+        return appearance_.themeId() == QLatin1String("zorvane") && !appearance_.light().primary()
+            && !appearance_.dark().primary() && !appearance_.light().accent() && !appearance_.dark().accent();
+    }
 
     bool operator==(const AppearanceValue &) const = default;
 

@@ -56,10 +56,13 @@ void ZorvaneTheme::setThemeInputs(const QString &audienceFontId, const AppAppear
 {
     if (fontId_ == audienceFontId && appearance_ == appearance && audience_ == audience)
         return;
+    const bool appearanceMoved = appearance_ != appearance;
     fontId_ = audienceFontId;
     appearance_ = appearance;
     audience_ = audience;
     rebuild();
+    if (appearanceMoved)
+        Q_EMIT appearanceChanged();
 }
 
 void ZorvaneTheme::rebuild()

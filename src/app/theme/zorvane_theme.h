@@ -106,6 +106,9 @@ class ZorvaneTheme : public ZorvaneThemeView
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // The effective appearance in force (the default one until the router
+    // host gives another), for the items that follow its header layout.
+    Q_PROPERTY(AppearanceValue appearance READ appearance NOTIFY appearanceChanged)
 
 public:
     explicit ZorvaneTheme(ThemeProvider *provider, QObject *parent = nullptr);
@@ -120,8 +123,12 @@ public:
     void setThemeInputs(const QString &audienceFontId, const AppAppearance &appearance, AppAudience audience);
 
     std::shared_ptr<const AppTheme> current() const;
+    AppearanceValue appearance() const { return AppearanceValue(appearance_); }
     std::shared_ptr<const AppTheme> lightTheme() const { return light_; }
     std::shared_ptr<const AppTheme> darkTheme() const { return dark_; }
+
+Q_SIGNALS:
+    void appearanceChanged();
 
 private:
     void rebuild();

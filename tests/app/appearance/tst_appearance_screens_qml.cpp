@@ -110,9 +110,14 @@ private Q_SLOTS:
         QVERIFY2(screen, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
         QVERIFY(harness.render(1280, 820));
         QTRY_COMPARE(profile->status(), QStringLiteral("ready"));
-        QTRY_VERIFY(shownOnScreen(findNamed(screen, "appearance-preview-name")));
-        QCOMPARE(findNamed(screen, "appearance-preview-name")->property("text").toString(), QStringLiteral("Amani Kabila"));
-        QVERIFY(shownOnScreen(findNamed(screen, "appearance-preview-qr")));
+        // The preview is the profile's own header, inert, without badge actions.
+        QTRY_VERIFY(shownOnScreen(findNamed(screen, "profile-display-name")));
+        QCOMPARE(findNamed(screen, "profile-display-name")->property("text").toString(), QStringLiteral("Amani Kabila"));
+        QVERIFY(shownOnScreen(findNamed(screen, "profile-qr-action")));
+        QQuickItem *header = findNamed(screen, "profile-social-header");
+        QVERIFY(header && !header->isEnabled());
+        QVERIFY(!findNamed(screen, "profile-header-badge-actions"));
+        QVERIFY(header->property("cover").toBool());
         // The page's one profile load feeds the preview.
         QCOMPARE(s.service.countOf("GET", "/auth/profile"), 1);
         QVERIFY(!findNamed(screen, "save-personal-appearance")->isEnabled());
@@ -124,6 +129,9 @@ private Q_SLOTS:
         QVERIFY(centered);
         page->edit(AppearanceValue(page->editorRecord().copyWith(
             {.header = AppearanceEditorRules::defaultHeader(ProfileHeaderLayout::Centered)})));
+        // The edited appearance wins over the one in force.
+        QTRY_VERIFY(!header->property("cover").toBool());
+        QVERIFY(header->property("stacked").toBool());
         QQuickItem *save = findNamed(screen, "save-personal-appearance");
         QQuickItem *reset = findNamed(screen, "use-zorvane-settings");
         QVERIFY(save->isEnabled());

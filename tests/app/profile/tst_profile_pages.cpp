@@ -10,6 +10,7 @@
 #include "profile/profile_record.h"
 
 #include "client/core/identifiers.h"
+#include "theme/appearance_value.h"
 
 #include "../signin/signin_fixture.h"
 #include "profile_fixture.h"
@@ -478,6 +479,133 @@ private Q_SLOTS:
     }
 
     // ---- the screens
+
+    // The header's geometry follows the header appearance it is given.
+    void headerGeometry_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("imagePosition");
+        QTest::addColumn<int>("imageSize");
+        QTest::addColumn<int>("bannerHeight");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("stacked");
+        QTest::addColumn<qreal>("avatarY");
+        const int banner = int(ProfileHeaderLayout::Banner);
+        const int split = int(ProfileHeaderLayout::Split);
+        const int left = int(AppearancePosition::Left);
+        // Cover: the avatar 6 below its top, the top 0.625 of the avatar above the band's end, never negative.
+        QTest::newRow("cover defaults light") << banner << left << 128 << 128 << 420 << false << true << 54.0;
+        QTest::newRow("low cover big avatar dark") << banner << int(AppearancePosition::Right) << 144 << 64 << 420 << true << true << 6.0;
+        QTest::newRow("split wide light") << split << left << 96 << 128 << 500 << false << false << -1.0;
+        QTest::newRow("split narrow dark") << split << left << 96 << 128 << 280 << true << true << -1.0;
+        QTest::newRow("split right light") << split << int(AppearancePosition::Right) << 96 << 128 << 500 << false << false << -1.0;
+        QTest::newRow("centered dark") << int(ProfileHeaderLayout::Centered) << int(AppearancePosition::Center) << 112 << 128 << 500 << true << true << -1.0;
+    }
+    void headerGeometry()
+    {
+        QFETCH(int, layout);
+        QFETCH(int, imagePosition);
+        QFETCH(int, imageSize);
+        QFETCH(int, bannerHeight);
+        QFETCH(int, width);
+        QFETCH(bool, dark);
+        QFETCH(bool, stacked);
+        QFETCH(qreal, avatarY);
+        const ProfileHeaderAppearance header(ProfileHeaderLayout(layout), AppearancePosition(imagePosition),
+                                             AppearancePosition::Left, ProfilePhotoShape::Hexagon, imageSize,
+                                             bannerHeight);
+        const AppearanceValue look(AppAppearance::defaultAppearance().copyWith({.header = header}));
+        SigninHarness harness(dark);
+        // No names: "Votre profil" with the e-mail below; a tier chip beside the QR action.
+        QQuickItem *host = harness.loadInline(R"(
+            import QtQuick
+            import Zorvane.Profile
+            Item {
+                property var look
+                width: )" + QByteArray::number(width) + R"(
+                height: 560
+                ProfileSocialHeader {
+                    objectName: "header"
+                    width: parent.width
+                    appearance: parent.look
+                    showQr: true
+                    showBadgeActions: false
+                    rootVerified: true
+                    profile: ({ hasName: false, email: "amani@example.cd", hasTierCode: true, tierLabel: "Or", initials: "" })
+                }
+            })", {{"look", QVariant::fromValue(look)}});
+        QVERIFY(host);
+        QVERIFY(harness.render(width, 560));
+        QQuickItem *card = QmlHarness::findNamed(host, QStringLiteral("header"));
+        QQuickItem *avatar = QmlHarness::findNamed(host, QStringLiteral("profile-header-avatar"));
+        QVERIFY(card && avatar);
+        QCOMPARE(card->property("cover").toBool(), layout == int(ProfileHeaderLayout::Banner));
+        if (layout != int(ProfileHeaderLayout::Banner))
+            QCOMPARE(card->property("stacked").toBool(), stacked);
+        const QPointF at = avatar->mapToItem(card, QPointF(0, 0));
+        if (avatarY >= 0) {
+            QCOMPARE(at.y(), avatarY);
+            const qreal top = std::max(0.0, bannerHeight - 0.625 * imageSize);
+            QCOMPARE(card->property("avatarTop").toReal(), top);
+        }
+        if (imagePosition == int(AppearancePosition::Right))
+            QVERIFY(at.x() + imageSize > width - 40);
+        QCOMPARE(avatar->width(), qreal(imageSize));
+        QCOMPARE(QmlHarness::findNamed(host, QStringLiteral("profile-display-name"))->property("text").toString(),
+                 QStringLiteral("Votre profil"));
+        QVERIFY(QmlHarness::findNamed(host, QStringLiteral("profile-email-fallback"))->isVisible());
+        QVERIFY(QmlHarness::findNamed(host, QStringLiteral("profile-tier-chip"))->isVisible());
+        QVERIFY(QmlHarness::findNamed(host, QStringLiteral("profile-root-verified"))->isVisible());
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("profile-header-")
+                                        + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'))
+                     .isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+        harness.clear();
+    }
+
+    // The avatar asks the data source for the photo's address first: a
+    // source that cannot work it out gives the unavailable view, no load.
+    void photoAddressPreCheck_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void photoAddressPreCheck()
+    {
+        QFETCH(bool, dark);
+        HttpClient unset;
+        ApiProfileDataSource noAddress(unset);
+        QVERIFY(!photoAddressOf(noAddress, QStringLiteral("photos/1.png")).has_value());
+        HttpClient set;
+        set.init(QStringLiteral("http://127.0.0.1:9/api"));
+        ApiProfileDataSource withAddress(set);
+        QCOMPARE(photoAddressOf(withAddress, QStringLiteral("photos/1.png")).value_or(QString()).endsWith(u"/photos/1.png"), true);
+
+        SigninHarness harness(dark);
+        QQuickItem *host = harness.loadInline(R"(
+            import QtQuick
+            import Zorvane.Profile
+            Row {
+                spacing: 12
+                ProfileAvatar { objectName: "failed"; size: 88; userId: "u-1"; photoPath: "photos/1.png"; initials: "AK"; addressFailed: true }
+                ProfileAvatar { objectName: "small"; size: 87; shape: "hexagon"; userId: "u-1"; photoPath: "photos/1.png"; initials: "AK"; addressFailed: true }
+            })");
+        QVERIFY(host);
+        QVERIFY(harness.render(240, 120));
+        for (const char *name : {"failed", "small"}) {
+            QQuickItem *avatar = QmlHarness::findNamed(host, QString::fromLatin1(name));
+            QVERIFY(avatar);
+            QVERIFY(avatar->property("unavailable").toBool());
+            QVERIFY(!avatar->property("loadsPhoto").toBool());
+            QVERIFY(QmlHarness::findNamed(avatar, QStringLiteral("profile-avatar-unavailable"))->isVisible());
+            QVERIFY(!QmlHarness::findNamed(avatar, QStringLiteral("profile-avatar-initials"))->isVisible());
+        }
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("profile-avatar-no-address-") + (dark ? QStringLiteral("dark") : QStringLiteral("light"))).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+        harness.clear();
+    }
 
     void screens_data()
     {
