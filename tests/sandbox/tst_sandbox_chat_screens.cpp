@@ -1,15 +1,23 @@
 // The chat against the sandbox: Amani's message bell shows Bintou's unread
 // messages, leads to the chat, the conversation opens with its image and
 // texts and its image thumbnail (read on opening: the badge goes), and a message sent appears in the
-// thread.
+// thread. Then two users in turn: Amani sends Bintou a picture; Bintou
+// signs in, her message bell and her inbox show it, the notice leads to the
+// chat, she sees its thumbnail and answers.
 
 #include "sandbox/sandbox_screens.h"
 
+#include "auth/auth_provider.h"
 #include "chat/chat_screen_state.h"
 #include "chat/chat_thumbnail.h"
 #include "shell/app_router.h"
+#include "shell/wallet_app.h"
+#include "support/task_runner.h"
 
+#include <QImage>
+#include <QJsonDocument>
 #include <QQuickItem>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -39,6 +47,16 @@ QList<ChatThumbnail *> thumbnailsIn(QQuickItem *root)
     QList<ChatThumbnail *> out;
     thumbnailsIn(root, out);
     return out;
+}
+
+void collect(QQuickItem *root, const QString &name, QList<QQuickItem *> &out)
+{
+    if (!root)
+        return;
+    if (root->objectName() == name && root->isVisible())
+        out.append(root);
+    for (QQuickItem *child : root->childItems())
+        collect(child, name, out);
 }
 
 } // namespace
@@ -103,6 +121,96 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("À demain, vers 9 h.")), qPrintable(screens_.screenText()));
         QVERIFY(QTest::qWaitFor([&] { return page->draftText().isEmpty(); }, 5000));
         screens_.screenshot(QStringLiteral("sent"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    void aPictureGoesToBintouWhoAnswers()
+    {
+        // Amani, still in the thread with Bintou, attaches a picture.
+        ChatScreenState *page = screens_.waitForShown<ChatScreenState>();
+        QVERIFY(page);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("marche.png"));
+        QImage picture(900, 600, QImage::Format_RGB32);
+        picture.fill(QColor(0x2e, 0x8b, 0x57));
+        QVERIFY(picture.save(file, "PNG"));
+        page->applyPickedFile(page->pickTicket(), QUrl::fromLocalFile(file), QStringLiteral("image"));
+        QCOMPARE(page->attachmentName(), QStringLiteral("marche.png"));
+        page->setDraftText(QStringLiteral("Voici la photo du stand."));
+        page->send();
+        QVERIFY2(screens_.waitForText(QStringLiteral("Voici la photo du stand.")), qPrintable(screens_.screenText()));
+        QVERIFY(QTest::qWaitFor([&] { return page->attachmentName().isEmpty() && !page->isSending(); }, 10000));
+        QVERIFY2(page->errorText().isEmpty(), qPrintable(page->errorText()));
+
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        QVERIFY2(screens_.signIn(sandbox_demo::bintou), qPrintable(screens_.location()));
+
+        // Her message bell counts it.
+        QVERIFY2(QTest::qWaitFor([&] {
+            QQuickItem *bell = find(QStringLiteral("message-bell"));
+            return bell && named(bell, QStringLiteral("icon-button-badge"));
+        }, 45000), "no unread badge on Bintou's message bell");
+        // Her inbox holds the notice, which leads to the chat.
+        QQuickItem *inboxBell = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (inboxBell = find(QStringLiteral("notification-bell"))) != nullptr; }, 15000));
+        QMetaObject::invokeMethod(inboxBell, "clicked");
+        QQuickItem *tile = nullptr;
+        QVERIFY2(QTest::qWaitFor([&] {
+            QList<QQuickItem *> tiles;
+            collect(find(QStringLiteral("notification-list")), QStringLiteral("notification-tile"), tiles);
+            for (QQuickItem *candidate : tiles) {
+                if (candidate->property("tile").toMap().value(QStringLiteral("message")).toString().contains(
+                        QStringLiteral("Voici la photo du stand.")))
+                    tile = candidate;
+            }
+            return tile != nullptr;
+        }, 30000), qPrintable(screens_.screenText()));
+        QTest::qWait(500); // the sheet's opening slide
+        screens_.screenshot(QStringLiteral("bintou-inbox"));
+        QVERIFY(QMetaObject::invokeMethod(tile, "clicked"));
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location().startsWith(QStringLiteral("/chat")); }, 15000),
+                 qPrintable(screens_.location()));
+
+        // The thread with Amani: the picture's thumbnail, then her answer.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Amani")), qPrintable(screens_.screenText()));
+        // Her page: the chat page now showing (the one of Amani's session is gone).
+        ChatScreenState *hers = nullptr;
+        QString pictureId;
+        QVERIFY2(QTest::qWaitFor([&] {
+            if (ChatScreenState *state = screens_.shown<ChatScreenState>()) {
+                if (!state->hasSelection() && !state->conversations().isEmpty())
+                    state->select(0);
+                for (const QVariant &one : state->messages()) {
+                    if (one.toMap().value(QStringLiteral("body")).toString() == u"Voici la photo du stand.") {
+                        hers = state;
+                        pictureId = one.toMap().value(QStringLiteral("messageId")).toString();
+                    }
+                }
+            }
+            return hers != nullptr;
+        }, 20000), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Voici la photo du stand.")), qPrintable(screens_.screenText()));
+        QVERIFY2(!pictureId.isEmpty(), qPrintable(QJsonDocument::fromVariant(hers->messages()).toJson()));
+        QVERIFY2(QTest::qWaitFor([&] {
+            for (ChatThumbnail *image : thumbnailsIn(screens_.window()->contentItem())) {
+                if (image->messageId() == pictureId && image->status() == u"ready")
+                    return true;
+            }
+            return false;
+        }, 20000), qPrintable([&] {
+            QStringList seen;
+            for (ChatThumbnail *image : thumbnailsIn(screens_.window()->contentItem()))
+                seen << image->messageId() + u':' + image->expectedActor() + u':' + image->status();
+            return pictureId + QStringLiteral(" / ") + seen.join(u' ');
+        }()));
+        QTest::qWait(500);
+        screens_.screenshot(QStringLiteral("bintou-thread"));
+        hers->setDraftText(QStringLiteral("Merci, très joli stand !"));
+        hers->send();
+        QVERIFY2(screens_.waitForText(QStringLiteral("Merci, très joli stand !")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("bintou-answer"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 };
