@@ -632,9 +632,10 @@ private Q_SLOTS:
         QCOMPARE(sandbox_.request("GET", QStringLiteral("/v1/account-security/status")).status, 401);
     }
 
+    // A form sent where no form is taken (only some routes take uploads).
     void uploadsAreRefusedPlainly()
     {
-        const auto answer = sandbox_.request("POST", QStringLiteral("/auth/update-profile"), "--x\r\n\r\n--x--\r\n",
+        const auto answer = sandbox_.request("POST", QStringLiteral("/auth/pin/verify"), "--x\r\n\r\n--x--\r\n",
                                              {{"Authorization", "Bearer " + token(demoUser(0).email).toUtf8()},
                                               {"Content-Type", "multipart/form-data; boundary=x"}});
         QCOMPARE(answer.status, 501);
