@@ -39,6 +39,10 @@
 
 namespace {
 
+// The whole walk's time: it grows with the screens (about eight minutes for
+// the screens of this wave on an idle machine), below the test's own limit.
+constexpr qint64 crawlBudgetMs = 20 * 60 * 1000;
+
 QStringList &faultMessages()
 {
     static QStringList seen;
@@ -395,7 +399,7 @@ class TestClickEverything : public QObject
         QSet<QString> pressed;
         QStringList said;
         QStringList skipped;
-        for (int presses = 0; presses < 40 && budget.elapsed() < 480000; ++presses) {
+        for (int presses = 0; presses < 40 && budget.elapsed() < crawlBudgetMs; ++presses) {
             texts.clear();
             pressables.clear();
             collectVisible(app_.window->contentItem(), texts, pressables);
@@ -521,14 +525,14 @@ private Q_SLOTS:
         auto pass = [&](const DemoUser *who) {
             QStringList still;
             for (const QString &pattern : std::as_const(pending)) {
-                if (flooded_ || budget.elapsed() >= 480000 || !crawl(pattern, who, budget))
+                if (flooded_ || budget.elapsed() >= crawlBudgetMs || !crawl(pattern, who, budget))
                     still.append(pattern);
             }
             pending = still;
         };
         pass(nullptr);
         for (const DemoUser &who : demoUsers) {
-            if (pending.isEmpty() || flooded_ || budget.elapsed() >= 480000)
+            if (pending.isEmpty() || flooded_ || budget.elapsed() >= crawlBudgetMs)
                 break;
             if (!signIn(who)) {
                 failures_.append(QStringLiteral("the demo user %1 could not sign in").arg(who.email));
@@ -537,7 +541,7 @@ private Q_SLOTS:
             pass(&who);
             signOut();
         }
-        if (budget.elapsed() >= 480000)
+        if (budget.elapsed() >= crawlBudgetMs)
             failures_.append(QStringLiteral("the crawl ran out of time; not opened: ") + pending.join(QStringLiteral(", ")));
         else if (!pending.isEmpty())
             qInfo().noquote() << "[crawl] no demo role opens:" << pending.join(QStringLiteral(", "));

@@ -130,8 +130,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("code");
         const QByteArray form = formBody({{"body", {}, "x"}});
-        QTest::newRow("profile without a dossier") << QStringLiteral("/auth/update-profile") << form << 400
-                                                   << QStringLiteral("invalid_kyc_level");
+        // The editor's photo form: no dossier in it, and the sandbox keeps no picture.
+        QTest::newRow("profile without a dossier") << QStringLiteral("/auth/update-profile") << form << 501
+                                                   << QStringLiteral("sandbox_unavailable");
+        QTest::newRow("profile with a bad level")
+            << QStringLiteral("/auth/update-profile") << formBody({{"requested_kyc_level", {}, "7"}}) << 400
+            << QStringLiteral("invalid_kyc_level");
         QTest::newRow("transfer") << QStringLiteral("/wallet/transfer") << form << 501 << QStringLiteral("sandbox_unavailable");
         QTest::newRow("unknown") << QStringLiteral("/v1/nowhere") << form << 501 << QStringLiteral("sandbox_unavailable");
         QTest::newRow("broken evidence") << QStringLiteral("/v1/funding-evidence") << QByteArray("--x\r\n") << 400

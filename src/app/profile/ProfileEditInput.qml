@@ -10,19 +10,19 @@ import Zorvane.Profile
 ZorvaneTextField {
     id: root
     required property ProfileEditScreenState editState
-    required property var spec
-    readonly property string key: spec.key
+    required property var entry
+    readonly property string key: entry.key
     objectName: "profile-field-" + key
-    label: spec.label
+    label: entry.label
     text: editState.draft[key] || ""
     errorText: editState.errors[key] || ""
     helperText: key === "country" ? "Code pays à 2 lettres, par exemple CD." : ""
-    maximumLength: spec.limit > 0 ? spec.limit : 32767
+    maximumLength: entry.limit > 0 ? entry.limit : 32767
     enabled: !editState.saving
-    validator: spec.letters ? lettersOnly : null
-    inputMethodHints: spec.keyboard === "email" ? (Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase)
-                     : spec.keyboard === "phone" ? (Qt.ImhDialableCharactersOnly | Qt.ImhNoAutoUppercase)
-                     : spec.capitals ? Qt.ImhUppercaseOnly : Qt.ImhNone
+    validator: entry.letters ? lettersOnly : null
+    inputMethodHints: entry.keyboard === "email" ? (Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase)
+                     : entry.keyboard === "phone" ? (Qt.ImhDialableCharactersOnly | Qt.ImhNoAutoUppercase)
+                     : entry.capitals ? Qt.ImhUppercaseOnly : Qt.ImhNone
     Layout.fillWidth: true
     onTextEdited: editState.setText(key, text)
     onAccepted: nextItemInFocusChain().forceActiveFocus()

@@ -93,7 +93,7 @@ FocusedFlowScaffold {
                             objectName: "profile-edit-root"
                             Repeater {
                                 model: root.rootFields
-                                ProfileEditInput { required property var modelData; spec: modelData; editState: root.screenState }
+                                ProfileEditInput { required property var modelData; entry: modelData; editState: root.screenState }
                             }
                             Label {
                                 objectName: "root-profile-approval-pending"
@@ -129,7 +129,7 @@ FocusedFlowScaffold {
                             objectName: "profile-edit-identity"
                             Repeater {
                                 model: root.identityFields
-                                ProfileEditInput { required property var modelData; spec: modelData; editState: root.screenState }
+                                ProfileEditInput { required property var modelData; entry: modelData; editState: root.screenState }
                             }
                             RowLayout {
                                 spacing: 4
@@ -187,7 +187,7 @@ FocusedFlowScaffold {
                             objectName: "profile-edit-contact"
                             Repeater {
                                 model: root.contactFields
-                                ProfileEditInput { required property var modelData; spec: modelData; editState: root.screenState }
+                                ProfileEditInput { required property var modelData; entry: modelData; editState: root.screenState }
                             }
                         }
                     }
@@ -207,7 +207,7 @@ FocusedFlowScaffold {
                             objectName: "profile-edit-origins"
                             Repeater {
                                 model: root.originsFields
-                                ProfileEditInput { required property var modelData; spec: modelData; editState: root.screenState }
+                                ProfileEditInput { required property var modelData; entry: modelData; editState: root.screenState }
                             }
                         }
                     }
@@ -224,7 +224,7 @@ FocusedFlowScaffold {
                             objectName: "profile-edit-activity"
                             Repeater {
                                 model: root.activityFields
-                                ProfileEditInput { required property var modelData; spec: modelData; editState: root.screenState }
+                                ProfileEditInput { required property var modelData; entry: modelData; editState: root.screenState }
                             }
                         }
                     }

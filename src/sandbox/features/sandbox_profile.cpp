@@ -5,6 +5,7 @@
 // approval; a photo upload (a form) is the real service's.
 
 #include "sandbox_feature.h"
+#include "sandbox_service.h"
 #include "sandbox_multipart.h"
 #include "sandbox_store.h"
 
@@ -121,8 +122,13 @@ SandboxReply submitDossier(SandboxContext &c, const SandboxCaller &caller, const
 SandboxReply updateProfile(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
-    if (const SandboxForm *form = c.form())
+    if (const SandboxForm *form = c.form()) {
+        // The editor's form with a new photo: the sandbox keeps no picture,
+        // and says so rather than reading it as an identity dossier.
+        if (!form->part("requested_kyc_level"))
+            return SandboxReply::refusal(501, SandboxService::unavailableText(), QStringLiteral("sandbox_unavailable"));
         return submitDossier(c, caller, *form);
+    }
     const QJsonObject &body = c.body();
     static const QRegularExpression phoneForm(QRegularExpression::anchoredPattern(QStringLiteral("\\+243[0-9]{9}")));
     static const QRegularExpression dateForm(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2}")));
