@@ -8,6 +8,7 @@
 #include "signin/login_screen_state.h"
 #include "tiers/account_downgrade_review_screen_state.h"
 
+#include <QPointer>
 #include <QtTest>
 
 using namespace sandbox_demo;
@@ -42,11 +43,17 @@ private Q_SLOTS:
 
     void rootApprovesTheAdministratorsRequest()
     {
-        AccountDowngradeReviewScreenState *queue =
+        // The page may be made again while it settles (a session refresh):
+        // the state is followed, never kept past its page.
+        QPointer<AccountDowngradeReviewScreenState> queue =
             screens_.open<AccountDowngradeReviewScreenState>(QStringLiteral("/admin/users/downgrade-requests"));
         QVERIFY2(queue, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
-        QVERIFY2(QTest::qWaitFor([&] { return !queue->loading() && queue->rows().size() == 1; }, 15000),
-                 qPrintable(queue->error() + u'\n' + screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] {
+            if (!queue)
+                queue = screens_.shown<AccountDowngradeReviewScreenState>();
+            return queue && !queue->loading() && queue->rows().size() == 1;
+        }, 15000),
+                 qPrintable((queue ? queue->error() : QString()) + u'\n' + screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("ZORVANE / ROOT")));
         QVERIFY(screens_.showsText(QStringLiteral("Gold → Silver")));
         screens_.screenshot(QStringLiteral("queue"));

@@ -163,7 +163,8 @@ private Q_SLOTS:
         const HttpResponse answer =
             runTask(manager.http.get(QStringLiteral("/v1/tontines/7d1e0000-0019-4a00-8000-000000000002")));
         bool pending = false;
-        for (const OrderedJson &member : answer.data.value(u"members").elements())
+        const OrderedJson members = answer.data.value(u"members");
+        for (const OrderedJson &member : members.elements())
             pending = pending || (member.value(u"user_id").toString() == amani.id
                                   && member.value(u"status").toString() == u"pending");
         QVERIFY(pending);

@@ -223,7 +223,8 @@ QString AirtimeListingScreenState::paidUntil() const
 bool AirtimeListingScreenState::paymentAllowed() const
 {
     const OrderedJson p = policy();
-    const OrderedJson *owned = eligibility().find(u"is_zorvane_cabine");
+    const OrderedJson rights = eligibility();
+    const OrderedJson *owned = rights.find(u"is_zorvane_cabine");
     return Airtime::isTrue(status_, u"payment_enabled") && Airtime::isTrue(p, u"configured")
            && Airtime::text(p, u"mode") == u"partners_paid" && owned && owned->isBool() && !owned->toBool();
 }

@@ -296,7 +296,8 @@ QVariantMap quoteCard(const QuoteCardInput &input)
     const OrderedJson label = quote.value(u"source_account_label");
     if (label.isString() && !label.toString().trimmed().isEmpty())
         lines.append(row(QStringLiteral("Compte concerné"), label.toString()));
-    if (const OrderedJson *ceiling = present(quote.value(u"target_tier"), u"max_wallet_balance_usd"))
+    const OrderedJson target = quote.value(u"target_tier");
+    if (const OrderedJson *ceiling = present(target, u"max_wallet_balance_usd"))
         lines.append(row(QStringLiteral("Plafond de solde du niveau cible"), moneyText(*ceiling, u"USD")));
     lines.append(row(QStringLiteral("Frais de changement"),
                      fee.isObject() ? moneyText(fee.value(u"amount"), currency)
