@@ -45,8 +45,10 @@ TontineDetailScreenState::TontineDetailScreenState(TontineProvider *holder, Auth
     , auth_(auth)
     , guard_(auth)
 {
-    if (holder_)
+    if (holder_) {
         connect(holder_, &TontineProvider::changed, this, &TontineDetailScreenState::changed);
+        connect(holder_, &TontineProvider::wasReset, this, &TontineDetailScreenState::dependenciesChanged);
+    }
     if (auth_)
         connect(auth_, &AuthProvider::changed, this, &TontineDetailScreenState::dependenciesChanged);
     timer_ = new QTimer(this);

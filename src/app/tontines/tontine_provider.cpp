@@ -129,6 +129,7 @@ void TontineProvider::reset()
     ++sessionEpoch_;
     clearState();
     notify();
+    Q_EMIT wasReset();
 }
 
 void TontineProvider::dispose()

@@ -120,6 +120,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The account's data was dropped (a new session or bound account): an
+    // open page loads again, since an answer in flight was dropped with it.
+    void wasReset();
 
 private:
     using Action = std::function<QCoro::Task<OrderedJson>()>;

@@ -45,8 +45,15 @@ TontinesScreenState::TontinesScreenState(TontineProvider *holder, AuthProvider *
     , auth_(auth)
     , guard_(auth)
 {
-    if (holder_)
+    if (holder_) {
         connect(holder_, &TontineProvider::changed, this, &TontinesScreenState::changed);
+        connect(holder_, &TontineProvider::wasReset, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (pageCurrent_ && guard_.isCurrent(guard_.generation()))
+                    refresh();
+            });
+        });
+    }
     if (auth_)
         connect(auth_, &AuthProvider::changed, this, &TontinesScreenState::sessionChanged);
     timer_ = new QTimer(this);

@@ -216,6 +216,27 @@ private Q_SLOTS:
         QVERIFY(!state->flowRunning());
     }
 
+    void aResetReloadsTheOpenPages()
+    {
+        // The bound account settles after the page sent its load: the reset
+        // drops that answer, and the open pages fetch again at once rather
+        // than showing an empty list until their next timer.
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        fixture.f.service().on("GET", "/v1/tontines", FakeResponse::json(threeTontines()).withDelay(300));
+        fixture.f.service().on("GET", "/v1/tontines/t1", FakeResponse::json({{"tontine", tontine("t1", "Likelemba", "active", 0)}}).withDelay(300));
+        TontinesScreenState list(fixture.holder.get(), fixture.f.session.auth.get(), std::chrono::minutes(5));
+        TontineDetailScreenState detail(fixture.holder.get(), fixture.f.session.auth.get(), std::chrono::minutes(5));
+        detail.setTontineId(QStringLiteral("t1"));
+        QTRY_COMPARE(fixture.f.service().requestsTo("GET", "/v1/tontines").size(), 1);
+        QTRY_COMPARE(fixture.f.service().requestsTo("GET", "/v1/tontines/t1").size(), 1);
+        fixture.holder->reset();
+        QTRY_VERIFY(list.groupCount() > 0);
+        QTRY_VERIFY(detail.hasRecord());
+        QCOMPARE(fixture.f.service().requestsTo("GET", "/v1/tontines").size(), 2);
+        QCOMPARE(fixture.f.service().requestsTo("GET", "/v1/tontines/t1").size(), 2);
+    }
+
     void invitation()
     {
         AppFixture fixture;
