@@ -6,7 +6,10 @@ import Zorvane.Widgets
 import Zorvane.Tontines
 
 // One tontine: its frame (title, report, refresh), the loading, not-found
-// and error states, and the summary of the record the holder holds.
+// and error states, then the summary and action panel, the members, the
+// cycles, contributions, payouts and activity of the record the holder
+// holds. The sheets the actions ask for are opened here and hand their
+// result back to the page's state.
 ZorvaneSliverScaffold {
     id: root
     objectName: "tontine-detail-screen"
@@ -16,7 +19,19 @@ ZorvaneSliverScaffold {
         pageCurrent: root.current
         onNotice: (text, failure) => root.showNotice(text, failure)
         onNavigate: route => WidgetNavigator.push(route)
+        onSheetRequested: (kind, record, withRecord) => root.openSheet(kind, record, withRecord)
     }
+
+    function openSheet(kind, record, withRecord) {
+        if (kind === "contribution") contributionSheet.openWith(record, withRecord)
+        else if (kind === "member") memberSheet.open()
+        else if (kind === "activate") { activateSheet.tontine = record; activateSheet.open() }
+        else if (kind === "qr") { qrSheet.tontine = record; qrSheet.open() }
+        else root.screenState.dismissSheet()
+    }
+    // A sheet hands its result before it has closed; its closing without
+    // one ends the wait afterwards.
+    function sheetClosed() { Qt.callLater(root.screenState.dismissSheet) }
 
     // A notice through the feedback host, else the page's message bar
     // (the scope's own fallback, whose name its `present` flag hides).
@@ -62,6 +77,31 @@ ZorvaneSliverScaffold {
             if (root.screenState.reportOpen && !reportSheet.opened) reportSheet.open()
             else if (!root.screenState.reportOpen && reportSheet.opened) reportSheet.close()
         }
+    }
+    TontineContributionSheet {
+        id: contributionSheet
+        parent: Overlay.overlay
+        onSubmitted: result => root.screenState.finishSheet(result)
+        onRefused: message => root.screenState.sheetRefused(message)
+        onClosed: root.sheetClosed()
+    }
+    TontineMemberSheet {
+        id: memberSheet
+        parent: Overlay.overlay
+        onSubmitted: result => root.screenState.finishSheet(result)
+        onRefused: message => root.screenState.sheetRefused(message)
+        onClosed: root.sheetClosed()
+    }
+    TontineActivateSheet {
+        id: activateSheet
+        parent: Overlay.overlay
+        onSubmitted: result => root.screenState.finishSheet(result)
+        onClosed: root.sheetClosed()
+    }
+    TontineQrSheet {
+        id: qrSheet
+        parent: Overlay.overlay
+        onClosed: root.sheetClosed()
     }
     TontineReportSheet {
         id: reportSheet
@@ -136,32 +176,124 @@ ZorvaneSliverScaffold {
             tone: OperationFeedbackTone.Warning
             Layout.fillWidth: true
         }
-        OperationSectionCard {
+        TontineSummaryCard {
             objectName: "tontine-detail-summary"
             visible: root.screenState.hasRecord
+            summary: root.screenState.summary
             Layout.fillWidth: true
-            ColumnLayout {
-                width: parent ? parent.width : 0
-                spacing: 8
-                RowLayout {
+        }
+        TontineActionPanel {
+            objectName: "tontine-action-panel"
+            visible: root.screenState.hasRecord
+            buttons: root.screenState.panelButtons
+            onTriggered: key => root.screenState.panelAction(key)
+            Layout.fillWidth: true
+        }
+
+        ColumnLayout {
+            objectName: "tontine-members-section"
+            visible: root.screenState.hasRecord
+            spacing: 8
+            Layout.fillWidth: true
+            TontineSectionTitle {
+                title: "Membres"
+                actionLabel: root.screenState.viewerManages ? "Ajouter" : ""
+                onActionTriggered: root.screenState.addMember()
+                Layout.fillWidth: true
+            }
+            OperationStatusBanner {
+                visible: root.screenState.memberRows.length === 0
+                title: "Aucun membre"
+                message: "Ajoutez les membres Zorvane avant activation."
+                tone: OperationFeedbackTone.Info
+                Layout.fillWidth: true
+            }
+            Repeater {
+                model: root.screenState.memberRows
+                delegate: TontineMemberRow {
+                    required property var modelData
+                    required property int index
+                    row: modelData
+                    viewerManages: root.screenState.viewerManages
+                    onMoveRequested: step => root.screenState.moveMember(index, step)
+                    onStatusRequested: status => root.screenState.setMemberStatus(modelData.record, status)
+                    onRemoveRequested: root.screenState.removeMember(modelData.record)
                     Layout.fillWidth: true
-                    Label {
-                        text: root.screenState.title
-                        textFormat: Text.PlainText
-                        font.pixelSize: 18
-                        font.bold: true
-                        elide: Text.ElideRight
-                        color: ZorvaneTheme.palette.textPrimary
-                        Layout.fillWidth: true
-                    }
-                    TontineStatusChip { label: root.screenState.statusLabel; role: root.screenState.statusRole }
                 }
-                Label {
-                    visible: text.length > 0
-                    text: root.screenState.record.description || ""
-                    textFormat: Text.PlainText
-                    wrapMode: Text.WordWrap
-                    color: ZorvaneTheme.palette.textSecondary
+            }
+        }
+
+        ColumnLayout {
+            objectName: "tontine-cycles-section"
+            visible: root.screenState.hasRecord
+            spacing: 8
+            Layout.fillWidth: true
+            TontineSectionTitle { title: "Cycles"; Layout.fillWidth: true }
+            OperationStatusBanner {
+                visible: root.screenState.cycleRows.length === 0
+                title: "Calendrier non genere"
+                message: "Activez la tontine pour creer les cycles."
+                tone: OperationFeedbackTone.Info
+                Layout.fillWidth: true
+            }
+            Repeater {
+                model: root.screenState.cycleRows
+                delegate: TontineCycleRow {
+                    required property var modelData
+                    row: modelData
+                    onPayoutRequested: root.screenState.payoutCycle(modelData.record)
+                    Layout.fillWidth: true
+                }
+            }
+            TontineSectionTitle { title: "Cotisations"; Layout.fillWidth: true }
+            OperationStatusBanner {
+                visible: root.screenState.contributionRows.length === 0
+                title: "Aucune cotisation"
+                message: "Les cotisations apparaitront apres activation."
+                tone: OperationFeedbackTone.Info
+                Layout.fillWidth: true
+            }
+            Repeater {
+                model: root.screenState.contributionRows
+                delegate: TontineContributionRow {
+                    required property var modelData
+                    row: modelData
+                    viewerManages: root.screenState.viewerManages
+                    onPayRequested: root.screenState.payContribution(modelData.record)
+                    onWaiveRequested: root.screenState.waiveContribution(modelData.record)
+                    onReopenRequested: root.screenState.reopenContribution(modelData.record)
+                    Layout.fillWidth: true
+                }
+            }
+        }
+
+        ColumnLayout {
+            objectName: "tontine-payouts-section"
+            visible: root.screenState.hasRecord && root.screenState.payoutRows.length > 0
+            spacing: 8
+            Layout.fillWidth: true
+            TontineSectionTitle { title: "Versements"; Layout.fillWidth: true }
+            Repeater {
+                model: root.screenState.payoutRows
+                delegate: TontinePayoutRow {
+                    required property var modelData
+                    row: modelData
+                    Layout.fillWidth: true
+                }
+            }
+        }
+
+        ColumnLayout {
+            objectName: "tontine-activity-section"
+            visible: root.screenState.hasRecord
+            spacing: 8
+            Layout.fillWidth: true
+            TontineSectionTitle { title: "Activite"; Layout.fillWidth: true }
+            Repeater {
+                model: root.screenState.eventRows
+                delegate: TontineEventRow {
+                    required property var modelData
+                    row: modelData
                     Layout.fillWidth: true
                 }
             }

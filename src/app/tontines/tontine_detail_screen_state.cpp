@@ -39,11 +39,13 @@ TontineDetailScreenState::TontineDetailScreenState(QObject *parent)
 }
 
 TontineDetailScreenState::TontineDetailScreenState(TontineProvider *holder, AuthProvider *auth,
-                                                   std::chrono::milliseconds refreshEvery, QObject *parent)
+                                                   std::chrono::milliseconds refreshEvery, QObject *parent,
+                                                   PinAsk askPin)
     : QObject(parent)
     , holder_(holder)
     , auth_(auth)
     , guard_(auth)
+    , askPin_(std::move(askPin))
 {
     if (holder_) {
         connect(holder_, &TontineProvider::changed, this, &TontineDetailScreenState::changed);
@@ -346,6 +348,11 @@ QCoro::Task<std::optional<QString>> TontineDetailScreenState::requestPin(QString
         stickyAction_ = QStringLiteral("Configurer");
         Q_EMIT changed();
         co_return std::nullopt;
+    }
+    if (askPin_) {
+        QCoro::Task<std::optional<QString>> typed = askPin_(title);
+        const std::optional<QString> pin = co_await std::move(typed);
+        co_return pin;
     }
     QCoro::Task<std::optional<PinValidationResult>> asking =
         showPinDialog(this, PinDialogState::acceptWellFormed(), title, QStringLiteral("Confirmez cette operation."));

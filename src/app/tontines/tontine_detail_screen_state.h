@@ -19,6 +19,7 @@
 #include <optional>
 
 class AuthProvider;
+class OrderedJson;
 class QTimer;
 class TontineProvider;
 
@@ -52,11 +53,23 @@ class TontineDetailScreenState : public QObject
     // money operation's result, "Configurer" when no PIN is set).
     Q_PROPERTY(QString stickyNotice READ stickyNotice NOTIFY changed)
     Q_PROPERTY(QString stickyAction READ stickyAction NOTIFY changed)
+    // The sections, rebuilt from the holder's detail at every change.
+    Q_PROPERTY(QVariantMap summary READ summary NOTIFY changed)
+    Q_PROPERTY(QVariantList panelButtons READ panelButtons NOTIFY changed)
+    Q_PROPERTY(QVariantList cycleRows READ cycleRows NOTIFY changed)
+    Q_PROPERTY(QVariantList contributionRows READ contributionRows NOTIFY changed)
+    Q_PROPERTY(QVariantList payoutRows READ payoutRows NOTIFY changed)
+    Q_PROPERTY(QVariantList eventRows READ eventRows NOTIFY changed)
+    Q_PROPERTY(QVariantList memberRows READ memberRows NOTIFY changed)
 
 public:
+    // The transaction PIN asked under a title: the typed PIN, or nothing.
+    using PinAsk = std::function<QCoro::Task<std::optional<QString>>(QString title)>;
+
     explicit TontineDetailScreenState(QObject *parent = nullptr);
+    // Without `askPin` the shared PIN dialog asks.
     TontineDetailScreenState(TontineProvider *holder, AuthProvider *auth, std::chrono::milliseconds refreshEvery,
-                             QObject *parent = nullptr);
+                             QObject *parent = nullptr, PinAsk askPin = nullptr);
     ~TontineDetailScreenState() override;
 
     QString tontineId() const { return tontineId_; }
@@ -123,6 +136,35 @@ public:
     Q_INVOKABLE void pressStickyAction();
     Q_INVOKABLE void dismissSticky();
 
+    // The sections.
+    QVariantMap summary() const;
+    QVariantList panelButtons() const;
+    QVariantList cycleRows() const;
+    QVariantList contributionRows() const;
+    QVariantList payoutRows() const;
+    QVariantList eventRows() const;
+    QVariantList memberRows() const;
+
+    // The actions of the panel and the rows. A row hands back the entry it
+    // shows; its rule is checked again against it before anything is sent.
+    Q_INVOKABLE void panelAction(const QString &key);
+    Q_INVOKABLE void payContribution(const QVariantMap &contribution);
+    Q_INVOKABLE void payoutCycle(const QVariantMap &cycle);
+    Q_INVOKABLE void waiveContribution(const QVariantMap &contribution);
+    Q_INVOKABLE void reopenContribution(const QVariantMap &contribution);
+    Q_INVOKABLE void addMember();
+    Q_INVOKABLE void moveMember(int index, int step);
+    // "Approuver", "Suspendre", "Reactiver": the member's new status.
+    Q_INVOKABLE void setMemberStatus(const QVariantMap &member, const QString &status);
+    Q_INVOKABLE void removeMember(const QVariantMap &member);
+
+    // The sheet a flow asked for (sheetRequested) ends with its result map
+    // or with its closing without one.
+    Q_INVOKABLE void finishSheet(const QVariantMap &result);
+    Q_INVOKABLE void dismissSheet();
+    // A refusal the sheet showed itself (it stays open).
+    Q_INVOKABLE void sheetRefused(const QString &message);
+
     // The largest report text shown, and PDF text copied.
     static constexpr qsizetype reportLimit = 20 * 1024 * 1024;
 
@@ -130,12 +172,37 @@ Q_SIGNALS:
     void changed();
     void notice(const QString &text, bool failure);
     void navigate(const QString &route);
+    // Opens the sheet `kind` ("contribution", "member", "activate", "qr")
+    // with a record (or none).
+    void sheetRequested(const QString &kind, const QVariantMap &record, bool withRecord);
+    // The sheet asked for has ended (finishSheet or dismissSheet).
+    void sheetFinished();
 
 private:
     void dependenciesChanged();
     void tick();
     QCoro::Task<void> load(bool silent);
     QCoro::Task<void> fetchReport(qint64 generation);
+    // The sheet's result, or nothing when it closed without one or the
+    // flow no longer holds.
+    QCoro::Task<std::optional<QVariantMap>> askSheet(qint64 generation, QString kind, QVariantMap record,
+                                                     bool withRecord);
+    bool flowHolds(qint64 generation) const { return pageCurrent_ && guard_.isCurrent(generation); }
+    // The outcome of a flow's holder call, told when the flow still holds.
+    void tell(qint64 generation, bool done, const QString &successText);
+    QCoro::Task<void> doPayContribution(std::optional<QVariantMap> contribution);
+    // A holder call after the PIN, and a holder call with a sheet's result.
+    using PinCall = std::function<QCoro::Task<bool>(QString pin)>;
+    using BodyCall = std::function<QCoro::Task<bool>(OrderedJson body)>;
+    QCoro::Task<void> doPinWrite(QString pinTitle, PinCall call, QString successText);
+    QCoro::Task<void> doSheetWrite(QString kind, QVariantMap record, bool withRecord, BodyCall call,
+                                   QString successText);
+    QCoro::Task<void> doPayout(QVariantMap cycle);
+    QCoro::Task<void> doAddMember();
+    QCoro::Task<void> doShowQr();
+    QCoro::Task<void> doMove(int index, int step);
+    QCoro::Task<void> reloadBalance();
+    QVariantList wholeList(const char *key) const;
 
     QPointer<TontineProvider> holder_;
     QPointer<AuthProvider> auth_;
@@ -149,4 +216,8 @@ private:
     std::optional<qint64> reportFlow_;
     std::optional<QVariantMap> report_;
     QTimer *timer_ = nullptr;
+    PinAsk askPin_;
+    bool sheetOpen_ = false;
+    bool sheetDone_ = false;
+    std::optional<QVariantMap> sheetResult_;
 };

@@ -4,7 +4,7 @@
 // the invitation flow, the detail frame (record, not found, another
 // tontine held), and the action sheets current and stale.
 
-#include "app/payments/payments_fixture.h"
+#include "tontine_app_fixture.h"
 
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
@@ -30,20 +30,7 @@ QUrl screen(const char *name)
     return QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Tontines/") + QLatin1String(name) + QStringLiteral(".qml"));
 }
 
-struct AppFixture {
-    AppFixture()
-    {
-        holder = std::make_unique<TontineProvider>(f.intents.get(), f.session.client);
-        app = std::make_unique<WalletApp>(nullptr, &f.session.client);
-        app->provide(HolderSlot::auth, [this](WalletApp &) -> QObject * { return f.session.auth.get(); });
-        app->provide(HolderSlot::financialIntents, [this](WalletApp &) -> QObject * { return f.intents.get(); });
-        app->provide(HolderSlot::tontines, [this](WalletApp &) -> QObject * { return holder.get(); });
-    }
-    ~AppFixture() { holder->dispose(); }
-    PaymentsFixture f;
-    std::unique_ptr<TontineProvider> holder;
-    std::unique_ptr<WalletApp> app;
-};
+using AppFixture = TontineAppFixture;
 
 QJsonObject tontine(const QString &id, const QString &name, const QJsonValue &status, const QJsonValue &progress)
 {
@@ -655,6 +642,105 @@ ColumnLayout {
         QVERIFY(harness.render(440, 700));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("tontine-detail-missing") + suffix).isEmpty());
+    }
+
+    // The page with its sections as a manager, a member and a visitor see
+    // them, per status: the summary, the panel's buttons, members, cycles,
+    // contributions, payouts and activity.
+    void detailSections_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("viewer");
+        QTest::addColumn<QStringList>("panel");
+        QTest::newRow("active manager light") << false << "active" << "manager"
+            << QStringList{"pay", "qr", "member", "payout", "remind", "late", "pause", "cancel"};
+        QTest::newRow("active manager dark") << true << "active" << "manager"
+            << QStringList{"pay", "qr", "member", "payout", "remind", "late", "pause", "cancel"};
+        QTest::newRow("draft manager dark") << true << "draft" << "manager"
+            << QStringList{"pay", "qr", "member", "activate", "cancel"};
+        QTest::newRow("paused manager light") << false << "paused" << "manager"
+            << QStringList{"pay", "qr", "member", "activate", "resume", "cancel"};
+        QTest::newRow("active member light") << false << "active" << "member" << QStringList{"pay"};
+        QTest::newRow("active member dark") << true << "active" << "member" << QStringList{"pay"};
+        QTest::newRow("visitor light") << false << "open" << "visitor" << QStringList{"join", "pay"};
+        QTest::newRow("pending dark") << true << "open" << "pending" << QStringList{"pay"};
+    }
+    void detailSections()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, status);
+        QFETCH(QString, viewer);
+        QFETCH(QStringList, panel);
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QJsonObject record = tontine("t1", "Likelemba Matonge", status, 0.5);
+        record.insert("type_label", "Rotative");
+        record.insert("description", "Cotisation mensuelle des commerçants du marché.");
+        record.insert("total_collected", "50.0000");
+        record.insert("total_paid_out", "0");
+        record.insert("visibility", "public");
+        record.insert("is_member", viewer != u"visitor");
+        record.insert("my_status", viewer == u"pending" ? "pending" : "active");
+        record.insert("is_manager", viewer == u"manager");
+        auto contribution = [](const char *id, const char *name, bool mine, const char *state, const char *paid) {
+            return QJsonObject{{"contribution_id", id}, {"cycle_id", "c1"}, {"cycle_number", 1}, {"member_name", name},
+                               {"is_me", mine}, {"status", state}, {"amount_paid", paid}, {"required_amount", "12.0000"},
+                               {"currency", "USD"}};
+        };
+        auto member = [](const char *id, const char *name, const char *role, const char *state, int position) {
+            return QJsonObject{{"member_id", id}, {"display_name", name}, {"role", role}, {"status", state},
+                               {"payout_position", position}, {"total_paid", "12.0000"}};
+        };
+        const bool inner = viewer == u"manager" || viewer == u"member";
+        QJsonObject detail{{"tontine", record}};
+        if (inner) {
+            detail.insert("members", QJsonArray{member("m1", "Amani Mukendi", "owner", "active", 1),
+                                                member("m2", "Bintou Kalala", "member", "active", 2),
+                                                member("m3", "Chantal Ilunga", "member", "pending", 3),
+                                                member("m4", "Didier Mbuyi", "member", "suspended", 4)});
+            detail.insert("cycles", QJsonArray{QJsonObject{{"cycle_id", "c1"}, {"cycle_number", 1}, {"status", "ready"},
+                                                           {"beneficiary_name", "Amani Mukendi"}, {"collection_progress", 1.2},
+                                                           {"collected_amount", "48"}, {"expected_amount", "48"}},
+                                               QJsonObject{{"cycle_id", "c2"}, {"cycle_number", 2},
+                                                           {"beneficiary_name", "Bintou Kalala"}, {"collection_progress", "0.25"},
+                                                           {"collected_amount", "12"}, {"expected_amount", "48"}}});
+            detail.insert("contributions", QJsonArray{contribution("k1", "Amani Mukendi", viewer == u"manager", "paid", "12"),
+                                                      contribution("k2", "Bintou Kalala", viewer == u"member", "late", "0"),
+                                                      contribution("k3", "Chantal Ilunga", false, "waived", "0"),
+                                                      contribution("k4", "Didier Mbuyi", false, "partial", "4")});
+            detail.insert("payouts", QJsonArray{QJsonObject{{"beneficiary_name", "Amani Mukendi"}, {"cycle_number", 1},
+                                                            {"amount", "48"}, {"currency", "USD"}, {"status", "processing"}}});
+            detail.insert("events", QJsonArray{QJsonObject{{"title", "Cycle pret"}, {"message", "Le cycle 1 peut etre verse."}},
+                                               QJsonObject{{"title", "Nouveau membre"}}});
+        }
+        fixture.f.service().on("GET", "/v1/tontines/t1", FakeResponse::json(detail));
+        QmlHarness harness;
+        theme(harness, dark);
+        QQuickItem *page = harness.load(screen("TontineDetailScreen"), {{"tontineId", "t1"}});
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<TontineDetailScreenState *>();
+        QTRY_VERIFY(state->hasRecord());
+        QStringList shown;
+        for (const QVariant &b : state->panelButtons())
+            if (!b.toMap().value("chip").toBool())
+                shown << b.toMap().value("key").toString();
+        QCOMPARE(shown, panel);
+        for (const QString &key : panel)
+            QVERIFY2(QmlHarness::findNamed(page, QStringLiteral("tontine-panel-") + key), qPrintable(key));
+        QCOMPARE(state->memberRows().size(), inner ? 4 : 0);
+        QCOMPARE(QmlHarness::findNamed(page, QStringLiteral("tontine-payouts-section"))->isVisible(), inner);
+        if (viewer == u"manager") {
+            if (status == u"active")
+                QVERIFY(QmlHarness::findNamed(page, QStringLiteral("tontine-panel-payout"))->isEnabled());
+            QVERIFY(QmlHarness::findNamed(page, QStringLiteral("tontine-member-approve")));
+        }
+        QCOMPARE(QmlHarness::findNamed(page, QStringLiteral("tontine-panel-pay"))->isEnabled(),
+                 viewer == u"member" && status == u"active");
+        const QString suffix = QStringLiteral("-") + status + u'-' + viewer + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+        QVERIFY(harness.render(440, inner ? 2600 : 1100));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("tontine-sections") + suffix).isEmpty());
     }
 
     void viewerRules_data()

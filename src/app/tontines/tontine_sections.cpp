@@ -1,0 +1,254 @@
+#include "tontine_sections.h"
+
+#include "tontine_rules.h"
+
+#include <algorithm>
+
+namespace TontineSections {
+
+namespace {
+
+QVariantMap button(const char *key, const char *label, const char *icon, bool filled, bool enabled)
+{
+    return {{QStringLiteral("key"), QString::fromLatin1(key)},
+            {QStringLiteral("label"), QString::fromUtf8(label)},
+            {QStringLiteral("icon"), QString::fromLatin1(icon)},
+            {QStringLiteral("filled"), filled},
+            {QStringLiteral("enabled"), enabled},
+            {QStringLiteral("chip"), false}};
+}
+
+bool isTrue(const QVariantMap &record, const char *key)
+{
+    const QVariant value = record.value(QString::fromLatin1(key));
+    return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+QString orDefault(const QVariantMap &record, const char *key, const char *fallback)
+{
+    const QVariant value = record.value(QString::fromLatin1(key));
+    return value.isValid() && !value.isNull() ? value.toString() : QString::fromUtf8(fallback);
+}
+
+QString statusOf(const QVariantMap &record, const char *fallback)
+{
+    return orDefault(record, "status", fallback);
+}
+
+bool owed(const QString &status)
+{
+    return status == u"pending" || status == u"partial" || status == u"late";
+}
+
+} // namespace
+
+QString text(const QVariantMap &record, const char *key)
+{
+    return orDefault(record, key, "");
+}
+
+double number(const QVariantMap &record, const char *key)
+{
+    const QVariant value = record.value(QString::fromLatin1(key));
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int
+        || value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::UInt
+        || value.typeId() == QMetaType::ULongLong)
+        return value.toDouble();
+    if (value.typeId() != QMetaType::QString)
+        return 0.0;
+    bool ok = false;
+    const double read = value.toString().trimmed().toDouble(&ok);
+    return ok ? read : 0.0;
+}
+
+QVariantList panelButtons(const PanelInputs &in)
+{
+    QVariantList out;
+    if (in.mayJoin)
+        out.append(button("join", "Rejoindre", "login", true, true));
+    if (in.isMember && in.myStatus == u"pending") {
+        QVariantMap chip = button("pending", "Demande en attente", "hourglass_empty", false, false);
+        chip.insert(QStringLiteral("chip"), true);
+        out.append(chip);
+    }
+    out.append(button("pay", "Cotiser", "credit_card", true,
+                      in.hasOpenContribution && in.status == u"active" && in.myStatus == u"active"));
+    if (!in.manages)
+        return out;
+    const QString &s = in.status;
+    const bool before = s == u"open" || s == u"draft";
+    const bool active = s == u"active";
+    const bool paused = s == u"paused";
+    out.append(button("qr", "QR invitation", "qr_code", false, true));
+    out.append(button("member", "Membre", "person_add", false, true));
+    if (before || paused)
+        out.append(button("activate", "Activer", "play_arrow", false, true));
+    if (active) {
+        out.append(button("payout", "Verser", "outbound", false, in.hasReadyCycle));
+        out.append(button("remind", "Rappeler", "notifications_active", false, true));
+        out.append(button("late", "Retards", "warning", false, true));
+        out.append(button("pause", "Pause", "pause", false, true));
+    }
+    if (paused)
+        out.append(button("resume", "Reprendre", "restart_alt", false, true));
+    if (s != u"completed" && s != u"cancelled")
+        out.append(button("cancel", "Annuler", "cancel", false, true));
+    return out;
+}
+
+std::optional<QVariantMap> openContribution(const QVariantList &contributions)
+{
+    for (const QVariant &entry : contributions) {
+        const QVariantMap c = entry.toMap();
+        if (mayPay(c))
+            return c;
+    }
+    return std::nullopt;
+}
+
+std::optional<QVariantMap> readyCycle(const QVariantList &cycles)
+{
+    for (const QVariant &entry : cycles) {
+        const QVariantMap c = entry.toMap();
+        if (text(c, "status") == u"ready")
+            return c;
+    }
+    return std::nullopt;
+}
+
+std::optional<QVariantMap> biddingCycle(const QVariantList &cycles)
+{
+    for (const QVariant &entry : cycles) {
+        const QVariantMap c = entry.toMap();
+        const QString status = text(c, "status");
+        if (status == u"collecting" || status == u"ready")
+            return c;
+    }
+    return std::nullopt;
+}
+
+bool mayPay(const QVariantMap &contribution)
+{
+    return isTrue(contribution, "is_me") && owed(statusOf(contribution, "pending"));
+}
+
+bool mayWaive(const QVariantMap &contribution, bool manages)
+{
+    const QString status = statusOf(contribution, "pending");
+    return manages && number(contribution, "amount_paid") == 0.0 && (status == u"pending" || status == u"late");
+}
+
+bool mayReopen(const QVariantMap &contribution, bool manages)
+{
+    return manages && statusOf(contribution, "pending") == u"waived";
+}
+
+QVariantList cycleRows(const QVariantList &cycles, bool manages)
+{
+    QVariantList out;
+    for (const QVariant &entry : cycles) {
+        const QVariantMap c = entry.toMap();
+        const QString status = statusOf(c, "scheduled");
+        out.append(QVariantMap{
+            {QStringLiteral("title"), QStringLiteral("Cycle ") + text(c, "cycle_number") + QStringLiteral(" - ")
+                                          + orDefault(c, "beneficiary_name", "Beneficiaire")},
+            {QStringLiteral("status"), status},
+            {QStringLiteral("progress"), std::clamp(number(c, "collection_progress"), 0.0, 1.0)},
+            {QStringLiteral("amounts"), TontineRules::money(c.value(QStringLiteral("collected_amount"))) + QStringLiteral(" / ")
+                                            + TontineRules::money(c.value(QStringLiteral("expected_amount")))},
+            {QStringLiteral("canPayout"), manages && status == u"ready"},
+            {QStringLiteral("record"), c},
+        });
+    }
+    return out;
+}
+
+QVariantList contributionRows(const QVariantList &contributions, bool manages)
+{
+    QVariantList out;
+    for (qsizetype i = 0; i < contributions.size() && i < contributionsShown; ++i) {
+        const QVariantMap c = contributions.at(i).toMap();
+        out.append(QVariantMap{
+            {QStringLiteral("title"), text(c, "member_name") + QStringLiteral(" - cycle ") + text(c, "cycle_number")},
+            {QStringLiteral("line"), TontineRules::money(c.value(QStringLiteral("amount_paid"))) + u'/'
+                                         + TontineRules::money(c.value(QStringLiteral("required_amount"))) + u' '
+                                         + text(c, "currency")},
+            {QStringLiteral("status"), statusOf(c, "pending")},
+            {QStringLiteral("canPay"), mayPay(c)},
+            {QStringLiteral("canWaive"), mayWaive(c, manages)},
+            {QStringLiteral("canReopen"), mayReopen(c, manages)},
+            {QStringLiteral("record"), c},
+        });
+    }
+    return out;
+}
+
+QVariantList payoutRows(const QVariantList &payouts)
+{
+    QVariantList out;
+    for (const QVariant &entry : payouts) {
+        const QVariantMap p = entry.toMap();
+        const QString status = statusOf(p, "pending");
+        const QVariant paidAt = p.value(QStringLiteral("paid_at"));
+        const QString when = paidAt.isValid() && !paidAt.isNull() ? paidAt.toString() : text(p, "status");
+        out.append(QVariantMap{
+            {QStringLiteral("title"), orDefault(p, "beneficiary_name", "Beneficiaire") + QStringLiteral(" - cycle ")
+                                          + text(p, "cycle_number")},
+            {QStringLiteral("line"), TontineRules::money(p.value(QStringLiteral("amount"))) + u' ' + text(p, "currency")
+                                         + QStringLiteral(" - ") + when},
+            {QStringLiteral("status"), status},
+        });
+    }
+    return out;
+}
+
+QVariantList eventRows(const QVariantList &events)
+{
+    QVariantList out;
+    for (qsizetype i = 0; i < events.size() && i < eventsShown; ++i) {
+        const QVariantMap e = events.at(i).toMap();
+        out.append(QVariantMap{{QStringLiteral("title"), orDefault(e, "title", "Activite")},
+                               {QStringLiteral("message"), text(e, "message")}});
+    }
+    return out;
+}
+
+QVariantList memberRows(const QVariantList &members)
+{
+    QVariantList out;
+    const qsizetype n = members.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QVariantMap m = members.at(i).toMap();
+        const QString status = text(m, "status");
+        const bool owner = text(m, "role") == u"owner";
+        const QVariant position = m.value(QStringLiteral("payout_position"));
+        out.append(QVariantMap{
+            {QStringLiteral("position"), position.isValid() && !position.isNull() ? position.toString() : QStringLiteral("0")},
+            {QStringLiteral("name"), orDefault(m, "display_name", "Membre")},
+            {QStringLiteral("line"), text(m, "role") + QStringLiteral(" - ") + status + QStringLiteral(" - paye ")
+                                         + TontineRules::money(m.value(QStringLiteral("total_paid")))},
+            {QStringLiteral("canUp"), i > 0},
+            {QStringLiteral("canDown"), i < n - 1},
+            {QStringLiteral("canApprove"), status == u"pending"},
+            {QStringLiteral("canSuspend"), status == u"active" && !owner},
+            {QStringLiteral("canReactivate"), status == u"suspended"},
+            {QStringLiteral("canRemove"), !owner},
+            {QStringLiteral("record"), m},
+        });
+    }
+    return out;
+}
+
+std::optional<QStringList> movedOrder(const QVariantList &members, int index, int step)
+{
+    const qsizetype target = qsizetype(index) + step;
+    if (index < 0 || index >= members.size() || target < 0 || target >= members.size())
+        return std::nullopt;
+    QStringList ids;
+    for (const QVariant &entry : members)
+        ids.append(text(entry.toMap(), "member_id"));
+    ids.swapItemsAt(index, target);
+    return ids;
+}
+
+} // namespace TontineSections

@@ -1,0 +1,67 @@
+#pragma once
+
+// The rows of the tontine page's sections, worked out from the detail's
+// lists: the action panel's buttons by status and role, the cycles,
+// contributions, payouts, activity and members with the texts they show and
+// the actions each row offers. Plain functions without state: the page
+// builds its rows from the holder's detail at every change.
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace TontineSections {
+
+// What the action panel is built from.
+struct PanelInputs {
+    PanelInputs() = default;
+    bool manages = false;
+    bool isMember = false;
+    QString myStatus;
+    bool mayJoin = false;
+    QString status;
+    bool hasOpenContribution = false;
+    bool hasReadyCycle = false;
+};
+
+// The panel's entries in their order: `key`, `label`, `icon`, `filled`,
+// `enabled`, and `chip` for the pending request's pill.
+QVariantList panelButtons(const PanelInputs &in);
+
+// The text of a record's value ("" when absent or null).
+QString text(const QVariantMap &record, const char *key);
+// A number, or a text read as a decimal number; 0 when unreadable.
+double number(const QVariantMap &record, const char *key);
+
+// The viewer's first contribution to pay, in the whole list's order.
+std::optional<QVariantMap> openContribution(const QVariantList &contributions);
+// The first cycle whose status is "ready".
+std::optional<QVariantMap> readyCycle(const QVariantList &cycles);
+// The first cycle being collected or ready, which a new bid is made for.
+std::optional<QVariantMap> biddingCycle(const QVariantList &cycles);
+
+// The actions of a contribution row.
+bool mayPay(const QVariantMap &contribution);
+bool mayWaive(const QVariantMap &contribution, bool manages);
+bool mayReopen(const QVariantMap &contribution, bool manages);
+
+// Rows for QML; each keeps its entry under `record`.
+QVariantList cycleRows(const QVariantList &cycles, bool manages);
+QVariantList contributionRows(const QVariantList &contributions, bool manages);
+QVariantList payoutRows(const QVariantList &payouts);
+QVariantList eventRows(const QVariantList &events);
+QVariantList memberRows(const QVariantList &members);
+
+// The payout order after moving the member at `index` by `step`: every
+// member id in list order with two entries swapped, or nothing past an end.
+std::optional<QStringList> movedOrder(const QVariantList &members, int index, int step);
+
+// How many entries the cut sections show.
+inline constexpr int contributionsShown = 12;
+inline constexpr int eventsShown = 8;
+inline constexpr int listsShown = 12;
+
+} // namespace TontineSections
