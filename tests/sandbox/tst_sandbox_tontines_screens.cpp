@@ -4,6 +4,9 @@
 // form's rules (a refused form sends nothing), then joins Bintou's public
 // group by pasting its invitation text; a payment QR is refused before
 // anything is sent. Bintou then sees Amani's request as its manager.
+// Back in her running group, Amani pays her contribution through the
+// sheet and the PIN, which makes the cycle ready, pays it out to herself,
+// and moves Bintou up the payout order.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -13,7 +16,10 @@
 
 #include "shell/wallet_app.h"
 
+#include <QQuickItem>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -31,6 +37,33 @@ class TestSandboxTontinesScreens : public QObject
     SandboxScreens screens_{QStringLiteral("tontines")};
 
     TontineProvider *holder() const { return screens_.app()->holderAs<TontineProvider>(HolderSlot::tontines); }
+
+    QQuickItem *named(const char *objectName) const
+    {
+        QQuickItem *found = nullptr;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (found || !item)
+                return;
+            if (item->objectName() == QLatin1String(objectName) && item->isVisible()) {
+                found = item;
+                return;
+            }
+            const QList<QQuickItem *> children = item->childItems();
+            for (QQuickItem *child : children)
+                walk(child);
+        };
+        walk(screens_.window()->contentItem());
+        return found;
+    }
+
+    static bool enabled(const TontineDetailScreenState *detail, const QString &key)
+    {
+        const QVariantList buttons = detail->panelButtons();
+        for (const QVariant &b : buttons)
+            if (b.toMap().value(QStringLiteral("key")).toString() == key)
+                return b.toMap().value(QStringLiteral("enabled")).toBool();
+        return false;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -192,6 +225,61 @@ private Q_SLOTS:
             refused = e.statusCode() == 400;
         }
         QVERIFY(refused);
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void payingAndPayingOutTheCycle()
+    {
+        TontineDetailScreenState *detail =
+            screens_.open<TontineDetailScreenState>(QStringLiteral("/tontines/") + matongeId);
+        QVERIFY2(detail, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return detail->hasRecord() && detail->tontineId() == matongeId; }, 15000));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Cycle 1 - Amani")), qPrintable(screens_.screenText()));
+        QVERIFY(enabled(detail, QStringLiteral("pay")));
+        QVERIFY(!enabled(detail, QStringLiteral("payout")));
+        QStringList notices;
+        connect(detail, &TontineDetailScreenState::notice, this,
+                [&notices](const QString &text, bool failure) { notices.append(text + (failure ? u'!' : u'.')); });
+
+        detail->panelAction(QStringLiteral("pay"));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Reste a payer: 25,00 USD")), qPrintable(screens_.screenText()));
+        QQuickItem *amount = named("tontine-amount-field");
+        QVERIFY(amount);
+        QCOMPARE(amount->property("text").toString(), QStringLiteral("25.0000"));
+        screens_.screenshot(QStringLiteral("contribution-sheet"));
+        QVERIFY(QMetaObject::invokeMethod(named("tontine-amount-submit"), "clicked"));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return detail->stickyNotice() == u"Cotisation enregistree."; }, 15000),
+                 qPrintable(notices.join(u'|') + u' ' + holder()->errorText() + u' ' + detail->stickyNotice()
+                            + QString::number(detail->flowRunning())));
+        QVERIFY(QTest::qWaitFor([&] { return !detail->flowRunning(); }, 15000));
+        // Bintou had paid her part: the cycle is ready for its payout.
+        QVERIFY(QTest::qWaitFor([&] { return enabled(detail, QStringLiteral("payout")); }, 15000));
+        QVERIFY(!enabled(detail, QStringLiteral("pay")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Cotisation enregistree.")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("contribution-paid"));
+        detail->pressStickyAction();
+
+        detail->panelAction(QStringLiteral("payout"));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return notices.contains(QStringLiteral("Cagnotte versee..")); }, 15000),
+                 qPrintable(notices.join(u'|') + u' ' + holder()->errorText()));
+        QVERIFY(QTest::qWaitFor([&] { return !detail->flowRunning() && !detail->payoutRows().isEmpty(); }, 15000));
+        QCOMPARE(detail->payoutRows().first().toMap().value(QStringLiteral("title")).toString(),
+                 QStringLiteral("Amani Mukendi - cycle 1"));
+        QCOMPARE(detail->cycleRows().at(1).toMap().value(QStringLiteral("status")).toString(), QStringLiteral("collecting"));
+        QVERIFY(!enabled(detail, QStringLiteral("payout")));
+        QCOMPARE(detail->summary().value(QStringLiteral("paidOut")).toString(), QStringLiteral("50,00 USD"));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Versements")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("paid-out"));
+
+        // Bintou moves up: the whole order is sent, the owner stays.
+        detail->moveMember(1, -1);
+        QVERIFY2(QTest::qWaitFor([&] { return notices.contains(QStringLiteral("Ordre de passage modifie..")); }, 15000),
+                 qPrintable(notices.join(u'|')));
+        QVERIFY(QTest::qWaitFor([&] {
+            return detail->memberRows().value(0).toMap().value(QStringLiteral("name")).toString() == u"Bintou Kalala";
+        }, 15000));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

@@ -187,7 +187,9 @@ private:
     // flow no longer holds.
     QCoro::Task<std::optional<QVariantMap>> askSheet(qint64 generation, QString kind, QVariantMap record,
                                                      bool withRecord);
-    bool flowHolds(qint64 generation) const { return pageCurrent_ && guard_.isCurrent(generation); }
+    // A flow goes on while its session holds; the page may be covered
+    // meanwhile (the PIN dialog, a sheet).
+    bool flowHolds(qint64 generation) const { return guard_.isCurrent(generation); }
     // The outcome of a flow's holder call, told when the flow still holds.
     void tell(qint64 generation, bool done, const QString &successText);
     QCoro::Task<void> doPayContribution(std::optional<QVariantMap> contribution);

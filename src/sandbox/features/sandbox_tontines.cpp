@@ -1,10 +1,15 @@
-// Tontines: the savings groups of the demo users, their members and their
-// activity. The list holds the groups the caller belongs to (a pending
-// join request included); the detail shows its inner lists to the active
-// members only; a new group starts open with its creator as owner; an
-// invitation text (zorvane:tontine:<id>) asks the manager to let the caller
-// in. No money moves here: contributions of the running cycle are owed,
-// none is paid yet.
+// Tontines: the savings groups of the demo users, their members, cycles,
+// contributions, payouts and activity. The list holds the groups the caller
+// belongs to (a pending join request included); the detail shows its inner
+// lists to the active members only; a new group starts open with its
+// creator as owner; an invitation text (zorvane:tontine:<id>) or the join
+// button asks the manager to let the caller in. The manager runs the
+// membership and the group's life (activation, pause, reminders, late
+// payers, cancellation with the PIN, which gives back what the unpaid
+// cycles collected). A contribution leaves the payer's Money account once
+// per idempotency key; a cycle whose contributions are all paid or waived
+// is ready, and its payout (with the manager's PIN) credits the
+// beneficiary and opens the next cycle.
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
@@ -156,13 +161,24 @@ SandboxRefusal notFound()
     return refusal(404, QStringLiteral("Tontine introuvable."), QStringLiteral("tontine_not_found"));
 }
 
-// What the caller owes in the running cycle.
-qint64 pendingUnits(const Tontine &t, const std::optional<Member> &me)
+// What the caller still owes on the group's open contributions.
+qint64 pendingUnits(SandboxContext &c, const Tontine &t, const std::optional<Member> &me)
 {
-    return t.status == u"active" && me && me->status == u"active" ? t.contributionUnits : 0;
+    if (t.status != u"active" || !me || me->status != u"active")
+        return 0;
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT COALESCE(SUM(required_units - paid_units), 0) FROM tontine_contributions"
+                                                " WHERE tontine_id = ? AND member_id = ? AND status IN ('pending', 'partial', 'late')"),
+                                 {t.id, me->id});
+    return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-QJsonObject summary(const Tontine &t, const QList<Member> &list, const QString &userId)
+// The owner, or an active member whose role is manager.
+bool managesGroup(const Tontine &t, const std::optional<Member> &me, const QString &userId)
+{
+    return t.managerId == userId || (me && me->status == u"active" && me->role == u"manager");
+}
+
+QJsonObject summary(SandboxContext &c, const Tontine &t, const QList<Member> &list, const QString &userId)
 {
     const std::optional<Member> me = membership(list, userId);
     const int cycles = t.cycleCount > 0 ? t.cycleCount : t.maxMembers;
@@ -182,9 +198,9 @@ QJsonObject summary(const Tontine &t, const QList<Member> &list, const QString &
         {QStringLiteral("current_cycle"), t.currentCycle},
         {QStringLiteral("cycle_count"), cycles},
         {QStringLiteral("cycle_progress"), std::min(1.0, progress)},
-        {QStringLiteral("my_pending_amount"), SandboxMoney::text(pendingUnits(t, me))},
+        {QStringLiteral("my_pending_amount"), SandboxMoney::text(pendingUnits(c, t, me))},
         {QStringLiteral("my_role"), me ? me->role : QString()},
-        {QStringLiteral("is_manager"), t.managerId == userId},
+        {QStringLiteral("is_manager"), managesGroup(t, me, userId)},
         {QStringLiteral("join_qr_payload"), invitationPrefix + t.id},
     };
 }
@@ -193,6 +209,61 @@ void addEvent(SandboxContext &c, const QString &tontineId, const QString &title,
 {
     c.store().exec(QStringLiteral("INSERT INTO tontine_events (tontine_id, title, message, created_at) VALUES (?, ?, ?, ?)"),
                    {tontineId, title, message, SandboxStore::now()});
+}
+
+// A cycle of a running group, its beneficiary named.
+struct Cycle {
+    QString id;
+    int number = 0;
+    QString memberId;
+    QString beneficiaryName;
+    QString beneficiaryUserId;
+    QString status;
+};
+
+QList<Cycle> cyclesOf(SandboxContext &c, const QString &tontineId)
+{
+    QSqlQuery q = c.store().exec(
+        QStringLiteral("SELECT y.id, y.number, y.member_id, u.first_name || ' ' || u.last_name, m.user_id, y.status"
+                       " FROM tontine_cycles y JOIN tontine_members m ON m.id = y.member_id JOIN users u ON u.id = m.user_id"
+                       " WHERE y.tontine_id = ? ORDER BY y.number"),
+        {tontineId});
+    QList<Cycle> list;
+    while (q.next())
+        list.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(),
+                     q.value(4).toString(), q.value(5).toString()});
+    return list;
+}
+
+qint64 sumOf(SandboxContext &c, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = c.store().exec(sql, values);
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+qint64 expectedUnits(SandboxContext &c, const QString &cycleId)
+{
+    return sumOf(c, QStringLiteral("SELECT COALESCE(SUM(required_units), 0) FROM tontine_contributions"
+                                   " WHERE cycle_id = ? AND status <> 'waived'"),
+                 {cycleId});
+}
+
+qint64 cycleCollectedUnits(SandboxContext &c, const QString &cycleId)
+{
+    return sumOf(c, QStringLiteral("SELECT COALESCE(SUM(paid_units), 0) FROM tontine_contributions WHERE cycle_id = ?"),
+                 {cycleId});
+}
+
+qint64 collectedUnits(SandboxContext &c, const QString &tontineId)
+{
+    return sumOf(c, QStringLiteral("SELECT COALESCE(SUM(paid_units), 0) FROM tontine_contributions WHERE tontine_id = ?"),
+                 {tontineId});
+}
+
+qint64 paidOutUnits(SandboxContext &c, const QString &tontineId)
+{
+    return sumOf(c, QStringLiteral("SELECT COALESCE(SUM(amount_units), 0) FROM tontine_payouts WHERE tontine_id = ?"),
+                 {tontineId});
 }
 
 // GET /v1/tontines
@@ -208,7 +279,7 @@ SandboxReply list(SandboxContext &c)
         found.append(readTontine(q));
     QJsonArray tontines;
     for (const Tontine &t : found)
-        tontines.append(summary(t, members(c, t.id), caller.user.id));
+        tontines.append(summary(c, t, members(c, t.id), caller.user.id));
     QJsonArray types;
     for (const TypeWord &type : typeWords)
         types.append(QJsonObject{{QStringLiteral("tontine_type"), QString::fromLatin1(type.word)},
@@ -245,7 +316,7 @@ SandboxReply detail(SandboxContext &c)
     const Visible v = visibleTontine(c, caller);
     const Tontine &t = v.tontine;
 
-    QJsonObject record = summary(t, v.members, caller.user.id);
+    QJsonObject record = summary(c, t, v.members, caller.user.id);
     for (auto it = t.settings.begin(); it != t.settings.end(); ++it)
         record.insert(it.key(), it.value());
     record.insert(QStringLiteral("description"), t.description);
@@ -255,14 +326,20 @@ SandboxReply detail(SandboxContext &c)
     record.insert(QStringLiteral("is_member"), v.me.has_value());
     record.insert(QStringLiteral("my_status"), v.me ? v.me->status : QString());
     record.insert(QStringLiteral("can_view_details"), v.inner);
-    record.insert(QStringLiteral("total_collected"), SandboxMoney::text(0));
-    record.insert(QStringLiteral("total_paid_out"), SandboxMoney::text(0));
+    record.insert(QStringLiteral("total_collected"), SandboxMoney::text(collectedUnits(c, t.id)));
+    record.insert(QStringLiteral("total_paid_out"), SandboxMoney::text(paidOutUnits(c, t.id)));
     record.insert(QStringLiteral("created_at"), t.createdAt);
     if (!v.inner)
         record.remove(QStringLiteral("join_qr_payload"));
 
-    QJsonArray memberRows, cycles, contributions, events;
+    QJsonArray memberRows, cycles, contributions, payouts, events;
     if (v.inner) {
+        QHash<QString, qint64> paidBy;
+        QSqlQuery paid = c.store().exec(QStringLiteral("SELECT member_id, SUM(paid_units) FROM tontine_contributions"
+                                                       " WHERE tontine_id = ? GROUP BY member_id"),
+                                        {t.id});
+        while (paid.next())
+            paidBy.insert(paid.value(0).toString(), paid.value(1).toLongLong());
         for (const Member &m : v.members)
             memberRows.append(QJsonObject{
                 {QStringLiteral("member_id"), m.id},
@@ -271,49 +348,62 @@ SandboxReply detail(SandboxContext &c)
                 {QStringLiteral("role"), m.role},
                 {QStringLiteral("status"), m.status},
                 {QStringLiteral("payout_position"), m.position + 1},
-                {QStringLiteral("total_paid"), SandboxMoney::text(0)},
+                {QStringLiteral("total_paid"), SandboxMoney::text(paidBy.value(m.id))},
                 {QStringLiteral("is_me"), m.userId == caller.user.id},
             });
-        if (t.status == u"active") {
-            QList<Member> active;
-            for (const Member &m : v.members)
-                if (m.status == u"active")
-                    active.append(m);
-            const qint64 expected = t.contributionUnits * active.size();
-            for (int n = 1; n <= t.cycleCount && !active.isEmpty(); ++n) {
-                const Member &beneficiary = active.at((n - 1) % active.size());
-                cycles.append(QJsonObject{
-                    {QStringLiteral("cycle_id"), t.id + QStringLiteral("-c") + QString::number(n)},
-                    {QStringLiteral("cycle_number"), n},
-                    {QStringLiteral("status"), n == t.currentCycle ? QStringLiteral("collecting") : QStringLiteral("scheduled")},
-                    {QStringLiteral("beneficiary_name"), beneficiary.name},
-                    {QStringLiteral("collection_progress"), 0},
-                    {QStringLiteral("collected_amount"), SandboxMoney::text(0)},
-                    {QStringLiteral("expected_amount"), SandboxMoney::text(expected)},
-                });
-            }
-            for (const Member &m : active)
-                contributions.append(QJsonObject{
-                    {QStringLiteral("contribution_id"), t.id + QStringLiteral("-c") + QString::number(t.currentCycle) +
-                                                            u'-' + QString::number(m.position + 1)},
-                    {QStringLiteral("cycle_id"), t.id + QStringLiteral("-c") + QString::number(t.currentCycle)},
-                    {QStringLiteral("cycle_number"), t.currentCycle},
-                    {QStringLiteral("member_name"), m.name},
-                    {QStringLiteral("is_me"), m.userId == caller.user.id},
-                    {QStringLiteral("status"), QStringLiteral("pending")},
-                    {QStringLiteral("amount_paid"), SandboxMoney::text(0)},
-                    {QStringLiteral("required_amount"), SandboxMoney::text(t.contributionUnits)},
-                    {QStringLiteral("remaining_amount"), SandboxMoney::text(t.contributionUnits)},
-                    {QStringLiteral("currency"), t.currency},
-                });
+        const QList<Cycle> cycleList = cyclesOf(c, t.id);
+        for (const Cycle &cycle : cycleList) {
+            const qint64 expected = expectedUnits(c, cycle.id);
+            const qint64 collected = cycleCollectedUnits(c, cycle.id);
+            cycles.append(QJsonObject{
+                {QStringLiteral("cycle_id"), cycle.id},
+                {QStringLiteral("cycle_number"), cycle.number},
+                {QStringLiteral("status"), cycle.status},
+                {QStringLiteral("beneficiary_name"), cycle.beneficiaryName},
+                {QStringLiteral("collection_progress"), expected > 0 ? std::min(1.0, double(collected) / double(expected)) : 0.0},
+                {QStringLiteral("collected_amount"), SandboxMoney::text(collected)},
+                {QStringLiteral("expected_amount"), SandboxMoney::text(expected)},
+            });
         }
-        QSqlQuery q = c.store().exec(QStringLiteral("SELECT title, message, created_at FROM tontine_events"
+        QSqlQuery q = c.store().exec(
+            QStringLiteral("SELECT k.id, k.cycle_id, y.number, k.member_id, u.first_name || ' ' || u.last_name, m.user_id,"
+                           " k.status, k.paid_units, k.required_units FROM tontine_contributions k"
+                           " JOIN tontine_cycles y ON y.id = k.cycle_id JOIN tontine_members m ON m.id = k.member_id"
+                           " JOIN users u ON u.id = m.user_id WHERE k.tontine_id = ? ORDER BY y.number DESC, m.position"),
+            {t.id});
+        while (q.next())
+            contributions.append(QJsonObject{
+                {QStringLiteral("contribution_id"), q.value(0).toString()},
+                {QStringLiteral("cycle_id"), q.value(1).toString()},
+                {QStringLiteral("cycle_number"), q.value(2).toInt()},
+                {QStringLiteral("member_name"), q.value(4).toString()},
+                {QStringLiteral("is_me"), q.value(5).toString() == caller.user.id},
+                {QStringLiteral("status"), q.value(6).toString()},
+                {QStringLiteral("amount_paid"), SandboxMoney::text(q.value(7).toLongLong())},
+                {QStringLiteral("required_amount"), SandboxMoney::text(q.value(8).toLongLong())},
+                {QStringLiteral("remaining_amount"), SandboxMoney::text(std::max<qint64>(0, q.value(8).toLongLong() - q.value(7).toLongLong()))},
+                {QStringLiteral("currency"), t.currency},
+            });
+        QSqlQuery p = c.store().exec(
+            QStringLiteral("SELECT y.number, u.first_name || ' ' || u.last_name, o.amount_units, o.status, o.paid_at"
+                           " FROM tontine_payouts o JOIN tontine_cycles y ON y.id = o.cycle_id"
+                           " JOIN tontine_members m ON m.id = o.member_id JOIN users u ON u.id = m.user_id"
+                           " WHERE o.tontine_id = ? ORDER BY y.number DESC"),
+            {t.id});
+        while (p.next())
+            payouts.append(QJsonObject{{QStringLiteral("cycle_number"), p.value(0).toInt()},
+                                       {QStringLiteral("beneficiary_name"), p.value(1).toString()},
+                                       {QStringLiteral("amount"), SandboxMoney::text(p.value(2).toLongLong())},
+                                       {QStringLiteral("currency"), t.currency},
+                                       {QStringLiteral("status"), p.value(3).toString()},
+                                       {QStringLiteral("paid_at"), p.value(4).toString()}});
+        QSqlQuery e = c.store().exec(QStringLiteral("SELECT title, message, created_at FROM tontine_events"
                                                     " WHERE tontine_id = ? ORDER BY seq DESC LIMIT 50"),
                                      {t.id});
-        while (q.next())
-            events.append(QJsonObject{{QStringLiteral("title"), q.value(0).toString()},
-                                      {QStringLiteral("message"), q.value(1).toString()},
-                                      {QStringLiteral("created_at"), q.value(2).toString()}});
+        while (e.next())
+            events.append(QJsonObject{{QStringLiteral("title"), e.value(0).toString()},
+                                      {QStringLiteral("message"), e.value(1).toString()},
+                                      {QStringLiteral("created_at"), e.value(2).toString()}});
     }
     return SandboxReply::ok({
         {QStringLiteral("tontine"), record},
@@ -321,7 +411,7 @@ SandboxReply detail(SandboxContext &c)
         {QStringLiteral("cycles"), cycles},
         {QStringLiteral("contributions"), contributions},
         {QStringLiteral("events"), events},
-        {QStringLiteral("payouts"), QJsonArray{}},
+        {QStringLiteral("payouts"), payouts},
         {QStringLiteral("bids"), QJsonArray{}},
         {QStringLiteral("requests"), QJsonArray{}},
         {QStringLiteral("request_votes"), QJsonArray{}},
@@ -445,8 +535,39 @@ SandboxReply create(SandboxContext &c)
     addEvent(c, id, QStringLiteral("Tontine créée"), caller.user.name() + QStringLiteral(" a créé le groupe."));
     c.console(QStringLiteral("Tontine créée : ") + name + QStringLiteral(" (") + id + u')');
     const std::optional<Tontine> created = findTontine(c, id);
-    return SandboxReply::ok({{QStringLiteral("tontine"), summary(*created, members(c, id), caller.user.id)},
+    return SandboxReply::ok({{QStringLiteral("tontine"), summary(c, *created, members(c, id), caller.user.id)},
                              {QStringLiteral("message"), QStringLiteral("Tontine créée.")}});
+}
+
+// The caller asks to join: a pending membership the manager approves.
+SandboxReply askToJoin(SandboxContext &c, const SandboxCaller &caller, const Tontine &t)
+{
+    if (t.status == u"completed" || t.status == u"cancelled")
+        throw refusal(409, QStringLiteral("Cette tontine n’accepte plus de membres."), QStringLiteral("tontine_closed"));
+    const QList<Member> list = members(c, t.id);
+    if (const std::optional<Member> me = membership(list, caller.user.id)) {
+        if (me->status == u"pending")
+            throw refusal(409, QStringLiteral("Votre demande d’adhésion attend déjà le gestionnaire."),
+                          QStringLiteral("join_request_pending"));
+        throw refusal(409, QStringLiteral("Vous êtes déjà membre de cette tontine."), QStringLiteral("already_member"));
+    }
+    if (list.size() >= t.maxMembers)
+        throw refusal(409, QStringLiteral("Cette tontine est complète."), QStringLiteral("tontine_full"));
+    int position = 0;
+    for (const Member &m : list)
+        position = std::max(position, m.position + 1);
+    c.store().exec(QStringLiteral("INSERT INTO tontine_members (id, tontine_id, user_id, role, status, position, joined_at)"
+                                  " VALUES (?, ?, ?, 'member', 'pending', ?, ?)"),
+                   {newId(), t.id, caller.user.id, position, SandboxStore::now()});
+    addEvent(c, t.id, QStringLiteral("Demande d’adhésion"),
+             caller.user.name() + QStringLiteral(" demande à rejoindre le groupe."));
+    c.notify(t.managerId, QStringLiteral("tontine_join_request"), QStringLiteral("Demande d’adhésion"),
+             caller.user.name() + QStringLiteral(" demande à rejoindre ") + t.name + u'.');
+    // The membership waits for the manager; the request itself is done (a
+    // top-level "pending" status would read as an operation still running).
+    return SandboxReply::ok({{QStringLiteral("member_status"), QStringLiteral("pending")},
+                             {QStringLiteral("tontine_id"), t.id},
+                             {QStringLiteral("message"), QStringLiteral("Demande envoyée au gestionnaire.")}});
 }
 
 // POST /v1/tontines/join-by-qr
@@ -461,30 +582,477 @@ SandboxReply joinByQr(SandboxContext &c)
         throw notFound();
     if (t->status == u"completed" || t->status == u"cancelled")
         throw refusal(409, QStringLiteral("Cette tontine n’accepte plus de membres."), QStringLiteral("tontine_closed"));
-    const QList<Member> list = members(c, t->id);
-    if (const std::optional<Member> me = membership(list, caller.user.id)) {
-        if (me->status == u"pending")
-            throw refusal(409, QStringLiteral("Votre demande d’adhésion attend déjà le gestionnaire."),
-                          QStringLiteral("join_request_pending"));
-        throw refusal(409, QStringLiteral("Vous êtes déjà membre de cette tontine."), QStringLiteral("already_member"));
+    return askToJoin(c, caller, *t);
+}
+
+// POST /v1/tontines/{id}/join: a public group, from its page.
+SandboxReply join(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const std::optional<Tontine> t = findTontine(c, c.param(u"id"));
+    if (!t || (t->visibility != u"public" && !membership(members(c, t->id), caller.user.id)))
+        throw notFound();
+    return askToJoin(c, caller, *t);
+}
+
+SandboxReply done(const QString &message)
+{
+    return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("message"), message}});
+}
+
+// The group as its manager may change it: the owner, or an active member
+// whose role is manager. Anyone else is refused.
+struct Managed {
+    Tontine tontine;
+    QList<Member> members;
+};
+
+Managed managedTontine(SandboxContext &c, const SandboxCaller &caller, const QString &id)
+{
+    const std::optional<Tontine> t = findTontine(c, id);
+    if (!t)
+        throw notFound();
+    Managed m{*t, members(c, t->id)};
+    const std::optional<Member> me = membership(m.members, caller.user.id);
+    if (!me && t->visibility != u"public")
+        throw notFound();
+    if (!managesGroup(*t, me, caller.user.id))
+        throw refusal(403, QStringLiteral("Seul le gestionnaire peut faire cette opération."),
+                      QStringLiteral("tontine_manager_required"));
+    return m;
+}
+
+SandboxRefusal wrongStatus()
+{
+    return refusal(409, QStringLiteral("Cette opération n’est pas possible dans l’état actuel de la tontine."),
+                   QStringLiteral("tontine_status_conflict"));
+}
+
+void setStatus(SandboxContext &c, const Tontine &t, const QString &status)
+{
+    c.store().exec(QStringLiteral("UPDATE tontines SET status = ? WHERE id = ?"), {status, t.id});
+}
+
+// The contributions of one cycle: one per active member.
+void openCycle(SandboxContext &c, const Tontine &t, const QString &cycleId)
+{
+    c.store().exec(QStringLiteral("UPDATE tontine_cycles SET status = 'collecting' WHERE id = ?"), {cycleId});
+    for (const Member &m : members(c, t.id))
+        if (m.status == u"active")
+            c.store().exec(QStringLiteral("INSERT INTO tontine_contributions (id, tontine_id, cycle_id, member_id, status,"
+                                          " paid_units, required_units) VALUES (?, ?, ?, ?, 'pending', 0, ?)"),
+                           {newId(), t.id, cycleId, m.id, t.contributionUnits});
+}
+
+// A cycle being collected is ready once each of its contributions is paid
+// or waived, and collecting again when one is owed.
+void settleCycle(SandboxContext &c, const QString &cycleId)
+{
+    const qint64 owed = sumOf(c, QStringLiteral("SELECT COUNT(*) FROM tontine_contributions WHERE cycle_id = ?"
+                                                " AND status IN ('pending', 'partial', 'late')"),
+                              {cycleId});
+    c.store().exec(QStringLiteral("UPDATE tontine_cycles SET status = ? WHERE id = ? AND status IN ('collecting', 'ready')"),
+                   {owed > 0 ? QStringLiteral("collecting") : QStringLiteral("ready"), cycleId});
+}
+
+// POST /v1/tontines/{id}/activate {start_date?, cycle_count?}: the cycles
+// in payout order (once), the first one open to contributions.
+SandboxReply activate(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const Managed m = managedTontine(c, caller, c.param(u"id"));
+    const Tontine &t = m.tontine;
+    if (t.status != u"open" && t.status != u"draft" && t.status != u"paused")
+        throw wrongStatus();
+    QList<Member> active;
+    for (const Member &member : m.members)
+        if (member.status == u"active")
+            active.append(member);
+    if (active.size() < 2)
+        throw refusal(409, QStringLiteral("Il faut au moins deux membres actifs pour activer la tontine."),
+                      QStringLiteral("tontine_too_few_members"));
+    const int cycles = requireCount(c.body(), "cycle_count", 0, 260, 0,
+                                    QStringLiteral("Le nombre de cycles doit aller de 0 à 260."));
+    if (cyclesOf(c, t.id).isEmpty()) {
+        const int count = cycles > 0 ? cycles : int(active.size());
+        QString first;
+        for (int n = 1; n <= count; ++n) {
+            const QString id = newId();
+            if (first.isEmpty())
+                first = id;
+            c.store().exec(QStringLiteral("INSERT INTO tontine_cycles (id, tontine_id, number, member_id, status)"
+                                          " VALUES (?, ?, ?, ?, 'scheduled')"),
+                           {id, t.id, n, active.at((n - 1) % active.size()).id});
+        }
+        c.store().exec(QStringLiteral("UPDATE tontines SET cycle_count = ?, current_cycle = 1 WHERE id = ?"), {count, t.id});
+        openCycle(c, t, first);
     }
-    if (list.size() >= t->maxMembers)
+    setStatus(c, t, QStringLiteral("active"));
+    addEvent(c, t.id, QStringLiteral("Tontine activée"), QStringLiteral("Le cycle 1 est ouvert aux cotisations."));
+    return done(QStringLiteral("Tontine activée."));
+}
+
+SandboxReply lifeStep(SandboxContext &c, const char *from, const char *to, const QString &title, const QString &message)
+{
+    const SandboxCaller caller = c.authenticate();
+    const Managed m = managedTontine(c, caller, c.param(u"id"));
+    if (m.tontine.status != QLatin1String(from))
+        throw wrongStatus();
+    setStatus(c, m.tontine, QString::fromLatin1(to));
+    addEvent(c, m.tontine.id, title, caller.user.name() + u' ' + message);
+    return done(title + u'.');
+}
+
+// POST /v1/tontines/{id}/pause and /resume.
+SandboxReply pause(SandboxContext &c)
+{
+    return lifeStep(c, "active", "paused", QStringLiteral("Tontine en pause"), QStringLiteral("a mis le groupe en pause."));
+}
+
+SandboxReply resume(SandboxContext &c)
+{
+    return lifeStep(c, "paused", "active", QStringLiteral("Tontine reprise"), QStringLiteral("a repris le groupe."));
+}
+
+// The members who owe on the running group's open contributions.
+QStringList owingUsers(SandboxContext &c, const Tontine &t)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT DISTINCT m.user_id FROM tontine_contributions k"
+                                                " JOIN tontine_members m ON m.id = k.member_id WHERE k.tontine_id = ?"
+                                                " AND k.status IN ('pending', 'partial', 'late')"),
+                                 {t.id});
+    QStringList users;
+    while (q.next())
+        users.append(q.value(0).toString());
+    return users;
+}
+
+// POST /v1/tontines/{id}/remind: a notification to each member who owes.
+SandboxReply remind(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const Managed m = managedTontine(c, caller, c.param(u"id"));
+    if (m.tontine.status != u"active")
+        throw wrongStatus();
+    const QStringList users = owingUsers(c, m.tontine);
+    for (const QString &user : users)
+        c.notify(user, QStringLiteral("tontine_reminder"), QStringLiteral("Cotisation attendue"),
+                 QStringLiteral("Votre cotisation à ") + m.tontine.name + QStringLiteral(" est attendue."));
+    addEvent(c, m.tontine.id, QStringLiteral("Rappels envoyés"),
+             QString::number(users.size()) + QStringLiteral(" membre(s) rappelé(s)."));
+    return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("reminded"), int(users.size())}});
+}
+
+// POST /v1/tontines/{id}/mark-late: every contribution still owed on a
+// cycle being collected is late.
+SandboxReply markLate(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const Managed m = managedTontine(c, caller, c.param(u"id"));
+    if (m.tontine.status != u"active")
+        throw wrongStatus();
+    QSqlQuery q = c.store().exec(QStringLiteral("UPDATE tontine_contributions SET status = 'late' WHERE tontine_id = ?"
+                                                " AND status IN ('pending', 'partial') AND cycle_id IN"
+                                                " (SELECT id FROM tontine_cycles WHERE status = 'collecting')"),
+                                 {m.tontine.id});
+    const int marked = q.numRowsAffected();
+    addEvent(c, m.tontine.id, QStringLiteral("Retards"), QString::number(marked) + QStringLiteral(" cotisation(s) en retard."));
+    return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("marked"), marked}});
+}
+
+// POST /v1/tontines/cancel {tontine_id, transaction_pin}: what the cycles
+// not paid out collected goes back to each payer.
+SandboxReply cancel(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const Managed m = managedTontine(c, caller, c.body().value(QLatin1String("tontine_id")).toString());
+    const Tontine &t = m.tontine;
+    if (t.status == u"completed" || t.status == u"cancelled")
+        throw wrongStatus();
+    c.requirePin(caller.user, c.body().value(QLatin1String("transaction_pin")));
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT m.user_id, SUM(k.paid_units) FROM tontine_contributions k"
+                                                " JOIN tontine_members m ON m.id = k.member_id JOIN tontine_cycles y ON"
+                                                " y.id = k.cycle_id WHERE k.tontine_id = ? AND y.status <> 'paid'"
+                                                " GROUP BY m.user_id"),
+                                 {t.id});
+    QList<QPair<QString, qint64>> refunds;
+    while (q.next())
+        refunds.append({q.value(0).toString(), q.value(1).toLongLong()});
+    for (const auto &[userId, units] : refunds) {
+        const std::optional<SandboxUser> payer = c.userById(userId);
+        if (payer && units > 0)
+            c.addToBalance(payer->accountId, t.currency, units);
+    }
+    c.store().exec(QStringLiteral("UPDATE tontine_contributions SET paid_units = 0, status = 'waived' WHERE cycle_id IN"
+                                  " (SELECT id FROM tontine_cycles WHERE tontine_id = ? AND status <> 'paid')"),
+                   {t.id});
+    c.store().exec(QStringLiteral("UPDATE tontine_cycles SET status = 'cancelled' WHERE tontine_id = ? AND status <> 'paid'"),
+                   {t.id});
+    setStatus(c, t, QStringLiteral("cancelled"));
+    addEvent(c, t.id, QStringLiteral("Tontine annulée"),
+             caller.user.name() + QStringLiteral(" a annulé le groupe ; les cotisations non versées sont rendues."));
+    return done(QStringLiteral("Tontine annulée."));
+}
+
+struct Contribution {
+    QString id;
+    QString cycleId;
+    QString memberId;
+    QString status;
+    qint64 paid = 0;
+    qint64 required = 0;
+};
+
+std::optional<Contribution> findContribution(SandboxContext &c, const QString &tontineId, const QString &id)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, cycle_id, member_id, status, paid_units, required_units"
+                                                " FROM tontine_contributions WHERE tontine_id = ? AND id = ?"),
+                                 {tontineId, id});
+    if (!q.next())
+        return std::nullopt;
+    return Contribution{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                        q.value(4).toLongLong(), q.value(5).toLongLong()};
+}
+
+// POST /v1/tontines/{id}/contributions/waive and /reopen {contribution_id}.
+SandboxReply waiveOrReopen(SandboxContext &c, bool waive)
+{
+    const SandboxCaller caller = c.authenticate();
+    const Managed m = managedTontine(c, caller, c.param(u"id"));
+    const std::optional<Contribution> k =
+        findContribution(c, m.tontine.id, c.body().value(QLatin1String("contribution_id")).toString());
+    if (!k)
+        throw refusal(404, QStringLiteral("Cotisation introuvable."), QStringLiteral("contribution_not_found"));
+    const bool allowed = waive ? k->paid == 0 && (k->status == u"pending" || k->status == u"late") : k->status == u"waived";
+    if (!allowed)
+        throw refusal(409, waive ? QStringLiteral("Seule une cotisation sans paiement peut être exonérée.")
+                                 : QStringLiteral("Seule une cotisation exonérée peut être réactivée."),
+                      QStringLiteral("contribution_status_conflict"));
+    c.store().exec(QStringLiteral("UPDATE tontine_contributions SET status = ? WHERE id = ?"),
+                   {waive ? QStringLiteral("waived") : QStringLiteral("pending"), k->id});
+    settleCycle(c, k->cycleId);
+    addEvent(c, m.tontine.id, waive ? QStringLiteral("Cotisation exonérée") : QStringLiteral("Cotisation réactivée"),
+             caller.user.name() + (waive ? QStringLiteral(" a exonéré une cotisation.") : QStringLiteral(" a réactivé une cotisation.")));
+    return done(waive ? QStringLiteral("Cotisation exonérée.") : QStringLiteral("Cotisation réactivée."));
+}
+
+SandboxReply waive(SandboxContext &c)
+{
+    return waiveOrReopen(c, true);
+}
+
+SandboxReply reopen(SandboxContext &c)
+{
+    return waiveOrReopen(c, false);
+}
+
+// POST /v1/tontines/pay-contribution {tontine_id, cycle_id?, amount,
+// idempotency_key, transaction_pin}: once per key, from the payer's Money
+// account, at most what remains of the contribution.
+SandboxReply payContribution(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject &body = c.body();
+    return c.once(caller, QStringLiteral("tontine_contribution"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
+        const std::optional<Tontine> t = findTontine(c, body.value(QLatin1String("tontine_id")).toString());
+        if (!t)
+            throw notFound();
+        const std::optional<Member> me = membership(members(c, t->id), caller.user.id);
+        if (!me || me->status != u"active")
+            throw notFound();
+        if (t->status != u"active")
+            throw refusal(409, QStringLiteral("La tontine n’est pas active."), QStringLiteral("tontine_not_active"));
+        const QString cycleId = body.value(QLatin1String("cycle_id")).toString();
+        QSqlQuery q = c.store().exec(
+            QStringLiteral("SELECT k.id FROM tontine_contributions k JOIN tontine_cycles y ON y.id = k.cycle_id"
+                           " WHERE k.tontine_id = ? AND k.member_id = ? AND k.status IN ('pending', 'partial', 'late')"
+                           " AND (? = '' OR k.cycle_id = ?) ORDER BY y.number LIMIT 1"),
+            {t->id, me->id, cycleId, cycleId});
+        if (!q.next())
+            throw refusal(409, QStringLiteral("Aucune cotisation à payer pour ce cycle."), QStringLiteral("nothing_owed"));
+        const std::optional<Contribution> k = findContribution(c, t->id, q.value(0).toString());
+        const qint64 amount = requireAmount(body.value(QLatin1String("amount")));
+        requireCurrencyStep(amount, t->currency);
+        if (amount > k->required - k->paid)
+            throw refusal(422, QStringLiteral("Le montant dépasse le reste à payer de la cotisation."),
+                          QStringLiteral("amount_above_remaining"));
+        if (caller.user.product != u"money" || c.balanceUnits(caller.user.accountId, t->currency) < amount)
+            throw refusal(422, QStringLiteral("Solde insuffisant sur votre compte Money."), QStringLiteral("insufficient_funds"));
+        c.addToBalance(caller.user.accountId, t->currency, -amount);
+        const qint64 paid = k->paid + amount;
+        c.store().exec(QStringLiteral("UPDATE tontine_contributions SET paid_units = ?, status = ? WHERE id = ?"),
+                       {paid, paid >= k->required ? QStringLiteral("paid") : QStringLiteral("partial"), k->id});
+        settleCycle(c, k->cycleId);
+        const QString reference = SandboxContext::newReference();
+        addEvent(c, t->id, QStringLiteral("Cotisation reçue"),
+                 caller.user.name() + QStringLiteral(" a cotisé ") + SandboxMoney::text(amount) + u' ' + t->currency + u'.');
+        c.console(QStringLiteral("Cotisation tontine ") + t->name + QStringLiteral(" : ") + SandboxMoney::text(amount) + u' '
+                  + t->currency + QStringLiteral(" (") + reference + u')');
+        return SandboxReply::ok({{QStringLiteral("success"), true},
+                                 {QStringLiteral("status"), QStringLiteral("completed")},
+                                 {QStringLiteral("reference"), reference},
+                                 {QStringLiteral("contribution_id"), k->id},
+                                 {QStringLiteral("amount"), SandboxMoney::text(amount)},
+                                 {QStringLiteral("currency"), t->currency},
+                                 {QStringLiteral("message"), QStringLiteral("Cotisation enregistrée.")}});
+    });
+}
+
+// POST /v1/tontines/payout-cycle {tontine_id, cycle_id?, transaction_pin}:
+// the ready cycle's collection to its beneficiary, then the next cycle
+// opens (or the group is completed). A cycle is paid out once.
+SandboxReply payoutCycle(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const Managed m = managedTontine(c, caller, c.body().value(QLatin1String("tontine_id")).toString());
+    const Tontine &t = m.tontine;
+    if (t.status != u"active")
+        throw refusal(409, QStringLiteral("La tontine n’est pas active."), QStringLiteral("tontine_not_active"));
+    const QString cycleId = c.body().value(QLatin1String("cycle_id")).toString();
+    const QList<Cycle> cycles = cyclesOf(c, t.id);
+    const Cycle *cycle = nullptr;
+    for (const Cycle &y : cycles)
+        if (!cycle && y.status == u"ready" && (cycleId.isEmpty() || y.id == cycleId))
+            cycle = &y;
+    if (!cycle)
+        throw refusal(409, QStringLiteral("Ce cycle n’est pas prêt à être versé."), QStringLiteral("cycle_not_ready"));
+    c.requirePin(caller.user, c.body().value(QLatin1String("transaction_pin")));
+    const qint64 amount = cycleCollectedUnits(c, cycle->id);
+    const std::optional<SandboxUser> beneficiary = c.userById(cycle->beneficiaryUserId);
+    if (beneficiary && amount > 0)
+        c.addToBalance(beneficiary->accountId, t.currency, amount);
+    const QString at = SandboxStore::now();
+    c.store().exec(QStringLiteral("UPDATE tontine_cycles SET status = 'paid' WHERE id = ?"), {cycle->id});
+    c.store().exec(QStringLiteral("INSERT INTO tontine_payouts (id, tontine_id, cycle_id, member_id, amount_units, status,"
+                                  " paid_at) VALUES (?, ?, ?, ?, ?, 'paid', ?)"),
+                   {newId(), t.id, cycle->id, cycle->memberId, amount, at});
+    const Cycle *next = nullptr;
+    for (const Cycle &y : cycles)
+        if (!next && y.status == u"scheduled" && y.number > cycle->number)
+            next = &y;
+    if (next) {
+        openCycle(c, t, next->id);
+        c.store().exec(QStringLiteral("UPDATE tontines SET current_cycle = ? WHERE id = ?"), {next->number, t.id});
+    } else {
+        setStatus(c, t, QStringLiteral("completed"));
+    }
+    if (beneficiary)
+        c.notify(beneficiary->id, QStringLiteral("tontine_payout"), QStringLiteral("Cagnotte reçue"),
+                 QStringLiteral("Vous avez reçu ") + SandboxMoney::text(amount) + u' ' + t.currency + QStringLiteral(" de ")
+                     + t.name + u'.');
+    addEvent(c, t.id, QStringLiteral("Cagnotte versée"),
+             QStringLiteral("Cycle ") + QString::number(cycle->number) + QStringLiteral(" versé à ") + cycle->beneficiaryName
+                 + QStringLiteral(" : ") + SandboxMoney::text(amount) + u' ' + t.currency + u'.');
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("status"), QStringLiteral("completed")},
+                             {QStringLiteral("amount"), SandboxMoney::text(amount)},
+                             {QStringLiteral("currency"), t.currency},
+                             {QStringLiteral("message"), QStringLiteral("Cagnotte versée.")}});
+}
+
+// POST /v1/tontines/{id}/members {user | user_id + qr_payload, role}.
+SandboxReply addMember(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const Managed m = managedTontine(c, caller, c.param(u"id"));
+    const Tontine &t = m.tontine;
+    if (t.status == u"completed" || t.status == u"cancelled")
+        throw refusal(409, QStringLiteral("Cette tontine n’accepte plus de membres."), QStringLiteral("tontine_closed"));
+    const QJsonObject &body = c.body();
+    const QString typed = body.value(QLatin1String("user")).toString().trimmed();
+    std::optional<SandboxUser> user;
+    if (!typed.isEmpty())
+        user = c.findRecipient(typed);
+    else if (body.value(QLatin1String("qr_payload")).toString().contains(body.value(QLatin1String("user_id")).toString()))
+        user = c.userById(body.value(QLatin1String("user_id")).toString());
+    if (!user)
+        throw refusal(404, QStringLiteral("Aucun utilisateur Zorvane ne correspond à ce code."), QStringLiteral("user_not_found"));
+    const QString role = requireWord(body, "role", {"member", "manager"}, "member");
+    if (membership(m.members, user->id))
+        throw refusal(409, QStringLiteral("Cette personne est déjà membre de la tontine."), QStringLiteral("already_member"));
+    if (m.members.size() >= t.maxMembers)
         throw refusal(409, QStringLiteral("Cette tontine est complète."), QStringLiteral("tontine_full"));
     int position = 0;
-    for (const Member &m : list)
-        position = std::max(position, m.position + 1);
+    for (const Member &member : m.members)
+        position = std::max(position, member.position + 1);
     c.store().exec(QStringLiteral("INSERT INTO tontine_members (id, tontine_id, user_id, role, status, position, joined_at)"
-                                  " VALUES (?, ?, ?, 'member', 'pending', ?, ?)"),
-                   {newId(), t->id, caller.user.id, position, SandboxStore::now()});
-    addEvent(c, t->id, QStringLiteral("Demande d’adhésion"),
-             caller.user.name() + QStringLiteral(" demande à rejoindre le groupe."));
-    c.notify(t->managerId, QStringLiteral("tontine_join_request"), QStringLiteral("Demande d’adhésion"),
-             caller.user.name() + QStringLiteral(" demande à rejoindre ") + t->name + u'.');
-    // The membership waits for the manager; the request itself is done (a
-    // top-level "pending" status would read as an operation still running).
-    return SandboxReply::ok({{QStringLiteral("member_status"), QStringLiteral("pending")},
-                             {QStringLiteral("tontine_id"), t->id},
-                             {QStringLiteral("message"), QStringLiteral("Demande envoyée au gestionnaire.")}});
+                                  " VALUES (?, ?, ?, ?, 'active', ?, ?)"),
+                   {newId(), t.id, user->id, role, position, SandboxStore::now()});
+    addEvent(c, t.id, QStringLiteral("Nouveau membre"), user->name() + QStringLiteral(" a rejoint le groupe."));
+    c.notify(user->id, QStringLiteral("tontine_member_added"), QStringLiteral("Tontine"),
+             caller.user.name() + QStringLiteral(" vous a ajouté à ") + t.name + u'.');
+    return done(QStringLiteral("Membre ajouté."));
+}
+
+Member requireMember(const Managed &m, const QString &memberId)
+{
+    for (const Member &member : m.members)
+        if (member.id == memberId)
+            return member;
+    throw refusal(404, QStringLiteral("Membre introuvable."), QStringLiteral("member_not_found"));
+}
+
+// PUT /v1/tontines/{id}/members/{member} {status}: approve, suspend,
+// reactivate; the owner is never suspended.
+SandboxReply updateMember(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const Managed m = managedTontine(c, caller, c.param(u"id"));
+    const Member member = requireMember(m, c.param(u"member"));
+    const QString status = requireWord(c.body(), "status", {"active", "suspended"}, "");
+    const bool allowed = status == u"active" ? member.status == u"pending" || member.status == u"suspended"
+                                             : member.status == u"active" && member.role != u"owner";
+    if (!allowed)
+        throw refusal(409, QStringLiteral("Ce changement n’est pas possible pour ce membre."),
+                      QStringLiteral("member_status_conflict"));
+    c.store().exec(QStringLiteral("UPDATE tontine_members SET status = ? WHERE id = ?"), {status, member.id});
+    addEvent(c, m.tontine.id, status == u"active" ? QStringLiteral("Membre actif") : QStringLiteral("Membre suspendu"),
+             member.name + (status == u"active" ? QStringLiteral(" est membre actif.") : QStringLiteral(" est suspendu.")));
+    return done(QStringLiteral("Membre mis à jour."));
+}
+
+// DELETE /v1/tontines/{id}/members/{member}: never the owner, nor one who
+// has paid into the group.
+SandboxReply removeMember(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const Managed m = managedTontine(c, caller, c.param(u"id"));
+    const Member member = requireMember(m, c.param(u"member"));
+    if (member.role == u"owner")
+        throw refusal(409, QStringLiteral("Le propriétaire ne peut pas être retiré."), QStringLiteral("owner_kept"));
+    if (sumOf(c, QStringLiteral("SELECT COALESCE(SUM(paid_units), 0) FROM tontine_contributions WHERE member_id = ?"),
+              {member.id}) > 0
+        || sumOf(c, QStringLiteral("SELECT COUNT(*) FROM tontine_cycles WHERE member_id = ?"), {member.id}) > 0)
+        throw refusal(409, QStringLiteral("Ce membre a déjà une place dans les cycles et ne peut pas être retiré."),
+                      QStringLiteral("member_in_cycles"));
+    c.store().exec(QStringLiteral("DELETE FROM tontine_contributions WHERE member_id = ?"), {member.id});
+    c.store().exec(QStringLiteral("DELETE FROM tontine_members WHERE id = ?"), {member.id});
+    addEvent(c, m.tontine.id, QStringLiteral("Membre retiré"), member.name + QStringLiteral(" a quitté le groupe."));
+    return done(QStringLiteral("Membre retiré."));
+}
+
+// POST /v1/tontines/{id}/reorder {members: [ids]}: the whole payout order,
+// each member once.
+SandboxReply reorder(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const Managed m = managedTontine(c, caller, c.param(u"id"));
+    const QJsonArray ids = c.body().value(QLatin1String("members")).toArray();
+    QStringList order;
+    for (const QJsonValue &id : ids)
+        order.append(id.toString());
+    QStringList known;
+    for (const Member &member : m.members)
+        known.append(member.id);
+    QStringList sorted = order;
+    sorted.sort();
+    known.sort();
+    if (sorted != known)
+        throw refusal(400, QStringLiteral("L’ordre doit citer chaque membre une fois."), QStringLiteral("invalid_order"));
+    for (qsizetype i = 0; i < order.size(); ++i)
+        c.store().exec(QStringLiteral("UPDATE tontine_members SET position = ? WHERE id = ?"), {int(i), order.at(i)});
+    addEvent(c, m.tontine.id, QStringLiteral("Ordre de passage"), caller.user.name() + QStringLiteral(" a modifié l’ordre."));
+    return done(QStringLiteral("Ordre de passage modifié."));
 }
 
 void seed(SandboxStore &store)
@@ -514,6 +1082,25 @@ void seed(SandboxStore &store)
                              bintou.displayName() + QStringLiteral(" a rejoint le groupe."), created});
     store.exec(insertEvent, {matongeId, QStringLiteral("Tontine activée"),
                              QStringLiteral("Le cycle 1 est ouvert aux cotisations."), created});
+    store.exec(insertEvent, {matongeId, QStringLiteral("Cotisation reçue"),
+                             bintou.displayName() + QStringLiteral(" a cotisé 25.0000 USD."), created});
+    // Six cycles in payout order, Amani first; Bintou has paid her part of
+    // the first one, Amani's is owed: once she pays, the cycle is ready.
+    const QString members[] = {QStringLiteral("7d1e0000-0019-4b00-8000-000000000011"),
+                               QStringLiteral("7d1e0000-0019-4b00-8000-000000000012")};
+    for (int n = 1; n <= 6; ++n)
+        store.exec(QStringLiteral("INSERT INTO tontine_cycles (id, tontine_id, number, member_id, status) VALUES (?, ?, ?, ?, ?)"),
+                   {QStringLiteral("7d1e0000-0019-4c00-8000-00000000010") + QString::number(n), matongeId, n,
+                    members[(n - 1) % 2], n == 1 ? QStringLiteral("collecting") : QStringLiteral("scheduled")});
+    const QString insertContribution = QStringLiteral("INSERT INTO tontine_contributions (id, tontine_id, cycle_id, member_id,"
+                                                      " status, paid_units, required_units) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    const qint64 share = 25 * SandboxMoney::unitsPerWhole;
+    store.exec(insertContribution, {QStringLiteral("7d1e0000-0019-4d00-8000-000000000111"), matongeId,
+                                    QStringLiteral("7d1e0000-0019-4c00-8000-000000000101"), members[0],
+                                    QStringLiteral("pending"), 0, share});
+    store.exec(insertContribution, {QStringLiteral("7d1e0000-0019-4d00-8000-000000000112"), matongeId,
+                                    QStringLiteral("7d1e0000-0019-4c00-8000-000000000101"), members[1],
+                                    QStringLiteral("paid"), share, share});
 
     store.exec(insertTontine, {kalalaId, bintou.id, QStringLiteral("Épargne scolaire Kalala"), QStringLiteral("school"),
                                QStringLiteral("Frais scolaires de la rentrée."), 50000 * SandboxMoney::unitsPerWhole,
@@ -541,6 +1128,15 @@ const SandboxFeatureRegistration registration{[] {
         QStringLiteral("CREATE INDEX IF NOT EXISTS tontine_members_by_user ON tontine_members (user_id)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS tontine_events (seq INTEGER PRIMARY KEY AUTOINCREMENT,"
                        " tontine_id TEXT NOT NULL, title TEXT NOT NULL, message TEXT NOT NULL, created_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS tontine_cycles (id TEXT PRIMARY KEY, tontine_id TEXT NOT NULL,"
+                       " number INTEGER NOT NULL, member_id TEXT NOT NULL, status TEXT NOT NULL,"
+                       " UNIQUE (tontine_id, number))"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS tontine_contributions (id TEXT PRIMARY KEY, tontine_id TEXT NOT NULL,"
+                       " cycle_id TEXT NOT NULL, member_id TEXT NOT NULL, status TEXT NOT NULL,"
+                       " paid_units INTEGER NOT NULL, required_units INTEGER NOT NULL, UNIQUE (cycle_id, member_id))"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS tontine_payouts (id TEXT PRIMARY KEY, tontine_id TEXT NOT NULL,"
+                       " cycle_id TEXT NOT NULL UNIQUE, member_id TEXT NOT NULL, amount_units INTEGER NOT NULL,"
+                       " status TEXT NOT NULL, paid_at TEXT NOT NULL)"),
     };
     feature.seed = seed;
     feature.routes = {
@@ -549,6 +1145,21 @@ const SandboxFeatureRegistration registration{[] {
         {"POST", "/v1/tontines/join-by-qr", joinByQr},
         {"GET", "/v1/tontines/{id}", detail},
         {"GET", "/v1/tontines/{id}/report", report},
+        {"POST", "/v1/tontines/pay-contribution", payContribution},
+        {"POST", "/v1/tontines/payout-cycle", payoutCycle},
+        {"POST", "/v1/tontines/cancel", cancel},
+        {"POST", "/v1/tontines/{id}/join", join},
+        {"POST", "/v1/tontines/{id}/activate", activate},
+        {"POST", "/v1/tontines/{id}/pause", pause},
+        {"POST", "/v1/tontines/{id}/resume", resume},
+        {"POST", "/v1/tontines/{id}/remind", remind},
+        {"POST", "/v1/tontines/{id}/mark-late", markLate},
+        {"POST", "/v1/tontines/{id}/contributions/waive", waive},
+        {"POST", "/v1/tontines/{id}/contributions/reopen", reopen},
+        {"POST", "/v1/tontines/{id}/members", addMember},
+        {"PUT", "/v1/tontines/{id}/members/{member}", updateMember},
+        {"DELETE", "/v1/tontines/{id}/members/{member}", removeMember},
+        {"POST", "/v1/tontines/{id}/reorder", reorder},
     };
     return feature;
 }()};
