@@ -27,6 +27,9 @@ ZorvaneSliverScaffold {
         else if (kind === "member") memberSheet.open()
         else if (kind === "activate") { activateSheet.tontine = record; activateSheet.open() }
         else if (kind === "qr") { qrSheet.tontine = record; qrSheet.open() }
+        else if (kind === "request") { requestSheet.tontine = record; requestSheet.open() }
+        else if (kind === "repay") repaySheet.openWith(record, true)
+        else if (kind === "bid") bidSheet.openWith(record, withRecord)
         else root.screenState.dismissSheet()
     }
     // A sheet hands its result before it has closed; its closing without
@@ -96,6 +99,27 @@ ZorvaneSliverScaffold {
         id: activateSheet
         parent: Overlay.overlay
         onSubmitted: result => root.screenState.finishSheet(result)
+        onClosed: root.sheetClosed()
+    }
+    TontineRequestSheet {
+        id: requestSheet
+        parent: Overlay.overlay
+        onSubmitted: result => root.screenState.finishSheet(result)
+        onRefused: message => root.screenState.sheetRefused(message)
+        onClosed: root.sheetClosed()
+    }
+    TontineRepaySheet {
+        id: repaySheet
+        parent: Overlay.overlay
+        onSubmitted: result => root.screenState.finishSheet(result)
+        onRefused: message => root.screenState.sheetRefused(message)
+        onClosed: root.sheetClosed()
+    }
+    TontineBidSheet {
+        id: bidSheet
+        parent: Overlay.overlay
+        onSubmitted: result => root.screenState.finishSheet(result)
+        onRefused: message => root.screenState.sheetRefused(message)
         onClosed: root.sheetClosed()
     }
     TontineQrSheet {
@@ -188,6 +212,127 @@ ZorvaneSliverScaffold {
             buttons: root.screenState.panelButtons
             onTriggered: key => root.screenState.panelAction(key)
             Layout.fillWidth: true
+        }
+
+        ColumnLayout {
+            objectName: "tontine-requests-section"
+            visible: root.screenState.detailsVisible
+            spacing: 8
+            Layout.fillWidth: true
+            TontineSectionTitle {
+                title: "Demandes internes"
+                actionLabel: "Nouvelle"
+                onActionTriggered: root.screenState.createRequest()
+                Layout.fillWidth: true
+            }
+            OperationStatusBanner {
+                visible: root.screenState.requestRows.length === 0
+                title: "Aucune demande"
+                message: "Les retraits, aides, prets ou achats internes seront affiches ici."
+                tone: OperationFeedbackTone.Info
+                Layout.fillWidth: true
+            }
+            Repeater {
+                model: root.screenState.requestRows
+                delegate: TontineRequestRow {
+                    required property var modelData
+                    row: modelData
+                    onDecided: status => root.screenState.setRequestStatus(modelData.record, status)
+                    onVoted: decision => root.screenState.voteRequest(modelData.record, decision)
+                    onPayRequested: root.screenState.payRequest(modelData.record)
+                    onRepayRequested: root.screenState.repayRequest(modelData.record)
+                    Layout.fillWidth: true
+                }
+            }
+        }
+        ColumnLayout {
+            objectName: "tontine-attachments-section"
+            visible: root.screenState.attachmentRows.length > 0
+            spacing: 8
+            Layout.fillWidth: true
+            TontineSectionTitle { title: "Pieces justificatives"; Layout.fillWidth: true }
+            Repeater {
+                model: root.screenState.attachmentRows
+                delegate: TontineRecordRow {
+                    required property var modelData
+                    iconName: modelData.pdf ? "picture_as_pdf" : "image"
+                    tint: modelData.pdf ? ZorvaneTheme.palette.danger : ZorvaneTheme.palette.info
+                    title: modelData.name
+                    line: modelData.line
+                    sideText: modelData.size
+                    Layout.fillWidth: true
+                }
+            }
+        }
+        ColumnLayout {
+            objectName: "tontine-installments-section"
+            visible: root.screenState.installmentRows.length > 0
+            spacing: 8
+            Layout.fillWidth: true
+            TontineSectionTitle { title: "Echeancier prets"; Layout.fillWidth: true }
+            Repeater {
+                model: root.screenState.installmentRows
+                delegate: TontineRecordRow {
+                    required property var modelData
+                    iconName: "event_repeat"
+                    title: modelData.title
+                    line: modelData.line
+                    status: modelData.status
+                    Layout.fillWidth: true
+                }
+            }
+        }
+        ColumnLayout {
+            objectName: "tontine-votes-section"
+            visible: root.screenState.voteRows.length > 0
+            spacing: 8
+            Layout.fillWidth: true
+            TontineSectionTitle { title: "Votants des demandes"; Layout.fillWidth: true }
+            Repeater {
+                model: root.screenState.voteRows
+                delegate: TontineRecordRow {
+                    required property var modelData
+                    iconName: modelData.approve ? "thumb_up" : "thumb_down"
+                    tint: modelData.approve ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.danger
+                    title: modelData.name
+                    line: modelData.line
+                    status: modelData.status
+                    Layout.fillWidth: true
+                }
+            }
+        }
+        ColumnLayout {
+            objectName: "tontine-bids-section"
+            visible: root.screenState.showBids
+            spacing: 8
+            Layout.fillWidth: true
+            TontineSectionTitle {
+                title: "Encheres"
+                actionLabel: "Proposer"
+                onActionTriggered: root.screenState.createBid()
+                Layout.fillWidth: true
+            }
+            OperationStatusBanner {
+                visible: root.screenState.bidRows.length === 0
+                title: "Aucune enchere"
+                message: "Les membres peuvent proposer une enchere pendant le cycle en collecte."
+                tone: OperationFeedbackTone.Info
+                Layout.fillWidth: true
+            }
+            Repeater {
+                model: root.screenState.bidRows
+                delegate: OperationSectionCard {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    TontineBidRow {
+                        width: parent ? parent.width : 0
+                        bid: modelData.record
+                        viewerManages: root.screenState.viewerManages
+                        canAward: modelData.canAward
+                        onAwardRequested: root.screenState.resolveBid(modelData.record)
+                    }
+                }
+            }
         }
 
         ColumnLayout {

@@ -40,9 +40,23 @@ private:
     qint64 generation_;
 };
 
+// A sheet's result as the body sent: the keys of a request in the order
+// the service reads them, any other key after them.
 OrderedJson bodyOf(const QVariantMap &map)
 {
-    return OrderedJson::fromQJson(QJsonValue(QJsonObject::fromVariantMap(map)));
+    static const char *const order[] = {"request_type", "amount",      "title",       "reason",
+                                        "due_date",     "repayment_count", "target_user", "target_qr_payload",
+                                        "approval_hours", "auto_approve"};
+    OrderedJson body = OrderedJson::object();
+    QVariantMap rest = map;
+    for (const char *key : order) {
+        const QString name = QString::fromLatin1(key);
+        if (rest.contains(name))
+            body.set(name, OrderedJson::fromQJson(QJsonValue::fromVariant(rest.take(name))));
+    }
+    for (auto it = rest.cbegin(); it != rest.cend(); ++it)
+        body.set(it.key(), OrderedJson::fromQJson(QJsonValue::fromVariant(it.value())));
+    return body;
 }
 
 std::optional<QString> idOf(const QVariantMap &record, const char *key)
@@ -126,6 +140,150 @@ QVariantList TontineDetailScreenState::eventRows() const
 QVariantList TontineDetailScreenState::memberRows() const
 {
     return TontineSections::memberRows(wholeList("members"));
+}
+
+QVariantList TontineDetailScreenState::requestRows() const
+{
+    return TontineSections::requestRows(wholeList("requests"), wholeList("request_attachments"), viewerManages(),
+                                        managerApproval());
+}
+
+QVariantList TontineDetailScreenState::attachmentRows() const
+{
+    return TontineSections::attachmentRows(wholeList("request_attachments"));
+}
+
+QVariantList TontineDetailScreenState::installmentRows() const
+{
+    return TontineSections::installmentRows(wholeList("loan_installments"));
+}
+
+QVariantList TontineDetailScreenState::voteRows() const
+{
+    return TontineSections::voteRows(wholeList("request_votes"));
+}
+
+QVariantList TontineDetailScreenState::bidRows() const
+{
+    return TontineSections::bidRows(wholeList("bids"), viewerManages());
+}
+
+bool TontineDetailScreenState::showBids() const
+{
+    const std::optional<QVariantMap> t = tontine();
+    const QString type = t ? text(*t, "tontine_type") : QString();
+    return detailsVisible() && (type.isEmpty() ? QStringLiteral("rotating") : type) == u"auction";
+}
+
+void TontineDetailScreenState::createRequest()
+{
+    if (!holder_ || !detailsVisible())
+        return;
+    TontineProvider *holder = holder_.data();
+    const QString id = tontineId_;
+    QCoro::Task<void> running = doSheetWrite(
+        QStringLiteral("request"), tontine().value_or(QVariantMap()), true,
+        [holder, id](OrderedJson body) { return holder->createRequest(id, std::move(body)); },
+        QStringLiteral("Demande envoyee."));
+    Q_UNUSED(running);
+}
+
+void TontineDetailScreenState::setRequestStatus(const QVariantMap &request, const QString &status)
+{
+    const std::optional<QString> requestId = idOf(request, "request_id");
+    if (!holder_ || !requestId || !viewerManages() || !managerApproval() || text(request, "status") != u"pending"
+        || (status != u"approved" && status != u"rejected"))
+        return;
+    TontineProvider *holder = holder_.data();
+    const QString id = tontineId_;
+    const QString rid = *requestId;
+    QCoro::Task<void> running = simpleAction([holder, id, rid, status] { return holder->updateRequestStatus(rid, status, id); },
+                                             QStringLiteral("Demande mise a jour."));
+    Q_UNUSED(running);
+}
+
+void TontineDetailScreenState::voteRequest(const QVariantMap &request, const QString &decision)
+{
+    const std::optional<QString> requestId = idOf(request, "request_id");
+    if (!holder_ || !requestId || managerApproval() || text(request, "status") != u"pending"
+        || (decision != u"approve" && decision != u"reject"))
+        return;
+    TontineProvider *holder = holder_.data();
+    const QString id = tontineId_;
+    const QString rid = *requestId;
+    QCoro::Task<void> running = simpleAction([holder, id, rid, decision] { return holder->voteRequest(decision, rid, id); },
+                                             QStringLiteral("Decision enregistree."));
+    Q_UNUSED(running);
+}
+
+void TontineDetailScreenState::payRequest(const QVariantMap &request)
+{
+    const std::optional<QString> requestId = idOf(request, "request_id");
+    if (!holder_ || !requestId || !viewerManages() || text(request, "status") != u"approved")
+        return;
+    TontineProvider *holder = holder_.data();
+    const QString id = tontineId_;
+    const QString rid = *requestId;
+    QCoro::Task<void> running = doPinWrite(
+        QStringLiteral("PIN paiement demande"),
+        [holder, id, rid](QString pin) { return holder->payRequest(std::move(pin), rid, id); },
+        QStringLiteral("Demande payee."), true);
+    Q_UNUSED(running);
+}
+
+void TontineDetailScreenState::repayRequest(const QVariantMap &request)
+{
+    const std::optional<QString> requestId = idOf(request, "request_id");
+    const QVariant mine = request.value(QStringLiteral("is_mine"));
+    const bool own = mine.typeId() == QMetaType::Bool && mine.toBool();
+    if (!holder_ || !requestId || text(request, "request_type") != u"loan" || text(request, "status") != u"disbursed"
+        || !(own || viewerManages()))
+        return;
+    TontineProvider *holder = holder_.data();
+    const QString id = tontineId_;
+    const QString rid = *requestId;
+    QCoro::Task<void> running = doAmountWrite(
+        QStringLiteral("repay"), request, QStringLiteral("PIN remboursement"),
+        [holder, id, rid](QString amount, QString pin, QVariantMap) {
+            return holder->repayRequest(std::move(amount), std::move(pin), rid, id);
+        },
+        QStringLiteral("Remboursement enregistre."));
+    Q_UNUSED(running);
+}
+
+void TontineDetailScreenState::createBid()
+{
+    if (!holder_ || !showBids())
+        return;
+    TontineProvider *holder = holder_.data();
+    const QString id = tontineId_;
+    const std::optional<QVariantMap> cycle = biddingCycle(wholeList("cycles"));
+    QCoro::Task<void> running = doSheetWrite(
+        QStringLiteral("bid"), cycle.value_or(QVariantMap()), cycle.has_value(),
+        [holder, id](OrderedJson body) {
+            const OrderedJson cycleId = body.value(u"cycle_id");
+            const OrderedJson amount = body.value(u"amount");
+            const std::optional<QString> cycleText =
+                cycleId.isString() ? std::optional<QString>(cycleId.toString()) : std::nullopt;
+            const QString amountText = amount.isString() ? amount.toString() : QString();
+            return holder->createBid(cycleText, amountText, id);
+        },
+        QStringLiteral("Enchere enregistree."));
+    Q_UNUSED(running);
+}
+
+void TontineDetailScreenState::resolveBid(const QVariantMap &bid)
+{
+    const std::optional<QString> bidId = idOf(bid, "bid_id");
+    if (!holder_ || !bidId || !viewerManages() || text(bid, "status") != u"active")
+        return;
+    TontineProvider *holder = holder_.data();
+    const QString id = tontineId_;
+    const QString bidText = *bidId;
+    const QString cycleText = text(bid, "cycle_id");
+    QCoro::Task<void> running = simpleAction([holder, id, bidText, cycleText] { return holder->resolveBid(bidText, cycleText, id); },
+                                             QStringLiteral("Enchere attribuee."));
+    Q_UNUSED(running);
 }
 
 void TontineDetailScreenState::tell(qint64 generation, bool done, const QString &successText)
@@ -337,27 +495,40 @@ void TontineDetailScreenState::removeMember(const QVariantMap &member)
 
 QCoro::Task<void> TontineDetailScreenState::doPayContribution(std::optional<QVariantMap> contribution)
 {
+    TontineProvider *holder = holder_.data();
+    const QString id = tontineId_;
+    QCoro::Task<void> paying = doAmountWrite(
+        QStringLiteral("contribution"), std::move(contribution), QStringLiteral("PIN cotisation"),
+        [holder, id](QString amount, QString pin, QVariantMap sheet) {
+            return holder->payContribution(idOf(sheet, "cycle_id"), std::move(amount), std::move(pin), id);
+        },
+        QStringLiteral("Cotisation enregistree."));
+    co_await std::move(paying);
+}
+
+QCoro::Task<void> TontineDetailScreenState::doAmountWrite(QString kind, std::optional<QVariantMap> record,
+                                                          QString pinTitle, AmountCall call, QString successText)
+{
     const std::optional<qint64> g = beginFlow();
-    if (!g || !holder_)
+    if (!g || !holder_ || !call)
         co_return;
     const QPointer<TontineDetailScreenState> self(this);
     const FlowEnd ending(self, *g);
     try {
-        const QVariantMap record = contribution.value_or(QVariantMap());
-        const bool withRecord = contribution.has_value();
-        const std::optional<QVariantMap> result = co_await askSheet(*g, QStringLiteral("contribution"), record, withRecord);
+        const QVariantMap shown = record.value_or(QVariantMap());
+        const bool withRecord = record.has_value();
+        const std::optional<QVariantMap> result = co_await askSheet(*g, kind, shown, withRecord);
         if (!self || !result)
             co_return;
         const QString typed = result->value(QStringLiteral("amount")).toString();
         const std::optional<QString> amount = financialAmountInput(typed);
         if (!amount)
             co_return;
-        const std::optional<QString> pin = co_await requestPin(QStringLiteral("PIN cotisation"));
+        const std::optional<QString> pin = co_await requestPin(pinTitle);
         if (!self || !pin || !flowHolds(*g) || !holder_)
             co_return;
-        const std::optional<QString> cycle = idOf(*result, "cycle_id");
-        const QString id = tontineId_;
-        const bool done = co_await holder_->payContribution(cycle, *amount, *pin, id);
+        QCoro::Task<bool> calling = call(*amount, *pin, *result);
+        const bool done = co_await std::move(calling);
         if (!self || !flowHolds(*g))
             co_return;
         if (done) {
@@ -365,7 +536,7 @@ QCoro::Task<void> TontineDetailScreenState::doPayContribution(std::optional<QVar
             if (!self)
                 co_return;
         }
-        tell(*g, done, QStringLiteral("Cotisation enregistree."));
+        tell(*g, done, successText);
     } catch (...) {
         if (self)
             tell(*g, false, QString());
@@ -395,7 +566,8 @@ QCoro::Task<void> TontineDetailScreenState::doAddMember()
     co_await std::move(adding);
 }
 
-QCoro::Task<void> TontineDetailScreenState::doPinWrite(QString pinTitle, PinCall call, QString successText)
+QCoro::Task<void> TontineDetailScreenState::doPinWrite(QString pinTitle, PinCall call, QString successText,
+                                                       bool reloadsBalance)
 {
     const std::optional<qint64> g = beginFlow();
     if (!g || !holder_ || !call)
@@ -409,6 +581,8 @@ QCoro::Task<void> TontineDetailScreenState::doPinWrite(QString pinTitle, PinCall
             co_return;
         QCoro::Task<bool> calling = call(*pin);
         done = co_await std::move(calling);
+        if (self && done && reloadsBalance && flowHolds(*g))
+            co_await reloadBalance();
     } catch (...) {
         done = false;
     }

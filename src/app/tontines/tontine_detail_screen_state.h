@@ -61,6 +61,13 @@ class TontineDetailScreenState : public QObject
     Q_PROPERTY(QVariantList payoutRows READ payoutRows NOTIFY changed)
     Q_PROPERTY(QVariantList eventRows READ eventRows NOTIFY changed)
     Q_PROPERTY(QVariantList memberRows READ memberRows NOTIFY changed)
+    Q_PROPERTY(QVariantList requestRows READ requestRows NOTIFY changed)
+    Q_PROPERTY(QVariantList attachmentRows READ attachmentRows NOTIFY changed)
+    Q_PROPERTY(QVariantList installmentRows READ installmentRows NOTIFY changed)
+    Q_PROPERTY(QVariantList voteRows READ voteRows NOTIFY changed)
+    Q_PROPERTY(QVariantList bidRows READ bidRows NOTIFY changed)
+    // "Encheres" shows for an auction tontine whose details are visible.
+    Q_PROPERTY(bool showBids READ showBids NOTIFY changed)
 
 public:
     // The transaction PIN asked under a title: the typed PIN, or nothing.
@@ -144,6 +151,12 @@ public:
     QVariantList payoutRows() const;
     QVariantList eventRows() const;
     QVariantList memberRows() const;
+    QVariantList requestRows() const;
+    QVariantList attachmentRows() const;
+    QVariantList installmentRows() const;
+    QVariantList voteRows() const;
+    QVariantList bidRows() const;
+    bool showBids() const;
 
     // The actions of the panel and the rows. A row hands back the entry it
     // shows; its rule is checked again against it before anything is sent.
@@ -157,6 +170,16 @@ public:
     // "Approuver", "Suspendre", "Reactiver": the member's new status.
     Q_INVOKABLE void setMemberStatus(const QVariantMap &member, const QString &status);
     Q_INVOKABLE void removeMember(const QVariantMap &member);
+    // Internal requests and bids.
+    Q_INVOKABLE void createRequest();
+    // "Approuver" / "Rejeter": "approved" or "rejected".
+    Q_INVOKABLE void setRequestStatus(const QVariantMap &request, const QString &status);
+    // "Voter oui" / "Non": "approve" or "reject".
+    Q_INVOKABLE void voteRequest(const QVariantMap &request, const QString &decision);
+    Q_INVOKABLE void payRequest(const QVariantMap &request);
+    Q_INVOKABLE void repayRequest(const QVariantMap &request);
+    Q_INVOKABLE void createBid();
+    Q_INVOKABLE void resolveBid(const QVariantMap &bid);
 
     // The sheet a flow asked for (sheetRequested) ends with its result map
     // or with its closing without one.
@@ -192,11 +215,17 @@ private:
     bool flowHolds(qint64 generation) const { return guard_.isCurrent(generation); }
     // The outcome of a flow's holder call, told when the flow still holds.
     void tell(qint64 generation, bool done, const QString &successText);
+    // A money operation whose amount a sheet asks: the sheet, the amount
+    // read again through the amount rule, the PIN, the holder call, the
+    // balance reloaded after a success.
+    using AmountCall = std::function<QCoro::Task<bool>(QString amount, QString pin, QVariantMap sheet)>;
+    QCoro::Task<void> doAmountWrite(QString kind, std::optional<QVariantMap> record, QString pinTitle, AmountCall call,
+                                    QString successText);
     QCoro::Task<void> doPayContribution(std::optional<QVariantMap> contribution);
     // A holder call after the PIN, and a holder call with a sheet's result.
     using PinCall = std::function<QCoro::Task<bool>(QString pin)>;
     using BodyCall = std::function<QCoro::Task<bool>(OrderedJson body)>;
-    QCoro::Task<void> doPinWrite(QString pinTitle, PinCall call, QString successText);
+    QCoro::Task<void> doPinWrite(QString pinTitle, PinCall call, QString successText, bool reloadsBalance = false);
     QCoro::Task<void> doSheetWrite(QString kind, QVariantMap record, bool withRecord, BodyCall call,
                                    QString successText);
     QCoro::Task<void> doPayout(QVariantMap cycle);

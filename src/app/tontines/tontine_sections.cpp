@@ -239,6 +239,151 @@ QVariantList memberRows(const QVariantList &members)
     return out;
 }
 
+QVariantList requestRows(const QVariantList &requests, const QVariantList &attachments, bool manages,
+                         bool managerApproval)
+{
+    QVariantList out;
+    for (const QVariant &entry : requests) {
+        const QVariantMap r = entry.toMap();
+        const QString status = statusOf(r, "pending");
+        const QString id = text(r, "request_id");
+        int count = 0;
+        for (const QVariant &a : attachments)
+            if (!id.isEmpty() && text(a.toMap(), "request_id") == id)
+                ++count;
+        const bool loan = text(r, "request_type") == u"loan";
+        const bool mine = isTrue(r, "is_mine");
+        const bool pending = text(r, "status") == u"pending";
+        QString heading = text(r, "title").trimmed();
+        if (heading.isEmpty())
+            heading = orDefault(r, "type_label", "Demande");
+        const QVariant typeLabel = r.value(QStringLiteral("type_label"));
+        const QString kind = typeLabel.isValid() && !typeLabel.isNull() ? typeLabel.toString() : text(r, "request_type");
+        out.append(QVariantMap{
+            {QStringLiteral("heading"), heading},
+            {QStringLiteral("status"), status},
+            {QStringLiteral("caption"), kind + QStringLiteral(" - ") + TontineRules::money(r.value(QStringLiteral("amount")))
+                                            + u' ' + text(r, "currency")},
+            {QStringLiteral("loanLine"), loan ? QStringLiteral("Rembourse: ")
+                                                    + TontineRules::money(r.value(QStringLiteral("repaid_amount"))) + u'/'
+                                                    + TontineRules::money(r.value(QStringLiteral("total_due"))) + u' '
+                                                    + text(r, "currency")
+                                              : QString()},
+            {QStringLiteral("approvals"), orDefault(r, "approval_count", "0")},
+            {QStringLiteral("rejections"), orDefault(r, "rejection_count", "0")},
+            {QStringLiteral("attachments"), count},
+            {QStringLiteral("canDecide"), managerApproval && pending && manages},
+            {QStringLiteral("canVote"), !managerApproval && pending},
+            {QStringLiteral("canPay"), manages && text(r, "status") == u"approved"},
+            {QStringLiteral("canRepay"), loan && text(r, "status") == u"disbursed" && (mine || manages)},
+            {QStringLiteral("canUpload"), manages || mine},
+            {QStringLiteral("record"), r},
+        });
+    }
+    return out;
+}
+
+bool isPdf(const QVariantMap &attachment)
+{
+    return text(attachment, "mime_type").contains(u"pdf")
+        || orDefault(attachment, "original_name", "Justificatif").toLower().endsWith(u".pdf");
+}
+
+QVariantList attachmentRows(const QVariantList &attachments)
+{
+    QVariantList out;
+    for (qsizetype i = 0; i < attachments.size() && i < listsShown; ++i) {
+        const QVariantMap a = attachments.at(i).toMap();
+        out.append(QVariantMap{
+            {QStringLiteral("name"), orDefault(a, "original_name", "Justificatif")},
+            {QStringLiteral("line"), orDefault(a, "request_title", "Demande") + QStringLiteral(" - ")
+                                         + orDefault(a, "uploader_name", "Membre")},
+            {QStringLiteral("size"), TontineRules::fileSize(a.value(QStringLiteral("file_size")))},
+            {QStringLiteral("pdf"), isPdf(a)},
+            {QStringLiteral("record"), a},
+        });
+    }
+    return out;
+}
+
+QVariantList installmentRows(const QVariantList &installments)
+{
+    QVariantList out;
+    for (qsizetype i = 0; i < installments.size() && i < listsShown; ++i) {
+        const QVariantMap l = installments.at(i).toMap();
+        out.append(QVariantMap{
+            {QStringLiteral("title"), orDefault(l, "borrower_name", "Emprunteur") + QStringLiteral(" - echeance ")
+                                          + text(l, "installment_number")},
+            {QStringLiteral("line"), TontineRules::money(l.value(QStringLiteral("amount_paid"))) + u'/'
+                                         + TontineRules::money(l.value(QStringLiteral("amount_due"))) + u' ' + text(l, "currency")
+                                         + QStringLiteral(" - ") + text(l, "due_date")},
+            {QStringLiteral("status"), statusOf(l, "pending")},
+        });
+    }
+    return out;
+}
+
+QVariantList voteRows(const QVariantList &votes)
+{
+    QVariantList out;
+    for (qsizetype i = 0; i < votes.size() && i < listsShown; ++i) {
+        const QVariantMap v = votes.at(i).toMap();
+        const bool approve = text(v, "decision") == u"approve";
+        out.append(QVariantMap{
+            {QStringLiteral("approve"), approve},
+            {QStringLiteral("name"), orDefault(v, "voter_name", "Membre")},
+            {QStringLiteral("line"), orDefault(v, "request_title", "Demande") + QStringLiteral(" - ") + text(v, "created_at")},
+            {QStringLiteral("status"), approve ? QStringLiteral("approved") : QStringLiteral("rejected")},
+        });
+    }
+    return out;
+}
+
+QVariantList bidRows(const QVariantList &bids, bool manages)
+{
+    QVariantList out;
+    for (const QVariant &entry : bids) {
+        const QVariantMap b = entry.toMap();
+        out.append(QVariantMap{{QStringLiteral("canAward"), manages && text(b, "status") == u"active"},
+                               {QStringLiteral("record"), b}});
+    }
+    return out;
+}
+
+QVariantList requestTypes(const QVariantMap &tontine)
+{
+    static const QList<QPair<const char *, const char *>> labels{
+        {"withdrawal", "Retrait de caisse"},       {"solidarity_help", "Aide solidarite"},
+        {"loan", "Pret interne"},                 {"investment_expense", "Depense investissement"},
+        {"stock_purchase", "Achat stock"},        {"school_payment", "Paiement scolaire"},
+        {"locked_release", "Liberation epargne"}, {"shared_payout", "Versement collectif"},
+    };
+    QStringList words;
+    const QVariant definition = tontine.value(QStringLiteral("type_definition"));
+    if (definition.typeId() == QMetaType::QVariantMap) {
+        const QVariant listed = definition.toMap().value(QStringLiteral("request_types"));
+        if (listed.typeId() == QMetaType::QVariantList) {
+            const QVariantList list = listed.toList();
+            for (const QVariant &word : list) {
+                const QString w = word.isNull() ? QString() : word.toString();
+                if (!w.isEmpty())
+                    words.append(w);
+            }
+        }
+    }
+    if (words.isEmpty())
+        words.append(QStringLiteral("withdrawal"));
+    QVariantList out;
+    for (const QString &w : words) {
+        QString label = w;
+        for (const auto &[word, text] : labels)
+            if (w == QLatin1String(word))
+                label = QString::fromUtf8(text);
+        out.append(QVariantMap{{QStringLiteral("value"), w}, {QStringLiteral("label"), label}});
+    }
+    return out;
+}
+
 std::optional<QStringList> movedOrder(const QVariantList &members, int index, int step)
 {
     const qsizetype target = qsizetype(index) + step;

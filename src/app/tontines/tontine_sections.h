@@ -55,6 +55,25 @@ QVariantList payoutRows(const QVariantList &payouts);
 QVariantList eventRows(const QVariantList &events);
 QVariantList memberRows(const QVariantList &members);
 
+// The internal requests with the actions the page gives each one: the
+// manager's decision where manager approval applies, the vote elsewhere,
+// the payout, the loan repayment and the proof; `attachments` counts all
+// of the request's proofs.
+QVariantList requestRows(const QVariantList &requests, const QVariantList &attachments, bool manages,
+                         bool managerApproval);
+// The first twelve proofs, loan instalments and votes.
+QVariantList attachmentRows(const QVariantList &attachments);
+QVariantList installmentRows(const QVariantList &installments);
+QVariantList voteRows(const QVariantList &votes);
+QVariantList bidRows(const QVariantList &bids, bool manages);
+
+// Whether a proof is a PDF: its type, or its name in lower case.
+bool isPdf(const QVariantMap &attachment);
+
+// The request types a tontine allows, as {value, label}: its
+// type_definition's request_types, else the withdrawal alone.
+QVariantList requestTypes(const QVariantMap &tontine);
+
 // The payout order after moving the member at `index` by `step`: every
 // member id in list order with two entries swapped, or nothing past an end.
 std::optional<QStringList> movedOrder(const QVariantList &members, int index, int step);

@@ -4,6 +4,7 @@
 #include "shell/money_input.h"
 #include "shell/wallet_app.h"
 #include "tontine_rules.h"
+#include "tontine_sections.h"
 #include "transfers/zorvane_qr_identity.h"
 
 #include <QDate>
@@ -148,4 +149,49 @@ QString TontineSheetState::invitationCaption(const QVariantMap &tontine) const
         return QStringLiteral("Invitation à la tontine");
     const QString text = shown.toString();
     return safeQrDisplayText(QStringView(text)).value_or(QStringLiteral("Invitation à la tontine"));
+}
+
+QVariantList TontineSheetState::requestTypes(const QVariantMap &tontine) const
+{
+    return TontineSections::requestTypes(tontine);
+}
+
+bool TontineSheetState::autoApproveShown(const QVariantMap &tontine) const
+{
+    const QVariant manager = tontine.value(QStringLiteral("is_manager"));
+    const QString mode = textForm(tontine.value(QStringLiteral("approval_mode")));
+    return manager.typeId() == QMetaType::Bool && manager.toBool() && (mode.isEmpty() || mode == u"manager");
+}
+
+QVariantMap TontineSheetState::requestResult(const QVariantMap &tontine, const QString &type, const QString &amount,
+                                             const QString &title, const QString &reason, const QString &dueDate,
+                                             const QString &count, const QString &hours, const QString &targetValue,
+                                             const QString &targetText, bool autoApprove) const
+{
+    const std::optional<QString> exact = TontineRules::validatedAmount(amount);
+    if (!exact)
+        return {{QStringLiteral("error"), TontineRules::refusedAmountNotice()}};
+    const bool loan = type == u"loan";
+    const bool countRefused = loan && TontineRules::positiveInt(count).has_value();
+    const bool hoursRefused = !hours.trimmed().isEmpty() && TontineRules::positiveInt(hours).has_value();
+    if (countRefused || hoursRefused)
+        return {{QStringLiteral("error"), QStringLiteral("Vérifiez le nombre d’échéances et le délai d’approbation.")}};
+    QVariantMap result{{QStringLiteral("request_type"), type}, {QStringLiteral("amount"), *exact}};
+    if (!title.trimmed().isEmpty())
+        result.insert(QStringLiteral("title"), title.trimmed());
+    if (!reason.trimmed().isEmpty())
+        result.insert(QStringLiteral("reason"), reason.trimmed());
+    if (!dueDate.trimmed().isEmpty())
+        result.insert(QStringLiteral("due_date"), dueDate.trimmed());
+    if (loan)
+        result.insert(QStringLiteral("repayment_count"), TontineRules::wholeNumber(count).value_or(1));
+    if (!targetValue.isEmpty()) {
+        result.insert(QStringLiteral("target_user"), targetValue);
+        result.insert(QStringLiteral("target_qr_payload"), targetText);
+    }
+    if (!hours.trimmed().isEmpty())
+        result.insert(QStringLiteral("approval_hours"), TontineRules::wholeNumber(hours).value_or(0));
+    if (autoApprove && autoApproveShown(tontine))
+        result.insert(QStringLiteral("auto_approve"), true);
+    return result;
 }

@@ -60,6 +60,17 @@ public:
     // may take (from yesterday to ten years ahead); `month` counts from 1.
     Q_INVOKABLE QString dateText(int year, int month, int day) const;
 
+    // The internal request sheet: the types the tontine allows ({value,
+    // label}), whether its auto-approval switch shows, and its result map,
+    // or {"error": notice} when a field is refused (the sheet stays open).
+    Q_INVOKABLE QVariantList requestTypes(const QVariantMap &tontine) const;
+    Q_INVOKABLE bool autoApproveShown(const QVariantMap &tontine) const;
+    Q_INVOKABLE QVariantMap requestResult(const QVariantMap &tontine, const QString &type, const QString &amount,
+                                          const QString &title, const QString &reason, const QString &dueDate,
+                                          const QString &count, const QString &hours, const QString &targetValue,
+                                          const QString &targetText, bool autoApprove) const;
+    Q_INVOKABLE QString beneficiaryRefusedNotice() const { return QStringLiteral("QR beneficiaire non valide."); }
+
     // The invitation QR of a tontine record and its caption.
     Q_INVOKABLE QString invitationText(const QVariantMap &tontine) const;
     Q_INVOKABLE QString invitationCaption(const QVariantMap &tontine) const;

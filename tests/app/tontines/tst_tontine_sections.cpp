@@ -12,6 +12,7 @@
 #include "support/task_runner.h"
 #include "tontines/tontine_detail_screen_state.h"
 #include "tontines/tontine_sections.h"
+#include "tontines/tontine_sheet_state.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -255,6 +256,209 @@ private Q_SLOTS:
         QVERIFY(!movedOrder(members, 0, -1));
         QVERIFY(!movedOrder(members, 3, 1));
         QVERIFY(!movedOrder(members, 7, -1));
+    }
+
+    // The actions of a request row by approval mode, role and status.
+    void requestActions_data()
+    {
+        QTest::addColumn<QVariantMap>("entry");
+        QTest::addColumn<bool>("manages");
+        QTest::addColumn<bool>("managerMode");
+        QTest::addColumn<QString>("expected");
+        const QVariantMap pending{{"request_id", "r1"}, {"status", "pending"}};
+        QVariantMap loan{{"request_id", "r2"}, {"status", "disbursed"}, {"request_type", "loan"}};
+        QVariantMap mineLoan = loan;
+        mineLoan.insert("is_mine", true);
+        QTest::newRow("pending, manager mode, manager") << pending << true << true << "decide,upload";
+        QTest::newRow("pending, manager mode, member") << pending << false << true << "";
+        QTest::newRow("pending, vote mode, member") << pending << false << false << "vote";
+        QTest::newRow("pending, vote mode, manager") << pending << true << false << "vote,upload";
+        QTest::newRow("approved, manager") << QVariantMap{{"status", "approved"}} << true << true << "pay,upload";
+        QTest::newRow("approved, member") << QVariantMap{{"status", "approved"}} << false << true << "";
+        QTest::newRow("rejected, own") << QVariantMap{{"status", "rejected"}, {"is_mine", true}} << false << true << "upload";
+        QTest::newRow("disbursed loan of another, manager") << loan << true << true << "repay,upload";
+        QTest::newRow("disbursed loan of another, member") << loan << false << true << "";
+        QTest::newRow("disbursed loan, borrower") << mineLoan << false << true << "repay,upload";
+    }
+    void requestActions()
+    {
+        QFETCH(QVariantMap, entry);
+        QFETCH(bool, manages);
+        QFETCH(bool, managerMode);
+        QFETCH(QString, expected);
+        const QVariantMap row = requestRows({entry}, {}, manages, managerMode).value(0).toMap();
+        QStringList actions;
+        for (const char *key : {"canDecide", "canVote", "canPay", "canRepay", "canUpload"})
+            if (row.value(QLatin1String(key)).toBool())
+                actions << QString::fromLatin1(key + 3).toLower();
+        QCOMPARE(actions.join(u','), expected);
+    }
+
+    // What the request rows show and count; the allowed types; the proofs
+    // read as PDF.
+    void requestRowsAndTypes()
+    {
+        QVariantList attachments;
+        for (int i = 0; i < 14; ++i)
+            attachments << QVariantMap{{"request_id", i % 2 ? "r1" : "r2"}, {"attachment_id", QString::number(i)}};
+        const QVariantList rows = requestRows({QVariantMap{{"request_id", "r1"}, {"title", "  "}, {"type_label", "Pret interne"},
+                                                           {"request_type", "loan"}, {"amount", "100"}, {"currency", "USD"},
+                                                           {"repaid_amount", "25"}, {"total_due", "110"}}},
+                                              attachments, false, true);
+        const QVariantMap row = rows.first().toMap();
+        QCOMPARE(row.value("attachments").toInt(), 7);
+        QCOMPARE(row.value("heading").toString(), QStringLiteral("Pret interne"));
+        QCOMPARE(row.value("caption").toString(), QStringLiteral("Pret interne - 100,00 USD"));
+        QCOMPARE(row.value("loanLine").toString(), QStringLiteral("Rembourse: 25,00/110,00 USD"));
+        QCOMPARE(row.value("approvals").toString(), QStringLiteral("0"));
+        QCOMPARE(attachmentRows(attachments).size(), 12);
+        QVariantList entries;
+        for (int i = 0; i < 14; ++i)
+            entries << QVariantMap{{"installment_number", i}};
+        QCOMPARE(installmentRows(entries).size(), 12);
+        QCOMPARE(voteRows(entries.mid(0, 5)).size(), 5);
+        QCOMPARE(voteRows({QVariantMap{{"decision", "approve"}}}).first().toMap().value("status").toString(),
+                 QStringLiteral("approved"));
+        QCOMPARE(voteRows({QVariantMap{{"decision", "abstain"}}}).first().toMap().value("status").toString(),
+                 QStringLiteral("rejected"));
+
+        QVERIFY(isPdf({{"original_name", "Scan.PDF"}, {"mime_type", "image/jpeg"}}));
+        QVERIFY(isPdf({{"original_name", "RELEVE.PDF"}, {"mime_type", ""}}));
+        QVERIFY(!isPdf({{"original_name", "recu.png"}, {"mime_type", "image/png"}}));
+
+        auto words = [](const QVariantMap &tontine) {
+            QStringList out;
+            for (const QVariant &t : requestTypes(tontine))
+                out << t.toMap().value("value").toString() + u'=' + t.toMap().value("label").toString();
+            return out.join(u',');
+        };
+        QCOMPARE(words({}), QStringLiteral("withdrawal=Retrait de caisse"));
+        QCOMPARE(words({{"type_definition", "loan"}}), QStringLiteral("withdrawal=Retrait de caisse"));
+        QCOMPARE(words({{"type_definition", QVariantMap{{"request_types", QVariantList{}}}}}),
+                 QStringLiteral("withdrawal=Retrait de caisse"));
+        QCOMPARE(words({{"type_definition", QVariantMap{{"request_types", QVariantList{"loan", "", "tuition", QVariant()}}}}}),
+                 QStringLiteral("loan=Pret interne,tuition=tuition"));
+    }
+
+    // The request sheet's result: its refusals keep it open; the keys it
+    // sends under their rules.
+    void requestSheetResult_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("hours");
+        QTest::addColumn<bool>("manager");
+        QTest::addColumn<QString>("expected");
+        const QString amountNotice = QStringLiteral("Saisissez un montant positif avec quatre décimales maximum.");
+        const QString countNotice = QStringLiteral("Vérifiez le nombre d’échéances et le délai d’approbation.");
+        QTest::newRow("zero") << "withdrawal" << "0" << "1" << "" << false << amountNotice;
+        QTest::newRow("negative") << "withdrawal" << "-3" << "1" << "" << false << amountNotice;
+        QTest::newRow("five decimals") << "withdrawal" << "1.23456" << "1" << "" << false << amountNotice;
+        QTest::newRow("blank amount") << "withdrawal" << "" << "1" << "" << false << amountNotice;
+        QTest::newRow("loan of no instalment") << "loan" << "50" << "0" << "" << false << countNotice;
+        QTest::newRow("loan blank count") << "loan" << "50" << "" << "" << false << countNotice;
+        QTest::newRow("delay 2h") << "withdrawal" << "50" << "1" << "2h" << false << countNotice;
+        QTest::newRow("delay 0") << "withdrawal" << "50" << "1" << "0" << false << countNotice;
+        QTest::newRow("count ignored off loans") << "withdrawal" << "50" << "0" << "" << false
+                                                 << "amount=50.0000,request_type=withdrawal";
+        QTest::newRow("loan untouched") << "loan" << "50" << "1" << " 24 " << true
+                                        << "amount=50.0000,approval_hours=24,auto_approve=true,repayment_count=1,request_type=loan";
+        QTest::newRow("member never auto") << "loan" << "50" << "3" << "" << false
+                                           << "amount=50.0000,repayment_count=3,request_type=loan";
+    }
+    void requestSheetResult()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, amount);
+        QFETCH(QString, count);
+        QFETCH(QString, hours);
+        QFETCH(bool, manager);
+        QFETCH(QString, expected);
+        TontineSheetState sheet(static_cast<AuthProvider *>(nullptr));
+        const QVariantMap tontine{{"is_manager", manager}};
+        const QVariantMap result = sheet.requestResult(tontine, type, amount, QString(), QString(), QString(), count, hours,
+                                                       QString(), QString(), true);
+        if (result.contains("error")) {
+            QCOMPARE(result.value("error").toString(), expected);
+            return;
+        }
+        QStringList pairs;
+        for (auto it = result.cbegin(); it != result.cend(); ++it)
+            pairs << it.key() + u'=' + it.value().toString();
+        QCOMPARE(pairs.join(u','), expected);
+        QVERIFY(!sheet.autoApproveShown({{"is_manager", true}, {"approval_mode", "member_vote"}}));
+        QVERIFY(sheet.autoApproveShown({{"is_manager", true}}));
+    }
+
+    // A new request leaves with its keys in the order the service reads
+    // them; decisions and votes follow the approval mode.
+    void requestsFromThePage()
+    {
+        TontineAppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QJsonObject t = record("active", true);
+        t.insert("approval_mode", "member_vote");
+        const QJsonArray requests{QJsonObject{{"request_id", "r1"}, {"status", "pending"}}};
+        fixture.f.service().on("GET", "/v1/tontines/t1", FakeResponse::json({{"tontine", t}, {"requests", requests}}));
+        fixture.f.service().on("POST", "/v1/tontines/t1/requests", FakeResponse::json({{"success", true}}));
+        fixture.f.service().on("POST", "/v1/tontines/t1/requests/r1/vote", FakeResponse::json({{"success", true}}));
+        Page page(fixture);
+        QVERIFY(page.open());
+        page.state.createRequest();
+        QCOMPARE(page.sheets.last(), QStringLiteral("request"));
+        page.state.finishSheet({{"title", "Frais"}, {"request_type", "loan"}, {"amount", "50.0000"}, {"repayment_count", 2},
+                                {"approval_hours", 24}, {"due_date", "2030-01-02"}});
+        QVERIFY(QTest::qWaitFor([&] { return page.notices.size() == 1 && !page.state.flowRunning(); }, 5000));
+        QCOMPARE(page.notices.last(), QStringLiteral("Demande envoyee.."));
+        const QByteArray raw = fixture.f.service().requestsTo("POST", "/v1/tontines/t1/requests").first().body;
+        QCOMPARE(raw, QByteArray(R"({"request_type":"loan","amount":"50.0000","title":"Frais","due_date":"2030-01-02",)"
+                                 R"("repayment_count":2,"approval_hours":24})"));
+        const QVariantMap pending = page.state.requestRows().first().toMap().value("record").toMap();
+        page.state.setRequestStatus(pending, QStringLiteral("approved"));
+        page.state.voteRequest(pending, QStringLiteral("approve"));
+        QVERIFY(QTest::qWaitFor([&] { return page.notices.size() == 2; }, 5000));
+        QCOMPARE(page.notices.last(), QStringLiteral("Decision enregistree.."));
+        QCOMPARE(fixture.f.service().requestsTo("POST", "/v1/tontines/t1/requests/r1/vote").first().json().value("decision")
+                     .toString(), QStringLiteral("approve"));
+        QCOMPARE(fixture.f.service().requestsTo("PUT", "/v1/tontines/t1/requests/r1/status").size(), 0);
+    }
+
+    // A loan repayment whose answer is lost leaves once, under its key in
+    // the journal on the Secret Service; only the borrower or a manager
+    // repays.
+    void repaymentWhoseAnswerIsLost()
+    {
+        KeychainSecureStore keychain(QStringLiteral("zorvane-tst-tontine-sections-")
+                                     + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        const SecureStoreResult probe = runTask(keychain.read(QStringLiteral("probe")));
+        if (probe.unavailable())
+            QSKIP("no Secret Service in this session (run the tests inside scripts/with-keyring.sh)");
+        TontineAppFixture fixture(&keychain);
+        QVERIFY(fixture.f.started);
+        const QJsonObject loan{{"request_id", "r7"}, {"status", "disbursed"}, {"request_type", "loan"}, {"is_mine", true},
+                               {"remaining_repayment", "30.0000"}, {"currency", "USD"}};
+        const QJsonObject other{{"request_id", "r8"}, {"status", "disbursed"}, {"request_type", "loan"}, {"is_mine", false}};
+        fixture.f.service().on("GET", "/v1/tontines/t1",
+                               FakeResponse::json({{"tontine", record("active", false)}, {"requests", QJsonArray{loan, other}}}));
+        fixture.f.service().on("POST", "/v1/tontines/repay-request", FakeResponse::dropped());
+        Page page(fixture);
+        QVERIFY(page.open());
+        page.state.repayRequest(page.state.requestRows().at(1).toMap().value("record").toMap());
+        QVERIFY(page.sheets.isEmpty());
+        page.state.repayRequest(page.state.requestRows().at(0).toMap().value("record").toMap());
+        QCOMPARE(page.sheets, QStringList{"repay"});
+        page.state.finishSheet({{"amount", "30.0000"}});
+        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning() && !page.notices.isEmpty(); }, 10000));
+        QCOMPARE(fixture.f.pin.title, QStringLiteral("PIN remboursement"));
+        const QList<RecordedRequest> sent = fixture.f.service().requestsTo("POST", "/v1/tontines/repay-request");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().json().value("request_id").toString(), QStringLiteral("r7"));
+        QCOMPARE(sent.first().json().value("amount").toString(), QStringLiteral("30.0000"));
+        QVERIFY(!sent.first().json().value("idempotency_key").toString().isEmpty());
+        QVERIFY(page.notices.first().endsWith(u'!'));
+        QVERIFY2(!page.notices.first().contains(QStringLiteral("Réessayez")), qPrintable(page.notices.first()));
+        QCOMPARE(fixture.f.service().requestsTo("GET", "/wallet/balance").size(), 0);
     }
 
     // "Cotiser" pays the viewer's first owed contribution of the whole

@@ -683,6 +683,7 @@ ColumnLayout {
         record.insert("is_member", viewer != u"visitor");
         record.insert("my_status", viewer == u"pending" ? "pending" : "active");
         record.insert("is_manager", viewer == u"manager");
+        record.insert("tontine_type", viewer == u"manager" ? "auction" : "rotating");
         auto contribution = [](const char *id, const char *name, bool mine, const char *state, const char *paid) {
             return QJsonObject{{"contribution_id", id}, {"cycle_id", "c1"}, {"cycle_number", 1}, {"member_name", name},
                                {"is_me", mine}, {"status", state}, {"amount_paid", paid}, {"required_amount", "12.0000"},
@@ -713,6 +714,29 @@ ColumnLayout {
                                                             {"amount", "48"}, {"currency", "USD"}, {"status", "processing"}}});
             detail.insert("events", QJsonArray{QJsonObject{{"title", "Cycle pret"}, {"message", "Le cycle 1 peut etre verse."}},
                                                QJsonObject{{"title", "Nouveau membre"}}});
+            detail.insert("requests", QJsonArray{
+                QJsonObject{{"request_id", "r1"}, {"title", "Frais de stock"}, {"type_label", "Achat stock"},
+                            {"status", "pending"}, {"amount", "30"}, {"currency", "USD"}, {"approval_count", 1}},
+                QJsonObject{{"request_id", "r2"}, {"type_label", "Pret interne"}, {"request_type", "loan"},
+                            {"status", "disbursed"}, {"amount", "100"}, {"currency", "USD"}, {"repaid_amount", "25"},
+                            {"total_due", "110"}, {"is_mine", true}},
+                QJsonObject{{"request_id", "r3"}, {"title", "Aide"}, {"status", "approved"}, {"amount", "10"},
+                            {"currency", "USD"}}});
+            detail.insert("request_attachments", QJsonArray{
+                QJsonObject{{"request_id", "r2"}, {"attachment_id", "a1"}, {"original_name", "RELEVE.PDF"},
+                            {"request_title", "Pret interne"}, {"uploader_name", "Bintou Kalala"}, {"file_size", 48213}},
+                QJsonObject{{"request_id", "r2"}, {"attachment_id", "a2"}, {"original_name", "recu.png"},
+                            {"mime_type", "image/png"}, {"file_size", 900}}});
+            detail.insert("loan_installments", QJsonArray{QJsonObject{{"borrower_name", "Bintou Kalala"}, {"installment_number", 1},
+                                                                      {"amount_paid", "25"}, {"amount_due", "55"},
+                                                                      {"currency", "USD"}, {"due_date", "2026-02-01"},
+                                                                      {"status", "partial"}}});
+            detail.insert("request_votes", QJsonArray{QJsonObject{{"decision", "approve"}, {"voter_name", "Amani Mukendi"},
+                                                                  {"request_title", "Frais de stock"},
+                                                                  {"created_at", "2026-01-04 09:00"}}});
+            detail.insert("bids", QJsonArray{QJsonObject{{"bid_id", "b1"}, {"cycle_id", "c2"}, {"cycle_number", 2},
+                                                         {"member_name", "Bintou Kalala"}, {"bid_amount", "5"},
+                                                         {"status", "active"}}});
         }
         fixture.f.service().on("GET", "/v1/tontines/t1", FakeResponse::json(detail));
         QmlHarness harness;
@@ -730,6 +754,9 @@ ColumnLayout {
             QVERIFY2(QmlHarness::findNamed(page, QStringLiteral("tontine-panel-") + key), qPrintable(key));
         QCOMPARE(state->memberRows().size(), inner ? 4 : 0);
         QCOMPARE(QmlHarness::findNamed(page, QStringLiteral("tontine-payouts-section"))->isVisible(), inner);
+        QCOMPARE(QmlHarness::findNamed(page, QStringLiteral("tontine-requests-section"))->isVisible(), inner);
+        QCOMPARE(QmlHarness::findNamed(page, QStringLiteral("tontine-bids-section"))->isVisible(), viewer == u"manager");
+        QCOMPARE(state->attachmentRows().size(), inner ? 2 : 0);
         if (viewer == u"manager") {
             if (status == u"active")
                 QVERIFY(QmlHarness::findNamed(page, QStringLiteral("tontine-panel-payout"))->isEnabled());
@@ -738,9 +765,78 @@ ColumnLayout {
         QCOMPARE(QmlHarness::findNamed(page, QStringLiteral("tontine-panel-pay"))->isEnabled(),
                  viewer == u"member" && status == u"active");
         const QString suffix = QStringLiteral("-") + status + u'-' + viewer + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
-        QVERIFY(harness.render(440, inner ? 2600 : 1100));
+        QVERIFY(harness.render(440, inner ? 4200 : 1100));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("tontine-sections") + suffix).isEmpty());
+    }
+
+    void requestSheet_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("manager");
+        QTest::newRow("member light") << false << false;
+        QTest::newRow("manager dark") << true << true;
+    }
+    // The request sheet per type: the loan's own fields, the switch for a
+    // manager in manager mode, a payment QR refused as beneficiary.
+    void requestSheet()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, manager);
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QmlHarness harness;
+        theme(harness, dark);
+        QQuickItem *root = harness.loadInline(R"(
+import QtQuick
+import QtQuick.Controls
+import Zorvane.Tontines
+Item {
+    property var results: []
+    property var refusals: []
+    property alias sheet: sheet
+    TontineRequestSheet { id: sheet; parent: Overlay.overlay
+        onSubmitted: r => results = results.concat([r]); onRefused: m => refusals = refusals.concat([m]) }
+}
+)");
+        QVERIFY2(root, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(440, 1200));
+        QObject *sheet = root->property("sheet").value<QObject *>();
+        sheet->setProperty("tontine", QVariantMap{{"is_manager", manager},
+                                                  {"type_definition", QVariantMap{{"request_types", QVariantList{"withdrawal", "loan"}}}}});
+        QMetaObject::invokeMethod(sheet, "open");
+        QQuickItem *overlay = harness.window().contentItem();
+        auto field = [overlay](const char *name) { return QmlHarness::findNamed(overlay, QString::fromLatin1(name)); };
+        QTRY_VERIFY(field("tontine-request-amount"));
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QVERIFY(!field("tontine-request-count")->isVisible());
+        QCOMPARE(field("tontine-request-auto")->isVisible(), manager);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        QVERIFY(harness.render(440, 1200));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("tontine-request-withdrawal") + suffix).isEmpty());
+        sheet->setProperty("requestType", QStringLiteral("loan"));
+        QTRY_VERIFY(field("tontine-request-count")->isVisible());
+        QVERIFY(field("tontine-request-due")->isVisible());
+        QCOMPARE(field("tontine-request-count")->property("text").toString(), QStringLiteral("1"));
+        QVERIFY(harness.render(440, 1200));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("tontine-request-loan") + suffix).isEmpty());
+        // A payment QR is no beneficiary.
+        QVERIFY(QMetaObject::invokeMethod(sheet, "takeScan", Q_ARG(QVariant, QVariant::fromValue(QVariantMap{{"isTransferTarget", false}}))));
+        QCOMPARE(root->property("refusals").toList().value(0).toString(), QStringLiteral("QR beneficiaire non valide."));
+        QVERIFY(!sheet->property("scanned").toBool());
+        field("tontine-request-amount")->setProperty("text", QStringLiteral("50"));
+        field("tontine-request-count")->setProperty("text", QStringLiteral("0"));
+        QVERIFY(QMetaObject::invokeMethod(field("tontine-request-submit"), "clicked"));
+        QCOMPARE(root->property("refusals").toList().value(1).toString(),
+                 QStringLiteral("Vérifiez le nombre d’échéances et le délai d’approbation."));
+        QVERIFY(sheet->property("visible").toBool());
+        field("tontine-request-count")->setProperty("text", QStringLiteral("2"));
+        QVERIFY(QMetaObject::invokeMethod(field("tontine-request-submit"), "clicked"));
+        QTRY_COMPARE(root->property("results").toList().size(), 1);
+        QCOMPARE(root->property("results").toList().first().toMap(),
+                 (QVariantMap{{"request_type", "loan"}, {"amount", "50.0000"}, {"repayment_count", 2}}));
     }
 
     void viewerRules_data()
