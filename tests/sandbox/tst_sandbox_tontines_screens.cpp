@@ -5,8 +5,9 @@
 // group by pasting its invitation text; a payment QR is refused before
 // anything is sent. Bintou then sees Amani's request as its manager.
 // Back in her running group, Amani pays her contribution through the
-// sheet and the PIN, which makes the cycle ready, pays it out to herself,
-// and moves Bintou up the payout order.
+// sheet and the PIN, which makes the cycle ready, borrows from the group's
+// cash and repays it, pays the cycle out to herself, and moves Bintou up
+// the payout order.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -258,6 +259,44 @@ private Q_SLOTS:
         QVERIFY(!enabled(detail, QStringLiteral("pay")));
         QVERIFY2(screens_.waitForText(QStringLiteral("Cotisation enregistree.")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("contribution-paid"));
+        detail->pressStickyAction();
+
+        // A loan from the group's cash, approved at once by its manager,
+        // paid out and repaid through its financial intent.
+        detail->createRequest();
+        QVERIFY2(screens_.waitForText(QStringLiteral("Demande interne")), qPrintable(screens_.screenText()));
+        QVERIFY(QMetaObject::invokeMethod(named("tontine-request-type"), "activated", Q_ARG(int, 2)));
+        QVERIFY(QTest::qWaitFor([&] { return named("tontine-request-count") != nullptr; }, 15000));
+        named("tontine-request-amount")->setProperty("text", QStringLiteral("10"));
+        named("tontine-request-title")->setProperty("text", QStringLiteral("Stock du marché"));
+        named("tontine-request-auto")->setProperty("checked", true);
+        screens_.screenshot(QStringLiteral("loan-request"));
+        QVERIFY(QMetaObject::invokeMethod(named("tontine-request-submit"), "clicked"));
+        QVERIFY2(QTest::qWaitFor([&] { return notices.contains(QStringLiteral("Demande envoyee..")); }, 15000),
+                 qPrintable(notices.join(u'|') + u' ' + holder()->errorText()));
+        QVERIFY(QTest::qWaitFor([&] { return !detail->requestRows().isEmpty() && !detail->flowRunning(); }, 15000));
+        QVariantMap loan = detail->requestRows().first().toMap();
+        QCOMPARE(loan.value(QStringLiteral("status")).toString(), QStringLiteral("approved"));
+        detail->payRequest(loan.value(QStringLiteral("record")).toMap());
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return notices.contains(QStringLiteral("Demande payee..")); }, 15000),
+                 qPrintable(notices.join(u'|') + u' ' + holder()->errorText()));
+        QVERIFY(QTest::qWaitFor([&] {
+            return !detail->flowRunning() && detail->requestRows().first().toMap().value(QStringLiteral("canRepay")).toBool();
+        }, 15000));
+        loan = detail->requestRows().first().toMap();
+        detail->repayRequest(loan.value(QStringLiteral("record")).toMap());
+        QVERIFY2(screens_.waitForText(QStringLiteral("Reste a rembourser")), qPrintable(screens_.screenText()));
+        QVERIFY(QTest::qWaitFor([&] { return named("tontine-amount-submit") != nullptr; }, 15000));
+        QCOMPARE(named("tontine-amount-field")->property("text").toString(), QStringLiteral("10.0000"));
+        QVERIFY(QMetaObject::invokeMethod(named("tontine-amount-submit"), "clicked"));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return detail->stickyNotice() == u"Remboursement enregistre."; }, 15000),
+                 qPrintable(notices.join(u'|') + u' ' + holder()->errorText()));
+        QVERIFY(QTest::qWaitFor([&] {
+            return !detail->flowRunning() && detail->requestRows().first().toMap().value(QStringLiteral("status")).toString() == u"repaid";
+        }, 15000));
+        screens_.screenshot(QStringLiteral("loan-repaid"));
         detail->pressStickyAction();
 
         detail->panelAction(QStringLiteral("payout"));

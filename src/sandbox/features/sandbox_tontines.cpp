@@ -266,6 +266,107 @@ qint64 paidOutUnits(SandboxContext &c, const QString &tontineId)
                  {tontineId});
 }
 
+// ---- internal requests
+
+QStringList allowedRequestTypes(const Tontine &t)
+{
+    if (t.type == u"internal_credit")
+        return {QStringLiteral("loan")};
+    if (t.type == u"merchant_stock")
+        return {QStringLiteral("stock_purchase"), QStringLiteral("withdrawal")};
+    if (t.type == u"school")
+        return {QStringLiteral("school_payment"), QStringLiteral("withdrawal")};
+    return {QStringLiteral("withdrawal"), QStringLiteral("solidarity_help"), QStringLiteral("loan")};
+}
+
+QString requestLabel(const QString &type)
+{
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("withdrawal"), QStringLiteral("Retrait de caisse")},
+        {QStringLiteral("solidarity_help"), QStringLiteral("Aide solidarité")},
+        {QStringLiteral("loan"), QStringLiteral("Prêt interne")},
+        {QStringLiteral("stock_purchase"), QStringLiteral("Achat stock")},
+        {QStringLiteral("school_payment"), QStringLiteral("Paiement scolaire")},
+    };
+    return labels.value(type, type);
+}
+
+// What the group's cash holds: collected, less paid out and lent, plus
+// what loans repaid.
+qint64 cashUnits(SandboxContext &c, const QString &tontineId)
+{
+    return collectedUnits(c, tontineId) - paidOutUnits(c, tontineId)
+         - sumOf(c, QStringLiteral("SELECT COALESCE(SUM(amount_units), 0) FROM tontine_requests WHERE tontine_id = ?"
+                                   " AND status IN ('disbursed', 'repaid')"),
+                 {tontineId})
+         + sumOf(c, QStringLiteral("SELECT COALESCE(SUM(repaid_units), 0) FROM tontine_requests WHERE tontine_id = ?"),
+                 {tontineId});
+}
+
+// The requests, votes and loan instalments of the detail.
+void addRequestLists(SandboxContext &c, const Tontine &t, const QString &userId, QJsonArray &requests,
+                     QJsonArray &votes, QJsonArray &installments)
+{
+    QSqlQuery q = c.store().exec(
+        QStringLiteral("SELECT r.id, r.request_type, r.title, r.status, r.amount_units, r.repaid_units, r.repayment_count,"
+                       " r.due_date, m.user_id, u.first_name || ' ' || u.last_name,"
+                       " (SELECT COUNT(*) FROM tontine_request_votes v WHERE v.request_id = r.id AND v.decision = 'approve'),"
+                       " (SELECT COUNT(*) FROM tontine_request_votes v WHERE v.request_id = r.id AND v.decision = 'reject')"
+                       " FROM tontine_requests r JOIN tontine_members m ON m.id = r.member_id JOIN users u ON u.id = m.user_id"
+                       " WHERE r.tontine_id = ? ORDER BY r.created_at DESC"),
+        {t.id});
+    while (q.next()) {
+        const qint64 amount = q.value(4).toLongLong();
+        const qint64 repaid = q.value(5).toLongLong();
+        const QString type = q.value(1).toString();
+        requests.append(QJsonObject{
+            {QStringLiteral("request_id"), q.value(0).toString()},
+            {QStringLiteral("request_type"), type},
+            {QStringLiteral("type_label"), requestLabel(type)},
+            {QStringLiteral("title"), q.value(2).toString()},
+            {QStringLiteral("status"), q.value(3).toString()},
+            {QStringLiteral("amount"), SandboxMoney::text(amount)},
+            {QStringLiteral("currency"), t.currency},
+            {QStringLiteral("repaid_amount"), SandboxMoney::text(repaid)},
+            {QStringLiteral("total_due"), SandboxMoney::text(amount)},
+            {QStringLiteral("remaining_repayment"), SandboxMoney::text(std::max<qint64>(0, amount - repaid))},
+            {QStringLiteral("approval_count"), q.value(10).toInt()},
+            {QStringLiteral("rejection_count"), q.value(11).toInt()},
+            {QStringLiteral("is_mine"), q.value(8).toString() == userId},
+        });
+        const int count = q.value(6).toInt();
+        const QString status = q.value(3).toString();
+        if (type != u"loan" || count < 1 || (status != u"disbursed" && status != u"repaid"))
+            continue;
+        qint64 left = repaid;
+        for (int n = 1; n <= count; ++n) {
+            const qint64 due = amount / count + (n == count ? amount % count : 0);
+            const qint64 paid = std::min(left, due);
+            left -= paid;
+            installments.append(QJsonObject{
+                {QStringLiteral("borrower_name"), q.value(9).toString()},
+                {QStringLiteral("installment_number"), n},
+                {QStringLiteral("amount_paid"), SandboxMoney::text(paid)},
+                {QStringLiteral("amount_due"), SandboxMoney::text(due)},
+                {QStringLiteral("currency"), t.currency},
+                {QStringLiteral("due_date"), q.value(7).toString()},
+                {QStringLiteral("status"), paid >= due ? QStringLiteral("paid") : paid > 0 ? QStringLiteral("partial")
+                                                                                       : QStringLiteral("pending")},
+            });
+        }
+    }
+    QSqlQuery v = c.store().exec(
+        QStringLiteral("SELECT v.decision, u.first_name || ' ' || u.last_name, r.title, v.created_at FROM tontine_request_votes v"
+                       " JOIN tontine_requests r ON r.id = v.request_id JOIN tontine_members m ON m.id = v.member_id"
+                       " JOIN users u ON u.id = m.user_id WHERE r.tontine_id = ? ORDER BY v.created_at DESC"),
+        {t.id});
+    while (v.next())
+        votes.append(QJsonObject{{QStringLiteral("decision"), v.value(0).toString()},
+                                 {QStringLiteral("voter_name"), v.value(1).toString()},
+                                 {QStringLiteral("request_title"), v.value(2).toString()},
+                                 {QStringLiteral("created_at"), v.value(3).toString()}});
+}
+
 // GET /v1/tontines
 SandboxReply list(SandboxContext &c)
 {
@@ -332,8 +433,11 @@ SandboxReply detail(SandboxContext &c)
     if (!v.inner)
         record.remove(QStringLiteral("join_qr_payload"));
 
-    QJsonArray memberRows, cycles, contributions, payouts, events;
+    QJsonArray memberRows, cycles, contributions, payouts, events, requests, votes, installments;
+    record.insert(QStringLiteral("type_definition"),
+                  QJsonObject{{QStringLiteral("request_types"), QJsonArray::fromStringList(allowedRequestTypes(t))}});
     if (v.inner) {
+        addRequestLists(c, t, caller.user.id, requests, votes, installments);
         QHash<QString, qint64> paidBy;
         QSqlQuery paid = c.store().exec(QStringLiteral("SELECT member_id, SUM(paid_units) FROM tontine_contributions"
                                                        " WHERE tontine_id = ? GROUP BY member_id"),
@@ -413,9 +517,9 @@ SandboxReply detail(SandboxContext &c)
         {QStringLiteral("events"), events},
         {QStringLiteral("payouts"), payouts},
         {QStringLiteral("bids"), QJsonArray{}},
-        {QStringLiteral("requests"), QJsonArray{}},
-        {QStringLiteral("request_votes"), QJsonArray{}},
-        {QStringLiteral("loan_installments"), QJsonArray{}},
+        {QStringLiteral("requests"), requests},
+        {QStringLiteral("request_votes"), votes},
+        {QStringLiteral("loan_installments"), installments},
         {QStringLiteral("request_attachments"), QJsonArray{}},
     });
 }
@@ -1055,6 +1159,199 @@ SandboxReply reorder(SandboxContext &c)
     return done(QStringLiteral("Ordre de passage modifié."));
 }
 
+struct Request {
+    QString id;
+    QString memberId;
+    QString userId;
+    QString type;
+    QString status;
+    qint64 amount = 0;
+    qint64 repaid = 0;
+    QString targetUser;
+};
+
+std::optional<Request> findRequest(SandboxContext &c, const QString &tontineId, const QString &id)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT r.id, r.member_id, m.user_id, r.request_type, r.status, r.amount_units,"
+                                                " r.repaid_units, r.target_user FROM tontine_requests r JOIN tontine_members m"
+                                                " ON m.id = r.member_id WHERE r.tontine_id = ? AND r.id = ?"),
+                                 {tontineId, id});
+    if (!q.next())
+        return std::nullopt;
+    return Request{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                   q.value(4).toString(), q.value(5).toLongLong(), q.value(6).toLongLong(), q.value(7).toString()};
+}
+
+SandboxRefusal requestNotFound()
+{
+    return refusal(404, QStringLiteral("Demande introuvable."), QStringLiteral("request_not_found"));
+}
+
+// An active member of the group, or 404.
+Member activeMember(SandboxContext &c, const SandboxCaller &caller, const Tontine &t)
+{
+    const std::optional<Member> me = membership(members(c, t.id), caller.user.id);
+    if (!me || me->status != u"active")
+        throw notFound();
+    return *me;
+}
+
+// POST /v1/tontines/{id}/requests
+SandboxReply createRequest(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const std::optional<Tontine> t = findTontine(c, c.param(u"id"));
+    if (!t)
+        throw notFound();
+    const Member me = activeMember(c, caller, *t);
+    const QJsonObject &body = c.body();
+    const QString type = body.value(QLatin1String("request_type")).toString();
+    if (!allowedRequestTypes(*t).contains(type))
+        throw refusal(400, QStringLiteral("Ce type de demande n’est pas prévu par cette tontine."),
+                      QStringLiteral("invalid_request_type"));
+    const qint64 amount = requireAmount(body.value(QLatin1String("amount")));
+    requireCurrencyStep(amount, t->currency);
+    const int count = type == u"loan" ? requireCount(body, "repayment_count", 1, 120, 1,
+                                                     QStringLiteral("Le nombre d’échéances doit aller de 1 à 120."))
+                                      : 0;
+    requireCount(body, "approval_hours", 1, 720, 0, QStringLiteral("Le délai d’approbation doit aller de 1 à 720 heures."));
+    QString target;
+    if (body.contains(QLatin1String("target_user"))) {
+        const std::optional<SandboxUser> user = c.userById(body.value(QLatin1String("target_user")).toString());
+        if (!user)
+            throw refusal(404, QStringLiteral("Bénéficiaire introuvable."), QStringLiteral("target_not_found"));
+        target = user->id;
+    }
+    const bool autoApprove = body.value(QLatin1String("auto_approve")).toBool() && t->approvalMode == u"manager"
+                          && managesGroup(*t, me, caller.user.id);
+    const QString id = newId();
+    c.store().exec(QStringLiteral("INSERT INTO tontine_requests (id, tontine_id, member_id, request_type, title, reason,"
+                                  " amount_units, status, repayment_count, due_date, target_user, repaid_units, created_at)"
+                                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"),
+                   {id, t->id, me.id, type, body.value(QLatin1String("title")).toString().left(120),
+                    body.value(QLatin1String("reason")).toString().left(1000), amount,
+                    autoApprove ? QStringLiteral("approved") : QStringLiteral("pending"), count,
+                    body.value(QLatin1String("due_date")).toString().left(10), target, SandboxStore::now()});
+    addEvent(c, t->id, QStringLiteral("Demande interne"),
+             caller.user.name() + QStringLiteral(" demande ") + SandboxMoney::text(amount) + u' ' + t->currency
+                 + QStringLiteral(" (") + requestLabel(type) + QStringLiteral(")."));
+    return done(QStringLiteral("Demande envoyée."));
+}
+
+// PUT /v1/tontines/{id}/requests/{request}/status {status}: the manager's
+// decision where the group decides by manager.
+SandboxReply requestStatus(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const Managed m = managedTontine(c, caller, c.param(u"id"));
+    const std::optional<Request> r = findRequest(c, m.tontine.id, c.param(u"request"));
+    if (!r)
+        throw requestNotFound();
+    const QString status = requireWord(c.body(), "status", {"approved", "rejected"}, "");
+    if (r->status != u"pending" || m.tontine.approvalMode != u"manager" || status.isEmpty())
+        throw refusal(409, QStringLiteral("Cette demande ne peut plus être décidée ici."), QStringLiteral("request_status_conflict"));
+    c.store().exec(QStringLiteral("UPDATE tontine_requests SET status = ? WHERE id = ?"), {status, r->id});
+    addEvent(c, m.tontine.id, status == u"approved" ? QStringLiteral("Demande approuvée") : QStringLiteral("Demande rejetée"),
+             caller.user.name() + QStringLiteral(" a décidé une demande."));
+    return done(QStringLiteral("Demande mise à jour."));
+}
+
+// POST /v1/tontines/{id}/requests/{request}/vote {decision}: one vote per
+// member; the group's threshold decides.
+SandboxReply voteRequest(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const std::optional<Tontine> t = findTontine(c, c.param(u"id"));
+    if (!t)
+        throw notFound();
+    const Member me = activeMember(c, caller, *t);
+    const std::optional<Request> r = findRequest(c, t->id, c.param(u"request"));
+    if (!r)
+        throw requestNotFound();
+    const QString decision = requireWord(c.body(), "decision", {"approve", "reject"}, "");
+    if (r->status != u"pending" || t->approvalMode == u"manager" || decision.isEmpty())
+        throw refusal(409, QStringLiteral("Le vote n’est pas ouvert pour cette demande."), QStringLiteral("vote_closed"));
+    c.store().exec(QStringLiteral("INSERT OR REPLACE INTO tontine_request_votes (request_id, member_id, decision, created_at)"
+                                  " VALUES (?, ?, ?, ?)"),
+                   {r->id, me.id, decision, SandboxStore::now()});
+    const qint64 needed = std::max<qint64>(1, t->settings.value(QLatin1String("min_approval_count")).toInteger(1));
+    const qint64 yes = sumOf(c, QStringLiteral("SELECT COUNT(*) FROM tontine_request_votes WHERE request_id = ? AND decision = 'approve'"), {r->id});
+    const qint64 no = sumOf(c, QStringLiteral("SELECT COUNT(*) FROM tontine_request_votes WHERE request_id = ? AND decision = 'reject'"), {r->id});
+    if (yes >= needed || no >= needed)
+        c.store().exec(QStringLiteral("UPDATE tontine_requests SET status = ? WHERE id = ?"),
+                       {yes >= needed ? QStringLiteral("approved") : QStringLiteral("rejected"), r->id});
+    return done(QStringLiteral("Décision enregistrée."));
+}
+
+// POST /v1/tontines/pay-request {tontine_id, request_id, transaction_pin}:
+// the manager pays an approved request out of the group's cash to its
+// beneficiary (the requester when none was named). Paid out once.
+SandboxReply payRequest(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const Managed m = managedTontine(c, caller, c.body().value(QLatin1String("tontine_id")).toString());
+    const std::optional<Request> r = findRequest(c, m.tontine.id, c.body().value(QLatin1String("request_id")).toString());
+    if (!r)
+        throw requestNotFound();
+    if (r->status != u"approved")
+        throw refusal(409, QStringLiteral("Seule une demande approuvée peut être payée."), QStringLiteral("request_not_approved"));
+    c.requirePin(caller.user, c.body().value(QLatin1String("transaction_pin")));
+    if (cashUnits(c, m.tontine.id) < r->amount)
+        throw refusal(422, QStringLiteral("La caisse de la tontine ne suffit pas pour cette demande."),
+                      QStringLiteral("tontine_cash_insufficient"));
+    const std::optional<SandboxUser> beneficiary = c.userById(r->targetUser.isEmpty() ? r->userId : r->targetUser);
+    if (beneficiary)
+        c.addToBalance(beneficiary->accountId, m.tontine.currency, r->amount);
+    c.store().exec(QStringLiteral("UPDATE tontine_requests SET status = 'disbursed' WHERE id = ?"), {r->id});
+    addEvent(c, m.tontine.id, QStringLiteral("Demande payée"),
+             SandboxMoney::text(r->amount) + u' ' + m.tontine.currency + QStringLiteral(" versés."));
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("status"), QStringLiteral("completed")},
+                             {QStringLiteral("message"), QStringLiteral("Demande payée.")}});
+}
+
+// POST /v1/tontines/repay-request {tontine_id, request_id, amount,
+// idempotency_key, transaction_pin}: once per key, from the payer's Money
+// account, at most what the loan still owes.
+SandboxReply repayRequest(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject &body = c.body();
+    return c.once(caller, QStringLiteral("tontine_repayment"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
+        const std::optional<Tontine> t = findTontine(c, body.value(QLatin1String("tontine_id")).toString());
+        if (!t)
+            throw notFound();
+        const Member me = activeMember(c, caller, *t);
+        const std::optional<Request> r = findRequest(c, t->id, body.value(QLatin1String("request_id")).toString());
+        if (!r)
+            throw requestNotFound();
+        if (r->type != u"loan" || r->status != u"disbursed")
+            throw refusal(409, QStringLiteral("Ce prêt n’attend pas de remboursement."), QStringLiteral("loan_not_due"));
+        if (r->userId != caller.user.id && !managesGroup(*t, me, caller.user.id))
+            throw refusal(403, QStringLiteral("Seul l’emprunteur ou le gestionnaire rembourse ce prêt."),
+                          QStringLiteral("loan_repayment_forbidden"));
+        const qint64 amount = requireAmount(body.value(QLatin1String("amount")));
+        requireCurrencyStep(amount, t->currency);
+        if (amount > r->amount - r->repaid)
+            throw refusal(422, QStringLiteral("Le montant dépasse le reste à rembourser."), QStringLiteral("amount_above_remaining"));
+        if (caller.user.product != u"money" || c.balanceUnits(caller.user.accountId, t->currency) < amount)
+            throw refusal(422, QStringLiteral("Solde insuffisant sur votre compte Money."), QStringLiteral("insufficient_funds"));
+        c.addToBalance(caller.user.accountId, t->currency, -amount);
+        const qint64 repaid = r->repaid + amount;
+        c.store().exec(QStringLiteral("UPDATE tontine_requests SET repaid_units = ?, status = ? WHERE id = ?"),
+                       {repaid, repaid >= r->amount ? QStringLiteral("repaid") : QStringLiteral("disbursed"), r->id});
+        const QString reference = SandboxContext::newReference();
+        addEvent(c, t->id, QStringLiteral("Remboursement"),
+                 caller.user.name() + QStringLiteral(" a remboursé ") + SandboxMoney::text(amount) + u' ' + t->currency + u'.');
+        return SandboxReply::ok({{QStringLiteral("success"), true},
+                                 {QStringLiteral("status"), QStringLiteral("completed")},
+                                 {QStringLiteral("reference"), reference},
+                                 {QStringLiteral("amount"), SandboxMoney::text(amount)},
+                                 {QStringLiteral("currency"), t->currency},
+                                 {QStringLiteral("message"), QStringLiteral("Remboursement enregistré.")}});
+    });
+}
+
 void seed(SandboxStore &store)
 {
     const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
@@ -1137,6 +1434,13 @@ const SandboxFeatureRegistration registration{[] {
         QStringLiteral("CREATE TABLE IF NOT EXISTS tontine_payouts (id TEXT PRIMARY KEY, tontine_id TEXT NOT NULL,"
                        " cycle_id TEXT NOT NULL UNIQUE, member_id TEXT NOT NULL, amount_units INTEGER NOT NULL,"
                        " status TEXT NOT NULL, paid_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS tontine_requests (id TEXT PRIMARY KEY, tontine_id TEXT NOT NULL,"
+                       " member_id TEXT NOT NULL, request_type TEXT NOT NULL, title TEXT NOT NULL, reason TEXT NOT NULL,"
+                       " amount_units INTEGER NOT NULL, status TEXT NOT NULL, repayment_count INTEGER NOT NULL,"
+                       " due_date TEXT NOT NULL, target_user TEXT NOT NULL, repaid_units INTEGER NOT NULL,"
+                       " created_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS tontine_request_votes (request_id TEXT NOT NULL, member_id TEXT NOT NULL,"
+                       " decision TEXT NOT NULL, created_at TEXT NOT NULL, PRIMARY KEY (request_id, member_id))"),
     };
     feature.seed = seed;
     feature.routes = {
@@ -1160,6 +1464,11 @@ const SandboxFeatureRegistration registration{[] {
         {"PUT", "/v1/tontines/{id}/members/{member}", updateMember},
         {"DELETE", "/v1/tontines/{id}/members/{member}", removeMember},
         {"POST", "/v1/tontines/{id}/reorder", reorder},
+        {"POST", "/v1/tontines/pay-request", payRequest},
+        {"POST", "/v1/tontines/repay-request", repayRequest},
+        {"POST", "/v1/tontines/{id}/requests", createRequest},
+        {"PUT", "/v1/tontines/{id}/requests/{request}/status", requestStatus},
+        {"POST", "/v1/tontines/{id}/requests/{request}/vote", voteRequest},
     };
     return feature;
 }()};
