@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
+import Zorvane.Deposit
 import Zorvane.Tontines
 
 // One tontine: its frame (title, report, refresh), the loading, not-found
@@ -127,6 +128,7 @@ ZorvaneSliverScaffold {
         parent: Overlay.overlay
         onClosed: root.sheetClosed()
     }
+    FundingProofPreview { previewState: root.screenState.preview }
     TontineReportSheet {
         id: reportSheet
         parent: Overlay.overlay
@@ -241,6 +243,7 @@ ZorvaneSliverScaffold {
                     onVoted: decision => root.screenState.voteRequest(modelData.record, decision)
                     onPayRequested: root.screenState.payRequest(modelData.record)
                     onRepayRequested: root.screenState.repayRequest(modelData.record)
+                    onUploadRequested: root.screenState.uploadRequestAttachment(modelData.record)
                     Layout.fillWidth: true
                 }
             }
@@ -260,6 +263,8 @@ ZorvaneSliverScaffold {
                     title: modelData.name
                     line: modelData.line
                     sideText: modelData.size
+                    openable: true
+                    onOpenRequested: root.screenState.openAttachment(modelData.record)
                     Layout.fillWidth: true
                 }
             }

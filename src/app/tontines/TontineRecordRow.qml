@@ -15,6 +15,9 @@ OperationSectionCard {
     property string line: ""
     property string status: ""
     property string sideText: ""
+    // The "Ouvrir" button, for a proof.
+    property bool openable: false
+    signal openRequested()
     RowLayout {
         width: parent ? parent.width : 0
         spacing: 10
@@ -47,5 +50,12 @@ OperationSectionCard {
             color: ZorvaneTheme.palette.textSecondary
         }
         TontineStatusChip { visible: root.status.length > 0; status: root.status }
+        TontineRowAction {
+            objectName: "tontine-attachment-open"
+            visible: root.openable
+            label: "Ouvrir"
+            iconName: "open_in_new"
+            onClicked: root.openRequested()
+        }
     }
 }

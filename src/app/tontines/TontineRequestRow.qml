@@ -91,6 +91,12 @@ OperationSectionCard {
                 text: "Rembourser"; iconName: "payments"
                 onClicked: root.repayRequested()
             }
+            ZorvaneButton {
+                objectName: "tontine-request-upload"
+                visible: root.row.canUpload === true
+                variant: ZorvaneButton.Text; text: "Justificatif"; iconName: "upload_file"
+                onClicked: root.uploadRequested()
+            }
         }
     }
 }

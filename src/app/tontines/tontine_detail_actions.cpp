@@ -8,6 +8,8 @@
 #include "tontine_detail_screen_state.h"
 
 #include "client/json/ordered_json.h"
+#include "deposit/funding_proof_preview_state.h"
+#include "platform/file_selector.h"
 #include "shell/money_input.h"
 #include "shell/wallet_app.h"
 #include "tontine_provider.h"
@@ -15,7 +17,10 @@
 #include "tontine_sections.h"
 #include "wallet/wallet_provider.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
+#include <QSaveFile>
 #include <QJsonValue>
 
 namespace {
@@ -249,6 +254,120 @@ void TontineDetailScreenState::repayRequest(const QVariantMap &request)
         },
         QStringLiteral("Remboursement enregistre."));
     Q_UNUSED(running);
+}
+
+void TontineDetailScreenState::uploadRequestAttachment(const QVariantMap &request)
+{
+    const std::optional<QString> requestId = idOf(request, "request_id");
+    const QVariant mine = request.value(QStringLiteral("is_mine"));
+    const bool own = mine.typeId() == QMetaType::Bool && mine.toBool();
+    if (!holder_ || !requestId || !(own || viewerManages()))
+        return;
+    QCoro::Task<void> running = doUpload(*requestId);
+    Q_UNUSED(running);
+}
+
+void TontineDetailScreenState::openAttachment(const QVariantMap &attachment)
+{
+    if (!holder_ || !idOf(attachment, "attachment_id"))
+        return;
+    QCoro::Task<void> running = doOpenAttachment(attachment);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> TontineDetailScreenState::doUpload(QString requestId)
+{
+    WalletApp *app = WalletApp::current();
+    const QPointer<FileSelector> files = app ? app->fileSelector() : nullptr;
+    const std::optional<qint64> g = beginFlow();
+    if (!g || !files)
+        co_return;
+    const QPointer<TontineDetailScreenState> self(this);
+    const FlowEnd ending(self, *g);
+    bool done = false;
+    try {
+        FileSelectorRequest asked;
+        asked.title = QStringLiteral("Ajouter un justificatif");
+        asked.nameFilters = QStringList{QStringLiteral("Justificatifs (*.jpg *.jpeg *.png *.webp *.pdf)")};
+        QCoro::Task<QString> opening = files->openFile(asked);
+        const QString path = co_await std::move(opening);
+        if (!self || path.isEmpty() || !flowHolds(*g) || !holder_)
+            co_return;
+        // Read one byte past the limit: a larger file is refused unread.
+        QFile file(path);
+        QByteArray bytes;
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.read(maxProofBytes + 1);
+        if (bytes.size() > maxProofBytes) {
+            Q_EMIT notice(QStringLiteral("Justificatif trop lourd. Maximum 8 Mo."), true);
+            co_return;
+        }
+        if (bytes.isEmpty() || file.error() != QFileDevice::NoError || proofKind(bytes).isEmpty()) {
+            Q_EMIT notice(QStringLiteral("Fichier illisible."), true);
+            co_return;
+        }
+        const QString name = plainFileName(QFileInfo(path).fileName());
+        const QString id = tontineId_;
+        QCoro::Task<bool> sending = holder_->uploadRequestAttachment(bytes, name, requestId, id);
+        done = co_await std::move(sending);
+    } catch (...) {
+        done = false;
+    }
+    if (self)
+        tell(*g, done, QStringLiteral("Justificatif ajoute."));
+}
+
+QCoro::Task<void> TontineDetailScreenState::doOpenAttachment(QVariantMap attachment)
+{
+    const std::optional<qint64> g = beginFlow();
+    if (!g || !holder_)
+        co_return;
+    const QPointer<TontineDetailScreenState> self(this);
+    const FlowEnd ending(self, *g);
+    const QString unreadable = QStringLiteral("Impossible d’ouvrir ce justificatif. Réessayez.");
+    try {
+        const QString id = tontineId_;
+        const QString attachmentId = text(attachment, "attachment_id");
+        const QString requestId = text(attachment, "request_id");
+        QCoro::Task<std::optional<QByteArray>> loading = holder_->attachmentBytes(attachmentId, requestId, id);
+        const std::optional<QByteArray> bytes = co_await std::move(loading);
+        if (!self || !flowHolds(*g))
+            co_return;
+        if (!bytes) {
+            const QString error = errorText();
+            Q_EMIT notice(error.isEmpty() ? QStringLiteral("Echec.") : error, true);
+            co_return;
+        }
+        if (bytes->size() > maxProofDownloadBytes) {
+            Q_EMIT notice(unreadable, true);
+            co_return;
+        }
+        if (!isPdf(attachment)) {
+            const qint64 generation = *g;
+            const QPointer<TontineDetailScreenState> page = self;
+            preview_->open(*bytes, [page, generation] { return page && page->flowHolds(generation); });
+            co_return;
+        }
+        WalletApp *app = WalletApp::current();
+        const QPointer<FileSelector> files = app ? app->fileSelector() : nullptr;
+        if (!files)
+            throw std::runtime_error("no file selector");
+        FileSelectorRequest asked;
+        asked.title = QStringLiteral("Enregistrer le justificatif PDF");
+        asked.nameFilters = QStringList{QStringLiteral("PDF (*.pdf)")};
+        asked.suggestedName = plainFileName(text(attachment, "original_name"));
+        QCoro::Task<QString> choosing = files->saveFile(asked);
+        const QString path = co_await std::move(choosing);
+        if (!self || path.isEmpty() || !flowHolds(*g))
+            co_return;
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+            throw std::runtime_error("proof not written");
+        Q_EMIT notice(QStringLiteral("Justificatif enregistré."), false);
+    } catch (...) {
+        if (self && flowHolds(*g))
+            Q_EMIT notice(unreadable, true);
+    }
 }
 
 void TontineDetailScreenState::createBid()

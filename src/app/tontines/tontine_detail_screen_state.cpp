@@ -1,6 +1,7 @@
 #include "tontine_detail_screen_state.h"
 
 #include "auth/auth_provider.h"
+#include "deposit/funding_proof_preview_state.h"
 #include "auth/pin_dialog.h"
 #include "wallet/financial_intent_provider.h"
 #include "shell/app_lifecycle.h"
@@ -46,6 +47,7 @@ TontineDetailScreenState::TontineDetailScreenState(TontineProvider *holder, Auth
     , auth_(auth)
     , guard_(auth)
     , askPin_(std::move(askPin))
+    , preview_(new FundingProofPreviewState(auth, this))
 {
     if (holder_) {
         connect(holder_, &TontineProvider::changed, this, &TontineDetailScreenState::changed);

@@ -5,6 +5,7 @@
 // not-found and error states, the 12-second silent refresh and the report,
 // under the page's actor guard. The sections build on it.
 
+#include "deposit/funding_proof_preview_state.h"
 #include "tontine_actor_guard.h"
 
 #include <QCoroTask>
@@ -68,6 +69,8 @@ class TontineDetailScreenState : public QObject
     Q_PROPERTY(QVariantList bidRows READ bidRows NOTIFY changed)
     // "Encheres" shows for an auction tontine whose details are visible.
     Q_PROPERTY(bool showBids READ showBids NOTIFY changed)
+    // The full-screen view of an image proof.
+    Q_PROPERTY(FundingProofPreviewState *preview READ preview CONSTANT)
 
 public:
     // The transaction PIN asked under a title: the typed PIN, or nothing.
@@ -178,6 +181,11 @@ public:
     Q_INVOKABLE void voteRequest(const QVariantMap &request, const QString &decision);
     Q_INVOKABLE void payRequest(const QVariantMap &request);
     Q_INVOKABLE void repayRequest(const QVariantMap &request);
+    // "Justificatif": a proof picked and sent; "Ouvrir": an image shown, a
+    // PDF saved where the user chooses.
+    Q_INVOKABLE void uploadRequestAttachment(const QVariantMap &request);
+    Q_INVOKABLE void openAttachment(const QVariantMap &attachment);
+    FundingProofPreviewState *preview() const { return preview_; }
     Q_INVOKABLE void createBid();
     Q_INVOKABLE void resolveBid(const QVariantMap &bid);
 
@@ -231,6 +239,8 @@ private:
     QCoro::Task<void> doPayout(QVariantMap cycle);
     QCoro::Task<void> doAddMember();
     QCoro::Task<void> doShowQr();
+    QCoro::Task<void> doUpload(QString requestId);
+    QCoro::Task<void> doOpenAttachment(QVariantMap attachment);
     QCoro::Task<void> doMove(int index, int step);
     QCoro::Task<void> reloadBalance();
     QVariantList wholeList(const char *key) const;
@@ -248,6 +258,7 @@ private:
     std::optional<QVariantMap> report_;
     QTimer *timer_ = nullptr;
     PinAsk askPin_;
+    FundingProofPreviewState *preview_ = nullptr;
     bool sheetOpen_ = false;
     bool sheetDone_ = false;
     std::optional<QVariantMap> sheetResult_;

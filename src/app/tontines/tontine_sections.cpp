@@ -384,6 +384,31 @@ QVariantList requestTypes(const QVariantMap &tontine)
     return out;
 }
 
+QString proofKind(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xD8\xFF"))
+        return QStringLiteral("jpeg");
+    if (bytes.startsWith("\x89PNG\r\n\x1A\n"))
+        return QStringLiteral("png");
+    if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return QStringLiteral("webp");
+    if (bytes.startsWith("%PDF-"))
+        return QStringLiteral("pdf");
+    return {};
+}
+
+QString plainFileName(const QString &name)
+{
+    QString last = name;
+    const qsizetype cut = std::max(last.lastIndexOf(u'/'), last.lastIndexOf(u'\\'));
+    if (cut >= 0)
+        last = last.mid(cut + 1);
+    last = last.trimmed();
+    if (last.isEmpty() || last == u"." || last == u"..")
+        return QStringLiteral("justificatif");
+    return last;
+}
+
 std::optional<QStringList> movedOrder(const QVariantList &members, int index, int step)
 {
     const qsizetype target = qsizetype(index) + step;

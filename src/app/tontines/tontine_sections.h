@@ -6,6 +6,7 @@
 // the actions each row offers. Plain functions without state: the page
 // builds its rows from the holder's detail at every change.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -73,6 +74,16 @@ bool isPdf(const QVariantMap &attachment);
 // The request types a tontine allows, as {value, label}: its
 // type_definition's request_types, else the withdrawal alone.
 QVariantList requestTypes(const QVariantMap &tontine);
+
+// A proof's kind by its first bytes: "jpeg", "png", "webp", "pdf", or ""
+// for anything else.
+QString proofKind(const QByteArray &bytes);
+// The largest proof sent, and the largest one downloaded.
+inline constexpr qint64 maxProofBytes = 8 * 1024 * 1024;
+inline constexpr qint64 maxProofDownloadBytes = 20 * 1024 * 1024;
+// A suggested file name without any folder part ("justificatif" when
+// nothing is left).
+QString plainFileName(const QString &name);
 
 // The payout order after moving the member at `index` by `step`: every
 // member id in list order with two entries swapped, or nothing past an end.

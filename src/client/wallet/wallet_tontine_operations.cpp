@@ -216,6 +216,8 @@ QCoro::Task<QByteArray> WalletTontineOperations::tontineAttachmentBytes(QString 
 {
     RequestOptions options;
     options.responseType = ResponseType::Bytes;
+    // A proof is at most 8 MiB when sent; nothing above 20 MiB is read.
+    options.maxResponseBytes = qint64(20) * 1024 * 1024;
     QString path = requestPath(tontineId, requestId, QStringLiteral("/attachments/") + idSegment(attachmentId));
     const HttpResponse response = co_await sendGet(std::move(path), OrderedJson(), std::move(options));
     co_return response.rawBody;

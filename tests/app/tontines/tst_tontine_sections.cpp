@@ -14,7 +14,13 @@
 #include "tontines/tontine_sections.h"
 #include "tontines/tontine_sheet_state.h"
 
+#include "support/scripted_platform_services.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
@@ -459,6 +465,128 @@ private Q_SLOTS:
         QVERIFY(page.notices.first().endsWith(u'!'));
         QVERIFY2(!page.notices.first().contains(QStringLiteral("Réessayez")), qPrintable(page.notices.first()));
         QCOMPARE(fixture.f.service().requestsTo("GET", "/wallet/balance").size(), 0);
+    }
+
+    // A proof picked through the file selector: checked for its size and
+    // first bytes before it is sent; 8 MiB exactly is sent, one byte more
+    // is not.
+    void proofUpload_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("notice");
+        QByteArray png;
+        {
+            QImage image(4, 4, QImage::Format_RGB32);
+            image.fill(Qt::darkGreen);
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+        }
+        QByteArray full = png;
+        full.append(QByteArray(8 * 1024 * 1024 - png.size(), '\0'));
+        QTest::newRow("png") << png << "recu.png" << "Justificatif ajoute..";
+        QTest::newRow("pdf") << QByteArray("%PDF-1.4\n1 0 obj <<>> endobj\n%%EOF\n") << "releve.pdf" << "Justificatif ajoute..";
+        QTest::newRow("exactly 8 MiB") << full << "grand.png" << "Justificatif ajoute..";
+        QTest::newRow("8 MiB and one byte") << full + "x" << "trop.png" << "Justificatif trop lourd. Maximum 8 Mo.!";
+        QTest::newRow("empty") << QByteArray() << "vide.png" << "Fichier illisible.!";
+        QTest::newRow("text renamed png") << QByteArray("bonjour") << "texte.png" << "Fichier illisible.!";
+    }
+    void proofUpload()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(QString, notice);
+        TontineAppFixture fixture;
+        QVERIFY(fixture.f.started);
+        ScriptedFileSelector files;
+        fixture.app->setPlatformServices(&files, nullptr);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        out.close();
+        const QJsonArray requests{QJsonObject{{"request_id", "r1"}, {"status", "pending"}, {"is_mine", true}}};
+        fixture.f.service().on("GET", "/v1/tontines/t1",
+                               FakeResponse::json({{"tontine", record("active", false)}, {"requests", requests}}));
+        fixture.f.service().on("POST", "/v1/tontines/t1/requests/r1/attachments", FakeResponse::json({{"success", true}}));
+        Page page(fixture);
+        QVERIFY(page.open());
+        // A dismissed picker sends nothing and says nothing.
+        page.state.uploadRequestAttachment(page.state.requestRows().first().toMap().value("record").toMap());
+        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning(); }, 5000));
+        QVERIFY(page.notices.isEmpty());
+        files.openAnswers << path;
+        page.state.uploadRequestAttachment(page.state.requestRows().first().toMap().value("record").toMap());
+        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning() && !page.notices.isEmpty(); }, 10000));
+        QCOMPARE(page.notices, QStringList{notice});
+        const QList<RecordedRequest> sent = fixture.f.service().requestsTo("POST", "/v1/tontines/t1/requests/r1/attachments");
+        QCOMPARE(sent.size(), notice.endsWith(u'!') ? 0 : 1);
+        if (!sent.isEmpty()) {
+            QVERIFY(sent.first().body.contains(bytes));
+            QVERIFY(sent.first().body.contains("filename=\"" + name.toUtf8() + '"'));
+        }
+    }
+
+    // A proof opened: a PDF saved where the user chose, byte for byte (its
+    // suggested name without folders); an image in the preview; a corrupt
+    // image or an unwritable place says so; a refused download shows the
+    // holder's error.
+    void proofOpen()
+    {
+        TontineAppFixture fixture;
+        QVERIFY(fixture.f.started);
+        ScriptedFileSelector files;
+        fixture.app->setPlatformServices(&files, nullptr);
+        QByteArray png;
+        {
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+        }
+        QByteArray pdf("%PDF-1.4\n");
+        for (int i = 0; i < 256; ++i)
+            pdf.append(char(i));
+        const QJsonArray attachments{
+            QJsonObject{{"request_id", "r1"}, {"attachment_id", "a1"}, {"original_name", "../../Scan.PDF"}, {"mime_type", "image/jpeg"}},
+            QJsonObject{{"request_id", "r1"}, {"attachment_id", "a2"}, {"original_name", "recu.png"}, {"mime_type", "image/png"}},
+            QJsonObject{{"request_id", "r1"}, {"attachment_id", "a3"}, {"original_name", "abime.png"}, {"mime_type", "image/png"}},
+            QJsonObject{{"request_id", "r1"}, {"attachment_id", "a4"}, {"original_name", "absent.png"}}};
+        fixture.f.service().on("GET", "/v1/tontines/t1",
+                               FakeResponse::json({{"tontine", record("active", false)}, {"request_attachments", attachments}}));
+        fixture.f.service().on("GET", "/v1/tontines/t1/requests/r1/attachments/a1", FakeResponse::raw(200, pdf, "application/pdf"));
+        fixture.f.service().on("GET", "/v1/tontines/t1/requests/r1/attachments/a2", FakeResponse::raw(200, png, "image/png"));
+        fixture.f.service().on("GET", "/v1/tontines/t1/requests/r1/attachments/a3", FakeResponse::raw(200, "\x89PNG garbage", "image/png"));
+        fixture.f.service().on("GET", "/v1/tontines/t1/requests/r1/attachments/a4",
+                               FakeResponse::json(404, {{"error", "Justificatif introuvable."}}));
+        Page page(fixture);
+        QVERIFY(page.open());
+        auto open = [&](int i) {
+            const qsizetype before = page.notices.size();
+            page.state.openAttachment(page.state.attachmentRows().at(i).toMap().value("record").toMap());
+            return QTest::qWaitFor([&] { return !page.state.flowRunning(); }, 10000) ? page.notices.mid(before) : QStringList{"?"};
+        };
+        QTemporaryDir dir;
+        const QString saved = dir.filePath(QStringLiteral("copie.pdf"));
+        files.saveAnswers << saved;
+        QCOMPARE(open(0), QStringList{"Justificatif enregistré.."});
+        QCOMPARE(files.saveRequests.first().suggestedName, QStringLiteral("Scan.PDF"));
+        QCOMPARE(files.saveRequests.first().title, QStringLiteral("Enregistrer le justificatif PDF"));
+        QFile back(saved);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll(), pdf);
+        // The save dialog closed: nothing written, nothing said.
+        QCOMPARE(open(0), QStringList());
+        files.saveAnswers << QStringLiteral("/nonexistent-folder/copie.pdf");
+        QCOMPARE(open(0), QStringList{"Impossible d’ouvrir ce justificatif. Réessayez.!"});
+        QCOMPARE(open(1), QStringList());
+        QVERIFY(page.state.preview()->isOpen());
+        page.state.preview()->close();
+        QCOMPARE(open(2), QStringList{"Impossible d’ouvrir ce justificatif. Réessayez.!"});
+        QVERIFY(!page.state.preview()->isOpen());
+        QCOMPARE(open(3), QStringList{"Justificatif introuvable.!"});
     }
 
     // "Cotiser" pays the viewer's first owed contribution of the whole
