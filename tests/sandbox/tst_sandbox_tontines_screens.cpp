@@ -16,6 +16,12 @@
 #include "tontines/tontines_screen_state.h"
 
 #include "shell/wallet_app.h"
+#include "platform/file_selector.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <QQuickItem>
 #include <QtTest>
@@ -30,6 +36,25 @@ const QString matongeId = QStringLiteral("7d1e0000-0019-4a00-8000-000000000001")
 const QString kalalaInvitation = QStringLiteral("zorvane:tontine:7d1e0000-0019-4a00-8000-000000000002");
 
 } // namespace
+
+// The file picker as the walk answers it: the next path it was given.
+class WalkFileSelector : public FileSelector
+{
+    Q_OBJECT
+public:
+    using FileSelector::FileSelector;
+    QString next;
+    QCoro::Task<QString> openFile(FileSelectorRequest) override
+    {
+        const QString chosen = std::exchange(next, QString());
+        co_return chosen;
+    }
+    QCoro::Task<QString> saveFile(FileSelectorRequest) override
+    {
+        const QString chosen = std::exchange(next, QString());
+        co_return chosen;
+    }
+};
 
 class TestSandboxTontinesScreens : public QObject
 {
@@ -285,6 +310,37 @@ private Q_SLOTS:
             return !detail->flowRunning() && detail->requestRows().first().toMap().value(QStringLiteral("canRepay")).toBool();
         }, 15000));
         loan = detail->requestRows().first().toMap();
+
+        // Her proof: a real PNG picked, sent, then opened from the list.
+        QTemporaryDir dir;
+        QByteArray png;
+        {
+            QImage image(64, 48, QImage::Format_RGB32);
+            image.fill(Qt::darkCyan);
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+        }
+        QFile proof(dir.filePath(QStringLiteral("facture.png")));
+        QVERIFY(proof.open(QIODevice::WriteOnly) && proof.write(png) == png.size());
+        proof.close();
+        WalkFileSelector files;
+        FileSelector *system = screens_.app()->fileSelector();
+        UrlLauncher *launcher = screens_.app()->urlLauncher();
+        screens_.app()->setPlatformServices(&files, launcher);
+        files.next = proof.fileName();
+        detail->uploadRequestAttachment(loan.value(QStringLiteral("record")).toMap());
+        const bool added = QTest::qWaitFor([&] { return notices.contains(QStringLiteral("Justificatif ajoute..")); }, 15000);
+        screens_.app()->setPlatformServices(system, launcher);
+        QVERIFY2(added, qPrintable(notices.join(u'|') + u' ' + holder()->errorText()));
+        QVERIFY(QTest::qWaitFor([&] { return !detail->flowRunning() && detail->attachmentRows().size() == 1; }, 15000));
+        QCOMPARE(detail->requestRows().first().toMap().value(QStringLiteral("attachments")).toInt(), 1);
+        detail->openAttachment(detail->attachmentRows().first().toMap().value(QStringLiteral("record")).toMap());
+        QVERIFY(QTest::qWaitFor([&] { return detail->preview()->isOpen(); }, 15000));
+        screens_.screenshot(QStringLiteral("proof"));
+        detail->preview()->close();
+        QVERIFY(QTest::qWaitFor([&] { return !detail->flowRunning() && detail->pageCurrent(); }, 15000));
+
         detail->repayRequest(loan.value(QStringLiteral("record")).toMap());
         QVERIFY2(screens_.waitForText(QStringLiteral("Reste a rembourser")), qPrintable(screens_.screenText()));
         QVERIFY(QTest::qWaitFor([&] { return named("tontine-amount-submit") != nullptr; }, 15000));

@@ -13,6 +13,7 @@
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
+#include "sandbox_multipart.h"
 #include "sandbox_pdf.h"
 
 #include <QJsonDocument>
@@ -433,11 +434,25 @@ SandboxReply detail(SandboxContext &c)
     if (!v.inner)
         record.remove(QStringLiteral("join_qr_payload"));
 
-    QJsonArray memberRows, cycles, contributions, payouts, events, requests, votes, installments;
+    QJsonArray memberRows, cycles, contributions, payouts, events, requests, votes, installments, attachments;
     record.insert(QStringLiteral("type_definition"),
                   QJsonObject{{QStringLiteral("request_types"), QJsonArray::fromStringList(allowedRequestTypes(t))}});
     if (v.inner) {
         addRequestLists(c, t, caller.user.id, requests, votes, installments);
+        QSqlQuery a = c.store().exec(
+            QStringLiteral("SELECT a.id, a.request_id, a.original_name, a.mime_type, LENGTH(a.bytes), r.title,"
+                           " u.first_name || ' ' || u.last_name FROM tontine_attachments a JOIN tontine_requests r"
+                           " ON r.id = a.request_id JOIN tontine_members m ON m.id = a.member_id JOIN users u"
+                           " ON u.id = m.user_id WHERE a.tontine_id = ? ORDER BY a.created_at DESC"),
+            {t.id});
+        while (a.next())
+            attachments.append(QJsonObject{{QStringLiteral("attachment_id"), a.value(0).toString()},
+                                           {QStringLiteral("request_id"), a.value(1).toString()},
+                                           {QStringLiteral("original_name"), a.value(2).toString()},
+                                           {QStringLiteral("mime_type"), a.value(3).toString()},
+                                           {QStringLiteral("file_size"), a.value(4).toLongLong()},
+                                           {QStringLiteral("request_title"), a.value(5).toString()},
+                                           {QStringLiteral("uploader_name"), a.value(6).toString()}});
         QHash<QString, qint64> paidBy;
         QSqlQuery paid = c.store().exec(QStringLiteral("SELECT member_id, SUM(paid_units) FROM tontine_contributions"
                                                        " WHERE tontine_id = ? GROUP BY member_id"),
@@ -520,7 +535,7 @@ SandboxReply detail(SandboxContext &c)
         {QStringLiteral("requests"), requests},
         {QStringLiteral("request_votes"), votes},
         {QStringLiteral("loan_installments"), installments},
-        {QStringLiteral("request_attachments"), QJsonArray{}},
+        {QStringLiteral("request_attachments"), attachments},
     });
 }
 
@@ -1352,6 +1367,71 @@ SandboxReply repayRequest(SandboxContext &c)
     });
 }
 
+// The proof kind of a file's first bytes, as its MIME type; empty when it
+// is none the service keeps.
+QByteArray proofType(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xD8\xFF"))
+        return QByteArrayLiteral("image/jpeg");
+    if (bytes.startsWith("\x89PNG\r\n\x1A\n"))
+        return QByteArrayLiteral("image/png");
+    if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return QByteArrayLiteral("image/webp");
+    if (bytes.startsWith("%PDF-"))
+        return QByteArrayLiteral("application/pdf");
+    return {};
+}
+
+constexpr qint64 maxProofBytes = 8 * 1024 * 1024;
+
+// POST /v1/tontines/{id}/requests/{request}/attachments (multipart, part
+// "attachment"): the requester or a manager adds a proof.
+SandboxReply uploadAttachment(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const std::optional<Tontine> t = findTontine(c, c.param(u"id"));
+    if (!t)
+        throw notFound();
+    const Member me = activeMember(c, caller, *t);
+    const std::optional<Request> r = findRequest(c, t->id, c.param(u"request"));
+    if (!r)
+        throw requestNotFound();
+    if (r->userId != caller.user.id && !managesGroup(*t, me, caller.user.id))
+        throw refusal(403, QStringLiteral("Seul le demandeur ou le gestionnaire ajoute un justificatif."),
+                      QStringLiteral("attachment_forbidden"));
+    const SandboxForm *form = c.form();
+    const SandboxFormPart *file = form ? form->part("attachment") : nullptr;
+    const QByteArray type = file ? proofType(file->data) : QByteArray();
+    if (!file || file->data.isEmpty() || file->data.size() > maxProofBytes || type.isEmpty())
+        throw refusal(400, QStringLiteral("Justificatif JPEG, PNG, WEBP ou PDF de 8 Mo au plus."),
+                      QStringLiteral("invalid_attachment"));
+    QString name = QString::fromUtf8(file->fileName).section(u'/', -1).section(u'\\', -1).left(120);
+    if (name.isEmpty())
+        name = QStringLiteral("justificatif");
+    c.store().exec(QStringLiteral("INSERT INTO tontine_attachments (id, tontine_id, request_id, member_id, original_name,"
+                                  " mime_type, bytes, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {newId(), t->id, r->id, me.id, name, QString::fromLatin1(type), file->data, SandboxStore::now()});
+    addEvent(c, t->id, QStringLiteral("Justificatif"), caller.user.name() + QStringLiteral(" a ajouté ") + name + u'.');
+    return done(QStringLiteral("Justificatif ajouté."));
+}
+
+// GET /v1/tontines/{id}/requests/{request}/attachments/{attachment}: the
+// bytes, to the group's active members.
+SandboxReply downloadAttachment(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const std::optional<Tontine> t = findTontine(c, c.param(u"id"));
+    if (!t)
+        throw notFound();
+    activeMember(c, caller, *t);
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT bytes, mime_type FROM tontine_attachments WHERE id = ? AND"
+                                                " request_id = ? AND tontine_id = ?"),
+                                 {c.param(u"attachment"), c.param(u"request"), t->id});
+    if (!q.next())
+        throw refusal(404, QStringLiteral("Justificatif introuvable."), QStringLiteral("attachment_not_found"));
+    return SandboxReply::document(q.value(1).toString().toLatin1(), q.value(0).toByteArray());
+}
+
 void seed(SandboxStore &store)
 {
     const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
@@ -1439,6 +1519,9 @@ const SandboxFeatureRegistration registration{[] {
                        " amount_units INTEGER NOT NULL, status TEXT NOT NULL, repayment_count INTEGER NOT NULL,"
                        " due_date TEXT NOT NULL, target_user TEXT NOT NULL, repaid_units INTEGER NOT NULL,"
                        " created_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS tontine_attachments (id TEXT PRIMARY KEY, tontine_id TEXT NOT NULL,"
+                       " request_id TEXT NOT NULL, member_id TEXT NOT NULL, original_name TEXT NOT NULL,"
+                       " mime_type TEXT NOT NULL, bytes BLOB NOT NULL, created_at TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS tontine_request_votes (request_id TEXT NOT NULL, member_id TEXT NOT NULL,"
                        " decision TEXT NOT NULL, created_at TEXT NOT NULL, PRIMARY KEY (request_id, member_id))"),
     };
@@ -1469,6 +1552,8 @@ const SandboxFeatureRegistration registration{[] {
         {"POST", "/v1/tontines/{id}/requests", createRequest},
         {"PUT", "/v1/tontines/{id}/requests/{request}/status", requestStatus},
         {"POST", "/v1/tontines/{id}/requests/{request}/vote", voteRequest},
+        {"POST", "/v1/tontines/{id}/requests/{request}/attachments", uploadAttachment, maxProofBytes + 64 * 1024},
+        {"GET", "/v1/tontines/{id}/requests/{request}/attachments/{attachment}", downloadAttachment},
     };
     return feature;
 }()};
