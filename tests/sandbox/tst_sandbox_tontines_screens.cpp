@@ -377,6 +377,43 @@ private Q_SLOTS:
         }, 15000));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
+
+    // An auction group as the service runs it: Bintou bids for the cycle
+    // being collected, Amani awards it, and the cycle goes to Bintou.
+    void auctionBids()
+    {
+        SandboxClient owner(screens_.sandbox().baseUrl());
+        owner.signIn(amani);
+        SandboxClient member(screens_.sandbox().baseUrl());
+        member.signIn(bintou);
+        OrderedJson body = OrderedJson::object({
+            {QStringLiteral("name"), OrderedJson(QStringLiteral("Enchères du marché"))},
+            {QStringLiteral("tontine_type"), OrderedJson(QStringLiteral("auction"))},
+            {QStringLiteral("contribution_amount"), OrderedJson(QStringLiteral("10.0000"))},
+            {QStringLiteral("currency"), OrderedJson(QStringLiteral("USD"))},
+            {QStringLiteral("max_members"), OrderedJson::integer(4)},
+        });
+        const OrderedJson created = runTask(owner.wallet.createTontine(std::move(body)));
+        const QString id = created.value(u"tontine").value(u"tontine_id").toString();
+        QVERIFY(!id.isEmpty());
+        OrderedJson add = OrderedJson::object({{QStringLiteral("user"), OrderedJson(bintou.accountNumber)},
+                                               {QStringLiteral("role"), OrderedJson(QStringLiteral("member"))}});
+        runTask(owner.wallet.addTontineMember(id, std::move(add)));
+        runTask(owner.wallet.activateTontine(id, OrderedJson::object()));
+        runTask(member.wallet.createTontineBid(id, std::nullopt, QStringLiteral("3")));
+        const OrderedJson detail = runTask(owner.wallet.tontineDetail(id));
+        const OrderedJson bids = detail.value(u"bids");
+        QCOMPARE(bids.elements().size(), std::size_t(1));
+        const OrderedJson bid = bids.elements().front();
+        QCOMPARE(bid.value(u"member_name").toString(), QStringLiteral("Bintou Kalala"));
+        QCOMPARE(bid.value(u"bid_amount").toString(), QStringLiteral("3.0000"));
+        runTask(owner.wallet.resolveTontineBid(id, bid.value(u"cycle_id").toString(), bid.value(u"bid_id").toString()));
+        const OrderedJson after = runTask(owner.wallet.tontineDetail(id));
+        const OrderedJson cycles = after.value(u"cycles");
+        QCOMPARE(cycles.elements().front().value(u"beneficiary_name").toString(), QStringLiteral("Bintou Kalala"));
+        const OrderedJson afterBids = after.value(u"bids");
+        QCOMPARE(afterBids.elements().front().value(u"status").toString(), QStringLiteral("won"));
+    }
 };
 
 ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxTontinesScreens)

@@ -434,11 +434,24 @@ SandboxReply detail(SandboxContext &c)
     if (!v.inner)
         record.remove(QStringLiteral("join_qr_payload"));
 
-    QJsonArray memberRows, cycles, contributions, payouts, events, requests, votes, installments, attachments;
+    QJsonArray memberRows, cycles, contributions, payouts, events, requests, votes, installments, attachments, bids;
     record.insert(QStringLiteral("type_definition"),
                   QJsonObject{{QStringLiteral("request_types"), QJsonArray::fromStringList(allowedRequestTypes(t))}});
     if (v.inner) {
         addRequestLists(c, t, caller.user.id, requests, votes, installments);
+        QSqlQuery b = c.store().exec(
+            QStringLiteral("SELECT b.id, b.cycle_id, y.number, u.first_name || ' ' || u.last_name, b.amount_units, b.status"
+                           " FROM tontine_bids b JOIN tontine_cycles y ON y.id = b.cycle_id JOIN tontine_members m"
+                           " ON m.id = b.member_id JOIN users u ON u.id = m.user_id WHERE b.tontine_id = ?"
+                           " ORDER BY y.number DESC, b.amount_units DESC"),
+            {t.id});
+        while (b.next())
+            bids.append(QJsonObject{{QStringLiteral("bid_id"), b.value(0).toString()},
+                                    {QStringLiteral("cycle_id"), b.value(1).toString()},
+                                    {QStringLiteral("cycle_number"), b.value(2).toInt()},
+                                    {QStringLiteral("member_name"), b.value(3).toString()},
+                                    {QStringLiteral("bid_amount"), SandboxMoney::text(b.value(4).toLongLong())},
+                                    {QStringLiteral("status"), b.value(5).toString()}});
         QSqlQuery a = c.store().exec(
             QStringLiteral("SELECT a.id, a.request_id, a.original_name, a.mime_type, LENGTH(a.bytes), r.title,"
                            " u.first_name || ' ' || u.last_name FROM tontine_attachments a JOIN tontine_requests r"
@@ -531,7 +544,7 @@ SandboxReply detail(SandboxContext &c)
         {QStringLiteral("contributions"), contributions},
         {QStringLiteral("events"), events},
         {QStringLiteral("payouts"), payouts},
-        {QStringLiteral("bids"), QJsonArray{}},
+        {QStringLiteral("bids"), bids},
         {QStringLiteral("requests"), requests},
         {QStringLiteral("request_votes"), votes},
         {QStringLiteral("loan_installments"), installments},
@@ -1432,6 +1445,60 @@ SandboxReply downloadAttachment(SandboxContext &c)
     return SandboxReply::document(q.value(1).toString().toLatin1(), q.value(0).toByteArray());
 }
 
+// POST /v1/tontines/{id}/bids {cycle_id?, bid_amount}: an active member of
+// an auction group bids for a cycle being collected or ready (the first
+// one when none is named); one active bid per member and cycle.
+SandboxReply createBid(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const std::optional<Tontine> t = findTontine(c, c.param(u"id"));
+    if (!t)
+        throw notFound();
+    const Member me = activeMember(c, caller, *t);
+    if (t->type != u"auction" || t->status != u"active")
+        throw refusal(409, QStringLiteral("Les enchères ne sont ouvertes que dans une tontine aux enchères active."),
+                      QStringLiteral("bids_closed"));
+    const QString wanted = c.body().value(QLatin1String("cycle_id")).toString();
+    const QList<Cycle> cycles = cyclesOf(c, t->id);
+    const Cycle *cycle = nullptr;
+    for (const Cycle &y : cycles)
+        if (!cycle && (y.status == u"collecting" || y.status == u"ready") && (wanted.isEmpty() || y.id == wanted))
+            cycle = &y;
+    if (!cycle)
+        throw refusal(409, QStringLiteral("Aucun cycle n’est ouvert aux enchères."), QStringLiteral("no_bidding_cycle"));
+    const qint64 amount = requireAmount(c.body().value(QLatin1String("bid_amount")));
+    requireCurrencyStep(amount, t->currency);
+    c.store().exec(QStringLiteral("DELETE FROM tontine_bids WHERE cycle_id = ? AND member_id = ? AND status = 'active'"),
+                   {cycle->id, me.id});
+    c.store().exec(QStringLiteral("INSERT INTO tontine_bids (id, tontine_id, cycle_id, member_id, amount_units, status,"
+                                  " created_at) VALUES (?, ?, ?, ?, ?, 'active', ?)"),
+                   {newId(), t->id, cycle->id, me.id, amount, SandboxStore::now()});
+    addEvent(c, t->id, QStringLiteral("Enchère"), caller.user.name() + QStringLiteral(" propose une enchère."));
+    return done(QStringLiteral("Enchère enregistrée."));
+}
+
+// POST /v1/tontines/{id}/bids/resolve {cycle_id, bid_id}: the manager
+// awards the cycle to the bidder; the cycle's other bids are closed.
+SandboxReply resolveBid(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const Managed m = managedTontine(c, caller, c.param(u"id"));
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT member_id FROM tontine_bids WHERE id = ? AND cycle_id = ? AND"
+                                                " tontine_id = ? AND status = 'active'"),
+                                 {c.body().value(QLatin1String("bid_id")).toString(),
+                                  c.body().value(QLatin1String("cycle_id")).toString(), m.tontine.id});
+    if (!q.next())
+        throw refusal(404, QStringLiteral("Enchère introuvable."), QStringLiteral("bid_not_found"));
+    const QString winner = q.value(0).toString();
+    const QString cycleId = c.body().value(QLatin1String("cycle_id")).toString();
+    c.store().exec(QStringLiteral("UPDATE tontine_bids SET status = CASE WHEN id = ? THEN 'won' ELSE 'lost' END"
+                                  " WHERE cycle_id = ? AND status = 'active'"),
+                   {c.body().value(QLatin1String("bid_id")).toString(), cycleId});
+    c.store().exec(QStringLiteral("UPDATE tontine_cycles SET member_id = ? WHERE id = ? AND status <> 'paid'"), {winner, cycleId});
+    addEvent(c, m.tontine.id, QStringLiteral("Enchère attribuée"), caller.user.name() + QStringLiteral(" a attribué le cycle."));
+    return done(QStringLiteral("Enchère attribuée."));
+}
+
 void seed(SandboxStore &store)
 {
     const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
@@ -1522,6 +1589,9 @@ const SandboxFeatureRegistration registration{[] {
         QStringLiteral("CREATE TABLE IF NOT EXISTS tontine_attachments (id TEXT PRIMARY KEY, tontine_id TEXT NOT NULL,"
                        " request_id TEXT NOT NULL, member_id TEXT NOT NULL, original_name TEXT NOT NULL,"
                        " mime_type TEXT NOT NULL, bytes BLOB NOT NULL, created_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS tontine_bids (id TEXT PRIMARY KEY, tontine_id TEXT NOT NULL,"
+                       " cycle_id TEXT NOT NULL, member_id TEXT NOT NULL, amount_units INTEGER NOT NULL,"
+                       " status TEXT NOT NULL, created_at TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS tontine_request_votes (request_id TEXT NOT NULL, member_id TEXT NOT NULL,"
                        " decision TEXT NOT NULL, created_at TEXT NOT NULL, PRIMARY KEY (request_id, member_id))"),
     };
@@ -1550,6 +1620,8 @@ const SandboxFeatureRegistration registration{[] {
         {"POST", "/v1/tontines/pay-request", payRequest},
         {"POST", "/v1/tontines/repay-request", repayRequest},
         {"POST", "/v1/tontines/{id}/requests", createRequest},
+        {"POST", "/v1/tontines/{id}/bids", createBid},
+        {"POST", "/v1/tontines/{id}/bids/resolve", resolveBid},
         {"PUT", "/v1/tontines/{id}/requests/{request}/status", requestStatus},
         {"POST", "/v1/tontines/{id}/requests/{request}/vote", voteRequest},
         {"POST", "/v1/tontines/{id}/requests/{request}/attachments", uploadAttachment, maxProofBytes + 64 * 1024},
