@@ -55,7 +55,12 @@ Rectangle {
                 anchors.leftMargin: 14
                 anchors.rightMargin: 8
                 spacing: 10
-                ChatAvatar { initial: root.screenState.thread.initial || "Z" }
+                ChatAvatar {
+                    initial: root.screenState.thread.initial || "Z"
+                    userId: root.screenState.thread.userId || ""
+                    photoUrl: root.screenState.thread.photoUrl || ""
+                    thumbnail: root.screenState.thread.thumbnail || ""
+                }
                 ColumnLayout {
                     spacing: 2
                     Layout.fillWidth: true
