@@ -73,10 +73,22 @@ AuthProvider *ChatScreenState::auth() const
 void ChatScreenState::followHolders()
 {
     disconnect(chatRelay_);
+    disconnect(chatResetRelay_);
     disconnect(authRelay_);
     disconnect(authEpochRelay_);
-    if (ChatProvider *holder = chat())
+    if (ChatProvider *holder = chat()) {
         chatRelay_ = connect(holder, &ChatProvider::changed, this, &ChatScreenState::onChanged);
+        // A reset under an open page dropped its answers: load again at once.
+        chatResetRelay_ = connect(holder, &ChatProvider::wasReset, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                ChatProvider *holder = chat();
+                if (holder && started_ && pageActive_ && session()) {
+                    QCoro::Task<void> loading = holder->refresh(false);
+                    Q_UNUSED(loading);
+                }
+            });
+        });
+    }
     if (AuthProvider *holder = auth()) {
         authRelay_ = connect(holder, &AuthProvider::changed, this, &ChatScreenState::onChanged);
         authEpochRelay_ = connect(holder, &AuthProvider::sessionGenerationChanged, this, &ChatScreenState::onChanged);

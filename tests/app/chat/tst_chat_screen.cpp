@@ -151,6 +151,23 @@ private Q_SLOTS:
         QCOMPARE(ChatContactIntent::publicShareFromText(event)->label, QStringLiteral("Voir la billetterie"));
     }
 
+    // The account's data reset under the open page (the bound account
+    // settled after it loaded) drops what it showed and an answer in
+    // flight: the page loads its conversations again at once.
+    void anOpenPageLoadsAgainAfterAReset()
+    {
+        Chat f;
+        f.serve();
+        QVERIFY(f.signIn(me));
+        f.state.start();
+        QTRY_COMPARE(f.provider.conversations().size(), qsizetype(2));
+        const int before = f.service.countOf("GET", "/v1/chat/conversations");
+        f.provider.reset();
+        QVERIFY(f.provider.conversations().isEmpty());
+        QTRY_COMPARE(f.provider.conversations().size(), qsizetype(2));
+        QCOMPARE(f.service.countOf("GET", "/v1/chat/conversations"), before + 1);
+    }
+
     void draftsFollowTheConversationAndDieWithTheSession()
     {
         Chat f;
