@@ -22,7 +22,7 @@ ShareMixDialog {
 
     contentItem: ScrollView {
         id: scroll
-        implicitHeight: Math.min(body.implicitHeight, 560)
+        implicitHeight: Math.min(body.implicitHeight, Math.max(320, (root.parent ? root.parent.height : 780) - 220))
         contentWidth: availableWidth
         clip: true
 

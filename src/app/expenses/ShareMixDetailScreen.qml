@@ -271,5 +271,5 @@ FocusedFlowScaffold {
 
     ShareMixSourceDialog { source: root.screenState.sourceDialog }
     ShareMixReviewDialog { review: root.screenState.flow.review }
-    ShareMixReceiptDialog { result: root.screenState.flow.receipt }
+    ShareMixReceiptDialog { outcome: root.screenState.flow.receipt }
 }

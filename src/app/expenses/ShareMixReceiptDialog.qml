@@ -11,30 +11,28 @@ import Zorvane.Expenses
 ShareMixDialog {
     id: root
     objectName: "sharemix-receipt-dialog"
-    property ShareMixReceiptState result: null
+    property ShareMixReceiptState outcome: null
 
-    wanted: result !== null && result.open
-    title: result ? result.title : ""
-    onDismissed: if (result) result.close()
+    wanted: outcome !== null && outcome.open
+    title: outcome ? outcome.title : ""
+    onDismissed: if (outcome) outcome.close()
 
     contentItem: ColumnLayout {
         spacing: 8
-        Repeater {
-            model: root.result ? root.result.lines : []
-            delegate: Label {
-                required property string modelData
-                text: modelData
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: ZorvaneTheme.palette.textPrimary
-                Layout.fillWidth: true
-            }
+        Label {
+            objectName: "sharemix-receipt-lines"
+            text: root.outcome ? root.outcome.lines.join("\n") : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            lineHeight: 1.3
+            color: ZorvaneTheme.palette.textPrimary
+            Layout.fillWidth: true
         }
         ConfirmedReceiptActions {
             objectName: "sharemix-receipt-actions"
-            visible: root.result !== null && root.result.hasReceipt
-            receipt: root.result && root.result.hasReceipt ? root.result.receipt : undefined
-            current: root.result !== null && root.result.current
+            visible: root.outcome !== null && root.outcome.hasReceipt
+            receipt: root.outcome && root.outcome.hasReceipt ? root.outcome.receipt : undefined
+            current: root.outcome !== null && root.outcome.current
             Layout.fillWidth: true
         }
     }
@@ -46,7 +44,7 @@ ShareMixDialog {
             objectName: "sharemix-receipt-close"
             text: "Fermer"
             variant: ZorvaneButton.Text
-            onClicked: root.result.close()
+            onClicked: root.outcome.close()
         }
     }
 }

@@ -140,5 +140,5 @@ FocusedFlowScaffold {
 
     ShareMixCreateDialog { form: root.screenState.form }
     ShareMixReviewDialog { review: root.screenState.form.flow.review }
-    ShareMixReceiptDialog { result: root.screenState.form.flow.receipt }
+    ShareMixReceiptDialog { outcome: root.screenState.form.flow.receipt }
 }
