@@ -8,11 +8,13 @@
 
 #include "expense_fixture.h"
 
+#include "contacts/contact_intents.h"
 #include "expenses/sharemix_create_state.h"
 #include "expenses/sharemix_detail_screen_state.h"
 #include "expenses/sharemix_flow.h"
 #include "expenses/sharemix_screen_state.h"
 #include "support/test_keychain.h"
+#include "wallet/wallet_provider.h"
 
 #include <QSignalSpy>
 
@@ -293,6 +295,29 @@ private Q_SLOTS:
         QVERIFY(!form->isOpen());
     }
 
+    // A contact handed over by the contacts page opens the form only while
+    // it is of this very session.
+    void contactIntents()
+    {
+        Fixture fx;
+        QVERIFY(fx.started);
+        serveLists(fx);
+        ShareMixScreenState list(contextOf(fx));
+        QTRY_VERIFY(!list.guard()->loading());
+        const qint64 generation = fx.session.auth->sessionGeneration();
+        const QString number = QStringLiteral("243000000000777");
+        auto intent = [&](const QString &actor, qint64 g) {
+            return QVariant::fromValue(ContactPaymentIntent(actor, g, number, QStringLiteral("u-b"),
+                                                            QStringLiteral("Bintou"), number));
+        };
+        QCOMPARE(list.contactReference(intent(QStringLiteral("user-1"), generation)), number);
+        QCOMPARE(list.contactReference(intent(QStringLiteral("user-2"), generation)), QString());
+        QCOMPARE(list.contactReference(intent(QStringLiteral("user-1"), generation - 1)), QString());
+        QCOMPARE(list.contactReference(QVariant(number)), QString());
+        fx.session.auth->lock();
+        QCOMPARE(list.contactReference(intent(QStringLiteral("user-1"), generation)), QString());
+    }
+
     void theFourIntents_data()
     {
         QTest::addColumn<QString>("role");
@@ -323,8 +348,18 @@ private Q_SLOTS:
         desk.install(fx);
         fx.service().on("POST", expensePath + "/participants/" + myPart.toUtf8() + "/payment/quote",
                         ok(quote(QDateTime::currentDateTimeUtc().addSecs(600).toString(Qt::ISODate))));
-        auto state = openDetail(fx, expense(role));
-        QVERIFY(state);
+        fx.service().on("GET", "/wallet/balance",
+                        FakeResponse::json({{"success", true}, {"balances", QJsonObject{{"USD", "100.00"}}}}));
+        WalletProvider wallet(fx.intents.get(), nullptr, fx.session.client, nullptr,
+                              [] { return QDateTime::currentDateTimeUtc(); }, std::chrono::milliseconds(2000));
+        ExpenseContext context = contextOf(fx);
+        context.wallet = &wallet;
+        fx.service().on("GET", expensePath, ok(expense(role)));
+        fx.service().on("GET", expensePath + "/payments", ok(QJsonObject{{"payments", QJsonArray{}}, {"has_more", false}}));
+        auto state = std::make_unique<ShareMixDetailScreenState>(context);
+        state->guard()->setPinAsk(pinOf(fx));
+        state->setExpenseId(expenseId);
+        QTRY_VERIFY(state->hasExpense() && !state->guard()->loading());
         whenOpen<ShareMixSourceState>(state->sourceDialog(), [](ShareMixSourceState *s) {
             QCOMPARE(s->source(), QStringLiteral("acc-01"));
             s->setConsent(true);
@@ -356,6 +391,9 @@ private Q_SLOTS:
         QCOMPARE(desk.sent.first().json.value(bodyKey).toString(), bodyValue);
         QCOMPARE(fx.pinTitle, pinTitle);
         QCOMPARE(hadReceipt, receipt);
+        // The balance is read again once after a payment only (asked before
+        // the page reloads, so already seen here).
+        QCOMPARE(fx.service().countOf("GET", "/wallet/balance"), receipt ? 1 : 0);
         if (receipt)
             QCOMPARE(fx.service().requestsTo("POST", expensePath + "/participants/" + myPart.toUtf8() + "/payment/quote")
                          .first().json().value("source_account_id").toString(),
