@@ -132,13 +132,24 @@ ShareMixDialog {
                             anchors.fill: parent
                             anchors.margins: 10
                             spacing: 4
-                            Label {
-                                text: personCard.person.nameLine || ""
-                                textFormat: Text.PlainText
-                                font.bold: true
-                                elide: Text.ElideRight
-                                color: ZorvaneTheme.palette.textPrimary
+                            RowLayout {
+                                spacing: 8
                                 Layout.fillWidth: true
+                                Label {
+                                    text: personCard.person.nameLine || ""
+                                    textFormat: Text.PlainText
+                                    font.bold: true
+                                    elide: Text.ElideRight
+                                    color: ZorvaneTheme.palette.textPrimary
+                                    Layout.fillWidth: true
+                                }
+                                ZorvaneButton {
+                                    objectName: "sharemix-create-remove-" + personCard.index
+                                    visible: personCard.person.removable === true
+                                    text: "Retirer ce participant"
+                                    variant: ZorvaneButton.Text
+                                    onClicked: root.form.removePerson(personCard.index)
+                                }
                             }
                             Label {
                                 text: personCard.person.aliasText || ""
@@ -164,13 +175,6 @@ ShareMixDialog {
                                 errorText: personCard.person.shareError || ""
                                 onTextEdited: root.form.setShare(personCard.index, text)
                                 Layout.fillWidth: true
-                            }
-                            ZorvaneButton {
-                                objectName: "sharemix-create-remove-" + personCard.index
-                                visible: personCard.person.removable === true
-                                text: "Retirer ce participant"
-                                variant: ZorvaneButton.Text
-                                onClicked: root.form.removePerson(personCard.index)
                             }
                         }
                     }
