@@ -56,9 +56,11 @@ ShareMixDialog {
                     onTextEdited: root.form.title = text
                     Layout.fillWidth: true
                 }
-                ZorvaneTextField {
+                ZorvaneTextArea {
                     objectName: "sharemix-create-description"
                     label: "Description (facultative)"
+                    minimumLines: 1
+                    maximumLines: 3
                     maximumLength: 2000
                     text: root.form ? root.form.description : ""
                     onTextEdited: root.form.description = text
