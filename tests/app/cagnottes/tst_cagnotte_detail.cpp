@@ -111,13 +111,13 @@ private Q_SLOTS:
         state.setCampaignId(QStringLiteral("c/1")); // one encoded segment
         QTRY_VERIFY(!state.guard()->loading());
         QVERIFY2(state.hasCampaign(), qPrintable(state.guard()->errorValue()));
-        QCOMPARE(idsOf(state.payoutCards(), "operationId"), QStringList{"p1"});
+        QCOMPARE(idsOf(state.payoutCards(), "operation_id"), QStringList{"p1"});
         QVERIFY(state.payoutsHaveMore());
         QCOMPARE(fx.service.requestsTo("GET", "/v1/cagnottes/c1/payouts").first().rawQuery, QByteArray("offset=0&limit=100"));
 
         state.morePayouts();
         QTRY_VERIFY(!state.loadingPayouts());
-        QCOMPARE(idsOf(state.payoutCards(), "operationId"), (QStringList{"p1", "p2"}));
+        QCOMPARE(idsOf(state.payoutCards(), "operation_id"), (QStringList{"p1", "p2"}));
         QVERIFY(!state.payoutsHaveMore());
 
         state.moreContributions();
