@@ -22,7 +22,7 @@ CagnotteFlowDialog {
         clip: true
         ColumnLayout {
             id: body
-            width: parent.width
+            width: root.availableWidth
             spacing: 12
 
             Label {
@@ -108,21 +108,23 @@ CagnotteFlowDialog {
                     Layout.fillWidth: true
                 }
             }
-            RowLayout {
+            // Right to left: the confirmation last, wrapping under a narrow window.
+            Flow {
                 spacing: 8
-                Layout.alignment: Qt.AlignRight
-                ZorvaneButton {
-                    objectName: "cagnotte-contribution-cancel"
-                    text: "Annuler"
-                    variant: ZorvaneButton.Text
-                    onClicked: root.form.cancel()
-                }
+                layoutDirection: Qt.RightToLeft
+                Layout.fillWidth: true
                 ZorvaneButton {
                     objectName: "cagnotte-contribution-confirm"
                     visible: root.form !== null && root.form.sessionCurrent
                     text: "Confirmer et saisir mon PIN"
                     enabled: root.form !== null && root.form.canConfirm
                     onClicked: root.form.submit()
+                }
+                ZorvaneButton {
+                    objectName: "cagnotte-contribution-cancel"
+                    text: "Annuler"
+                    variant: ZorvaneButton.Text
+                    onClicked: root.form.cancel()
                 }
             }
         }

@@ -23,7 +23,7 @@ CagnotteFlowDialog {
         clip: true
         ColumnLayout {
             id: body
-            width: parent.width
+            width: root.availableWidth
             spacing: 8
             Label {
                 objectName: "cagnotte-receipt-amount"

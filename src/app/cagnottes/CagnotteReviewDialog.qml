@@ -22,7 +22,7 @@ CagnotteFlowDialog {
         clip: true
         ColumnLayout {
             id: body
-            width: parent.width
+            width: root.availableWidth
             spacing: 16
             Label {
                 objectName: "cagnotte-review-message"
@@ -32,21 +32,23 @@ CagnotteFlowDialog {
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
-            RowLayout {
+            // Right to left: the confirmation last, wrapping under a narrow window.
+            Flow {
                 spacing: 8
-                Layout.alignment: Qt.AlignRight
-                ZorvaneButton {
-                    objectName: "cagnotte-review-cancel"
-                    text: "Annuler"
-                    variant: ZorvaneButton.Text
-                    onClicked: root.review.cancel()
-                }
+                layoutDirection: Qt.RightToLeft
+                Layout.fillWidth: true
                 ZorvaneButton {
                     objectName: "cagnotte-review-confirm"
                     visible: root.review !== null && root.review.sessionCurrent
                     text: "Confirmer et saisir mon PIN"
                     enabled: root.review !== null && root.review.canConfirm
                     onClicked: root.review.confirm()
+                }
+                ZorvaneButton {
+                    objectName: "cagnotte-review-cancel"
+                    text: "Annuler"
+                    variant: ZorvaneButton.Text
+                    onClicked: root.review.cancel()
                 }
             }
         }
