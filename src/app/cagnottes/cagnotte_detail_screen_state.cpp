@@ -448,6 +448,7 @@ void CagnotteDetailScreenState::contribute()
 QCoro::Task<> CagnotteDetailScreenState::doContribute()
 {
     QPointer<CagnotteDetailScreenState> self(this);
+    const qint64 started = guard_->generation();
     try {
         if (!campaign_ || !canAct())
             co_return;
@@ -485,7 +486,7 @@ QCoro::Task<> CagnotteDetailScreenState::doContribute()
                                         QStringLiteral("Participation confirmée"), std::nullopt);
         co_await std::move(running);
     } catch (...) {
-        if (self && guard_->current(guard_->generation()))
+        if (self && guard_->current(started))
             guard_->fail(std::current_exception());
     }
 }
@@ -498,6 +499,7 @@ void CagnotteDetailScreenState::refund(const QString &contributionId)
 QCoro::Task<> CagnotteDetailScreenState::doRefund(QString contributionId)
 {
     QPointer<CagnotteDetailScreenState> self(this);
+    const qint64 started = guard_->generation();
     try {
         const std::optional<OrderedJson> contribution = ownContribution(contributionId);
         if (!contribution || !canAct())
@@ -532,7 +534,7 @@ QCoro::Task<> CagnotteDetailScreenState::doRefund(QString contributionId)
                                         QStringLiteral("Remboursement confirmé"), amount);
         co_await std::move(running);
     } catch (...) {
-        if (self && guard_->current(guard_->generation()))
+        if (self && guard_->current(started))
             guard_->fail(std::current_exception());
     }
 }
@@ -658,6 +660,7 @@ void CagnotteDetailScreenState::changeStatus(bool cancel)
 QCoro::Task<> CagnotteDetailScreenState::doChangeStatus(bool cancel)
 {
     QPointer<CagnotteDetailScreenState> self(this);
+    const qint64 started = guard_->generation();
     try {
         if (!campaign_ || !canAct() || !isTrue(*campaign_, u"is_owner"))
             co_return;
@@ -693,7 +696,7 @@ QCoro::Task<> CagnotteDetailScreenState::doChangeStatus(bool cancel)
         QCoro::Task<> running = execute(kind, std::move(body), *pin, *context, success, std::nullopt);
         co_await std::move(running);
     } catch (...) {
-        if (self && guard_->current(guard_->generation()))
+        if (self && guard_->current(started))
             guard_->fail(std::current_exception());
     }
 }
