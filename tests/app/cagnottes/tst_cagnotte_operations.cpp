@@ -532,6 +532,63 @@ private Q_SLOTS:
         QCOMPARE(form.title(), QStringLiteral("Session modifiée"));
     }
 
+    // What the receipt shows of a result: each line only when its key has a
+    // value, the partial-payout line only for a reserve left, and receipt
+    // actions only for a confirmed result with a valid reference.
+    void receiptLines_data()
+    {
+        QTest::addColumn<QJsonObject>("result");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("actions");
+        const QString op = QStringLiteral("7b0c5b1e-8a0d-4d5c-9f7e-000000000001");
+        QTest::newRow("partial payout")
+            << QJsonObject{{"operation_id", op}, {"amount", "20.00"}, {"remaining_reserved_amount", "5.00"},
+                           {"status", "paid"}, {"paid_at", "2026-12-16T08:00:00Z"}}
+            << QStringList{"Réserve après ce versement : 5,00 USD", CagnotteReceiptState::partialText, "Frais Zorvane : 0",
+                           "Référence : " + op, "État : Versée au bénéficiaire"}
+            << true;
+        QTest::newRow("final payout")
+            << QJsonObject{{"operation_id", op}, {"remaining_reserved_amount", "0.0000"}, {"success", true}}
+            << QStringList{"Réserve après ce versement : 0,00 USD", "Frais Zorvane : 0", "Référence : " + op} << true;
+        QTest::newRow("no reference")
+            << QJsonObject{{"amount", "20.00"}, {"status", "mystère"}, {"success", true}}
+            << QStringList{"Frais Zorvane : 0", "État : État à vérifier"} << false;
+        QTest::newRow("not confirmed")
+            << QJsonObject{{"operation_id", op}, {"success", "true"}, {"paid_at", "hier"}}
+            << QStringList{"Frais Zorvane : 0", "Référence : " + op} << false;
+    }
+
+    void receiptLines()
+    {
+        QFETCH(QJsonObject, result);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, actions);
+        Fixture fx;
+        QVERIFY(fx.started);
+        CagnotteReceiptState receipt;
+        receipt.setAuth(fx.session.auth.get());
+        receipt.setAccounts(fx.accounts.get());
+        CagnotteReceiptState::Request request;
+        request.session.actorId = QStringLiteral("user-1");
+        request.session.userType = QStringLiteral("individual");
+        request.sourceAccountId = QStringLiteral("acc-01");
+        request.revision = fx.accounts->generation();
+        request.title = QStringLiteral("Versement confirmé");
+        request.result = OrderedJson::fromQJson(result);
+        request.currency = QStringLiteral("USD");
+        bool closed = false;
+        auto showing = [&]() -> QCoro::Task<void> {
+            co_await receipt.show(request);
+            closed = true;
+        };
+        QCoro::Task<void> running = showing();
+        QVERIFY(receipt.current());
+        QCOMPARE(receipt.lines(), lines);
+        QCOMPARE(receipt.receipt().isValid(), actions);
+        receipt.close();
+        QTRY_VERIFY(closed);
+    }
+
     void contributeWithoutSpendableAccount()
     {
         Fixture fx(nullptr, QJsonArray{account(QStringLiteral("acc-01"), QStringLiteral("Compte principal"), QStringLiteral("user-2"))});
