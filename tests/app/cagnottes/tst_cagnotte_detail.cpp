@@ -345,7 +345,15 @@ private Q_SLOTS:
         SessionHolderFixture fx;
         const bool visitor = who == u"visitor";
         QVERIFY(visitor ? fx.start() : fx.startUnlocked(QStringLiteral("user-1")));
-        fx.service.on("GET", "/v1/cagnottes/c1", ok(pot(who == u"organiser")));
+        QJsonObject record = pot(who == u"organiser");
+        if (who == u"contributor") {
+            // A held contribution to reconfirm, and refunds open.
+            QJsonObject held = contribution("k1");
+            held.insert("consent_required", true);
+            record.insert("own_contributions", QJsonArray{held, contribution("k2", "refunded")});
+            record.insert("refund_available", true);
+        }
+        fx.service.on("GET", "/v1/cagnottes/c1", ok(record));
         fx.service.on("GET", "/v1/public/cagnottes/" + token.toLatin1(), ok(pot(false)));
         fx.service.on("GET", "/v1/cagnottes/c1/payouts", ok(QJsonObject{{"payouts", QJsonArray{payout("p1")}}, {"has_more", false}}));
         WalletApp app(nullptr, &fx.client);
@@ -366,6 +374,10 @@ private Q_SLOTS:
         QVERIFY(signIn);
         QCOMPARE(signIn->isVisible(), visitor);
         if (who == u"contributor") {
+            for (const char *name : {"cagnotte-detail-reauthorize-k1", "cagnotte-detail-refund-k1", "cagnotte-detail-contribute"}) {
+                QQuickItem *button = QmlHarness::findNamed(page, QString::fromLatin1(name));
+                QVERIFY2(button && button->isVisible() && button->isEnabled(), name);
+            }
             QQuickItem *shareButton = QmlHarness::findNamed(page, QStringLiteral("cagnotte-detail-share"));
             QVERIFY(shareButton);
             QVERIFY(QMetaObject::invokeMethod(shareButton, "clicked"));
