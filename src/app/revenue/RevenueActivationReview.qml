@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Revenue
+
+// The activation plan of the revenue accounts 21–50 as the service
+// previews it: its summary, the accounts and the routes.
+ColumnLayout {
+    id: root
+    objectName: "revenue-activation-review"
+    property var preview: ({})
+    readonly property bool reviewable: review.reviewable
+    spacing: 6
+
+    RevenueActivationReviewState {
+        id: review
+        preview: root.preview
+    }
+
+    Label {
+        text: review.summary
+        textFormat: Text.PlainText
+        font.bold: true
+        wrapMode: Text.WordWrap
+        color: review.reviewable ? ZorvaneTheme.palette.textPrimary : ZorvaneTheme.palette.danger
+        Layout.fillWidth: true
+    }
+    Label {
+        visible: review.accountLines.length > 0
+        text: "Comptes"
+        textFormat: Text.PlainText
+        font.bold: true
+        color: ZorvaneTheme.palette.textPrimary
+        Layout.topMargin: 6
+    }
+    Repeater {
+        model: review.accountLines
+        delegate: ColumnLayout {
+            required property var modelData
+            spacing: 0
+            Layout.fillWidth: true
+            Label {
+                text: modelData.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: ZorvaneTheme.palette.textPrimary
+                Layout.fillWidth: true
+            }
+            Label {
+                text: modelData.text
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                elide: Text.ElideRight
+                color: ZorvaneTheme.palette.textSecondary
+                Layout.fillWidth: true
+            }
+        }
+    }
+    Label {
+        visible: review.routeLines.length > 0
+        text: "Affectations"
+        textFormat: Text.PlainText
+        font.bold: true
+        color: ZorvaneTheme.palette.textPrimary
+        Layout.topMargin: 6
+    }
+    Repeater {
+        model: review.routeLines
+        delegate: ColumnLayout {
+            required property var modelData
+            spacing: 0
+            Layout.fillWidth: true
+            Label {
+                text: modelData.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: ZorvaneTheme.palette.textPrimary
+                Layout.fillWidth: true
+            }
+            Label {
+                text: modelData.text
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                elide: Text.ElideRight
+                color: ZorvaneTheme.palette.textSecondary
+                Layout.fillWidth: true
+            }
+        }
+    }
+}
