@@ -45,25 +45,57 @@ Dialog {
         contentHeight: form.implicitHeight
         clip: true
         interactive: contentHeight > height
-        ColumnLayout {
+        // Columns, not layouts: a Repeater inside a popup's layout crashes.
+        Column {
             id: form
             width: parent.width
             spacing: 12
             Label {
                 visible: text.length > 0
+                width: parent.width
                 text: root.screenState.formDescription
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 color: ZorvaneTheme.palette.textSecondary
-                Layout.fillWidth: true
             }
             Repeater {
                 model: root.fieldsOfForm
-                delegate: Loader {
+                delegate: Column {
+                    id: entry
                     required property var modelData
-                    Layout.fillWidth: true
-                    sourceComponent: modelData.choice ? choiceField : textField
-                    property var field: modelData
+                    width: form.width
+                    ZorvaneComboBox {
+                        objectName: "enterprise-field-" + entry.modelData.key
+                        visible: entry.modelData.choice
+                        label: entry.modelData.label
+                        model: entry.modelData.choice ? entry.modelData.items : []
+                        textRole: "text"
+                        valueRole: "value"
+                        currentIndex: entry.modelData.currentIndex
+                        width: entry.width
+                        onActivated: index => root.screenState.setFormValue(entry.modelData.key,
+                                                                            entry.modelData.items[index].value)
+                    }
+                    ZorvaneTextField {
+                        objectName: "enterprise-field-" + entry.modelData.key
+                        visible: !entry.modelData.choice
+                        label: entry.modelData.label
+                        placeholderText: entry.modelData.hint
+                        password: entry.modelData.pin
+                        amount: entry.modelData.numeric && !entry.modelData.pin
+                        maximumLength: entry.modelData.maxLength
+                        helperText: entry.modelData.counter ? text.length + " / " + entry.modelData.maxLength : ""
+                        errorText: root.errors[entry.modelData.key] || ""
+                        inputMethodHints: entry.modelData.pin
+                                          ? (Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData
+                                             | Qt.ImhNoAutoUppercase)
+                                          : (entry.modelData.numeric ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone)
+                        validator: entry.modelData.pin ? pinValidator : null
+                        width: entry.width
+                        onTextEdited: root.screenState.setFormValue(entry.modelData.key, text)
+                        onAccepted: root.screenState.acceptForm()
+                        RegularExpressionValidator { id: pinValidator; regularExpression: /[0-9]{0,4}/ }
+                    }
                 }
             }
         }
@@ -80,39 +112,6 @@ Dialog {
         for (const f of screenState.formFields)
             map[f.key] = f.error
         return map
-    }
-
-    Component {
-        id: choiceField
-        ZorvaneComboBox {
-            objectName: "enterprise-field-" + field.key
-            label: field.label
-            model: field.items
-            textRole: "text"
-            valueRole: "value"
-            currentIndex: field.currentIndex
-            onActivated: index => root.screenState.setFormValue(field.key, field.items[index].value)
-        }
-    }
-    Component {
-        id: textField
-        ZorvaneTextField {
-            objectName: "enterprise-field-" + field.key
-            label: field.label
-            placeholderText: field.hint
-            password: field.pin
-            amount: field.numeric && !field.pin
-            maximumLength: field.maxLength
-            helperText: field.counter ? text.length + " / " + field.maxLength : ""
-            errorText: root.errors[field.key] || ""
-            inputMethodHints: field.pin ? (Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData
-                                           | Qt.ImhNoAutoUppercase)
-                                        : (field.numeric ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone)
-            validator: field.pin ? pinValidator : null
-            onTextEdited: root.screenState.setFormValue(field.key, text)
-            onAccepted: root.screenState.acceptForm()
-            RegularExpressionValidator { id: pinValidator; regularExpression: /[0-9]{0,4}/ }
-        }
     }
 
     footer: RowLayout {

@@ -44,7 +44,7 @@ Dialog {
         clip: true
         interactive: contentHeight > height
         ScrollBar.vertical: ScrollBar {}
-        ColumnLayout {
+        Column {
             id: body
             width: parent.width
             spacing: 10
@@ -53,11 +53,11 @@ Dialog {
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 color: ZorvaneTheme.palette.textSecondary
-                Layout.fillWidth: true
+                width: body.width
             }
             RevenueActivationReview {
                 preview: root.screenState.activationPreview
-                Layout.fillWidth: true
+                width: body.width
             }
             Repeater {
                 model: root.screenState.activationBlockers
@@ -67,7 +67,7 @@ Dialog {
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
                     color: ZorvaneTheme.palette.danger
-                    Layout.fillWidth: true
+                    width: body.width
                 }
             }
             Label {
@@ -76,7 +76,7 @@ Dialog {
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 color: ZorvaneTheme.palette.textPrimary
-                Layout.fillWidth: true
+                width: body.width
             }
         }
     }

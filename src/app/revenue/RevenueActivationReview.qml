@@ -1,12 +1,12 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Revenue
 
 // The activation plan of the revenue accounts 21–50 as the service
-// previews it: its summary, the accounts and the routes.
-ColumnLayout {
+// previews it: its summary, the accounts and the routes. Columns, not
+// layouts: it is shown inside a dialog.
+Column {
     id: root
     objectName: "revenue-activation-review"
     property var preview: ({})
@@ -24,7 +24,7 @@ ColumnLayout {
         font.bold: true
         wrapMode: Text.WordWrap
         color: review.reviewable ? ZorvaneTheme.palette.textPrimary : ZorvaneTheme.palette.danger
-        Layout.fillWidth: true
+        width: root.width
     }
     Label {
         visible: review.accountLines.length > 0
@@ -32,20 +32,19 @@ ColumnLayout {
         textFormat: Text.PlainText
         font.bold: true
         color: ZorvaneTheme.palette.textPrimary
-        Layout.topMargin: 6
+        topPadding: 6
     }
     Repeater {
         model: review.accountLines
-        delegate: ColumnLayout {
+        delegate: Column {
             required property var modelData
-            spacing: 0
-            Layout.fillWidth: true
+            width: root.width
             Label {
                 text: modelData.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: ZorvaneTheme.palette.textPrimary
-                Layout.fillWidth: true
+                width: root.width
             }
             Label {
                 text: modelData.text
@@ -53,7 +52,7 @@ ColumnLayout {
                 font.pixelSize: 12
                 elide: Text.ElideRight
                 color: ZorvaneTheme.palette.textSecondary
-                Layout.fillWidth: true
+                width: root.width
             }
         }
     }
@@ -63,20 +62,19 @@ ColumnLayout {
         textFormat: Text.PlainText
         font.bold: true
         color: ZorvaneTheme.palette.textPrimary
-        Layout.topMargin: 6
+        topPadding: 6
     }
     Repeater {
         model: review.routeLines
-        delegate: ColumnLayout {
+        delegate: Column {
             required property var modelData
-            spacing: 0
-            Layout.fillWidth: true
+            width: root.width
             Label {
                 text: modelData.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: ZorvaneTheme.palette.textPrimary
-                Layout.fillWidth: true
+                width: root.width
             }
             Label {
                 text: modelData.text
@@ -84,7 +82,7 @@ ColumnLayout {
                 font.pixelSize: 12
                 elide: Text.ElideRight
                 color: ZorvaneTheme.palette.textSecondary
-                Layout.fillWidth: true
+                width: root.width
             }
         }
     }

@@ -2,6 +2,8 @@
 
 #include "revenue_rules.h"
 
+#include "client/core/identifiers.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -182,7 +184,8 @@ QVariantList RevenueActivationReviewState::accountLines() const
     for (const QVariant &row : accounts) {
         const QVariantMap account = row.toMap();
         lines.append(QVariantMap{
-            {QStringLiteral("title"), RevenueRules::accountLabel(account)},
+            {QStringLiteral("title"), ZorvaneAccountNumber::format(text(account.value(QStringLiteral("zorvane_account_number"))))
+                 + QStringLiteral(" · ") + text(account.value(QStringLiteral("label")))},
             {QStringLiteral("text"), text(account.value(QStringLiteral("purpose_code"))) + QStringLiteral(" · ")
                  + RevenueRules::revenueStatus(account.value(QStringLiteral("before_status"))) + QStringLiteral(" → ")
                  + RevenueRules::revenueStatus(account.value(QStringLiteral("after_status")))}});
@@ -201,7 +204,8 @@ QVariantList RevenueActivationReviewState::routeLines() const
         lines.append(QVariantMap{
             {QStringLiteral("title"), RevenueRules::revenueLabel(route.value(QStringLiteral("revenue_code")))
                  + QStringLiteral(" · ") + (currency == u"CDF" ? QStringLiteral("FC") : currency)},
-            {QStringLiteral("text"), text(route.value(QStringLiteral("zorvane_account_number"))) + QStringLiteral(" · version ")
+            {QStringLiteral("text"), ZorvaneAccountNumber::format(text(route.value(QStringLiteral("zorvane_account_number"))))
+                 + QStringLiteral(" · version ")
                  + text(route.value(QStringLiteral("previous_version"))) + QStringLiteral(" → ")
                  + text(route.value(QStringLiteral("new_version")))}});
     }
