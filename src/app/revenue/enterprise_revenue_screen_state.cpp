@@ -393,7 +393,10 @@ void EnterpriseRevenueScreenState::setFormValue(const QString &key, const QStrin
         if (field.key != key)
             continue;
         if (field.items) {
-            form_->values.insert(key, value);
+            // Only one of the choices offered.
+            for (const QVariant &item : std::as_const(*field.items))
+                if (item.toMap().value(QStringLiteral("value")).toString() == value)
+                    form_->values.insert(key, value);
             return;
         }
         if (field.pin) {

@@ -409,6 +409,7 @@ private Q_SLOTS:
         QCOMPARE(state->formTitle(), "Mandat nominatif");
         state->setFormValue("search", "admin");
         state->setFormValue("access", "spend_approve");
+        state->setFormValue("access", "owner"); // not one of the choices: ignored
         state->setFormValue("reason", "  court  ");
         state->acceptForm();
         QCOMPARE(fieldError(*state, "reason"), "Précisez le motif en 8 caractères minimum");
