@@ -298,6 +298,46 @@ private Q_SLOTS:
         QCOMPARE(state->notice(), notice);
     }
 
+    void preflightAndCircuit_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("circuit off") << false;
+        QTest::newRow("circuit already on") << true;
+    }
+    void preflightAndCircuit()
+    {
+        QFETCH(bool, enabled);
+        Fixture f;
+        QVERIFY(f.started);
+        f.service().on("GET", "/v1/root/revenue-accounts", FakeResponse::json(revenue(enabled)));
+        f.service().on("GET", "/v1/root/revenue-accounts/preflight",
+                       FakeResponse::json({{"success", true},
+                                           {"data", QJsonObject{{"valid_routes", 35}, {"configured_routes", "36"},
+                                                                {"problems", QJsonArray{QJsonObject{{"currency", "USD"},
+                                                                                                    {"message", "aucun compte"}}}},
+                                                                {"ready", true},
+                                                                {"preflight_hash", "hash-1"}}}}));
+        f.service().on("POST", activatePath, FakeResponse::json({{"success", true}}));
+        auto state = f.open();
+        QVERIFY(Fixture::loaded(*state));
+        state->trigger("preflight", QString());
+        QVERIFY(QTest::qWaitFor([&] { return state->preflight().has_value(); }, 10000));
+        const QVariantMap panel = panelByKey(state->headPanels(), "preflight");
+        QCOMPARE(panel.value("text").toString(), "35 / 36 affectations prêtes\n USD · aucun compte");
+        QCOMPARE(buttonTexts(panel), enabled ? QStringList() : QStringList{"Activer après contrôle"});
+        if (enabled)
+            return;
+        state->trigger("circuit", QString());
+        QCOMPARE(state->formTitle(), "Publier le circuit");
+        confirmPin(*state);
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", activatePath) == 1 && !state->busy(); }, 10000));
+        QCOMPARE(f.service().requestsTo("POST", activatePath).first().json(),
+                 (QJsonObject{{"enabled", true}, {"preflight_hash", "hash-1"}, {"pin", "1234"}}));
+        // A confirmed action clears the check.
+        QVERIFY(!state->preflight());
+        QVERIFY(panelByKey(state->headPanels(), "preflight").isEmpty());
+    }
+
     void partnersStopBeforeTheDialog()
     {
         Fixture f;
