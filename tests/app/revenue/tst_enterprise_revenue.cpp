@@ -9,6 +9,8 @@
 #include "revenue_fixture.h"
 
 #include "platform/preferences_store.h"
+#include "client/core/http_types.h"
+#include "revenue/enterprise_revenue_service.h"
 #include "revenue/revenue_rules.h"
 
 #include <QJsonDocument>
@@ -473,6 +475,77 @@ private Q_SLOTS:
                               {"pin", "1234"}}));
         QCOMPARE(state->notice(), "Demande de mandat enregistrée, en attente d’un autre root. Les accès ne sont pas encore modifiés.");
         QVERIFY(state->noticeFollow());
+
+        // The withdrawal of the second mandate; the owner's cannot be asked.
+        const QByteArray revoke = members + "/u-2/revoke";
+        f.service().on("POST", revoke, FakeResponse::raw(202, ""));
+        state->trigger("members", "acc-21");
+        QVERIFY(QTest::qWaitFor([&] { return state->sheetOpen(); }, 10000));
+        state->sheetRevoke(0);
+        QVERIFY(!state->sheetOpen());
+        QVERIFY(!state->formOpen());
+        state->trigger("members", "acc-21");
+        QVERIFY(QTest::qWaitFor([&] { return state->sheetOpen(); }, 10000));
+        state->sheetRevoke(1);
+        QCOMPARE(state->formTitle(), "Proposer le retrait du mandat");
+        state->setFormValue("reason", "Départ de l’agent");
+        state->acceptForm();
+        // The blank name is shown as it is (the e-mail only when it is absent).
+        QCOMPARE(state->formDescription(), "001000000000021\n \nMotif : Départ de l’agent\nLes accès restent inchangés "
+                                           "avant la seconde validation.");
+        confirmPin(*state);
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", revoke) == 1 && !state->busy(); }, 10000));
+        QCOMPARE(f.service().requestsTo("POST", revoke).first().json(),
+                 (QJsonObject{{"reason", "Départ de l’agent"}, {"pin", "1234"}}));
+        QVERIFY(state->noticeFollow());
+    }
+
+    void writesAreSentForTheirOperatorOnly()
+    {
+        Fixture f;
+        QVERIFY(f.started);
+        f.service().on("POST", routesPath, FakeResponse::json({{"success", true}}));
+        EnterpriseRevenueService service(f.session.client);
+        bool refused = false;
+        try {
+            runTask(service.send(QString::fromLatin1(routesPath), {{"revenue_code", "transfer"}}, QStringLiteral("someone-else")));
+        } catch (const TransportFailure &failure) {
+            refused = !failure.requestSent();
+        }
+        QVERIFY(refused);
+        QCOMPARE(f.service().countOf("POST", routesPath), 0);
+        const EnterpriseRevenueAnswer answer =
+            runTask(service.send(QString::fromLatin1(routesPath), {{"revenue_code", "transfer"}}, rootId));
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(f.service().countOf("POST", routesPath), 1);
+    }
+
+    void unreadableRouteNumbers()
+    {
+        Fixture f;
+        QVERIFY(f.started);
+        QJsonObject answer = revenue();
+        QJsonObject data = answer.value("data").toObject();
+        data.insert("routes", QJsonArray{QJsonObject{{"route_id", "r-9"}, {"revenue_code", "bill_payment"}, {"currency", "USD"},
+                                                     {"version", "v2"}, {"target_account_id", "acc-21"},
+                                                     {"public_number", "001000000000021"}, {"status", "draft"}}});
+        answer.insert("data", data);
+        f.service().on("GET", "/v1/root/revenue-accounts", FakeResponse::json(answer));
+        QJsonArray rows = companyAccounts();
+        rows.append(account("acc-bill", "001000000000024", "Factures", "converted", "bill_payment"));
+        f.service().on("GET", "/v1/money/accounts", FakeResponse::json(moneyAccounts(rows)));
+        auto state = f.open();
+        QVERIFY(Fixture::loaded(*state));
+        QCOMPARE(panelByKey(state->headPanels(), "route-bill_payment-USD").value("text").toString(),
+                 "001 000000000021\nVersion illisible · Brouillon");
+        state->trigger("publish", "0");
+        QVERIFY(!state->formOpen());
+        QCOMPARE(state->notice(), "Cette affectation n’a pas d’identifiant valide. Actualisez les données.");
+        state->trigger("assign", "0");
+        QVERIFY(!state->formOpen());
+        QCOMPARE(state->notice(), "La version de cette affectation est illisible. Actualisez les données.");
+        QTest::qWait(100);
+        QCOMPARE(f.service().countOf("POST", activatePath) + f.service().countOf("POST", routesPath), 0);
     }
 
     void mandateOfAnIneligibleAccount()
