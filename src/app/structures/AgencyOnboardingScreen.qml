@@ -323,6 +323,7 @@ ZorvaneSliverScaffold {
                 spacing: 10
                 Layout.fillWidth: true
                 ZorvaneTextField {
+                    Layout.fillHeight: true
                     objectName: "agency-legal-name"
                     label: "Nom légal"
                     text: root.screenState.legalName
@@ -452,7 +453,7 @@ ZorvaneSliverScaffold {
                 onBankAction: root.screenState.showBankInstructions()
             }
 
-            RowLayout {
+            ColumnLayout {
                 spacing: 10
                 Layout.fillWidth: true
                 ZorvaneButton {
@@ -484,6 +485,7 @@ ZorvaneSliverScaffold {
             spacing: 10
             Layout.fillWidth: true
             ZorvaneTextField {
+                Layout.fillHeight: true
                 objectName: "agency-country"
                 label: "Pays"
                 text: root.screenState.country
@@ -493,6 +495,7 @@ ZorvaneSliverScaffold {
                 onTextEdited: root.screenState.country = text.toUpperCase()
             }
             ZorvaneTextField {
+                Layout.fillHeight: true
                 objectName: "agency-city"
                 label: "Ville"
                 text: root.screenState.city
@@ -504,12 +507,14 @@ ZorvaneSliverScaffold {
             spacing: 10
             Layout.fillWidth: true
             ZorvaneTextField {
+                Layout.fillHeight: true
                 label: "Province"
                 text: root.screenState.province
                 Layout.fillWidth: true
                 onTextEdited: root.screenState.province = text
             }
             ZorvaneTextField {
+                Layout.fillHeight: true
                 label: "Commune"
                 text: root.screenState.commune
                 Layout.fillWidth: true

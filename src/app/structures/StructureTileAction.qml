@@ -17,6 +17,8 @@ ZorvaneButton {
     Layout.minimumHeight: 40
     text: canOperate ? "Tableau" : "Finaliser"
     iconName: canOperate ? "dashboard" : "checklist"
+    leftPadding: 8
+    rightPadding: 8
     font.pixelSize: 12
     font.weight: Font.Black
     ToolTip.visible: hovered

@@ -72,6 +72,62 @@ inline QList<OrderedJson> accounts()
             row(QStringLiteral("acc-3"), QStringLiteral("user-1"), false)};
 }
 
+// The money accounts with their list, as the application's holder shows it.
+class ListedAccounts : public FakeMoneyAccounts
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantList accounts READ accountsValue NOTIFY changed)
+public:
+    QVariantList accountsValue() const
+    {
+        QVariantList out;
+        for (const OrderedJson &row : StructuresFixture::accounts())
+            out.append(row.toQJson().toObject().toVariantMap());
+        return out;
+    }
+};
+
+// The agency records of the demo agency user: an approved agency waiting
+// for its activation, an active one, and a cash point the page leaves out.
+inline QJsonObject myAgencies()
+{
+    QJsonObject active = agency(QStringLiteral("ag-2"), QStringLiteral("active"));
+    active.insert("agency_name", "Agence Kinshasa Centre");
+    active.insert("agency_tier_code", "platinum");
+    active.insert("zorvane_account_number", "243000000000025");
+    active.insert("requirements", QJsonObject{{"can_operate_clients", true}, {"fee_currency", "USD"}});
+    QJsonObject cabine{{"agency_id", "cb-1"}, {"agency_name", "Cabine Matonge"}, {"agency_type", "cabine"}, {"status", "active"}};
+    return {{"success", true}, {"agencies", QJsonArray{agency(), active, cabine}}};
+}
+
+inline QJsonObject dashboard(const QString &type = QStringLiteral("agency"))
+{
+    return {{"success", true},
+            {"agency", QJsonObject{{"agency_id", "ag-2"}, {"agency_name", "Agence Kinshasa Centre"}, {"agency_type", type},
+                                   {"status", "active"}}},
+            {"summary", QJsonObject{{"total_transfers", 42}, {"total_amount", 15400}, {"agency_fees", 999.6}}},
+            {"locations", QJsonArray{QJsonObject{{"location_id", "loc-9"}, {"location_name", "Dashboard"}, {"country_code", "CD"}}}},
+            {"routes", QJsonArray{QJsonObject{{"origin_country", "CD"}, {"destination_country", "BE"}, {"origin_city", "Kinshasa"},
+                                              {"destination_city", "Bruxelles"}, {"fee_mode", "percent"},
+                                              {"agency_fee_percent", 0.025}},
+                                  QJsonObject{{"origin_country", "CD"}, {"destination_country", "FR"}, {"fee_mode", "fixed"},
+                                              {"agency_fee_fixed", "12.5"}}}}};
+}
+
+inline QJsonObject staff(const QJsonValue &canManage = true)
+{
+    return {{"success", true},
+            {"can_manage", canManage},
+            {"staff", QJsonArray{QJsonObject{{"staff_id", "st-1"}, {"first_name", "Amani"}, {"last_name", "Mukendi"},
+                                             {"role", "owner"}, {"is_active", true}},
+                                 QJsonObject{{"staff_id", "st-2"}, {"email", "caisse@demo.zorvane.cd"}, {"role", "cashier"},
+                                             {"is_active", 1}, {"location_name", "Gombe"}},
+                                 QJsonObject{{"staff_id", "st-3"}, {"user_id", "u-7"}, {"is_active", false}}}},
+            {"locations", QJsonArray{QJsonObject{{"location_id", "loc-1"}, {"location_name", "Gombe"}, {"country_code", "CD"},
+                                                 {"city", "Kinshasa"}, {"commune", "Gombe"}, {"is_active", true}},
+                                     QJsonObject{{"location_id", "loc-2"}, {"city", "Lubumbashi"}, {"is_active", "0"}}}}};
+}
+
 // A host that counts its refreshes.
 class Host : public QObject, public StructureActivationHost
 {
