@@ -178,7 +178,8 @@ SandboxReply registerAgency(SandboxContext &c)
                     trimmedText(body, "province"), trimmedText(body, "commune"), trimmedText(body, "avenue"),
                     trimmedText(body, "address_line"), SandboxStore::now()});
     c.console(QStringLiteral("Agence « %1 » enregistrée pour %2.").arg(name, caller.user.email));
-    return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("agency_id"), id}, {QStringLiteral("status"), QStringLiteral("pending_deposit")}});
+    // No operation status in the answer: registering moves no money.
+    return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("agency_id"), id}});
 }
 
 // The quote of an agency for a tier, paid from `sourceAccountId`.
@@ -296,7 +297,7 @@ SandboxReply complete(SandboxContext &c)
                         trimmedText(body, "avenue"), trimmedText(body, "address_line"), registration, SandboxStore::now(), id});
         c.console(QStringLiteral("Dossier de l’agence %1 approuvé par Root (bac à sable).").arg(agency.value(2).toString()));
         return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("agency_id"), id},
-                                 {QStringLiteral("status"), active ? QStringLiteral("active") : QStringLiteral("pending_approval")}});
+                                 {QStringLiteral("agency_status"), active ? QStringLiteral("active") : QStringLiteral("pending_approval")}});
     }
     return c.once(caller, QStringLiteral("agency_activation"), body, QStringLiteral("pin"), [&]() -> SandboxReply {
         QSqlQuery agency = ownAgency(c, caller, body.value(QLatin1String("agency_id")).toString());
