@@ -281,6 +281,48 @@ private Q_SLOTS:
         QCOMPARE(admin.stats()[2].toMap().value("value").toString(), QStringLiteral("2"));
     }
 
+    // Adding a staff member sends the scanned person, the counter and the
+    // role in order; a refusal keeps the dialog's text; a ban removes by id
+    // and reads the staff again.
+    void staffAddAndBan()
+    {
+        Fixture f;
+        QVERIFY(f.started);
+        f.service().on("GET", "/v1/agency/my-agencies", FakeResponse::json(myAgencies()));
+        runTask(f.wallet->desk()->loadMyAgencies());
+        runTask(f.wallet->desk()->selectAgency(QStringLiteral("ag-1")));
+        f.service().on("GET", "/v1/agency/staff", FakeResponse::json(staff()));
+        AgencyAdminScreenState admin(f.wallet.get(), &f.session.client);
+        admin.loadStaff();
+        QTRY_VERIFY(!admin.syncing());
+        QCOMPARE(admin.counterChoices().first().toMap().value("value").toString(), QStringLiteral("loc-1"));
+        QCOMPARE(admin.counterChoices().last().toMap().value("text").toString(), QStringLiteral("Lubumbashi"));
+
+        QSignalSpy added(&admin, &AgencyAdminScreenState::staffAdded);
+        QSignalSpy failed(&admin, &AgencyAdminScreenState::staffAddFailed);
+        f.service().enqueue("POST", "/v1/agency/staff",
+                            FakeResponse::json(409, {{"success", false}, {"error", "Cet agent fait déjà partie de l’agence."}}));
+        admin.addStaff(QStringLiteral("ZORVANE:USER:u-9"), QStringLiteral("u-9"), QStringLiteral("cashier"), QString());
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("Cet agent fait déjà partie de l’agence."));
+        QCOMPARE(bodyOf(f.service(), "POST", "/v1/agency/staff"),
+                 QStringLiteral(R"({"agency_id":"ag-1","user_id":"u-9","qr_payload":"ZORVANE:USER:u-9","role":"cashier"})"));
+
+        f.service().on("POST", "/v1/agency/staff", FakeResponse::json({{"success", true}}));
+        const int reads = f.service().countOf("GET", "/v1/agency/staff");
+        admin.addStaff(QStringLiteral("ZORVANE:USER:u-9"), QStringLiteral("u-9"), QString(), QStringLiteral("loc-1"));
+        QTRY_COMPARE(added.count(), 1);
+        QCOMPARE(bodyOf(f.service(), "POST", "/v1/agency/staff"),
+                 QStringLiteral(R"({"agency_id":"ag-1","user_id":"u-9","qr_payload":"ZORVANE:USER:u-9","location_id":"loc-1","role":"operator"})"));
+        QTRY_COMPARE(f.service().countOf("GET", "/v1/agency/staff"), reads + 1);
+
+        f.service().on("POST", "/v1/agency/staff/remove",
+                       FakeResponse::json(403, {{"success", false}, {"error", "Seul le propriétaire gère cette agence."}}));
+        admin.removeStaff(QStringLiteral("st-2"));
+        QTRY_COMPARE(admin.staffError(), QStringLiteral("Seul le propriétaire gère cette agence."));
+        QCOMPARE(bodyOf(f.service(), "POST", "/v1/agency/staff/remove"), QStringLiteral(R"({"staff_id":"st-2"})"));
+    }
+
     // A staff answer read for one agency is dropped when the selection
     // moved meanwhile.
     void staleStaffAnswerDropped()
