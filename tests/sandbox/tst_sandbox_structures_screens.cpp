@@ -47,6 +47,19 @@ private Q_SLOTS:
 
     void cleanupTestCase() { screens_.stop(); }
 
+    // The creation route opens the creation view when asked for it, and the
+    // list without it.
+    void theCreationRoute()
+    {
+        AgencyOnboardingScreenState *page =
+            screens_.open<AgencyOnboardingScreenState>(QStringLiteral("/agency/create?view=create"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->currentView() == u"create"; }, 15000), qPrintable(page->currentView()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Creer une agence")));
+        screens_.screenshot(QStringLiteral("create-route"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
     void registerSendTheDossierAndActivateOnce()
     {
         SandboxClient owner(screens_.sandbox().baseUrl());
