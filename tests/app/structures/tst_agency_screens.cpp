@@ -55,6 +55,31 @@ private Q_SLOTS:
         QVERIFY(page.tiles().first().toMap().value("selected").toBool());
     }
 
+    // A tier changed while the previous quote is on its way: only the
+    // answer for the new tier is kept.
+    void onlyTheLatestQuoteIsKept()
+    {
+        Fixture f;
+        QVERIFY(f.started);
+        f.service().on("GET", "/v1/agency/my-agencies", FakeResponse::json(myAgencies()));
+        f.service().on("GET", "/v1/agency/activation-quote", [](const RecordedRequest &request) {
+            const QString tier = request.query().queryItemValue("agency_tier_code");
+            QJsonObject answer = quoteAnswer();
+            answer.insert("requirements", QJsonObject{{"minimum_capital_amount", tier == u"diamond" ? "2500" : "500"}});
+            return FakeResponse::json(answer).withDelay(tier == u"gold" ? 400 : 50);
+        });
+        runTask(f.wallet->desk()->loadMyAgencies());
+        runTask(f.wallet->desk()->selectAgency(QStringLiteral("ag-1")));
+        AgencyOnboardingScreenState page(f.wallet.get());
+        QTRY_COMPARE(f.service().countOf("GET", "/v1/agency/activation-quote"), 1);
+        page.chooseTier(QStringLiteral("diamond"));
+        QTRY_VERIFY(page.activationQuote().has_value());
+        QTest::qWait(600); // the gold answer arrives late
+        QCOMPARE(f.service().countOf("GET", "/v1/agency/activation-quote"), 2);
+        QCOMPARE(page.effectiveRequirements()->value(u"minimum_capital_amount").scalarText(), QStringLiteral("2500"));
+        QCOMPARE(page.capitalPanel().value("capitalLine").toString(), QStringLiteral("Capital requis: 2500.00 USD. Deja couvert: 0.00 USD."));
+    }
+
     void registrationAndDossierBodies()
     {
         Fixture f;
