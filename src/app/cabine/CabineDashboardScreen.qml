@@ -318,18 +318,30 @@ ZorvaneSliverScaffold {
                             Label { text: dash.pendingText; color: "#FFFFFF"; font.bold: true }
                         }
                     }
-                    Flow {
-                        spacing: 8
+                    // The card's actions sit on the page's surface, where the
+                    // shared buttons read well in both themes.
+                    Rectangle {
+                        radius: 16
+                        color: ZorvaneTheme.palette.surface
+                        implicitHeight: cardActions.implicitHeight + 16
                         Layout.fillWidth: true
-                        Repeater {
-                            model: dash.cardActions
+                        Layout.topMargin: 6
+                        Flow {
+                            id: cardActions
+                            x: 8
+                            y: 8
+                            width: parent.width - 16
+                            spacing: 8
+                            Repeater {
+                                model: dash.cardActions
                             delegate: ZorvaneButton {
                                 required property var modelData
                                 objectName: "cabine-card-" + modelData.key
                                 variant: ZorvaneButton.Tonal
                                 text: modelData.label
                                 iconName: modelData.icon
-                                onClicked: root.act(modelData)
+                                    onClicked: root.act(modelData)
+                                }
                             }
                         }
                     }

@@ -245,7 +245,7 @@ ZorvaneSliverScaffold {
             Layout.fillWidth: true
             RowLayout {
                 spacing: 8
-                Layout.fillWidth: true
+                width: parent.width
                 Repeater {
                     model: [{ code: "USD", caption: "Dollars" }, { code: "CDF", caption: "Francs" }]
                     delegate: ItemDelegate {
