@@ -29,7 +29,13 @@ CabineCashClosureScreenState::CabineCashClosureScreenState(QObject *parent)
 CabineCashClosureScreenState::CabineCashClosureScreenState(PaymentHolders holders, Clock clock, QObject *parent)
     : QObject(parent), holders_(std::move(holders)), date_(CabineRules::kinshasaDate(clock()))
 {
-    holders_.listen(this, [this] { Q_EMIT changed(); });
+    holders_.listen(this, [this] {
+        // An answer in flight is dropped when the holder is reset: load again.
+        const qint64 generation = holders_.wallet ? holders_.wallet->generation() : 0;
+        if (loaded_ && generation != generation_)
+            reload();
+        Q_EMIT changed();
+    });
 }
 
 void CabineCashClosureScreenState::setClosureDate(const QString &value) { setText(date_, value, this); }
@@ -102,6 +108,8 @@ QCoro::Task<void> CabineCashClosureScreenState::reloadTask()
     QPointer<WalletProvider> wallet = holders_.wallet;
     if (!wallet)
         co_return;
+    loaded_ = true;
+    generation_ = wallet->generation();
     const QString currency = currency_;
     try {
         if (wallet->desk()->myCabines().isEmpty()) {

@@ -79,4 +79,6 @@ private:
     QString openingNotes_;
     QString declaredBalance_;
     QString notes_;
+    bool loaded_ = false;
+    qint64 generation_ = 0;
 };

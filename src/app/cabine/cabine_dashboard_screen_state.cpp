@@ -55,7 +55,19 @@ CabineDashboardScreenState::CabineDashboardScreenState(PaymentHolders holders, P
                                                        QObject *parent)
     : QObject(parent), holders_(std::move(holders)), askPin_(std::move(askPin)), clock_(std::move(clock))
 {
-    holders_.listen(this, [this] { Q_EMIT changed(); });
+    holders_.listen(this, [this] { followReset(); });
+}
+
+void CabineDashboardScreenState::followReset()
+{
+    // The holder drops the answers in flight when it is reset (another
+    // account bound): an open page loads again.
+    const qint64 generation = holders_.wallet ? holders_.wallet->generation() : 0;
+    if (started_ && generation != generation_) {
+        generation_ = generation;
+        start();
+    }
+    Q_EMIT changed();
 }
 
 CabineDashboardScreenState::~CabineDashboardScreenState() = default;
@@ -435,6 +447,8 @@ QString CabineDashboardScreenState::detailsRoute() const
 
 void CabineDashboardScreenState::start()
 {
+    started_ = true;
+    generation_ = holders_.wallet ? holders_.wallet->generation() : 0;
     if (hasDashboard())
         return;
     QCoro::Task<void> running = loadTask(false);

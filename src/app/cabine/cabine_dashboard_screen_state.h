@@ -129,6 +129,7 @@ private:
     OrderedJson selectedRow() const;
     OrderedJson dashboardCabine() const;
     bool hasDashboard() const;
+    void followReset();
 
     PaymentHolders holders_;
     PinAsk askPin_;
@@ -142,4 +143,6 @@ private:
     QString fundingError_;
     bool fundingBusy_ = false;
     qint64 fundingDialog_ = 0;
+    bool started_ = false;
+    qint64 generation_ = 0;
 };

@@ -45,6 +45,12 @@ CabineRevenueScreenState::CabineRevenueScreenState(QObject *parent)
 CabineRevenueScreenState::CabineRevenueScreenState(PaymentHolders holders, QObject *parent)
     : QObject(parent), holders_(std::move(holders))
 {
+    // An answer in flight is dropped when the holder is reset: load again.
+    holders_.listen(this, [this] {
+        const qint64 generation = holders_.wallet ? holders_.wallet->generation() : 0;
+        if (request_ > 0 && generation != generation_)
+            reload();
+    });
 }
 
 QString CabineRevenueScreenState::title() const
@@ -61,6 +67,7 @@ void CabineRevenueScreenState::reload()
 QCoro::Task<void> CabineRevenueScreenState::reloadTask()
 {
     const qint64 mine = ++request_;
+    generation_ = holders_.wallet ? holders_.wallet->generation() : 0;
     loading_ = true;
     Q_EMIT changed();
     QPointer<CabineRevenueScreenState> self(this);

@@ -45,4 +45,5 @@ private:
     QVariantList byOperation_;
     QVariantList recent_;
     qint64 request_ = 0;
+    qint64 generation_ = 0;
 };
