@@ -105,6 +105,26 @@ private Q_SLOTS:
         QCOMPARE(places.at(1).toMap().value("city").toString(), QStringLiteral("-"));
     }
 
+    // The holder is reset (another account bound) while the first read is
+    // in flight: the answer is dropped, and the open page reads again
+    // rather than staying empty.
+    void resetDuringTheFirstReadLoadsAgain()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().enqueue("GET", "/v1/cabine/my-cabines",
+                            FakeResponse::json({{"success", true}, {"cabines", QJsonArray{matongeRow()}}}).withDelay(400));
+        CabineDashboardScreenState state(f.holders(), f.pinAsk(), fixedNow);
+        state.start();
+        QTRY_COMPARE(f.service().countOf("GET", "/v1/cabine/my-cabines"), 1);
+        f.wallet->reset();
+        QTRY_COMPARE_WITH_TIMEOUT(state.content(), int(CabineDashboardScreenState::Tabs), 10000);
+        QTRY_VERIFY(!state.loading());
+        QCOMPARE(state.displayName(), QStringLiteral("Cabine Matonge"));
+        QVERIFY(f.service().countOf("GET", "/v1/cabine/my-cabines") >= 2);
+    }
+
     void cashPointThatMayNotServeYet()
     {
         PaymentsFixture f;
