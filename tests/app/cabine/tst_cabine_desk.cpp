@@ -123,6 +123,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!state.loading());
         QCOMPARE(state.displayName(), QStringLiteral("Cabine Matonge"));
         QVERIFY(f.service().countOf("GET", "/v1/cabine/my-cabines") >= 2);
+        // The dropped read still waits for its deadline inside the holder
+        // (1.5 s here): let it end before the holder goes.
+        QTest::qWait(1800);
     }
 
     void cashPointThatMayNotServeYet()
