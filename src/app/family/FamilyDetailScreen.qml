@@ -350,5 +350,5 @@ FocusedFlowScaffold {
     }
 
     FamilyReviewDialog { review: root.screenState.review }
-    FamilyReceiptDialog { result: root.screenState.receipt }
+    FamilyReceiptDialog { outcome: root.screenState.receipt }
 }

@@ -11,12 +11,12 @@ import Zorvane.Family
 FamilyDialog {
     id: root
     objectName: "family-receipt-dialog"
-    property FamilyReceiptState result: null
-    readonly property bool live: result !== null && result.current
+    property FamilyReceiptState outcome: null
+    readonly property bool live: outcome !== null && outcome.current
 
-    wanted: result !== null && result.open
-    title: result ? result.title : ""
-    onDismissed: if (result) result.close()
+    wanted: outcome !== null && outcome.open
+    title: outcome ? outcome.title : ""
+    onDismissed: if (outcome) outcome.close()
 
     contentItem: ScrollView {
         implicitHeight: Math.min(body.implicitHeight, 460)
@@ -27,7 +27,7 @@ FamilyDialog {
             width: parent.width
             spacing: 8
             Repeater {
-                model: root.result ? root.result.lines : []
+                model: root.outcome ? root.outcome.lines : []
                 delegate: Label {
                     required property string modelData
                     required property int index
@@ -41,8 +41,8 @@ FamilyDialog {
                 }
             }
             ConfirmedReceiptActions {
-                visible: root.live && root.result.hasReceipt
-                receipt: root.result && root.result.hasReceipt ? root.result.receipt : undefined
+                visible: root.live && root.outcome.hasReceipt
+                receipt: root.outcome && root.outcome.hasReceipt ? root.outcome.receipt : undefined
                 current: root.live
                 Layout.fillWidth: true
             }
@@ -56,7 +56,7 @@ FamilyDialog {
             objectName: "family-receipt-close"
             text: "Fermer"
             variant: ZorvaneButton.Filled
-            onClicked: root.result.close()
+            onClicked: root.outcome.close()
         }
     }
 }

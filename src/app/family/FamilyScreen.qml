@@ -237,5 +237,5 @@ FocusedFlowScaffold {
 
     FamilyCreateDialog { form: root.screenState.creation }
     FamilyReviewDialog { review: root.screenState.review }
-    FamilyReceiptDialog { result: root.screenState.receipt }
+    FamilyReceiptDialog { outcome: root.screenState.receipt }
 }
