@@ -3,13 +3,15 @@
 // its budgets and one request of Bintou waits), reviews the quote of that
 // request, confirms it with her PIN as a financial intent and sees its
 // receipt; the request reads as paid. Bintou then signs in and finds the
-// payment in her family receipts and in the household.
+// payment in her family receipts and in the household, and asks for
+// funds in her turn, then withdraws that request.
 
 #include "sandbox/sandbox_screens.h"
 
 #include "auth/auth_provider.h"
 #include "family/family_detail_screen_state.h"
 #include "family/family_flow.h"
+#include "family/family_request_state.h"
 #include "family/family_screen_state.h"
 #include "groupfinance/group_finance_guard.h"
 #include "shell/wallet_app.h"
@@ -95,6 +97,43 @@ private Q_SLOTS:
         QVERIFY(screens_.showsText(QStringLiteral("Quitter le foyer")));
         QCOMPARE(page->receiptRecords().size(), 1);
         screens_.screenshot(QStringLiteral("member"));
+
+        page->requestFunds();
+        FamilyRequestState *form = page->fundsRequest();
+        QVERIFY(QTest::qWaitFor([&] { return form->isOpen(); }, 15000));
+        form->setAmountText(QStringLiteral("25"));
+        form->chooseCategory(4);
+        form->setReason(QStringLiteral("Fournitures scolaires"));
+        screens_.screenshot(QStringLiteral("funds-request"));
+        form->submit();
+        QVERIFY2(QTest::qWaitFor([&] { return page->review()->isOpen(); }, 15000), qPrintable(form->amountError()));
+        page->review()->confirm();
+        QVERIFY(screens_.typePin(sandbox_demo::pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->receipt()->isOpen(); }, 20000), qPrintable(page->guard()->errorValue()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Demande envoyée, aucun versement")));
+        page->receipt()->close();
+        QVERIFY2(QTest::qWaitFor([&] {
+                     return !page->guard()->busy() && !page->guard()->loading() && page->requestRecords().size() == 2;
+                 }, 15000),
+                 qPrintable(page->guard()->errorValue()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Fournitures scolaires")));
+        screens_.screenshot(QStringLiteral("funds-requested"));
+
+        // The newest request comes first; she withdraws it (a decision that
+        // moves no money, read as done, not as refused).
+        QCOMPARE(page->requestRecords().first().value(u"status").toString(), QStringLiteral("pending"));
+        page->decideRequest(0, QStringLiteral("cancel_request"));
+        QVERIFY(QTest::qWaitFor([&] { return page->review()->isOpen(); }, 15000));
+        page->review()->confirm();
+        QVERIFY(screens_.typePin(sandbox_demo::pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->receipt()->isOpen(); }, 20000), qPrintable(page->guard()->errorValue()));
+        page->receipt()->close();
+        QVERIFY2(QTest::qWaitFor([&] {
+                     return !page->guard()->busy() && !page->guard()->loading()
+                         && page->requestRecords().first().value(u"status").toString() == u"cancelled";
+                 }, 15000),
+                 qPrintable(page->guard()->errorValue()));
+        QVERIFY(!page->guard()->hasFeedback());
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

@@ -125,7 +125,8 @@ FocusedFlowScaffold {
                         objectName: "family-detail-request"
                         visible: !root.screenState.owner
                         text: "Demander des fonds"
-                        enabled: false
+                        enabled: root.screenState.mayAct
+                        onClicked: root.screenState.requestFunds()
                     }
                     ZorvaneButton {
                         objectName: "family-detail-leave"
@@ -349,6 +350,7 @@ FocusedFlowScaffold {
         }
     }
 
+    FamilyRequestDialog { form: root.screenState.fundsRequest }
     FamilyReviewDialog { review: root.screenState.review }
     FamilyReceiptDialog { outcome: root.screenState.receipt }
 }

@@ -3,10 +3,12 @@
 #include "accounts/money_accounts_provider.h"
 #include "auth/auth_provider.h"
 #include "client/core/wallet_exception.h"
+#include "family/family_request_state.h"
 #include "family/family_screen_state.h"
 #include "family/family_service.h"
 #include "family/family_texts.h"
 #include "groupfinance/group_finance_guard.h"
+#include "groupfinance/personal_savings_accounts.h"
 #include "transfers/account_identity_text.h"
 
 #include <QTimer>
@@ -49,6 +51,7 @@ FamilyDetailScreenState::FamilyDetailScreenState(FamilyContext context, QObject 
     guard_ = new GroupFinanceGuard([this] { load(); }, [this] { clearPrivate(); }, this);
     review_ = new FamilyReviewState(context_, this);
     receipt_ = new FamilyReceiptState(context_, this);
+    fundsRequest_ = new FamilyRequestState(context_, this);
     flow_ = std::make_unique<FamilyFlow>(context_, review_, receipt_);
     connect(guard_, &GroupFinanceGuard::changed, this, &FamilyDetailScreenState::changed);
     if (context_.client)
@@ -532,5 +535,94 @@ QCoro::Task<> FamilyDetailScreenState::payRequest(OrderedJson request)
             guard_->fail(std::current_exception());
     }
     if (self && !guard_->disposed())
+        guard_->setBusy(false);
+}
+
+void FamilyDetailScreenState::requestFunds()
+{
+    if (mayAct() && detail_ && !isOwner())
+        askFunds();
+}
+
+QCoro::Task<> FamilyDetailScreenState::askFunds()
+{
+    QPointer<FamilyDetailScreenState> self(this);
+    const qint64 generation = guard_->generation();
+    const std::optional<FamilySession> session = flow_->session(guard_->actorIdText(), guard_->userType());
+    if (!session || !detail_)
+        co_return;
+    const FamilySession context = *session;
+    QPointer<MoneyAccountsProvider> accounts = context_.accounts;
+    const QList<OrderedJson> personal = accounts ? personalSavingsAccounts(accounts->accounts(), context.actorId)
+                                                 : QList<OrderedJson>();
+    if (personal.isEmpty()) {
+        guard_->showNotice(QStringLiteral("Un compte Money personnel actif est requis."));
+        co_return;
+    }
+    auto still = [self, generation, accounts, context]() {
+        return self && self->guard_->contextCurrent(generation, accounts, context.revision, context.accountId);
+    };
+    const QString familyId = familyId_;
+    const QString money = currency();
+    const OrderedJson name = detail_->value(u"name");
+    bool started = false;
+    try {
+        FamilyRequestState::Request ask;
+        ask.session = context;
+        ask.currency = money;
+        ask.period = budgets_ ? text(*budgets_, u"period_key") : QString();
+        if (ask.period.isEmpty())
+            ask.period = text(*detail_, u"period_key");
+        ask.referenceAccountId = text(*detail_, u"reference_account_id");
+        ask.accounts = personal;
+        QCoro::Task<std::optional<OrderedJson>> asking = fundsRequest_->ask(ask);
+        const std::optional<OrderedJson> fields = co_await std::move(asking);
+        if (!fields || !still())
+            co_return;
+        const QString review = QStringLiteral("Montant demandé : ") + FamilyTexts::money(fields->value(u"amount"), money)
+            + QStringLiteral("\nCatégorie : ") + FamilyTexts::category(fields->value(u"category"))
+            + QStringLiteral("\nMotif : ") + text(*fields, u"reason") + QStringLiteral("\nMois fixé : ")
+            + text(*fields, u"period_key") + QStringLiteral(" (Kinshasa), expiration à sa fin.\n")
+            + QStringLiteral("Le compte Money choisi sera fixé pour cette demande. Si le mois change avant "
+                             "l’enregistrement, actualisez le foyer et reformulez la demande. Le responsable devra "
+                             "confirmer chaque versement sur son appareil. Aucun débit n’a lieu à la création.");
+        QCoro::Task<bool> confirming =
+            flow_->confirm(context.actorId, context.userType, QStringLiteral("Vérifier ma demande de fonds"), review);
+        const bool confirmed = co_await std::move(confirming);
+        if (!confirmed || !still())
+            co_return;
+        QCoro::Task<std::optional<QString>> pinning = guard_->pin(QStringLiteral("Envoyer ma demande de fonds"), generation);
+        const std::optional<QString> pin = co_await std::move(pinning);
+        if (!pin || !still())
+            co_return;
+        started = true;
+        guard_->setBusy(true);
+        guard_->setError(std::nullopt);
+        FamilyFlow::Operation operation;
+        operation.session = context;
+        operation.body = OrderedJson::object();
+        operation.body.set(QStringLiteral("family_id"), familyId);
+        for (const OrderedJson::Member &entry : fields->members())
+            operation.body.set(entry.first, entry.second);
+        operation.kind = FinancialIntentKind::familyRequest;
+        operation.pin = *pin;
+        operation.presentation = OrderedJson::object();
+        operation.presentation.set(QStringLiteral("family_id"), familyId);
+        operation.presentation.set(QStringLiteral("title"), name);
+        operation.presentation.set(QStringLiteral("amount"), fields->value(u"amount"));
+        operation.presentation.set(QStringLiteral("currency"), money);
+        operation.receiptTitle = QStringLiteral("Demande envoyée, aucun versement");
+        operation.check = still;
+        QCoro::Task<std::optional<OrderedJson>> running = flow_->execute(operation);
+        const std::optional<OrderedJson> result = co_await std::move(running);
+        if (result && self && guard_->current(generation)) {
+            guard_->setBusy(false);
+            load();
+        }
+    } catch (...) {
+        if (self && guard_->current(generation))
+            guard_->fail(std::current_exception());
+    }
+    if (started && self && !guard_->disposed())
         guard_->setBusy(false);
 }

@@ -12,6 +12,7 @@
 // 404 is dropped.
 
 #include "family/family_flow.h"
+#include "family/family_request_state.h"
 #include "groupfinance/group_finance_guard.h"
 
 #include "client/json/ordered_json.h"
@@ -36,6 +37,7 @@ class FamilyDetailScreenState : public QObject
     Q_PROPERTY(GroupFinanceGuard *guard READ guard CONSTANT)
     Q_PROPERTY(FamilyReviewState *review READ review CONSTANT)
     Q_PROPERTY(FamilyReceiptState *receipt READ receipt CONSTANT)
+    Q_PROPERTY(FamilyRequestState *fundsRequest READ fundsRequest CONSTANT)
     Q_PROPERTY(QString familyId READ familyId WRITE setFamilyId NOTIFY changed)
     Q_PROPERTY(QVariant contact READ contact WRITE setContact NOTIFY changed)
     Q_PROPERTY(QString contactReference READ contactReference NOTIFY changed)
@@ -64,6 +66,7 @@ public:
     GroupFinanceGuard *guard() const { return guard_; }
     FamilyReviewState *review() const { return review_; }
     FamilyReceiptState *receipt() const { return receipt_; }
+    FamilyRequestState *fundsRequest() const { return fundsRequest_; }
     QString familyId() const { return familyId_; }
     void setFamilyId(const QString &familyId);
     QVariant contact() const { return contact_; }
@@ -100,10 +103,13 @@ public:
     // A decision on the member at `index`: "renew_invitation" or "revoke".
     Q_INVOKABLE void decideMember(int index, const QString &action);
     Q_INVOKABLE void leave();
+    // A member asks the owner for funds.
+    Q_INVOKABLE void requestFunds();
 
     // `body` holds `action` and the decision's keys.
     QCoro::Task<> action(OrderedJson body, QString title, QString message, bool leaving);
     QCoro::Task<> payRequest(OrderedJson request);
+    QCoro::Task<> askFunds();
 
 Q_SIGNALS:
     void changed();
@@ -121,6 +127,7 @@ private:
     GroupFinanceGuard *guard_ = nullptr;
     FamilyReviewState *review_ = nullptr;
     FamilyReceiptState *receipt_ = nullptr;
+    FamilyRequestState *fundsRequest_ = nullptr;
     std::unique_ptr<FamilyFlow> flow_;
     std::unique_ptr<FamilyService> service_;
     QString familyId_;

@@ -3,6 +3,7 @@
 #include "cagnottes/cagnotte_texts.h"
 #include "receipts/confirmed_receipt.h"
 #include "shell/exact_money.h"
+#include "shell/money_input.h"
 #include "transfers/account_identity_text.h"
 
 #include <QStringList>
@@ -61,6 +62,14 @@ bool isTrue(const OrderedJson &object, QStringView key)
 {
     const OrderedJson *value = object.find(key);
     return value && value->isBool() && value->toBool();
+}
+
+std::optional<QString> amount(QStringView text, bool allowZero)
+{
+    const std::optional<QString> normal = normalizeMoneyInput(text, allowZero);
+    if (!normal || !normal->endsWith(u"00") || normal->indexOf(u'.') > 14)
+        return std::nullopt;
+    return normal->chopped(2);
 }
 
 std::optional<ConfirmedReceipt> confirmedReceipt(const OrderedJson &receipt, bool confirmed)

@@ -33,6 +33,10 @@ QString money(const OrderedJson &value, const QString &currency);
 // A value as text (empty for null, lists and maps).
 QString text(const OrderedJson &object, QStringView key);
 bool isTrue(const OrderedJson &object, QStringView key);
+// An exact family amount: at most 14 integer digits and two decimals (a
+// third or fourth decimal must be zero), "12.50"; zero only with
+// `allowZero`.
+std::optional<QString> amount(QStringView text, bool allowZero = false);
 
 // The confirmed receipt of a payment, or none when not confirmed or when
 // its `operation_id` is not a receipt reference.

@@ -672,9 +672,14 @@ SandboxReply action(SandboxContext &c)
             throw refusal(400, QStringLiteral("Action inconnue pour ce foyer."), QStringLiteral("invalid_action"));
         }
         c.console(QStringLiteral("Famille %1 : %2 (%3)").arg(h.name, action, caller.user.name()));
+        // The operation's own status says it was carried out; what became of
+        // the membership or the request travels apart (a status of
+        // "declined" or "pending" would read as a refused or running
+        // operation).
         return data(QJsonObject{{QStringLiteral("family_id"), h.id},
                                 {QStringLiteral("action"), action},
-                                {QStringLiteral("status"), result}});
+                                {QStringLiteral("status"), action == u"accept" ? QStringLiteral("active") : QStringLiteral("updated")},
+                                {QStringLiteral("result_status"), result}});
     });
 }
 
@@ -715,7 +720,10 @@ SandboxReply requestFunds(SandboxContext &c)
                                 {QStringLiteral("request_id"), id},
                                 {QStringLiteral("amount"), SandboxMoney::text(amount)},
                                 {QStringLiteral("currency"), h.currency},
-                                {QStringLiteral("status"), QStringLiteral("pending")}});
+                                // The operation is done; the request itself waits for
+                                // the owner (an operation `status` of pending would
+                                // read as an operation still running).
+                                {QStringLiteral("request_status"), QStringLiteral("pending")}});
     });
 }
 

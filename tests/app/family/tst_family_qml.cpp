@@ -9,6 +9,7 @@
 #include "auth/auth_provider.h"
 #include "family/family_create_state.h"
 #include "family/family_detail_screen_state.h"
+#include "family/family_request_state.h"
 #include "family/family_screen_state.h"
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
@@ -209,6 +210,41 @@ private Q_SLOTS:
         QTest::qWait(100);
         // The result of another session stays unacknowledged.
         QCOMPARE(f.intents->followUpCount(), 1);
+    }
+
+    void fundsRequestDialog_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void fundsRequestDialog()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        serveHousehold(fixture.f.service(), detail(false));
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(screen("FamilyDetailScreen"), {{QStringLiteral("familyId"), familyId}});
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<FamilyDetailScreenState *>();
+        QTRY_VERIFY(!state->guard()->loading() && state->hasDetail());
+        QQuickItem *ask = QmlHarness::findNamed(page, QStringLiteral("family-detail-request"));
+        QVERIFY(ask && ask->isEnabled());
+        QVERIFY(QMetaObject::invokeMethod(ask, "clicked"));
+        QVERIFY(opened(page, "family-request-dialog"));
+        FamilyRequestState *form = state->fundsRequest();
+        form->setAmountText(QStringLiteral("12.345"));
+        form->submit();
+        QVERIFY(form->isOpen());
+        QVERIFY(shoot(harness, QStringLiteral("family-request-invalid") + suffix));
+        QML_VERIFY_NO_WARNINGS(harness);
+        form->close();
+        QTRY_VERIFY(!form->isOpen());
+        QVERIFY(fixture.f.desk.sent.isEmpty());
     }
 
     void householdNotFound()

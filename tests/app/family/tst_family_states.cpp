@@ -11,6 +11,7 @@
 #include "contacts/contact_intents.h"
 #include "family/family_create_state.h"
 #include "family/family_detail_screen_state.h"
+#include "family/family_request_state.h"
 #include "family/family_screen_state.h"
 #include "family/family_texts.h"
 #include "support/test_keychain.h"
@@ -568,6 +569,97 @@ private Q_SLOTS:
         QCOMPARE(state->guard()->errorValue(), message);
         QCOMPARE(state->hasDetail(), !dropped);
         QCOMPARE(state->requestRecords().isEmpty(), dropped);
+    }
+
+    void amounts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("allowZero");
+        QTest::addColumn<QString>("expected"); // empty: refused
+        QTest::newRow("comma") << "12,5" << false << "12.50";
+        QTest::newRow("grouped") << "1 000" << false << "1000.00";
+        QTest::newRow("trailing zeros") << "12.3400" << false << "12.34";
+        QTest::newRow("third decimal") << "12.345" << false << "";
+        QTest::newRow("negative") << "-5" << false << "";
+        QTest::newRow("empty") << "" << false << "";
+        QTest::newRow("fourteen digits") << "12345678901234" << false << "12345678901234.00";
+        QTest::newRow("fifteen digits") << "123456789012345" << false << "";
+        QTest::newRow("zero refused") << "0" << false << "";
+        QTest::newRow("zero allowed") << "0" << true << "0.00";
+    }
+
+    void amounts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, allowZero);
+        QFETCH(QString, expected);
+        QCOMPARE(FamilyTexts::amount(text, allowZero).value_or(QString()), expected);
+    }
+
+    void fundsRequest_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("amountError");
+        QTest::addColumn<QString>("reasonError");
+        QTest::newRow("sent") << "45,5" << "  Frais de transport  " << "" << "";
+        QTest::newRow("three decimals") << "12.345" << "Courses" << "Montant positif, deux décimales maximum." << "";
+        QTest::newRow("zero") << "0" << "Courses" << "Montant positif, deux décimales maximum." << "";
+        QTest::newRow("reason of spaces") << "10" << "   " << "" << "Indiquez le motif.";
+    }
+
+    void fundsRequest()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, reason);
+        QFETCH(QString, amountError);
+        QFETCH(QString, reasonError);
+        Fixture fx;
+        QVERIFY(fx.started);
+        QJsonObject member = detail(false);
+        member.insert("period_key", "2027-01"); // the budget map's month is the one sent
+        member.insert("reference_account_id", "acc-02");
+        serveHousehold(fx.service(), member);
+        auto state = openHousehold(fx);
+        QTRY_VERIFY(!state->guard()->loading());
+        FamilyRequestState *form = state->fundsRequest();
+        const bool valid = amountError.isEmpty() && reasonError.isEmpty();
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = connect(form, &FamilyRequestState::changed, form, [form, amount, reason, valid, connection] {
+            if (!form->isOpen())
+                return;
+            QObject::disconnect(*connection);
+            QMetaObject::invokeMethod(form, [form, amount, reason, valid] {
+                form->setAmountText(amount);
+                form->setReason(reason);
+                form->chooseCategory(1);
+                form->submit();
+                if (!valid)
+                    form->close();
+            }, Qt::QueuedConnection);
+        });
+        runTask(state->askFunds());
+        QCOMPARE(form->amountError(), amountError);
+        QCOMPARE(form->reasonError(), reasonError);
+        const QList<RecordedRequest> sent = intentsTo(fx, "/v1/families/" + familyId + "/requests");
+        if (!valid) {
+            QVERIFY(sent.isEmpty());
+            QVERIFY(fx.reviewTitles.isEmpty());
+            return;
+        }
+        QCOMPARE(fx.reviewTitles, QStringList{"Vérifier ma demande de fonds"});
+        QVERIFY2(fx.reviewTexts.first().contains("\nCatégorie : Transport\nMotif : Frais de transport\nMois fixé : 2026-12 (Kinshasa), expiration à sa fin.\n"),
+                 qPrintable(fx.reviewTexts.first()));
+        QCOMPARE(fx.pinTitles, QStringList{"Envoyer ma demande de fonds"});
+        QCOMPARE(sent.size(), 1);
+        const QJsonObject body = sent.first().json();
+        QCOMPARE(body.value("amount").toString(), QStringLiteral("45.50"));
+        QCOMPARE(body.value("period_key").toString(), QStringLiteral("2026-12"));
+        QCOMPARE(body.value("category").toString(), QStringLiteral("transport"));
+        QCOMPARE(body.value("destination_account_id").toString(), QStringLiteral("acc-02"));
+        QCOMPARE(body.value("reason").toString(), QStringLiteral("Frais de transport"));
+        QCOMPARE(journalledKeys(fx), sorted({"family_id", "amount", "period_key", "category", "destination_account_id", "reason"}));
+        QCOMPARE(fx.receiptTitles, QStringList{"Demande envoyée, aucun versement"});
     }
 
     void anotherHouseholdClearsThePage()
