@@ -403,7 +403,6 @@ QCoro::Task<> FamilyDetailScreenState::action(OrderedJson body, QString title, Q
     };
     const QString familyId = familyId_;
     const OrderedJson name = detail_ ? detail_->value(u"name") : OrderedJson();
-    bool started = false;
     try {
         QCoro::Task<bool> confirming = flow_->confirm(context.actorId, context.userType, title, message);
         const bool confirmed = co_await std::move(confirming);
@@ -413,9 +412,6 @@ QCoro::Task<> FamilyDetailScreenState::action(OrderedJson body, QString title, Q
         const std::optional<QString> pin = co_await std::move(pinning);
         if (!pin || !still())
             co_return;
-        started = true;
-        guard_->setBusy(true);
-        guard_->setError(std::nullopt);
         FamilyFlow::Operation operation;
         operation.session = context;
         operation.body = OrderedJson::object();
@@ -429,23 +425,18 @@ QCoro::Task<> FamilyDetailScreenState::action(OrderedJson body, QString title, Q
         operation.presentation.set(QStringLiteral("title"), name);
         operation.receiptTitle = QStringLiteral("Modification Famille confirmée");
         operation.check = still;
-        QCoro::Task<std::optional<OrderedJson>> running = flow_->execute(operation);
-        const std::optional<OrderedJson> result = co_await std::move(running);
-        if (result && self && guard_->current(generation)) {
-            if (leaving) {
-                guard_->setBusy(false);
+        QCoro::Task<bool> submitting = flow_->submit(guard_, generation, operation);
+        const bool done = co_await std::move(submitting);
+        if (done && self) {
+            if (leaving)
                 Q_EMIT left();
-                co_return;
-            }
-            guard_->setBusy(false);
-            load();
+            else
+                load();
         }
     } catch (...) {
         if (self && guard_->current(generation))
             guard_->fail(std::current_exception());
     }
-    if (started && self && !guard_->disposed())
-        guard_->setBusy(false);
 }
 
 void FamilyDetailScreenState::pay(int index)
@@ -522,12 +513,10 @@ QCoro::Task<> FamilyDetailScreenState::payRequest(OrderedJson request)
                 operation.presentation.set(QStringLiteral("currency"), quote.value(u"currency"));
                 operation.receiptTitle = QStringLiteral("Versement Famille confirmé");
                 operation.check = still;
-                QCoro::Task<std::optional<OrderedJson>> running = flow_->execute(operation);
-                const std::optional<OrderedJson> result = co_await std::move(running);
-                if (result && self && guard_->current(generation)) {
-                    guard_->setBusy(false);
+                QCoro::Task<bool> submitting = flow_->submit(guard_, generation, operation);
+                const bool done = co_await std::move(submitting);
+                if (done && self)
                     load();
-                }
             }
         }
     } catch (...) {
@@ -565,7 +554,6 @@ QCoro::Task<> FamilyDetailScreenState::askFunds()
     const QString familyId = familyId_;
     const QString money = currency();
     const OrderedJson name = detail_->value(u"name");
-    bool started = false;
     try {
         FamilyRequestState::Request ask;
         ask.session = context;
@@ -595,9 +583,6 @@ QCoro::Task<> FamilyDetailScreenState::askFunds()
         const std::optional<QString> pin = co_await std::move(pinning);
         if (!pin || !still())
             co_return;
-        started = true;
-        guard_->setBusy(true);
-        guard_->setError(std::nullopt);
         FamilyFlow::Operation operation;
         operation.session = context;
         operation.body = OrderedJson::object();
@@ -613,16 +598,12 @@ QCoro::Task<> FamilyDetailScreenState::askFunds()
         operation.presentation.set(QStringLiteral("currency"), money);
         operation.receiptTitle = QStringLiteral("Demande envoyée, aucun versement");
         operation.check = still;
-        QCoro::Task<std::optional<OrderedJson>> running = flow_->execute(operation);
-        const std::optional<OrderedJson> result = co_await std::move(running);
-        if (result && self && guard_->current(generation)) {
-            guard_->setBusy(false);
+        QCoro::Task<bool> submitting = flow_->submit(guard_, generation, operation);
+        const bool done = co_await std::move(submitting);
+        if (done && self)
             load();
-        }
     } catch (...) {
         if (self && guard_->current(generation))
             guard_->fail(std::current_exception());
     }
-    if (started && self && !guard_->disposed())
-        guard_->setBusy(false);
 }

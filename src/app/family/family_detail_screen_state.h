@@ -139,5 +139,4 @@ private:
     bool moreRequests_ = false;
     bool moreReceipts_ = false;
     bool loadingMore_ = false;
-    bool started_ = false;
 };

@@ -3,6 +3,7 @@
 #include "accounts/money_accounts_provider.h"
 #include "auth/auth_provider.h"
 #include "family/family_texts.h"
+#include "groupfinance/group_finance_guard.h"
 #include "receipts/confirmed_receipt.h"
 #include "shell/wallet_app.h"
 #include "wallet/financial_intent_provider.h"
@@ -246,4 +247,25 @@ QCoro::Task<std::optional<OrderedJson>> FamilyFlow::execute(Operation operation)
         Q_UNUSED(balances)
     }
     co_return result;
+}
+
+QCoro::Task<bool> FamilyFlow::submit(GroupFinanceGuard *guard, qint64 generation, Operation operation) const
+{
+    QPointer<GroupFinanceGuard> page(guard);
+    if (!page)
+        co_return false;
+    page->setBusy(true);
+    page->setError(std::nullopt);
+    bool done = false;
+    try {
+        QCoro::Task<std::optional<OrderedJson>> running = execute(std::move(operation));
+        const std::optional<OrderedJson> result = co_await std::move(running);
+        done = result && page && page->current(generation);
+    } catch (...) {
+        if (page && page->current(generation))
+            page->fail(std::current_exception());
+    }
+    if (page && !page->disposed())
+        page->setBusy(false);
+    co_return done;
 }

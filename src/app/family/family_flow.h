@@ -27,6 +27,7 @@
 
 class AuthProvider;
 class FinancialIntentProvider;
+class GroupFinanceGuard;
 class HttpClient;
 class MoneyAccountsProvider;
 class WalletProvider;
@@ -178,6 +179,10 @@ public:
                               std::optional<QString> expiresAt = std::nullopt) const;
     // The result, or none when the flow stopped; failures to the caller.
     QCoro::Task<std::optional<OrderedJson>> execute(Operation operation) const;
+    // execute under the page's busy flag: true when the result came back
+    // while `generation` is still the page's; a failure becomes the page's
+    // banner (while current) and false.
+    QCoro::Task<bool> submit(GroupFinanceGuard *guard, qint64 generation, Operation operation) const;
 
 private:
     FamilyContext context_;

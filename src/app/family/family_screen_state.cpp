@@ -239,7 +239,6 @@ QCoro::Task<> FamilyScreenState::invitation(OrderedJson item, bool accept)
     auto still = [self, generation, accounts, context]() {
         return self && self->guard_->contextCurrent(generation, accounts, context.revision, context.accountId);
     };
-    bool started = false;
     try {
         using FamilyTexts::text;
         const QString review = QStringLiteral("Foyer : ") + text(item, u"name")
@@ -260,9 +259,6 @@ QCoro::Task<> FamilyScreenState::invitation(OrderedJson item, bool accept)
         const std::optional<QString> pin = co_await std::move(pinning);
         if (!pin || !still())
             co_return;
-        started = true;
-        guard_->setBusy(true);
-        guard_->setError(std::nullopt);
         FamilyFlow::Operation operation;
         operation.session = context;
         operation.body = OrderedJson::object();
@@ -276,18 +272,14 @@ QCoro::Task<> FamilyScreenState::invitation(OrderedJson item, bool accept)
         operation.presentation.set(QStringLiteral("title"), item.value(u"name"));
         operation.receiptTitle = accept ? QStringLiteral("Invitation acceptée") : QStringLiteral("Invitation refusée");
         operation.check = still;
-        QCoro::Task<std::optional<OrderedJson>> running = flow_->execute(operation);
-        const std::optional<OrderedJson> result = co_await std::move(running);
-        if (result && self && guard_->current(generation)) {
-            guard_->setBusy(false);
+        QCoro::Task<bool> submitting = flow_->submit(guard_, generation, operation);
+        const bool done = co_await std::move(submitting);
+        if (done && self)
             load();
-        }
     } catch (...) {
         if (self && guard_->current(generation))
             guard_->fail(std::current_exception());
     }
-    if (started && self && !guard_->disposed())
-        guard_->setBusy(false);
 }
 
 void FamilyScreenState::create()
