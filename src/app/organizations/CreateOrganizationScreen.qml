@@ -40,7 +40,7 @@ ZorvaneSliverScaffold {
     }
 
     ColumnLayout {
-        width: Math.min(parent ? parent.width : 760, 760)
+        width: Math.min((parent ? parent.width : 792) - 32, 760)
         anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
         spacing: 12
 
@@ -152,8 +152,9 @@ ZorvaneSliverScaffold {
                         model: modelData.options
                         textRole: "label"
                         valueRole: "value"
-                        currentIndex: modelData.selectedIndex
-                        errorText: modelData.error
+                        currentIndex: root.screenState.profileSelection[modelData.key] !== undefined
+                                      ? root.screenState.profileSelection[modelData.key] : -1
+                        errorText: root.errors["profile." + modelData.key] || ""
                         onActivated: index => root.screenState.chooseOption(modelData.key, modelData.options[index].value)
                     }
                 }
@@ -162,8 +163,8 @@ ZorvaneSliverScaffold {
                     ZorvaneTextField {
                         objectName: "create-organization-profile-" + modelData.key
                         label: modelData.label
-                        text: modelData.text
-                        errorText: modelData.error
+                        text: root.screenState.profileTexts[modelData.key] || ""
+                        errorText: root.errors["profile." + modelData.key] || ""
                         inputMethodHints: modelData.numbers ? Qt.ImhDigitsOnly : Qt.ImhNone
                         onTextEdited: root.screenState.setText("profile." + modelData.key, text)
                     }

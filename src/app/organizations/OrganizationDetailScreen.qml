@@ -61,16 +61,16 @@ ZorvaneSliverScaffold {
         objectName: "organization-tabs"
         currentIndex: root.tab
         onCurrentIndexChanged: root.tab = currentIndex
-        TabButton { text: "Infos" }
-        TabButton { text: "Staff" }
-        TabButton { text: "Transactions" }
-        TabButton { text: "Factures" }
-        TabButton { text: "Guichet" }
-        TabButton { text: "Docs" }
+        TabButton { text: "Infos"; width: implicitWidth }
+        TabButton { text: "Staff"; width: implicitWidth }
+        TabButton { text: "Transactions"; width: implicitWidth }
+        TabButton { text: "Factures"; width: implicitWidth }
+        TabButton { text: "Guichet"; width: implicitWidth }
+        TabButton { text: "Docs"; width: implicitWidth }
     }
 
     ColumnLayout {
-        width: Math.min(parent ? parent.width : 760, 760)
+        width: Math.min((parent ? parent.width : 792) - 32, 760)
         anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
         spacing: 12
 
@@ -256,31 +256,44 @@ ZorvaneSliverScaffold {
         onSaved: fields => root.screenState.saveEdit(fields)
     }
 
-    Dialog {
+    Popup {
         id: closeDialog
         objectName: "organization-close-dialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
-        width: parent ? Math.min(parent.width - 32, 400) : 400
-        title: "Fermer organisation"
-        Label {
-            width: parent ? parent.width : 360
-            text: "Cette action ferme l espace organisation. Continuer ?"
-            wrapMode: Text.Wrap
-            color: ZorvaneTheme.palette.textPrimary
+        width: 360
+        padding: 20
+        background: Rectangle {
+            radius: 16
+            color: ZorvaneTheme.palette.surface
+            border.color: ZorvaneTheme.palette.border
         }
-        footer: RowLayout {
-            spacing: 8
-            Item { Layout.fillWidth: true }
-            ZorvaneButton { text: "Annuler"; variant: ZorvaneButton.Text; onClicked: closeDialog.close() }
-            ZorvaneButton {
-                objectName: "organization-close-confirm"
-                text: "Fermer"
-                danger: true
-                onClicked: { closeDialog.close(); root.screenState.confirmClose() }
-                Layout.rightMargin: 12
-                Layout.bottomMargin: 12
+        contentItem: ColumnLayout {
+            spacing: 12
+            Label {
+                text: "Fermer organisation"
+                font.pixelSize: 18
+                font.bold: true
+                color: ZorvaneTheme.palette.textPrimary
+            }
+            Label {
+                text: "Cette action ferme l espace organisation. Continuer ?"
+                wrapMode: Text.Wrap
+                color: ZorvaneTheme.palette.textPrimary
+                Layout.preferredWidth: 320
+            }
+            RowLayout {
+                spacing: 8
+                Layout.fillWidth: true
+                Item { Layout.fillWidth: true }
+                ZorvaneButton { text: "Annuler"; variant: ZorvaneButton.Text; onClicked: closeDialog.close() }
+                ZorvaneButton {
+                    objectName: "organization-close-confirm"
+                    text: "Fermer"
+                    danger: true
+                    onClicked: { closeDialog.close(); root.screenState.confirmClose() }
+                }
             }
         }
     }

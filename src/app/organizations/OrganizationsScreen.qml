@@ -38,7 +38,7 @@ ZorvaneSliverScaffold {
     ]
 
     ColumnLayout {
-        width: Math.min(parent ? parent.width : 760, 760)
+        width: Math.min((parent ? parent.width : 792) - 32, 760)
         anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
         spacing: 14
 

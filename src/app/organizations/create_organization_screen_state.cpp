@@ -60,6 +60,7 @@ void CreateOrganizationScreenState::setType(const QString &type)
     if (chosen == type_)
         return;
     type_ = chosen;
+    Q_EMIT fieldsChanged();
     Q_EMIT changed();
 }
 
@@ -68,6 +69,7 @@ void CreateOrganizationScreenState::chooseType(const QString &type)
     if (!isKnownType(type) || type == type_)
         return;
     type_ = type;
+    Q_EMIT fieldsChanged();
     Q_EMIT changed();
 }
 
@@ -98,13 +100,8 @@ QVariantList CreateOrganizationScreenState::profileFields() const
     QVariantList out;
     for (const ProfileField &field : configFor(type_).profileFields) {
         QVariantList options;
-        int selected = -1;
-        const QString value = profileValue(field, texts_, choices_);
-        for (int i = 0; i < field.options.size(); ++i) {
-            options.append(optionMap(field.options.at(i)));
-            if (field.options.at(i).value == value)
-                selected = i;
-        }
+        for (const Option &option : field.options)
+            options.append(optionMap(option));
         out.append(QVariantMap{
             {"key", field.key},
             {"label", field.required ? field.label + QStringLiteral(" *") : field.label},
@@ -113,10 +110,31 @@ QVariantList CreateOrganizationScreenState::profileFields() const
             {"lines", field.lines},
             {"choice", !field.options.isEmpty()},
             {"options", options},
-            {"selectedIndex", selected},
-            {"text", texts_.value(field.key)},
-            {"error", errors_.value(QStringLiteral("profile.") + field.key)},
         });
+    }
+    return out;
+}
+
+QVariantMap CreateOrganizationScreenState::profileTexts() const
+{
+    QVariantMap out;
+    for (auto it = texts_.constBegin(); it != texts_.constEnd(); ++it)
+        out.insert(it.key(), it.value());
+    return out;
+}
+
+QVariantMap CreateOrganizationScreenState::profileSelection() const
+{
+    QVariantMap out;
+    for (const ProfileField &field : configFor(type_).profileFields) {
+        if (field.options.isEmpty())
+            continue;
+        const QString value = profileValue(field, texts_, choices_);
+        int selected = -1;
+        for (int i = 0; i < field.options.size(); ++i)
+            if (field.options.at(i).value == value)
+                selected = i;
+        out.insert(field.key, selected);
     }
     return out;
 }

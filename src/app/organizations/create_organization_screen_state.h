@@ -30,7 +30,10 @@ class CreateOrganizationScreenState : public QObject
     Q_PROPERTY(QString type READ type WRITE setType NOTIFY changed)
     Q_PROPERTY(QVariantList types READ types CONSTANT)
     Q_PROPERTY(QVariantMap config READ config NOTIFY changed)
-    Q_PROPERTY(QVariantList profileFields READ profileFields NOTIFY changed)
+    Q_PROPERTY(QVariantList profileFields READ profileFields NOTIFY fieldsChanged)
+    // Per profile key: its typed text, its chosen option index (-1: none).
+    Q_PROPERTY(QVariantMap profileTexts READ profileTexts NOTIFY changed)
+    Q_PROPERTY(QVariantMap profileSelection READ profileSelection NOTIFY changed)
     Q_PROPERTY(QVariantMap values READ values NOTIFY changed)
     Q_PROPERTY(QVariantMap errors READ errors NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
@@ -48,7 +51,11 @@ public:
     void setType(const QString &type);
     QVariantList types() const;
     QVariantMap config() const;
+    // The fields of the group: changes only with the type, so that typing
+    // never rebuilds them.
     QVariantList profileFields() const;
+    QVariantMap profileTexts() const;
+    QVariantMap profileSelection() const;
     QVariantMap values() const;
     QVariantMap errors() const;
     bool submitting() const { return submitting_; }
@@ -72,6 +79,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void fieldsChanged();
     void reviewDecided();
     void notice(const QString &text, bool failure);
     // The creation is confirmed: the page closes.
