@@ -195,6 +195,26 @@ QCoro::Task<std::optional<OrderedJson>> OrganizationProvider::runChange(Read sen
     co_return answer;
 }
 
+QCoro::Task<bool> OrganizationProvider::simpleChange(Read send, QString failureText)
+{
+    const std::optional<OrderedJson> answer = co_await runChange(std::move(send), std::move(failureText));
+    if (!answer)
+        co_return false;
+    isLoading_ = false;
+    notify();
+    co_return true;
+}
+
+QCoro::Task<bool> OrganizationProvider::documentChange(Read send, QString failureText, QString id)
+{
+    const std::optional<OrderedJson> answer = co_await runChange(std::move(send), std::move(failureText));
+    if (!answer)
+        co_return false;
+    const qint64 generation = generation_;
+    co_await loadDocuments(id);
+    co_return current(generation);
+}
+
 // Loads.
 
 QCoro::Task<void> OrganizationProvider::loadMyOrganizations()
@@ -360,24 +380,14 @@ QCoro::Task<bool> OrganizationProvider::updateOrganization(QString id, OrderedJs
 {
     OrganizationWire *wire = wire_.get();
     Read send = [wire, id, fields] { return wire->put(organizationPath(id), fields); };
-    const std::optional<OrderedJson> answer = co_await runChange(std::move(send), QStringLiteral("Erreur lors de la mise à jour"));
-    if (!answer)
-        co_return false;
-    isLoading_ = false;
-    notify();
-    co_return true;
+    co_return co_await simpleChange(std::move(send), QStringLiteral("Erreur lors de la mise à jour"));
 }
 
 QCoro::Task<bool> OrganizationProvider::closeOrganization(QString id)
 {
     OrganizationWire *wire = wire_.get();
     Read send = [wire, id] { return wire->remove(organizationPath(id)); };
-    const std::optional<OrderedJson> answer = co_await runChange(std::move(send), QStringLiteral("Erreur lors de la fermeture"));
-    if (!answer)
-        co_return false;
-    isLoading_ = false;
-    notify();
-    co_return true;
+    co_return co_await simpleChange(std::move(send), QStringLiteral("Erreur lors de la fermeture"));
 }
 
 QCoro::Task<bool> OrganizationProvider::addStaff(QString id, QString userId, QString qrPayload, QString role,
@@ -390,12 +400,7 @@ QCoro::Task<bool> OrganizationProvider::addStaff(QString id, QString userId, QSt
     body.set(QStringLiteral("permissions"), textList(permissions));
     OrganizationWire *wire = wire_.get();
     Read send = [wire, id, body] { return wire->post(organizationPath(id, QStringLiteral("/staff")), body); };
-    const std::optional<OrderedJson> answer = co_await runChange(std::move(send), QStringLiteral("Erreur lors de l'ajout"));
-    if (!answer)
-        co_return false;
-    isLoading_ = false;
-    notify();
-    co_return true;
+    co_return co_await simpleChange(std::move(send), QStringLiteral("Erreur lors de l'ajout"));
 }
 
 QCoro::Task<bool> OrganizationProvider::updateStaff(QString id, QString staffId, std::optional<QString> role,
@@ -413,12 +418,7 @@ QCoro::Task<bool> OrganizationProvider::updateStaff(QString id, QString staffId,
     Read send = [wire, id, staffId, body] {
         return wire->put(organizationPath(id, QStringLiteral("/staff/") + encodedPathSegment(staffId)), body);
     };
-    const std::optional<OrderedJson> answer = co_await runChange(std::move(send), QStringLiteral("Erreur lors de la mise à jour"));
-    if (!answer)
-        co_return false;
-    isLoading_ = false;
-    notify();
-    co_return true;
+    co_return co_await simpleChange(std::move(send), QStringLiteral("Erreur lors de la mise à jour"));
 }
 
 QCoro::Task<bool> OrganizationProvider::removeStaff(QString id, QString staffId)
@@ -427,12 +427,7 @@ QCoro::Task<bool> OrganizationProvider::removeStaff(QString id, QString staffId)
     Read send = [wire, id, staffId] {
         return wire->remove(organizationPath(id, QStringLiteral("/staff/") + encodedPathSegment(staffId)));
     };
-    const std::optional<OrderedJson> answer = co_await runChange(std::move(send), QStringLiteral("Erreur lors du retrait"));
-    if (!answer)
-        co_return false;
-    isLoading_ = false;
-    notify();
-    co_return true;
+    co_return co_await simpleChange(std::move(send), QStringLiteral("Erreur lors du retrait"));
 }
 
 QCoro::Task<bool> OrganizationProvider::addDocument(QString id, OrderedJson fields)
@@ -444,13 +439,7 @@ QCoro::Task<bool> OrganizationProvider::addDocument(QString id, OrderedJson fiel
         putText(body, key, fields.value(key).scalarText());
     OrganizationWire *wire = wire_.get();
     Read send = [wire, id, body] { return wire->post(organizationPath(id, QStringLiteral("/documents")), body); };
-    const std::optional<OrderedJson> answer =
-        co_await runChange(std::move(send), QStringLiteral("Erreur lors de l ajout du document"));
-    if (!answer)
-        co_return false;
-    const qint64 generation = generation_;
-    co_await loadDocuments(id);
-    co_return current(generation);
+    co_return co_await documentChange(std::move(send), QStringLiteral("Erreur lors de l ajout du document"), id);
 }
 
 QCoro::Task<bool> OrganizationProvider::uploadDocument(QString id, OrderedJson fields, QByteArray bytes,
@@ -477,13 +466,7 @@ QCoro::Task<bool> OrganizationProvider::uploadDocument(QString id, OrderedJson f
     form.parts.append(file);
     OrganizationWire *wire = wire_.get();
     Read send = [wire, id, form] { return wire->upload(organizationPath(id, QStringLiteral("/documents")), form); };
-    const std::optional<OrderedJson> answer =
-        co_await runChange(std::move(send), QStringLiteral("Erreur lors de l upload du document"));
-    if (!answer)
-        co_return false;
-    const qint64 generation = generation_;
-    co_await loadDocuments(id);
-    co_return current(generation);
+    co_return co_await documentChange(std::move(send), QStringLiteral("Erreur lors de l upload du document"), id);
 }
 
 QCoro::Task<bool> OrganizationProvider::updateDocument(QString id, QString documentId, OrderedJson fields)
@@ -492,13 +475,7 @@ QCoro::Task<bool> OrganizationProvider::updateDocument(QString id, QString docum
     Read send = [wire, id, documentId, fields] {
         return wire->put(organizationPath(id, QStringLiteral("/documents/") + encodedPathSegment(documentId)), fields);
     };
-    const std::optional<OrderedJson> answer =
-        co_await runChange(std::move(send), QStringLiteral("Erreur lors de la mise a jour du document"));
-    if (!answer)
-        co_return false;
-    const qint64 generation = generation_;
-    co_await loadDocuments(id);
-    co_return current(generation);
+    co_return co_await documentChange(std::move(send), QStringLiteral("Erreur lors de la mise a jour du document"), id);
 }
 
 QCoro::Task<bool> OrganizationProvider::deleteDocument(QString id, QString documentId)
@@ -507,13 +484,7 @@ QCoro::Task<bool> OrganizationProvider::deleteDocument(QString id, QString docum
     Read send = [wire, id, documentId] {
         return wire->remove(organizationPath(id, QStringLiteral("/documents/") + encodedPathSegment(documentId)));
     };
-    const std::optional<OrderedJson> answer =
-        co_await runChange(std::move(send), QStringLiteral("Erreur lors de la suppression du document"));
-    if (!answer)
-        co_return false;
-    const qint64 generation = generation_;
-    co_await loadDocuments(id);
-    co_return current(generation);
+    co_return co_await documentChange(std::move(send), QStringLiteral("Erreur lors de la suppression du document"), id);
 }
 
 QCoro::Task<bool> OrganizationProvider::createPaymentDefinition(QString id, QString category, QString title,
@@ -545,12 +516,7 @@ QCoro::Task<bool> OrganizationProvider::createPaymentDefinition(QString id, QStr
     Read send = [wire, id, body] {
         return wire->post(organizationPath(id, QStringLiteral("/payment-definitions")), body);
     };
-    const std::optional<OrderedJson> answer = co_await runChange(std::move(send), failure);
-    if (!answer)
-        co_return false;
-    isLoading_ = false;
-    notify();
-    co_return true;
+    co_return co_await simpleChange(std::move(send), failure);
 }
 
 QCoro::Task<std::optional<OrderedJson>> OrganizationProvider::createAcademicCounterPayment(QString id, OrderedJson form,

@@ -153,6 +153,9 @@ private:
     void fail(qint64 generation, const QString &text);
     QCoro::Task<void> runLoad(Read read, Store store, QString failureText, Serial serial = nullptr);
     QCoro::Task<std::optional<OrderedJson>> runChange(Read send, QString failureText, bool money = false);
+    // A change followed by "busy off, notify", or by the reload of the documents.
+    QCoro::Task<bool> simpleChange(Read send, QString failureText);
+    QCoro::Task<bool> documentChange(Read send, QString failureText, QString id);
     QCoro::Task<OrderedJson> creationRequest(QString path, OrderedJson body, QString actorId, QString accountId);
 
     std::unique_ptr<OrganizationWire> wire_;
