@@ -298,7 +298,8 @@ private Q_SLOTS:
         QCOMPARE(sent.value("quote_id").toString(), QStringLiteral("q-1"));
         QCOMPARE(sent.value("profile_data").toObject().value("legal_form").toString(), QStringLiteral("sole_proprietorship"));
         QTRY_COMPARE(fixture.f.service().countOf("GET", "/v1/organizations"), 1);
-        QVERIFY(!state->busy());
+        QVERIFY(!state->submitting());
+        QTRY_VERIFY(!state->busy());
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
