@@ -3,7 +3,8 @@
 // its workspace (its record, its balances, its cashier Bintou), then
 // creates a shop: a refused form sends nothing, a PIN of the wrong form is
 // refused in the review, the quoted fee is paid once and the new shop is
-// listed as pending.
+// listed as pending. The public directory then takes a fee for the school
+// on the institution payment page, the PIN typed in the shared dialog.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -11,6 +12,7 @@
 #include "organizations/organization_detail_screen_state.h"
 #include "organizations/organization_provider.h"
 #include "organizations/organizations_screen_state.h"
+#include "payments/pay_institution_screen_state.h"
 
 #include "shell/wallet_app.h"
 
@@ -103,6 +105,25 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return list->rows().size() == 2; }, 15000));
         QCOMPARE(list->rows().at(1).toMap().value("statusLabel").toString(), QStringLiteral("En attente"));
         screens_.screenshot(QStringLiteral("created"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void payingAFeeOfTheSchool()
+    {
+        PayInstitutionScreenState *pay =
+            screens_.open<PayInstitutionScreenState>(QStringLiteral("/public-institutions/") + schoolId);
+        QVERIFY2(pay, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return !pay->loading() && pay->definitionTitles().size() == 4; }, 15000),
+                 qPrintable(pay->errorText()));
+        pay->select(2); // after "Montant libre" and the term fee: the registration fee, 25 USD
+        pay->setStudentName(QStringLiteral("Neema Mukendi"));
+        pay->setClassroom(QStringLiteral("6e A"));
+        pay->setFieldText(QStringLiteral("student_name"), QStringLiteral("Neema Mukendi"));
+        pay->submit();
+        QVERIFY2(screens_.typePin(pin), qPrintable(screens_.screenText() + u' ' + pay->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return !pay->successText().isEmpty(); }, 15000),
+                 qPrintable(pay->errorText() + u' ' + pay->amountError()));
+        screens_.screenshot(QStringLiteral("fee-paid"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };
