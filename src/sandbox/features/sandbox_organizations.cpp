@@ -651,20 +651,22 @@ SandboxReply counterPay(SandboxContext &c)
         payer = personOf(c, qr, body.value(QLatin1String("payer_user_id")).toString());
     SandboxTransaction transaction(c.store());
     const QString payment = newId();
-    const QString receipt = SandboxContext::newReference();
+    const QString receiptNumber = SandboxContext::newReference();
     c.store().exec(QStringLiteral("INSERT INTO organization_counter_payments (id, organization_id, definition_id,"
                                   " student_identifier, student_name, units, currency, payment_channel, classroom,"
                                   " receipt_number, payer_user_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    {payment, id, body.value(QLatin1String("definition_id")).toString(),
                     body.value(QLatin1String("student_identifier")).toString(), student, units, currency,
                     body.value(QLatin1String("payment_channel")).toString(), body.value(QLatin1String("classroom")).toString(),
-                    receipt, payer ? payer->id : QString(), SandboxStore::now()});
+                    receiptNumber, payer ? payer->id : QString(), SandboxStore::now()});
     moveOrganizationBalance(c, id, currency, units);
     addMovement(c, id, QStringLiteral("education_counter"), QStringLiteral("Guichet : ") + student, currency, units,
                 QStringLiteral("credit"));
     QSqlQuery q = c.store().exec(counterColumns + QStringLiteral("WHERE id = ?"), {payment});
     q.next();
-    return SandboxReply::ok({{"payment_id", payment}, {"receipt", counterReceipt(q)}});
+    const QJsonObject receipt = counterReceipt(q);
+    transaction.commit();
+    return SandboxReply::ok({{"payment_id", payment}, {"receipt", receipt}});
 }
 
 SandboxReply receiptPrinted(SandboxContext &c)
@@ -706,6 +708,7 @@ SandboxReply withdraw(SandboxContext &c)
                 QStringLiteral("debit"));
     c.notify(person.id, QStringLiteral("organization"), QStringLiteral("Fonds reçus"),
              QStringLiteral("%1 vous a versé %2 %3.").arg(org.value(2).toString(), SandboxMoney::text(units), currency));
+    transaction.commit();
     return SandboxReply::ok({{"reference", SandboxContext::newReference()}});
 }
 
@@ -799,7 +802,9 @@ SandboxReply publicPay(SandboxContext &c)
         return c.once(caller, QStringLiteral("institution_payment"), body, QStringLiteral("transaction_pin"), pay);
     c.requirePin(caller.user, body.value(QLatin1String("transaction_pin")));
     SandboxTransaction transaction(c.store());
-    return pay();
+    SandboxReply reply = pay();
+    transaction.commit();
+    return reply;
 }
 
 const SandboxFeatureRegistration registration{[] {
