@@ -8,6 +8,8 @@ fails when there is any.
 
     scripts/check-test-groups.py <build folder>
 """
+import concurrent.futures
+import os
 import pathlib
 import re
 import subprocess
@@ -53,11 +55,17 @@ def main():
         return 2
     build = pathlib.Path(sys.argv[1])
     clashes = 0
-    for table in sorted(build.rglob("tests_*_classes.cpp")):
+    tables = sorted(build.rglob("tests_*_classes.cpp"))
+    groups = [(table, test_objects(build, table)) for table in tables]
+    # Reading line numbers is the slow part: every object at once.
+    objects = [obj for _, tests in groups for objs in tests.values() for obj in objs]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        definitions = dict(zip(objects, pool.map(own_definitions, objects)))
+    for table, tests in groups:
         seen = {}  # symbol -> (test, where)
-        for test, objects in test_objects(build, table).items():
+        for test, objects in tests.items():
             for obj in objects:
-                for symbol, where in own_definitions(obj).items():
+                for symbol, where in definitions[obj].items():
                     other = seen.get(symbol)
                     if other and other[0] != test:
                         clashes += 1

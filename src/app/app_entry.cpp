@@ -9,6 +9,7 @@
 #include "platform/file_selector.h"
 #include "platform/local_authenticator.h"
 #include "platform/plugin_registry.h"
+#include "transfers/qr_identity_photo.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
 #include "platform/url_launcher.h"
@@ -27,10 +28,12 @@
 #include <QDebug>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QHostAddress>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
+#include <QUrl>
 
 #include <memory>
 
@@ -157,6 +160,11 @@ QCoro::Task<int> zorvaneMain(EngineContext &context, QString baseUrl)
     static OperationOutcomes *outcomes = new OperationOutcomes();
     http.setOperationOutcomeHooks(outcomes);
     http.init(baseUrl);
+    // Private photos load only from the official hosts; a service on this
+    // machine (the sandbox) serves its own.
+    if (const QUrl base(baseUrl);
+        base.isValid() && (base.host() == u"localhost" || QHostAddress(base.host()).isLoopback()))
+        QrIdentityPhoto::setAllowedOrigins(QrIdentityPhoto::allowedOrigins() << base.adjusted(QUrl::RemovePath | QUrl::RemoveQuery));
 
     // 7. The notification inbox service of the run (it starts nothing until
     // a user is signed in and unlocked).

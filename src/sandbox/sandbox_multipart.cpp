@@ -86,3 +86,13 @@ std::optional<SandboxForm> SandboxForm::parse(const QByteArray &contentType, con
         at = next + 2;
     }
 }
+
+bool isFormPicture(const QByteArray &bytes)
+{
+    return bytes.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)) || bytes.startsWith(QByteArray("\xff\xd8\xff", 3));
+}
+
+QByteArray formPictureType(const QByteArray &bytes)
+{
+    return bytes.startsWith('\x89') ? QByteArray("image/png") : QByteArray("image/jpeg");
+}

@@ -30,3 +30,9 @@ struct SandboxForm {
     // multipart/form-data with a boundary); none when it does not parse.
     static std::optional<SandboxForm> parse(const QByteArray &contentType, const QByteArray &body);
 };
+
+// A picture the sandbox accepts in a form: PNG or JPEG by its first bytes
+// (the name and declared type of the part are the sender's word only).
+bool isFormPicture(const QByteArray &bytes);
+// The content type to serve such a picture back with.
+QByteArray formPictureType(const QByteArray &bytes);

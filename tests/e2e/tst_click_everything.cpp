@@ -12,6 +12,8 @@
 //
 // ZORVANE_CRAWL_ROUTES (a regular expression over the route patterns)
 // limits a run to some screens while a fault is looked into.
+// ZORVANE_CRAWL_SHARD=i/n walks every n-th of those screens from the i-th
+// (counting from 0), so that n runs share the walk.
 
 #include "auth/auth_provider.h"
 #include "e2e/screen_faults.h"
@@ -505,8 +507,17 @@ private Q_SLOTS:
         // The routes with a screen to show; the others are listed.
         QStringList pending;
         QStringList unheld;
+        int shard = 0;
+        int shards = 1;
+        if (const QStringList parts = qEnvironmentVariable("ZORVANE_CRAWL_SHARD").split(u'/'); parts.size() == 2) {
+            shard = parts.at(0).toInt();
+            shards = qMax(1, parts.at(1).toInt());
+        }
+        int index = -1;
         for (const QString &pattern : std::as_const(patterns)) {
             if (!only.match(pattern).hasMatch())
+                continue;
+            if (++index % shards != shard)
                 continue;
             const RouteMatch match = table.match(locationOf(pattern));
             if (match.kind != RouteMatch::Kind::Pages || match.pages.isEmpty()

@@ -2,14 +2,21 @@
 // service: Amani's seeded pot in her list and in Bintou's participations,
 // the invitation read signed in and its public preview read without any
 // session, the beneficiary lookup, and a creation sent twice under one key
-// (one pot), refused for a bad goal, then listed.
+// (one pot), refused for a bad goal, then listed; then the money: Bintou
+// contributes to the seeded pot as a financial intent (the same key sent
+// again gives the same contribution), Amani cancels a new pot and Bintou is
+// refunded, and a reconfirmation refused for what it is.
 
 #include "sandbox/sandbox_client.h"
+#include "sandbox/sandbox_holders.h"
 #include "sandbox/sandbox_process.h"
 
 #include "cagnottes/cagnotte_create_state.h"
 #include "cagnottes/cagnotte_service.h"
+#include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
+#include "client/intents/financial_intent_kind.h"
+#include "shell/launch_links.h"
 
 #include <QtTest>
 
@@ -36,6 +43,37 @@ std::optional<int> statusOf(QCoro::Task<OrderedJson> call)
         return error.statusCode().value_or(-1);
     }
     return std::nullopt;
+}
+
+std::optional<int> statusOf(QCoro::Task<void> call)
+{
+    try {
+        runTask(std::move(call));
+    } catch (const WalletException &error) {
+        return error.statusCode().value_or(-1);
+    }
+    return std::nullopt;
+}
+
+// One pot operation through the intent holder, as the pot page runs it.
+OrderedJson runIntent(SandboxHolders &who, FinancialIntentKind kind, OrderedJson body, const OrderedJson &pot)
+{
+    OrderedJson presentation = OrderedJson::object();
+    presentation.set(QStringLiteral("campaign_id"), pot.value(u"campaign_id"));
+    presentation.set(QStringLiteral("title"), pot.value(u"title"));
+    presentation.set(QStringLiteral("currency"), pot.value(u"currency"));
+    return runTask(who.intents->execute(std::move(body), kind, pin, std::nullopt, std::move(presentation), {}));
+}
+
+OrderedJson contributionBody(const QString &pot, const QString &amount, const QString &account)
+{
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("campaign_id"), pot);
+    body.set(QStringLiteral("amount"), amount);
+    body.set(QStringLiteral("source_account_id"), account);
+    body.set(QStringLiteral("accept_terms"), OrderedJson(true));
+    body.set(QStringLiteral("terms_version"), QStringLiteral("v1"));
+    return body;
 }
 
 } // namespace
@@ -127,6 +165,92 @@ private Q_SLOTS:
         const QStringList mine = idsOf(runTask(service.campaigns(amani.id, 0, false)));
         QCOMPARE(mine.count(id), 1);
         QCOMPARE(mine.size(), 2);
+    }
+
+    void contributionOncePerKey()
+    {
+        SandboxHolders guest(sandbox_.baseUrl());
+        QVERIFY(guest.signIn(bintou));
+        CagnotteService service(guest.client.http);
+        const OrderedJson pot = runTask(service.detail(bintou.id, seededPot));
+        QCOMPARE(pot.value(u"collected_amount").toString(), QStringLiteral("25.0000"));
+        const OrderedJson seeded = runTask(service.contributions(bintou.id, seededPot, 0));
+        QCOMPARE(int(seeded.value(u"contributions").elements().size()), 1);
+
+        const OrderedJson result = runIntent(guest, FinancialIntentKind::cagnotteContribute,
+                                             contributionBody(seededPot, QStringLiteral("5.00"), guest.client.accountId), pot);
+        const QString contribution = result.value(u"contribution_id").toString();
+        QVERIFY2(!contribution.isEmpty(), result.serialize().constData());
+        QCOMPARE(result.value(u"status").toString(), QStringLiteral("held"));
+
+        // The same key again: the answer is replayed, nothing is taken twice.
+        OrderedJson again = contributionBody(seededPot, QStringLiteral("5.00"), guest.client.accountId);
+        again.set(QStringLiteral("idempotency_key"), result.value(u"_client_intent_key"));
+        again.set(QStringLiteral("transaction_pin"), pin);
+        const HttpResponse replay =
+            runTask(guest.client.http.post(QStringLiteral("/v1/cagnottes/") + seededPot + QStringLiteral("/contribute"), again));
+        const OrderedJson replayed = replay.data.value(u"data");
+        QCOMPARE(replayed.value(u"contribution_id").toString(), contribution);
+        const OrderedJson after = runTask(service.detail(bintou.id, seededPot));
+        QCOMPARE(after.value(u"collected_amount").toString(), QStringLiteral("30.0000"));
+        QCOMPARE(after.value(u"contribution_count").numberText(), QStringLiteral("2"));
+        QCOMPARE(int(after.value(u"own_contributions").elements().size()), 2);
+
+        // Nothing to reconfirm; a wrong PIN is refused first.
+        QCOMPARE(statusOf(service.reauthorize(bintou.id, seededPot, contribution, pin)), std::optional<int>(409));
+        QCOMPARE(statusOf(service.reauthorize(bintou.id, seededPot, contribution, QStringLiteral("0000"))),
+                 std::optional<int>(403));
+    }
+
+    void cancelledThenRefunded()
+    {
+        SandboxHolders organiser(sandbox_.baseUrl());
+        QVERIFY(organiser.signIn(amani));
+        CagnotteService own(organiser.client.http);
+        const OrderedJson account = runTask(own.beneficiary(amani.id, amani.accountNumber, QStringLiteral("USD")));
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("title"), QStringLiteral("Deuil de la famille Ilunga"));
+        body.set(QStringLiteral("description"), QString());
+        body.set(QStringLiteral("currency"), QStringLiteral("USD"));
+        body.set(QStringLiteral("mode"), QStringLiteral("flexible"));
+        body.set(QStringLiteral("target_amount"), OrderedJson());
+        body.set(QStringLiteral("closes_at"), CagnotteCreateState::closesAtText(QDateTime::currentDateTimeUtc().addDays(9).date()));
+        body.set(QStringLiteral("beneficiary_account_id"), account.value(u"account_id"));
+        const OrderedJson created = runTask(own.create(amani.id, body, newIdempotencyKey()));
+        const QString id = created.value(u"campaign_id").toString();
+        const std::optional<QString> token = CagnotteLinks::tokenFrom(created.value(u"share_url").toString());
+        QVERIFY(!id.isEmpty() && token);
+
+        // Bintou joins through the invitation and contributes.
+        SandboxHolders guest(sandbox_.baseUrl());
+        QVERIFY(guest.signIn(bintou));
+        CagnotteService theirs(guest.client.http);
+        const OrderedJson invited = runTask(theirs.invite(bintou.id, *token));
+        runIntent(guest, FinancialIntentKind::cagnotteContribute,
+                  contributionBody(id, QStringLiteral("4.00"), guest.client.accountId), invited);
+        OrderedJson pot = runTask(theirs.detail(bintou.id, id));
+        QVERIFY(!pot.value(u"refund_available").toBool());
+
+        // Amani cancels: refunds open, no payout any more.
+        OrderedJson cancel = OrderedJson::object();
+        cancel.set(QStringLiteral("campaign_id"), id);
+        const OrderedJson cancelled = runIntent(organiser, FinancialIntentKind::cagnotteCancel, cancel, created);
+        QCOMPARE(cancelled.value(u"status").toString(), QStringLiteral("refundable"));
+        QCOMPARE(statusOf(own.payoutQuote(amani.id, id)), std::optional<int>(409));
+
+        pot = runTask(theirs.detail(bintou.id, id));
+        QVERIFY(pot.value(u"refund_available").toBool());
+        const OrderedJson held = pot.value(u"own_contributions").elements().front();
+        OrderedJson refund = OrderedJson::object();
+        refund.set(QStringLiteral("campaign_id"), id);
+        refund.set(QStringLiteral("contribution_id"), held.value(u"contribution_id"));
+        const OrderedJson refunded = runIntent(guest, FinancialIntentKind::cagnotteRefund, refund, pot);
+        QCOMPARE(refunded.value(u"status").toString(), QStringLiteral("refunded"));
+        pot = runTask(theirs.detail(bintou.id, id));
+        const OrderedJson card = pot.value(u"own_contributions").elements().front();
+        QCOMPARE(card.value(u"status").toString(), QStringLiteral("refunded"));
+        QCOMPARE(card.value(u"refund_operation_id").toString(), refunded.value(u"operation_id").toString());
+        QCOMPARE(pot.value(u"collected_amount").toString(), QStringLiteral("0.0000"));
     }
 };
 

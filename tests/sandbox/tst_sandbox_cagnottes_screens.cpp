@@ -1,12 +1,17 @@
 // Collection pots through the real pages against the real sandbox program,
 // on the shared screens fixture: Amani signs in, finds her seeded pot in
 // "Mes collectes", opens its page (beneficiary, terms, the organiser's
-// directory switch) and then the same pot through its invitation link.
+// directory switch) and then the same pot through its invitation link;
+// then on the pot's page she contributes, closes the collection and pays
+// the contributions out to the beneficiary, each with its review, the PIN
+// and the receipt.
 
 #include "sandbox/sandbox_screens.h"
 
 #include "cagnottes/cagnotte_detail_screen_state.h"
+#include "cagnottes/cagnotte_operation_states.h"
 #include "cagnottes/cagnottes_screen_state.h"
+#include "groupfinance/group_finance_guard.h"
 
 #include <QtTest>
 
@@ -24,6 +29,22 @@ class TestSandboxCagnottesScreens : public QObject
     Q_OBJECT
 
     SandboxScreens screens_{QStringLiteral("cagnottes")};
+
+    // Waits until the dialog named `name` of the pot's page has finished
+    // opening.
+    static bool opened(const QObject *page, const QString &name)
+    {
+        return QTest::qWaitFor([&] {
+            QObject *dialog = page ? page->findChild<QObject *>(name) : nullptr;
+            return dialog && dialog->property("opened").toBool();
+        }, 15000);
+    }
+
+    // A dialog's button is pressed once the dialog shows it.
+    bool pressWhenShown(const QString &label)
+    {
+        return QTest::qWaitFor([&] { return screens_.click(label); }, 15000);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -61,6 +82,55 @@ private Q_SLOTS:
         QVERIFY2(invited->hasCampaign(), qPrintable(invited->guard()->errorValue()));
         QVERIFY(screens_.waitForText(QStringLiteral("Mariage de Grâce")));
         screens_.screenshot(QStringLiteral("invitation"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void contributeCloseAndPayOut()
+    {
+        CagnotteDetailScreenState *pot =
+            screens_.open<CagnotteDetailScreenState>(QStringLiteral("/cagnottes/") + seededPot);
+        QVERIFY2(pot, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return pot->canAct(); }, 15000), qPrintable(screens_.screenText()));
+
+        QVERIFY(screens_.click(QStringLiteral("Contribuer")));
+        CagnotteContributionState *form = pot->contributionForm();
+        QVERIFY2(QTest::qWaitFor([&] { return form->isOpen(); }, 15000), qPrintable(pot->guard()->noticeText()));
+        form->setAmountText(QStringLiteral("10"));
+        form->setTermsAccepted(true);
+        QVERIFY(screens_.waitForText(QStringLiteral("Total débité : 10,00 USD")));
+        QVERIFY(opened(pot->parent(), QStringLiteral("cagnotte-contribution-dialog")));
+        screens_.screenshot(QStringLiteral("contribution"));
+        QVERIFY(pressWhenShown(QStringLiteral("Confirmer et saisir mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Participation confirmée")), qPrintable(screens_.screenText()));
+        QVERIFY(pressWhenShown(QStringLiteral("Fermer")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Collecte ouverte · 2 participation(s)")), qPrintable(screens_.screenText()));
+
+        QVERIFY2(QTest::qWaitFor([&] { return pot->canAct(); }, 15000), qPrintable(pot->guard()->errorValue()));
+        QVERIFY(screens_.click(QStringLiteral("Clôturer la collecte")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Clôturer la collecte ?")));
+        QVERIFY(pressWhenShown(QStringLiteral("Confirmer et saisir mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return pot->receiptDialog()->isOpen(); }, 15000), qPrintable(pot->guard()->errorValue()));
+        QCOMPARE(pot->receiptDialog()->title(), QStringLiteral("Collecte clôturée"));
+        QVERIFY(pressWhenShown(QStringLiteral("Fermer")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Verser les participations disponibles")), qPrintable(screens_.screenText()));
+
+        QVERIFY2(QTest::qWaitFor([&] { return pot->canAct(); }, 15000), qPrintable(pot->guard()->errorValue()));
+        QVERIFY(screens_.click(QStringLiteral("Verser les participations disponibles")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Participations disponibles à verser : 35,00 USD")),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(opened(pot->parent(), QStringLiteral("cagnotte-review-dialog")));
+        screens_.screenshot(QStringLiteral("payout-review"));
+        QVERIFY(pressWhenShown(QStringLiteral("Confirmer et saisir mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Versement confirmé")), qPrintable(screens_.screenText()));
+        QVERIFY(opened(pot->parent(), QStringLiteral("cagnotte-receipt-dialog")));
+        screens_.screenshot(QStringLiteral("payout-receipt"));
+        QVERIFY(pressWhenShown(QStringLiteral("Fermer")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Versement final confirmé : 35,00 USD")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Versée au bénéficiaire")));
+        screens_.screenshot(QStringLiteral("paid"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

@@ -120,6 +120,10 @@ private Q_SLOTS:
         page->send();
         QVERIFY2(screens_.waitForText(QStringLiteral("À demain, vers 9 h.")), qPrintable(screens_.screenText()));
         QVERIFY(QTest::qWaitFor([&] { return page->draftText().isEmpty(); }, 5000));
+        // The thread eases down to the message just sent.
+        QQuickItem *messages = find(QStringLiteral("chat-messages"));
+        QVERIFY(messages);
+        QVERIFY(QTest::qWaitFor([&] { return messages->property("atYEnd").toBool(); }, 5000));
         screens_.screenshot(QStringLiteral("sent"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }

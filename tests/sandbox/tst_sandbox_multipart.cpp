@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUrl>
 #include <QtTest>
 
 namespace {
@@ -130,9 +131,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("code");
         const QByteArray form = formBody({{"body", {}, "x"}});
-        // The editor's photo form: no dossier in it, and the sandbox keeps no picture.
-        QTest::newRow("profile without a dossier") << QStringLiteral("/auth/update-profile") << form << 501
-                                                   << QStringLiteral("sandbox_unavailable");
+        // The editor's form: neither a dossier nor a picture in it.
+        QTest::newRow("profile form without a photo") << QStringLiteral("/auth/update-profile") << form << 400
+                                                      << QStringLiteral("invalid_profile_photo");
+        QTest::newRow("profile photo that is no picture")
+            << QStringLiteral("/auth/update-profile") << formBody({{"profile_photo", "moi.png", "GIF89a"}}) << 400
+            << QStringLiteral("invalid_profile_photo");
         QTest::newRow("profile with a bad level")
             << QStringLiteral("/auth/update-profile") << formBody({{"requested_kyc_level", {}, "7"}}) << 400
             << QStringLiteral("invalid_kyc_level");
@@ -153,6 +157,35 @@ private Q_SLOTS:
         const auto answer = sandbox_.request("POST", path, body, formHeaders(token(demo(u"amani"))));
         QCOMPARE(answer.status, status);
         QCOMPARE(answer.json().value(QLatin1String("error_code")).toString(), code);
+    }
+
+    // The editor's new photo is kept under a path the sandbox makes, and
+    // served back only to a caller who names that path.
+    void profilePhotoIsKeptAndServed()
+    {
+        const QString t = token(demo(u"bintou"));
+        const Headers bearer{{"Authorization", "Bearer " + t.toUtf8()}};
+        const QByteArray image = png(64, 64);
+        const auto sent = sandbox_.request("POST", QStringLiteral("/auth/update-profile"),
+                                           formBody({{"profile_photo_expected", {}, "1"},
+                                                     {"profile_photo", "../../etc/moi.png", image}}),
+                                           formHeaders(t));
+        QCOMPARE(sent.status, 200);
+        const QJsonObject profile = sent.json().value(QLatin1String("profile")).toObject();
+        const QString path = profile.value(QLatin1String("profile_photo_path")).toString();
+        const QString id = demo(u"bintou").id;
+        QVERIFY2(path.startsWith(QStringLiteral("/uploads/identity/") + id + QStringLiteral("/photo-")), qPrintable(path));
+        QVERIFY(path.endsWith(QStringLiteral(".png")));
+        const auto again = sandbox_.request("GET", QStringLiteral("/auth/profile"), {}, bearer);
+        QCOMPARE(again.json().value(QLatin1String("profile")).toObject().value(QLatin1String("profile_photo_path")).toString(), path);
+
+        const QString photo = QStringLiteral("/v1/profile/photo/") + id + QStringLiteral("?source=")
+            + QString::fromLatin1(QUrl::toPercentEncoding(path)) + QStringLiteral("&size=thumbnail");
+        const auto served = sandbox_.request("GET", photo, {}, bearer);
+        QCOMPARE(served.status, 200);
+        QCOMPARE(served.body, image);
+        QCOMPARE(sandbox_.request("GET", QStringLiteral("/v1/profile/photo/") + id + QStringLiteral("?source=/x"), {}, bearer).status, 404);
+        QCOMPARE(sandbox_.request("GET", photo).status, 401);
     }
 
     void fundingEvidenceTakesItsForm()

@@ -5,13 +5,16 @@
 // QR reference), reaches the settings, security, appearance and
 // notification pages from the profile's account tab, and edits her
 // activity through the editor, which the service keeps (a refused country
-// sends nothing).
+// sends nothing), then gives herself a photo, which the profile shows.
 
 #include "sandbox/sandbox_screens.h"
 
 #include "profile/profile_edit_screen_state.h"
 #include "profile/profile_page_state.h"
+#include "identity/profile_photo_image_state.h"
 
+#include <QImage>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -159,6 +162,46 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return page->hasProfile() && fieldsText(*page) == u"Profession=Juriste|Employeur=Non renseigné"; }, 15000),
                  qPrintable(fieldsText(*page)));
         screens_.screenshot(QStringLiteral("edit-activity-saved"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    void editorPublishesAPhoto()
+    {
+        QTemporaryDir dir;
+        QImage picture(96, 96, QImage::Format_RGB32);
+        picture.fill(QColor(0x2e, 0x7d, 0x32));
+        const QString file = dir.filePath(QStringLiteral("moi.png"));
+        QVERIFY(picture.save(file, "PNG"));
+
+        ProfileEditScreenState *editor = screens_.open<ProfileEditScreenState>(QStringLiteral("/profile/edit?section=photo"));
+        QVERIFY2(editor, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return editor->hasProfile(); }, 15000), qPrintable(screens_.screenText()));
+        // She opens the file dialog and picks the file.
+        editor->pickPhoto();
+        QObject *dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            // The dialog Qt Quick draws itself (no platform dialog offscreen).
+            for (QObject *o : screens_.window()->findChildren<QObject *>()) {
+                if (QByteArray(o->metaObject()->className()).contains("FileDialog") && o->property("visible").toBool())
+                    dialog = o;
+            }
+            return dialog != nullptr;
+        }, 15000));
+        QVERIFY(dialog->setProperty("selectedFile", QUrl::fromLocalFile(file)));
+        QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
+        QVERIFY(QTest::qWaitFor([&] { return editor->photoChosen() && !editor->readingPhoto(); }, 15000));
+        QVERIFY2(screens_.click(QStringLiteral("Enregistrer la photo")), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/profile"; }, 15000),
+                 qPrintable(screens_.location() + u'\n' + editor->saveError()));
+        ProfilePageState *home = screens_.waitForShown<ProfilePageState>();
+        QVERIFY(home);
+        QVERIFY(QTest::qWaitFor([&] { return home->profile().value(QStringLiteral("hasPhoto")).toBool(); }, 15000));
+        // The header's avatar fetches the photo from the service.
+        QVERIFY(QTest::qWaitFor([&] {
+            const ProfilePhotoImageState *avatar = screens_.shown<ProfilePhotoImageState>();
+            return avatar && avatar->hasImage();
+        }, 15000));
+        screens_.screenshot(QStringLiteral("photo-saved"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 };

@@ -140,6 +140,10 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return showsText(QStringLiteral("Montant · 10,00 USD")); }, 15000),
                  qPrintable(screenText()));
         QVERIFY2(showsText(QStringLiteral("Référence Zorvane · ") + reference.captured(1)), qPrintable(screenText()));
+        // Its actions, from the receipts module loaded for this first receipt.
+        QVERIFY2(QTest::qWaitFor([&] { return showsText(QStringLiteral("Copier la référence")) && showsText(QStringLiteral("Imprimer")); }, 15000),
+                 qPrintable(screenText()));
+        QTest::qWait(400); // the dialog fades in
         screenshot(QStringLiteral("transfer-receipt"));
         QVERIFY(click(QStringLiteral("Fermer")));
         QCOMPARE(unitsOf(receiver.exactBalance(QStringLiteral("USD"))) - before, qint64(10 * 10000));

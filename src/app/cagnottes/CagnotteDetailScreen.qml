@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
+import Zorvane.Wallet
+import Zorvane.GroupFinance
 import Zorvane.Cagnottes
 
 // One collection pot: its card, presentation, beneficiary and terms, the
@@ -46,6 +48,10 @@ FocusedFlowScaffold {
             spacing: 14
 
             Item { implicitHeight: 4 }
+            FinancialIntentBanner {
+                mobileMoneyOnly: false
+                Layout.fillWidth: true
+            }
             OperationStatusBanner {
                 objectName: "cagnotte-detail-error"
                 visible: root.guard.hasFeedback
@@ -153,11 +159,19 @@ FocusedFlowScaffold {
                         iconName: "login"
                         onClicked: WidgetNavigator.go("/login")
                     }
+                    ZorvaneButton {
+                        objectName: "cagnotte-detail-contribute"
+                        visible: root.guard.signedIn
+                        text: "Contribuer"
+                        iconName: "add"
+                        enabled: root.screenState.canAct && root.view.open === true
+                        onClicked: root.screenState.contribute()
+                    }
                 }
 
                 ColumnLayout {
                     objectName: "cagnotte-detail-organiser"
-                    visible: root.view.isOwner === true && root.view.showDirectory === true
+                    visible: root.view.isOwner === true
                     spacing: 6
                     Layout.fillWidth: true
                     Label {
@@ -169,6 +183,7 @@ FocusedFlowScaffold {
                     }
                     ZorvaneSwitch {
                         id: directorySwitch
+                        visible: root.view.showDirectory === true
                         objectName: "cagnotte-detail-directory"
                         text: "Afficher dans Découvrir"
                         checked: root.view.directoryListed === true
@@ -188,10 +203,42 @@ FocusedFlowScaffold {
                         }
                     }
                     Label {
+                        visible: root.view.showDirectory === true
                         text: root.view.directorySubtitle || ""
                         color: ZorvaneTheme.palette.textSecondary
                         wrapMode: Text.Wrap
                         Layout.fillWidth: true
+                    }
+                    Flow {
+                        spacing: 8
+                        Layout.fillWidth: true
+                        ZorvaneButton {
+                            objectName: "cagnotte-detail-close"
+                            visible: root.view.showClose === true
+                            text: "Clôturer la collecte"
+                            iconName: "lock"
+                            variant: ZorvaneButton.Outlined
+                            enabled: root.screenState.canAct
+                            onClicked: root.screenState.changeStatus(false)
+                        }
+                        ZorvaneButton {
+                            objectName: "cagnotte-detail-cancel"
+                            visible: root.view.showCancel === true
+                            text: "Annuler et ouvrir les remboursements"
+                            iconName: "undo"
+                            variant: ZorvaneButton.Outlined
+                            danger: true
+                            enabled: root.screenState.canAct
+                            onClicked: root.screenState.changeStatus(true)
+                        }
+                        ZorvaneButton {
+                            objectName: "cagnotte-detail-payout"
+                            visible: root.view.showPayout === true
+                            text: "Verser les participations disponibles"
+                            iconName: "payments"
+                            enabled: root.screenState.canAct && root.view.payoutPossible === true
+                            onClicked: root.screenState.payout()
+                        }
                     }
                 }
 
@@ -250,6 +297,14 @@ FocusedFlowScaffold {
                                 wrapMode: Text.Wrap
                                 Layout.fillWidth: true
                             }
+                            ZorvaneButton {
+                                objectName: "cagnotte-detail-reauthorize-" + contribution.modelData.contributionId
+                                visible: contribution.modelData.needsConsent
+                                text: "Reconfirmer ma participation"
+                                variant: ZorvaneButton.Text
+                                enabled: root.screenState.canAct
+                                onClicked: root.screenState.reauthorize(contribution.modelData.contributionId)
+                            }
                             Label {
                                 visible: text.length > 0
                                 text: contribution.modelData.outcomeText
@@ -257,6 +312,13 @@ FocusedFlowScaffold {
                                 color: ZorvaneTheme.palette.textPrimary
                                 wrapMode: Text.Wrap
                                 Layout.fillWidth: true
+                            }
+                            ZorvaneButton {
+                                objectName: "cagnotte-detail-refund-" + contribution.modelData.contributionId
+                                visible: contribution.modelData.refundable
+                                text: "Demander mon remboursement"
+                                enabled: root.screenState.canAct
+                                onClicked: root.screenState.refund(contribution.modelData.contributionId)
                             }
                         }
                     }
@@ -271,41 +333,19 @@ FocusedFlowScaffold {
                     Layout.alignment: Qt.AlignHCenter
                 }
 
-                OperationSectionCard {
+                ReservedPayoutPanel {
                     objectName: "cagnotte-detail-payouts"
                     visible: root.view.canViewPayouts === true
+                    currency: root.view.currency || ""
+                    paidAmount: root.view.paidAmount
+                    payableAmount: root.view.payableAmount
+                    protectedAmount: root.view.protectedAmount
+                    payouts: root.screenState.payouts
+                    hasMore: root.screenState.payoutsHaveMore
+                    loadingMore: root.screenState.loadingPayouts
+                    current: root.guard.signedIn
+                    onLoadMoreRequested: root.screenState.morePayouts()
                     Layout.fillWidth: true
-                    ColumnLayout {
-                        width: parent.width
-                        spacing: 6
-                        Label {
-                            text: "Versements et réserve"
-                            font.bold: true
-                            color: ZorvaneTheme.palette.textPrimary
-                        }
-                        Label { text: "Déjà versé : " + (root.view.paidText || ""); color: ZorvaneTheme.palette.textSecondary }
-                        Label { text: "Participations disponibles : " + (root.view.payableText || ""); color: ZorvaneTheme.palette.textSecondary }
-                        Label { text: "En attente de vérification : " + (root.view.protectedText || ""); color: ZorvaneTheme.palette.textSecondary }
-                        Repeater {
-                            model: root.screenState.payouts
-                            delegate: Label {
-                                required property var modelData
-                                text: modelData.amountText + " · " + modelData.dateText + "\nRéférence : " + modelData.operationId
-                                textFormat: Text.PlainText
-                                color: ZorvaneTheme.palette.textPrimary
-                                wrapMode: Text.Wrap
-                                Layout.fillWidth: true
-                            }
-                        }
-                        ZorvaneButton {
-                            objectName: "cagnotte-detail-more-payouts"
-                            visible: root.screenState.payoutsHaveMore
-                            text: root.screenState.loadingPayouts ? "Chargement…" : "Charger plus de versements"
-                            variant: ZorvaneButton.Text
-                            enabled: !root.screenState.loadingPayouts
-                            onClicked: root.screenState.morePayouts()
-                        }
-                    }
                 }
                 OperationSectionCard {
                     visible: root.view.confirmedPayout === true
@@ -358,6 +398,10 @@ FocusedFlowScaffold {
             onClosed: dialog.destroy()
         }
     }
+
+    CagnotteReviewDialog { review: root.screenState.review }
+    CagnotteContributionDialog { form: root.screenState.contributionForm }
+    CagnotteReceiptDialog { outcome: root.screenState.receiptDialog }
 
     CagnottePublishDialog {
         id: publishDialog

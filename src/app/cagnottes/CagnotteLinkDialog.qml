@@ -1,36 +1,69 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
+import Zorvane.Cagnottes
 
-// "Ouvrir une cagnotte": a shared link typed or pasted.
+// "Ouvrir une cagnotte": a shared link typed or pasted, handed back exactly
+// as it stands.
 Dialog {
     id: root
+    objectName: "cagnotte-link-dialog"
     signal linkChosen(string text)
 
+    Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
+    Material.background: ZorvaneTheme.palette.surface
     title: "Ouvrir une cagnotte"
     modal: true
-    width: 360
+    width: Math.min(420, (Overlay.overlay ? Overlay.overlay.width : 420) - 32)
     anchors.centerIn: Overlay.overlay
-    onOpened: { field.text = ""; field.forceActiveFocus() }
+    padding: 20
+    onOpened: { linkState.text = ""; field.forceActiveFocus() }
+
+    CagnotteLinkDialogState { id: linkState }
+
+    background: Rectangle {
+        radius: 16
+        color: ZorvaneTheme.palette.surface
+        border.color: ZorvaneTheme.palette.border
+    }
+    header: Label {
+        text: root.title
+        font.pixelSize: 18
+        font.bold: true
+        color: ZorvaneTheme.palette.textPrimary
+        padding: 20
+        bottomPadding: 0
+    }
 
     contentItem: ColumnLayout {
         spacing: 12
         ZorvaneTextField {
             id: field
             objectName: "cagnotte-link-field"
-            label: "Lien de la cagnotte"
-            placeholderText: "https://zorvane.cd/…"
-            Layout.fillWidth: true
+            label: "Lien Zorvane de la cagnotte"
+            placeholderText: "https://zorvane.cd/api/v1/public/cagnottes/…"
+            text: linkState.text
+            onTextEdited: linkState.text = text
             onAccepted: root.accept()
+            Layout.fillWidth: true
         }
-        RowLayout {
-            Layout.alignment: Qt.AlignRight
+        Flow {
             spacing: 8
-            ZorvaneButton { text: "Annuler"; variant: ZorvaneButton.Text; onClicked: root.reject() }
+            layoutDirection: Qt.RightToLeft
+            Layout.fillWidth: true
             ZorvaneButton { objectName: "cagnotte-link-open"; text: "Ouvrir"; onClicked: root.accept() }
+            ZorvaneButton {
+                objectName: "cagnotte-link-paste"
+                text: "Coller"
+                iconName: "content_paste"
+                variant: ZorvaneButton.Tonal
+                onClicked: linkState.paste()
+            }
+            ZorvaneButton { text: "Annuler"; variant: ZorvaneButton.Text; onClicked: root.reject() }
         }
     }
-    onAccepted: root.linkChosen(field.text)
+    onAccepted: root.linkChosen(linkState.text)
 }

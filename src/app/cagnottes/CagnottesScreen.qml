@@ -42,6 +42,28 @@ FocusedFlowScaffold {
             root.create("", reference)
     })
 
+    // The shared scanner sheet (a camera, an image or the pasted text of
+    // the invitation), made when first asked for, by its address.
+    property var scannerSheet: null
+    function openScanner() {
+        if (!scannerSheet) {
+            const component = Qt.createComponent("qrc:/qt/qml/Zorvane/Scanner/ZorvaneQrScannerSheet.qml")
+            if (component.status !== Component.Ready) {
+                console.error("[ZORVANE][Cagnottes] " + component.errorString())
+                return
+            }
+            scannerSheet = component.createObject(root, {
+                resolveIdentity: false,
+                title: "Scanner une cagnotte",
+                footerText: "Le QR doit être une invitation de cagnotte Zorvane."
+            })
+            scannerSheet.payloadChosen.connect(function (payload) {
+                root.openRoute(root.screenState.routeOfScan(payload.type, payload.value))
+            })
+        }
+        scannerSheet.open()
+    }
+
     StackView.onActivated: {
         if (root.openedPage) {
             root.openedPage = false
@@ -107,6 +129,13 @@ FocusedFlowScaffold {
                     iconName: "link"
                     variant: ZorvaneButton.Tonal
                     onClicked: linkDialog.open()
+                }
+                ZorvaneButton {
+                    objectName: "cagnottes-scan"
+                    text: "Scanner une cagnotte"
+                    iconName: "qr_code_scanner"
+                    variant: ZorvaneButton.Tonal
+                    onClicked: root.openScanner()
                 }
             }
 

@@ -1,13 +1,20 @@
 #include "cagnottes/cagnotte_detail_screen_state.h"
 
+#include "accounts/money_accounts_provider.h"
 #include "auth/auth_provider.h"
+#include "cagnottes/cagnotte_operation_states.h"
 #include "cagnottes/cagnotte_service.h"
 #include "cagnottes/cagnotte_texts.h"
 #include "cagnottes/cagnottes_screen_state.h"
 #include "client/core/wallet_exception.h"
+#include "client/intents/financial_intent_kind.h"
+#include "groupfinance/personal_savings_accounts.h"
 #include "shell/exact_money.h"
 #include "shell/launch_links.h"
 #include "shell/money_input.h"
+#include "shell/wallet_app.h"
+#include "wallet/financial_intent_provider.h"
+#include "wallet/wallet_provider.h"
 
 #include <QPointer>
 #include <QSet>
@@ -67,9 +74,22 @@ QString text(const OrderedJson &record, QStringView key)
 
 } // namespace
 
+CagnotteMoney CagnotteMoney::fromApp()
+{
+    CagnotteMoney money;
+    WalletApp *app = WalletApp::current();
+    if (!app)
+        return money;
+    money.accounts = app->holderAs<MoneyAccountsProvider>(HolderSlot::moneyAccounts);
+    money.intents = app->holderAs<FinancialIntentProvider>(HolderSlot::financialIntents);
+    money.wallet = app->holderAs<WalletProvider>(HolderSlot::wallet);
+    return money;
+}
+
 CagnotteDetailScreenState::CagnotteDetailScreenState(QObject *parent)
     : CagnotteDetailScreenState(CagnotteApp::auth(), CagnotteApp::client(), parent)
 {
+    setMoney(CagnotteMoney::fromApp());
 }
 
 CagnotteDetailScreenState::CagnotteDetailScreenState(AuthProvider *auth, HttpClient *client, QObject *parent)
@@ -77,9 +97,21 @@ CagnotteDetailScreenState::CagnotteDetailScreenState(AuthProvider *auth, HttpCli
 {
     guard_ = new GroupFinanceGuard([this] { load(); }, [this] { clearPrivate(); }, this);
     connect(guard_, &GroupFinanceGuard::changed, this, &CagnotteDetailScreenState::changed);
+    review_ = new CagnotteReviewState(this);
+    review_->setAuth(auth);
+    contribution_ = new CagnotteContributionState(this);
+    contribution_->setAuth(auth);
+    receipt_ = new CagnotteReceiptState(this);
+    receipt_->setAuth(auth);
     if (client)
         service_ = std::make_unique<CagnotteService>(*client);
     guard_->attach(auth);
+}
+
+void CagnotteDetailScreenState::setMoney(const CagnotteMoney &money)
+{
+    money_ = money;
+    receipt_->setAccounts(money_.accounts);
 }
 
 CagnotteDetailScreenState::~CagnotteDetailScreenState()
@@ -314,6 +346,10 @@ QVariantMap CagnotteDetailScreenState::view() const
     view.insert(QStringLiteral("hasMoreContributions"), isTrue(pot, u"own_contributions_has_more"));
     const bool viewPayouts = isTrue(pot, u"can_view_payouts");
     view.insert(QStringLiteral("canViewPayouts"), viewPayouts);
+    view.insert(QStringLiteral("currency"), currency);
+    view.insert(QStringLiteral("paidAmount"), text(pot, u"paid_amount"));
+    view.insert(QStringLiteral("payableAmount"), text(pot, u"payable_amount"));
+    view.insert(QStringLiteral("protectedAmount"), text(pot, u"protected_amount"));
     view.insert(QStringLiteral("paidText"), financialMoneyText(text(pot, u"paid_amount"), currency));
     view.insert(QStringLiteral("payableText"), financialMoneyText(text(pot, u"payable_amount"), currency));
     view.insert(QStringLiteral("protectedText"), financialMoneyText(text(pot, u"protected_amount"), currency));
@@ -363,14 +399,374 @@ QVariantList CagnotteDetailScreenState::contributions() const
 
 QVariantList CagnotteDetailScreenState::payoutCards() const
 {
-    QVariantList cards;
-    const QString currency = campaign_ ? text(*campaign_, u"currency") : QString();
-    for (const OrderedJson &payout : payouts_) {
-        cards.append(QVariantMap{
-            {QStringLiteral("operationId"), text(payout, u"operation_id")},
-            {QStringLiteral("amountText"), financialMoneyText(text(payout, u"net_settlement"), currency)},
-            {QStringLiteral("dateText"), CagnotteTexts::date(payout.value(u"created_at")) + QStringLiteral(" (Kinshasa)")},
-        });
+    QVariantList rows;
+    for (const OrderedJson &payout : payouts_)
+        rows.append(payout.toQJson().toObject().toVariantMap());
+    return rows;
+}
+
+// The money operations.
+
+std::optional<CagnotteDetailScreenState::Context> CagnotteDetailScreenState::capture() const
+{
+    if (!money_.accounts || !guard_->signedIn())
+        return std::nullopt;
+    const std::optional<QString> source = money_.accounts->sourceAccountId();
+    if (!source || source->isEmpty())
+        return std::nullopt;
+    Context context;
+    context.generation = guard_->generation();
+    context.revision = money_.accounts->generation();
+    context.sourceAccountId = *source;
+    context.actorId = guard_->actorIdText();
+    context.userType = guard_->userType();
+    return context;
+}
+
+bool CagnotteDetailScreenState::contextCurrent(const Context &context) const
+{
+    return guard_->contextCurrent(context.generation, money_.accounts, context.revision, context.sourceAccountId)
+        && guard_->actorIdText() == context.actorId;
+}
+
+std::optional<OrderedJson> CagnotteDetailScreenState::ownContribution(const QString &contributionId) const
+{
+    if (!campaign_)
+        return std::nullopt;
+    for (const OrderedJson &item : objectsOf(*campaign_, u"own_contributions", false)) {
+        if (text(item, u"contribution_id") == contributionId)
+            return item;
     }
-    return cards;
+    return std::nullopt;
+}
+
+void CagnotteDetailScreenState::contribute()
+{
+    doContribute();
+}
+
+QCoro::Task<> CagnotteDetailScreenState::doContribute()
+{
+    QPointer<CagnotteDetailScreenState> self(this);
+    const qint64 started = guard_->generation();
+    try {
+        if (!campaign_ || !canAct())
+            co_return;
+        const std::optional<Context> context = capture();
+        if (!context) {
+            guard_->showNotice(accountsLoadingText);
+            co_return;
+        }
+        const QList<OrderedJson> accounts = personalSavingsAccounts(money_.accounts->accounts(), context->actorId);
+        if (accounts.isEmpty()) {
+            guard_->showNotice(noPersonalAccountText);
+            co_return;
+        }
+        const OrderedJson pot = *campaign_;
+        CagnotteContributionState::Request request;
+        request.session.actorId = context->actorId;
+        request.session.userType = context->userType;
+        request.sourceAccountId = context->sourceAccountId;
+        request.pot = pot;
+        request.accounts = accounts;
+        QCoro::Task<std::optional<OrderedJson>> asking = contribution_->ask(std::move(request));
+        const std::optional<OrderedJson> fields = co_await std::move(asking);
+        if (!self || !fields || !contextCurrent(*context))
+            co_return;
+        QCoro::Task<std::optional<QString>> pinning =
+            guard_->pin(QStringLiteral("Confirmer ma participation"), context->generation);
+        const std::optional<QString> pin = co_await std::move(pinning);
+        if (!self || !pin || !contextCurrent(*context))
+            co_return;
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("campaign_id"), pot.value(u"campaign_id"));
+        for (const OrderedJson::Member &member : fields->members())
+            body.set(member.first, member.second);
+        QCoro::Task<> running = execute(FinancialIntentKind::cagnotteContribute, std::move(body), *pin, *context,
+                                        QStringLiteral("Participation confirmée"), std::nullopt);
+        co_await std::move(running);
+    } catch (...) {
+        if (self && guard_->current(started))
+            guard_->fail(std::current_exception());
+    }
+}
+
+void CagnotteDetailScreenState::refund(const QString &contributionId)
+{
+    doRefund(contributionId);
+}
+
+QCoro::Task<> CagnotteDetailScreenState::doRefund(QString contributionId)
+{
+    QPointer<CagnotteDetailScreenState> self(this);
+    const qint64 started = guard_->generation();
+    try {
+        const std::optional<OrderedJson> contribution = ownContribution(contributionId);
+        if (!contribution || !canAct())
+            co_return;
+        const std::optional<Context> context = capture();
+        if (!context)
+            co_return;
+        const QString currency = text(*campaign_, u"currency");
+        const OrderedJson campaignId = campaign_->value(u"campaign_id");
+        CagnotteReviewState::Request request;
+        request.session.actorId = context->actorId;
+        request.session.userType = context->userType;
+        request.title = QStringLiteral("Rembourser ma participation ?");
+        request.message = financialMoneyText(text(*contribution, u"amount"), currency)
+            + QStringLiteral(" seront rendus au compte d’origine ") + text(*contribution, u"source_account_label")
+            + QStringLiteral(" (") + text(*contribution, u"source_account_number")
+            + QStringLiteral("). Frais : 0. Le compte destinataire ne peut pas être changé.");
+        QCoro::Task<bool> asking = review_->ask(std::move(request));
+        const bool confirmed = co_await std::move(asking);
+        if (!self || !confirmed || !contextCurrent(*context))
+            co_return;
+        QCoro::Task<std::optional<QString>> pinning =
+            guard_->pin(QStringLiteral("Confirmer mon remboursement"), context->generation);
+        const std::optional<QString> pin = co_await std::move(pinning);
+        if (!self || !pin || !contextCurrent(*context))
+            co_return;
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("campaign_id"), campaignId);
+        body.set(QStringLiteral("contribution_id"), contribution->value(u"contribution_id"));
+        const std::optional<OrderedJson> amount = contribution->value(u"amount");
+        QCoro::Task<> running = execute(FinancialIntentKind::cagnotteRefund, std::move(body), *pin, *context,
+                                        QStringLiteral("Remboursement confirmé"), amount);
+        co_await std::move(running);
+    } catch (...) {
+        if (self && guard_->current(started))
+            guard_->fail(std::current_exception());
+    }
+}
+
+void CagnotteDetailScreenState::reauthorize(const QString &contributionId)
+{
+    doReauthorize(contributionId);
+}
+
+QCoro::Task<> CagnotteDetailScreenState::doReauthorize(QString contributionId)
+{
+    QPointer<CagnotteDetailScreenState> self(this);
+    const std::optional<OrderedJson> contribution = ownContribution(contributionId);
+    if (!contribution || !canAct() || !service_)
+        co_return;
+    const std::optional<Context> context = capture();
+    if (!context)
+        co_return;
+    const QString campaignId = text(*campaign_, u"campaign_id");
+    bool started = false;
+    try {
+        QCoro::Task<std::optional<QString>> pinning =
+            guard_->pin(QStringLiteral("Reconfirmer ma participation"), context->generation);
+        const std::optional<QString> pin = co_await std::move(pinning);
+        if (!self || !pin || !contextCurrent(*context))
+            co_return;
+        started = true;
+        guard_->setBusy(true);
+        guard_->setError(std::nullopt);
+        QCoro::Task<void> sending = service_->reauthorize(context->actorId, campaignId, contributionId, *pin);
+        co_await std::move(sending);
+        if (self && guard_->current(context->generation)) {
+            guard_->showNotice(reconfirmedText);
+            guard_->setBusy(false);
+            load();
+        }
+    } catch (...) {
+        if (self && guard_->current(context->generation))
+            guard_->fail(std::current_exception());
+    }
+    if (self && started && !guard_->disposed())
+        guard_->setBusy(false);
+}
+
+void CagnotteDetailScreenState::payout()
+{
+    doPayout();
+}
+
+QCoro::Task<> CagnotteDetailScreenState::doPayout()
+{
+    QPointer<CagnotteDetailScreenState> self(this);
+    if (!campaign_ || !canAct() || !service_ || !isTrue(*campaign_, u"is_owner"))
+        co_return;
+    const std::optional<Context> context = capture();
+    if (!context)
+        co_return;
+    const QString campaignId = text(*campaign_, u"campaign_id");
+    guard_->setBusy(true);
+    guard_->setError(std::nullopt);
+    try {
+        QCoro::Task<OrderedJson> quoting = service_->payoutQuote(context->actorId, campaignId);
+        const OrderedJson quote = co_await std::move(quoting);
+        if (!self || !contextCurrent(*context)) {
+            if (self && !guard_->disposed())
+                guard_->setBusy(false);
+            co_return;
+        }
+        const QString currency = text(quote, u"currency");
+        auto money = [&quote, &currency](QStringView key) { return financialMoneyText(text(quote, key), currency); };
+        QString reserved = text(quote, u"reserved_amount");
+        if (reserved.isEmpty())
+            reserved = QStringLiteral("0.00");
+        CagnotteReviewState::Request request;
+        request.session.actorId = context->actorId;
+        request.session.userType = context->userType;
+        request.title = QStringLiteral("Vérifier le versement");
+        request.expiry = text(quote, u"expires_at");
+        request.message = QStringList{
+            QStringLiteral("Titulaire bénéficiaire : ") + text(quote, u"beneficiary_display_name"),
+            QStringLiteral("Libellé du compte : ") + text(quote, u"destination_account_label"),
+            QStringLiteral("Compte : ") + text(quote, u"destination_account_number"),
+            QStringLiteral("Participations disponibles à verser : ") + money(u"amount"),
+            QStringLiteral("Frais : ") + money(u"fee_amount"),
+            QStringLiteral("Total débité de la réserve : ") + money(u"total_debited"),
+            QStringLiteral("Net versé : ") + money(u"net_settlement"),
+            QStringLiteral("En attente de vérification après ce versement : ") + financialMoneyText(reserved, currency),
+            QString(),
+            QStringLiteral("Les participations protégées restent réservées, sans débit. Elles pourront être versées "
+                           "après vérification et nouvelle confirmation. Dès ce premier versement, aucune annulation "
+                           "ni remboursement par cette cagnotte."),
+            QStringLiteral("Devis valable jusqu’au ") + CagnotteTexts::date(quote.value(u"expires_at"))
+                + QStringLiteral(" (Kinshasa)."),
+        }.join(u'\n');
+        QCoro::Task<bool> asking = review_->ask(std::move(request));
+        const bool confirmed = co_await std::move(asking);
+        if (self && confirmed && contextCurrent(*context)) {
+            QCoro::Task<std::optional<QString>> pinning =
+                guard_->pin(QStringLiteral("Verser au bénéficiaire"), context->generation);
+            const std::optional<QString> pin = co_await std::move(pinning);
+            if (self && pin && contextCurrent(*context)) {
+                OrderedJson body = OrderedJson::object();
+                body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+                const std::optional<OrderedJson> amount = quote.value(u"amount");
+                QCoro::Task<> running = execute(FinancialIntentKind::cagnottePayout, std::move(body), *pin, *context,
+                                                QStringLiteral("Versement confirmé"), amount);
+                co_await std::move(running);
+            }
+        }
+    } catch (...) {
+        if (self && guard_->current(context->generation))
+            guard_->fail(std::current_exception());
+    }
+    if (self && !guard_->disposed())
+        guard_->setBusy(false);
+}
+
+void CagnotteDetailScreenState::changeStatus(bool cancel)
+{
+    doChangeStatus(cancel);
+}
+
+QCoro::Task<> CagnotteDetailScreenState::doChangeStatus(bool cancel)
+{
+    QPointer<CagnotteDetailScreenState> self(this);
+    const qint64 started = guard_->generation();
+    try {
+        if (!campaign_ || !canAct() || !isTrue(*campaign_, u"is_owner"))
+            co_return;
+        const std::optional<Context> context = capture();
+        if (!context)
+            co_return;
+        const OrderedJson campaignId = campaign_->value(u"campaign_id");
+        CagnotteReviewState::Request request;
+        request.session.actorId = context->actorId;
+        request.session.userType = context->userType;
+        if (cancel) {
+            request.title = QStringLiteral("Annuler la cagnotte ?");
+            request.message = QStringLiteral(
+                "Cette action arrête la collecte et ouvre les remboursements individuels vers les comptes d’origine. "
+                "Aucun versement au bénéficiaire ne sera possible.");
+        } else {
+            request.title = QStringLiteral("Clôturer la collecte ?");
+            request.message = QStringLiteral("La collecte n’acceptera plus de participation. ") + CagnotteTexts::terms(*campaign_);
+        }
+        QCoro::Task<bool> asking = review_->ask(std::move(request));
+        const bool confirmed = co_await std::move(asking);
+        if (!self || !confirmed || !contextCurrent(*context))
+            co_return;
+        const QString pinTitle = cancel ? QStringLiteral("Confirmer l’annulation") : QStringLiteral("Confirmer la clôture");
+        QCoro::Task<std::optional<QString>> pinning = guard_->pin(pinTitle, context->generation);
+        const std::optional<QString> pin = co_await std::move(pinning);
+        if (!self || !pin || !contextCurrent(*context))
+            co_return;
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("campaign_id"), campaignId);
+        const FinancialIntentKind kind = cancel ? FinancialIntentKind::cagnotteCancel : FinancialIntentKind::cagnotteClose;
+        const QString success = cancel ? QStringLiteral("Remboursements ouverts") : QStringLiteral("Collecte clôturée");
+        QCoro::Task<> running = execute(kind, std::move(body), *pin, *context, success, std::nullopt);
+        co_await std::move(running);
+    } catch (...) {
+        if (self && guard_->current(started))
+            guard_->fail(std::current_exception());
+    }
+}
+
+QCoro::Task<> CagnotteDetailScreenState::execute(FinancialIntentKind kind, OrderedJson body, QString pin,
+                                                 Context context, QString successTitle,
+                                                 std::optional<OrderedJson> amount)
+{
+    QPointer<CagnotteDetailScreenState> self(this);
+    if (!campaign_ || !contextCurrent(context))
+        co_return;
+    QPointer<FinancialIntentProvider> intents = money_.intents;
+    QPointer<WalletProvider> wallet = money_.wallet;
+    const OrderedJson pot = *campaign_;
+    const QString currency = text(pot, u"currency");
+    guard_->setBusy(true);
+    guard_->setError(std::nullopt);
+    try {
+        if (!intents)
+            throw WalletException(GroupFinanceGuard::connectionFailedText);
+        OrderedJson presentation = OrderedJson::object();
+        presentation.set(QStringLiteral("campaign_id"), pot.value(u"campaign_id"));
+        presentation.set(QStringLiteral("title"), pot.value(u"title"));
+        presentation.set(QStringLiteral("currency"), pot.value(u"currency"));
+        const OrderedJson *typed = body.find(u"amount");
+        if (amount && !amount->isNull())
+            presentation.set(QStringLiteral("amount"), *amount);
+        else if (typed && !typed->isNull())
+            presentation.set(QStringLiteral("amount"), *typed);
+        const FinancialIntentProvider::SessionCheck check = [self, context]() -> std::optional<bool> {
+            return self && self->contextCurrent(context);
+        };
+        QCoro::Task<OrderedJson> running =
+            intents->execute(std::move(body), kind, std::move(pin), std::nullopt, std::move(presentation), check);
+        const OrderedJson result = co_await std::move(running);
+        if (self && contextCurrent(context)) {
+            const OrderedJson *payout = result.find(u"payout");
+            CagnotteReceiptState::Request shown;
+            shown.session.actorId = context.actorId;
+            shown.session.userType = context.userType;
+            shown.sourceAccountId = context.sourceAccountId;
+            shown.revision = context.revision;
+            shown.title = successTitle;
+            if (payout && payout->isObject())
+                shown.result = *payout;
+            else
+                shown.result = result;
+            shown.currency = currency;
+            QCoro::Task<void> showing = receipt_->show(std::move(shown));
+            co_await std::move(showing);
+            if (self && contextCurrent(context)) {
+                const QString key = result.value(u"_client_intent_key").toString();
+                if (!key.isEmpty() && intents) {
+                    QCoro::Task<void> acknowledging = intents->acknowledge(key);
+                    co_await std::move(acknowledging);
+                }
+                if (self && wallet && contextCurrent(context)) {
+                    QCoro::Task<void> balances = wallet->loadBalance(true);
+                    Q_UNUSED(balances)
+                }
+                if (self && contextCurrent(context)) {
+                    guard_->setBusy(false);
+                    load();
+                }
+            }
+        }
+    } catch (...) {
+        if (self && guard_->current(context.generation))
+            guard_->fail(std::current_exception());
+    }
+    if (self && !guard_->disposed())
+        guard_->setBusy(false);
 }

@@ -6,6 +6,11 @@
 // very token). It reads the pot and the first payouts page, and pages the
 // user's own contributions and the payouts without repeats. Built on the
 // group-finance guard: a change of session empties the page and reloads.
+// The five money operations (contribute, refund, payout, close, cancel) run
+// as financial intents: review, transaction PIN, one submission under the
+// intent's key, then the result with its receipt, acknowledged and followed
+// by a reload only while the money context they started in still holds
+// (same generation, actor, accounts revision and active source account).
 
 #include "client/json/ordered_json.h"
 #include "groupfinance/group_finance_guard.h"
@@ -13,6 +18,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -21,12 +27,30 @@
 #include <optional>
 
 class AuthProvider;
+class CagnotteContributionState;
+class CagnotteReceiptState;
+class CagnotteReviewState;
 class CagnotteService;
+class FinancialIntentProvider;
 class HttpClient;
+class MoneyAccountsProvider;
+class WalletProvider;
+enum class FinancialIntentKind;
+
+// The holders a money operation of the pot page runs through.
+struct CagnotteMoney {
+    QPointer<MoneyAccountsProvider> accounts;
+    QPointer<FinancialIntentProvider> intents;
+    QPointer<WalletProvider> wallet;
+
+    // The application's (empty outside a running application).
+    static CagnotteMoney fromApp();
+};
 
 class CagnotteDetailScreenState : public QObject
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("cagnottes/cagnotte_operation_states.h")
     QML_ELEMENT
     Q_PROPERTY(GroupFinanceGuard *guard READ guard CONSTANT)
     Q_PROPERTY(QString campaignId READ campaignId WRITE setCampaignId NOTIFY changed)
@@ -41,6 +65,10 @@ class CagnotteDetailScreenState : public QObject
     Q_PROPERTY(bool canAct READ canAct NOTIFY changed)
     // The guard's generation, for the actions that wait on a dialog.
     Q_PROPERTY(qint64 generation READ generation NOTIFY changed)
+    // The dialogs of the money operations, opened by the page's actions.
+    Q_PROPERTY(CagnotteReviewState *review READ review CONSTANT)
+    Q_PROPERTY(CagnotteContributionState *contributionForm READ contributionForm CONSTANT)
+    Q_PROPERTY(CagnotteReceiptState *receiptDialog READ receiptDialog CONSTANT)
 
 public:
     static inline const QString signInText = QStringLiteral("Connectez-vous pour consulter vos participations.");
@@ -74,6 +102,15 @@ public:
     static inline const QString notConfirmedText = QStringLiteral("Le serveur n’a pas confirmé la modification.");
 
     static inline const QString shareUnverifiedText = QStringLiteral("Le lien de partage ne peut pas être vérifié.");
+    static inline const QString accountsLoadingText = QStringLiteral("Attendez le chargement de votre compte actif.");
+    static inline const QString noPersonalAccountText = QStringLiteral("Un compte Money personnel actif est requis.");
+    static inline const QString reconfirmedText =
+        QStringLiteral("Participation reconfirmée. Aucun nouveau versement n’a été effectué.");
+
+    void setMoney(const CagnotteMoney &money);
+    CagnotteReviewState *review() const { return review_; }
+    CagnotteContributionState *contributionForm() const { return contribution_; }
+    CagnotteReceiptState *receiptDialog() const { return receipt_; }
 
     // The invitation token the share dialog shows, or empty after the
     // notice when the pot's share link carries none.
@@ -87,10 +124,40 @@ public:
     Q_INVOKABLE void moreContributions();
     Q_INVOKABLE void morePayouts();
 
+    // The money operations of the pot (each stops quietly when the money
+    // context moved under it).
+    Q_INVOKABLE void contribute();
+    Q_INVOKABLE void refund(const QString &contributionId);
+    Q_INVOKABLE void reauthorize(const QString &contributionId);
+    Q_INVOKABLE void payout();
+    // Closes the collection, or with `cancel` cancels the pot and opens
+    // the refunds.
+    Q_INVOKABLE void changeStatus(bool cancel);
+
 Q_SIGNALS:
     void changed();
 
 private:
+    // What an operation captured when it started.
+    struct Context {
+        qint64 generation = 0;
+        qint64 revision = 0;
+        QString sourceAccountId;
+        QString actorId;
+        std::optional<QString> userType;
+    };
+    // None while the accounts are loading (no active source account).
+    std::optional<Context> capture() const;
+    bool contextCurrent(const Context &context) const;
+    std::optional<OrderedJson> ownContribution(const QString &contributionId) const;
+    QCoro::Task<> doContribute();
+    QCoro::Task<> doRefund(QString contributionId);
+    QCoro::Task<> doReauthorize(QString contributionId);
+    QCoro::Task<> doPayout();
+    QCoro::Task<> doChangeStatus(bool cancel);
+    // The intent run shared by the five operations; never throws.
+    QCoro::Task<> execute(FinancialIntentKind kind, OrderedJson body, QString pin, Context context,
+                          QString successTitle, std::optional<OrderedJson> amount);
     void clearPrivate();
     QCoro::Task<> doLoad(qint64 generation, std::optional<QString> actor);
     QCoro::Task<> doMoreContributions(qint64 generation, QString actor, QString id, QList<OrderedJson> shown);
@@ -98,6 +165,10 @@ private:
     QCoro::Task<> doMorePayouts(qint64 generation, QString actor, QString id, int offset);
 
     GroupFinanceGuard *guard_ = nullptr;
+    CagnotteReviewState *review_ = nullptr;
+    CagnotteContributionState *contribution_ = nullptr;
+    CagnotteReceiptState *receipt_ = nullptr;
+    CagnotteMoney money_;
     std::unique_ptr<CagnotteService> service_;
     QString campaignId_;
     QString token_;

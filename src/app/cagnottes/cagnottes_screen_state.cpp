@@ -202,6 +202,15 @@ QString CagnottesScreenState::routeOfLink(const QString &text)
     return *route;
 }
 
+QString CagnottesScreenState::routeOfScan(const QString &kind, const QString &value)
+{
+    if (kind != u"cagnotte" || !CagnotteLinks::validToken(value)) {
+        guard_->showNotice(unknownQrText);
+        return QString();
+    }
+    return QStringLiteral("/cagnottes/invite/") + value.toLower();
+}
+
 void CagnottesScreenState::returned()
 {
     if (!guard_->disposed())

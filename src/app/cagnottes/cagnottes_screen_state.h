@@ -66,6 +66,9 @@ public:
     Q_INVOKABLE void loadMore(bool participations);
     // The route a typed or pasted link opens, or empty after the notice.
     Q_INVOKABLE QString routeOfLink(const QString &text);
+    // The invitation a scanned QR opens (the scanner's kind and value), or
+    // empty after the notice.
+    Q_INVOKABLE QString routeOfScan(const QString &kind, const QString &value);
     // A page opened from this one was left: both tabs restart.
     Q_INVOKABLE void returned();
 

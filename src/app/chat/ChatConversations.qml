@@ -63,7 +63,13 @@ Item {
                         anchors.fill: parent
                         anchors.margins: 10
                         spacing: 10
-                        ChatAvatar { initial: modelData.initial; onPrimary: modelData.selected }
+                        ChatAvatar {
+                            initial: modelData.initial
+                            onPrimary: modelData.selected
+                            userId: modelData.userId
+                            photoUrl: modelData.photoUrl
+                            thumbnail: modelData.thumbnail
+                        }
                         ColumnLayout {
                             spacing: 2
                             Layout.fillWidth: true
@@ -165,7 +171,13 @@ Item {
                     width: 42
                     height: 42
                     anchors.horizontalCenter: parent.horizontalCenter
-                    ChatAvatar { initial: modelData.initial; onPrimary: modelData.selected }
+                    ChatAvatar {
+                            initial: modelData.initial
+                            onPrimary: modelData.selected
+                            userId: modelData.userId
+                            photoUrl: modelData.photoUrl
+                            thumbnail: modelData.thumbnail
+                        }
                     ChatBadge { text: modelData.badge; x: 42 - width + 5; y: -5 }
                 }
                 Label {

@@ -55,7 +55,12 @@ Rectangle {
                 anchors.leftMargin: 14
                 anchors.rightMargin: 8
                 spacing: 10
-                ChatAvatar { initial: root.screenState.thread.initial || "Z" }
+                ChatAvatar {
+                    initial: root.screenState.thread.initial || "Z"
+                    userId: root.screenState.thread.userId || ""
+                    photoUrl: root.screenState.thread.photoUrl || ""
+                    thumbnail: root.screenState.thread.thumbnail || ""
+                }
                 ColumnLayout {
                     spacing: 2
                     Layout.fillWidth: true
@@ -108,8 +113,36 @@ Rectangle {
                 spacing: 8
                 clip: true
                 model: root.screenState.messages
-                // New messages come at the end: keep them in sight.
-                onCountChanged: Qt.callLater(positionViewAtEnd)
+                // To the newest message, eased (after the next frame, once
+                // the new rows are laid out).
+                NumberAnimation {
+                    id: toEnd
+                    target: list
+                    property: "contentY"
+                    duration: 260
+                    easing.type: Easing.OutCubic
+                }
+                function scrollToNewest() {
+                    if (count === 0)
+                        return
+                    toEnd.stop()
+                    const from = contentY
+                    positionViewAtEnd()
+                    const to = contentY
+                    contentY = from
+                    toEnd.from = from
+                    toEnd.to = to
+                    toEnd.start()
+                }
+                Connections {
+                    target: root.screenState
+                    function onJumpToBottom() { Qt.callLater(list.scrollToNewest) }
+                }
+                // A message arriving while the newest is in sight stays in
+                // sight; one who scrolled back to read stays where she is.
+                property bool followsNewest: true
+                onMovementEnded: followsNewest = atYEnd
+                onCountChanged: if (followsNewest) Qt.callLater(scrollToNewest)
                 delegate: ChatMessageBubble {
                     required property var modelData
                     required property int index
@@ -211,6 +244,7 @@ Rectangle {
                     Layout.fillWidth: true
                     ZorvaneIconButton {
                         objectName: "chat-pick-image"
+                        Layout.alignment: Qt.AlignBottom
                         iconName: "image"
                         toolTipText: "Image"
                         enabled: !root.screenState.isSending
@@ -218,22 +252,28 @@ Rectangle {
                     }
                     ZorvaneIconButton {
                         objectName: "chat-pick-document"
+                        Layout.alignment: Qt.AlignBottom
                         iconName: "attach_file"
                         toolTipText: root.screenState.canSendDocuments ? "Document" : "Documents reserves aux comptes non Basic"
                         iconColor: root.screenState.canSendDocuments ? ZorvaneTheme.palette.icon : ZorvaneTheme.palette.textSecondary
                         enabled: !root.screenState.isSending
                         onClicked: root.pickDocument()
                     }
-                    ZorvaneTextField {
+                    ZorvaneTextArea {
                         objectName: "chat-message-field"
                         placeholderText: "Ecrire un message"
+                        minimumLines: 1
+                        maximumLines: 4
+                        // Enter sends, Shift+Enter breaks the line.
+                        submitOnEnter: true
                         text: root.screenState.draftText
                         onTextEdited: root.screenState.draftText = text
-                        onAccepted: if (!root.screenState.isSending) root.screenState.send()
+                        onSubmitted: if (!root.screenState.isSending) root.screenState.send()
                         Layout.fillWidth: true
                     }
                     ZorvaneIconButton {
                         objectName: "chat-send"
+                        Layout.alignment: Qt.AlignBottom
                         iconName: "send"
                         toolTipText: "Envoyer"
                         iconColor: ZorvaneTheme.palette.primary

@@ -458,6 +458,7 @@ void ChatProvider::reset()
     ++selectionGeneration_;
     clearState();
     Q_EMIT changed();
+    Q_EMIT wasReset();
 }
 
 void ChatProvider::dispose()

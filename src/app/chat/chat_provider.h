@@ -61,6 +61,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The account's conversations were dropped (a new session or bound
+    // account), with any answer in flight: an open page loads again.
+    void wasReset();
 
 private:
     struct Stamp {

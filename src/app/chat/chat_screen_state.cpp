@@ -4,6 +4,7 @@
 #include "chat_rules.h"
 
 #include "auth/auth_provider.h"
+#include "client/auth/auth_service.h"
 #include "notifications/notification_rules.h"
 #include "shell/wallet_app.h"
 #include "widgets/widget_navigator.h"
@@ -15,6 +16,20 @@
 using ChatRules::textOf;
 
 namespace {
+
+// What a conversation's avatar shows of its contact's photo: the owner, the
+// photo's public address (none without a stored path) and the service's
+// thumbnail address.
+void addAvatar(QVariantMap &row, const QJsonObject &entry)
+{
+    const QString path = textOf(entry.value(QStringLiteral("profile_photo_path"))).trimmed();
+    QString address;
+    if (WalletApp *app = WalletApp::current(); app && !path.isEmpty())
+        address = AuthService(app->client()).publicFileUrl(path);
+    row.insert(QStringLiteral("userId"), textOf(entry.value(QStringLiteral("user_id"))));
+    row.insert(QStringLiteral("photoUrl"), address);
+    row.insert(QStringLiteral("thumbnail"), textOf(entry.value(QStringLiteral("profile_thumbnail_url"))));
+}
 
 const QString dangerRole = QStringLiteral("danger");
 
@@ -58,10 +73,22 @@ AuthProvider *ChatScreenState::auth() const
 void ChatScreenState::followHolders()
 {
     disconnect(chatRelay_);
+    disconnect(chatResetRelay_);
     disconnect(authRelay_);
     disconnect(authEpochRelay_);
-    if (ChatProvider *holder = chat())
+    if (ChatProvider *holder = chat()) {
         chatRelay_ = connect(holder, &ChatProvider::changed, this, &ChatScreenState::onChanged);
+        // A reset under an open page dropped its answers: load again at once.
+        chatResetRelay_ = connect(holder, &ChatProvider::wasReset, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                ChatProvider *holder = chat();
+                if (holder && started_ && pageActive_ && session()) {
+                    QCoro::Task<void> loading = holder->refresh(false);
+                    Q_UNUSED(loading);
+                }
+            });
+        });
+    }
     if (AuthProvider *holder = auth()) {
         authRelay_ = connect(holder, &AuthProvider::changed, this, &ChatScreenState::onChanged);
         authEpochRelay_ = connect(holder, &AuthProvider::sessionGenerationChanged, this, &ChatScreenState::onChanged);
@@ -156,7 +183,7 @@ QVariantList ChatScreenState::conversations() const
         return out;
     for (const QJsonObject &entry : holder->conversations()) {
         const QJsonValue last = entry.value(QStringLiteral("last_message"));
-        out.append(QVariantMap{
+        QVariantMap row{
             {QStringLiteral("name"), ChatRules::displayName(entry)},
             {QStringLiteral("initial"), ChatRules::initialOf(entry)},
             {QStringLiteral("lastMessage"),
@@ -164,7 +191,9 @@ QVariantList ChatScreenState::conversations() const
             {QStringLiteral("badge"),
              NotificationRules::badgeText(ChatProvider::countOf(entry.value(QStringLiteral("unread_count"))))},
             {QStringLiteral("selected"), ChatRules::sameConversation(entry, holder->selectedConversation())},
-        });
+        };
+        addAvatar(row, entry);
+        out.append(row);
     }
     return out;
 }
@@ -244,12 +273,14 @@ QVariantMap ChatScreenState::thread() const
         second = phone;
     else if (selected.contains(QStringLiteral("email")))
         second = textOf(selected.value(QStringLiteral("email")));
-    return {
+    QVariantMap thread{
         {QStringLiteral("name"), ChatRules::displayName(selected)},
         {QStringLiteral("initial"), ChatRules::initialOf(selected)},
         {QStringLiteral("subtitle"), second},
         {QStringLiteral("canTransfer"), !textOf(selected.value(QStringLiteral("contact_user_id"))).isEmpty()},
     };
+    addAvatar(thread, selected);
+    return thread;
 }
 
 bool ChatScreenState::hasSelection() const

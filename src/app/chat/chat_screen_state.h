@@ -143,6 +143,7 @@ private:
     QPointer<AuthProvider> auth_;
     bool bound_ = false;
     QMetaObject::Connection chatRelay_;
+    QMetaObject::Connection chatResetRelay_;
     QMetaObject::Connection authRelay_;
     QMetaObject::Connection authEpochRelay_;
     QTimer refreshTimer_;

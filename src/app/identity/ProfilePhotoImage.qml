@@ -14,6 +14,8 @@ Item {
     // `profile_photo_full_url` for the enlarged view.
     property string descriptor: ""
     property bool fullSize: false
+    // Drawn in the circle inscribed in the item.
+    property bool round: false
     property Component fallback: null
     property Component placeholder: null
 
@@ -38,6 +40,7 @@ Item {
         visible: photoState.hasImage
         image: photoState.image
         crop: !root.fullSize
+        round: root.round
         Accessible.role: Accessible.Graphic
         Accessible.name: "Photo de profil"
     }

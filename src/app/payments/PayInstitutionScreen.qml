@@ -22,7 +22,7 @@ ZorvaneSliverScaffold {
 
     Connections {
         target: root.screenState
-        function onPaid() { WidgetNavigator.pop() }
+        function onPaid() { WidgetNavigator.back("/public-institutions") }
     }
 
     ColumnLayout {

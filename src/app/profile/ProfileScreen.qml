@@ -77,7 +77,7 @@ FocusedFlowScaffold {
                 ProfileSocialHeader {
                     profile: root.profile
                     rootVerified: root.profile.rootVerified === true
-                    showQr: root.profile.wallet === true && root.profile.signedIn === true
+                    showQr: root.profile.wallet === true && root.profile.signedIn === true && root.profile.mayReceive === true
                     onEditRequested: root.screenState.edit()
                     onQrRequested: root.screenState.open("/receive")
                 }

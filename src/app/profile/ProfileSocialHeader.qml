@@ -33,6 +33,8 @@ Item {
     readonly property real avatarTop: Math.max(0, bannerHeight - 0.625 * imageSize)
     readonly property bool stacked: header.layout === "centered" || header.imagePosition === "center"
                                     || width < imageSize + 198
+                                    // 16-pixel text drawn above 24 pixels: no room beside the avatar.
+                                    || 16 * WidgetStyle.textScale > 24
     readonly property bool besideOnRight: !cover && !stacked && header.imagePosition === "right"
     readonly property bool hasName: profile.hasName === true
     readonly property int textAlign: header.textPosition === "center" ? Text.AlignHCenter

@@ -9,6 +9,7 @@
 #include "profile_header_record.h"
 #include "profile_record.h"
 #include "shell/background_page_sync.h"
+#include "shell/holder_interfaces.h"
 #include "shell/wallet_app.h"
 
 #include <QClipboard>
@@ -17,6 +18,21 @@
 #include <QTimer>
 
 namespace {
+
+// "Mon QR" opens the receive page: only for a role the navigation guard lets
+// in, with the active money account it reads for professional agents.
+bool mayOpenReceive(const AuthProvider *auth)
+{
+    if (!auth)
+        return false;
+    std::optional<QJsonObject> account;
+    if (WalletApp *app = WalletApp::current()) {
+        if (auto *accounts = app->holderAs<MoneyAccountsHolder>(HolderSlot::moneyAccounts))
+            account = accounts->activeAccount();
+    }
+    return AppPermissions::canAccessRoute(auth->role(), QStringLiteral("/receive"), auth->isProfessionalAgent(),
+                                          auth->agentWorkspace(), account);
+}
 
 constexpr int noticeMs = 4000;
 
@@ -368,6 +384,8 @@ QVariantMap ProfilePageState::profile() const
         {QStringLiteral("photoAddressFailed"), !photoPath.isEmpty() && source_ && !photoAddressOf(*source_, photoPath)},
         {QStringLiteral("wallet"), wallet},
         {QStringLiteral("signedIn"), signedIn},
+        // "Mon QR" opens the receive page: only for a role the guard lets in.
+        {QStringLiteral("mayReceive"), mayOpenReceive(auth)},
         {QStringLiteral("work"), work},
         {QStringLiteral("location"), location},
         {QStringLiteral("membership"), membership(p)},

@@ -3,7 +3,6 @@ import QtQuick.Controls.Material
 import Zorvane.Theme
 import Zorvane.Shell
 import Zorvane.Widgets
-import Zorvane.Receipts
 
 // The application's root page: the router's pages in the current theme.
 Page {
@@ -41,14 +40,28 @@ Page {
         router: WalletApp.router
     }
 
-    // The one receipt dialog: opened by the "Reçu" action of a notice.
+    // The one receipt dialog: opened by the "Reçu" action of a notice. Its
+    // actions come from the receipts module, loaded by address the first
+    // time a receipt is shown (nothing of it is loaded at start-up).
     FeedbackReceiptDialog {
         id: receiptDialog
         opensOnRequest: true
         receiptActions: Component {
-            ConfirmedReceiptActions {
-                receipt: receiptDialog.receipt.record
-                current: receiptDialog.sessionCurrent && receiptDialog.visible
+            Loader {
+                id: actions
+                source: "qrc:/qt/qml/Zorvane/Receipts/ConfirmedReceiptActions.qml"
+                Binding {
+                    target: actions.item
+                    when: actions.item !== null
+                    property: "receipt"
+                    value: receiptDialog.receipt.record
+                }
+                Binding {
+                    target: actions.item
+                    when: actions.item !== null
+                    property: "current"
+                    value: receiptDialog.sessionCurrent && receiptDialog.visible
+                }
             }
         }
     }

@@ -77,3 +77,12 @@ std::optional<QString> financialAmountInput(QStringView text, int decimalPlaces)
         return normalized->left(point);
     return normalized->left(point + 1 + decimalPlaces);
 }
+
+std::optional<QString> ticketPrice(QStringView text)
+{
+    constexpr int maxPriceDigits = 14;
+    std::optional<QString> price = financialAmountInput(text, 2);
+    if (!price || price->indexOf(u'.') > maxPriceDigits)
+        return std::nullopt;
+    return price;
+}

@@ -20,3 +20,8 @@ std::optional<double> parseMoneyInput(QStringView text, bool allowZero = false);
 // nothing when the amount is unreadable, zero or has more significant
 // decimals. Throws std::invalid_argument for decimalPlaces outside 0 to 4.
 std::optional<QString> financialAmountInput(QStringView text, int decimalPlaces = 4);
+
+// A ticket or shared-expense price: the exact text with two decimals
+// ("1234.50"), or nothing when the amount is unreadable, zero, has more
+// than two significant decimals or more than 14 integer digits.
+std::optional<QString> ticketPrice(QStringView text);

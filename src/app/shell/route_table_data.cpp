@@ -211,7 +211,7 @@ QList<Route> personalServicesBranch()
         at(0, "/sharemix", "ShareMixScreen", {extraOf("contact", contactIntent)}),
         at(1, ":expenseId", "ShareMixDetailScreen", {param("expenseId")}),
         at(0, "/family", "FamilyScreen", {extraOf("contact", contactIntent)}),
-        at(1, ":familyId", "FamilyDetailScreen", {param("familyId")}),
+        at(1, ":familyId", "FamilyDetailScreen", {param("familyId"), extraOf("contact", contactIntent)}),
         at(0, "/tontines", "TontinesScreen"),
         at(1, ":tontineId", "TontineDetailScreen", {param("tontineId")}),
         at(0, "/mobile-money", "MobileMoneyScreen"),

@@ -1,5 +1,7 @@
 #include "qr_code_image.h"
 
+#include <QPainterPath>
+
 #include <ZXing/BarcodeFormat.h>
 #include <ZXing/BitMatrix.h>
 #include <ZXing/CharacterSet.h>
@@ -115,6 +117,15 @@ void ZorvaneMemoryImage::setCrop(bool crop)
     update();
 }
 
+void ZorvaneMemoryImage::setRound(bool round)
+{
+    if (round == round_)
+        return;
+    round_ = round;
+    Q_EMIT roundChanged();
+    update();
+}
+
 void ZorvaneMemoryImage::paint(QPainter *painter)
 {
     if (image_.isNull() || width() <= 0 || height() <= 0)
@@ -124,6 +135,13 @@ void ZorvaneMemoryImage::paint(QPainter *painter)
     QSizeF drawn = QSizeF(image_.size()).scaled(box, crop_ ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
     const QRectF target((box.width() - drawn.width()) / 2, (box.height() - drawn.height()) / 2, drawn.width(),
                         drawn.height());
-    painter->setClipRect(QRectF(QPointF(0, 0), box));
+    if (round_) {
+        painter->setRenderHint(QPainter::Antialiasing);
+        QPainterPath circle;
+        circle.addEllipse(QRectF(QPointF(0, 0), box));
+        painter->setClipPath(circle);
+    } else {
+        painter->setClipRect(QRectF(QPointF(0, 0), box));
+    }
     painter->drawImage(target, image_);
 }

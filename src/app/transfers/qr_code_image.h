@@ -66,6 +66,8 @@ class ZorvaneMemoryImage : public QQuickPaintedItem
     QML_ELEMENT
     Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
     Q_PROPERTY(bool crop READ crop WRITE setCrop NOTIFY cropChanged)
+    // Cut to the ellipse inscribed in the item (a round avatar).
+    Q_PROPERTY(bool round READ round WRITE setRound NOTIFY roundChanged)
 
 public:
     explicit ZorvaneMemoryImage(QQuickItem *parent = nullptr);
@@ -74,14 +76,18 @@ public:
     void setImage(const QImage &image);
     bool crop() const { return crop_; }
     void setCrop(bool crop);
+    bool round() const { return round_; }
+    void setRound(bool round);
 
     void paint(QPainter *painter) override;
 
 Q_SIGNALS:
     void imageChanged();
     void cropChanged();
+    void roundChanged();
 
 private:
     QImage image_;
     bool crop_ = true;
+    bool round_ = false;
 };

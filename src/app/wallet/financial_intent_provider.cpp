@@ -621,6 +621,12 @@ QCoro::Task<OrderedJson> FinancialIntentProvider::failurePath(ExecuteState &stat
         const WalletException *causePointer = cause ? &*cause : nullptr;
         throw FinancialIntentFeedbackException(*built, causePointer);
     }
+    if (built && !definitive) {
+        // No host showed the notice: the page shows it, never the transport's
+        // words, which would read as a failure while the outcome is open.
+        throw WalletException(built->message, cause ? cause->statusCode() : std::nullopt,
+                              cause ? cause->errorCode() : std::nullopt, cause ? cause->kycData() : std::nullopt);
+    }
     std::rethrow_exception(error);
 }
 

@@ -25,6 +25,23 @@ Dialog {
     anchors.centerIn: parent
     width: parent ? Math.min(parent.width - 32, 520) : 520
     title: sessionCurrent ? "Reçu Zorvane" : "Session modifiée"
+    // Drawn by itself: the style's own card is an effect layer that a
+    // software-rendered window does not draw.
+    background: Rectangle {
+        radius: 20
+        color: ZorvaneTheme.palette.surface
+        border.color: ZorvaneTheme.palette.border
+    }
+    header: Label {
+        text: root.title
+        textFormat: Text.PlainText
+        font.pixelSize: 18
+        font.bold: true
+        color: ZorvaneTheme.palette.textPrimary
+        wrapMode: Text.Wrap
+        padding: 20
+        bottomPadding: 8
+    }
 
     Connections {
         target: OperationFeedbackScope
@@ -65,6 +82,7 @@ Dialog {
         }
     }
     footer: DialogButtonBox {
+        background: null
         ZorvaneButton {
             variant: ZorvaneButton.Text
             text: "Fermer"

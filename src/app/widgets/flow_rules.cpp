@@ -81,6 +81,13 @@ FlowRules::Columns FlowRules::responsiveColumns(qreal width, qreal minColumnWidt
     return {n, std::max<qreal>(0.0, (width - spacing * (n - 1)) / n)};
 }
 
+FlowRules::Columns FlowRules::adminGridColumns(qreal width, qreal minTileWidth, int maxColumns, qreal spacing,
+                                               qreal textScale)
+{
+    const qreal scale = std::isfinite(textScale) ? std::clamp<qreal>(textScale, 1.0, 1.8) : 1.0;
+    return responsiveColumns(width, minTileWidth, maxColumns, spacing, scale);
+}
+
 FlowRules::FeedbackRoom FlowRules::feedbackRoom(qreal height, qreal headerExtent, bool followHeader)
 {
     const qreal h = height - (followHeader ? headerExtent : 0.0) - 16.0;

@@ -26,6 +26,9 @@ struct Columns {
 };
 // Equal columns for a responsive grid; width < 0 means unbounded.
 Columns responsiveColumns(qreal width, qreal minColumnWidth, int maxColumns, qreal spacing, qreal textScale);
+// The admin-space grid: the same columns with the text scale kept between
+// 1 and 1.8, so that very large text still leaves room for a tile.
+Columns adminGridColumns(qreal width, qreal minTileWidth, int maxColumns, qreal spacing, qreal textScale);
 
 struct FeedbackRoom {
     qreal room = 0;
@@ -76,6 +79,16 @@ public:
                                   qreal textScale) const
     {
         return FlowRules::responsiveColumns(width, minColumnWidth, maxColumns, spacing, textScale).width;
+    }
+    Q_INVOKABLE int adminGridColumnCount(qreal width, qreal minTileWidth, int maxColumns, qreal spacing,
+                                         qreal textScale) const
+    {
+        return FlowRules::adminGridColumns(width, minTileWidth, maxColumns, spacing, textScale).count;
+    }
+    Q_INVOKABLE qreal adminGridTileWidth(qreal width, qreal minTileWidth, int maxColumns, qreal spacing,
+                                         qreal textScale) const
+    {
+        return FlowRules::adminGridColumns(width, minTileWidth, maxColumns, spacing, textScale).width;
     }
     Q_INVOKABLE qreal feedbackRoom(qreal height, qreal headerExtent, bool followHeader) const
     {

@@ -104,6 +104,7 @@ std::optional<OperationSpec> OperationSpec::of(const QByteArray &method, const Q
             "/v1/(?:bank/(?:cash/complete|pay|deposit-credit)|(?:cabine|agency)/(?:cash-deposit|cash-withdrawal|complete"
             "|fund-from-wallet|deposit-capital-from-wallet|transfer|international-transfer|confirm-international)"
             "|merchant/payment/[^/]+/pay|public/organizations/[^/]+/payments"
+            "|organizations/[^/]+/(?:withdrawal|education-counter-payments)"
             "|services/(?:airtime/purchase(?:/confirm)?|bills/pay)"
             "|tontines/(?:pay-contribution|pay-request|repay-request|payout-cycle)"
             "|escrow/(?:create|release|cancel|confirm-receipt)|group-purchases/(?:contribute|order|complete|cancel)"

@@ -5,6 +5,7 @@
 #include "sandbox_feature.h"
 #include "sandbox_tiers.h"
 #include "sandbox_money.h"
+#include "sandbox_revenue.h"
 #include "sandbox_service.h"
 #include "sandbox_store.h"
 
@@ -78,9 +79,20 @@ SandboxReply bootstrap(SandboxContext &c)
     return SandboxReply::ok(wrapped(data));
 }
 
+// Root also sees the platform company's own accounts here (the bootstrap
+// keeps to the caller's own account).
 SandboxReply accounts(SandboxContext &c)
 {
-    return SandboxReply::ok(wrapped(accountsData(c, c.authenticate())));
+    const SandboxCaller caller = c.authenticate();
+    QJsonObject data = accountsData(c, caller);
+    if (caller.user.userType == u"root") {
+        QJsonArray rows = data.value(QStringLiteral("accounts")).toArray();
+        const QJsonArray company = SandboxRevenue::companyAccounts(c.store());
+        for (const QJsonValue &row : company)
+            rows.append(row);
+        data.insert(QStringLiteral("accounts"), rows);
+    }
+    return SandboxReply::ok(wrapped(data));
 }
 
 // Opening another account needs the real service.

@@ -18,11 +18,6 @@ using namespace SandboxHandlers;
 
 constexpr qint64 maxBytes = 5 * 1024 * 1024;
 
-bool isImage(const QByteArray &bytes)
-{
-    return bytes.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)) || bytes.startsWith(QByteArray("\xff\xd8\xff", 3));
-}
-
 // POST /v1/funding-evidence
 SandboxReply upload(SandboxContext &c)
 {
@@ -36,7 +31,7 @@ SandboxReply upload(SandboxContext &c)
                                       QStringLiteral("company_funding")};
     if (!purposes.contains(purpose))
         throw refusal(400, QStringLiteral("Usage du justificatif non reconnu."), QStringLiteral("invalid_purpose"));
-    if (!file || file->data.isEmpty() || file->data.size() > maxBytes || !isImage(file->data))
+    if (!file || file->data.isEmpty() || file->data.size() > maxBytes || !isFormPicture(file->data))
         throw refusal(400, QStringLiteral("Image JPEG/PNG lisible, 5 Mo maximum."), QStringLiteral("invalid_evidence"));
     const QString id = newId();
     c.store().exec(QStringLiteral("INSERT INTO funding_evidence (id, user_id, purpose, file_name, bytes, created_at)"
@@ -56,7 +51,7 @@ SandboxReply download(SandboxContext &c)
         throw refusal(404, QStringLiteral("Justificatif introuvable."), QStringLiteral("evidence_not_found"));
     SandboxReply reply;
     reply.bytes = q.value(0).toByteArray();
-    reply.contentType = reply.bytes.startsWith('\x89') ? QByteArray("image/png") : QByteArray("image/jpeg");
+    reply.contentType = formPictureType(reply.bytes);
     return reply;
 }
 

@@ -2,9 +2,12 @@
 // the profile pages read, and POST /auth/update-profile, which stores them
 // (null clears a field, the country is kept in capitals) and the phone. A
 // root's change of names, e-mail or phone waits for a second root's
-// approval; a photo upload (a form) is the real service's.
+// approval. A new photo comes as a form (`profile_photo`, PNG or JPEG of
+// 5 Mo at most): it is kept, and GET /v1/profile/photo/{id} serves it to a
+// signed-in caller who names its stored path.
 
 #include "sandbox_feature.h"
+#include "sandbox_handlers.h"
 #include "sandbox_service.h"
 #include "sandbox_multipart.h"
 #include "sandbox_store.h"
@@ -118,18 +121,63 @@ SandboxReply submitDossier(SandboxContext &c, const SandboxCaller &caller, const
                              {QStringLiteral("requested_kyc_level"), level}});
 }
 
+constexpr qint64 maxPhotoBytes = 5 * 1024 * 1024;
+
+// The form's text fields, as the JSON body of the same change would hold
+// them (a form carries no null).
+QJsonObject formFields(const SandboxForm &form)
+{
+    QJsonObject fields;
+    for (const SandboxFormPart &part : form.parts) {
+        if (part.fileName.isEmpty() && part.name != "profile_photo_expected")
+            fields.insert(QString::fromUtf8(part.name), QString::fromUtf8(part.data));
+    }
+    return fields;
+}
+
+// Keeps the new photo of `user` and points the profile at it. The stored
+// path is made here (the sender's file name never reaches it).
+void storePhoto(SandboxContext &c, const SandboxUser &user, const SandboxFormPart &photo)
+{
+    if (photo.data.isEmpty() || photo.data.size() > maxPhotoBytes || !isFormPicture(photo.data))
+        throw invalid(QStringLiteral("Photo JPEG/PNG lisible, 5 Mo maximum."), "invalid_profile_photo");
+    const QString file = QStringLiteral("photo-") + SandboxHandlers::newId().left(8)
+        + (formPictureType(photo.data) == "image/png" ? QStringLiteral(".png") : QStringLiteral(".jpg"));
+    const QString path = QStringLiteral("/uploads/identity/") + user.id + u'/' + file;
+    c.store().exec(QStringLiteral("INSERT OR REPLACE INTO profile_photos (user_id, path, bytes) VALUES (?, ?, ?)"),
+                   {user.id, path, photo.data});
+    c.store().exec(QStringLiteral("INSERT OR IGNORE INTO profile_details (user_id) VALUES (?)"), {user.id});
+    c.store().exec(QStringLiteral("UPDATE profile_details SET profile_photo_path = ? WHERE user_id = ?"), {path, user.id});
+}
+
+// GET /v1/profile/photo/{id}?source=<stored path>&size=thumbnail|full: the
+// sandbox keeps one size of each photo.
+SandboxReply photo(SandboxContext &c)
+{
+    c.authenticate();
+    QSqlQuery row = c.store().exec(QStringLiteral("SELECT bytes FROM profile_photos WHERE user_id = ? AND path = ?"),
+                                   {c.param(u"id"), c.query(QStringLiteral("source"))});
+    if (!row.next())
+        throw SandboxHandlers::refusal(404, QStringLiteral("Photo introuvable."), QStringLiteral("photo_not_found"));
+    const QByteArray bytes = row.value(0).toByteArray();
+    return SandboxReply::document(formPictureType(bytes), bytes);
+}
+
 // POST /auth/update-profile
 SandboxReply updateProfile(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
+    const SandboxFormPart *newPhoto = nullptr;
+    QJsonObject fromForm;
     if (const SandboxForm *form = c.form()) {
-        // The editor's form with a new photo: the sandbox keeps no picture,
-        // and says so rather than reading it as an identity dossier.
-        if (!form->part("requested_kyc_level"))
-            return SandboxReply::refusal(501, SandboxService::unavailableText(), QStringLiteral("sandbox_unavailable"));
-        return submitDossier(c, caller, *form);
+        if (form->part("requested_kyc_level"))
+            return submitDossier(c, caller, *form);
+        newPhoto = form->part("profile_photo");
+        if (!newPhoto)
+            throw invalid(QStringLiteral("Photo de profil manquante."), "invalid_profile_photo");
+        fromForm = formFields(*form);
     }
-    const QJsonObject &body = c.body();
+    const QJsonObject &body = c.form() ? fromForm : c.body();
     static const QRegularExpression phoneForm(QRegularExpression::anchoredPattern(QStringLiteral("\\+243[0-9]{9}")));
     static const QRegularExpression dateForm(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2}")));
     SandboxUser user = caller.user;
@@ -184,6 +232,8 @@ SandboxReply updateProfile(SandboxContext &c)
         details.append({key, text.isEmpty() ? QVariant() : QVariant(text)});
     }
 
+    if (newPhoto)
+        storePhoto(c, user, *newPhoto);
     c.store().exec(QStringLiteral("UPDATE users SET phone = ?, first_name = ?, last_name = ? WHERE id = ?"),
                    {user.phone, user.firstName, user.lastName, user.id});
     if (!details.isEmpty()) {
@@ -204,7 +254,9 @@ const SandboxFeatureRegistration registration{[] {
     feature.name = QStringLiteral("profile");
     feature.schema = {QStringLiteral("CREATE TABLE IF NOT EXISTS profile_details (user_id TEXT PRIMARY KEY, ")
                       + detailFields().join(QStringLiteral(" TEXT, "))
-                      + QStringLiteral(" TEXT, profile_photo_path TEXT, last_login TEXT)")};
+                      + QStringLiteral(" TEXT, profile_photo_path TEXT, last_login TEXT)"),
+                      QStringLiteral("CREATE TABLE IF NOT EXISTS profile_photos (user_id TEXT PRIMARY KEY, path TEXT NOT NULL,"
+                                     " bytes BLOB NOT NULL)")};
     feature.seed = [](SandboxStore &store) {
         const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
         store.exec(QStringLiteral("INSERT OR IGNORE INTO profile_details (user_id, middle_name, date_of_birth, gender,"
@@ -221,7 +273,9 @@ const SandboxFeatureRegistration registration{[] {
                                   " VALUES (?, ?, ?, ?)"),
                    {bintou.id, QStringLiteral("Lubumbashi"), QStringLiteral("CD"), QStringLiteral("Commerçante")});
     };
-    feature.routes = {{"GET", "/auth/profile", profile}, {"POST", "/auth/update-profile", updateProfile, SandboxHttpServer::maxUploadBytes}};
+    feature.routes = {{"GET", "/auth/profile", profile},
+                      {"POST", "/auth/update-profile", updateProfile, SandboxHttpServer::maxUploadBytes},
+                      {"GET", "/v1/profile/photo/{id}", photo}};
     feature.refuseOtherMethods = true;
     return feature;
 }()};

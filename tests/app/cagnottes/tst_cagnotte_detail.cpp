@@ -7,7 +7,9 @@
 
 #include "app/shell/session_holder_fixture.h"
 
+#include "accounts/money_accounts_provider.h"
 #include "cagnottes/cagnotte_detail_screen_state.h"
+#include "cagnottes/cagnotte_operation_states.h"
 #include "cagnottes/cagnotte_share_state.h"
 #include "support/scripted_platform_services.h"
 #include "groupfinance/group_finance_guard.h"
@@ -111,13 +113,13 @@ private Q_SLOTS:
         state.setCampaignId(QStringLiteral("c/1")); // one encoded segment
         QTRY_VERIFY(!state.guard()->loading());
         QVERIFY2(state.hasCampaign(), qPrintable(state.guard()->errorValue()));
-        QCOMPARE(idsOf(state.payoutCards(), "operationId"), QStringList{"p1"});
+        QCOMPARE(idsOf(state.payoutCards(), "operation_id"), QStringList{"p1"});
         QVERIFY(state.payoutsHaveMore());
         QCOMPARE(fx.service.requestsTo("GET", "/v1/cagnottes/c1/payouts").first().rawQuery, QByteArray("offset=0&limit=100"));
 
         state.morePayouts();
         QTRY_VERIFY(!state.loadingPayouts());
-        QCOMPARE(idsOf(state.payoutCards(), "operationId"), (QStringList{"p1", "p2"}));
+        QCOMPARE(idsOf(state.payoutCards(), "operation_id"), (QStringList{"p1", "p2"}));
         QVERIFY(!state.payoutsHaveMore());
 
         state.moreContributions();
@@ -343,7 +345,15 @@ private Q_SLOTS:
         SessionHolderFixture fx;
         const bool visitor = who == u"visitor";
         QVERIFY(visitor ? fx.start() : fx.startUnlocked(QStringLiteral("user-1")));
-        fx.service.on("GET", "/v1/cagnottes/c1", ok(pot(who == u"organiser")));
+        QJsonObject record = pot(who == u"organiser");
+        if (who == u"contributor") {
+            // A held contribution to reconfirm, and refunds open.
+            QJsonObject held = contribution("k1");
+            held.insert("consent_required", true);
+            record.insert("own_contributions", QJsonArray{held, contribution("k2", "refunded")});
+            record.insert("refund_available", true);
+        }
+        fx.service.on("GET", "/v1/cagnottes/c1", ok(record));
         fx.service.on("GET", "/v1/public/cagnottes/" + token.toLatin1(), ok(pot(false)));
         fx.service.on("GET", "/v1/cagnottes/c1/payouts", ok(QJsonObject{{"payouts", QJsonArray{payout("p1")}}, {"has_more", false}}));
         WalletApp app(nullptr, &fx.client);
@@ -364,6 +374,10 @@ private Q_SLOTS:
         QVERIFY(signIn);
         QCOMPARE(signIn->isVisible(), visitor);
         if (who == u"contributor") {
+            for (const char *name : {"cagnotte-detail-reauthorize-k1", "cagnotte-detail-refund-k1", "cagnotte-detail-contribute"}) {
+                QQuickItem *button = QmlHarness::findNamed(page, QString::fromLatin1(name));
+                QVERIFY2(button && button->isVisible() && button->isEnabled(), name);
+            }
             QQuickItem *shareButton = QmlHarness::findNamed(page, QStringLiteral("cagnotte-detail-share"));
             QVERIFY(shareButton);
             QVERIFY(QMetaObject::invokeMethod(shareButton, "clicked"));
@@ -391,6 +405,102 @@ private Q_SLOTS:
             QTRY_VERIFY(!publish->property("visible").toBool());
         }
         QVERIFY(!harness.saveScreenshot(QStringLiteral("cagnotte-detail-") + who + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))).isEmpty());
+    }
+
+    // The three dialogs of the money operations over the page, as a person
+    // sees them: the contribution form, the payout review with its expired
+    // quote, and the receipt of a partial payout.
+    void operationDialogs_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void operationDialogs()
+    {
+        QFETCH(bool, dark);
+        SessionHolderFixture fx;
+        QVERIFY(fx.startUnlocked(QStringLiteral("user-1")));
+        const QJsonObject main{{"account_id", "acc-01"}, {"label", "Compte principal"},
+                               {"zorvane_account_number", "243000000000101"}, {"product", "money"},
+                               {"holder_type", "user"}, {"holder_id", "user-1"}, {"status", "active"},
+                               {"permissions", QJsonObject{{"spend", true}}}};
+        fx.service.on("GET", "/v1/money/bootstrap",
+                      ok(QJsonObject{{"accounts", QJsonArray{main}},
+                                     {"context", QJsonObject{{"active_account_id", "acc-01"}, {"context_version", 1},
+                                                             {"account", main}}}}));
+        MoneyAccountsProvider accounts(fx.client);
+        accounts.bindActor(QStringLiteral("user-1"), false, false, fx.client.sessionEpoch());
+        QTRY_VERIFY(!accounts.isLoading() && accounts.sourceAccountId());
+        fx.service.on("GET", "/v1/cagnottes/c1", ok(pot(false)));
+        WalletApp app(nullptr, &fx.client);
+        app.provide(HolderSlot::auth, [&fx](WalletApp &) -> QObject * { return fx.auth.get(); });
+
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Cagnottes/CagnotteDetailScreen.qml")),
+                                        {{"campaignId", "c1"}});
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<CagnotteDetailScreenState *>();
+        QTRY_VERIFY(state->hasCampaign() && !state->guard()->loading());
+        CagnotteMoney money;
+        money.accounts = &accounts;
+        state->setMoney(money);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        CagnotteDialogSession session{QStringLiteral("user-1"), QStringLiteral("individual")};
+
+        CagnotteContributionState::Request form;
+        form.session = session;
+        form.sourceAccountId = QStringLiteral("acc-01");
+        form.pot = OrderedJson::fromQJson(pot(false));
+        form.accounts = {OrderedJson::fromQJson(main)};
+        QCoro::Task<std::optional<OrderedJson>> asking = state->contributionForm()->ask(form);
+        state->contributionForm()->setAmountText(QStringLiteral("12,3"));
+        QObject *dialog = page->findChild<QObject *>(QStringLiteral("cagnotte-contribution-dialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QVERIFY(harness.render(440, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cagnotte-contribution") + suffix).isEmpty());
+        state->contributionForm()->cancel();
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+
+        CagnotteReviewState::Request review;
+        review.session = session;
+        review.title = QStringLiteral("Vérifier le versement");
+        review.message = QStringLiteral("Titulaire bénéficiaire : Amani Kabila\nCompte : 243000000000101\n"
+                                        "Participations disponibles à verser : 20,00 USD");
+        review.expiry = QStringLiteral("2020-01-01T00:00:00Z");
+        QCoro::Task<bool> reviewing = state->review()->ask(review);
+        dialog = page->findChild<QObject *>(QStringLiteral("cagnotte-review-dialog"));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QVERIFY(harness.render(440, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cagnotte-review-expired") + suffix).isEmpty());
+        state->review()->cancel();
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+
+        CagnotteReceiptState::Request receipt;
+        receipt.session = session;
+        receipt.sourceAccountId = QStringLiteral("acc-01");
+        receipt.revision = accounts.generation();
+        receipt.title = QStringLiteral("Versement confirmé");
+        receipt.currency = QStringLiteral("USD");
+        receipt.result = OrderedJson::fromQJson(QJsonObject{
+            {"operation_id", "7b0c5b1e-8a0d-4d5c-9f7e-000000000001"}, {"amount", "20.00"},
+            {"beneficiary_display_name", "Amani Kabila"}, {"remaining_reserved_amount", "5.00"},
+            {"destination_account_number", "243000000000101"}, {"status", "paid"}, {"paid_at", "2026-12-16T08:00:00Z"}});
+        QCoro::Task<void> showing = state->receiptDialog()->show(receipt);
+        dialog = page->findChild<QObject *>(QStringLiteral("cagnotte-receipt-dialog"));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QVERIFY(state->receiptDialog()->receipt().isValid());
+        QVERIFY(harness.render(440, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cagnotte-receipt") + suffix).isEmpty());
+        state->receiptDialog()->close();
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QML_VERIFY_NO_WARNINGS(harness);
     }
 };
 

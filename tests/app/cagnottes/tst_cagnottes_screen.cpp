@@ -11,6 +11,8 @@
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -175,6 +177,86 @@ private Q_SLOTS:
         QCOMPARE(state.guard()->noticeText(), QStringLiteral("Ce lien ne correspond pas à une cagnotte Zorvane."));
         QTRY_VERIFY(!state.guard()->loading());
         QVERIFY(fx.service.requestsTo("GET", "/v1/cagnottes").isEmpty());
+    }
+
+    // A scanned QR opens the invitation only when the scanner read a pot's
+    // token; anything else is said and opens nothing.
+    void scans_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("route");
+        const QString token = QString(64, QLatin1Char('b'));
+        QTest::newRow("pot invitation") << "cagnotte" << token << "/cagnottes/invite/" + token;
+        QTest::newRow("upper-case token") << "cagnotte" << token.toUpper() << "/cagnottes/invite/" + token;
+        QTest::newRow("short token") << "cagnotte" << token.left(63) << QString();
+        QTest::newRow("a tontine") << "tontine" << token << QString();
+        QTest::newRow("a payment") << "payment" << "243100000000017" << QString();
+    }
+
+    void scans()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, value);
+        QFETCH(QString, route);
+        SessionHolderFixture fx;
+        QVERIFY(fx.start());
+        CagnottesScreenState state(fx.auth.get(), &fx.client);
+        QCOMPARE(state.routeOfScan(kind, value), route);
+        QCOMPARE(state.guard()->noticeText(), route.isEmpty() ? QStringLiteral("Ce QR ne correspond pas à une cagnotte.") : QString());
+    }
+
+    // "Ouvrir un lien": "Coller" replaces the field with the clipboard's
+    // text (empty when it holds none); "Ouvrir" hands back the text as it
+    // stands, and a text that is no pot link is said.
+    void linkDialog_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void linkDialog()
+    {
+        QFETCH(bool, dark);
+        SessionHolderFixture fx;
+        QVERIFY(fx.start());
+        WalletApp app(nullptr, &fx.client);
+        app.provide(HolderSlot::auth, [&fx](WalletApp &) -> QObject * { return fx.auth.get(); });
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Cagnottes/CagnottesScreen.qml")));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<CagnottesScreenState *>();
+        QTRY_VERIFY(!state->guard()->loading());
+        QVERIFY(harness.render(440, 900));
+        QQuickItem *scan = QmlHarness::findNamed(page, QStringLiteral("cagnottes-scan"));
+        QVERIFY(scan && scan->isVisible());
+        QQuickItem *open = QmlHarness::findNamed(page, QStringLiteral("cagnottes-open-link"));
+        QVERIFY(QMetaObject::invokeMethod(open, "clicked"));
+        QObject *dialog = page->findChild<QObject *>(QStringLiteral("cagnotte-link-dialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QQuickItem *overlay = harness.window().contentItem();
+        QQuickItem *field = QmlHarness::findNamed(overlay, QStringLiteral("cagnotte-link-field"));
+        QQuickItem *paste = QmlHarness::findNamed(overlay, QStringLiteral("cagnotte-link-paste"));
+        QVERIFY(field && paste);
+        QGuiApplication::clipboard()->setText(QStringLiteral("bonjour"));
+        QVERIFY(QMetaObject::invokeMethod(paste, "clicked"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("bonjour"));
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cagnotte-link") + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))).isEmpty());
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(QMetaObject::invokeMethod(paste, "clicked"));
+        QCOMPARE(field->property("text").toString(), QString());
+        QGuiApplication::clipboard()->setText(QStringLiteral(" bonjour "));
+        QVERIFY(QMetaObject::invokeMethod(paste, "clicked"));
+        QQuickItem *openLink = QmlHarness::findNamed(overlay, QStringLiteral("cagnotte-link-open"));
+        QVERIFY(QMetaObject::invokeMethod(openLink, "clicked"));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(state->guard()->noticeText(), QStringLiteral("Ce lien ne correspond pas à une cagnotte Zorvane."));
+        QML_VERIFY_NO_WARNINGS(harness);
     }
 
     void contactOpensTheCreation()

@@ -65,9 +65,11 @@ struct Chat : SigninFixture::Session {
     }
     void serve()
     {
+        QJsonObject withPhoto = conversation("cB", carol, "Carol Ilunga");
+        withPhoto.insert("user_id", carol);
+        withPhoto.insert("profile_photo_path", "/uploads/identity/" + carol + "/photo.png");
         service.on("GET", "/v1/chat/conversations",
-                   FakeResponse::json({{"conversations", QJsonArray{conversation("cA", bob, "Bob Mukendi"),
-                                                                     conversation("cB", carol, "Carol Ilunga")}},
+                   FakeResponse::json({{"conversations", QJsonArray{conversation("cA", bob, "Bob Mukendi"), withPhoto}},
                                        {"unread_count", 0}}));
         service.on("GET", "/v1/chat/conversations/cA/messages", FakeResponse::json({{"messages", QJsonArray{}}}));
         service.on("GET", "/v1/chat/conversations/cB/messages", FakeResponse::json({{"messages", QJsonArray{}}}));
@@ -147,6 +149,23 @@ private Q_SLOTS:
         QCOMPARE(ChatContactIntent::publicShareFromText(event)->route,
                  QStringLiteral("/ticket-events/invite/") + QString(64, QLatin1Char('b')));
         QCOMPARE(ChatContactIntent::publicShareFromText(event)->label, QStringLiteral("Voir la billetterie"));
+    }
+
+    // The account's data reset under the open page (the bound account
+    // settled after it loaded) drops what it showed and an answer in
+    // flight: the page loads its conversations again at once.
+    void anOpenPageLoadsAgainAfterAReset()
+    {
+        Chat f;
+        f.serve();
+        QVERIFY(f.signIn(me));
+        f.state.start();
+        QTRY_COMPARE(f.provider.conversations().size(), qsizetype(2));
+        const int before = f.service.countOf("GET", "/v1/chat/conversations");
+        f.provider.reset();
+        QVERIFY(f.provider.conversations().isEmpty());
+        QTRY_COMPARE(f.provider.conversations().size(), qsizetype(2));
+        QCOMPARE(f.service.countOf("GET", "/v1/chat/conversations"), before + 1);
     }
 
     void draftsFollowTheConversationAndDieWithTheSession()
@@ -367,6 +386,15 @@ Rectangle {
         QVERIFY(root);
         QVERIFY(harness.render(width, 760));
         QVERIFY(QTest::qWaitFor([&] { return f.provider.conversations().size() == 2; }, 5000));
+        // A contact with a stored photo gets its public address; one without
+        // keeps its initial alone.
+        auto *page = root->property("screenState").value<ChatScreenState *>();
+        QVERIFY(page);
+        const QVariantList rows = page->conversations();
+        QCOMPARE(rows.at(0).toMap().value("photoUrl").toString(), QString());
+        QCOMPARE(rows.at(1).toMap().value("photoUrl").toString(),
+                 f.client.baseUrl() + "/uploads/identity/" + carol + "/photo.png");
+        QVERIFY(QmlHarness::findNamed(root, QStringLiteral("chat-avatar-photo")));
         const QString suffix = QString(dark ? "-dark" : "-light") + (width > 760 ? "-wide" : "-narrow");
         QTest::qWait(200);
         harness.saveScreenshot(QStringLiteral("chat-list") + suffix);

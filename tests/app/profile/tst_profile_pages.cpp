@@ -275,6 +275,28 @@ private Q_SLOTS:
         }
     }
 
+    void qrOnlyForRolesThatMayReceive_data()
+    {
+        QTest::addColumn<QString>("userType");
+        QTest::addColumn<bool>("mayReceive");
+        QTest::newRow("individual") << "individual" << true;
+        QTest::newRow("merchant") << "merchant" << true;
+        QTest::newRow("root") << "root" << true;
+        // An operator outside a shared enterprise account is kept to its
+        // workspace: the receive page would send it to "accès refusé".
+        QTest::newRow("admin") << "admin" << false;
+    }
+    void qrOnlyForRolesThatMayReceive()
+    {
+        QFETCH(QString, userType);
+        QFETCH(bool, mayReceive);
+        session_->service.on("GET", "/auth/profile", FakeResponse::json(answerOf(personProfile(personId, userType))));
+        QVERIFY(signIn(personId, userType));
+        auto state = makePage("home");
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QCOMPARE(state->profile().value("mayReceive").toBool(), mayReceive);
+    }
+
     void lockKeepsThePage()
     {
         auto state = makePage("origins");
@@ -491,16 +513,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("dark");
         QTest::addColumn<bool>("stacked");
         QTest::addColumn<qreal>("avatarY");
+        QTest::addColumn<qreal>("textScale");
         const int banner = int(ProfileHeaderLayout::Banner);
         const int split = int(ProfileHeaderLayout::Split);
         const int left = int(AppearancePosition::Left);
         // Cover: the avatar 6 below its top, the top 0.625 of the avatar above the band's end, never negative.
-        QTest::newRow("cover defaults light") << banner << left << 128 << 128 << 420 << false << true << 54.0;
-        QTest::newRow("low cover big avatar dark") << banner << int(AppearancePosition::Right) << 144 << 64 << 420 << true << true << 6.0;
-        QTest::newRow("split wide light") << split << left << 96 << 128 << 500 << false << false << -1.0;
-        QTest::newRow("split narrow dark") << split << left << 96 << 128 << 280 << true << true << -1.0;
-        QTest::newRow("split right light") << split << int(AppearancePosition::Right) << 96 << 128 << 500 << false << false << -1.0;
-        QTest::newRow("centered dark") << int(ProfileHeaderLayout::Centered) << int(AppearancePosition::Center) << 112 << 128 << 500 << true << true << -1.0;
+        QTest::newRow("cover defaults light") << banner << left << 128 << 128 << 420 << false << true << 54.0 << 1.0;
+        QTest::newRow("low cover big avatar dark") << banner << int(AppearancePosition::Right) << 144 << 64 << 420 << true << true << 6.0 << 1.0;
+        QTest::newRow("split wide light") << split << left << 96 << 128 << 500 << false << false << -1.0 << 1.0;
+        QTest::newRow("split narrow dark") << split << left << 96 << 128 << 280 << true << true << -1.0 << 1.0;
+        QTest::newRow("split right light") << split << int(AppearancePosition::Right) << 96 << 128 << 500 << false << false << -1.0 << 1.0;
+        QTest::newRow("centered dark") << int(ProfileHeaderLayout::Centered) << int(AppearancePosition::Center) << 112 << 128 << 500 << true << true << -1.0 << 1.0;
+        // Enlarged text (16 px above 24 px) stacks even a wide side layout.
+        QTest::newRow("split wide large text") << split << left << 96 << 128 << 500 << false << true << -1.0 << 1.6;
+        QTest::newRow("split wide text at the limit") << split << left << 96 << 128 << 500 << false << false << -1.0 << 1.5;
     }
     void headerGeometry()
     {
@@ -512,6 +538,7 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         QFETCH(bool, stacked);
         QFETCH(qreal, avatarY);
+        QFETCH(qreal, textScale);
         const ProfileHeaderAppearance header(ProfileHeaderLayout(layout), AppearancePosition(imagePosition),
                                              AppearancePosition::Left, ProfilePhotoShape::Hexagon, imageSize,
                                              bannerHeight);
@@ -521,8 +548,12 @@ private Q_SLOTS:
         QQuickItem *host = harness.loadInline(R"(
             import QtQuick
             import Zorvane.Profile
+            import Zorvane.Widgets
             Item {
                 property var look
+                property real textScale: 1
+                Component.onCompleted: WidgetStyle.textScale = textScale
+                Component.onDestruction: WidgetStyle.textScale = 1
                 width: )" + QByteArray::number(width) + R"(
                 height: 560
                 ProfileSocialHeader {
@@ -534,7 +565,7 @@ private Q_SLOTS:
                     rootVerified: true
                     profile: ({ hasName: false, email: "amani@example.cd", hasTierCode: true, tierLabel: "Or", initials: "" })
                 }
-            })", {{"look", QVariant::fromValue(look)}});
+            })", {{"look", QVariant::fromValue(look)}, {"textScale", textScale}});
         QVERIFY(host);
         QVERIFY(harness.render(width, 560));
         QQuickItem *card = QmlHarness::findNamed(host, QStringLiteral("header"));

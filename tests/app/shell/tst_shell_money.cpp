@@ -108,6 +108,35 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, financialAmountInput(QStringLiteral("12"), -1));
     }
 
+    void readsTicketPrices_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole") << "12" << "12.00";
+        QTest::newRow("one decimal") << "12.5" << "12.50";
+        QTest::newRow("comma") << "5,00" << "5.00";
+        QTest::newRow("grouped with comma") << "1 234,5" << "1234.50";
+        QTest::newRow("trailing zeros beyond cents") << "7.5000" << "7.50";
+        QTest::newRow("smallest") << "0.01" << "0.01";
+        QTest::newRow("fourteen digits") << "99999999999999.99" << "99999999999999.99";
+        QTest::newRow("fifteen digits") << "100000000000000" << "";
+        QTest::newRow("leading zeros do not count") << "0000000000000012" << "12.00";
+        QTest::newRow("three significant decimals") << "10.005" << "";
+        QTest::newRow("exponent") << "1e3" << "";
+        QTest::newRow("zero") << "0" << "";
+        QTest::newRow("zero cents") << "0.00" << "";
+        QTest::newRow("negative") << "-1" << "";
+        QTest::newRow("point only") << "12." << "";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void readsTicketPrices()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QCOMPARE(shown(ticketPrice(typed)), expected.isEmpty() ? nothing : expected);
+    }
+
     void showsExactAmounts_data()
     {
         QTest::addColumn<QString>("value");

@@ -417,6 +417,22 @@ private Q_SLOTS:
         const OrderedJson result = runTask(h.intents->execute(transferBody(QStringLiteral("3.0000")),
                                                               FinancialIntentKind::transfer, pin));
         QVERIFY(!result.contains(u"_client_intent_notice_shown"));
+
+        // A lost answer with nobody to show the notice: the page gets the
+        // open outcome's words, not the transport's, which read as a failure.
+        h.service.on("POST", "/wallet/transfer", FakeResponse::dropped());
+        h.service.onMatch("GET", QRegularExpression(QStringLiteral("^/wallet/operation-intents/")),
+                          [](const RecordedRequest &) {
+                              return FakeResponse::json(QJsonObject{{"success", true}, {"status", "processing"}});
+                          });
+        try {
+            runTask(h.intents->execute(transferBody(QStringLiteral("4.0000")), FinancialIntentKind::transfer, pin));
+            QFAIL("no failure");
+        } catch (const FinancialIntentFeedbackException &) {
+            QFAIL("a notice nobody listened to counted as shown");
+        } catch (const WalletException &error) {
+            QCOMPARE(error.message(), QStringLiteral("Vérification en cours. Zorvane consultera le résultat de cette demande."));
+        }
     }
 
     void identicalPaymentAfterAnUnseenResultIsTheEarlierOne()

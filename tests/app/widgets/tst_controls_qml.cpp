@@ -1,4 +1,5 @@
-// The shared controls (button, text field, combo box, switch, check box)
+// The shared controls (button, text field, text area, combo box, switch,
+// check box)
 // under the program's own style, light and dark: they load without a QML
 // warning, every variant reads on its background, a busy button cannot be
 // pressed by mouse or key, and the field's eye, amount keyboard and
@@ -85,6 +86,7 @@ const QByteArray gallery = R"(
     ZorvaneTextField { width: 300; label: "Mot de passe"; text: "secret"; password: true; errorText: "Mot de passe incorrect." }
     ZorvaneTextField { width: 300; label: "Référence"; text: "ZRV-1"; readOnly: true }
     ZorvaneTextField { width: 300; label: "Bloqué"; text: "—"; enabled: false }
+    ZorvaneTextArea { width: 300; label: "Message"; text: "Bonjour,\nle colis part demain."; helperText: "Quatre lignes au plus avant de défiler" }
     ZorvaneComboBox { width: 300; label: "Devise"; model: [ {label: "Dollar — USD", value: "USD"}, {label: "Franc — FC", value: "CDF"} ]; textRole: "label"; valueRole: "value" }
     ZorvaneComboBox { width: 300; label: "Langue"; model: ["Français"]; errorText: "Choisissez une langue."; enabled: false }
     ZorvaneSwitch { text: "Notifications"; checked: true }
@@ -297,6 +299,40 @@ private Q_SLOTS:
         field->forceActiveFocus();
         typeText(&harness.window(), QStringLiteral("8123456789"));
         QCOMPARE(field->property("text").toString(), QStringLiteral("812345678"));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The text area grows line by line up to its limit, then scrolls;
+    // Enter submits where asked and Shift+Enter breaks the line; the limit
+    // of characters holds against typing.
+    void textAreaGrowsToItsLimitAndSubmits()
+    {
+        Harness harness(false);
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  property int submits: 0
+  ZorvaneTextArea { objectName: "a"; width: 300; placeholderText: "Ecrire un message"; submitOnEnter: true
+                    maximumLines: 4; maximumLength: 40; onSubmitted: parent.submits++ })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 300));
+        QQuickItem *area = findNamed(root, "a");
+        QCOMPARE(area->height(), 48.0); // one line in the field's least height
+        area->forceActiveFocus();
+        typeText(&harness.window(), QStringLiteral("un"));
+        QCOMPARE(area->property("text").toString(), QStringLiteral("un"));
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QCOMPARE(root->property("submits").toInt(), 1);
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(&harness.window(), Qt::Key_Return, Qt::ShiftModifier);
+            typeText(&harness.window(), QStringLiteral("x"));
+        }
+        QCOMPARE(root->property("submits").toInt(), 1);
+        QCOMPARE(area->property("text").toString(), QStringLiteral("un\nx\nx\nx\nx\nx"));
+        QVERIFY(harness.render(320, 300));
+        const qreal lineHeight = area->property("lineHeight").toReal();
+        // Four lines tall (and their padding), never six.
+        QVERIFY2(qAbs(area->height() - (4 * lineHeight + 24)) < 1, qPrintable(QString::number(area->height())));
+        typeText(&harness.window(), QStringLiteral("abcdefghijklmnopqrstuvwxyzabcdefghij"));
+        QCOMPARE(area->property("text").toString().size(), 40);
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

@@ -99,6 +99,32 @@ private Q_SLOTS:
         QCOMPARE(c.width, columnWidth);
     }
 
+    void adminGridColumns_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<qreal>("textScale");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<qreal>("tileWidth");
+        // Tiles of at least 140 by three at most, 12 apart.
+        QTest::newRow("three of 142") << 450.0 << 1.0 << 3 << 142.0;
+        QTest::newRow("one short of three") << 443.0 << 1.0 << 2 << 215.5;
+        QTest::newRow("capped at three") << 1200.0 << 1.0 << 3 << 392.0;
+        QTest::newRow("scale 1.5") << 450.0 << 1.5 << 2 << 219.0;
+        QTest::newRow("scale kept at 1.8") << 530.0 << 3.0 << 2 << 259.0;
+        QTest::newRow("scale below 1 counts 1") << 450.0 << 0.5 << 3 << 142.0;
+        QTest::newRow("narrow") << 100.0 << 1.0 << 1 << 100.0;
+    }
+    void adminGridColumns()
+    {
+        QFETCH(qreal, width);
+        QFETCH(qreal, textScale);
+        QFETCH(int, columns);
+        QFETCH(qreal, tileWidth);
+        const auto c = FlowRules::adminGridColumns(width, 140, 3, 12, textScale);
+        QCOMPARE(c.count, columns);
+        QCOMPARE(c.width, tileWidth);
+    }
+
     void sectionTabGrid_data()
     {
         QTest::addColumn<int>("tabs");

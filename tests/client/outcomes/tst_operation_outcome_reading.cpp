@@ -86,6 +86,10 @@ private Q_SLOTS:
         row("merchant payment", "POST", "/v1/merchant/payment/MP00A1B2C3D4/pay", "money");
         row("institution payment", "POST", "/v1/public/organizations/org-1/payments", "money");
         row("institution payment below", "POST", "/v1/public/organizations/org-1/payments/p1", "none");
+        row("organization withdrawal", "POST", "/v1/organizations/org-1/withdrawal", "money");
+        row("education counter payment", "POST", "/v1/organizations/org-1/education-counter-payments", "money");
+        row("counter receipt handed over", "POST", "/v1/organizations/org-1/education-counter-payments/p1/receipt/printed", "none");
+        row("organization withdrawal of a slashed id", "POST", "/v1/organizations/a/b/withdrawal", "none");
         row("root edit", "PUT", "/v1/root/users/u1", "plain");
         row("contact delete", "DELETE", "/v1/contacts/c1", "plain");
         row("profile patch", "PATCH", "/v1/profile/avatar", "plain");

@@ -1,0 +1,84 @@
+#pragma once
+
+// The till register of the selected cash point: the morning opening with
+// the cash counted, the evening declaration, the expected till of today
+// and the history of closures with their review, all through the wallet
+// holder's desk. The service computes every expected balance and
+// difference; the page checks only that the counted amounts are exact
+// amounts of at least zero.
+
+#include "payments/payment_context.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class CabineCashClosureScreenState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString currency READ currency NOTIFY changed)
+    Q_PROPERTY(QString closureDate READ closureDate WRITE setClosureDate NOTIFY changed)
+    Q_PROPERTY(QString openingBalance READ openingBalance WRITE setOpeningBalance NOTIFY changed)
+    Q_PROPERTY(QString openingNotes READ openingNotes WRITE setOpeningNotes NOTIFY changed)
+    Q_PROPERTY(QString declaredBalance READ declaredBalance WRITE setDeclaredBalance NOTIFY changed)
+    Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY changed)
+    Q_PROPERTY(QVariantList metrics READ metrics NOTIFY changed)
+    Q_PROPERTY(QVariantList history READ history NOTIFY changed)
+
+public:
+    using Clock = std::function<QDateTime()>;
+
+    explicit CabineCashClosureScreenState(QObject *parent = nullptr);
+    CabineCashClosureScreenState(PaymentHolders holders, Clock clock, QObject *parent = nullptr);
+
+    const QString &currency() const { return currency_; }
+    const QString &closureDate() const { return date_; }
+    void setClosureDate(const QString &value);
+    const QString &openingBalance() const { return openingBalance_; }
+    void setOpeningBalance(const QString &value);
+    const QString &openingNotes() const { return openingNotes_; }
+    void setOpeningNotes(const QString &value);
+    const QString &declaredBalance() const { return declaredBalance_; }
+    void setDeclaredBalance(const QString &value);
+    const QString &notes() const { return notes_; }
+    void setNotes(const QString &value);
+    bool busy() const;
+    QString errorText() const;
+    bool hasSummary() const;
+    QVariantList metrics() const;
+    QVariantList history() const;
+
+    Q_INVOKABLE void reload();
+    Q_INVOKABLE void chooseCurrency(const QString &currency);
+    Q_INVOKABLE void openRegister();
+    Q_INVOKABLE void declare();
+
+    QCoro::Task<void> reloadTask();
+    QCoro::Task<void> openTask();
+    QCoro::Task<void> declareTask();
+
+Q_SIGNALS:
+    void changed();
+    void notice(const QString &text);
+
+private:
+    QCoro::Task<void> record(bool opening);
+
+    PaymentHolders holders_;
+    QString currency_ = QStringLiteral("USD");
+    QString date_;
+    QString openingBalance_;
+    QString openingNotes_;
+    QString declaredBalance_;
+    QString notes_;
+    bool loaded_ = false;
+    qint64 generation_ = 0;
+};

@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Cagnottes
+
+// The review of a pot operation before its PIN: what will happen, and for
+// a payout how long its quote holds.
+CagnotteFlowDialog {
+    id: root
+    objectName: "cagnotte-review-dialog"
+    property CagnotteReviewState review: null
+
+    wanted: review !== null && review.open
+    title: review ? review.title : ""
+    onDismissed: if (review) review.cancel()
+
+    contentItem: ScrollView {
+        implicitHeight: Math.min(body.implicitHeight, 520)
+        contentWidth: availableWidth
+        clip: true
+        ColumnLayout {
+            id: body
+            width: root.availableWidth
+            spacing: 16
+            Label {
+                objectName: "cagnotte-review-message"
+                text: root.review ? root.review.message : ""
+                textFormat: Text.PlainText
+                color: ZorvaneTheme.palette.textPrimary
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            // Right to left: the confirmation last, wrapping under a narrow window.
+            Flow {
+                spacing: 8
+                layoutDirection: Qt.RightToLeft
+                Layout.fillWidth: true
+                ZorvaneButton {
+                    objectName: "cagnotte-review-confirm"
+                    visible: root.review !== null && root.review.sessionCurrent
+                    text: "Confirmer et saisir mon PIN"
+                    enabled: root.review !== null && root.review.canConfirm
+                    onClicked: root.review.confirm()
+                }
+                ZorvaneButton {
+                    objectName: "cagnotte-review-cancel"
+                    text: "Annuler"
+                    variant: ZorvaneButton.Text
+                    onClicked: root.review.cancel()
+                }
+            }
+        }
+    }
+}

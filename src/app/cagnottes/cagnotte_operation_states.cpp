@@ -1,0 +1,396 @@
+#include "cagnottes/cagnotte_operation_states.h"
+
+#include "accounts/money_accounts_provider.h"
+#include "auth/auth_provider.h"
+#include "cagnottes/cagnotte_texts.h"
+#include "receipts/confirmed_receipt.h"
+#include "shell/exact_money.h"
+#include "shell/money_input.h"
+
+#include <QCoroSignal>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+QString text(const OrderedJson &record, QStringView key)
+{
+    return record.value(key).scalarText();
+}
+
+// A key that holds something to show.
+bool hasValue(const OrderedJson &record, QStringView key)
+{
+    const OrderedJson *value = record.find(key);
+    return value && !value->isNull() && !value->scalarText().isEmpty();
+}
+
+} // namespace
+
+bool CagnotteDialogSession::heldBy(const AuthProvider *auth) const
+{
+    return auth && auth->isAuthenticated() && !auth->isLocked() && !actorId.isEmpty()
+        && auth->userId().value_or(QString()) == actorId && auth->userType().value_or(QString()) == userType.value_or(QString());
+}
+
+// The review.
+
+CagnotteReviewState::CagnotteReviewState(QObject *parent)
+    : QObject(parent)
+{
+    expiryTimer_.setSingleShot(true);
+    connect(&expiryTimer_, &QTimer::timeout, this, &CagnotteReviewState::changed);
+}
+
+void CagnotteReviewState::setAuth(AuthProvider *auth)
+{
+    if (auth == auth_)
+        return;
+    if (listener_)
+        disconnect(listener_);
+    auth_ = auth;
+    if (auth_)
+        listener_ = connect(auth_, &AuthProvider::changed, this, &CagnotteReviewState::changed);
+    Q_EMIT changed();
+}
+
+QCoro::Task<bool> CagnotteReviewState::ask(Request request)
+{
+    if (open_)
+        close(false);
+    request_ = std::move(request);
+    confirmed_ = false;
+    open_ = true;
+    armExpiry();
+    Q_EMIT changed();
+    QPointer<CagnotteReviewState> self(this);
+    co_await qCoro(this, &CagnotteReviewState::finished);
+    if (!self)
+        co_return false;
+    const bool confirmed = confirmed_;
+    co_return confirmed;
+}
+
+// The confirm button turns off when the quote runs out while the review is
+// open (capped: a QTimer holds an int of milliseconds).
+void CagnotteReviewState::armExpiry()
+{
+    expiryTimer_.stop();
+    if (!request_.expiry)
+        return;
+    const std::optional<QDateTime> until = ConfirmedReceipt::parseDate(*request_.expiry);
+    const QDateTime now = clock_ ? clock_() : QDateTime::currentDateTimeUtc();
+    if (!until || *until <= now)
+        return;
+    const qint64 wait = std::min<qint64>(now.msecsTo(*until) + 50, std::numeric_limits<int>::max() / 2);
+    expiryTimer_.start(int(wait));
+}
+
+bool CagnotteReviewState::sessionCurrent() const
+{
+    return request_.session.heldBy(auth_);
+}
+
+bool CagnotteReviewState::quoteValid() const
+{
+    if (!request_.expiry)
+        return true;
+    const std::optional<QDateTime> until = ConfirmedReceipt::parseDate(*request_.expiry);
+    const QDateTime now = clock_ ? clock_() : QDateTime::currentDateTimeUtc();
+    return until && *until > now;
+}
+
+QString CagnotteReviewState::title() const
+{
+    return sessionCurrent() ? request_.title : sessionChangedTitle;
+}
+
+QString CagnotteReviewState::message() const
+{
+    if (!sessionCurrent())
+        return reopenText;
+    return quoteValid() ? request_.message : request_.message + u'\n' + expiredText;
+}
+
+void CagnotteReviewState::confirm()
+{
+    if (canConfirm())
+        close(true);
+}
+
+void CagnotteReviewState::cancel()
+{
+    if (open_)
+        close(false);
+}
+
+void CagnotteReviewState::close(bool confirmed)
+{
+    expiryTimer_.stop();
+    open_ = false;
+    confirmed_ = confirmed;
+    Q_EMIT changed();
+    Q_EMIT finished();
+}
+
+// The contribution form.
+
+CagnotteContributionState::CagnotteContributionState(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void CagnotteContributionState::setAuth(AuthProvider *auth)
+{
+    if (auth == auth_)
+        return;
+    if (listener_)
+        disconnect(listener_);
+    auth_ = auth;
+    if (auth_)
+        listener_ = connect(auth_, &AuthProvider::changed, this, &CagnotteContributionState::changed);
+    Q_EMIT changed();
+}
+
+QCoro::Task<std::optional<OrderedJson>> CagnotteContributionState::ask(Request request)
+{
+    if (open_)
+        close(std::nullopt);
+    request_ = std::move(request);
+    amount_.clear();
+    amountError_.clear();
+    termsAccepted_ = false;
+    account_.clear();
+    for (const OrderedJson &row : request_.accounts) {
+        if (text(row, u"account_id") == request_.sourceAccountId)
+            account_ = request_.sourceAccountId;
+    }
+    if (account_.isEmpty() && !request_.accounts.isEmpty())
+        account_ = text(request_.accounts.first(), u"account_id");
+    result_.reset();
+    open_ = true;
+    Q_EMIT changed();
+    QPointer<CagnotteContributionState> self(this);
+    co_await qCoro(this, &CagnotteContributionState::finished);
+    if (!self)
+        co_return std::nullopt;
+    std::optional<OrderedJson> result = result_;
+    result_.reset();
+    co_return result;
+}
+
+bool CagnotteContributionState::sessionCurrent() const
+{
+    return request_.session.heldBy(auth_);
+}
+
+QString CagnotteContributionState::title() const
+{
+    return sessionCurrent() ? QStringLiteral("Participer à la cagnotte") : CagnotteReviewState::sessionChangedTitle;
+}
+
+QString CagnotteContributionState::potTitle() const
+{
+    return text(request_.pot, u"title");
+}
+
+QString CagnotteContributionState::beneficiaryText() const
+{
+    return QStringLiteral("Bénéficiaire : ") + text(request_.pot, u"beneficiary_display_name");
+}
+
+QString CagnotteContributionState::currency() const
+{
+    return text(request_.pot, u"currency");
+}
+
+QString CagnotteContributionState::termsText() const
+{
+    return CagnotteTexts::terms(request_.pot);
+}
+
+void CagnotteContributionState::setAmountText(const QString &typed)
+{
+    if (typed == amount_)
+        return;
+    amount_ = typed;
+    amountError_.clear();
+    Q_EMIT changed();
+}
+
+QString CagnotteContributionState::totalText() const
+{
+    const std::optional<QString> amount = cagnotteAmount(amount_);
+    return QStringLiteral("Total débité : ") + (amount ? financialMoneyText(*amount, currency()) : QStringLiteral("—"));
+}
+
+void CagnotteContributionState::setAccount(const QString &accountId)
+{
+    if (accountId == account_)
+        return;
+    for (const OrderedJson &row : request_.accounts) {
+        if (text(row, u"account_id") == accountId) {
+            account_ = accountId;
+            Q_EMIT changed();
+            return;
+        }
+    }
+}
+
+QVariantList CagnotteContributionState::accountChoices() const
+{
+    QVariantList choices;
+    for (const OrderedJson &row : request_.accounts) {
+        choices.append(QVariantMap{
+            {QStringLiteral("text"), text(row, u"label") + QStringLiteral(" · ") + text(row, u"zorvane_account_number")},
+            {QStringLiteral("value"), text(row, u"account_id")}});
+    }
+    return choices;
+}
+
+void CagnotteContributionState::setTermsAccepted(bool accepted)
+{
+    if (accepted == termsAccepted_)
+        return;
+    termsAccepted_ = accepted;
+    Q_EMIT changed();
+}
+
+void CagnotteContributionState::submit()
+{
+    if (!canConfirm())
+        return;
+    const std::optional<QString> amount = cagnotteAmount(amount_);
+    if (!amount) {
+        amountError_ = amountInvalidText;
+        Q_EMIT changed();
+        return;
+    }
+    OrderedJson result = OrderedJson::object();
+    result.set(QStringLiteral("amount"), *amount);
+    result.set(QStringLiteral("source_account_id"), account_);
+    result.set(QStringLiteral("accept_terms"), OrderedJson(true));
+    result.set(QStringLiteral("terms_version"), request_.pot.value(u"terms_version"));
+    close(std::move(result));
+}
+
+void CagnotteContributionState::cancel()
+{
+    if (open_)
+        close(std::nullopt);
+}
+
+void CagnotteContributionState::close(std::optional<OrderedJson> result)
+{
+    open_ = false;
+    result_ = std::move(result);
+    Q_EMIT changed();
+    Q_EMIT finished();
+}
+
+// The result.
+
+CagnotteReceiptState::CagnotteReceiptState(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void CagnotteReceiptState::setAuth(AuthProvider *auth)
+{
+    if (auth == auth_)
+        return;
+    if (authListener_)
+        disconnect(authListener_);
+    auth_ = auth;
+    if (auth_)
+        authListener_ = connect(auth_, &AuthProvider::changed, this, &CagnotteReceiptState::changed);
+    Q_EMIT changed();
+}
+
+void CagnotteReceiptState::setAccounts(MoneyAccountsProvider *accounts)
+{
+    if (accounts == accounts_)
+        return;
+    if (accountsListener_)
+        disconnect(accountsListener_);
+    accounts_ = accounts;
+    if (accounts_)
+        accountsListener_ = accounts_->listen(this, [this] { Q_EMIT changed(); });
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> CagnotteReceiptState::show(Request request)
+{
+    if (open_)
+        close();
+    request_ = std::move(request);
+    open_ = true;
+    Q_EMIT changed();
+    co_await qCoro(this, &CagnotteReceiptState::finished);
+}
+
+bool CagnotteReceiptState::current() const
+{
+    return request_.session.heldBy(auth_) && accounts_ && accounts_->generation() == request_.revision
+        && accounts_->sourceAccountId() == request_.sourceAccountId;
+}
+
+QString CagnotteReceiptState::title() const
+{
+    return current() ? request_.title : CagnotteReviewState::sessionChangedTitle;
+}
+
+QString CagnotteReceiptState::amountText() const
+{
+    if (!current() || !hasValue(request_.result, u"amount"))
+        return QString();
+    return financialMoneyText(text(request_.result, u"amount"), request_.currency);
+}
+
+QStringList CagnotteReceiptState::lines() const
+{
+    if (!current())
+        return {keptText};
+    const OrderedJson &result = request_.result;
+    QStringList lines;
+    if (hasValue(result, u"beneficiary_display_name"))
+        lines.append(QStringLiteral("Bénéficiaire : ") + text(result, u"beneficiary_display_name"));
+    if (hasValue(result, u"remaining_reserved_amount")) {
+        const QString remaining = text(result, u"remaining_reserved_amount");
+        lines.append(QStringLiteral("Réserve après ce versement : ") + financialMoneyText(remaining, request_.currency));
+        if (financialAmountInput(remaining))
+            lines.append(partialText);
+    }
+    if (hasValue(result, u"destination_account_number"))
+        lines.append(QStringLiteral("Compte : ") + text(result, u"destination_account_number"));
+    lines.append(QStringLiteral("Frais Zorvane : 0"));
+    if (hasValue(result, u"operation_id"))
+        lines.append(QStringLiteral("Référence : ") + text(result, u"operation_id"));
+    if (hasValue(result, u"status"))
+        lines.append(QStringLiteral("État : ") + CagnotteTexts::status(result.value(u"status")));
+    return lines;
+}
+
+QVariant CagnotteReceiptState::receipt() const
+{
+    if (!open_ || !current())
+        return QVariant();
+    const OrderedJson &result = request_.result;
+    const std::optional<QDateTime> paidAt = ConfirmedReceipt::parseDate(result.value(u"paid_at"));
+    const OrderedJson success = result.value(u"success");
+    const bool confirmed = (success.isBool() && success.toBool()) || paidAt.has_value();
+    const std::vector<OrderedJson> references{result.value(u"operation_id")};
+    const std::optional<ConfirmedReceipt> made = ConfirmedReceipt::create(
+        result.value(u"amount"), confirmed, OrderedJson(request_.currency), paidAt, references, request_.title);
+    return made ? QVariant::fromValue(*made) : QVariant();
+}
+
+void CagnotteReceiptState::close()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    Q_EMIT changed();
+    Q_EMIT finished();
+}

@@ -1,0 +1,135 @@
+#include "expenses/sharemix_service.h"
+
+#include "client/core/http_client.h"
+#include "client/core/identifiers.h"
+#include "client/core/wallet_exception.h"
+
+namespace {
+
+QString expensePath(const QString &expenseId, const QString &tail = QString())
+{
+    return QStringLiteral("/v1/shared-expenses/") + encodedPathSegment(expenseId) + tail;
+}
+
+RequestOptions actorOptions(const QString &actorId)
+{
+    RequestOptions options;
+    options.extras.expectedActorId = actorId;
+    return options;
+}
+
+OrderedJson pageQuery(int offset)
+{
+    OrderedJson query = OrderedJson::object();
+    query.set(QStringLiteral("offset"), OrderedJson::integer(offset));
+    query.set(QStringLiteral("limit"), OrderedJson::integer(ShareMixService::pageSize));
+    return query;
+}
+
+// The envelope's error text: `error`, else `message`, else the generic one.
+QString errorTextOf(const OrderedJson &body)
+{
+    for (const QStringView key : {QStringView(u"error"), QStringView(u"message")}) {
+        const OrderedJson *value = body.find(key);
+        if (value && !value->isNull())
+            return value->isString() ? value->toString() : value->scalarText();
+    }
+    return ShareMixService::notConfirmedText;
+}
+
+OrderedJson dataOf(const OrderedJson &body)
+{
+    if (!body.isObject())
+        throw WalletException(ShareMixService::incompleteAnswerText);
+    const OrderedJson *success = body.find(u"success");
+    if (!success || !success->isBool() || !success->toBool())
+        throw WalletException(errorTextOf(body));
+    const OrderedJson *data = body.find(u"data");
+    if (!data || !data->isObject())
+        throw WalletException(ShareMixService::incompleteDataText);
+    return *data;
+}
+
+QCoro::Task<OrderedJson> answerOf(QCoro::Task<HttpResponse> call)
+{
+    std::optional<HttpResponse> answer;
+    try {
+        answer = co_await std::move(call);
+    } catch (const TransportFailure &failure) {
+        if (const WalletException *own = failure.walletCause())
+            throw *own;
+        const std::optional<HttpResponse> &response = failure.response();
+        const std::optional<int> status = response ? std::optional<int>(response->statusCode) : std::nullopt;
+        if (response && response->data.isObject())
+            throw WalletException(errorTextOf(response->data), status);
+        throw WalletException(ShareMixService::interruptedText, status);
+    }
+    co_return dataOf(answer->data);
+}
+
+} // namespace
+
+ShareMixService::ShareMixService(HttpClient &client)
+    : client_(client)
+{
+}
+
+QCoro::Task<OrderedJson> ShareMixService::get(QString path, OrderedJson query, QString actorId) const
+{
+    RequestOptions options = actorOptions(actorId);
+    QCoro::Task<OrderedJson> reading = answerOf(client_.get(path, query, options));
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<OrderedJson> ShareMixService::post(QString path, OrderedJson body, QString actorId) const
+{
+    RequestOptions options = actorOptions(actorId);
+    std::optional<OrderedJson> sent = body;
+    QCoro::Task<OrderedJson> writing = answerOf(client_.post(path, sent, options));
+    co_return co_await std::move(writing);
+}
+
+QCoro::Task<OrderedJson> ShareMixService::mine(QString actorId, bool created, int offset) const
+{
+    OrderedJson query = OrderedJson::object();
+    query.set(QStringLiteral("role"), created ? QStringLiteral("created") : QStringLiteral("participating"));
+    query.set(QStringLiteral("offset"), OrderedJson::integer(offset));
+    query.set(QStringLiteral("limit"), OrderedJson::integer(pageSize));
+    return get(QStringLiteral("/v1/shared-expenses/mine"), query, actorId);
+}
+
+QCoro::Task<OrderedJson> ShareMixService::detail(QString actorId, QString expenseId) const
+{
+    return get(expensePath(expenseId), OrderedJson::object(), actorId);
+}
+
+QCoro::Task<OrderedJson> ShareMixService::payments(QString actorId, QString expenseId, int offset) const
+{
+    return get(expensePath(expenseId, QStringLiteral("/payments")), pageQuery(offset), actorId);
+}
+
+QCoro::Task<OrderedJson> ShareMixService::participant(QString actorId, QString account, QString currency) const
+{
+    OrderedJson query = OrderedJson::object();
+    query.set(QStringLiteral("account"), account);
+    query.set(QStringLiteral("currency"), currency);
+    return get(QStringLiteral("/v1/shared-expenses/participant"), query, actorId);
+}
+
+QCoro::Task<OrderedJson> ShareMixService::paymentQuote(QString actorId, QString expenseId, QString participantId,
+                                                       QString sourceAccountId) const
+{
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("source_account_id"), sourceAccountId);
+    return post(expensePath(expenseId, QStringLiteral("/participants/") + encodedPathSegment(participantId)
+                                           + QStringLiteral("/payment/quote")),
+                body, actorId);
+}
+
+QCoro::Task<void> ShareMixService::reauthorize(QString actorId, QString expenseId, QString pin) const
+{
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("transaction_pin"), pin);
+    QCoro::Task<OrderedJson> writing = post(expensePath(expenseId, QStringLiteral("/reauthorize")), body, actorId);
+    co_await std::move(writing);
+}

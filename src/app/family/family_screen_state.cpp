@@ -1,0 +1,290 @@
+#include "family/family_screen_state.h"
+
+#include "accounts/money_accounts_provider.h"
+#include "auth/auth_provider.h"
+#include "contacts/contact_intents.h"
+#include "family/family_create_state.h"
+#include "family/family_service.h"
+#include "family/family_texts.h"
+#include "groupfinance/group_finance_guard.h"
+#include "transfers/account_identity_text.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QStringView itemKeys[] = {u"families", u"invitations", u"receipts"};
+const QStringView idKeys[] = {u"family_id", u"membership_id", u"operation_id"};
+
+} // namespace
+
+QString familyContactReference(const QVariant &contact, const GroupFinanceGuard *guard)
+{
+    if (contact.metaType() != QMetaType::fromType<ContactPaymentIntent>() || !guard->signedIn())
+        return QString();
+    const ContactPaymentIntent intent = contact.value<ContactPaymentIntent>();
+    if (!intent.matches(guard->auth()))
+        return QString();
+    static const QRegularExpression fifteen(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{15}")));
+    const QString reference = intent.contactAccountNumber().value_or(intent.reference());
+    return fifteen.match(reference).hasMatch() ? reference : QString();
+}
+
+FamilyScreenState::FamilyScreenState(QObject *parent)
+    : FamilyScreenState(FamilyContext::fromApp(), parent)
+{
+}
+
+FamilyScreenState::FamilyScreenState(FamilyContext context, QObject *parent)
+    : QObject(parent)
+    , context_(std::move(context))
+{
+    guard_ = new GroupFinanceGuard([this] { load(); }, [this] { clearPrivate(); }, this);
+    review_ = new FamilyReviewState(context_, this);
+    receipt_ = new FamilyReceiptState(context_, this);
+    flow_ = std::make_unique<FamilyFlow>(context_, review_, receipt_);
+    creation_ = new FamilyCreateState(flow_.get(), guard_, this);
+    connect(guard_, &GroupFinanceGuard::changed, this, &FamilyScreenState::changed);
+    connect(creation_, &FamilyCreateState::created, this, [this](const QString &familyId, qint64 generation) {
+        if (guard_->current(generation) && !familyId.isEmpty())
+            Q_EMIT openRequested(familyId);
+    });
+    if (context_.client)
+        service_ = std::make_unique<FamilyService>(*context_.client);
+    guard_->attach(context_.auth);
+}
+
+FamilyScreenState::~FamilyScreenState()
+{
+    guard_->dispose();
+}
+
+void FamilyScreenState::setContact(const QVariant &contact)
+{
+    contact_ = contact;
+    Q_EMIT changed();
+}
+
+QString FamilyScreenState::contactReference() const
+{
+    return familyContactReference(contact_, guard_);
+}
+
+QVariantList FamilyScreenState::households() const
+{
+    const bool forContact = !contactReference().isEmpty();
+    QVariantList cards;
+    for (const OrderedJson &family : lists_[Households]) {
+        if (!forContact || FamilyTexts::isTrue(family, u"is_owner"))
+            cards.append(FamilyTexts::familyCard(family));
+    }
+    return cards;
+}
+
+QVariantList FamilyScreenState::invitations() const
+{
+    QVariantList cards;
+    for (const OrderedJson &item : lists_[Invitations]) {
+        using FamilyTexts::text;
+        QVariantMap card;
+        card.insert(QStringLiteral("title"), text(item, u"name"));
+        card.insert(QStringLiteral("owner"), QStringLiteral("Responsable : ") + text(item, u"owner_display_name")
+                                                 + QStringLiteral(" · ") + text(item, u"currency") + u'\n'
+                                                 + accountAliasText(item.value(u"owner_account_label")));
+        card.insert(QStringLiteral("consentRequired"), FamilyTexts::isTrue(item, u"consent_required"));
+        cards.append(card);
+    }
+    return cards;
+}
+
+QVariantList FamilyScreenState::receipts() const
+{
+    QVariantList cards;
+    for (const OrderedJson &item : lists_[Receipts])
+        cards.append(FamilyTexts::receiptCard(item));
+    return cards;
+}
+
+QVariantList FamilyScreenState::hasMoreFlags() const
+{
+    return {more_[0], more_[1], more_[2]};
+}
+
+bool FamilyScreenState::canCreate() const
+{
+    return guard_->signedIn() && !guard_->busy();
+}
+
+bool FamilyScreenState::canAnswer() const
+{
+    return guard_->signedIn() && !guard_->busy() && !guard_->loading();
+}
+
+qint64 FamilyScreenState::generation() const
+{
+    return guard_->generation();
+}
+
+void FamilyScreenState::clearPrivate()
+{
+    for (QList<OrderedJson> &list : lists_)
+        list.clear();
+    more_ = {false, false, false};
+    Q_EMIT changed();
+}
+
+QCoro::Task<OrderedJson> FamilyScreenState::fetch(int tab, QString actor, int offset)
+{
+    switch (tab) {
+    case Households:
+        return service_->mine(actor, offset);
+    case Invitations:
+        return service_->invitations(actor, offset);
+    default:
+        return service_->receipts(actor, std::nullopt, offset);
+    }
+}
+
+void FamilyScreenState::load()
+{
+    const qint64 generation = guard_->beginLoad();
+    if (!guard_->signedIn() || !service_) {
+        guard_->setLoading(false);
+        clearPrivate();
+        return;
+    }
+    guard_->setLoading(true);
+    guard_->setError(std::nullopt);
+    doLoad(generation, guard_->actorIdText());
+}
+
+QCoro::Task<> FamilyScreenState::doLoad(qint64 generation, QString actor)
+{
+    QPointer<FamilyScreenState> self(this);
+    try {
+        QCoro::Task<OrderedJson> families = fetch(Households, actor, 0);
+        QCoro::Task<OrderedJson> invited = fetch(Invitations, actor, 0);
+        QCoro::Task<OrderedJson> paid = fetch(Receipts, actor, 0);
+        const OrderedJson first = co_await std::move(families);
+        const OrderedJson second = co_await std::move(invited);
+        const OrderedJson third = co_await std::move(paid);
+        if (self && guard_->current(generation)) {
+            const OrderedJson *pages[] = {&first, &second, &third};
+            std::array<QList<OrderedJson>, 3> read;
+            for (int tab = 0; tab < 3; ++tab)
+                read[tab] = FamilyService::maps(*pages[tab], itemKeys[tab]);
+            for (int tab = 0; tab < 3; ++tab) {
+                lists_[tab] = read[tab];
+                more_[tab] = FamilyService::hasMore(*pages[tab]);
+            }
+            Q_EMIT changed();
+        }
+    } catch (...) {
+        if (self && guard_->current(generation))
+            guard_->fail(std::current_exception());
+    }
+    if (self && guard_->current(generation))
+        guard_->setLoading(false);
+}
+
+void FamilyScreenState::loadMore(int tab)
+{
+    if (tab < 0 || tab > 2 || !guard_->signedIn() || loadingMore_ || !service_)
+        return;
+    loadingMore_ = true;
+    Q_EMIT changed();
+    doLoadMore(guard_->generation(), guard_->actorIdText(), tab, int(lists_[tab].size()));
+}
+
+QCoro::Task<> FamilyScreenState::doLoadMore(qint64 generation, QString actor, int tab, int offset)
+{
+    QPointer<FamilyScreenState> self(this);
+    try {
+        QCoro::Task<OrderedJson> fetching = fetch(tab, actor, offset);
+        const OrderedJson page = co_await std::move(fetching);
+        if (self && guard_->current(generation)) {
+            const QList<OrderedJson> items = FamilyService::maps(page, itemKeys[tab]);
+            FamilyService::merge(lists_[tab], items, idKeys[tab]);
+            more_[tab] = FamilyService::hasMore(page);
+        }
+    } catch (...) {
+        if (self && guard_->current(generation))
+            guard_->fail(std::current_exception());
+    }
+    if (self && !guard_->disposed()) {
+        loadingMore_ = false;
+        Q_EMIT changed();
+    }
+}
+
+void FamilyScreenState::answer(int index, bool accept)
+{
+    if (index < 0 || index >= lists_[Invitations].size() || !canAnswer())
+        return;
+    const OrderedJson item = lists_[Invitations].at(index);
+    if (accept && FamilyTexts::isTrue(item, u"consent_required"))
+        return;
+    invitation(item, accept);
+}
+
+QCoro::Task<> FamilyScreenState::invitation(OrderedJson item, bool accept)
+{
+    QPointer<FamilyScreenState> self(this);
+    const qint64 generation = guard_->generation();
+    const std::optional<FamilySession> session = flow_->session(guard_->actorIdText(), guard_->userType());
+    if (!session)
+        co_return;
+    const FamilySession context = *session;
+    QPointer<MoneyAccountsProvider> accounts = context_.accounts;
+    auto still = [self, generation, accounts, context]() {
+        return self && self->guard_->contextCurrent(generation, accounts, context.revision, context.accountId);
+    };
+    try {
+        using FamilyTexts::text;
+        const QString review = QStringLiteral("Foyer : ") + text(item, u"name")
+            + QStringLiteral("\nResponsable (nom du profil) : ") + text(item, u"owner_display_name") + u'\n'
+            + accountAliasText(item.value(u"owner_account_label")) + QStringLiteral("\nDevise : ")
+            + text(item, u"currency") + QStringLiteral("\n\n")
+            + (accept ? FamilyTexts::rulesText
+                      : QStringLiteral("Refuser ne déclenche aucun versement et n’accorde aucun accès au foyer."));
+        QCoro::Task<bool> confirming =
+            flow_->confirm(context.actorId, context.userType,
+                           accept ? QStringLiteral("Accepter cette invitation ?") : QStringLiteral("Refuser cette invitation ?"),
+                           review);
+        const bool confirmed = co_await std::move(confirming);
+        if (!confirmed || !still())
+            co_return;
+        QCoro::Task<std::optional<QString>> pinning = guard_->pin(
+            accept ? QStringLiteral("Rejoindre le foyer") : QStringLiteral("Refuser l’invitation"), generation);
+        const std::optional<QString> pin = co_await std::move(pinning);
+        if (!pin || !still())
+            co_return;
+        FamilyFlow::Operation operation;
+        operation.session = context;
+        operation.body = OrderedJson::object();
+        operation.body.set(QStringLiteral("family_id"), item.value(u"family_id"));
+        operation.body.set(QStringLiteral("action"),
+                           accept ? QStringLiteral("accept") : QStringLiteral("decline_invitation"));
+        operation.kind = FinancialIntentKind::familyAction;
+        operation.pin = *pin;
+        operation.presentation = OrderedJson::object();
+        operation.presentation.set(QStringLiteral("family_id"), item.value(u"family_id"));
+        operation.presentation.set(QStringLiteral("title"), item.value(u"name"));
+        operation.receiptTitle = accept ? QStringLiteral("Invitation acceptée") : QStringLiteral("Invitation refusée");
+        operation.check = still;
+        QCoro::Task<bool> submitting = flow_->submit(guard_, generation, operation);
+        const bool done = co_await std::move(submitting);
+        if (done && self)
+            load();
+    } catch (...) {
+        if (self && guard_->current(generation))
+            guard_->fail(std::current_exception());
+    }
+}
+
+void FamilyScreenState::create()
+{
+    if (!canCreate())
+        return;
+    creation_->start(guard_->actorIdText(), guard_->userType(), guard_->generation());
+}

@@ -1,0 +1,174 @@
+#include "family/family_service.h"
+
+#include "client/core/http_client.h"
+#include "client/core/http_transport.h"
+#include "client/core/identifiers.h"
+#include "client/core/wallet_exception.h"
+
+#include <QSet>
+
+namespace {
+
+QString familyPath(const QString &familyId, const QString &tail = QString())
+{
+    return QStringLiteral("/v1/families/") + encodedPathSegment(familyId) + tail;
+}
+
+RequestOptions actorOptions(const QString &actorId)
+{
+    RequestOptions options;
+    options.extras.expectedActorId = actorId;
+    return options;
+}
+
+OrderedJson pageQuery(int offset)
+{
+    OrderedJson query = OrderedJson::object();
+    query.set(QStringLiteral("offset"), OrderedJson::integer(offset));
+    query.set(QStringLiteral("limit"), OrderedJson::integer(FamilyService::pageSize));
+    return query;
+}
+
+// `error` when present and not null, else `message`, else the generic text.
+QString envelopeText(const OrderedJson &body)
+{
+    for (const QStringView key : {QStringView(u"error"), QStringView(u"message")}) {
+        const OrderedJson *value = body.find(key);
+        if (value && !value->isNull())
+            return value->isString() ? value->toString() : QString::fromUtf8(value->serialize());
+    }
+    return FamilyService::notConfirmedText;
+}
+
+OrderedJson dataOf(const OrderedJson &body)
+{
+    if (!body.isObject())
+        throw WalletException(FamilyService::incompleteAnswerText);
+    const OrderedJson *success = body.find(u"success");
+    if (!success || !success->isBool() || !success->toBool())
+        throw WalletException(envelopeText(body));
+    const OrderedJson *data = body.find(u"data");
+    if (!data || !data->isObject())
+        throw WalletException(FamilyService::incompleteFamilyText);
+    return *data;
+}
+
+QCoro::Task<OrderedJson> readAnswer(QCoro::Task<HttpResponse> call)
+{
+    std::optional<HttpResponse> answer;
+    try {
+        answer = co_await std::move(call);
+    } catch (const TransportFailure &failure) {
+        if (const WalletException *own = failure.walletCause())
+            throw *own;
+        const std::optional<int> status =
+            failure.response() ? std::optional<int>(failure.response()->statusCode) : std::nullopt;
+        if (failure.response() && failure.response()->data.isObject())
+            throw WalletException(envelopeText(failure.response()->data), status);
+        throw WalletException(FamilyService::interruptedText, status);
+    }
+    co_return dataOf(answer->data);
+}
+
+} // namespace
+
+FamilyService::FamilyService(HttpClient &client)
+    : client_(client)
+{
+}
+
+QCoro::Task<OrderedJson> FamilyService::get(QString actorId, QString path, OrderedJson query) const
+{
+    RequestOptions options = actorOptions(actorId);
+    OrderedJson sent = query.isObject() ? query : OrderedJson::object();
+    co_return co_await readAnswer(client_.get(path, sent, options));
+}
+
+QCoro::Task<OrderedJson> FamilyService::post(QString actorId, QString path, OrderedJson body) const
+{
+    RequestOptions options = actorOptions(actorId);
+    std::optional<OrderedJson> sent = body;
+    co_return co_await readAnswer(client_.post(path, sent, options));
+}
+
+QCoro::Task<OrderedJson> FamilyService::mine(QString actorId, int offset) const
+{
+    return get(std::move(actorId), QStringLiteral("/v1/families/mine"), pageQuery(offset));
+}
+
+QCoro::Task<OrderedJson> FamilyService::invitations(QString actorId, int offset) const
+{
+    return get(std::move(actorId), QStringLiteral("/v1/families/invitations"), pageQuery(offset));
+}
+
+QCoro::Task<OrderedJson> FamilyService::receipts(QString actorId, std::optional<QString> familyId, int offset) const
+{
+    const QString path =
+        familyId ? familyPath(*familyId, QStringLiteral("/receipts")) : QStringLiteral("/v1/families/receipts");
+    return get(std::move(actorId), path, pageQuery(offset));
+}
+
+QCoro::Task<OrderedJson> FamilyService::detail(QString actorId, QString familyId) const
+{
+    return get(std::move(actorId), familyPath(familyId), OrderedJson::object());
+}
+
+QCoro::Task<OrderedJson> FamilyService::requests(QString actorId, QString familyId, int offset) const
+{
+    return get(std::move(actorId), familyPath(familyId, QStringLiteral("/requests")), pageQuery(offset));
+}
+
+QCoro::Task<OrderedJson> FamilyService::budgets(QString actorId, QString familyId) const
+{
+    return get(std::move(actorId), familyPath(familyId, QStringLiteral("/budgets")), OrderedJson::object());
+}
+
+QCoro::Task<OrderedJson> FamilyService::participant(QString actorId, QString account, QString currency) const
+{
+    OrderedJson query = OrderedJson::object();
+    query.set(QStringLiteral("account"), account);
+    query.set(QStringLiteral("currency"), currency);
+    return get(std::move(actorId), QStringLiteral("/v1/families/participant"), query);
+}
+
+QCoro::Task<OrderedJson> FamilyService::paymentQuote(QString actorId, QString familyId, QString requestId) const
+{
+    const QString path =
+        familyPath(familyId, QStringLiteral("/requests/") + encodedPathSegment(requestId) + QStringLiteral("/payment/quote"));
+    return post(std::move(actorId), path, OrderedJson::object());
+}
+
+QList<OrderedJson> FamilyService::maps(const OrderedJson &page, QStringView key)
+{
+    QList<OrderedJson> items;
+    const OrderedJson *value = page.find(key);
+    if (!value || value->isNull())
+        return items;
+    if (!value->isArray())
+        throw WalletException(incompleteListText);
+    for (const OrderedJson &item : value->elements()) {
+        if (item.isObject())
+            items.append(item);
+    }
+    return items;
+}
+
+bool FamilyService::hasMore(const OrderedJson &page)
+{
+    const OrderedJson *value = page.find(u"has_more");
+    return value && value->isBool() && value->toBool();
+}
+
+void FamilyService::merge(QList<OrderedJson> &held, const QList<OrderedJson> &page, QStringView idKey)
+{
+    QSet<QString> seen;
+    for (const OrderedJson &item : held)
+        seen.insert(item.value(idKey).scalarText());
+    for (const OrderedJson &item : page) {
+        const QString id = item.value(idKey).scalarText();
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        held.append(item);
+    }
+}

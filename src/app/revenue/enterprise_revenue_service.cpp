@@ -1,0 +1,120 @@
+#include "enterprise_revenue_service.h"
+
+#include "revenue_rules.h"
+
+#include "client/core/http_client.h"
+#include "client/core/identifiers.h"
+#include "client/json/ordered_json.h"
+#include "client/wallet/wallet_service_base.h"
+
+#include <QJsonObject>
+
+#include <exception>
+
+namespace {
+
+QCoro::Task<HttpResponse> getOf(HttpClient &client, const QString &path)
+{
+    OrderedJson query = OrderedJson::object();
+    RequestOptions options;
+    return client.get(path, std::move(query), std::move(options));
+}
+
+} // namespace
+
+EnterpriseRevenueService::EnterpriseRevenueService(HttpClient &client)
+    : client_(client)
+{
+}
+
+QString EnterpriseRevenueService::accountPath(const QString &accountId, const QString &tail)
+{
+    return accountsPath + u'/' + encodedPathSegment(accountId) + tail;
+}
+
+QCoro::Task<EnterpriseRevenueLoad> EnterpriseRevenueService::load() const
+{
+    // Started together; each is awaited to its end before any failure is
+    // raised, so no request outlives the load.
+    QCoro::Task<HttpResponse> revenue = getOf(client_, revenuePath);
+    QCoro::Task<HttpResponse> accounts = getOf(client_, accountsPath);
+    QCoro::Task<HttpResponse> fx = getOf(client_, fxPath);
+    QCoro::Task<HttpResponse> preview = getOf(client_, previewPath);
+    std::exception_ptr failure;
+    EnterpriseRevenueLoad out;
+    try {
+        const HttpResponse answer = co_await std::move(revenue);
+        out.revenue = RevenueRules::payload(answer.data);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        const HttpResponse answer = co_await std::move(accounts);
+        out.accounts = RevenueRules::payload(answer.data);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    try {
+        const HttpResponse answer = co_await std::move(fx);
+        out.fx = RevenueRules::payload(answer.data);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    try {
+        const HttpResponse answer = co_await std::move(preview);
+        out.preview = RevenueRules::payload(answer.data);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return out;
+}
+
+QCoro::Task<QVariantMap> EnterpriseRevenueService::read(QString path) const
+{
+    QCoro::Task<HttpResponse> request = getOf(client_, path);
+    const HttpResponse answer = co_await std::move(request);
+    QVariantMap out = RevenueRules::payload(answer.data);
+    co_return out;
+}
+
+QCoro::Task<QVariantMap> EnterpriseRevenueService::members(QString accountId) const
+{
+    QVariantMap out = co_await read(accountPath(accountId, QStringLiteral("/members")));
+    co_return out;
+}
+
+QCoro::Task<QVariantMap> EnterpriseRevenueService::reservePreflight(QString accountId) const
+{
+    QVariantMap out = co_await read(accountPath(accountId, QStringLiteral("/reserve-preflight")));
+    co_return out;
+}
+
+QCoro::Task<QVariantMap> EnterpriseRevenueService::users(QString search) const
+{
+    OrderedJson query = OrderedJson::object();
+    query.set(QStringLiteral("search"), OrderedJson(search));
+    query.set(QStringLiteral("status"), OrderedJson(QStringLiteral("active")));
+    query.set(QStringLiteral("limit"), OrderedJson::integer(50));
+    RequestOptions options;
+    QCoro::Task<HttpResponse> request = client_.get(usersPath, std::move(query), std::move(options));
+    const HttpResponse answer = co_await std::move(request);
+    QVariantMap out = RevenueRules::payload(answer.data);
+    co_return out;
+}
+
+QCoro::Task<EnterpriseRevenueAnswer> EnterpriseRevenueService::send(QString path, QVariantMap body, QString actorId) const
+{
+    std::optional<OrderedJson> data = OrderedJson::fromQJson(QJsonObject::fromVariantMap(body));
+    RequestOptions options = WalletServiceBase::actorOptions(actorId);
+    QCoro::Task<HttpResponse> request = client_.post(path, std::move(data), std::move(options));
+    const HttpResponse answer = co_await std::move(request);
+    EnterpriseRevenueAnswer out;
+    out.status = answer.statusCode;
+    out.payload = RevenueRules::payload(answer.data);
+    co_return out;
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+// The reading rules of the enterprise revenue screen: the payload of an
+// answer, rows of maps, labels of revenue codes and statuses, the reduction
+// of routes to their highest version, the candidates of each write, the FX
+// amount rule and the pending FX record.
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <exception>
+#include <optional>
+
+class OrderedJson;
+
+namespace RevenueRules {
+
+inline const QString genericFailure =
+    QStringLiteral("Confirmation indisponible. Actualisez les données avant de recommencer.");
+inline const QString fxPendingKeyPrefix = QStringLiteral("zorvane_enterprise_fx_pending:");
+
+// French label of a revenue code; "Autre recette" for anything else.
+QString revenueLabel(const QVariant &code);
+// French label of a route or account status; "État à vérifier" otherwise.
+QString revenueStatus(const QVariant &status);
+
+// A value read as text: texts as they are, whole numbers in decimal,
+// booleans and anything else empty.
+QString text(const QVariant &value);
+// An integer, or a text of digits (a leading minus allowed); nothing else.
+std::optional<qint64> integer(const QVariant &value);
+// True, or the text "1".
+bool granted(const QVariant &value);
+
+// The body's `data` when it is a map, else the body when it is a map, else
+// an empty map.
+QVariantMap payload(const OrderedJson &body);
+QVariantMap payload(const QVariantMap &body);
+// The map elements of the list under `key`, in order.
+QVariantList rows(const QVariantMap &map, const QString &key);
+// The text elements of the list under `key`.
+QStringList texts(const QVariantMap &map, const QString &key);
+
+// "number · label".
+QString accountLabel(const QVariantMap &account);
+// [{value, text}] for the account rows.
+QVariantList accountItems(const QVariantList &accounts);
+
+// The service's `error` text of a refused request, else the generic text.
+QString failureText(std::exception_ptr failure);
+// The status code of a failure that carries an answer.
+std::optional<int> failureStatus(std::exception_ptr failure);
+
+// The answer waits for another root: HTTP 202, `approval_status` "pending"
+// or `requires_second_approval` true.
+bool waitsForSecondRoot(int status, const QVariantMap &answer);
+
+// One route per revenue code and currency, the highest version kept (the
+// first on a tie), in the order the keys first appeared.
+QVariantList reducedRoutes(const QVariantList &routes);
+
+// Candidates of "Affecter" for a route's revenue code.
+QVariantList routeCandidates(const QString &revenueCode, const QVariantList &accounts, const QStringList &statementTargets);
+
+// A reserve: a candidate, or a converted company account.
+bool isReserve(const QVariantMap &account);
+// The reserves matching a search text.
+QVariantList matchingReserves(const QVariantList &accounts, const QString &search);
+
+// An active converted company account.
+bool isMandateAccount(const QVariantMap &account);
+// The agents a mandate may be given to.
+QVariantList mandateAgents(const QVariantList &users);
+// "Consultation · Opérations · Validation" from a member row.
+QString mandatePermissions(const QVariantMap &member);
+// The body of a mandate for an access level ("view", "spend", "approve",
+// "spend_approve"); empty for another word.
+QVariantMap mandateAccess(const QString &level);
+
+// The commission beneficiaries of a bank (`bank` true) or cash point row.
+QVariantList commissionCandidates(bool bank, const QVariantMap &partner, const QVariantList &accounts);
+
+// The accounts that may fund or receive an FX movement.
+QVariantList fxAccounts(const QVariantList &accounts, const QString &actorId);
+// At most 14 integer digits (no leading zero), at most 4 decimals, above zero.
+bool isFxAmount(const QString &amount);
+// "fx-<microseconds>-<random below 2^30>".
+QString newFxKey();
+// The pending record stored for `actorId`: a map with that `actor_id` and a
+// map `payload`; nothing for anything else.
+std::optional<QVariantMap> pendingRecord(const std::optional<QString> &stored, const QString &actorId);
+// Whether the stored record goes once the request ended this way: a 2xx or
+// a definite refusal (a 4xx other than 408, 409, 425 and 429).
+bool fxSettled(std::optional<int> status);
+
+// Validation of a form's text field; empty when it passes.
+QString fieldError(const QString &text, bool required, bool pin, int minLength);
+
+} // namespace RevenueRules

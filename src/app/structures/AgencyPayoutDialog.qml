@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Widgets
+import Zorvane.Structures
+
+// "Retrait international": the payout of an international transfer by its
+// id, the pick-up code and the operator's optional PIN.
+AgencyAdminDialog {
+    id: root
+    objectName: "agency-payout-dialog"
+    signal saved()
+    property AgencyPayoutDialogState dialogState: null
+    title: "Retrait international"
+    confirmText: "Confirmer"
+    busy: dialogState ? dialogState.busy : false
+    errorText: dialogState ? dialogState.error : ""
+    onAboutToShow: { pinField.text = ""; dialogState = stateComponent.createObject(root) }
+    onClosed: { pinField.text = ""; if (dialogState) dialogState.destroy(); dialogState = null }
+    onConfirmed: dialogState.submit(pinField.text)
+
+    Component {
+        id: stateComponent
+        AgencyPayoutDialogState { onDone: { root.close(); root.saved() } }
+    }
+
+    ZorvaneTextField {
+        objectName: "payout-transfer"
+        label: "ID transfert"
+        text: root.dialogState ? root.dialogState.transferId : ""
+        Layout.fillWidth: true
+        onTextEdited: root.dialogState.transferId = text
+    }
+    ZorvaneTextField {
+        objectName: "payout-code"
+        label: "Code de retrait"
+        text: root.dialogState ? root.dialogState.pickupCode : ""
+        Layout.fillWidth: true
+        onTextEdited: root.dialogState.pickupCode = text
+    }
+    ZorvaneTextField {
+        id: pinField
+        objectName: "payout-pin"
+        label: "PIN Zorvane à 4 chiffres, si requis"
+        password: true
+        maximumLength: 4
+        validator: RegularExpressionValidator { regularExpression: /[0-9]{0,4}/ }
+        inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+        Layout.fillWidth: true
+    }
+}

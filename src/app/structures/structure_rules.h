@@ -1,0 +1,86 @@
+#pragma once
+
+// The rules the structure screens share (agencies and cash points): status
+// labels, whether a structure may serve customers or still needs its
+// finalization, which records are agencies, money texts and the exact
+// decimal arithmetic behind the capital and fee figures.
+
+#include "client/json/ordered_json.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace StructureRules {
+
+// "Active", "En validation Root", "Dépôt attendu", "Suspendue", "Fermée",
+// any other word itself, "Statut inconnu" for an empty word.
+QString statusLabel(const QString &status);
+
+// true for a boolean true, a non-zero number, or a text "1", "true", "yes",
+// "oui" (trimmed, any case).
+bool truthy(const OrderedJson *value);
+
+// "agency" for an agency record (type "agency", "agence", "international",
+// or the international flag), else "other".
+QString normalizedVisibleType(const OrderedJson &record);
+bool isVisibleAgency(const OrderedJson &record);
+
+// Whether the structure may serve customers: an explicit answer inside
+// `requirements` wins, then the record's own flag, then status "active".
+bool canOperate(const OrderedJson &record);
+// Whether the structure still has steps to finish before serving customers.
+bool needsFinalization(const OrderedJson &record);
+
+// The requirements map of a record, or none when absent or not a map.
+std::optional<OrderedJson> requirementsOf(const OrderedJson &record);
+// The texts of the `missing` list of a requirements map.
+QStringList missingOf(const std::optional<OrderedJson> &requirements);
+
+// The two capital letters typed, else "CD".
+QString countryCodeValue(const QString &typed);
+
+// ---- exact decimals
+// An amount held exactly with six decimals (a scaled integer).
+struct Exact {
+    __int128 micros = 0;
+    friend auto operator<=>(const Exact &, const Exact &) = default;
+};
+// A decimal text ("12", "-3.5", " 1500.25 ") or a JSON number, exactly; none
+// for anything else, or more than six decimals, or too many digits.
+std::optional<Exact> exactOf(QStringView text);
+std::optional<Exact> exactOf(const OrderedJson *value);
+// The value of a record field as an amount: exact, 0 when absent or unreadable.
+Exact amountOf(const OrderedJson *value);
+// The shortest exact text ("12.5", "0", "1500").
+QString exactText(Exact value);
+// The text rounded half away from zero to `decimals` decimals (0 to 6).
+QString roundedText(Exact value, int decimals);
+
+// `_formatMoney`: two decimals ("25.50 USD"), none for CDF ("1500 CDF"),
+// point as separator, no grouping, the currency in capital letters.
+QString formatMoney(const QString &currency, Exact amount);
+
+// The service's exact amount text when it is one (digits, up to four
+// decimals), else "—"; `money` adds a space and the currency.
+QString activationAmount(const OrderedJson *value);
+QString activationMoney(const OrderedJson *value, const QString &currency);
+// Whether an activation amount text reads zero ("0", "0.0000").
+bool isZeroAmountText(const QString &text);
+
+// ---- administration
+// The typed percent (an exact normalised text) as the stored fraction with
+// six decimals: "2.5000" gives "0.025000", "100" gives "1.000000".
+QString percentFraction(const QString &normalizedPercent);
+// A stored fee as a percent for a row: above 1 it is a percent already.
+double asPercent(const OrderedJson *value);
+// A figure of the administration page: "$2.5M", "$15.4k", "999".
+QString formatStatAmount(double amount);
+// The display name of a staff row.
+QString staffName(const OrderedJson &row);
+// A JSON value as the text a screen shows (texts as they are, numbers by
+// their exact text, booleans as true/false); empty when absent or null.
+QString textOf(const OrderedJson *value);
+
+} // namespace StructureRules

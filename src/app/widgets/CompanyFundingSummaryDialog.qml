@@ -1,0 +1,134 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+
+// The summary a funding or a cash credit shows before the PIN is asked:
+// ordered rows (a small label above a selectable value), a closing text,
+// "Revenir" and "Continuer avec mon PIN". Once the session it was opened
+// for has moved on (`current` false) only "Revenir" stays.
+//     CompanyFundingSummaryDialog { id: summary; onAnswered: ok => state.answerSummary(ok) }
+//     summary.showCompanyFundingSummary(rows, closing, "Contrôler le dépôt de la cabine")
+// `rows` is a list of { label, value } maps.
+Dialog {
+    id: dialog
+    objectName: "company-funding-summary"
+    property string summaryTitle: ""
+    property var rows: []
+    property string closingText: ""
+    property bool current: true
+    // Set once an answer was given, so that closing does not answer again.
+    property bool answeredOnce: false
+    signal answered(bool confirmed)
+
+    function showCompanyFundingSummary(summaryRows, closing, titleText) {
+        rows = summaryRows
+        closingText = closing
+        summaryTitle = titleText
+        answeredOnce = false
+        open()
+    }
+    function answer(confirmed) {
+        if (answeredOnce)
+            return
+        answeredOnce = true
+        close()
+        answered(confirmed && current)
+    }
+
+    parent: Overlay.overlay
+    modal: true
+    closePolicy: Popup.CloseOnEscape
+    width: Math.min(420, parent ? parent.width - 32 : 420)
+    x: parent ? Math.round((parent.width - width) / 2) : 0
+    y: parent ? Math.round((parent.height - height) / 2) : 0
+    title: current ? summaryTitle : "Session modifiée"
+    onClosed: answer(false)
+    background: Rectangle {
+        radius: 12
+        color: ZorvaneTheme.palette.surface
+        border.width: 1
+        border.color: ZorvaneTheme.palette.border
+    }
+    header: Label {
+        text: dialog.title
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        padding: 12
+        leftPadding: dialog.leftPadding
+        topPadding: 16
+        bottomPadding: 4
+        font.pixelSize: 18
+        font.weight: Font.Bold
+        color: ZorvaneTheme.palette.textPrimary
+    }
+    // A plain Column: a Repeater in a popup's ColumnLayout is not safe here.
+    contentItem: Column {
+        spacing: 10
+        Label {
+            visible: !dialog.current
+            width: parent.width
+            text: "Fermez ce formulaire et reconnectez-vous."
+            wrapMode: Text.Wrap
+            color: ZorvaneTheme.palette.textPrimary
+        }
+        Repeater {
+            model: dialog.current ? dialog.rows : []
+            delegate: Column {
+                required property var modelData
+                width: parent ? parent.width : 0
+                spacing: 2
+                Label {
+                    width: parent.width
+                    text: modelData.label
+                    textFormat: Text.PlainText
+                    font.pixelSize: 12
+                    color: ZorvaneTheme.palette.textSecondary
+                }
+                TextEdit {
+                    width: parent.width
+                    text: modelData.value
+                    textFormat: TextEdit.PlainText
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.Wrap
+                    font.pixelSize: 15
+                    color: ZorvaneTheme.palette.textPrimary
+                    selectionColor: ZorvaneTheme.palette.primary
+                }
+            }
+        }
+        Label {
+            visible: dialog.current && dialog.closingText.length > 0
+            width: parent.width
+            topPadding: 4
+            text: dialog.closingText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: ZorvaneTheme.palette.textSecondary
+        }
+    }
+    footer: Item {
+        implicitHeight: buttons.implicitHeight + 16
+        RowLayout {
+            id: buttons
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.top: parent.top
+            spacing: 8
+            ZorvaneButton {
+                objectName: "company-funding-summary-back"
+                variant: ZorvaneButton.Text
+                text: "Revenir"
+                onClicked: dialog.answer(false)
+            }
+            ZorvaneButton {
+                objectName: "company-funding-summary-continue"
+                visible: dialog.current
+                text: "Continuer avec mon PIN"
+                onClicked: dialog.answer(true)
+            }
+        }
+    }
+}

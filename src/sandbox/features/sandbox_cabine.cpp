@@ -1,0 +1,660 @@
+#include "sandbox_feature.h"
+#include "sandbox_handlers.h"
+#include "sandbox_service.h"
+
+#include <QSqlQuery>
+
+#include <cmath>
+
+// The cash point desk of Cabine Matonge (cabine@, agent of the cash point):
+// its list and dashboard, counter deposits credited once per idempotency
+// key from the cash point's account to the customer's, the customers'
+// deposit requests (made by scanning the cash point's QR, completed by the
+// teller, approved by the manager), the till openings and closures and the
+// fee revenue. Funding a cash point from its owner's wallet needs an owner,
+// which no demo user is: it is refused. Cash withdrawals at the desk are
+// not served yet.
+
+namespace {
+
+using namespace SandboxHandlers;
+
+// The demo cash points: every demo user working in a cash point holds the
+// cash point of the same id, with his own account as its account.
+std::optional<SandboxDemoUser> cabineOf(const QString &agencyId)
+{
+    for (const SandboxDemoUser &user : SandboxStore::demoUsers()) {
+        if (user.agentWorkspace == u"cabine" && !agencyId.isEmpty() && user.id == agencyId)
+            return user;
+    }
+    return std::nullopt;
+}
+
+SandboxRefusal cabineNotFound()
+{
+    return refusal(404, QStringLiteral("Cabine introuvable."), QStringLiteral("cabine_not_found"));
+}
+
+// The cash point the caller works at, named by `agency_id` (or his own).
+SandboxDemoUser staffCabine(const SandboxCaller &caller, const QString &agencyId)
+{
+    const QString id = agencyId.isEmpty() ? caller.user.id : agencyId;
+    const std::optional<SandboxDemoUser> cabine = cabineOf(id);
+    if (!cabine)
+        throw cabineNotFound();
+    if (caller.user.id != cabine->id)
+        throw refusal(403, QStringLiteral("Vous n’êtes pas membre de l’équipe de cette cabine."),
+                      QStringLiteral("cabine_staff_required"));
+    return *cabine;
+}
+
+QString bodyText(const QJsonObject &body, const char *key)
+{
+    return body.value(QLatin1String(key)).toString().trimmed();
+}
+
+// An amount sent as a JSON number (as the desk sends it) or as a decimal
+// text; none for anything else.
+std::optional<qint64> amountUnits(const QJsonValue &value, bool allowZero)
+{
+    if (value.isString())
+        return SandboxMoney::parseText(value.toString(), allowZero);
+    if (!value.isDouble() || !std::isfinite(value.toDouble()) || std::abs(value.toDouble()) > 1e12)
+        return std::nullopt;
+    return SandboxMoney::parseText(QString::number(value.toDouble(), 'f', 4), allowZero);
+}
+
+qint64 requireUnits(const QJsonValue &value, bool allowZero = false)
+{
+    const std::optional<qint64> units = amountUnits(value, allowZero);
+    if (!units)
+        throw refusal(400, QStringLiteral("Montant invalide : indiquez un montant positif avec au plus quatre décimales."),
+                      QStringLiteral("invalid_amount"));
+    return *units;
+}
+
+// Today in Kinshasa (UTC+1).
+QString businessDay()
+{
+    return QDateTime::currentDateTimeUtc().addSecs(3600).date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString dayOf(const QString &isoTime)
+{
+    const QDateTime when = QDateTime::fromString(isoTime, Qt::ISODateWithMs);
+    const QDateTime at = when.isValid() ? when : QDateTime::fromString(isoTime, Qt::ISODate);
+    return at.toUTC().addSecs(3600).date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QJsonObject cabineRow(SandboxContext &c, const SandboxDemoUser &cabine)
+{
+    return {{QStringLiteral("agency_id"), cabine.id},
+            {QStringLiteral("agency_name"), cabine.displayName()},
+            {QStringLiteral("agency_type"), QStringLiteral("cabine")},
+            {QStringLiteral("status"), QStringLiteral("active")},
+            {QStringLiteral("can_operate_clients"), true},
+            {QStringLiteral("agency_tier_code"), QStringLiteral("standard")},
+            {QStringLiteral("zorvane_account_number"), cabine.accountNumber},
+            {QStringLiteral("registration_number"), QStringLiteral("CD/KIN/RCCM/24-A-0005")},
+            {QStringLiteral("qr_code_payload"), QStringLiteral("ZORVANE:CABINE:") + cabine.id},
+            {QStringLiteral("capital_currency"), QStringLiteral("USD")},
+            {QStringLiteral("balance_currency"), QStringLiteral("USD")},
+            {QStringLiteral("current_balance"),
+             SandboxMoney::text(c.balanceUnits(cabine.accountId, QStringLiteral("USD")))},
+            {QStringLiteral("permissions"), QJsonObject{{QStringLiteral("can_operate"), true}}}};
+}
+
+// GET /v1/cabine/my-cabines
+SandboxReply myCabines(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    QJsonArray rows;
+    if (const std::optional<SandboxDemoUser> cabine = cabineOf(caller.user.id))
+        rows.append(cabineRow(c, *cabine));
+    return SandboxReply::ok({{QStringLiteral("cabines"), rows}});
+}
+
+struct Operation {
+    QString id;
+    QString kind;
+    QString customerName;
+    qint64 amount = 0;
+    qint64 fee = 0;
+    QString currency;
+    QString createdAt;
+};
+
+QList<Operation> operationsOf(SandboxContext &c, const QString &agencyId, int limit)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, kind, customer_name, amount_units, fee_units, currency,"
+                                                " created_at FROM cabine_operations WHERE agency_id = ?"
+                                                " ORDER BY created_at DESC LIMIT ?"),
+                                 {agencyId, limit});
+    QList<Operation> list;
+    while (q.next())
+        list.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toLongLong(),
+                     q.value(4).toLongLong(), q.value(5).toString(), q.value(6).toString()});
+    return list;
+}
+
+// GET /v1/cabine/dashboard
+SandboxReply dashboard(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const SandboxDemoUser cabine = staffCabine(caller, c.query(QStringLiteral("agency_id")));
+    const QList<Operation> operations = operationsOf(c, cabine.id, 200);
+    qint64 volume = 0;
+    qint64 fees = 0;
+    QJsonArray recent;
+    for (const Operation &op : operations) {
+        if (op.currency == u"USD") {
+            volume += op.amount;
+            fees += op.fee;
+        }
+        if (recent.size() < 20)
+            recent.append(QJsonObject{{QStringLiteral("recipient_name"), op.customerName},
+                                      {QStringLiteral("amount"), SandboxMoney::text(op.amount)},
+                                      {QStringLiteral("currency"), op.currency},
+                                      {QStringLiteral("status"), QStringLiteral("paid")},
+                                      {QStringLiteral("created_at"), op.createdAt},
+                                      {QStringLiteral("operation_kind"), op.kind}});
+    }
+    const QJsonObject summary{{QStringLiteral("total_transfers"), operations.size()},
+                              {QStringLiteral("total_amount"), SandboxMoney::text(volume)},
+                              {QStringLiteral("cabine_fees"), SandboxMoney::text(fees / 2)},
+                              {QStringLiteral("zorvane_fees"), SandboxMoney::text(fees - fees / 2)},
+                              {QStringLiteral("pending_amount"), QStringLiteral("0.0000")}};
+    QJsonArray balances;
+    for (const QString &currency : {QStringLiteral("USD"), QStringLiteral("CDF")})
+        balances.append(QJsonObject{{QStringLiteral("currency"), currency},
+                                    {QStringLiteral("balance"), SandboxMoney::text(c.balanceUnits(cabine.accountId, currency))}});
+    const QJsonArray locations{QJsonObject{{QStringLiteral("location_id"), cabine.id},
+                                           {QStringLiteral("location_name"), cabine.displayName()},
+                                           {QStringLiteral("city"), QStringLiteral("Kinshasa")},
+                                           {QStringLiteral("address_line"), QStringLiteral("Avenue Kanda-Kanda, Matonge")},
+                                           {QStringLiteral("is_active"), true}}};
+    return SandboxReply::ok({{QStringLiteral("cabine"), cabineRow(c, cabine)},
+                             {QStringLiteral("summary"), summary},
+                             {QStringLiteral("balances"), balances},
+                             {QStringLiteral("locations"), locations},
+                             {QStringLiteral("routes"), QJsonArray{}},
+                             {QStringLiteral("recent_transfers"), recent},
+                             {QStringLiteral("generated_at"), SandboxStore::now()}});
+}
+
+// POST /v1/cabine/fund-from-wallet
+SandboxReply fundFromWallet(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    staffCabine(caller, bodyText(c.body(), "agency_id"));
+    requireUnits(c.body().value(QLatin1String("amount")));
+    requireCurrency(c.body().value(QLatin1String("currency")));
+    throw refusal(403, QStringLiteral("Seul le propriétaire de la cabine peut l’alimenter depuis son compte personnel."),
+                  QStringLiteral("cabine_owner_required"));
+}
+
+QJsonObject receiptOf(const QString &operationId, qint64 units, const QString &currency, const QString &venue)
+{
+    return {{QStringLiteral("operation_id"), operationId},
+            {QStringLiteral("receipt_id"), operationId},
+            {QStringLiteral("status"), QStringLiteral("completed")},
+            {QStringLiteral("amount"), SandboxMoney::text(units)},
+            {QStringLiteral("currency"), currency},
+            {QStringLiteral("fee_amount"), QStringLiteral("0.0000")},
+            {QStringLiteral("net_amount"), SandboxMoney::text(units)},
+            {QStringLiteral("total_amount"), SandboxMoney::text(units)},
+            {QStringLiteral("completed_at"), SandboxStore::now()},
+            {QStringLiteral("venue_name"), venue}};
+}
+
+// Moves the cash received from the cash point's account to the customer's.
+QJsonObject credit(SandboxContext &c, const SandboxDemoUser &cabine, const SandboxUser &customer, qint64 units,
+                   const QString &currency)
+{
+    if (customer.id == cabine.id)
+        throw refusal(400, QStringLiteral("La cabine ne peut pas se créditer elle-même."),
+                      QStringLiteral("invalid_customer"));
+    if (c.balanceUnits(cabine.accountId, currency) < units)
+        throw refusal(409, QStringLiteral("Solde de la cabine insuffisant pour ce dépôt."),
+                      QStringLiteral("insufficient_cabine_balance"));
+    c.addToBalance(cabine.accountId, currency, -units);
+    c.addToBalance(customer.accountId, currency, units);
+    const QString operationId = newId();
+    c.store().exec(QStringLiteral("INSERT INTO cabine_operations (id, agency_id, kind, customer_id, customer_name,"
+                                  " amount_units, fee_units, currency, created_at) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?)"),
+                   {operationId, cabine.id, QStringLiteral("cash_deposit"), customer.id, customer.name(), units,
+                    currency, SandboxStore::now()});
+    c.notify(customer.id, QStringLiteral("cash_deposit"), QStringLiteral("Dépôt reçu"),
+             QStringLiteral("%1 %2 déposés à %3.").arg(SandboxMoney::text(units), currency, cabine.displayName()));
+    c.console(QStringLiteral("Dépôt cash : %1 %2 pour %3 à %4.")
+                  .arg(SandboxMoney::text(units), currency, customer.name(), cabine.displayName()));
+    return {{QStringLiteral("success"), true},
+            {QStringLiteral("operation_id"), operationId},
+            {QStringLiteral("receipt"), receiptOf(operationId, units, currency, cabine.displayName())}};
+}
+
+SandboxReply approveRequest(SandboxContext &c, const SandboxCaller &caller, const SandboxDemoUser &cabine)
+{
+    const QString requestId = bodyText(c.body(), "cash_deposit_request_id");
+    if (bodyText(c.body(), "idempotency_key") != QStringLiteral("cabine-cash-deposit-") + requestId)
+        throw refusal(400, QStringLiteral("Clé d’idempotence invalide pour cette demande."),
+                      QStringLiteral("idempotency_key_required"));
+    QJsonObject body = c.body();
+    return c.once(caller, QStringLiteral("cabine_deposit_request"), body, QStringLiteral("pin"), [&] {
+        QSqlQuery q = c.store().exec(QStringLiteral("SELECT user_id, currency, amount_units, status FROM"
+                                                    " cash_deposit_requests WHERE id = ? AND agency_id = ?"),
+                                     {requestId, cabine.id});
+        if (!q.next())
+            throw refusal(404, QStringLiteral("Demande de dépôt introuvable."), QStringLiteral("request_not_found"));
+        if (q.value(3).toString() != u"pending_review" || q.value(2).isNull())
+            throw refusal(409, QStringLiteral("Cette demande n’attend pas de validation."),
+                          QStringLiteral("request_not_reviewable"));
+        const std::optional<SandboxUser> customer = c.userById(q.value(0).toString());
+        if (!customer)
+            throw refusal(404, QStringLiteral("Client introuvable."), QStringLiteral("customer_not_found"));
+        const QString currency = q.value(1).toString();
+        const qint64 units = q.value(2).toLongLong();
+        QJsonObject answer = credit(c, cabine, *customer, units, currency);
+        c.store().exec(QStringLiteral("UPDATE cash_deposit_requests SET status = 'completed', approved_by = ? WHERE id = ?"),
+                       {caller.user.id, requestId});
+        return SandboxReply::ok(answer);
+    });
+}
+
+// POST /v1/cabine/cash-deposit
+SandboxReply cashDeposit(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const SandboxDemoUser cabine = staffCabine(caller, bodyText(c.body(), "agency_id"));
+    if (c.body().contains(QLatin1String("cash_deposit_request_id")))
+        return approveRequest(c, caller, cabine);
+    QJsonObject body = c.body();
+    return c.once(caller, QStringLiteral("cabine_cash_deposit"), body, QStringLiteral("pin"), [&] {
+        const QString currency = requireCurrency(body.value(QLatin1String("currency")));
+        const qint64 units = requireUnits(body.value(QLatin1String("amount")));
+        requireCurrencyStep(units, currency);
+        // The customer is named by his scanned QR, the whole text or its value
+        // (a versioned reference is its own value); both must name him.
+        const std::optional<SandboxUser> customer = c.findRecipient(bodyText(body, "customer_user_id"));
+        const std::optional<SandboxUser> named = c.findRecipient(bodyText(body, "target_identifier"));
+        if (!customer || !named || named->id != customer->id)
+            throw refusal(404, QStringLiteral("Client introuvable : scannez de nouveau son QR Zorvane."),
+                          QStringLiteral("customer_not_found"));
+        return SandboxReply::ok(credit(c, cabine, *customer, units, currency));
+    });
+}
+
+// ---- customers' deposit requests ----
+
+QJsonObject requestJson(SandboxContext &c, QSqlQuery &q, bool staff)
+{
+    const QString status = q.value(5).toString();
+    const std::optional<SandboxUser> customer = c.userById(q.value(1).toString());
+    const std::optional<SandboxDemoUser> cabine = cabineOf(q.value(2).toString());
+    QJsonObject row{{QStringLiteral("request_id"), q.value(0).toString()},
+                    {QStringLiteral("channel"), QStringLiteral("cabine")},
+                    {QStringLiteral("agency_id"), q.value(2).toString()},
+                    {QStringLiteral("agency_name"), cabine ? cabine->displayName() : QString()},
+                    {QStringLiteral("currency"), q.value(3).toString()},
+                    {QStringLiteral("status"), status},
+                    {QStringLiteral("created_at"), q.value(8).toString()}};
+    if (!q.value(4).isNull())
+        row.insert(QStringLiteral("amount"), SandboxMoney::text(q.value(4).toLongLong()));
+    if (!q.value(6).toString().isEmpty())
+        row.insert(QStringLiteral("reference"), q.value(6).toString());
+    if (!q.value(7).toString().isEmpty())
+        row.insert(QStringLiteral("notes"), q.value(7).toString());
+    if (staff) {
+        row.insert(QStringLiteral("target_label"), customer ? customer->name() : QString());
+        row.insert(QStringLiteral("target_account_number"), customer ? customer->accountNumber : QString());
+        // The sandbox has one staff member per cash point: he completes and
+        // then approves, where the service asks two people.
+        row.insert(QStringLiteral("can_submit"), status == u"awaiting_teller");
+        row.insert(QStringLiteral("can_approve"), status == u"pending_review");
+    }
+    return row;
+}
+
+const QString requestColumns = QStringLiteral(
+    "SELECT id, user_id, agency_id, currency, amount_units, status, reference, notes, created_at FROM cash_deposit_requests ");
+
+// GET /v1/cash-deposit-requests
+SandboxReply listRequests(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    QJsonArray rows;
+    if (c.query(QStringLiteral("scope")) == u"staff") {
+        const SandboxDemoUser cabine = staffCabine(caller, c.query(QStringLiteral("agency_id")));
+        QSqlQuery q = c.store().exec(requestColumns + QStringLiteral("WHERE agency_id = ? AND status IN"
+                                                                     " ('awaiting_teller', 'pending_review')"
+                                                                     " ORDER BY created_at DESC LIMIT 50"),
+                                     {cabine.id});
+        while (q.next())
+            rows.append(requestJson(c, q, true));
+    } else {
+        QSqlQuery q = c.store().exec(requestColumns + QStringLiteral("WHERE user_id = ? ORDER BY created_at DESC LIMIT 50"),
+                                     {caller.user.id});
+        while (q.next())
+            rows.append(requestJson(c, q, false));
+    }
+    return SandboxReply::ok({{QStringLiteral("requests"), rows}});
+}
+
+SandboxDemoUser pointOfQr(const QString &qr)
+{
+    const QString prefix = QStringLiteral("ZORVANE:CABINE:");
+    if (!qr.trimmed().toUpper().startsWith(prefix))
+        throw SandboxRefusal{SandboxReply::refusal(501, SandboxService::unavailableText(),
+                                                   QStringLiteral("sandbox_unavailable"))};
+    const std::optional<SandboxDemoUser> cabine = cabineOf(qr.trimmed().mid(prefix.size()));
+    if (!cabine)
+        throw refusal(404, QStringLiteral("Point de dépôt introuvable."), QStringLiteral("deposit_point_not_found"));
+    return *cabine;
+}
+
+// POST /v1/cash-deposit-requests/resolve-point
+SandboxReply resolvePoint(SandboxContext &c)
+{
+    c.authenticate();
+    const SandboxDemoUser cabine = pointOfQr(bodyText(c.body(), "qr_data"));
+    return SandboxReply::ok({{QStringLiteral("point"),
+                              QJsonObject{{QStringLiteral("channel"), QStringLiteral("cabine")},
+                                          {QStringLiteral("agency_id"), cabine.id},
+                                          {QStringLiteral("agency_name"), cabine.displayName()},
+                                          {QStringLiteral("city"), QStringLiteral("Kinshasa")}}}});
+}
+
+QJsonObject requestById(SandboxContext &c, const QString &id, bool staff)
+{
+    QSqlQuery q = c.store().exec(requestColumns + QStringLiteral("WHERE id = ?"), {id});
+    if (!q.next())
+        throw refusal(404, QStringLiteral("Demande de dépôt introuvable."), QStringLiteral("request_not_found"));
+    return requestJson(c, q, staff);
+}
+
+// POST /v1/cash-deposit-requests
+SandboxReply createRequest(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const SandboxDemoUser cabine = pointOfQr(bodyText(c.body(), "qr_data"));
+    const QString currency = requireCurrency(c.body().value(QLatin1String("currency")));
+    const QString key = bodyText(c.body(), "idempotency_key");
+    if (key.size() < 16 || key.size() > 128)
+        throw refusal(400, QStringLiteral("Clé d’idempotence manquante ou invalide."),
+                      QStringLiteral("idempotency_key_required"));
+    if (caller.user.id == cabine.id)
+        throw refusal(400, QStringLiteral("La cabine ne peut pas se déposer à elle-même."),
+                      QStringLiteral("invalid_customer"));
+    QVariant units;
+    if (c.body().contains(QLatin1String("amount"))) {
+        const qint64 amount = requireUnits(c.body().value(QLatin1String("amount")));
+        requireCurrencyStep(amount, currency);
+        units = amount;
+    }
+    const QVariant known = c.store().scalar(
+        QStringLiteral("SELECT id FROM cash_deposit_requests WHERE user_id = ? AND idempotency_key = ?"),
+        {caller.user.id, key});
+    QString id = known.toString();
+    if (!known.isValid() || id.isEmpty()) {
+        id = newId();
+        c.store().exec(QStringLiteral("INSERT INTO cash_deposit_requests (id, user_id, agency_id, currency, amount_units,"
+                                      " status, idempotency_key, created_at) VALUES (?, ?, ?, ?, ?, 'awaiting_teller', ?, ?)"),
+                       {id, caller.user.id, cabine.id, currency, units, key, SandboxStore::now()});
+        c.notify(cabine.id, QStringLiteral("cash_deposit_request"), QStringLiteral("Demande de dépôt"),
+                 QStringLiteral("%1 annonce un dépôt en %2.").arg(caller.user.name(), currency));
+    }
+    return SandboxReply::ok({{QStringLiteral("request"), requestById(c, id, false)}});
+}
+
+// POST /v1/cash-deposit-requests/{id}/submit
+SandboxReply submitRequest(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const SandboxDemoUser cabine = staffCabine(caller, bodyText(c.body(), "agency_id"));
+    const QString id = c.param(u"id");
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT currency, status FROM cash_deposit_requests"
+                                                " WHERE id = ? AND agency_id = ?"),
+                                 {id, cabine.id});
+    if (!q.next())
+        throw refusal(404, QStringLiteral("Demande de dépôt introuvable."), QStringLiteral("request_not_found"));
+    const QString currency = q.value(0).toString();
+    if (q.value(1).toString() != u"awaiting_teller")
+        throw refusal(409, QStringLiteral("Cette demande a déjà été transmise."), QStringLiteral("request_not_open"));
+    if (requireCurrency(c.body().value(QLatin1String("currency"))) != currency)
+        throw refusal(400, QStringLiteral("La devise ne correspond pas à la demande."), QStringLiteral("currency_mismatch"));
+    const qint64 units = requireUnits(c.body().value(QLatin1String("amount")));
+    requireCurrencyStep(units, currency);
+    c.requirePin(caller.user, c.body().value(QLatin1String("pin")));
+    c.store().exec(QStringLiteral("UPDATE cash_deposit_requests SET amount_units = ?, reference = ?, notes = ?,"
+                                  " status = 'pending_review', submitted_by = ? WHERE id = ?"),
+                   {units, bodyText(c.body(), "reference").left(120), bodyText(c.body(), "notes").left(500),
+                    caller.user.id, id});
+    return SandboxReply::ok({{QStringLiteral("request"), requestById(c, id, true)}});
+}
+
+// ---- the till ----
+
+struct TillDay {
+    qint64 opening = 0;
+    qint64 deposits = 0;
+    qint64 withdrawals = 0;
+    int operations = 0;
+    qint64 expected() const { return opening + deposits - withdrawals; }
+};
+
+TillDay tillDay(SandboxContext &c, const QString &agencyId, const QString &day, const QString &currency)
+{
+    TillDay till;
+    till.opening = c.store()
+                       .scalar(QStringLiteral("SELECT balance_units FROM cabine_tills WHERE agency_id = ? AND"
+                                              " closure_date = ? AND currency = ? AND kind = 'open'"),
+                               {agencyId, day, currency})
+                       .toLongLong();
+    for (const Operation &op : operationsOf(c, agencyId, 1000)) {
+        if (op.currency != currency || dayOf(op.createdAt) != day)
+            continue;
+        ++till.operations;
+        // Cash received at a deposit stays in the till; a withdrawal takes it out.
+        if (op.kind == u"cash_deposit")
+            till.deposits += op.amount;
+        else if (op.kind == u"cash_withdrawal")
+            till.withdrawals += op.amount;
+    }
+    return till;
+}
+
+// GET /v1/cabine/cash-closures
+SandboxReply closures(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const SandboxDemoUser cabine = staffCabine(caller, c.query(QStringLiteral("agency_id")));
+    const QString currency = c.query(QStringLiteral("currency")).isEmpty()
+        ? QStringLiteral("USD")
+        : requireCurrency(c.query(QStringLiteral("currency")));
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT closure_date, currency, expected_units, balance_units, status"
+                                                " FROM cabine_tills WHERE agency_id = ? AND currency = ? AND"
+                                                " kind = 'close' ORDER BY closure_date DESC LIMIT 60"),
+                                 {cabine.id, currency});
+    QJsonArray rows;
+    while (q.next()) {
+        const qint64 expected = q.value(2).toLongLong();
+        const qint64 declared = q.value(3).toLongLong();
+        const QString status = q.value(4).toString();
+        QJsonObject row{{QStringLiteral("closure_date"), q.value(0).toString()},
+                        {QStringLiteral("currency"), q.value(1).toString()},
+                        {QStringLiteral("expected_balance"), SandboxMoney::text(expected)},
+                        {QStringLiteral("declared_balance"), SandboxMoney::text(declared)},
+                        {QStringLiteral("difference"), SandboxMoney::text(declared - expected)},
+                        {QStringLiteral("status"), status == u"balanced" ? status : QStringLiteral("difference")}};
+        if (status != u"balanced")
+            row.insert(QStringLiteral("root_status"), status);
+        rows.append(row);
+    }
+    const TillDay today = tillDay(c, cabine.id, businessDay(), currency);
+    return SandboxReply::ok({{QStringLiteral("closures"), rows},
+                             {QStringLiteral("today_summary"),
+                              QJsonObject{{QStringLiteral("closure_date"), businessDay()},
+                                          {QStringLiteral("currency"), currency},
+                                          {QStringLiteral("opening_balance"), SandboxMoney::text(today.opening)},
+                                          {QStringLiteral("cash_deposit_total"), SandboxMoney::text(today.deposits)},
+                                          {QStringLiteral("cash_withdrawal_total"), SandboxMoney::text(today.withdrawals)},
+                                          {QStringLiteral("expected_balance"), SandboxMoney::text(today.expected())},
+                                          {QStringLiteral("operations_count"), today.operations}}}});
+}
+
+SandboxReply writeTill(SandboxContext &c, bool opening)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject &body = c.body();
+    const SandboxDemoUser cabine = staffCabine(caller, bodyText(body, "agency_id"));
+    const QString currency = requireCurrency(body.value(QLatin1String("currency")));
+    const QString day = bodyText(body, "closure_date");
+    if (!QDate::fromString(day, QStringLiteral("yyyy-MM-dd")).isValid() || day > businessDay())
+        throw refusal(400, QStringLiteral("Date de caisse invalide (AAAA-MM-JJ, au plus aujourd’hui)."),
+                      QStringLiteral("invalid_closure_date"));
+    const qint64 units = requireUnits(body.value(QLatin1String(opening ? "opening_balance" : "declared_balance")), true);
+    const QString kind = opening ? QStringLiteral("open") : QStringLiteral("close");
+    if (c.store()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM cabine_tills WHERE agency_id = ? AND closure_date = ? AND"
+                                   " currency = ? AND kind = ?"),
+                    {cabine.id, day, currency, kind})
+            .toInt()
+        > 0)
+        throw refusal(409,
+                      opening ? QStringLiteral("La caisse est déjà ouverte pour cette date et cette devise.")
+                              : QStringLiteral("La caisse est déjà clôturée pour cette date et cette devise."),
+                      QStringLiteral("till_already_recorded"));
+    const qint64 expected = opening ? units : tillDay(c, cabine.id, day, currency).expected();
+    const QString status = opening || units == expected ? QStringLiteral("balanced") : QStringLiteral("pending_root_review");
+    c.store().exec(QStringLiteral("INSERT INTO cabine_tills (id, agency_id, closure_date, currency, kind, balance_units,"
+                                  " expected_units, status, notes, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {newId(), cabine.id, day, currency, kind, units, expected, status,
+                    bodyText(body, "notes").left(500), SandboxStore::now()});
+    return SandboxReply::ok({{QStringLiteral("status"), status},
+                             {QStringLiteral("expected_balance"), SandboxMoney::text(expected)}});
+}
+
+SandboxReply openTill(SandboxContext &c) { return writeTill(c, true); }
+SandboxReply closeTill(SandboxContext &c) { return writeTill(c, false); }
+
+// GET /v1/cabine/revenue-report
+SandboxReply revenue(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const SandboxDemoUser cabine = staffCabine(caller, c.query(QStringLiteral("agency_id")));
+    struct Totals {
+        qint64 volume = 0;
+        qint64 fees = 0;
+        int count = 0;
+    };
+    QMap<QString, Totals> byCurrency;
+    QMap<QPair<QString, QString>, Totals> byOperation;
+    QJsonArray recent;
+    for (const Operation &op : operationsOf(c, cabine.id, 120)) {
+        if (op.fee <= 0)
+            continue;
+        Totals &cur = byCurrency[op.currency];
+        cur.volume += op.amount;
+        cur.fees += op.fee;
+        ++cur.count;
+        Totals &kind = byOperation[{op.kind, op.currency}];
+        kind.volume += op.amount;
+        kind.fees += op.fee;
+        ++kind.count;
+        recent.append(QJsonObject{{QStringLiteral("operation_type"), op.kind},
+                                  {QStringLiteral("currency"), op.currency},
+                                  {QStringLiteral("operation_created_at"), op.createdAt},
+                                  {QStringLiteral("source_type"), op.kind},
+                                  {QStringLiteral("fee_amount"), SandboxMoney::text(op.fee)},
+                                  {QStringLiteral("cabine_amount"), SandboxMoney::text(op.fee / 2)},
+                                  {QStringLiteral("zorvane_amount"), SandboxMoney::text(op.fee - op.fee / 2)}});
+    }
+    QJsonArray summary;
+    for (auto it = byCurrency.cbegin(); it != byCurrency.cend(); ++it)
+        summary.append(QJsonObject{{QStringLiteral("currency"), it.key()},
+                                   {QStringLiteral("cabine_revenue"), SandboxMoney::text(it->fees / 2)},
+                                   {QStringLiteral("zorvane_revenue"), SandboxMoney::text(it->fees - it->fees / 2)},
+                                   {QStringLiteral("gross_fees"), SandboxMoney::text(it->fees)},
+                                   {QStringLiteral("operations_count"), it->count}});
+    QJsonArray operations;
+    for (auto it = byOperation.cbegin(); it != byOperation.cend(); ++it)
+        operations.append(QJsonObject{{QStringLiteral("operation_type"), it.key().first},
+                                      {QStringLiteral("currency"), it.key().second},
+                                      {QStringLiteral("operations_count"), it->count},
+                                      {QStringLiteral("volume"), SandboxMoney::text(it->volume)},
+                                      {QStringLiteral("gross_fees"), SandboxMoney::text(it->fees)},
+                                      {QStringLiteral("cabine_revenue"), SandboxMoney::text(it->fees / 2)},
+                                      {QStringLiteral("zorvane_revenue"), SandboxMoney::text(it->fees - it->fees / 2)}});
+    return SandboxReply::ok({{QStringLiteral("cabine"), QJsonObject{{QStringLiteral("agency_id"), cabine.id},
+                                                                    {QStringLiteral("agency_name"), cabine.displayName()}}},
+                             {QStringLiteral("summary"), summary},
+                             {QStringLiteral("by_operation"), operations},
+                             {QStringLiteral("recent"), recent}});
+}
+
+const SandboxFeatureRegistration registration{[] {
+    SandboxFeature feature;
+    feature.name = QStringLiteral("cabine");
+    feature.schema = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS cabine_operations (id TEXT PRIMARY KEY, agency_id TEXT NOT NULL,"
+                       " kind TEXT NOT NULL, customer_id TEXT, customer_name TEXT, amount_units INTEGER NOT NULL,"
+                       " fee_units INTEGER NOT NULL DEFAULT 0, currency TEXT NOT NULL, created_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS cabine_tills (id TEXT PRIMARY KEY, agency_id TEXT NOT NULL,"
+                       " closure_date TEXT NOT NULL, currency TEXT NOT NULL, kind TEXT NOT NULL,"
+                       " balance_units INTEGER NOT NULL, expected_units INTEGER NOT NULL, status TEXT NOT NULL,"
+                       " notes TEXT, created_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS cash_deposit_requests (id TEXT PRIMARY KEY, user_id TEXT NOT NULL,"
+                       " agency_id TEXT NOT NULL, currency TEXT NOT NULL, amount_units INTEGER, status TEXT NOT NULL,"
+                       " reference TEXT, notes TEXT, idempotency_key TEXT, submitted_by TEXT, approved_by TEXT,"
+                       " created_at TEXT NOT NULL)"),
+    };
+    feature.seed = [](SandboxStore &store) {
+        const SandboxDemoUser &cabine = SandboxStore::demoUser(u"cabine");
+        const SandboxDemoUser &bintou = SandboxStore::demoUser(u"bintou");
+        const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        // Two days of past operations at the counter (shown, not moved again)
+        // and yesterday's closure; Bintou's request announced for today.
+        const struct {
+            const SandboxDemoUser &who;
+            const char *kind;
+            qint64 amount;
+            qint64 fee;
+            const char *currency;
+            int hoursAgo;
+        } past[] = {{bintou, "cash_deposit", 250000, 0, "USD", 30},
+                    {amani, "cash_withdrawal", 400000, 6000, "USD", 27},
+                    {amani, "cash_withdrawal", 500000000, 7500000, "CDF", 26}};
+        for (const auto &op : past)
+            store.exec(QStringLiteral("INSERT INTO cabine_operations (id, agency_id, kind, customer_id, customer_name,"
+                                      " amount_units, fee_units, currency, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {newId(), cabine.id, QString::fromLatin1(op.kind), op.who.id, op.who.displayName(), op.amount,
+                        op.fee, QString::fromLatin1(op.currency), SandboxStore::isoTime(now.addSecs(-3600LL * op.hoursAgo))});
+        const QString yesterday = now.addSecs(3600 - 86400).date().toString(QStringLiteral("yyyy-MM-dd"));
+        store.exec(QStringLiteral("INSERT INTO cabine_tills (id, agency_id, closure_date, currency, kind, balance_units,"
+                                  " expected_units, status, notes, created_at) VALUES (?, ?, ?, 'USD', 'close', ?, ?,"
+                                  " 'balanced', '', ?)"),
+                   {newId(), cabine.id, yesterday, qint64(12000000), qint64(12000000), SandboxStore::now()});
+        store.exec(QStringLiteral("INSERT INTO cash_deposit_requests (id, user_id, agency_id, currency, amount_units,"
+                                  " status, idempotency_key, created_at) VALUES (?, ?, ?, 'USD', ?, 'awaiting_teller', ?, ?)"),
+                   {QStringLiteral("7d1e0000-0045-4a00-8000-000000000001"), bintou.id, cabine.id, qint64(200000),
+                    QStringLiteral("seed-deposit-request-bintou"), SandboxStore::now()});
+    };
+    feature.routes = {
+        {"GET", "/v1/cabine/my-cabines", myCabines},
+        {"GET", "/v1/cabine/dashboard", dashboard},
+        {"POST", "/v1/cabine/fund-from-wallet", fundFromWallet},
+        {"POST", "/v1/cabine/cash-deposit", cashDeposit},
+        {"GET", "/v1/cash-deposit-requests", listRequests},
+        {"POST", "/v1/cash-deposit-requests", createRequest},
+        {"POST", "/v1/cash-deposit-requests/resolve-point", resolvePoint},
+        {"POST", "/v1/cash-deposit-requests/{id}/submit", submitRequest},
+        {"GET", "/v1/cabine/cash-closures", closures},
+        {"POST", "/v1/cabine/cash-closures", closeTill},
+        {"POST", "/v1/cabine/cash-closures/open", openTill},
+        {"GET", "/v1/cabine/revenue-report", revenue},
+    };
+    return feature;
+}()};
+
+} // namespace

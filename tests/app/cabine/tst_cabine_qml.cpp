@@ -1,0 +1,253 @@
+// The cash point screens offscreen in light and dark with no QML warning,
+// screenshots under the build folder: the dashboard (overview, points,
+// operations, the funding dialog, a cash point not active yet), the
+// revenue report, the till register, and the counter deposit with its
+// confirmation and a customer's request under review.
+
+#include "cabine_fixture.h"
+
+#include "auth/pin_dialog_state.h"
+#include "cabine/cabine_cash_closure_screen_state.h"
+#include "cabine/cabine_dashboard_screen_state.h"
+#include "cabine/cabine_deposit_screen_state.h"
+#include "cabine/cabine_revenue_screen_state.h"
+#include "shell/wallet_app.h"
+#include "support/qml_harness.h"
+#include "theme/theme_provider.h"
+#include "wallet/wallet_desk.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+
+using namespace CabineFixture;
+
+namespace {
+
+QUrl screen(const char *name)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Cabine/") + QLatin1String(name) + QStringLiteral(".qml"));
+}
+
+struct AppFixture {
+    AppFixture()
+    {
+        app = std::make_unique<WalletApp>(nullptr, &f.session.client);
+        app->provide(HolderSlot::auth, [this](WalletApp &) -> QObject * { return f.session.auth.get(); });
+        app->provide(HolderSlot::financialIntents, [this](WalletApp &) -> QObject * { return f.intents.get(); });
+        app->provide(HolderSlot::wallet, [this](WalletApp &) -> QObject * { return f.wallet.get(); });
+        app->provide(HolderSlot::moneyAccounts, [this](WalletApp &) -> QObject * { return &f.accounts; });
+        serve(f.service());
+    }
+    PaymentsFixture f;
+    std::unique_ptr<WalletApp> app;
+};
+
+void answerPin(QmlHarness &harness)
+{
+    PinDialogState *dialog = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        dialog = harness.window().contentItem()->findChild<PinDialogState *>();
+        return dialog && dialog->shown();
+    }, 5000));
+    for (const char *digit : {"9", "1", "7", "3"})
+        dialog->addDigit(QString::fromLatin1(digit));
+}
+
+} // namespace
+
+class TestCabineQml : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void dashboard_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void dashboard()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(screen("CabineDashboardScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<CabineDashboardScreenState *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->content(), int(CabineDashboardScreenState::Tabs));
+        QTRY_VERIFY(!state->loading());
+        QVERIFY(harness.render(720, 1600));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-dashboard") + suffix).isEmpty());
+        QVERIFY(harness.render(400, 1900));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-dashboard-narrow") + suffix).isEmpty());
+
+        state->setTab(QStringLiteral("locations"));
+        QVERIFY(harness.render(720, 700));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-dashboard-points") + suffix).isEmpty());
+        state->setTab(QStringLiteral("transfers"));
+        QVERIFY(harness.render(720, 700));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-dashboard-transfers") + suffix).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+
+        state->setTab(QStringLiteral("overview"));
+        state->openFunding();
+        state->setFundingAmount(QStringLiteral("abc"));
+        state->submitFunding();
+        QTest::qWait(400); // the dialog's opening transition
+        QVERIFY(harness.render(720, 900));
+        auto *dialog = harness.findNamed(harness.window().contentItem(), QStringLiteral("cabine-funding-submit"));
+        QVERIFY(dialog && dialog->isVisible());
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-funding") + suffix).isEmpty());
+        state->closeFunding();
+
+        // A cash point waiting for its deposit.
+        fixture.f.wallet->desk()->chooseCabine(other);
+        QTRY_COMPARE(state->content(), int(CabineDashboardScreenState::NotActive));
+        QVERIFY(harness.render(720, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-dashboard-not-active") + suffix).isEmpty());
+    }
+
+    void revenueAndTill_data() { dashboard_data(); }
+    void revenueAndTill()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        FakeWalletService &service = fixture.f.service();
+        service.on("GET", "/v1/cabine/revenue-report",
+                   FakeResponse::json(
+                       {{"success", true},
+                        {"cabine", QJsonObject{{"agency_name", "Cabine Matonge"}}},
+                        {"summary", QJsonArray{QJsonObject{{"currency", "USD"}, {"cabine_revenue", "42.5"},
+                                                           {"zorvane_revenue", 18}, {"gross_fees", 60.5},
+                                                           {"operations_count", 12}},
+                                               QJsonObject{{"currency", "CDF"}, {"cabine_revenue", 45000},
+                                                           {"zorvane_revenue", 15000}, {"gross_fees", 60000},
+                                                           {"operations_count", 4}}}},
+                        {"by_operation", QJsonArray{QJsonObject{{"operation_type", "cash_deposit"}, {"currency", "USD"},
+                                                                {"operations_count", 8}, {"volume", "2400"},
+                                                                {"gross_fees", 36}, {"cabine_revenue", 24},
+                                                                {"zorvane_revenue", 12}}}},
+                        {"recent", QJsonArray{QJsonObject{{"operation_type", "cash_withdrawal"}, {"currency", "USD"},
+                                                          {"operation_created_at", "2026-03-07T09:12:00Z"},
+                                                          {"fee_amount", "1.5"}, {"cabine_amount", 1},
+                                                          {"zorvane_amount", 0.5}}}}}));
+        service.on("GET", "/v1/cabine/cash-closures",
+                   FakeResponse::json({{"success", true},
+                                       {"closures", QJsonArray{QJsonObject{{"closure_date", "2026-03-06"},
+                                                                           {"currency", "USD"},
+                                                                           {"expected_balance", "120.5"},
+                                                                           {"declared_balance", 118},
+                                                                           {"difference", -2.5},
+                                                                           {"root_status", "pending_root_review"}},
+                                                               QJsonObject{{"closure_date", "2026-03-05"},
+                                                                           {"currency", "USD"},
+                                                                           {"expected_balance", 90},
+                                                                           {"declared_balance", 90},
+                                                                           {"status", "balanced"}}}},
+                                       {"today_summary", QJsonObject{{"currency", "USD"}, {"opening_balance", "100"},
+                                                                     {"cash_deposit_total", 40},
+                                                                     {"cash_withdrawal_total", 15},
+                                                                     {"expected_balance", "125"},
+                                                                     {"operations_count", 3}}}}));
+        runTask(fixture.f.wallet->desk()->loadCabineDashboard(true));
+
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(screen("CabineRevenueScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *revenue = page->property("screenState").value<CabineRevenueScreenState *>();
+        QTRY_VERIFY(revenue && !revenue->loading());
+        QVERIFY(harness.render(720, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-revenue") + suffix).isEmpty());
+
+        harness.clear();
+        page = harness.load(screen("CabineCashClosureScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *till = page->property("screenState").value<CabineCashClosureScreenState *>();
+        QTRY_VERIFY(till && till->hasSummary() && !till->busy());
+        QVERIFY(harness.render(600, 1500));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-closures") + suffix).isEmpty());
+    }
+
+    void deposit_data() { dashboard_data(); }
+    void deposit()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        runTask(fixture.f.wallet->desk()->loadCabineDashboard(true));
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(screen("CabineDepositScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<CabineDepositScreenState *>();
+        QVERIFY(state && state->hasScope());
+        QVERIFY(harness.render(600, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-deposit") + suffix).isEmpty());
+
+        const QString raw = QStringLiteral("ZORVANE:USER:V3:5a1c0d2e-0002-4a00-8000-000000000002:243000000000025:3");
+        const ZorvaneQrIdentity identity = *ZorvaneQrIdentity::fromJson(
+            QJsonValue(QJsonObject{{"display_name", "Bintou Kalala"}, {"zorvane_account_number", "243000000000025"}}));
+        state->takeCustomer(ZorvaneQrPayload::parse(raw)->withIdentity(identity));
+        state->chooseCurrency(QStringLiteral("CDF"));
+        state->setAmountText(QStringLiteral("1500,5"));
+        state->setNote(QStringLiteral("Versement du soir"));
+        QVERIFY(harness.render(600, 1000));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-deposit-customer") + suffix).isEmpty());
+        state->submit();
+        answerPin(harness);
+        QTRY_VERIFY(state->confirmOpen());
+        QTest::qWait(400);
+        QVERIFY(harness.render(600, 1000));
+        auto *confirm = harness.findNamed(harness.window().contentItem(), QStringLiteral("cabine-deposit-confirm-ok"));
+        QVERIFY(confirm && confirm->isVisible());
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-deposit-confirm") + suffix).isEmpty());
+        state->answerDialog(false);
+        QTRY_VERIFY(!state->busy());
+        QCOMPARE(fixture.f.service().countOf("POST", "/v1/cabine/cash-deposit"), 0);
+
+        // A customer's request under the manager's review.
+        const QJsonObject row{{"request_id", "r-9"}, {"agency_id", matonge}, {"currency", "USD"},
+                              {"amount", "20.0000"}, {"target_label", "Bintou Kalala"},
+                              {"target_account_number", "243000000000025"}, {"reference", "REC-7"},
+                              {"can_approve", true}};
+        QCoro::Task<void> review = state->requestChosenTask(OrderedJson::fromQJson(row), *state->scope());
+        QTRY_VERIFY(state->summaryOpen());
+        QTest::qWait(400);
+        QVERIFY(harness.render(600, 1000));
+        auto *summary = harness.findNamed(harness.window().contentItem(), QStringLiteral("company-funding-summary-continue"));
+        QVERIFY(summary && summary->isVisible());
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-deposit-review") + suffix).isEmpty());
+        // Another account under the open summary: "Session modifiée".
+        fixture.f.accounts.activate(QStringLiteral("acc-2"));
+        QVERIFY(harness.render(600, 1000));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-deposit-review-stale") + suffix).isEmpty());
+        auto *back = harness.findNamed(harness.window().contentItem(), QStringLiteral("company-funding-summary-back"));
+        QVERIFY(back);
+        QMetaObject::invokeMethod(back, "clicked");
+        runTask(std::move(review));
+        QCOMPARE(fixture.f.service().countOf("POST", "/v1/cabine/cash-deposit"), 0);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+};
+
+QTEST_MAIN(TestCabineQml)
+#include "tst_cabine_qml.moc"

@@ -1,0 +1,179 @@
+// The cash point desk through the real pages against the real sandbox
+// program: cabine@ lands on the dashboard of Cabine Matonge, credits a cash
+// deposit to Bintou identified by her QR (PIN, confirmation, receipt), then
+// completes Bintou's announced deposit request and approves it, records
+// the till's opening and closure, and reads the revenue report.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "cabine/cabine_cash_closure_screen_state.h"
+#include "cabine/cabine_dashboard_screen_state.h"
+#include "cabine/cabine_deposit_screen_state.h"
+#include "cabine/cabine_revenue_screen_state.h"
+#include "deposit/cash_deposit_request_chooser_state.h"
+
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+const Demo cabine{QStringLiteral("cabine@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0005-4a00-8000-000000000005"),
+                  QStringLiteral("243000000000058")};
+
+// Bintou's receiving QR, with the holder as the sandbox's QR check names her.
+ZorvaneQrPayload bintouQr()
+{
+    const QString raw = QStringLiteral("ZORVANE:USER:V3:") + bintou.id + u':' + bintou.accountNumber
+        + QStringLiteral(":3");
+    const std::optional<ZorvaneQrIdentity> holder = ZorvaneQrIdentity::fromJson(
+        QJsonValue(QJsonObject{{"display_name", "Bintou Kalala"}, {"zorvane_account_number", bintou.accountNumber}}));
+    return ZorvaneQrPayload::parse(raw)->withIdentity(*holder);
+}
+
+QString bintouBalance(const QString &baseUrl)
+{
+    SandboxClient client(baseUrl);
+    client.signIn(bintou);
+    client.bindMoneyContext();
+    return client.exactBalance(QStringLiteral("USD"));
+}
+
+} // namespace
+
+class TestSandboxCabineScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("cabine")};
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(cabine, QStringLiteral("/cabine")), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase() { screens_.stop(); }
+
+    void dashboardOfCabineMatonge()
+    {
+        auto *page = screens_.open<CabineDashboardScreenState>(QStringLiteral("/cabine"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->content() == CabineDashboardScreenState::Tabs && !page->loading(); },
+                                 15000),
+                 qPrintable(page->errorText()));
+        QCOMPARE(page->displayName(), QStringLiteral("Cabine Matonge"));
+        // The agent operates under the dashboard's mandate, never funds.
+        QVERIFY(page->professionalAgent());
+        QVERIFY(page->canOperate());
+        QVERIFY(screens_.waitForText(QStringLiteral("Actions rapides")));
+        QVERIFY(!screens_.showsText(QStringLiteral("Alimenter")));
+        screens_.screenshot(QStringLiteral("dashboard"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void directDepositForBintou()
+    {
+        const QString before = bintouBalance(screens_.sandbox().baseUrl());
+        auto *page = screens_.open<CabineDepositScreenState>(QStringLiteral("/cabine/cash-deposit"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return page->hasScope(); }, 15000));
+        page->chooseCurrency(QStringLiteral("USD"));
+        page->takeCustomer(bintouQr());
+        page->setAmountText(QStringLiteral("12,5"));
+        QVERIFY(screens_.click(QStringLiteral("Valider le dépôt")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY(QTest::qWaitFor([&] { return page->confirmOpen(); }, 15000));
+        QVERIFY(screens_.waitForText(QStringLiteral("12,50 USD")));
+        screens_.screenshot(QStringLiteral("deposit-confirm"));
+        QVERIFY(screens_.click(QStringLiteral("Confirmer")));
+        QVERIFY2(QTest::qWaitFor([&] { return page->completionOpen(); }, 20000), qPrintable(screens_.screenText()));
+        QVERIFY(page->completionHasReceipt());
+        QVERIFY(screens_.waitForText(QStringLiteral("Dépôt confirmé")));
+        screens_.screenshot(QStringLiteral("deposit-done"));
+        QVERIFY(screens_.click(QStringLiteral("Terminer sans imprimer")));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/cabine"; }, 15000));
+        const QString after = bintouBalance(screens_.sandbox().baseUrl());
+        QCOMPARE(after.toDouble() - before.toDouble(), 12.5);
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // Bintou announced 20 USD at Cabine Matonge: the teller completes it,
+    // then the manager approves it with the PIN.
+    void bintouRequestCompletedThenApproved()
+    {
+        const QString before = bintouBalance(screens_.sandbox().baseUrl());
+        auto *page = screens_.open<CabineDepositScreenState>(QStringLiteral("/cabine/cash-deposit"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return page->hasScope(); }, 15000));
+        auto choose = [&]() {
+            page->openRequests();
+            return QTest::qWaitFor([&] { return page->chooser()->content() == CashDepositRequestChooserState::Content::Rows; },
+                                   15000);
+        };
+        QVERIFY(choose());
+        QVERIFY(screens_.waitForText(QStringLiteral("À compléter")));
+        screens_.screenshot(QStringLiteral("requests"));
+        page->chooser()->choose(0);
+        QVERIFY(QTest::qWaitFor([&] { return page->requestMode(); }, 10000));
+        QCOMPARE(page->amountText(), QStringLiteral("20"));
+        QVERIFY(screens_.click(QStringLiteral("Transmettre au gérant")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->requestMode() && !page->busy(); }, 20000),
+                 qPrintable(screens_.screenText()));
+
+        QVERIFY(choose());
+        QVERIFY(screens_.waitForText(QStringLiteral("À contrôler")));
+        page->chooser()->choose(0);
+        QVERIFY(QTest::qWaitFor([&] { return page->summaryOpen(); }, 10000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Contrôler le dépôt de la cabine")));
+        screens_.screenshot(QStringLiteral("review"));
+        QVERIFY(screens_.click(QStringLiteral("Continuer avec mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->completionOpen(); }, 20000), qPrintable(screens_.screenText()));
+        QVERIFY(page->completionHasReceipt());
+        QVERIFY2(screens_.waitForText(QStringLiteral("Dépôt confirmé")), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.click(QStringLiteral("Terminer sans imprimer")), qPrintable(screens_.screenText()));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 10000));
+        QCOMPARE(bintouBalance(screens_.sandbox().baseUrl()).toDouble() - before.toDouble(), 20.0);
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void tillOpenedAndClosed()
+    {
+        auto *page = screens_.open<CabineCashClosureScreenState>(QStringLiteral("/cabine/cash-closures"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return page->hasSummary() && !page->busy(); }, 15000));
+        QSignalSpy notices(page, &CabineCashClosureScreenState::notice);
+        page->setOpeningBalance(QStringLiteral("100"));
+        QVERIFY(screens_.click(QStringLiteral("Enregistrer l ouverture")));
+        QVERIFY(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 15000));
+        QCOMPARE(notices.last().first().toString(), QStringLiteral("Ouverture de caisse enregistree"));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 15000));
+        // The till expects the opening and the two deposits of the day.
+        QCOMPARE(page->metrics().at(3).toMap().value("value").toString(), QStringLiteral("132.50 USD"));
+        page->setDeclaredBalance(QStringLiteral("132,5"));
+        QVERIFY(screens_.click(QStringLiteral("Enregistrer la cloture")));
+        QVERIFY(QTest::qWaitFor([&] { return notices.size() == 2; }, 15000));
+        QCOMPARE(notices.last().first().toString(), QStringLiteral("Cloture enregistree"));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && page->history().size() >= 2; }, 15000));
+        QVERIFY(page->history().first().toMap().value("difference").toString().endsWith(QStringLiteral("equilibree")));
+        screens_.screenshot(QStringLiteral("till"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void revenueReport()
+    {
+        auto *page = screens_.open<CabineRevenueScreenState>(QStringLiteral("/cabine/revenue"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return !page->loading(); }, 15000));
+        QCOMPARE(page->title(), QStringLiteral("Benefices - Cabine Matonge"));
+        QVERIFY(!page->summaries().isEmpty());
+        screens_.screenshot(QStringLiteral("revenue"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxCabineScreens)
+#include "tst_sandbox_cabine_screens.moc"

@@ -1,0 +1,120 @@
+// Shared expenses through the real pages against the real sandbox program:
+// Amani finds her seeded dinner, declares a new expense with Bintou (review,
+// PIN, result), and Bintou, signed in after her, pays her share from her
+// own account (source, quote, review, PIN, receipt).
+
+#include "sandbox/sandbox_screens.h"
+
+#include "auth/auth_provider.h"
+#include "expenses/sharemix_create_state.h"
+#include "expenses/sharemix_detail_screen_state.h"
+#include "expenses/sharemix_flow.h"
+#include "expenses/sharemix_screen_state.h"
+#include "shell/wallet_app.h"
+#include "support/task_runner.h"
+
+#include <QtTest>
+
+using namespace sandbox_demo;
+
+class TestSandboxExpensesScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("expenses")};
+    QString declared_;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(amani), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase() { screens_.stop(); }
+
+    void amaniDeclaresWithBintou()
+    {
+        ShareMixScreenState *list = screens_.open<ShareMixScreenState>(QStringLiteral("/sharemix"));
+        QVERIFY2(list, qPrintable(screens_.location()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Dîner au fleuve")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("list"));
+
+        ShareMixCreateState *form = list->form();
+        list->create(QString());
+        QVERIFY(form->isOpen());
+        form->setTitle(QStringLiteral("Taxi pour l’aéroport"));
+        form->setTotal(QStringLiteral("24"));
+        form->setReference(bintou.accountNumber);
+        form->addPerson();
+        QVERIFY2(QTest::qWaitFor([&] { return !form->busy() && form->peopleCount() == 2; }, 15000),
+                 qPrintable(form->errorText()));
+        form->setConfirmed(true);
+        screens_.screenshot(QStringLiteral("declaration"));
+        form->submit();
+        ShareMixReviewState *review = form->flow()->review();
+        QVERIFY2(QTest::qWaitFor([&] { return review->isOpen(); }, 15000), qPrintable(form->errorText()));
+        review->confirm();
+        QVERIFY(screens_.typePin(pin));
+        ShareMixReceiptState *result = form->flow()->receipt();
+        QVERIFY2(QTest::qWaitFor([&] { return result->isOpen(); }, 15000), qPrintable(form->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Dépense déclarée, aucun débit")));
+        screens_.screenshot(QStringLiteral("declared"));
+        result->close();
+
+        ShareMixDetailScreenState *detail = nullptr;
+        QVERIFY2(QTest::qWaitFor([&] {
+                     detail = screens_.shown<ShareMixDetailScreenState>();
+                     return detail && detail->hasExpense() && !detail->guard()->loading();
+                 }, 15000),
+                 qPrintable(screens_.location()));
+        declared_ = detail->expenseId();
+        QVERIFY(screens_.waitForText(QStringLiteral("Clôturer les parts restantes")));
+        QVERIFY(screens_.showsText(QStringLiteral("Part du créateur, sans virement")));
+        screens_.screenshot(QStringLiteral("creator-detail"));
+    }
+
+    void bintouPaysHerShare()
+    {
+        QVERIFY(!declared_.isEmpty());
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        QVERIFY2(screens_.signIn(bintou), qPrintable(screens_.location()));
+        ShareMixDetailScreenState *detail =
+            screens_.open<ShareMixDetailScreenState>(QStringLiteral("/sharemix/") + declared_);
+        QVERIFY2(detail, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return detail->hasExpense() && !detail->guard()->loading(); }, 15000),
+                 qPrintable(detail->guard()->errorValue()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Vérifier et payer ma part")));
+        QVERIFY(detail->view().value("canPay").toBool());
+
+        detail->pay();
+        ShareMixSourceState *source = detail->sourceDialog();
+        QVERIFY2(QTest::qWaitFor([&] { return source->isOpen(); }, 15000), qPrintable(detail->guard()->noticeText()));
+        source->setConsent(true);
+        source->quote();
+        ShareMixReviewState *review = detail->flow()->review();
+        QVERIFY2(QTest::qWaitFor([&] { return review->isOpen(); }, 15000), qPrintable(detail->guard()->errorValue()));
+        QVERIFY(review->canConfirm());
+        screens_.screenshot(QStringLiteral("quote"));
+        review->confirm();
+        QVERIFY(screens_.typePin(pin));
+        ShareMixReceiptState *result = detail->flow()->receipt();
+        QVERIFY2(QTest::qWaitFor([&] { return result->isOpen(); }, 15000), qPrintable(detail->guard()->errorValue()));
+        QVERIFY(result->hasReceipt());
+        QVERIFY(screens_.waitForText(QStringLiteral("Ma part est payée")));
+        screens_.screenshot(QStringLiteral("receipt"));
+        result->close();
+        QVERIFY2(QTest::qWaitFor([&] {
+                     return !detail->guard()->busy() && detail->view().value("myPartStatus").toString() == u"Part payée";
+                 }, 15000),
+                 qPrintable(detail->guard()->errorValue()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Mes paiements et reçus")));
+        screens_.screenshot(QStringLiteral("paid"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxExpensesScreens)
+#include "tst_sandbox_expenses_screens.moc"

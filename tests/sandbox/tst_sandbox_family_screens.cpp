@@ -1,0 +1,142 @@
+// Family households through the real pages against the real sandbox
+// program: Amani opens her household (Bintou is its member, the month has
+// its budgets and one request of Bintou waits), reviews the quote of that
+// request, confirms it with her PIN as a financial intent and sees its
+// receipt; the request reads as paid. Bintou then signs in and finds the
+// payment in her family receipts and in the household, and asks for
+// funds in her turn, then withdraws that request.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "auth/auth_provider.h"
+#include "family/family_detail_screen_state.h"
+#include "family/family_flow.h"
+#include "family/family_request_state.h"
+#include "family/family_screen_state.h"
+#include "groupfinance/group_finance_guard.h"
+#include "shell/wallet_app.h"
+#include "support/task_runner.h"
+
+#include <QtTest>
+
+class TestSandboxFamilyScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("family")};
+    QString familyId_;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(sandbox_demo::amani), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase() { screens_.stop(); }
+
+    void amaniPaysBintou()
+    {
+        FamilyScreenState *list = screens_.open<FamilyScreenState>(QStringLiteral("/family"));
+        QVERIFY2(list, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return !list->guard()->loading() && list->items(0).size() == 1; }, 15000),
+                 qPrintable(list->guard()->errorValue()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Vous êtes responsable")));
+        familyId_ = list->items(0).first().value(u"family_id").toString();
+        screens_.screenshot(QStringLiteral("households"));
+
+        FamilyDetailScreenState *page = screens_.open<FamilyDetailScreenState>(QStringLiteral("/family/") + familyId_);
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasDetail() && !page->guard()->loading(); }, 15000),
+                 qPrintable(page->guard()->errorValue()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Courses du mois au marché de la Liberté")));
+        QVERIFY(screens_.showsText(QStringLiteral("Bintou Kalala")));
+        QCOMPARE(page->requestRecords().size(), 1);
+        screens_.screenshot(QStringLiteral("household"));
+
+        page->pay(0);
+        QVERIFY2(QTest::qWaitFor([&] { return page->review()->isOpen(); }, 15000), qPrintable(page->guard()->errorValue()));
+        QVERIFY(page->review()->fresh());
+        QVERIFY(screens_.waitForText(QStringLiteral("Vérifier le versement au membre")));
+        screens_.screenshot(QStringLiteral("review"));
+        page->review()->confirm();
+        QVERIFY(screens_.typePin(sandbox_demo::pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->receipt()->isOpen(); }, 20000), qPrintable(page->guard()->errorValue()));
+        QVERIFY(page->receipt()->hasReceipt());
+        QVERIFY(screens_.waitForText(QStringLiteral("Versement Famille confirmé")));
+        screens_.screenshot(QStringLiteral("receipt"));
+        page->receipt()->close();
+        QVERIFY2(QTest::qWaitFor([&] {
+                     return !page->guard()->busy() && !page->guard()->loading() && page->receiptRecords().size() == 1;
+                 }, 15000),
+                 qPrintable(page->guard()->errorValue()));
+        QVERIFY(!page->guard()->hasFeedback());
+        QCOMPARE(page->requestRecords().first().value(u"status").toString(), QStringLiteral("paid"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Versement confirmé")));
+        screens_.screenshot(QStringLiteral("paid"));
+    }
+
+    void bintouFindsTheReceipt()
+    {
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        QVERIFY2(screens_.signIn(sandbox_demo::bintou), qPrintable(screens_.location()));
+        FamilyScreenState *list = screens_.open<FamilyScreenState>(QStringLiteral("/family"));
+        QVERIFY2(list, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return !list->guard()->loading() && list->items(2).size() == 1; }, 15000),
+                 qPrintable(list->guard()->errorValue()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Vous êtes membre")));
+
+        FamilyDetailScreenState *page = screens_.open<FamilyDetailScreenState>(QStringLiteral("/family/") + familyId_);
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasDetail() && !page->guard()->loading(); }, 15000),
+                 qPrintable(page->guard()->errorValue()));
+        QVERIFY(!page->isOwner());
+        QVERIFY(screens_.waitForText(QStringLiteral("Mes demandes de fonds")));
+        QVERIFY(screens_.showsText(QStringLiteral("Quitter le foyer")));
+        QCOMPARE(page->receiptRecords().size(), 1);
+        screens_.screenshot(QStringLiteral("member"));
+
+        page->requestFunds();
+        FamilyRequestState *form = page->fundsRequest();
+        QVERIFY(QTest::qWaitFor([&] { return form->isOpen(); }, 15000));
+        form->setAmountText(QStringLiteral("25"));
+        form->chooseCategory(4);
+        form->setReason(QStringLiteral("Fournitures scolaires"));
+        screens_.screenshot(QStringLiteral("funds-request"));
+        form->submit();
+        QVERIFY2(QTest::qWaitFor([&] { return page->review()->isOpen(); }, 15000), qPrintable(form->amountError()));
+        page->review()->confirm();
+        QVERIFY(screens_.typePin(sandbox_demo::pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->receipt()->isOpen(); }, 20000), qPrintable(page->guard()->errorValue()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Demande envoyée, aucun versement")));
+        page->receipt()->close();
+        QVERIFY2(QTest::qWaitFor([&] {
+                     return !page->guard()->busy() && !page->guard()->loading() && page->requestRecords().size() == 2;
+                 }, 15000),
+                 qPrintable(page->guard()->errorValue()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Fournitures scolaires")));
+        screens_.screenshot(QStringLiteral("funds-requested"));
+
+        // The newest request comes first; she withdraws it (a decision that
+        // moves no money, read as done, not as refused).
+        QCOMPARE(page->requestRecords().first().value(u"status").toString(), QStringLiteral("pending"));
+        page->decideRequest(0, QStringLiteral("cancel_request"));
+        QVERIFY(QTest::qWaitFor([&] { return page->review()->isOpen(); }, 15000));
+        page->review()->confirm();
+        QVERIFY(screens_.typePin(sandbox_demo::pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->receipt()->isOpen(); }, 20000), qPrintable(page->guard()->errorValue()));
+        page->receipt()->close();
+        QVERIFY2(QTest::qWaitFor([&] {
+                     return !page->guard()->busy() && !page->guard()->loading()
+                         && page->requestRecords().first().value(u"status").toString() == u"cancelled";
+                 }, 15000),
+                 qPrintable(page->guard()->errorValue()));
+        QVERIFY(!page->guard()->hasFeedback());
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxFamilyScreens)
+#include "tst_sandbox_family_screens.moc"

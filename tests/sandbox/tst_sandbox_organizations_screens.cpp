@@ -1,0 +1,132 @@
+// The organization pages against the real sandbox program, on the shared
+// screens fixture: Amani finds her school among her organizations, opens
+// its workspace (its record, its balances, its cashier Bintou), then
+// creates a shop: a refused form sends nothing, a PIN of the wrong form is
+// refused in the review, the quoted fee is paid once and the new shop is
+// listed as pending. The public directory then takes a fee for the school
+// on the institution payment page, the PIN typed in the shared dialog.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "organizations/create_organization_screen_state.h"
+#include "organizations/organization_detail_screen_state.h"
+#include "organizations/organization_provider.h"
+#include "organizations/organizations_screen_state.h"
+#include "payments/pay_institution_screen_state.h"
+
+#include "shell/wallet_app.h"
+
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+const QString schoolId = QStringLiteral("org-ecole-amani");
+
+} // namespace
+
+class TestSandboxOrganizationsScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("organizations")};
+
+    OrganizationProvider *holder() const
+    {
+        return screens_.app()->holderAs<OrganizationProvider>(HolderSlot::organizations);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(amani), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase() { screens_.stop(); }
+
+    void herSchoolAndItsWorkspace()
+    {
+        OrganizationsScreenState *list = screens_.open<OrganizationsScreenState>(QStringLiteral("/organizations"));
+        QVERIFY2(list, qPrintable(screens_.location()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Ecole Amani")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Ecole primaire · Rôle : Owner")));
+        QVERIFY(QTest::qWaitFor([&] { return list->publicActions().at(3).toMap().value("subtitle").toString() == u"1 actives"; }, 15000));
+        screens_.screenshot(QStringLiteral("list"));
+
+        OrganizationDetailScreenState *detail =
+            screens_.open<OrganizationDetailScreenState>(QStringLiteral("/organizations/") + schoolId);
+        QVERIFY2(detail, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return detail->hasOrganization(); }, 15000), qPrintable(holder()->errorText()));
+        QCOMPARE(detail->title(), QStringLiteral("Ecole Amani"));
+        QCOMPARE(detail->balanceUsd(), QStringLiteral("420.0000"));
+        QVERIFY(detail->moneyActionsEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return detail->staffRows().size() == 1; }, 15000));
+        QCOMPARE(detail->staffRows().at(0).toMap().value("title").toString(), QStringLiteral("Bintou Kalala"));
+        QVERIFY(QTest::qWaitFor([&] { return detail->definitionRows().size() == 3; }, 15000));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Profil specifique")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("workspace"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void creatingAShop()
+    {
+        CreateOrganizationScreenState *form =
+            screens_.open<CreateOrganizationScreenState>(QStringLiteral("/organizations/create?type=shop"));
+        QVERIFY2(form, qPrintable(screens_.location()));
+        QCOMPARE(form->type(), QStringLiteral("shop"));
+        form->submit();
+        QCOMPARE(form->errors().value(QStringLiteral("name")).toString(), QStringLiteral("Champ requis"));
+        QVERIFY(!form->submitting());
+        screens_.screenshot(QStringLiteral("create-refused"));
+
+        form->setText(QStringLiteral("name"), QStringLiteral("Boutique Amani"));
+        form->setText(QStringLiteral("profile.business_activity"), QStringLiteral("Pagnes et tissus"));
+        form->setText(QStringLiteral("city"), QStringLiteral("Kinshasa"));
+        form->submit();
+        QVERIFY2(QTest::qWaitFor([&] { return form->review().value("open").toBool(); }, 15000),
+                 qPrintable(screens_.screenText()));
+        QCOMPARE(form->review().value("fee").toString(), QStringLiteral("Prix de la prestation : 5.0000 USD"));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Confirmer la création")), qPrintable(screens_.screenText()));
+        form->confirmReview(QStringLiteral("12a4"));
+        QCOMPARE(form->pinError(), QStringLiteral("Saisissez votre PIN à 4 chiffres."));
+        QTest::qWait(400); // the review fades in
+        screens_.screenshot(QStringLiteral("review"));
+        QPointer<CreateOrganizationScreenState> page(form);
+        form->confirmReview(pin);
+
+        // The page closes back to the list, where the new shop waits for
+        // its validation.
+        OrganizationsScreenState *list = nullptr;
+        QVERIFY2(QTest::qWaitFor([&] { return (list = screens_.shown<OrganizationsScreenState>()) != nullptr; }, 15000),
+                 qPrintable(screens_.location()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Boutique Amani")), qPrintable(screens_.screenText()));
+        QVERIFY(QTest::qWaitFor([&] { return list->rows().size() == 2; }, 15000));
+        QCOMPARE(list->rows().at(1).toMap().value("statusLabel").toString(), QStringLiteral("En attente"));
+        screens_.screenshot(QStringLiteral("created"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void payingAFeeOfTheSchool()
+    {
+        PayInstitutionScreenState *pay =
+            screens_.open<PayInstitutionScreenState>(QStringLiteral("/public-institutions/") + schoolId);
+        QVERIFY2(pay, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return !pay->loading() && pay->definitionTitles().size() == 4; }, 15000),
+                 qPrintable(pay->errorText()));
+        pay->select(2); // after "Montant libre" and the term fee: the registration fee, 25 USD
+        pay->setStudentName(QStringLiteral("Neema Mukendi"));
+        pay->setClassroom(QStringLiteral("6e A"));
+        pay->setFieldText(QStringLiteral("student_name"), QStringLiteral("Neema Mukendi"));
+        pay->submit();
+        QVERIFY2(screens_.typePin(pin), qPrintable(screens_.screenText() + u' ' + pay->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return !pay->successText().isEmpty(); }, 15000),
+                 qPrintable(pay->errorText() + u' ' + pay->amountError()));
+        screens_.screenshot(QStringLiteral("fee-paid"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxOrganizationsScreens)
+#include "tst_sandbox_organizations_screens.moc"
