@@ -406,6 +406,10 @@ QCoro::Task<bool> TontineProvider::runDetailAction(QString tontineId, Action act
             std::rethrow_exception(failure);
         } catch (const FinancialIntentUncertainException &) {
             uncertain = true;
+        } catch (const WalletException &e) {
+            // No answer of the service (a lost answer, an open outcome told
+            // in the page's words): what it holds may have changed.
+            uncertain = !e.statusCode().has_value();
         } catch (...) {
         }
         // The request may have reached the service: the page shows what the
