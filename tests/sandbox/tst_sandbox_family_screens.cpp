@@ -2,14 +2,17 @@
 // program: Amani opens her household (Bintou is its member, the month has
 // its budgets and one request of Bintou waits), reviews the quote of that
 // request, confirms it with her PIN as a financial intent and sees its
-// receipt; the request reads as paid. Bintou then signs in and finds the
+// receipt; the request reads as paid; she sets a limit of the month and
+// invites Agence Gombe by its account number. Bintou then signs in and finds the
 // payment in her family receipts and in the household, and asks for
 // funds in her turn, then withdraws that request.
 
 #include "sandbox/sandbox_screens.h"
 
 #include "auth/auth_provider.h"
+#include "family/family_budget_state.h"
 #include "family/family_detail_screen_state.h"
+#include "family/family_invite_state.h"
 #include "family/family_flow.h"
 #include "family/family_request_state.h"
 #include "family/family_screen_state.h"
@@ -25,6 +28,20 @@ class TestSandboxFamilyScreens : public QObject
 
     SandboxScreens screens_{QStringLiteral("family")};
     QString familyId_;
+
+    // Confirms the open decision's review with the PIN, closes its receipt
+    // and waits for the page to have loaded again.
+    bool confirmWithPin(FamilyDetailScreenState *page)
+    {
+        if (!QTest::qWaitFor([&] { return page->review()->isOpen(); }, 15000))
+            return false;
+        page->review()->confirm();
+        if (!screens_.typePin(sandbox_demo::pin) || !QTest::qWaitFor([&] { return page->receipt()->isOpen(); }, 20000))
+            return false;
+        page->receipt()->close();
+        return QTest::qWaitFor([&] { return !page->guard()->busy() && !page->guard()->loading(); }, 15000)
+            && !page->guard()->hasFeedback();
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -74,6 +91,29 @@ private Q_SLOTS:
         QCOMPARE(page->requestRecords().first().value(u"status").toString(), QStringLiteral("paid"));
         QVERIFY(screens_.waitForText(QStringLiteral("Versement confirmé")));
         screens_.screenshot(QStringLiteral("paid"));
+
+        // She sets a transport limit for the month, then invites Agence
+        // Gombe by its account number.
+        page->editBudgets();
+        FamilyBudgetState *limits = page->budgetForm();
+        QVERIFY(QTest::qWaitFor([&] { return limits->isOpen(); }, 15000));
+        limits->setFieldText(false, 1, QStringLiteral("40"));
+        screens_.screenshot(QStringLiteral("budgets"));
+        limits->submit();
+        QVERIFY(confirmWithPin(page));
+        QVERIFY(screens_.waitForText(QStringLiteral("Transport")));
+
+        page->invite();
+        FamilyInviteState *invitation = page->invitation();
+        QVERIFY(QTest::qWaitFor([&] { return invitation->isOpen(); }, 15000));
+        invitation->setReference(QStringLiteral("243000000000041"));
+        invitation->lookup();
+        QVERIFY2(QTest::qWaitFor([&] { return invitation->identified(); }, 15000), qPrintable(invitation->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Titulaire (nom du profil) : Agence Gombe")));
+        screens_.screenshot(QStringLiteral("invite"));
+        invitation->submit();
+        QVERIFY(confirmWithPin(page));
+        QCOMPARE(page->members().size(), 3);
     }
 
     void bintouFindsTheReceipt()

@@ -112,14 +112,16 @@ FocusedFlowScaffold {
                         objectName: "family-detail-invite"
                         visible: root.screenState.owner
                         text: root.screenState.contactReference.length > 0 ? "Inviter ce contact" : "Inviter un membre"
-                        enabled: false
+                        enabled: root.screenState.mayAct
+                        onClicked: root.screenState.invite()
                     }
                     ZorvaneButton {
                         objectName: "family-detail-budgets"
                         visible: root.screenState.owner
                         text: "Modifier les plafonds du mois"
                         variant: ZorvaneButton.Outlined
-                        enabled: false
+                        enabled: root.screenState.mayAct
+                        onClicked: root.screenState.editBudgets()
                     }
                     ZorvaneButton {
                         objectName: "family-detail-request"
@@ -351,6 +353,8 @@ FocusedFlowScaffold {
     }
 
     FamilyRequestDialog { form: root.screenState.fundsRequest }
+    FamilyBudgetDialog { form: root.screenState.budgetForm }
+    FamilyInviteDialog { form: root.screenState.invitation }
     FamilyReviewDialog { review: root.screenState.review }
     FamilyReceiptDialog { outcome: root.screenState.receipt }
 }

@@ -56,6 +56,8 @@ FamilyDetailScreenState::FamilyDetailScreenState(FamilyContext context, QObject 
     connect(guard_, &GroupFinanceGuard::changed, this, &FamilyDetailScreenState::changed);
     if (context_.client)
         service_ = std::make_unique<FamilyService>(*context_.client);
+    budgetForm_ = new FamilyBudgetState(context_, this);
+    invitation_ = new FamilyInviteState(context_, service_.get(), this);
     guard_->attach(context_.auth);
 }
 
@@ -602,6 +604,112 @@ QCoro::Task<> FamilyDetailScreenState::askFunds()
         const bool done = co_await std::move(submitting);
         if (done && self)
             load();
+    } catch (...) {
+        if (self && guard_->current(generation))
+            guard_->fail(std::current_exception());
+    }
+}
+
+void FamilyDetailScreenState::editBudgets()
+{
+    if (mayAct() && detail_ && isOwner())
+        askBudgets();
+}
+
+QCoro::Task<> FamilyDetailScreenState::askBudgets()
+{
+    QPointer<FamilyDetailScreenState> self(this);
+    const qint64 generation = guard_->generation();
+    FamilyBudgetState::Request ask;
+    ask.actorId = guard_->actorIdText();
+    ask.userType = guard_->userType();
+    if (ask.actorId.isEmpty() || !detail_)
+        co_return;
+    // Without a budget map yet, the month and currency are the household's.
+    if (budgets_) {
+        ask.budgets = *budgets_;
+    } else {
+        ask.budgets = OrderedJson::object();
+        ask.budgets.set(QStringLiteral("period_key"), detail_->value(u"period_key"));
+        ask.budgets.set(QStringLiteral("currency"), detail_->value(u"currency"));
+    }
+    const QList<OrderedJson> members = memberRecords();
+    for (const OrderedJson &member : members) {
+        if (text(member, u"role") == u"member" && text(member, u"status") == u"active")
+            ask.members.append(member);
+    }
+    const QString money = currency();
+    try {
+        QCoro::Task<std::optional<OrderedJson>> asking = budgetForm_->ask(ask);
+        const std::optional<OrderedJson> result = co_await std::move(asking);
+        if (!result || !self || !guard_->current(generation))
+            co_return;
+        QStringList categoryLines;
+        const OrderedJson categories = result->value(u"categories");
+        for (const OrderedJson &line : categories.elements()) {
+            categoryLines.append(FamilyTexts::category(line.value(u"category")) + QStringLiteral(" : ")
+                                 + FamilyTexts::money(line.value(u"amount"), money));
+        }
+        QStringList memberLines;
+        const OrderedJson limits = result->value(u"members");
+        for (const OrderedJson &line : limits.elements()) {
+            QString name = QStringLiteral("Membre");
+            for (const OrderedJson &member : members) {
+                if (text(member, u"membership_id") == text(line, u"membership_id")) {
+                    name = text(member, u"display_name");
+                    break;
+                }
+            }
+            memberLines.append(name + QStringLiteral(" : ") + FamilyTexts::money(line.value(u"amount"), money));
+        }
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("action"), QStringLiteral("set_budgets"));
+        body.set(QStringLiteral("period_key"), result->value(u"period_key"));
+        body.set(QStringLiteral("categories"), categories);
+        body.set(QStringLiteral("members"), limits);
+        const QString message = QStringLiteral("Mois : ") + text(*result, u"period_key") + QStringLiteral(" (Kinshasa)\n\n")
+            + categoryLines.join(u'\n') + QStringLiteral("\n\n") + memberLines.join(u'\n')
+            + QStringLiteral("\n\nCes plafonds limitent uniquement les montants versés avec Famille. Un plafond à 0 "
+                             "désactive les versements concernés. Ils ne réservent aucun fonds. Chaque versement "
+                             "demandera encore votre devis et votre PIN.");
+        QCoro::Task<> acting = action(body, QStringLiteral("Confirmer les plafonds mensuels ?"), message, false);
+        co_await std::move(acting);
+    } catch (...) {
+        if (self && guard_->current(generation))
+            guard_->fail(std::current_exception());
+    }
+}
+
+void FamilyDetailScreenState::invite()
+{
+    if (mayAct() && detail_ && isOwner())
+        askInvitation();
+}
+
+QCoro::Task<> FamilyDetailScreenState::askInvitation()
+{
+    QPointer<FamilyDetailScreenState> self(this);
+    const qint64 generation = guard_->generation();
+    FamilyInviteState::Request ask;
+    ask.actorId = guard_->actorIdText();
+    ask.userType = guard_->userType();
+    if (ask.actorId.isEmpty() || !detail_)
+        co_return;
+    ask.currency = currency();
+    ask.initialReference = contactReference();
+    try {
+        QCoro::Task<std::optional<OrderedJson>> asking = invitation_->ask(ask);
+        const std::optional<OrderedJson> participant = co_await std::move(asking);
+        if (!participant || !self || !guard_->current(generation))
+            co_return;
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("action"), QStringLiteral("invite"));
+        body.set(QStringLiteral("account_id"), participant->value(u"account_id"));
+        const QString message = familyParticipantText(*participant)
+            + QStringLiteral("\nCette personne doit accepter avec son PIN avant d’accéder au foyer. Elle ne pourra pas "
+                             "débiter votre compte.");
+        QCoro::Task<> acting = action(body, QStringLiteral("Inviter ce membre ?"), message, false);
+        co_await std::move(acting);
     } catch (...) {
         if (self && guard_->current(generation))
             guard_->fail(std::current_exception());

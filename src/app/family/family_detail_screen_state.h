@@ -12,6 +12,8 @@
 // 404 is dropped.
 
 #include "family/family_flow.h"
+#include "family/family_budget_state.h"
+#include "family/family_invite_state.h"
 #include "family/family_request_state.h"
 #include "groupfinance/group_finance_guard.h"
 
@@ -38,6 +40,8 @@ class FamilyDetailScreenState : public QObject
     Q_PROPERTY(FamilyReviewState *review READ review CONSTANT)
     Q_PROPERTY(FamilyReceiptState *receipt READ receipt CONSTANT)
     Q_PROPERTY(FamilyRequestState *fundsRequest READ fundsRequest CONSTANT)
+    Q_PROPERTY(FamilyBudgetState *budgetForm READ budgetForm CONSTANT)
+    Q_PROPERTY(FamilyInviteState *invitation READ invitation CONSTANT)
     Q_PROPERTY(QString familyId READ familyId WRITE setFamilyId NOTIFY changed)
     Q_PROPERTY(QVariant contact READ contact WRITE setContact NOTIFY changed)
     Q_PROPERTY(QString contactReference READ contactReference NOTIFY changed)
@@ -67,6 +71,8 @@ public:
     FamilyReviewState *review() const { return review_; }
     FamilyReceiptState *receipt() const { return receipt_; }
     FamilyRequestState *fundsRequest() const { return fundsRequest_; }
+    FamilyBudgetState *budgetForm() const { return budgetForm_; }
+    FamilyInviteState *invitation() const { return invitation_; }
     QString familyId() const { return familyId_; }
     void setFamilyId(const QString &familyId);
     QVariant contact() const { return contact_; }
@@ -105,11 +111,17 @@ public:
     Q_INVOKABLE void leave();
     // A member asks the owner for funds.
     Q_INVOKABLE void requestFunds();
+    // The owner sets the month's limits.
+    Q_INVOKABLE void editBudgets();
+    // The owner invites a person identified by their account number.
+    Q_INVOKABLE void invite();
 
     // `body` holds `action` and the decision's keys.
     QCoro::Task<> action(OrderedJson body, QString title, QString message, bool leaving);
     QCoro::Task<> payRequest(OrderedJson request);
     QCoro::Task<> askFunds();
+    QCoro::Task<> askBudgets();
+    QCoro::Task<> askInvitation();
 
 Q_SIGNALS:
     void changed();
@@ -130,6 +142,8 @@ private:
     FamilyRequestState *fundsRequest_ = nullptr;
     std::unique_ptr<FamilyFlow> flow_;
     std::unique_ptr<FamilyService> service_;
+    FamilyBudgetState *budgetForm_ = nullptr;
+    FamilyInviteState *invitation_ = nullptr;
     QString familyId_;
     QVariant contact_;
     std::optional<OrderedJson> detail_;

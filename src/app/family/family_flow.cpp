@@ -23,11 +23,15 @@ FamilyContext FamilyContext::fromApp()
     return context;
 }
 
-bool FamilySession::holds(const AuthProvider *auth, const MoneyAccountsProvider *accounts) const
+bool FamilySession::sameUser(const AuthProvider *auth) const
 {
     return auth && auth->isAuthenticated() && !auth->isLocked() && !actorId.isEmpty()
-        && auth->userId().value_or(QString()) == actorId && auth->userType().value_or(QString()) == userType.value_or(QString())
-        && accounts && accounts->generation() == revision && !accountId.isEmpty()
+        && auth->userId().value_or(QString()) == actorId && auth->userType().value_or(QString()) == userType.value_or(QString());
+}
+
+bool FamilySession::holds(const AuthProvider *auth, const MoneyAccountsProvider *accounts) const
+{
+    return sameUser(auth) && accounts && accounts->generation() == revision && !accountId.isEmpty()
         && accounts->sourceAccountId().value_or(QString()) == accountId;
 }
 

@@ -50,8 +50,9 @@ struct FamilySession {
     QString accountId;
     qint64 revision = 0;
 
-    // The same signed-in, unlocked user and type, the same revision and
-    // active account.
+    // The same signed-in, unlocked user and type.
+    bool sameUser(const AuthProvider *auth) const;
+    // sameUser, the same revision and active account.
     bool holds(const AuthProvider *auth, const MoneyAccountsProvider *accounts) const;
 };
 

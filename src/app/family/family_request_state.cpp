@@ -4,12 +4,7 @@
 #include "auth/auth_provider.h"
 #include "family/family_texts.h"
 
-namespace {
-
-const QStringList categoryKeys{QStringLiteral("groceries"), QStringLiteral("transport"), QStringLiteral("health"),
-                               QStringLiteral("housing"),   QStringLiteral("education"), QStringLiteral("other")};
-
-} // namespace
+using FamilyTexts::categoryKeys;
 
 FamilyRequestState::FamilyRequestState(FamilyContext context, QObject *parent)
     : QObject(parent)

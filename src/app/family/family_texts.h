@@ -7,6 +7,7 @@
 #include "client/json/ordered_json.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <optional>
@@ -21,6 +22,10 @@ inline const QString rulesText = QStringLiteral(
     "concernent uniquement les montants versés par le service Famille ; ils ne prouvent pas des achats. Les demandes "
     "sont rattachées au mois de leur création à Kinshasa et expirent à sa fin. Les reçus restent accessibles à leur "
     "payeur ou bénéficiaire après un départ. Frais de service : 0.");
+
+// The spending categories of budgets and requests, in their order.
+inline const QStringList categoryKeys{QStringLiteral("groceries"), QStringLiteral("transport"), QStringLiteral("health"),
+                                      QStringLiteral("housing"),   QStringLiteral("education"), QStringLiteral("other")};
 
 // The label of a household, membership, request or payment status.
 QString status(const OrderedJson &word);

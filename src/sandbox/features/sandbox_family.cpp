@@ -629,22 +629,37 @@ SandboxReply action(SandboxContext &c)
             const QString period = body.value(QLatin1String("period_key")).toString();
             if (period != periodKey())
                 throw refusal(409, QStringLiteral("Le mois du foyer a changé. Actualisez les plafonds."), QStringLiteral("family_period_changed"));
-            c.store().exec(QStringLiteral("DELETE FROM family_budgets WHERE family_id = ? AND period_key = ?"), {h.id, period});
+            // Each list holds maps: {category, amount} and {membership_id, amount}.
+            QList<std::tuple<QString, QString, qint64>> limits;
             for (const QString &kind : {QStringLiteral("categories"), QStringLiteral("members")}) {
+                const bool byCategory = kind == u"categories";
                 const QJsonValue lines = body.value(kind);
-                const QJsonObject map = lines.toObject();
-                for (auto it = map.begin(); it != map.end(); ++it) {
-                    const std::optional<qint64> units = SandboxMoney::parse(it.value(), true);
+                if (!lines.isArray())
+                    throw refusal(400, QStringLiteral("Plafonds invalides."), QStringLiteral("invalid_budgets"));
+                const QJsonArray list = lines.toArray();
+                for (const QJsonValue &entry : list) {
+                    const QJsonObject line = entry.toObject();
+                    const QString key = line.value(byCategory ? QLatin1String("category") : QLatin1String("membership_id")).toString();
+                    const std::optional<qint64> units = SandboxMoney::parse(line.value(QLatin1String("amount")), true);
                     if (!units)
                         throw refusal(400, QStringLiteral("Montant de plafond invalide."), QStringLiteral("invalid_amount"));
-                    if (kind == u"categories" && !categories.contains(it.key()))
+                    if (byCategory && !categories.contains(key))
                         throw refusal(400, QStringLiteral("Catégorie inconnue."), QStringLiteral("invalid_category"));
-                    c.store().exec(QStringLiteral("INSERT INTO family_budgets (family_id, period_key, kind, line_key, amount_units)"
-                                                  " VALUES (?, ?, ?, ?, ?)"),
-                                   {h.id, period, kind == u"categories" ? QStringLiteral("category") : QStringLiteral("member"),
-                                    it.key(), *units});
+                    if (!byCategory
+                        && c.store().scalar(QStringLiteral("SELECT COUNT(*) FROM family_members WHERE id = ? AND family_id = ?"
+                                                           " AND role = 'member' AND status = 'active'"),
+                                            {key, h.id}).toInt() != 1)
+                        throw refusal(400, QStringLiteral("Ce membre n’est pas actif dans le foyer."),
+                                      QStringLiteral("family_member_inactive"));
+                    limits.append({byCategory ? QStringLiteral("category") : QStringLiteral("member"), key, *units});
                 }
             }
+            // All checked before anything changes: a refused line keeps the month as it was.
+            c.store().exec(QStringLiteral("DELETE FROM family_budgets WHERE family_id = ? AND period_key = ?"), {h.id, period});
+            for (const auto &[kind, key, units] : limits)
+                c.store().exec(QStringLiteral("INSERT OR REPLACE INTO family_budgets (family_id, period_key, kind, line_key, amount_units)"
+                                              " VALUES (?, ?, ?, ?, ?)"),
+                               {h.id, period, kind, key, units});
         } else if (action == u"decline_request") {
             if (!owner)
                 throw forbidden();

@@ -1,8 +1,9 @@
 // The family pages loaded offscreen in light and dark with no QML warning,
 // with screenshots under the build folder: the households tabs (and the
 // empty tabs), the creation dialog, the household as owner and as member,
-// the review and the receipt, current and after the context moved, and a
-// household that is no longer the user's.
+// the review and the receipt, current and after the context moved, the
+// owner's limits and invitation dialogs, and a household that is no
+// longer the user's.
 
 #include "family_fixture.h"
 
@@ -244,6 +245,71 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
         form->close();
         QTRY_VERIFY(!form->isOpen());
+        QVERIFY(fixture.f.desk.sent.isEmpty());
+    }
+
+    // The owner's two dialogs: the month's limits with an invalid field,
+    // the invitation with its identified holder, then both once the
+    // session locked (only "Annuler" still works).
+    void ownerDialogs_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("budgets");
+        QTest::newRow("budgets, light") << false << true;
+        QTest::newRow("budgets, dark") << true << true;
+        QTest::newRow("invitation, light") << false << false;
+        QTest::newRow("invitation, dark") << true << false;
+    }
+
+    void ownerDialogs()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, budgets);
+        const QString name = QString(budgets ? "family-budgets" : "family-invite") + (dark ? "-dark" : "-light");
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        serveHousehold(fixture.f.service(), detail(true));
+        fixture.f.service().on("GET", "/v1/families/participant",
+                               ok(QJsonObject{{"account_id", "acc-joel"}, {"account_number", "243000000000777"},
+                                              {"display_name", "Joël Tshimanga"}, {"account_masked", "243•••777"},
+                                              {"account_label", "Compte principal"}}));
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(screen("FamilyDetailScreen"), {{QStringLiteral("familyId"), familyId}});
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<FamilyDetailScreenState *>();
+        QTRY_VERIFY(!state->guard()->loading() && state->hasDetail());
+        QQuickItem *button =
+            QmlHarness::findNamed(page, budgets ? QStringLiteral("family-detail-budgets") : QStringLiteral("family-detail-invite"));
+        QVERIFY(button && button->isVisible() && button->isEnabled());
+        QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
+        if (budgets) {
+            QVERIFY(opened(page, "family-budget-dialog"));
+            FamilyBudgetState *form = state->budgetForm();
+            form->setFieldText(false, 2, QStringLiteral("12.345"));
+            form->submit();
+            QVERIFY(form->isOpen());
+            QCOMPARE(form->categoryFields().at(2).toMap().value("error").toString(), FamilyBudgetState::invalidText);
+        } else {
+            QVERIFY(opened(page, "family-invite-dialog"));
+            FamilyInviteState *form = state->invitation();
+            form->setReference(QStringLiteral("243000000000777"));
+            form->lookup();
+            QTRY_VERIFY(form->identified());
+        }
+        QVERIFY(shoot(harness, name));
+        QML_VERIFY_NO_WARNINGS(harness);
+        fixture.f.session.auth->lock();
+        const char *submit = budgets ? "family-budget-submit" : "family-invite-submit";
+        QQuickItem *confirm = QmlHarness::findNamed(harness.window().contentItem(), QLatin1String(submit));
+        QVERIFY(confirm && !confirm->isEnabled());
+        QVERIFY(shoot(harness, name + QStringLiteral("-stale")));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QQuickItem *cancel = QmlHarness::findNamed(harness.window().contentItem(),
+                                                   budgets ? QStringLiteral("family-budget-cancel") : QStringLiteral("family-invite-cancel"));
+        QVERIFY(cancel && cancel->isEnabled());
+        QVERIFY(QMetaObject::invokeMethod(cancel, "clicked"));
+        QTRY_VERIFY(!state->budgetForm()->isOpen() && !state->invitation()->isOpen());
         QVERIFY(fixture.f.desk.sent.isEmpty());
     }
 

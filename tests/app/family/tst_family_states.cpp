@@ -9,8 +9,10 @@
 
 #include "auth/auth_provider.h"
 #include "contacts/contact_intents.h"
+#include "family/family_budget_state.h"
 #include "family/family_create_state.h"
 #include "family/family_detail_screen_state.h"
+#include "family/family_invite_state.h"
 #include "family/family_request_state.h"
 #include "family/family_screen_state.h"
 #include "family/family_texts.h"
@@ -660,6 +662,207 @@ private Q_SLOTS:
         QCOMPARE(body.value("reason").toString(), QStringLiteral("Frais de transport"));
         QCOMPARE(journalledKeys(fx), sorted({"family_id", "amount", "period_key", "category", "destination_account_id", "reason"}));
         QCOMPARE(fx.receiptTitles, QStringList{"Demande envoyée, aucun versement"});
+    }
+
+    // The owner's limits: every category gets a field (health starts at
+    // 0.00 with no entry), only active members do; the decision carries the
+    // budget map's month, and an invalid field sends nothing.
+    void budgetForm_data()
+    {
+        QTest::addColumn<bool>("activeMembers");
+        QTest::addColumn<QString>("health");
+        QTest::addColumn<QString>("bintou");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("sent") << true << "12,5" << "0" << true;
+        QTest::newRow("no active member") << false << "1 000" << "" << true;
+        QTest::newRow("three decimals") << true << "12.345" << "10" << false;
+        QTest::newRow("negative member") << true << "10" << "-5" << false;
+        QTest::newRow("empty") << true << "" << "10" << false;
+        QTest::newRow("fifteen digits") << true << "123456789012345" << "10" << false;
+    }
+
+    void budgetForm()
+    {
+        QFETCH(bool, activeMembers);
+        QFETCH(QString, health);
+        QFETCH(QString, bintou);
+        QFETCH(bool, valid);
+        Fixture fx;
+        QVERIFY(fx.started);
+        QJsonObject owner = detail(true);
+        if (!activeMembers) {
+            QJsonArray members = owner.value("members").toArray();
+            members.removeAt(1); // Bintou; Joël stays invited
+            owner.insert("members", members);
+        }
+        serveHousehold(fx.service(), owner);
+        auto state = openHousehold(fx);
+        QTRY_VERIFY(!state->guard()->loading());
+        FamilyBudgetState *form = state->budgetForm();
+        QVariantList categories;
+        QVariantList members;
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = connect(form, &FamilyBudgetState::changed, form, [&, form, connection] {
+            if (!form->isOpen())
+                return;
+            QObject::disconnect(*connection);
+            categories = form->categoryFields();
+            members = form->memberFields();
+            QMetaObject::invokeMethod(form, [&, form] {
+                form->setFieldText(false, 2, health);
+                if (activeMembers)
+                    form->setFieldText(true, 0, bintou);
+                form->submit();
+                if (!valid)
+                    form->close();
+            }, Qt::QueuedConnection);
+        });
+        state->editBudgets();
+        QTRY_VERIFY(!form->isOpen());
+        QStringList starts;
+        for (const QVariant &field : categories)
+            starts << field.toMap().value("key").toString() + "=" + field.toMap().value("text").toString();
+        QCOMPARE(starts, QStringList({"groceries=200.00", "transport=0.00", "health=0.00", "housing=0.00",
+                                      "education=0.00", "other=0.00"}));
+        QCOMPARE(members.size(), activeMembers ? 1 : 0);
+        if (activeMembers)
+            QCOMPARE(members.first().toMap().value("label").toString(), QStringLiteral("Plafond membre Bintou Kabila"));
+        if (!valid) {
+            QTest::qWait(50);
+            QVERIFY(fx.desk.sent.isEmpty());
+            QVERIFY(fx.reviewTitles.isEmpty());
+            return;
+        }
+        QTRY_COMPARE(fx.receiptTitles.size(), 1);
+        QCOMPARE(fx.reviewTitles, QStringList{"Confirmer les plafonds mensuels ?"});
+        QCOMPARE(fx.pinTitles, QStringList{"Confirmer les plafonds mensuels ?"});
+        const QString healthText = activeMembers ? QStringLiteral("12,50") : QStringLiteral("1 000,00");
+        const QString memberLines = activeMembers ? QStringLiteral("Bintou Kabila : 0,00 USD") : QString();
+        const QString expected = "Mois : 2026-12 (Kinshasa)\n\nAlimentation : 200,00 USD\nTransport : 0,00 USD\nSanté : "
+            + healthText + " USD\nLogement : 0,00 USD\nÉducation : 0,00 USD\nAutre : 0,00 USD\n\n" + memberLines
+            + "\n\nCes plafonds limitent uniquement les montants versés avec Famille.";
+        QVERIFY2(fx.reviewTexts.first().startsWith(expected), qPrintable(fx.reviewTexts.first()));
+        const QList<RecordedRequest> sent = intentsTo(fx, "/v1/families/" + familyId + "/actions");
+        QCOMPARE(sent.size(), 1);
+        const QJsonObject body = sent.first().json();
+        QCOMPARE(body.value("action").toString(), QStringLiteral("set_budgets"));
+        QCOMPARE(body.value("period_key").toString(), QStringLiteral("2026-12"));
+        const QJsonArray sentCategories = body.value("categories").toArray();
+        QCOMPARE(sentCategories.size(), 6);
+        QCOMPARE(sentCategories.at(2).toObject(),
+                 QJsonObject({{"category", "health"}, {"amount", activeMembers ? "12.50" : "1000.00"}}));
+        const QJsonArray sentMembers = body.value("members").toArray();
+        QCOMPARE(sentMembers.size(), activeMembers ? 1 : 0);
+        if (activeMembers)
+            QCOMPARE(sentMembers.first().toObject(), QJsonObject({{"membership_id", "m-bintou"}, {"amount", "0.00"}}));
+        QCOMPARE(journalledKeys(fx), sorted({"family_id", "action", "period_key", "categories", "members"}));
+    }
+
+    // The invitation: a typed account is identified before the decision; a
+    // short number asks nothing; a contact's lookup that answers another
+    // account is refused; a lookup that fails keeps the dialog open.
+    void invitation_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<bool>("fromContact");
+        QTest::addColumn<QString>("answered"); // the answer's account number; empty: the service fails
+        QTest::addColumn<QString>("error");
+        QTest::newRow("typed") << "243000000000777" << false << "243000000000777" << "";
+        QTest::newRow("contact") << "243100000000017" << true << "243100000000017" << "";
+        QTest::newRow("fourteen digits") << "24300000000077" << false << "243000000000777" << "Compte Zorvane à 15 chiffres requis.";
+        QTest::newRow("contact answers another account") << "243100000000017" << true << "243000000000777"
+                                                         << "Le compte identifié ne correspond pas au contact.";
+        QTest::newRow("refused") << "243000000000777" << false << "" << "Compte introuvable.";
+    }
+
+    void invitation()
+    {
+        QFETCH(QString, reference);
+        QFETCH(bool, fromContact);
+        QFETCH(QString, answered);
+        QFETCH(QString, error);
+        Fixture fx;
+        QVERIFY(fx.started);
+        serveHousehold(fx.service(), detail(true));
+        if (answered.isEmpty()) {
+            fx.service().on("GET", "/v1/families/participant",
+                            FakeResponse::json(404, {{"success", false}, {"error", "Compte introuvable."}}));
+        } else {
+            fx.service().on("GET", "/v1/families/participant",
+                            ok(QJsonObject{{"account_id", "acc-joel"}, {"account_number", answered},
+                                           {"display_name", "Joël Tshimanga"}, {"account_masked", "243•••777"},
+                                           {"account_label", "Compte principal"}}));
+        }
+        auto state = openHousehold(fx);
+        if (fromContact) {
+            state->setContact(QVariant::fromValue(
+                ContactPaymentIntent(QStringLiteral("user-1"), fx.session.auth->sessionGeneration(), reference)));
+        }
+        QTRY_VERIFY(!state->guard()->loading());
+        FamilyInviteState *form = state->invitation();
+        state->invite();
+        QVERIFY(form->isOpen());
+        if (!fromContact) {
+            form->setReference(reference);
+            form->lookup();
+        }
+        QTRY_VERIFY(!form->lookingUp() && (form->identified() || !form->errorText().isEmpty()));
+        QCOMPARE(form->errorText(), error);
+        const bool sized = reference.size() == 15;
+        QCOMPARE(fx.service().countOf("GET", "/v1/families/participant"), sized ? 1 : 0);
+        if (sized) {
+            const QList<RecordedRequest> asked = fx.service().requestsTo("GET", "/v1/families/participant");
+            QVERIFY(!asked.isEmpty());
+            QCOMPARE(asked.first().query().queryItemValue("account"), reference);
+            QCOMPARE(asked.first().query().queryItemValue("currency"), QStringLiteral("USD"));
+        }
+        if (!error.isEmpty()) {
+            QVERIFY(!form->identified());
+            form->submit();
+            QVERIFY(form->isOpen());
+            form->close();
+            QTRY_VERIFY(!form->isOpen());
+            QTest::qWait(50);
+            QVERIFY(fx.desk.sent.isEmpty());
+            QVERIFY(fx.reviewTitles.isEmpty());
+            return;
+        }
+        form->submit();
+        QTRY_COMPARE(fx.receiptTitles.size(), 1);
+        QCOMPARE(fx.reviewTitles, QStringList{"Inviter ce membre ?"});
+        QCOMPARE(fx.reviewTexts, QStringList{"Titulaire (nom du profil) : Joël Tshimanga\nCompte : 243•••777\n"
+                                             "Libellé du compte : Compte principal\nCette personne doit accepter avec "
+                                             "son PIN avant d’accéder au foyer. Elle ne pourra pas débiter votre compte."});
+        const QList<RecordedRequest> sent = intentsTo(fx, "/v1/families/" + familyId + "/actions");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().json().value("action").toString(), QStringLiteral("invite"));
+        QCOMPARE(sent.first().json().value("account_id").toString(), QStringLiteral("acc-joel"));
+        QCOMPARE(sentKeys(sent.first()), sortedWithSubmission({"family_id", "action", "account_id"}));
+    }
+
+    // A lookup answered after the typed number changed is dropped.
+    void invitationDropsAnAnswerForAnotherNumber()
+    {
+        Fixture fx;
+        QVERIFY(fx.started);
+        serveHousehold(fx.service(), detail(true));
+        fx.service().on("GET", "/v1/families/participant",
+                        ok(QJsonObject{{"account_id", "acc-joel"}, {"account_number", "243000000000777"},
+                                       {"display_name", "Joël Tshimanga"}, {"account_masked", "243•••777"}})
+                            .withDelay(200));
+        auto state = openHousehold(fx);
+        QTRY_VERIFY(!state->guard()->loading());
+        FamilyInviteState *form = state->invitation();
+        state->invite();
+        form->setReference(QStringLiteral("243000000000777"));
+        form->lookup();
+        QVERIFY(form->lookingUp());
+        form->setReference(QStringLiteral("243000000000778"));
+        QTRY_VERIFY(!form->lookingUp());
+        QVERIFY(!form->identified());
+        QVERIFY(form->errorText().isEmpty());
+        form->close();
+        QTRY_VERIFY(!form->isOpen());
     }
 
     void anotherHouseholdClearsThePage()
