@@ -118,7 +118,8 @@ Popup {
                             }
                             Label {
                                 objectName: "organization-staff-person"
-                                text: root.person ? "Membre ZORVANE · " + root.person.displayLabel + " · " + root.person.value
+                                text: root.person ? "Membre ZORVANE · " + root.person.displayLabel
+                                                    + (root.person.hasIdentity || root.person.value === root.person.raw ? "" : " · " + root.person.value)
                                                   : "Le staff est ajoute uniquement apres scan QR."
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap

@@ -561,7 +561,7 @@ QCoro::Task<void> OrganizationDetailScreenState::addStaffTask(QString userId, QS
     addingStaff_ = false;
     Q_EMIT changed();
     // The page moved to another organization meanwhile: nothing to tell.
-    if (orgId_ != id || !pageCurrent_)
+    if (orgId_ != id)
         co_return;
     if (added)
         Q_EMIT notice(QStringLiteral("Staff ajoute"), false);
