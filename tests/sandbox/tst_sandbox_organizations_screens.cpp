@@ -1,6 +1,7 @@
 // The organization pages against the real sandbox program, on the shared
 // screens fixture: Amani finds her school among her organizations, opens
-// its workspace (its record, its balances, its cashier Bintou), then
+// its workspace (its record, its balances, its cashier Bintou), takes
+// Bintou back in by her personal QR in the add-member dialog, then
 // creates a shop: a refused form sends nothing, a PIN of the wrong form is
 // refused in the review, the quoted fee is paid once and the new shop is
 // listed as pending. The public directory then takes a fee for the school
@@ -15,6 +16,7 @@
 #include "payments/pay_institution_screen_state.h"
 
 #include "shell/wallet_app.h"
+#include "transfers/zorvane_qr_payload.h"
 
 #include <QtTest>
 
@@ -67,6 +69,51 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return detail->definitionRows().size() == 3; }, 15000));
         QVERIFY2(screens_.waitForText(QStringLiteral("Profil specifique")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("workspace"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // Bintou leaves the school, then comes back through the dialog: her
+    // personal QR, the cashier role, the permissions as ticked.
+    void addingAMemberByQr()
+    {
+        OrganizationDetailScreenState *detail =
+            screens_.open<OrganizationDetailScreenState>(QStringLiteral("/organizations/") + schoolId);
+        QVERIFY2(detail, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return detail->hasOrganization() && detail->staffRows().size() == 1; }, 15000));
+        const QString staffId = holder()->staffMembers().first().value(u"staff_id").toString();
+        QVERIFY(QTest::qWaitFor([&] { return !holder()->isLoading(); }, 15000));
+        QVERIFY(runTask(holder()->removeStaff(schoolId, staffId)));
+        runTask(holder()->loadStaff(schoolId));
+        QVERIFY(detail->staffRows().isEmpty());
+
+        // The dialog of this page (an earlier workspace may still be stacked).
+        QObject *dialog = nullptr;
+        for (QObject *up = detail->parent(); up && !dialog; up = up->parent()) {
+            for (QObject *candidate : up->findChildren<QObject *>(QStringLiteral("organization-staff-dialog")))
+                dialog = candidate->property("screenState").value<QObject *>() == detail ? candidate : dialog;
+        }
+        QVERIFY(dialog);
+        QVERIFY(QMetaObject::invokeMethod(dialog, "open"));
+        QVERIFY(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 15000));
+        const QString qr = QStringLiteral("ZORVANE:USER:V3:%1:%2:3").arg(bintou.id, bintou.accountNumber);
+        QVERIFY(QMetaObject::invokeMethod(dialog, "acceptScan", Q_ARG(QVariant, QVariant::fromValue(*ZorvaneQrPayload::parse(qr)))));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Scanner une autre personne")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("add-member"));
+        QSignalSpy notices(detail, &OrganizationDetailScreenState::notice);
+        QQuickItem *add = nullptr;
+        for (QQuickItem *item : dialog->property("contentItem").value<QQuickItem *>()->findChildren<QQuickItem *>())
+            add = item->objectName() == u"organization-staff-add" ? item : add;
+        QVERIFY(add && add->isEnabled());
+        QVERIFY(QMetaObject::invokeMethod(add, "clicked"));
+        QVERIFY2(QTest::qWaitFor([&] { return notices.size() == 1; }, 15000),
+                 qPrintable(holder()->errorText() + QStringLiteral(" current=%1 adding=%2 staff=%3")
+                                                        .arg(detail->pageCurrent())
+                                                        .arg(detail->addingStaff())
+                                                        .arg(holder()->staffMembers().size())));
+        QCOMPARE(notices.first().at(0).toString(), QStringLiteral("Staff ajoute"));
+        QVERIFY(QTest::qWaitFor([&] { return detail->staffRows().size() == 1; }, 15000));
+        QCOMPARE(detail->staffRows().at(0).toMap().value("title").toString(), QStringLiteral("Bintou Kalala"));
+        QCOMPARE(holder()->staffMembers().first().value(u"role").toString(), QStringLiteral("cashier"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 

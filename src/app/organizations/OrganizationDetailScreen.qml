@@ -34,6 +34,14 @@ ZorvaneSliverScaffold {
     }
     actions: [
         ToolButton {
+            objectName: "organization-add-staff"
+            contentItem: ZorvaneIcon { name: "person_add"; color: ZorvaneTheme.palette.textPrimary }
+            ToolTip.visible: hovered
+            ToolTip.text: "Ajouter staff"
+            Accessible.name: "Ajouter staff"
+            onClicked: staffDialog.open()
+        },
+        ToolButton {
             objectName: "organization-collection-space"
             contentItem: ZorvaneIcon { name: "qr_code_2"; color: ZorvaneTheme.palette.textPrimary }
             ToolTip.visible: hovered
@@ -141,12 +149,24 @@ ZorvaneSliverScaffold {
             }
         }
 
-        OrganizationListTab {
+        ColumnLayout {
             visible: root.tab === 1
-            rows: root.screenState.staffRows
-            loading: root.screenState.listLoading
-            emptyText: "Aucun membre du staff"
+            spacing: 8
             Layout.fillWidth: true
+            ZorvaneButton {
+                objectName: "organization-staff-tab-add"
+                text: "Ajouter staff"
+                iconName: "person_add"
+                variant: ZorvaneButton.Tonal
+                Layout.alignment: Qt.AlignRight
+                onClicked: staffDialog.open()
+            }
+            OrganizationListTab {
+                rows: root.screenState.staffRows
+                loading: root.screenState.listLoading
+                emptyText: "Aucun membre du staff"
+                Layout.fillWidth: true
+            }
         }
         OrganizationListTab {
             visible: root.tab === 2
@@ -248,6 +268,12 @@ ZorvaneSliverScaffold {
                 color: ZorvaneTheme.palette.textPrimary
             }
         }
+    }
+
+    OrganizationStaffDialog {
+        id: staffDialog
+        parent: Overlay.overlay
+        screenState: root.screenState
     }
 
     OrganizationEditDialog {

@@ -4,6 +4,7 @@
 #include "organization_provider.h"
 #include "organization_texts.h"
 #include "shell/wallet_app.h"
+#include "transfers/zorvane_qr_payload.h"
 
 #include <QTimer>
 #include <QUrl>
@@ -476,4 +477,94 @@ QCoro::Task<void> OrganizationDetailScreenState::close()
     } else {
         Q_EMIT notice(orText(holder ? holder->errorText() : QString(), QStringLiteral("Fermeture impossible")), true);
     }
+}
+
+QVariantList OrganizationDetailScreenState::staffRoleChoices()
+{
+    // The owner role is never offered.
+    return {
+        QVariantMap{{"value", "admin"}, {"text", "Admin"}},
+        QVariantMap{{"value", "manager"}, {"text", "Manager"}},
+        QVariantMap{{"value", "cashier"}, {"text", "Caissier"}},
+        QVariantMap{{"value", "accountant"}, {"text", "Comptable"}},
+        QVariantMap{{"value", "operator"}, {"text", "Operateur"}},
+    };
+}
+
+QVariantList OrganizationDetailScreenState::staffPermissionChoices()
+{
+    return {
+        QVariantMap{{"key", "manage_staff"}, {"label", "Gerer le staff"}},
+        QVariantMap{{"key", "manage_documents"}, {"label", "Gerer les documents"}},
+        QVariantMap{{"key", "receive_payments"}, {"label", "Encaisser paiements"}},
+        QVariantMap{{"key", "manage_fees"}, {"label", "Gerer frais/factures"}},
+        QVariantMap{{"key", "deposit"}, {"label", "Faire depot"}},
+        QVariantMap{{"key", "withdraw"}, {"label", "Faire retrait"}},
+        QVariantMap{{"key", "view_reports"}, {"label", "Voir rapports"}},
+    };
+}
+
+QStringList OrganizationDetailScreenState::toggledPermissions(const QStringList &keys, const QString &key, bool ticked)
+{
+    QStringList out = keys;
+    if (!ticked)
+        out.removeAll(key);
+    else if (!key.isEmpty() && !out.contains(key))
+        out.append(key);
+    return out;
+}
+
+QString OrganizationDetailScreenState::staffScanRefusal(const QString &qrText)
+{
+    const std::optional<ZorvaneQrPayload> payload = ZorvaneQrPayload::parse(qrText);
+    if (payload && payload->isTransferTarget() && !payload->value().trimmed().isEmpty())
+        return {};
+    return QStringLiteral("Scannez un QR ZORVANE utilisateur valide.");
+}
+
+void OrganizationDetailScreenState::addStaffMember(const QString &qrText, const QString &role,
+                                                   const QStringList &permissions)
+{
+    if (addingStaff_ || !holder_ || orgId_.isEmpty())
+        return;
+    const QString refusal = staffScanRefusal(qrText);
+    if (!refusal.isEmpty()) {
+        Q_EMIT notice(refusal, true);
+        return;
+    }
+    bool offered = false;
+    for (const QVariant &choice : staffRoleChoices())
+        offered = offered || choice.toMap().value(QStringLiteral("value")).toString() == role;
+    const QString userId = ZorvaneQrPayload::parse(qrText)->value().trimmed();
+    QCoro::Task<void> adding = addStaffTask(userId, qrText, offered ? role : QStringLiteral("cashier"), permissions);
+    Q_UNUSED(adding);
+}
+
+QCoro::Task<void> OrganizationDetailScreenState::addStaffTask(QString userId, QString qrText, QString role,
+                                                              QStringList permissions)
+{
+    QPointer<OrganizationDetailScreenState> self(this);
+    QPointer<OrganizationProvider> holder = holder_;
+    const QString id = orgId_;
+    addingStaff_ = true;
+    Q_EMIT changed();
+    bool added = false;
+    try {
+        added = co_await holder->addStaff(id, userId, qrText, role, permissions);
+        if (added && holder)
+            co_await holder->loadStaff(id);
+    } catch (...) {
+        added = false;
+    }
+    if (!self)
+        co_return;
+    addingStaff_ = false;
+    Q_EMIT changed();
+    // The page moved to another organization meanwhile: nothing to tell.
+    if (orgId_ != id)
+        co_return;
+    if (added)
+        Q_EMIT notice(QStringLiteral("Staff ajoute"), false);
+    else
+        Q_EMIT notice(orText(holder ? holder->errorText() : QString(), QStringLiteral("Ajout impossible")), true);
 }

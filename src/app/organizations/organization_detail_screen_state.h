@@ -44,6 +44,11 @@ class OrganizationDetailScreenState : public QObject
     Q_PROPERTY(bool moneyActionsEnabled READ moneyActionsEnabled NOTIFY changed)
     Q_PROPERTY(QVariantList menuEntries READ menuEntries CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    // The add-member dialog: the offered roles and the permissions in the
+    // order the dialog lists them ({value, text} and {key, label}).
+    Q_PROPERTY(QVariantList staffRoleChoices READ staffRoleChoices CONSTANT)
+    Q_PROPERTY(QVariantList staffPermissionChoices READ staffPermissionChoices CONSTANT)
+    Q_PROPERTY(bool addingStaff READ addingStaff NOTIFY changed)
 
 public:
     explicit OrganizationDetailScreenState(QObject *parent = nullptr);
@@ -75,6 +80,9 @@ public:
     bool moneyActionsEnabled() const { return hasOrganization(); }
     QVariantList menuEntries() const;
     bool busy() const { return busy_; }
+    static QVariantList staffRoleChoices();
+    static QVariantList staffPermissionChoices();
+    bool addingStaff() const { return addingStaff_; }
 
     // The whole workspace: the record, then the five lists together, then
     // the counter payments of an education organization.
@@ -86,6 +94,16 @@ public:
     Q_INVOKABLE void saveEdit(const QVariantList &fields);
     // "Fermer" of the close confirmation.
     Q_INVOKABLE void confirmClose();
+
+    // The ordered set of the dialog's ticked permissions: a key ticked is
+    // appended once, a key unticked is taken out, the others keep their place.
+    Q_INVOKABLE static QStringList toggledPermissions(const QStringList &keys, const QString &key, bool ticked);
+    // The refusal of a scanned text as a member ("" for a personal QR).
+    Q_INVOKABLE static QString staffScanRefusal(const QString &qrText);
+    // "Ajouter" of the add-member dialog: the scanned QR's raw text is
+    // classified again here, so only a personal QR is ever sent; the list is
+    // reloaded after a success. Answers through `notice`.
+    Q_INVOKABLE void addStaffMember(const QString &qrText, const QString &role, const QStringList &permissions);
 
     // The route under the workspace (`rest` without its leading "/").
     QString routeTo(const QString &rest) const;
@@ -104,10 +122,12 @@ private:
     QCoro::Task<void> loadWorkspace();
     QCoro::Task<void> save(OrderedJson body);
     QCoro::Task<void> close();
+    QCoro::Task<void> addStaffTask(QString userId, QString qrText, QString role, QStringList permissions);
 
     QPointer<OrganizationProvider> holder_;
     QString orgId_;
     bool pageCurrent_ = true;
     bool started_ = false;
     bool busy_ = false;
+    bool addingStaff_ = false;
 };

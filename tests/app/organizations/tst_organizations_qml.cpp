@@ -2,7 +2,8 @@
 // and screenshots under the build folder: the list (loading, error, empty,
 // cards and filters), the creation form per group with its refusals, the
 // review of the quote and the confirmed creation, and the workspace (the
-// route's organization only, its information tab, the other tabs).
+// route's organization only, its information tab, the other tabs), and the
+// add-member dialog (personal QR only, the ordered permissions, the reload).
 
 #include "app/payments/payments_fixture.h"
 
@@ -13,6 +14,7 @@
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"
+#include "transfers/zorvane_qr_payload.h"
 
 #include <QJsonArray>
 #include <QQmlEngine>
@@ -383,6 +385,110 @@ private Q_SLOTS:
         state->act(QStringLiteral("payroll"));
         QCOMPARE(routes.takeFirst().at(0).toString(), QStringLiteral("/organizations/x%2Fy/payroll"));
         QVERIFY(!state->hasOrganization());
+    }
+
+    // The add-member dialog from the header action: "Ajouter" waits for a
+    // personal QR, a cash-point QR is refused and keeps nothing, the
+    // permissions go in the order they were ticked, and the list is loaded
+    // again only after a success.
+    void addMember_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("light-added") << false << 201 << QStringLiteral("Staff ajoute");
+        QTest::newRow("dark-refused") << true << 403 << QString();
+    }
+    void addMember()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        fixture.f.service().on("GET", "/v1/organizations/o1",
+                               FakeResponse::json({{"organization", organization("o1", "Ecole Amani", "shop", "active", "owner")}}));
+        fixture.f.service().on("GET", "/v1/organizations/o1/staff",
+                               FakeResponse::json({{"staff", QJsonArray{QJsonObject{{"display_name", "Amani"}, {"role", "owner"}}}}}));
+        fixture.f.service().on("POST", "/v1/organizations/o1/staff",
+                               FakeResponse::json(status, {{"success", status < 300}, {"detail", "Droits insuffisants"}}));
+        fixture.f.service().setFallback([](const RecordedRequest &) { return FakeResponse::json(QJsonObject{}); });
+        QmlHarness harness;
+        theme(harness, dark);
+        QQuickItem *page = harness.load(screen("OrganizationDetailScreen"), {{"orgId", "o1"}});
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<OrganizationDetailScreenState *>();
+        QTRY_VERIFY(state->hasOrganization());
+        QTRY_VERIFY(!fixture.holder->isLoading());
+        const int staffLoads = fixture.f.service().countOf("GET", "/v1/organizations/o1/staff");
+        QSignalSpy notices(state, &OrganizationDetailScreenState::notice);
+
+        QQuickItem *headerAction = QmlHarness::findNamed(page, QStringLiteral("organization-add-staff"));
+        QVERIFY(headerAction);
+        QVERIFY(QMetaObject::invokeMethod(headerAction, "clicked"));
+        auto *dialog = page->findChild<QObject *>(QStringLiteral("organization-staff-dialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        auto *content = dialog->property("contentItem").value<QQuickItem *>();
+        QQuickItem *add = QmlHarness::findNamed(content, QStringLiteral("organization-staff-add"));
+        QVERIFY(add);
+        QVERIFY(!add->isEnabled());
+        QQuickItem *role = QmlHarness::findNamed(content, QStringLiteral("organization-staff-role"));
+        QVERIFY(role);
+        QCOMPARE(role->property("currentIndex").toInt(), 2); // "Caissier"
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("organization-add-staff") + suffix).isEmpty());
+
+        // A cash point is no member.
+        const auto scan = [dialog](QStringView text) {
+            return QMetaObject::invokeMethod(dialog, "acceptScan", Q_ARG(QVariant, QVariant::fromValue(*ZorvaneQrPayload::parse(text))));
+        };
+        QVERIFY(scan(u"ZORVANE:CABINE:ag-1"));
+        QCOMPARE(dialog->property("scanError").toString(), QStringLiteral("Scannez un QR ZORVANE utilisateur valide."));
+        QVERIFY(!add->isEnabled());
+        QCOMPARE(OrganizationDetailScreenState::staffScanRefusal(QStringLiteral("ZORVANE:CABINE:ag-1")),
+                 QStringLiteral("Scannez un QR ZORVANE utilisateur valide."));
+        state->addStaffMember(QStringLiteral("ZORVANE:CABINE:ag-1"), QStringLiteral("cashier"), {});
+        QCOMPARE(notices.takeFirst().at(0).toString(), QStringLiteral("Scannez un QR ZORVANE utilisateur valide."));
+
+        const QString personal = QStringLiteral("+243810000000");
+        QVERIFY(scan(personal));
+        QVERIFY(dialog->property("scanError").toString().isEmpty());
+        QVERIFY(add->isEnabled());
+        // Untick the preset permission, then tick two in an order unlike the list's.
+        for (const char *key : {"receive_payments", "withdraw", "manage_staff"}) {
+            QQuickItem *box = QmlHarness::findNamed(content, QStringLiteral("organization-staff-permission-") + QLatin1String(key));
+            QVERIFY(box);
+            QVERIFY(QMetaObject::invokeMethod(box, "toggle"));
+            QVERIFY(QMetaObject::invokeMethod(box, "toggled"));
+        }
+        QCOMPARE(dialog->property("permissions").toStringList(), (QStringList{"withdraw", "manage_staff"}));
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("organization-add-staff-scanned") + suffix).isEmpty());
+
+        QVERIFY(QMetaObject::invokeMethod(add, "clicked"));
+        QTRY_VERIFY(!dialog->property("opened").toBool());
+        QTRY_COMPARE(notices.size(), 1);
+        const QList<RecordedRequest> posted = fixture.f.service().requestsTo("POST", "/v1/organizations/o1/staff");
+        QCOMPARE(posted.size(), 1);
+        const QJsonObject body = posted.first().json();
+        QCOMPARE(body.value("user_id").toString(), ZorvaneQrPayload::parse(personal)->value());
+        QCOMPARE(body.value("qr_payload").toString(), personal);
+        QCOMPARE(body.value("role").toString(), QStringLiteral("cashier"));
+        QCOMPARE(body.value("permissions").toArray(), (QJsonArray{"withdraw", "manage_staff"}));
+        const QList<QVariant> told = notices.takeFirst();
+        QCOMPARE(told.at(1).toBool(), status >= 300);
+        if (message.isEmpty())
+            QCOMPARE(told.at(0).toString(), fixture.holder->errorText());
+        else
+            QCOMPARE(told.at(0).toString(), message);
+        QVERIFY(!told.at(0).toString().isEmpty());
+        QCOMPARE(fixture.f.service().countOf("GET", "/v1/organizations/o1/staff"), staffLoads + (status < 300 ? 1 : 0));
+        QVERIFY(!state->addingStaff());
+        QML_VERIFY_NO_WARNINGS(harness);
     }
 
     void workspaceError()
