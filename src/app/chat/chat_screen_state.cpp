@@ -6,12 +6,16 @@
 #include "auth/auth_provider.h"
 #include "client/auth/auth_service.h"
 #include "notifications/notification_rules.h"
+#include "tontines/tontine_provider.h"
 #include "shell/wallet_app.h"
 #include "widgets/widget_navigator.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <QVariantMap>
+
+#include <memory>
 
 using ChatRules::textOf;
 
@@ -580,8 +584,33 @@ void ChatScreenState::openInvitation(int messageIndex)
         if (!stamp)
             return;
         GroupPurchaseChatPreview preview{stamp->actor, stamp->generation, invitation->id};
-        if (WidgetNavigator *navigator = WidgetNavigator::current())
-            navigator->pushWith(QStringLiteral("/group-purchases"), QVariant::fromValue(preview));
+        WidgetNavigator *navigator = WidgetNavigator::current();
+        if (!navigator)
+            return;
+        // The invitation stays in progress for as long as the group-purchase
+        // page is open: it ends when the location leaves it (or never
+        // reached it).
+        openingInvitation_ = true;
+        auto watch = std::make_shared<QMetaObject::Connection>();
+        auto reached = std::make_shared<bool>(false);
+        const auto settle = [this, watch, reached, navigator = QPointer<WidgetNavigator>(navigator)](bool late) {
+            const bool there = navigator && navigator->location().startsWith(u"/group-purchases");
+            *reached = *reached || there;
+            if (there || (!*reached && !late))
+                return;
+            disconnect(*watch);
+            if (openingInvitation_) {
+                openingInvitation_ = false;
+                Q_EMIT changed();
+            }
+        };
+        *watch = connect(navigator, &WidgetNavigator::locationChanged, this, [settle] { settle(false); });
+        QTimer::singleShot(2000, this, [settle, reached] {
+            if (!*reached)
+                settle(true);
+        });
+        Q_EMIT changed();
+        navigator->pushWith(QStringLiteral("/group-purchases"), QVariant::fromValue(preview));
         return;
     }
     openingInvitation_ = true;
@@ -590,16 +619,42 @@ void ChatScreenState::openInvitation(int messageIndex)
 
 void ChatScreenState::confirmJoin(int ticket, const QString &payload)
 {
-    Q_UNUSED(payload);
+    QCoro::Task<void> joining = confirmJoinNow(ticket, payload);
+    Q_UNUSED(joining);
+}
+
+QCoro::Task<void> ChatScreenState::confirmJoinNow(int ticket, QString payload)
+{
     const bool confirmed = !payload.isEmpty();
-    openingInvitation_ = false;
-    if (!confirmed || !draftIsCurrent(ticket))
-        return;
-    // The tontine holder answers the join request; without one nothing is
+    if (!confirmed || !draftIsCurrent(ticket)) {
+        openingInvitation_ = false;
+        co_return;
+    }
+    // The tontine holder sends the join request; without one nothing is
     // sent and the request is reported as not sent.
     WalletApp *app = WalletApp::current();
-    Q_UNUSED(app);
-    Q_EMIT notice(QStringLiteral("Impossible d’envoyer la demande."), dangerRole);
+    QPointer<TontineProvider> tontines = app ? app->holderAs<TontineProvider>(HolderSlot::tontines) : nullptr;
+    QPointer<ChatScreenState> self(this);
+    bool joined = false;
+    if (tontines) {
+        try {
+            QCoro::Task<bool> asking = tontines->joinByQr(payload);
+            joined = co_await std::move(asking);
+        } catch (...) {
+            joined = false;
+        }
+    }
+    if (!self)
+        co_return;
+    openingInvitation_ = false;
+    if (!draftIsCurrent(ticket))
+        co_return;
+    if (joined) {
+        Q_EMIT notice(QStringLiteral("Demande envoyée au gestionnaire."), QStringLiteral("success"));
+        co_return;
+    }
+    const QString error = tontines ? tontines->errorText().trimmed() : QString();
+    Q_EMIT notice(error.isEmpty() ? QStringLiteral("Impossible d’envoyer la demande.") : error, dangerRole);
 }
 
 bool ChatScreenState::acceptScan(const QString &raw, bool hasIdentity)

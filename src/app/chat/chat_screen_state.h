@@ -91,6 +91,7 @@ public:
     Q_INVOKABLE void openInvitation(int messageIndex);
     // The tontine join, once its dialog was confirmed.
     Q_INVOKABLE void confirmJoin(int ticket, const QString &payload);
+    QCoro::Task<void> confirmJoinNow(int ticket, QString payload);
     // A scanned QR: whether it may be confirmed; then the confirmation.
     Q_INVOKABLE bool acceptScan(const QString &raw, bool hasIdentity);
     Q_INVOKABLE void confirmScan(const QString &raw);

@@ -15,6 +15,8 @@
 #include <QDebug>
 #include <QMetaMethod>
 
+#include <typeinfo>
+
 namespace {
 
 using State = FinancialIntentState;
@@ -621,11 +623,20 @@ QCoro::Task<OrderedJson> FinancialIntentProvider::failurePath(ExecuteState &stat
         const WalletException *causePointer = cause ? &*cause : nullptr;
         throw FinancialIntentFeedbackException(*built, causePointer);
     }
-    if (built && !definitive) {
+    if (built && !definitive && cause) {
         // No host showed the notice: the page shows it, never the transport's
-        // words, which would read as a failure while the outcome is open.
-        throw WalletException(built->message, cause ? cause->statusCode() : std::nullopt,
-                              cause ? cause->errorCode() : std::nullopt, cause ? cause->kycData() : std::nullopt);
+        // words, which would read as a failure while the outcome is open. The
+        // kind of failure stays (a lost answer is still told apart).
+        const WalletException shown(built->message, cause->statusCode(), cause->errorCode(), cause->kycData());
+        try {
+            std::rethrow_exception(error);
+        } catch (const FinancialIntentUncertainException &) {
+            throw FinancialIntentUncertainException(shown);
+        } catch (const WalletException &failure) {
+            if (typeid(failure) == typeid(WalletException))
+                throw shown;
+        } catch (...) {
+        }
     }
     std::rethrow_exception(error);
 }

@@ -11,6 +11,8 @@
 #include "chat/chat_thumbnail.h"
 #include "contacts/chat_contact_intent.h"
 #include "shell/wallet_app.h"
+#include "tontines/tontine_provider.h"
+#include "widgets/widget_navigator.h"
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"
 
@@ -218,6 +220,91 @@ private Q_SLOTS:
                  opens ? QStringLiteral("Invitation · Tontine du quartier") : QString());
         // Nothing was asked of the list: the page shows what the holder holds.
         QCOMPARE(f.service.countOf("GET", "/v1/chat/conversations"), 0);
+    }
+
+    // A tontine invitation asks the tontine holder to join, once confirmed;
+    // the service's refusal reads as the holder's words.
+    void aTontineInvitationAsksToJoin_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("sent") << 200 << QStringLiteral("Demande envoyée au gestionnaire.");
+        QTest::newRow("refused") << 409 << QStringLiteral("Vous êtes déjà membre de cette tontine.");
+    }
+    void aTontineInvitationAsksToJoin()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, expected);
+        Chat f;
+        f.serve();
+        const QByteArray invitation = "ZORVANE:TONTINE:" + tontine.toUtf8();
+        f.service.on("GET", "/v1/chat/conversations/cA/messages",
+                     FakeResponse::json({{"messages", QJsonArray{QJsonObject{{"message_id", "m1"}, {"sender_user_id", bob},
+                                                                             {"body", QString::fromUtf8(invitation)}}}}}));
+        f.service.on("POST", "/v1/tontines/join-by-qr",
+                     status == 200 ? FakeResponse::json({{"success", true}})
+                                   : FakeResponse::json(status, {{"success", false}, {"error", expected}}));
+        QVERIFY(f.signIn(me));
+        TontineProvider tontines(nullptr, f.client);
+        WalletApp app(nullptr, &f.client);
+        app.provide(HolderSlot::tontines, [&tontines](WalletApp &) -> QObject * { return &tontines; });
+        runTask(f.provider.refresh());
+        runTask(f.state.selectNow(0));
+        QTRY_COMPARE(f.provider.messages().size(), qsizetype(1));
+        QSignalSpy asked(&f.state, &ChatScreenState::joinConfirmationRequested);
+        QStringList notices;
+        connect(&f.state, &ChatScreenState::notice, this, [&notices](const QString &text, const QString &) { notices << text; });
+        f.state.openInvitation(0);
+        QCOMPARE(asked.size(), 1);
+        // A second press while the first is open does nothing.
+        f.state.openInvitation(0);
+        QCOMPARE(asked.size(), 1);
+        f.state.confirmJoin(asked.first().at(0).toInt(), asked.first().at(1).toString());
+        QTRY_COMPARE(notices, QStringList{expected});
+        QCOMPARE(f.service.requestsTo("POST", "/v1/tontines/join-by-qr").size(), 1);
+        QCOMPARE(f.service.requestsTo("POST", "/v1/tontines/join-by-qr").first().json().value("qr_payload").toString(),
+                 QString::fromUtf8(invitation));
+        // Cancelled: nothing is sent, and the next press asks again.
+        f.state.openInvitation(0);
+        QCOMPARE(asked.size(), 2);
+        f.state.confirmJoin(asked.last().at(0).toInt(), QString());
+        f.state.openInvitation(0);
+        QCOMPARE(asked.size(), 3);
+        QCOMPARE(f.service.requestsTo("POST", "/v1/tontines/join-by-qr").size(), 1);
+    }
+
+    // A group-purchase invitation opens its page with the preview, and stays
+    // in progress until that page closes.
+    void aGroupPurchaseInvitationHoldsWhileItsPageIsOpen()
+    {
+        Chat f;
+        f.serve();
+        const QString campaign = QStringLiteral("4d5e6f7a-8b9c-4d0e-9f1a-2b3c4d5e6f7a");
+        f.service.on("GET", "/v1/chat/conversations/cA/messages",
+                     FakeResponse::json({{"messages", QJsonArray{QJsonObject{{"message_id", "m1"}, {"sender_user_id", bob},
+                                                                             {"body", "ZORVANE:GROUP_PURCHASE:" + campaign}}}}}));
+        QVERIFY(f.signIn(me));
+        WidgetNavigator navigator(nullptr);
+        navigator.setLocation(QStringLiteral("/chat"));
+        QList<QVariant> extras;
+        connect(&navigator, &WidgetNavigator::pushWithRequested, this, [&](const QString &route, const QVariant &extra) {
+            QCOMPARE(route, QStringLiteral("/group-purchases"));
+            extras << extra;
+            navigator.setLocation(route);
+        });
+        runTask(f.provider.refresh());
+        runTask(f.state.selectNow(0));
+        QTRY_COMPARE(f.provider.messages().size(), qsizetype(1));
+        f.state.openInvitation(0);
+        QCOMPARE(extras.size(), 1);
+        const auto preview = extras.first().value<GroupPurchaseChatPreview>();
+        QCOMPARE(preview.campaignId, campaign);
+        QCOMPARE(preview.actor, me);
+        f.state.openInvitation(0);
+        QCOMPARE(extras.size(), 1);
+        navigator.setLocation(QStringLiteral("/chat"));
+        f.state.openInvitation(0);
+        QCOMPARE(extras.size(), 2);
     }
 
     void aLargeFileIsRefusedUnread()

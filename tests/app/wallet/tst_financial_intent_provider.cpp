@@ -430,8 +430,11 @@ private Q_SLOTS:
             QFAIL("no failure");
         } catch (const FinancialIntentFeedbackException &) {
             QFAIL("a notice nobody listened to counted as shown");
-        } catch (const WalletException &error) {
+        } catch (const FinancialIntentUncertainException &error) {
+            // Still told apart as a lost answer, in the open outcome's words.
             QCOMPARE(error.message(), QStringLiteral("Vérification en cours. Zorvane consultera le résultat de cette demande."));
+        } catch (const WalletException &error) {
+            QFAIL(qPrintable(QStringLiteral("the lost answer lost its kind: ") + error.message()));
         }
     }
 
