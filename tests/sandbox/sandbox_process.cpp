@@ -39,7 +39,8 @@ bool SandboxProcess::start(const QStringList &extraArguments)
     if (!process_->waitForStarted(10000))
         return false;
     static const QRegularExpression ready(QStringLiteral("Service prêt : http://127\\.0\\.0\\.1:([0-9]+)/"));
-    QDeadlineTimer deadline(20000);
+    // Generous: under a loaded machine and the sanitizers the start is slow.
+    QDeadlineTimer deadline(60000);
     while (!deadline.hasExpired() && process_->state() == QProcess::Running) {
         process_->waitForReadyRead(100);
         readOutput();

@@ -18,6 +18,7 @@
 #include "shell/wallet_app.h"
 #include "transfers/zorvane_qr_payload.h"
 
+#include <QPointer>
 #include <QtTest>
 
 namespace {
@@ -167,9 +168,14 @@ private Q_SLOTS:
         pay->setClassroom(QStringLiteral("6e A"));
         pay->setFieldText(QStringLiteral("student_name"), QStringLiteral("Neema Mukendi"));
         pay->submit();
-        QVERIFY2(screens_.typePin(pin), qPrintable(screens_.screenText() + u' ' + pay->errorText()));
-        QVERIFY2(QTest::qWaitFor([&] { return !pay->successText().isEmpty(); }, 15000),
-                 qPrintable(pay->errorText() + u' ' + pay->amountError()));
+        // A paid fee leaves its page (back to the institutions), which
+        // takes its state with it.
+        const QPointer<PayInstitutionScreenState> page(pay);
+        QVERIFY2(screens_.typePin(pin), qPrintable(screens_.screenText() + u' ' + (page ? page->errorText() : QString())));
+        QVERIFY2(QTest::qWaitFor([&] { return !page || !page->successText().isEmpty(); }, 15000),
+                 qPrintable(page ? page->errorText() + u' ' + page->amountError() : QString()));
+        if (!page)
+            QVERIFY2(screens_.location().startsWith(u"/public-institutions"), qPrintable(screens_.location()));
         screens_.screenshot(QStringLiteral("fee-paid"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }

@@ -14,6 +14,7 @@
 #include "identity/profile_photo_image_state.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -190,9 +191,11 @@ private Q_SLOTS:
         QVERIFY(dialog->setProperty("selectedFile", QUrl::fromLocalFile(file)));
         QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
         QVERIFY(QTest::qWaitFor([&] { return editor->photoChosen() && !editor->readingPhoto(); }, 15000));
+        // Saved, the editor leaves for the profile and takes its state along.
+        const QPointer<ProfileEditScreenState> page(editor);
         QVERIFY2(screens_.click(QStringLiteral("Enregistrer la photo")), qPrintable(screens_.screenText()));
         QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/profile"; }, 15000),
-                 qPrintable(screens_.location() + u'\n' + editor->saveError()));
+                 qPrintable(screens_.location() + u'\n' + (page ? page->saveError() : QString())));
         ProfilePageState *home = screens_.waitForShown<ProfilePageState>();
         QVERIFY(home);
         QVERIFY(QTest::qWaitFor([&] { return home->profile().value(QStringLiteral("hasPhoto")).toBool(); }, 15000));

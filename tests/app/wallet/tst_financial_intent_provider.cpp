@@ -5,6 +5,7 @@
 
 #include "app/auth/session_fixture.h"
 #include "client/intents/financial_intent_pending_exception.h"
+#include "client/wallet/financial_intent_operations.h"
 #include "platform/keychain_secure_store.h"
 #include "support/faulty_secure_store.h"
 #include "wallet_fixture.h"
