@@ -2,7 +2,8 @@
 // program: cabine@ lands on the dashboard of Cabine Matonge, credits a cash
 // deposit to Bintou identified by her QR (PIN, confirmation, receipt), then
 // completes Bintou's announced deposit request and approves it, records
-// the till's opening and closure, and reads the revenue report.
+// the till's opening and closure, reads the revenue report, and hands over
+// the cash of a withdrawal ticket Bintou made for Cabine Matonge.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -10,6 +11,7 @@
 #include "cabine/cabine_dashboard_screen_state.h"
 #include "cabine/cabine_deposit_screen_state.h"
 #include "cabine/cabine_revenue_screen_state.h"
+#include "cabine/cabine_withdraw_screen_state.h"
 #include "deposit/cash_deposit_request_chooser_state.h"
 
 #include <QtTest>
@@ -37,6 +39,30 @@ QString bintouBalance(const QString &baseUrl)
     client.signIn(bintou);
     client.bindMoneyContext();
     return client.exactBalance(QStringLiteral("USD"));
+}
+
+// Bintou's withdrawal ticket of 10 USD at Cabine Matonge: its code.
+QString bintouTicketAtMatonge(const QString &baseUrl)
+{
+    SandboxClient client(baseUrl);
+    client.signIn(bintou);
+    client.bindMoneyContext();
+    OrderedJson quoteBody = OrderedJson::object();
+    quoteBody.set(QStringLiteral("amount"), QStringLiteral("10"));
+    quoteBody.set(QStringLiteral("currency"), QStringLiteral("USD"));
+    quoteBody.set(QStringLiteral("source_account_id"), client.accountId);
+    quoteBody.set(QStringLiteral("channel"), QStringLiteral("cabine"));
+    quoteBody.set(QStringLiteral("agency_id"), cabine.id);
+    const HttpResponse quote = runTask(client.http.post(QStringLiteral("/v1/withdrawals/quote"), quoteBody));
+    const OrderedJson quoteData = quote.data.value(u"quote");
+    OrderedJson ticketBody = OrderedJson::object();
+    ticketBody.set(QStringLiteral("quote_id"), quoteData.value(u"quote_id").scalarText());
+    ticketBody.set(QStringLiteral("source_account_id"), client.accountId);
+    ticketBody.set(QStringLiteral("transaction_pin"), pin);
+    ticketBody.set(QStringLiteral("idempotency_key"), QStringLiteral("walk-ticket-") + QString::number(QDateTime::currentMSecsSinceEpoch()));
+    const HttpResponse ticket = runTask(client.http.post(QStringLiteral("/v1/withdrawals/tickets"), ticketBody));
+    const OrderedJson made = ticket.data.value(u"ticket");
+    return made.value(u"ticket_code").toString();
 }
 
 } // namespace
@@ -171,6 +197,32 @@ private Q_SLOTS:
         QCOMPARE(page->title(), QStringLiteral("Benefices - Cabine Matonge"));
         QVERIFY(!page->summaries().isEmpty());
         screens_.screenshot(QStringLiteral("revenue"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+    // cabine@ types the code Bintou shows, takes the ticket over, hands the
+    // cash and confirms: the receipt can be printed.
+    void withdrawalHandedOverToBintou()
+    {
+        const QString code = bintouTicketAtMatonge(screens_.sandbox().baseUrl());
+        QVERIFY(!code.isEmpty());
+        auto *page = screens_.open<CabineWithdrawScreenState>(QStringLiteral("/cabine/cash-withdraw"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return page->view() == u"entry"; }, 15000));
+        page->setCode(code);
+        QVERIFY(screens_.click(QStringLiteral("Vérifier et prendre en charge")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->view() == u"summary" && !page->busy(); }, 20000),
+                 qPrintable(page->notice()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Récapitulatif du ticket")));
+        QVERIFY(screens_.click(QStringLiteral("Commencer la remise des espèces")));
+        QVERIFY(QTest::qWaitFor([&] { return page->phase() == u"handover_started"; }, 15000));
+        page->setCashHanded(true);
+        QVERIFY(screens_.click(QStringLiteral("Enregistrer les espèces remises")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->completionDialogOpen(); }, 20000), qPrintable(page->notice()));
+        QVERIFY(page->completionHasReceipt());
+        QVERIFY(!page->hasRecord());
+        screens_.screenshot(QStringLiteral("withdraw-done"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

@@ -12,8 +12,9 @@
 // deposit requests (made by scanning the cash point's QR, completed by the
 // teller, approved by the manager), the till openings and closures and the
 // fee revenue. Funding a cash point from its owner's wallet needs an owner,
-// which no demo user is: it is refused. Cash withdrawals at the desk are
-// not served yet.
+// which no demo user is: it is refused. A customer's withdrawal ticket for
+// the cash point is taken over and then paid once under one idempotency
+// key; beneficiary tickets, claim releases and reviews are not served.
 
 namespace {
 
@@ -281,6 +282,92 @@ SandboxReply cashDeposit(SandboxContext &c)
             throw refusal(404, QStringLiteral("Client introuvable : scannez de nouveau son QR Zorvane."),
                           QStringLiteral("customer_not_found"));
         return SandboxReply::ok(credit(c, cabine, *customer, units, currency));
+    });
+}
+
+// ---- withdrawal tickets handed over at the desk ----
+
+QJsonObject withdrawalAnswer(const QSqlQuery &q, const QString &venue)
+{
+    const qint64 amount = q.value(1).toLongLong();
+    const qint64 fee = q.value(2).toLongLong();
+    const QString currency = q.value(3).toString();
+    return {{QStringLiteral("success"), true},
+            {QStringLiteral("ticket_id"), q.value(0).toString()},
+            {QStringLiteral("ticket_code"), q.value(5).toString()},
+            {QStringLiteral("payout_kind"), QStringLiteral("standard")},
+            {QStringLiteral("amount"), SandboxMoney::text(amount)},
+            {QStringLiteral("fee_amount"), SandboxMoney::text(fee)},
+            {QStringLiteral("total_debited"), SandboxMoney::text(amount + fee)},
+            {QStringLiteral("currency"), currency},
+            {QStringLiteral("venue_name"), venue},
+            {QStringLiteral("cash_confirmation_required"), true}};
+}
+
+// POST /v1/cabine/cash-withdrawal: the claim (no action, or "claim"), then
+// the confirmation of the cash handed (`cash_handed` true), both under the
+// handover's one key.
+SandboxReply cashWithdrawal(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const SandboxDemoUser cabine = staffCabine(caller, bodyText(c.body(), "agency_id"));
+    const QString action = bodyText(c.body(), "action");
+    if ((!action.isEmpty() && action != u"claim") || c.body().contains(QLatin1String("beneficiary_code")))
+        throw refusal(501, QStringLiteral("Cette opération de retrait n’est pas disponible dans le bac à sable."),
+                      QStringLiteral("not_implemented"));
+    const QString code = bodyText(c.body(), "ticket_code");
+    if (code.isEmpty())
+        throw refusal(400, QStringLiteral("Indiquez le code du ticket."), QStringLiteral("ticket_code_required"));
+    const bool confirm = c.body().value(QLatin1String("cash_handed")).toBool();
+    QJsonObject body = c.body();
+    // One key serves the claim and the confirmation: each is kept apart.
+    if (confirm)
+        body.insert(QStringLiteral("idempotency_key"), bodyText(body, "idempotency_key") + QStringLiteral(":handed"));
+    return c.once(caller, confirm ? QStringLiteral("cabine_withdrawal_handed") : QStringLiteral("cabine_withdrawal_claim"),
+                  body, QStringLiteral("transaction_pin"), [&] {
+        QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, amount_units, fee_units, currency, status, code,"
+                                                    " operation_id, user_id, expires_at FROM tickets"
+                                                    " WHERE code = ? AND channel = 'cabine' AND agency_id = ?"),
+                                     {code, cabine.id});
+        if (!q.next())
+            throw refusal(404, QStringLiteral("Ticket introuvable pour cette cabine."), QStringLiteral("ticket_not_found"));
+        QJsonObject answer = withdrawalAnswer(q, cabine.displayName());
+        const QString status = q.value(4).toString();
+        const QString ticketId = q.value(0).toString();
+        if (status == u"paid") {
+            answer.insert(QStringLiteral("already_completed"), true);
+            answer.insert(QStringLiteral("cash_confirmation_required"), false);
+            return SandboxReply::ok(answer);
+        }
+        if (!confirm) {
+            if (status != u"issued" || q.value(8).toString() <= SandboxStore::now())
+                throw refusal(409, QStringLiteral("Ce ticket n’est plus valable."), QStringLiteral("ticket_not_open"));
+            c.store().exec(QStringLiteral("UPDATE tickets SET status = 'claimed' WHERE id = ?"), {ticketId});
+            return SandboxReply::ok(answer);
+        }
+        if (status != u"claimed" || bodyText(body, "ticket_id") != ticketId)
+            throw refusal(409, QStringLiteral("Ce ticket n’est pas pris en charge par cette cabine."),
+                          QStringLiteral("ticket_not_claimed"));
+        // The reserve leaves the customer; the cash point gets the amount
+        // it paid out in cash.
+        const qint64 amount = q.value(1).toLongLong();
+        const QString currency = q.value(3).toString();
+        const QString at = SandboxStore::now();
+        c.addToBalance(cabine.accountId, currency, amount);
+        c.store().exec(QStringLiteral("UPDATE tickets SET status = 'paid', funds_status = 'settled', closed_at = ? WHERE id = ?"),
+                       {at, ticketId});
+        c.store().exec(QStringLiteral("UPDATE operations SET status = 'completed' WHERE id = ?"), {q.value(6).toString()});
+        const std::optional<SandboxUser> customer = c.userById(q.value(7).toString());
+        c.store().exec(QStringLiteral("INSERT INTO cabine_operations (id, agency_id, kind, customer_id, customer_name,"
+                                      " amount_units, fee_units, currency, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {newId(), cabine.id, QStringLiteral("cash_withdrawal"), q.value(7).toString(),
+                        customer ? customer->name() : QString(), amount, q.value(2).toLongLong(), currency, at});
+        c.notify(q.value(7).toString(), QStringLiteral("cash_withdrawal"), QStringLiteral("Retrait payé"),
+                 QStringLiteral("%1 %2 remis à %3.").arg(SandboxMoney::text(amount), currency, cabine.displayName()));
+        answer.insert(QStringLiteral("cash_confirmation_required"), false);
+        answer.insert(QStringLiteral("status"), QStringLiteral("paid"));
+        answer.insert(QStringLiteral("receipt"), receiptOf(ticketId, amount, currency, cabine.displayName()));
+        return SandboxReply::ok(answer);
     });
 }
 
@@ -645,6 +732,7 @@ const SandboxFeatureRegistration registration{[] {
         {"GET", "/v1/cabine/dashboard", dashboard},
         {"POST", "/v1/cabine/fund-from-wallet", fundFromWallet},
         {"POST", "/v1/cabine/cash-deposit", cashDeposit},
+        {"POST", "/v1/cabine/cash-withdrawal", cashWithdrawal},
         {"GET", "/v1/cash-deposit-requests", listRequests},
         {"POST", "/v1/cash-deposit-requests", createRequest},
         {"POST", "/v1/cash-deposit-requests/resolve-point", resolvePoint},

@@ -2,7 +2,8 @@
 // screenshots under the build folder: the dashboard (overview, points,
 // operations, the funding dialog, a cash point not active yet), the
 // revenue report, the till register, and the counter deposit with its
-// confirmation and a customer's request under review.
+// confirmation and a customer's request under review, and the withdrawal
+// handover (entry, a restored handover under way, the completion).
 
 #include "cabine_fixture.h"
 
@@ -11,6 +12,8 @@
 #include "cabine/cabine_dashboard_screen_state.h"
 #include "cabine/cabine_deposit_screen_state.h"
 #include "cabine/cabine_revenue_screen_state.h"
+#include "cabine/cabine_withdraw_screen_state.h"
+#include "platform/preferences_store.h"
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"
@@ -181,6 +184,64 @@ private Q_SLOTS:
         QVERIFY(harness.render(600, 1500));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-closures") + suffix).isEmpty());
+    }
+
+    void withdraw_data() { dashboard_data(); }
+    void withdraw()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        MemoryPreferencesStore prefs;
+        fixture.app->setStores(nullptr, &prefs);
+        runTask(fixture.f.wallet->desk()->loadCabineDashboard(true));
+
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(screen("CabineWithdrawScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *handover = page->property("screenState").value<CabineWithdrawScreenState *>();
+        QVERIFY(handover);
+        QCOMPARE(handover->view(), QStringLiteral("entry"));
+        handover->setCode(QStringLiteral(" "));
+        handover->claim();
+        QTRY_VERIFY(!handover->notice().isEmpty());
+        QVERIFY(harness.render(720, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-withdraw-entry") + suffix).isEmpty());
+
+        // A handover under way, read back from the store.
+        const QString ticket = QStringLiteral(
+            R"({"success":true,"ticket_id":"T-1","amount":"20.0000","fee_amount":"0.4000","total_debited":"20.4000",)"
+            R"("currency":"USD","cash_confirmation_required":true})");
+        prefs.setString(CabineWithdrawScreenState::recordKey(QStringLiteral("user-1"), matonge),
+                        QStringLiteral(R"({"actor_id":"user-1","agency_id":"%1","ticket_code":"RT-4821",)"
+                                       R"("phase":"handover_started","key":"cash-1-a","ticket":%2,"ticket_id":"T-1"})")
+                            .arg(matonge, ticket));
+        harness.clear();
+        page = harness.load(screen("CabineWithdrawScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        handover = page->property("screenState").value<CabineWithdrawScreenState *>();
+        QCOMPARE(handover->view(), QStringLiteral("summary"));
+        QVERIFY(!handover->cashHanded());
+        QVERIFY(harness.render(720, 1200));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-withdraw-summary") + suffix).isEmpty());
+
+        // The confirmation through the PIN dialog, then the completion.
+        fixture.f.service().on("POST", "/v1/cabine/cash-withdrawal",
+                               FakeResponse::json({{"success", true}, {"ticket_id", "T-1"}, {"amount", "20.0000"},
+                                                   {"currency", "USD"}}));
+        handover->setCashHanded(true);
+        handover->finish();
+        answerPin(harness);
+        QTRY_COMPARE(handover->view(), QStringLiteral("completion"));
+        QTRY_VERIFY(handover->completionDialogOpen());
+        QVERIFY(harness.render(720, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-withdraw-completion") + suffix).isEmpty());
+        QVERIFY(!prefs.contains(CabineWithdrawScreenState::recordKey(QStringLiteral("user-1"), matonge)));
     }
 
     void deposit_data() { dashboard_data(); }
