@@ -245,7 +245,7 @@ QCoro::Task<OrderedJson> WalletContactOperations::cancelEscrow(QString escrowId,
 {
     OrderedJson body = withId(QStringLiteral("escrow_id"), escrowId);
     putOptional(body, QStringLiteral("transaction_pin"), pin);
-    co_return co_await postObject(QStringLiteral("/v1/escrow/cancel"), std::move(body));
+    co_return co_await postMoneyObject(QStringLiteral("/v1/escrow/cancel"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::confirmEscrowDelivery(QString escrowId,
@@ -261,7 +261,7 @@ QCoro::Task<OrderedJson> WalletContactOperations::confirmEscrowReceipt(QString e
 {
     OrderedJson body = withId(QStringLiteral("escrow_id"), escrowId);
     putOptional(body, QStringLiteral("transaction_pin"), pin);
-    co_return co_await postObject(QStringLiteral("/v1/escrow/confirm-receipt"), std::move(body));
+    co_return co_await postMoneyObject(QStringLiteral("/v1/escrow/confirm-receipt"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::listGroupPurchases() const
@@ -280,25 +280,26 @@ QCoro::Task<OrderedJson> WalletContactOperations::createGroupPurchase(OrderedJso
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::contributeGroupPurchase(QString campaignId, QString amount,
-                                                                          std::optional<qint64> quantity,
+                                                                          std::optional<QString> quantity,
                                                                           std::optional<QString> pin) const
 {
     OrderedJson body = withId(QStringLiteral("campaign_id"), campaignId);
     body.set(QStringLiteral("amount"), amountNumber(amount));
-    putOptional(body, QStringLiteral("quantity_requested"), quantity);
+    if (quantity)
+        body.set(QStringLiteral("quantity_requested"), amountNumber(*quantity));
     putOptional(body, QStringLiteral("transaction_pin"), pin);
     co_return co_await postMoneyObject(QStringLiteral("/v1/group-purchases/contribute"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::orderGroupPurchase(QString campaignId) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/group-purchases/order"),
+    co_return co_await postMoneyObject(QStringLiteral("/v1/group-purchases/order"),
                                   withId(QStringLiteral("campaign_id"), campaignId));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::completeGroupPurchase(QString campaignId) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/group-purchases/complete"),
+    co_return co_await postMoneyObject(QStringLiteral("/v1/group-purchases/complete"),
                                   withId(QStringLiteral("campaign_id"), campaignId));
 }
 
@@ -307,7 +308,7 @@ QCoro::Task<OrderedJson> WalletContactOperations::cancelGroupPurchase(QString ca
 {
     OrderedJson body = withId(QStringLiteral("campaign_id"), campaignId);
     putOptional(body, QStringLiteral("transaction_pin"), pin);
-    co_return co_await postObject(QStringLiteral("/v1/group-purchases/cancel"), std::move(body));
+    co_return co_await postMoneyObject(QStringLiteral("/v1/group-purchases/cancel"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::setGroupPurchaseDirectoryListing(QString actorId,

@@ -69,7 +69,7 @@ public:
     QCoro::Task<OrderedJson> groupPurchaseDetail(QString campaignId) const;
     QCoro::Task<OrderedJson> createGroupPurchase(OrderedJson body) const;
     QCoro::Task<OrderedJson> contributeGroupPurchase(QString campaignId, QString amount,
-                                                     std::optional<qint64> quantity = std::nullopt,
+                                                     std::optional<QString> quantity = std::nullopt,
                                                      std::optional<QString> pin = std::nullopt) const;
     QCoro::Task<OrderedJson> orderGroupPurchase(QString campaignId) const;
     QCoro::Task<OrderedJson> completeGroupPurchase(QString campaignId) const;
