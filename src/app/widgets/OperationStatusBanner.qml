@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 
@@ -39,20 +38,28 @@ Rectangle {
     implicitWidth: 320
     implicitHeight: row.implicitHeight + 24
 
-    RowLayout {
+    // Placed by hand, not by layouts: a wrapped text inside nested layouts
+    // sent them into a polish loop while its width settled.
+    Item {
         id: row
-        anchors.fill: parent
-        anchors.margins: 12
-        spacing: 10
-        ZorvaneIcon { name: root.iconName; color: root.toneColor; size: 22; Layout.alignment: Qt.AlignTop }
-        ColumnLayout {
-            Layout.fillWidth: true
+        x: 12
+        y: 12
+        width: root.width - 24
+        height: implicitHeight
+        implicitHeight: Math.max(22, texts.implicitHeight, retry.visible ? retry.implicitHeight : 0)
+        ZorvaneIcon { id: icon; name: root.iconName; color: root.toneColor; size: 22 }
+        Column {
+            id: texts
+            x: icon.width + 10
+            width: Math.max(0, row.width - x - (retry.visible ? retry.width + 10 : 0))
             spacing: 2
-            Label { text: root.title; textFormat: Text.PlainText; color: root.toneColor; font.bold: true; wrapMode: Text.Wrap; Layout.fillWidth: true }
-            Label { text: root.message; textFormat: Text.PlainText; visible: text.length > 0; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+            Label { width: parent.width; text: root.title; textFormat: Text.PlainText; color: root.toneColor; font.bold: true; wrapMode: Text.Wrap }
+            Label { width: parent.width; text: root.message; textFormat: Text.PlainText; visible: text.length > 0; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap }
         }
         ToolButton {
+            id: retry
             objectName: "operation-status-retry"
+            anchors.right: parent.right
             visible: root.retryable
             contentItem: ZorvaneIcon { name: "refresh"; color: root.toneColor }
             Accessible.name: "Réessayer"
