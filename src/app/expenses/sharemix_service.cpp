@@ -3,6 +3,7 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "groupfinance/group_finance_requests.h"
 
 namespace {
 
@@ -13,28 +14,18 @@ QString expensePath(const QString &expenseId, const QString &tail = QString())
 
 RequestOptions actorOptions(const QString &actorId)
 {
-    RequestOptions options;
-    options.extras.expectedActorId = actorId;
-    return options;
+    return GroupFinanceRequests::forActor(actorId);
 }
 
 OrderedJson pageQuery(int offset)
 {
-    OrderedJson query = OrderedJson::object();
-    query.set(QStringLiteral("offset"), OrderedJson::integer(offset));
-    query.set(QStringLiteral("limit"), OrderedJson::integer(ShareMixService::pageSize));
-    return query;
+    return GroupFinanceRequests::pageQuery(offset, ShareMixService::pageSize);
 }
 
 // The envelope's error text: `error`, else `message`, else the generic one.
 QString errorTextOf(const OrderedJson &body)
 {
-    for (const QStringView key : {QStringView(u"error"), QStringView(u"message")}) {
-        const OrderedJson *value = body.find(key);
-        if (value && !value->isNull())
-            return value->isString() ? value->toString() : value->scalarText();
-    }
-    return ShareMixService::notConfirmedText;
+    return GroupFinanceRequests::errorText(body, ShareMixService::notConfirmedText);
 }
 
 OrderedJson dataOf(const OrderedJson &body)

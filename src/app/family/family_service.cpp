@@ -4,6 +4,7 @@
 #include "client/core/http_transport.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "groupfinance/group_finance_requests.h"
 
 #include <QSet>
 
@@ -16,28 +17,18 @@ QString familyPath(const QString &familyId, const QString &tail = QString())
 
 RequestOptions actorOptions(const QString &actorId)
 {
-    RequestOptions options;
-    options.extras.expectedActorId = actorId;
-    return options;
+    return GroupFinanceRequests::forActor(actorId);
 }
 
 OrderedJson pageQuery(int offset)
 {
-    OrderedJson query = OrderedJson::object();
-    query.set(QStringLiteral("offset"), OrderedJson::integer(offset));
-    query.set(QStringLiteral("limit"), OrderedJson::integer(FamilyService::pageSize));
-    return query;
+    return GroupFinanceRequests::pageQuery(offset, FamilyService::pageSize);
 }
 
 // `error` when present and not null, else `message`, else the generic text.
 QString envelopeText(const OrderedJson &body)
 {
-    for (const QStringView key : {QStringView(u"error"), QStringView(u"message")}) {
-        const OrderedJson *value = body.find(key);
-        if (value && !value->isNull())
-            return value->isString() ? value->toString() : QString::fromUtf8(value->serialize());
-    }
-    return FamilyService::notConfirmedText;
+    return GroupFinanceRequests::errorText(body, FamilyService::notConfirmedText);
 }
 
 OrderedJson dataOf(const OrderedJson &body)
