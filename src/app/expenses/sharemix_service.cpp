@@ -22,40 +22,11 @@ OrderedJson pageQuery(int offset)
     return GroupFinanceRequests::pageQuery(offset, ShareMixService::pageSize);
 }
 
-// The envelope's error text: `error`, else `message`, else the generic one.
-QString errorTextOf(const OrderedJson &body)
-{
-    return GroupFinanceRequests::errorText(body, ShareMixService::notConfirmedText);
-}
-
-OrderedJson dataOf(const OrderedJson &body)
-{
-    if (!body.isObject())
-        throw WalletException(ShareMixService::incompleteAnswerText);
-    const OrderedJson *success = body.find(u"success");
-    if (!success || !success->isBool() || !success->toBool())
-        throw WalletException(errorTextOf(body));
-    const OrderedJson *data = body.find(u"data");
-    if (!data || !data->isObject())
-        throw WalletException(ShareMixService::incompleteDataText);
-    return *data;
-}
-
 QCoro::Task<OrderedJson> answerOf(QCoro::Task<HttpResponse> call)
 {
-    std::optional<HttpResponse> answer;
-    try {
-        answer = co_await std::move(call);
-    } catch (const TransportFailure &failure) {
-        if (const WalletException *own = failure.walletCause())
-            throw *own;
-        const std::optional<HttpResponse> &response = failure.response();
-        const std::optional<int> status = response ? std::optional<int>(response->statusCode) : std::nullopt;
-        if (response && response->data.isObject())
-            throw WalletException(errorTextOf(response->data), status);
-        throw WalletException(ShareMixService::interruptedText, status);
-    }
-    co_return dataOf(answer->data);
+    return GroupFinanceRequests::answerData(std::move(call),
+                                            {ShareMixService::notConfirmedText, ShareMixService::incompleteAnswerText,
+                                             ShareMixService::incompleteDataText, ShareMixService::interruptedText});
 }
 
 } // namespace

@@ -25,40 +25,11 @@ OrderedJson pageQuery(int offset)
     return GroupFinanceRequests::pageQuery(offset, FamilyService::pageSize);
 }
 
-// `error` when present and not null, else `message`, else the generic text.
-QString envelopeText(const OrderedJson &body)
-{
-    return GroupFinanceRequests::errorText(body, FamilyService::notConfirmedText);
-}
-
-OrderedJson dataOf(const OrderedJson &body)
-{
-    if (!body.isObject())
-        throw WalletException(FamilyService::incompleteAnswerText);
-    const OrderedJson *success = body.find(u"success");
-    if (!success || !success->isBool() || !success->toBool())
-        throw WalletException(envelopeText(body));
-    const OrderedJson *data = body.find(u"data");
-    if (!data || !data->isObject())
-        throw WalletException(FamilyService::incompleteFamilyText);
-    return *data;
-}
-
 QCoro::Task<OrderedJson> readAnswer(QCoro::Task<HttpResponse> call)
 {
-    std::optional<HttpResponse> answer;
-    try {
-        answer = co_await std::move(call);
-    } catch (const TransportFailure &failure) {
-        if (const WalletException *own = failure.walletCause())
-            throw *own;
-        const std::optional<int> status =
-            failure.response() ? std::optional<int>(failure.response()->statusCode) : std::nullopt;
-        if (failure.response() && failure.response()->data.isObject())
-            throw WalletException(envelopeText(failure.response()->data), status);
-        throw WalletException(FamilyService::interruptedText, status);
-    }
-    co_return dataOf(answer->data);
+    return GroupFinanceRequests::answerData(std::move(call),
+                                            {FamilyService::notConfirmedText, FamilyService::incompleteAnswerText,
+                                             FamilyService::incompleteFamilyText, FamilyService::interruptedText});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "group_finance_requests.h"
 
+#include "client/core/wallet_exception.h"
+
 namespace GroupFinanceRequests {
 
 RequestOptions forActor(const QString &actorId)
@@ -25,6 +27,40 @@ QString errorText(const OrderedJson &body, const QString &fallback)
             return value->isString() ? value->toString() : QString::fromUtf8(value->serialize());
     }
     return fallback;
+}
+
+namespace {
+
+OrderedJson dataOf(const OrderedJson &body, const EnvelopeTexts &texts)
+{
+    if (!body.isObject())
+        throw WalletException(texts.incompleteAnswer);
+    const OrderedJson *success = body.find(u"success");
+    if (!success || !success->isBool() || !success->toBool())
+        throw WalletException(errorText(body, texts.notConfirmed));
+    const OrderedJson *data = body.find(u"data");
+    if (!data || !data->isObject())
+        throw WalletException(texts.incompleteData);
+    return *data;
+}
+
+} // namespace
+
+QCoro::Task<OrderedJson> answerData(QCoro::Task<HttpResponse> call, EnvelopeTexts texts)
+{
+    std::optional<HttpResponse> answer;
+    try {
+        answer = co_await std::move(call);
+    } catch (const TransportFailure &failure) {
+        if (const WalletException *own = failure.walletCause())
+            throw *own;
+        const std::optional<HttpResponse> &response = failure.response();
+        const std::optional<int> status = response ? std::optional<int>(response->statusCode) : std::nullopt;
+        if (response && response->data.isObject())
+            throw WalletException(errorText(response->data, texts.notConfirmed), status);
+        throw WalletException(texts.interrupted, status);
+    }
+    co_return dataOf(answer->data, texts);
 }
 
 } // namespace GroupFinanceRequests

@@ -2,10 +2,12 @@
 
 // What the group-finance services (family households, shared expenses) send
 // and read alike: requests made for one acting user, a page of the lists,
-// and the envelope's error text.
+// and the answer's envelope ({success, data} or its error text).
 
 #include "client/core/http_types.h"
 #include "client/json/ordered_json.h"
+
+#include <QCoroTask>
 
 #include <QString>
 
@@ -19,5 +21,18 @@ OrderedJson pageQuery(int offset, int limit);
 // The envelope's `error` when present and not null, else its `message`,
 // else `fallback`.
 QString errorText(const OrderedJson &body, const QString &fallback);
+
+// Each service's own words for an answer it cannot use.
+struct EnvelopeTexts {
+    QString notConfirmed;     // success not true, and no error text
+    QString incompleteAnswer; // the answer is not an object
+    QString incompleteData;   // no `data` object
+    QString interrupted;      // no answer at all
+};
+
+// The `data` object of a successful answer; a refusal, an unreadable answer
+// or no answer at all raises a WalletException in those words (the
+// client's own refusals pass through as they are).
+QCoro::Task<OrderedJson> answerData(QCoro::Task<HttpResponse> call, EnvelopeTexts texts);
 
 } // namespace GroupFinanceRequests
