@@ -170,7 +170,8 @@ Popup {
                 spacing: 0
                 Layout.fillWidth: true
                 Repeater {
-                    model: root.screenState.staffPermissionChoices
+                    // Made again at each opening, so every box starts from the preset.
+                    model: root.visible ? root.screenState.staffPermissionChoices : []
                     delegate: ZorvaneCheckBox {
                         required property var modelData
                         objectName: "organization-staff-permission-" + modelData.key

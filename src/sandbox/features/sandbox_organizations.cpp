@@ -345,6 +345,8 @@ SandboxReply staff(SandboxContext &c)
                                {"role", q.value(2).toString()},
                                {"permissions", QJsonDocument::fromJson(q.value(3).toByteArray()).array()},
                                {"is_active", q.value(4).toInt() == 1},
+                               {"first_name", q.value(5).toString()},
+                               {"last_name", q.value(6).toString()},
                                {"display_name", q.value(5).toString() + u' ' + q.value(6).toString()},
                                {"email", q.value(7).toString()}});
     return SandboxReply::ok({{"staff", out}});
@@ -597,7 +599,7 @@ SandboxReply movements(SandboxContext &c)
                                  {id});
     QJsonArray out;
     while (q.next())
-        out.append(QJsonObject{{"transaction_id", q.value(0).toString()}, {"transaction_type", q.value(1).toString()},
+        out.append(QJsonObject{{"transaction_id", q.value(0).toString()}, {"type", q.value(1).toString()},
                                {"description", q.value(2).toString()},    {"currency", q.value(3).toString()},
                                {"amount", SandboxMoney::text(q.value(4).toLongLong())},
                                {"direction", q.value(5).toString()},       {"created_at", q.value(6).toString()}});
@@ -660,7 +662,7 @@ SandboxReply counterPay(SandboxContext &c)
                     body.value(QLatin1String("payment_channel")).toString(), body.value(QLatin1String("classroom")).toString(),
                     receiptNumber, payer ? payer->id : QString(), SandboxStore::now()});
     moveOrganizationBalance(c, id, currency, units);
-    addMovement(c, id, QStringLiteral("education_counter"), QStringLiteral("Guichet : ") + student, currency, units,
+    addMovement(c, id, QStringLiteral("payment_received"), QStringLiteral("Guichet : ") + student, currency, units,
                 QStringLiteral("credit"));
     QSqlQuery q = c.store().exec(counterColumns + QStringLiteral("WHERE id = ?"), {payment});
     q.next();
@@ -790,7 +792,7 @@ SandboxReply publicPay(SandboxContext &c)
             throw refusal(422, QStringLiteral("Solde insuffisant sur votre compte Money."), QStringLiteral("insufficient_funds"));
         c.addToBalance(caller.user.accountId, currency, -units);
         moveOrganizationBalance(c, id, currency, units);
-        addMovement(c, id, QStringLiteral("payment"), QStringLiteral("Paiement de ") + caller.user.name(), currency, units,
+        addMovement(c, id, QStringLiteral("payment_received"), QStringLiteral("Paiement de ") + caller.user.name(), currency, units,
                     QStringLiteral("credit"));
         const QString reference = SandboxContext::newReference();
         return SandboxReply::ok({{"reference", reference},
@@ -862,7 +864,7 @@ const SandboxFeatureRegistration registration{[] {
                         units > 0 ? QVariant(qint64(units)) : QVariant(),
                         QStringLiteral(R"([{"name":"student_name","label":"Nom de l’élève","type":"text","required":true}])"), at});
         store.exec(QStringLiteral("INSERT INTO organization_movements (id, organization_id, transaction_type, description,"
-                                  " currency, units, direction, created_at) VALUES (?, ?, 'payment', ?, 'USD', 4200000, 'credit', ?)"),
+                                  " currency, units, direction, created_at) VALUES (?, ?, 'payment_received', ?, 'USD', 4200000, 'credit', ?)"),
                    {newId(), school, QStringLiteral("Minerval des premiers inscrits"), at});
         store.exec(QStringLiteral("INSERT INTO organization_events (id, organization_id, event_type, note, actor_email,"
                                   " created_at) VALUES (?, ?, 'approved', 'Organisation validée', 'admin@demo.zorvane.cd', ?)"),
