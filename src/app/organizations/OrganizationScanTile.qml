@@ -90,7 +90,7 @@ ColumnLayout {
     Label {
         objectName: "organization-scan-person"
         visible: root.payload !== null && !root.payload.hasIdentity
-        text: root.payload !== null ? root.payload.displayLabel : ""
+        text: root.payload !== null ? root.payload.displayLabel + "\n" + root.payload.value : ""
         textFormat: Text.PlainText
         font.bold: true
         wrapMode: Text.Wrap

@@ -1081,6 +1081,11 @@ QUrl OrganizationDetailScreenState::documentUrl(const QString &address, const QS
     const QString trimmed = address.trimmed();
     if (trimmed.isEmpty())
         return {};
+    // An address of another scheme (javascript:, file:) is not a path
+    // under the service: it never opens.
+    const QString ownScheme = QUrl(trimmed).scheme().toLower();
+    if (!ownScheme.isEmpty() && ownScheme != u"http" && ownScheme != u"https")
+        return {};
     QString full = trimmed;
     if (!trimmed.startsWith(u"http"))
         full = base + (trimmed.startsWith(u'/') ? QString() : QStringLiteral("/")) + trimmed;
