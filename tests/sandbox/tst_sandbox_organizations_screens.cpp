@@ -160,6 +160,9 @@ private Q_SLOTS:
         detail->markReceiptPrinted();
         QVERIFY(told("Recu marque comme remis"));
         QCOMPARE(detail->lastReceipt().value("badge").toString(), QStringLiteral("Remis"));
+        QVERIFY(detail->lastReceipt().value("receipt").isValid());
+        if (QObject *page = detail->parent())
+            page->setProperty("tab", 4);
         screens_.screenshot(QStringLiteral("counter-receipt"));
 
         detail->beginWithdrawal();
@@ -183,6 +186,8 @@ private Q_SLOTS:
         QVERIFY(told("Document uploade"));
         QVERIFY(QTest::qWaitFor([&] { return !detail->documentRows().isEmpty(); }, 15000));
         QCOMPARE(detail->documentRows().first().toMap().value("title").toString(), QStringLiteral("agrement.pdf"));
+        if (QObject *page = detail->parent())
+            page->setProperty("tab", 5);
         screens_.screenshot(QStringLiteral("documents"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Organizations
+import Zorvane.Receipts
 
 // "Guichet": the school's cash desk. The payer shows his own QR, the
 // cashier fills the student and the amount and confirms with his own PIN;
@@ -215,6 +216,12 @@ ColumnLayout {
                         Layout.fillWidth: true
                     }
                 }
+            }
+            ConfirmedReceiptActions {
+                visible: receiptCard.receipt.receipt !== undefined && receiptCard.receipt.receipt !== null
+                receipt: visible ? receiptCard.receipt.receipt : undefined
+                current: receiptCard.receipt.live === true
+                Layout.fillWidth: true
             }
             ZorvaneButton {
                 objectName: "organization-counter-mark"

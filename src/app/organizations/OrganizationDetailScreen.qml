@@ -37,12 +37,12 @@ ZorvaneSliverScaffold {
     }
     actions: [
         ToolButton {
-            objectName: "organization-add-fee"
-            contentItem: ZorvaneIcon { name: "post_add"; color: ZorvaneTheme.palette.textPrimary }
+            objectName: "organization-collection-space"
+            contentItem: ZorvaneIcon { name: "qr_code_2"; color: ZorvaneTheme.palette.textPrimary }
             ToolTip.visible: hovered
-            ToolTip.text: "Ajouter frais"
-            Accessible.name: "Ajouter frais"
-            onClicked: root.screenState.act("fee")
+            ToolTip.text: "Espace collecte"
+            Accessible.name: "Espace collecte"
+            onClicked: root.screenState.act("collection-space")
         },
         ToolButton {
             objectName: "organization-add-staff"
@@ -53,12 +53,12 @@ ZorvaneSliverScaffold {
             onClicked: staffDialog.open()
         },
         ToolButton {
-            objectName: "organization-collection-space"
-            contentItem: ZorvaneIcon { name: "qr_code_2"; color: ZorvaneTheme.palette.textPrimary }
+            objectName: "organization-add-fee"
+            contentItem: ZorvaneIcon { name: "post_add"; color: ZorvaneTheme.palette.textPrimary }
             ToolTip.visible: hovered
-            ToolTip.text: "Espace collecte"
-            Accessible.name: "Espace collecte"
-            onClicked: root.screenState.act("collection-space")
+            ToolTip.text: "Ajouter frais"
+            Accessible.name: "Ajouter frais"
+            onClicked: root.screenState.act("fee")
         },
         AppOverflowActionsIconButton {
             objectName: "organization-actions"

@@ -8,6 +8,7 @@
 #include "auth/auth_provider.h"
 #include "organization_provider.h"
 #include "organization_texts.h"
+#include "receipts/confirmed_receipt.h"
 #include "shell/app_constants.h"
 #include "shell/money_input.h"
 #include "shell/wallet_app.h"
@@ -679,7 +680,20 @@ QVariantMap OrganizationDetailScreenState::lastReceipt() const
         QVariantMap{{"label", "Mode"}, {"value", dash(channelLabel(textOf(r, u"payment_channel")))}},
         QVariantMap{{"label", "Date"}, {"value", dash(textOf(r, u"received_at"))}},
     };
+    // Copy, share and print: for an issued or handed-over receipt with a
+    // reference, while the scope it was made under holds.
+    QVariant actions;
+    if (status == u"issued" || status == u"printed") {
+        const std::optional<ConfirmedReceipt> confirmed = ConfirmedReceipt::create(
+            r.value(u"amount"), true, OrderedJson(orText(textOf(r, u"currency"), QStringLiteral("USD"))),
+            ConfirmedReceipt::parseDate(r.value(u"received_at")), {r.value(u"receipt_number"), r.value(u"payment_id")},
+            QStringLiteral("Paiement de frais académiques"));
+        if (confirmed)
+            actions = QVariant::fromValue(*confirmed);
+    }
     return QVariantMap{
+        {"receipt", actions},
+        {"live", live},
         {"title", orText(textOf(r, u"receipt_number"), QStringLiteral("Recu genere"))},
         {"printed", printed},
         {"badge", printed ? QStringLiteral("Remis") : QStringLiteral("A remettre")},

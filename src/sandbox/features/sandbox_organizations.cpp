@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QLocale>
 #include <QSqlQuery>
+#include <QUuid>
 
 using namespace SandboxHandlers;
 
@@ -660,7 +661,9 @@ SandboxReply counterPay(SandboxContext &c)
         payer = personOf(c, qr, body.value(QLatin1String("payer_user_id")).toString());
     SandboxTransaction transaction(c.store());
     const QString payment = newId();
-    const QString receiptNumber = SandboxContext::newReference();
+    // The school receipt reference the client's receipts accept.
+    const QString receiptNumber =
+        QStringLiteral("ACAD-") + QUuid::createUuid().toString(QUuid::Id128).left(10).toUpper();
     c.store().exec(QStringLiteral("INSERT INTO organization_counter_payments (id, organization_id, definition_id,"
                                   " student_identifier, student_name, units, currency, payment_channel, classroom,"
                                   " receipt_number, payer_user_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),

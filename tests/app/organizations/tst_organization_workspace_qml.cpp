@@ -363,7 +363,7 @@ private Q_SLOTS:
         QVERIFY(!sent.json().contains("installment_label"));
 
         // Paid: the receipt, then handed over.
-        const QJsonObject receipt{{"payment_id", "p1"}, {"receipt_number", "REC-001"}, {"student_name", "Neema Mukendi"},
+        const QJsonObject receipt{{"payment_id", "p1"}, {"receipt_number", "ACAD-0A1B2C3D"}, {"currency", "USD"}, {"received_at", "2026-12-16T09:30:00Z"}, {"student_name", "Neema Mukendi"},
                                   {"amount", 50.5}, {"balance_due", "99.5"}, {"payment_channel", "counter_cash"},
                                   {"receipt_status", "issued"}};
         w.f.service().on("POST", path, FakeResponse::json(201, {{"success", true}, {"receipt", receipt}}));
@@ -375,7 +375,8 @@ private Q_SLOTS:
         QCOMPARE(notices.takeFirst().at(0).toString(), QStringLiteral("Paiement enregistre, recu pret au retrait"));
         QVERIFY(!w.state->payer().isValid());
         QVariantMap shown = w.state->lastReceipt();
-        QCOMPARE(shown.value("title").toString(), QStringLiteral("REC-001"));
+        QCOMPARE(shown.value("title").toString(), QStringLiteral("ACAD-0A1B2C3D"));
+        QVERIFY(shown.value("receipt").isValid()); // copy, share and print
         QCOMPARE(shown.value("badge").toString(), QStringLiteral("A remettre"));
         QCOMPARE(rowAt(shown.value("rows").toList(), 4).value("value").toString(), QStringLiteral("50.50 USD"));
         QCOMPARE(rowAt(shown.value("rows").toList(), 6).value("value").toString(), QStringLiteral("Especes au guichet"));
@@ -390,6 +391,7 @@ private Q_SLOTS:
         // Once the holder is reset, the receipt no longer acts.
         w.holder->reset();
         QVERIFY(!w.state->lastReceipt().value("canMark").toBool());
+        QVERIFY(!w.state->lastReceipt().value("live").toBool());
         QML_VERIFY_NO_WARNINGS(w.harness);
     }
 
