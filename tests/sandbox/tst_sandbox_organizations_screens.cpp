@@ -102,7 +102,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 15000));
         const QString qr = QStringLiteral("ZORVANE:USER:V3:%1:%2:3").arg(bintou.id, bintou.accountNumber);
         QVERIFY(QMetaObject::invokeMethod(dialog, "acceptScan", Q_ARG(QVariant, QVariant::fromValue(*ZorvaneQrPayload::parse(qr)))));
-        QVERIFY2(screens_.waitForText(QStringLiteral("Scanner une autre personne")), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Changer le compte")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("add-member"));
         QSignalSpy notices(detail, &OrganizationDetailScreenState::notice);
         QQuickItem *add = nullptr;
