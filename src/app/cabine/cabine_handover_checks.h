@@ -63,6 +63,7 @@ class CabineReleaseCheckState : public QObject
     Q_PROPERTY(QString reason READ reason WRITE setReason NOTIFY changed)
     Q_PROPERTY(bool confirmed READ confirmed WRITE setConfirmed NOTIFY changed)
     Q_PROPERTY(bool canContinue READ canContinue NOTIFY changed)
+    Q_PROPERTY(QString trimmedReason READ trimmedReason NOTIFY changed)
 
 public:
     using QObject::QObject;

@@ -3,7 +3,9 @@
 // operations, the funding dialog, a cash point not active yet), the
 // revenue report, the till register, and the counter deposit with its
 // confirmation and a customer's request under review, and the withdrawal
-// handover (entry, a restored handover under way, the completion).
+// handover (entry with the authorised withdrawals, the beneficiary check,
+// the release statement, the manager's review, a restored handover under
+// way, the completion).
 
 #include "cabine_fixture.h"
 
@@ -196,6 +198,16 @@ private Q_SLOTS:
         MemoryPreferencesStore prefs;
         fixture.app->setStores(nullptr, &prefs);
         runTask(fixture.f.wallet->desk()->loadCabineDashboard(true));
+        const QJsonArray listed{
+            QJsonObject{{"ticket_id", "T-7"}, {"ticket_code", "RT-7713"}, {"amount", "45.5000"}, {"currency", "USD"},
+                        {"customer_name", "Bintou Kalala"}, {"customer_account_number", "243000000000025"}},
+            QJsonObject{{"ticket_id", "T-8"}, {"ticket_code", "RT-8802"}, {"amount", "150000.0000"},
+                        {"currency", "CDF"}, {"payout_kind", "beneficiary"}, {"beneficiary_name", "Amani Mukendi"}},
+            QJsonObject{{"ticket_id", "T-9"}, {"ticket_code", "RT-9021"}, {"amount", "12.0000"}, {"currency", "USD"},
+                        {"customer_name", "Grace Ilunga"}, {"payout_state", "claimed"},
+                        {"can_approve_cash_review", true}, {"cash_review_note", "Pièce vue, client présent"}}};
+        fixture.f.service().on("GET", "/v1/cabine/withdrawal-tickets",
+                               FakeResponse::json({{"success", true}, {"tickets", listed}, {"total", 3}}));
 
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
@@ -204,12 +216,47 @@ private Q_SLOTS:
         auto *handover = page->property("screenState").value<CabineWithdrawScreenState *>();
         QVERIFY(handover);
         QCOMPARE(handover->view(), QStringLiteral("entry"));
+        QTRY_COMPARE(int(handover->pending().size()), 3);
         handover->setCode(QStringLiteral(" "));
         handover->claim();
         QTRY_VERIFY(!handover->notice().isEmpty());
-        QVERIFY(harness.render(720, 1000));
+        QVERIFY(harness.render(720, 1500));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-withdraw-entry") + suffix).isEmpty());
+
+        // The beneficiary check of a relative's ticket, closed unanswered;
+        // then the responsible person's release statement.
+        auto dialogShown = [&page](const char *name) {
+            QObject *dialog = page->findChild<QObject *>(QLatin1String(name));
+            return dialog && dialog->property("opened").toBool();
+        };
+        handover->claimRow(1);
+        QTRY_VERIFY(dialogShown("cabine-beneficiary-dialog"));
+        QVERIFY(harness.render(720, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-withdraw-beneficiary") + suffix).isEmpty());
+        QMetaObject::invokeMethod(page->findChild<QObject *>(QStringLiteral("cabine-beneficiary-dialog")), "close");
+        QTRY_VERIFY(!handover->busy());
+        QCOMPARE(fixture.f.service().countOf("POST", "/v1/cabine/cash-withdrawal"), 0);
+        handover->release();
+        QTRY_VERIFY(dialogShown("cabine-release-dialog"));
+        QVERIFY(harness.render(720, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-withdraw-release") + suffix).isEmpty());
+        QMetaObject::invokeMethod(page->findChild<QObject *>(QStringLiteral("cabine-release-dialog")), "close");
+        QTRY_VERIFY(handover->dialog().isEmpty());
+        QCOMPARE(fixture.f.service().countOf("POST", "/v1/cabine/cash-withdrawal"), 0);
+
+        // The manager's review of a listed ticket, through the cash desk's
+        // review dialog.
+        QTRY_COMPARE(int(handover->pending().size()), 3);
+        handover->reviewRow(2);
+        QTRY_VERIFY(dialogShown("cash-withdrawal-review-dialog"));
+        QVERIFY(harness.render(720, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-withdraw-review") + suffix).isEmpty());
+        QMetaObject::invokeMethod(page->findChild<QObject *>(QStringLiteral("cash-withdrawal-review-dialog")), "close");
+        QTRY_VERIFY(!handover->busy());
 
         // A handover under way, read back from the store.
         const QString ticket = QStringLiteral(
@@ -228,6 +275,7 @@ private Q_SLOTS:
         QVERIFY(harness.render(720, 1200));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-withdraw-summary") + suffix).isEmpty());
+
 
         // The confirmation through the PIN dialog, then the completion.
         fixture.f.service().on("POST", "/v1/cabine/cash-withdrawal",
