@@ -3,7 +3,8 @@
 // deposit to Bintou identified by her QR (PIN, confirmation, receipt), then
 // completes Bintou's announced deposit request and approves it, records
 // the till's opening and closure, reads the revenue report, and hands over
-// the cash of a withdrawal ticket Bintou made for Cabine Matonge.
+// the cash of a withdrawal ticket Bintou made for Cabine Matonge, taken
+// from the list of authorised withdrawals and reviewed by the manager.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -199,21 +200,63 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("revenue"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
-    // cabine@ types the code Bintou shows, takes the ticket over, hands the
+    // Bintou makes a ticket for Cabine Matonge; cabine@ takes it over from
+    // the list of authorised withdrawals, submits it to the manager, who
+    // approves it from another device; cabine@ reads the decision, hands the
     // cash and confirms: the receipt can be printed.
-    void withdrawalHandedOverToBintou()
+    void withdrawalFromTheListReviewedThenHandedOver()
     {
         const QString code = bintouTicketAtMatonge(screens_.sandbox().baseUrl());
         QVERIFY(!code.isEmpty());
         auto *page = screens_.open<CabineWithdrawScreenState>(QStringLiteral("/cabine/cash-withdraw"));
         QVERIFY2(page, qPrintable(screens_.location()));
         QVERIFY(QTest::qWaitFor([&] { return page->view() == u"entry"; }, 15000));
-        page->setCode(code);
-        QVERIFY(screens_.click(QStringLiteral("Vérifier et prendre en charge")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Ticket : ") + code), qPrintable(page->listError()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Espèces à remettre : 10,00 USD")));
+        screens_.screenshot(QStringLiteral("withdraw-list"));
+        QVERIFY(screens_.click(QStringLiteral("Vérifier ce retrait et prendre en charge")));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return page->view() == u"summary" && !page->busy(); }, 20000),
                  qPrintable(page->notice()));
+        QCOMPARE(page->code(), code);
         QVERIFY(screens_.waitForText(QStringLiteral("Récapitulatif du ticket")));
+
+        QVERIFY(screens_.click(QStringLiteral("Soumettre au gérant")));
+        // The cash desk's review dialog, reached by its name: its state
+        // takes the note as typed.
+        QObject *review = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            QObject *dialog = page->parent()
+                ? page->parent()->findChild<QObject *>(QStringLiteral("cash-withdrawal-review-dialog"))
+                : nullptr;
+            review = dialog && dialog->property("opened").toBool() ? dialog->property("reviewState").value<QObject *>()
+                                                                   : nullptr;
+            return review && page->dialog() == u"review";
+        }, 15000));
+        QVERIFY(review->setProperty("note", QStringLiteral("Pièce d’identité vue")));
+        screens_.screenshot(QStringLiteral("withdraw-review"));
+        QVERIFY(screens_.click(QStringLiteral("Soumettre")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->reviewStatus() == u"pending" && !page->busy(); }, 20000),
+                 qPrintable(page->notice()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Le complément attend la décision du gérant.")));
+
+        // The manager decides on his own device.
+        SandboxClient manager(screens_.sandbox().baseUrl());
+        manager.signIn(cabine);
+        OrderedJson decision = OrderedJson::object();
+        decision.set(QStringLiteral("ticket_id"), page->record()->value(u"ticket_id").toString());
+        decision.set(QStringLiteral("agency_id"), cabine.id);
+        decision.set(QStringLiteral("action"), QStringLiteral("approve_review"));
+        decision.set(QStringLiteral("pin"), pin);
+        const HttpResponse approved =
+            runTask(manager.http.post(QStringLiteral("/v1/cabine/cash-withdrawal"), decision));
+        QCOMPARE(approved.data.value(u"ticket").value(u"cash_review_status").toString(), QStringLiteral("approved"));
+
+        QVERIFY(screens_.click(QStringLiteral("Vérifier la décision")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->reviewStatus() == u"approved" && !page->busy(); }, 20000),
+                 qPrintable(page->notice()));
         QVERIFY(screens_.click(QStringLiteral("Commencer la remise des espèces")));
         QVERIFY(QTest::qWaitFor([&] { return page->phase() == u"handover_started"; }, 15000));
         page->setCashHanded(true);

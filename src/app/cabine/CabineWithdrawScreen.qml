@@ -90,13 +90,15 @@ FocusedFlowScaffold {
     }
 
     Flickable {
+        id: flick
         anchors.fill: parent
+        contentWidth: width
         contentHeight: column.implicitHeight + 32
         clip: true
         ColumnLayout {
             id: column
-            width: Math.min(parent.width - 32, 760)
-            x: (parent.width - width) / 2
+            width: Math.min(flick.width - 32, 760)
+            x: (flick.width - width) / 2
             y: 16
             spacing: 14
 
@@ -387,6 +389,7 @@ FocusedFlowScaffold {
                 variant: ZorvaneButton.Text
                 iconName: "supervisor_account"
                 enabled: !handover.busy
+                Layout.maximumWidth: column.width
                 onClicked: handover.release()
             }
         }
