@@ -208,6 +208,15 @@ private Q_SLOTS:
     {
         const QString code = bintouTicketAtMatonge(screens_.sandbox().baseUrl());
         QVERIFY(!code.isEmpty());
+        // The ticket's QR names its holder to the cash point's scanner.
+        SandboxClient desk(screens_.sandbox().baseUrl());
+        desk.signIn(cabine);
+        OrderedJson scan = OrderedJson::object();
+        scan.set(QStringLiteral("qr_data"), QStringLiteral("zorvane:withdrawal:") + code);
+        scan.set(QStringLiteral("agency_id"), cabine.id);
+        const HttpResponse scanned = runTask(desk.http.post(QStringLiteral("/v1/qr/scan"), scan));
+        QCOMPARE(scanned.data.value(u"identity").value(u"display_name").toString(), QStringLiteral("Bintou Kalala"));
+
         auto *page = screens_.open<CabineWithdrawScreenState>(QStringLiteral("/cabine/cash-withdraw"));
         QVERIFY2(page, qPrintable(screens_.location()));
         QVERIFY(QTest::qWaitFor([&] { return page->view() == u"entry"; }, 15000));
@@ -242,8 +251,7 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Le complément attend la décision du gérant.")));
 
         // The manager decides on his own device.
-        SandboxClient manager(screens_.sandbox().baseUrl());
-        manager.signIn(cabine);
+        SandboxClient &manager = desk;
         OrderedJson decision = OrderedJson::object();
         decision.set(QStringLiteral("ticket_id"), page->record()->value(u"ticket_id").toString());
         decision.set(QStringLiteral("agency_id"), cabine.id);
