@@ -5,7 +5,7 @@
 // confirmation and a customer's request under review, and the withdrawal
 // handover (entry with the authorised withdrawals, the beneficiary check,
 // the release statement, the manager's review, a restored handover under
-// way, the completion).
+// way, the completion) and the printed receipt of a paid withdrawal.
 
 #include "cabine_fixture.h"
 
@@ -16,11 +16,13 @@
 #include "cabine/cabine_revenue_screen_state.h"
 #include "cabine/cabine_withdraw_screen_state.h"
 #include "platform/preferences_store.h"
+#include "receipts/receipt_printer.h"
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"
 #include "wallet/wallet_desk.h"
 
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -28,6 +30,8 @@
 using namespace CabineFixture;
 
 namespace {
+
+const QString withdrawalTicket = QStringLiteral("7c9e6679-7425-40de-944b-e07fc1f90ae7");
 
 QUrl screen(const char *name)
 {
@@ -355,6 +359,64 @@ private Q_SLOTS:
         runTask(std::move(review));
         QCOMPARE(fixture.f.service().countOf("POST", "/v1/cabine/cash-deposit"), 0);
         QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void completionReceipt_data()
+    {
+        QTest::addColumn<QString>("operationId");
+        QTest::addColumn<bool>("printable");
+        QTest::newRow("the ticket's receipt") << withdrawalTicket << true;
+        QTest::newRow("another operation's receipt") << QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e") << false;
+    }
+
+    // The receipt of a paid withdrawal is printed (here to a PDF, read
+    // back); a receipt of another operation is not offered.
+    void completionReceipt()
+    {
+        QFETCH(QString, operationId);
+        QFETCH(bool, printable);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        const QJsonObject receipt{{"operation_id", operationId}, {"status", "completed"}, {"amount", "20.0000"},
+                                  {"currency", "USD"}, {"fee_amount", "0.4000"}, {"net_amount", "20.0000"},
+                                  {"total_amount", "20.4000"}, {"completed_at", "2026-03-07T09:00:00Z"},
+                                  {"venue_name", "Cabine Matonge"}};
+        const QJsonObject claimed{{"success", true},        {"ticket_id", withdrawalTicket},
+                                  {"amount", "20.0000"},    {"fee_amount", "0.4000"},
+                                  {"total_debited", "20.4000"}, {"currency", "USD"},
+                                  {"cash_confirmation_required", true}};
+        f.service().enqueue("POST", "/v1/cabine/cash-withdrawal", FakeResponse::json(claimed));
+        f.service().enqueue("POST", "/v1/cabine/cash-withdrawal",
+                            FakeResponse::json({{"success", true}, {"ticket_id", withdrawalTicket}, {"amount", "20.0000"},
+                                                {"currency", "USD"}, {"receipt", receipt}}));
+        runTask(f.wallet->desk()->loadCabineDashboard(true));
+        MemoryPreferencesStore prefs;
+        CabineWithdrawScreenState state(f.holders(), f.pinAsk(), &prefs);
+        state.setCode(QStringLiteral("RT-4821"));
+        runTask(state.claimTask());
+        runTask(state.beginHandoverTask());
+        state.setCashHanded(true);
+        runTask(state.finishTask());
+        QCOMPARE(state.view(), QStringLiteral("completion"));
+        QCOMPARE(state.completionHasReceipt(), printable);
+        if (!printable)
+            return;
+        const QByteArray bytes = ReceiptPrinter::buildCashPdf(state.completionReceipt(), ReceiptPageFormat::a4());
+        const QString folder = qEnvironmentVariable("ZORVANE_TEST_OUTPUT", QDir::tempPath()) + QStringLiteral("/receipts");
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/cabine-withdrawal-receipt.pdf");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        QProcess reader;
+        reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+        QVERIFY(reader.waitForFinished(20000) && reader.exitCode() == 0);
+        const QString text = QString::fromUtf8(reader.readAllStandardOutput()).replace(QChar(0x00A0), u' ');
+        for (const QString &line : {QStringLiteral("Reçu de retrait"), QStringLiteral("20,00 USD"),
+                                    QStringLiteral("Cabine Matonge"), withdrawalTicket})
+            QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" missing from:\n") + text));
     }
 };
 

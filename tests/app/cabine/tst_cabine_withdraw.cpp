@@ -675,6 +675,7 @@ private Q_SLOTS:
         QCOMPARE(keysOf(sent), QStringList({"ticket_id", "agency_id", "action", "pin"}));
         QVERIFY(!state.hasRecord());
     }
+
 };
 
 QTEST_GUILESS_MAIN(TestCabineWithdraw)
