@@ -262,6 +262,25 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(page->findChild<QObject *>(QStringLiteral("cash-withdrawal-review-dialog")), "close");
         QTRY_VERIFY(!handover->busy());
 
+        // A claimed ticket, read back from the store: the manager or the
+        // handover.
+        const QString claimedTicket = QStringLiteral(
+            R"({"success":true,"ticket_id":"T-1","amount":"20.0000","fee_amount":"0.4000","total_debited":"20.4000",)"
+            R"("currency":"USD","cash_confirmation_required":true,"fee_allocation":{"partner_amount":"0.2000",)"
+            R"("zorvane_amount":"0.2000"}})");
+        prefs.setString(CabineWithdrawScreenState::recordKey(QStringLiteral("user-1"), matonge),
+                        QStringLiteral(R"({"actor_id":"user-1","agency_id":"%1","ticket_code":"RT-4821",)"
+                                       R"("phase":"claimed","key":"cash-1-a","ticket":%2,"ticket_id":"T-1"})")
+                            .arg(matonge, claimedTicket));
+        harness.clear();
+        page = harness.load(screen("CabineWithdrawScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        handover = page->property("screenState").value<CabineWithdrawScreenState *>();
+        QCOMPARE(handover->view(), QStringLiteral("summary"));
+        QVERIFY(harness.render(720, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-withdraw-claimed") + suffix).isEmpty());
+
         // A handover under way, read back from the store.
         const QString ticket = QStringLiteral(
             R"({"success":true,"ticket_id":"T-1","amount":"20.0000","fee_amount":"0.4000","total_debited":"20.4000",)"
