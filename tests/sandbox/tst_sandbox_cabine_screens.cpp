@@ -4,7 +4,8 @@
 // completes Bintou's announced deposit request and approves it, records
 // the till's opening and closure, reads the revenue report, and hands over
 // the cash of a withdrawal ticket Bintou made for Cabine Matonge, taken
-// from the list of authorised withdrawals and reviewed by the manager.
+// from the list of authorised withdrawals and reviewed by the manager, and
+// releases a claim abandoned on another device.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -273,7 +274,67 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return page->completionDialogOpen(); }, 20000), qPrintable(page->notice()));
         QVERIFY(page->completionHasReceipt());
         QVERIFY(!page->hasRecord());
+        QVERIFY(screens_.waitForText(QStringLiteral("Terminer sans imprimer")));
         screens_.screenshot(QStringLiteral("withdraw-done"));
+        QVERIFY(screens_.click(QStringLiteral("Terminer sans imprimer")));
+        QVERIFY(QTest::qWaitFor([&] { return !page->completionDialogOpen() && !page->busy(); }, 15000));
+        QVERIFY(screens_.click(QStringLiteral("Traiter un autre ticket")));
+        QVERIFY(QTest::qWaitFor([&] { return page->view() == u"entry"; }, 15000));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // A ticket taken over on another device and abandoned: a responsible
+    // person types its code, states that no cash was handed, gives his PIN,
+    // and the ticket is open again for its holder.
+    void abandonedClaimReleased()
+    {
+        const QString code = bintouTicketAtMatonge(screens_.sandbox().baseUrl());
+        QVERIFY(!code.isEmpty());
+        SandboxClient desk(screens_.sandbox().baseUrl());
+        desk.signIn(cabine);
+        OrderedJson claim = OrderedJson::object();
+        claim.set(QStringLiteral("agency_id"), cabine.id);
+        claim.set(QStringLiteral("transaction_pin"), pin);
+        claim.set(QStringLiteral("idempotency_key"), QStringLiteral("walk-claim-") + code);
+        claim.set(QStringLiteral("ticket_code"), code);
+        const HttpResponse taken = runTask(desk.http.post(QStringLiteral("/v1/cabine/cash-withdrawal"), claim));
+        QVERIFY(taken.data.value(u"success").toBool());
+
+        auto *page = screens_.open<CabineWithdrawScreenState>(QStringLiteral("/cabine/cash-withdraw"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return page->view() == u"entry" && !page->listLoading(); }, 15000));
+        // The list as it is now (the page may have stayed open).
+        page->refreshPending();
+        QVERIFY(screens_.waitForText(QStringLiteral("Remise déjà prise en charge ou à vérifier : ne payez pas une seconde fois.")));
+        page->setCode(code);
+        QVERIFY(screens_.click(QStringLiteral("Responsable : contrôle d’une remise abandonnée")));
+        QObject *check = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            QObject *dialog = page->parent() ? page->parent()->findChild<QObject *>(QStringLiteral("cabine-release-dialog"))
+                                             : nullptr;
+            check = dialog && dialog->property("opened").toBool() ? dialog->property("check").value<QObject *>() : nullptr;
+            return check != nullptr;
+        }, 15000));
+        QObject *reason = page->parent()->findChild<QObject *>(QStringLiteral("cabine-release-reason"));
+        QVERIFY(reason && reason->setProperty("text", QStringLiteral("Caisse recomptée, aucune espèce remise")));
+        QCOMPARE(check->property("canContinue").toBool(), false);
+        QVERIFY(check->setProperty("confirmed", true));
+        screens_.screenshot(QStringLiteral("withdraw-release"));
+        QVERIFY(screens_.click(QStringLiteral("Continuer")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] {
+            return page->notice() == u"La prise en charge est libérée après contrôle. Le titulaire peut annuler le "
+                                     u"ticket sur son téléphone.";
+        }, 20000), qPrintable(page->notice()));
+        page->refreshPending();
+        QVERIFY(QTest::qWaitFor([&] {
+            for (const QVariant &row : page->pendingRows()) {
+                const QVariantMap card = row.toMap();
+                if (card.value("codeText").toString().endsWith(code))
+                    return card.value("action").toString() == u"claim";
+            }
+            return false;
+        }, 15000));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

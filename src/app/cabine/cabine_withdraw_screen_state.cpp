@@ -374,6 +374,9 @@ void CabineWithdrawScreenState::setPageActive(bool active)
         return;
     pageActive_ = active;
     Q_EMIT changed();
+    // Back in front: the list as it is now rather than at the next tick.
+    if (active)
+        refreshTick();
 }
 
 QVariantList CabineWithdrawScreenState::pendingRows() const
