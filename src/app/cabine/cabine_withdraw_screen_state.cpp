@@ -189,6 +189,7 @@ void CabineWithdrawScreenState::followContext()
     dialog_.clear();
     restore();
     Q_EMIT changed();
+    Q_EMIT pendingChanged();
     // An operation waiting for a dialog ends: its context is gone.
     if (waiting)
         Q_EMIT dialogAnswered(false);
@@ -904,6 +905,7 @@ QCoro::Task<void> CabineWithdrawScreenState::loadPendingTask(bool more)
     if (heldKey_ && *heldKey_ == key && generation == listGeneration_)
         listLoading_ = false;
     Q_EMIT changed();
+    Q_EMIT pendingChanged();
 }
 
 // ---- release of an abandoned claim -----------------------------------------------------------

@@ -70,7 +70,7 @@ class CabineWithdrawScreenState : public QObject
     Q_PROPERTY(QString reviewNote READ reviewNote NOTIFY changed)
     Q_PROPERTY(QString reviewTicketCode READ reviewTicketCode NOTIFY changed)
     // The authorised withdrawals, each prepared for its card.
-    Q_PROPERTY(QVariantList pendingRows READ pendingRows NOTIFY changed)
+    Q_PROPERTY(QVariantList pendingRows READ pendingRows NOTIFY pendingChanged)
     Q_PROPERTY(int pendingTotal READ pendingTotal NOTIFY changed)
     Q_PROPERTY(bool listLoading READ listLoading NOTIFY changed)
     Q_PROPERTY(QString listError READ listError NOTIFY changed)
@@ -171,6 +171,8 @@ Q_SIGNALS:
     void changed();
     // A short confirmation for the snack bar.
     void snack(const QString &text);
+    // The rows held changed (the cards are built again only then).
+    void pendingChanged();
     void dialogAnswered(bool answered);
 
 private:
