@@ -40,4 +40,11 @@ inline bool isText(const OrderedJson &map, QStringView key, QStringView expected
     return value && value->isString() && value->toString() == expected;
 }
 
+// A scalar member as text (a number as its literal); empty when absent.
+inline QString textOf(const OrderedJson &map, QStringView key)
+{
+    const OrderedJson *value = member(map, key);
+    return value ? value->scalarText() : QString();
+}
+
 } // namespace outcome_members
