@@ -1,0 +1,145 @@
+// The bank desk's components offscreen in light and dark with no QML
+// warning, screenshots under the build folder: the provisional partner
+// bank notice in its forms, and the deposit control dialog (form, refusals,
+// session changed).
+
+#include "bank/bank_deposit_review_state.h"
+#include "theme/theme_provider.h"
+
+#include "support/qml_harness.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+void setTheme(QmlHarness &harness, bool dark)
+{
+    ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+}
+
+} // namespace
+
+class TestBankQml : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void themes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void provisionalNotice_data() { themes_data(); }
+    void provisionalNotice()
+    {
+        QFETCH(bool, dark);
+        QmlHarness harness;
+        setTheme(harness, dark);
+        QQuickItem *host = harness.loadInline(R"(
+import QtQuick
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Bank
+Rectangle {
+    color: ZorvaneTheme.palette.appBackground
+    property alias plain: plain
+    property alias none: none
+    property alias compactOne: compactOne
+    property alias rootOne: rootOne
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 0
+        Text { text: "Banque du Congo — agence Gombe"; color: ZorvaneTheme.palette.textPrimary }
+        PartnerBankProvisionalNotice { id: plain; bank: ({ configuration_provisional: true }); Layout.fillWidth: true }
+        PartnerBankProvisionalNotice { id: none; bank: ({ configuration_provisional: "true" }); Layout.fillWidth: true }
+        Text { text: "Carte de choix"; color: ZorvaneTheme.palette.textPrimary }
+        PartnerBankProvisionalNotice { id: compactOne; compact: true; bank: ({ configuration_provisional: true }); Layout.fillWidth: true }
+        PartnerBankProvisionalNotice { id: rootOne; showRootHint: true; bank: ({ configuration_provisional: true }); Layout.fillWidth: true }
+        Item { Layout.fillHeight: true }
+    }
+}
+)");
+        QVERIFY2(host, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(420, 560));
+        QML_VERIFY_NO_WARNINGS(harness);
+        auto item = [host](const char *name) { return host->property(name).value<QQuickItem *>(); };
+        QVERIFY(item("plain")->isVisible());
+        QVERIFY(!item("none")->isVisible());
+        QCOMPARE(item("none")->implicitHeight(), 0.0);
+        QVERIFY(item("compactOne")->implicitHeight() < item("plain")->implicitHeight());
+        QVERIFY(!QmlHarness::findNamed(item("plain"), QStringLiteral("bank-provisional-root-hint"))->isVisible());
+        QVERIFY(QmlHarness::findNamed(item("rootOne"), QStringLiteral("bank-provisional-root-hint"))->isVisible());
+        QVERIFY(QmlHarness::findNamed(item("plain"), QStringLiteral("bank-provisional-notice")));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-provisional-notice") + (dark ? "-dark" : "-light")).isEmpty());
+    }
+
+    void depositReview_data() { themes_data(); }
+    void depositReview()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        QmlHarness harness;
+        setTheme(harness, dark);
+        QQuickItem *host = harness.loadInline(R"(
+import QtQuick
+import QtQuick.Controls
+import Zorvane.Theme
+import Zorvane.Bank
+Rectangle {
+    id: page
+    color: ZorvaneTheme.palette.appBackground
+    property alias dialog: dialog
+    property bool current: true
+    BankDepositReviewDialog { id: dialog; current: page.current }
+}
+)");
+        QVERIFY2(host, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(520, 820));
+        auto *dialog = host->property("dialog").value<QObject *>();
+        QVERIFY(dialog);
+        QMetaObject::invokeMethod(dialog, "showBankDepositReviewDialog", Q_ARG(QVariant, QStringLiteral("250000.0000")),
+                                  Q_ARG(QVariant, QStringLiteral("Agnès Mbuyi (guichet 2)")),
+                                  Q_ARG(QVariant, QStringLiteral("CDF")), Q_ARG(QVariant, QStringLiteral("BRD-2209-118")),
+                                  Q_ARG(QVariant, QStringLiteral("ev-1")));
+        QVERIFY(harness.render(520, 820));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-deposit-review") + suffix).isEmpty());
+
+        auto *review = dialog->property("reviewState").value<BankDepositReviewState *>();
+        QVERIFY(review);
+        // What the controller types goes through the fields.
+        auto type = [&harness](const char *field, const QString &text) {
+            QQuickItem *item = QmlHarness::findNamed(harness.window().contentItem(), QString::fromLatin1(field));
+            QVERIFY(item);
+            item->setProperty("text", text);
+            QMetaObject::invokeMethod(item, "textEdited");
+        };
+        type("bank-deposit-counted-amount", QStringLiteral("249999"));
+        type("bank-deposit-bank-reference", QStringLiteral("n/a"));
+        QCOMPARE(review->countedAmount(), QStringLiteral("249999"));
+        QVERIFY(!review->confirm());
+        QVERIFY(harness.render(520, 820));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-deposit-review-refused") + suffix).isEmpty());
+
+        host->setProperty("current", false);
+        QVERIFY(review->sessionChanged());
+        QVERIFY(harness.render(520, 820));
+        QML_VERIFY_NO_WARNINGS(harness);
+        auto *confirm = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("bank-deposit-review-confirm"));
+        QVERIFY(confirm && !confirm->isVisible());
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-deposit-review-session") + suffix).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestBankQml)
+#include "tst_bank_qml.moc"
