@@ -5,7 +5,10 @@
 
 #include "app/payments/payments_fixture.h"
 
+#include "bank/bank_deposit_cancel_state.h"
 #include "bank/bank_deposit_review_state.h"
+#include "bank/bank_ticket_actions_state.h"
+#include "bank/bank_ticket_text.h"
 #include "bank/partner_bank.h"
 #include "client/json/ordered_json.h"
 #include "deposit/funding_proof_preview_state.h"
@@ -73,6 +76,26 @@ struct Review {
     BankDepositReviewState state;
 };
 
+BankTicket ticketOf(const QByteArray &json)
+{
+    return BankTicket::fromJson(OrderedJson::fromQJson(QJsonDocument::fromJson(json).object()));
+}
+
+const QByteArray pendingDeposit = R"({"ticket_id":"bt-1","cash_ticket_id":"ct-1","ticket_code":"BK-4Q7Z",
+ "operation_type":"deposit","status":"issued","bank_name":"Rawbank","branch_name":"Gombe",
+ "customer_label":"Amani Kabila","amount":"150.0000","amount_exact":"150.0000","fee_amount":0,"currency":"USD",
+ "created_at":"2026-12-16T08:10:00Z","can_cancel":true,
+ "deposit_control":{"approval_actor_id":"other-manager","approval_block_reason":"Contrôle réservé.",
+   "source_reference":"BRD-118","created_by_label":"Agnès Mbuyi"}})";
+
+QStringList labelsOf(const QVariantList &rows)
+{
+    QStringList labels;
+    for (const QVariant &row : rows)
+        labels << row.toMap().value(QStringLiteral("label")).toString();
+    return labels;
+}
+
 } // namespace
 
 class TestBankDialogs : public QObject
@@ -105,6 +128,182 @@ private Q_SLOTS:
         QCOMPARE(PartnerBankRules::isProvisional(document.toVariant()), provisional);
         QVERIFY(!PartnerBankRules::isProvisional(static_cast<const OrderedJson *>(nullptr)));
         QVERIFY(!PartnerBankRules::isProvisional(QVariant()));
+    }
+
+    void statusLabels_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("initiated") << "initiated" << "Émis";
+        QTest::newRow("issued") << "issued" << "Émis";
+        QTest::newRow("printed") << "printed" << "Imprimé";
+        QTest::newRow("presented") << "presented" << "Présenté";
+        QTest::newRow("validated") << "validated" << "Validé";
+        QTest::newRow("paid") << "paid" << "Terminé";
+        QTest::newRow("completed") << "completed" << "Terminé";
+        QTest::newRow("expired") << "expired" << "Expiré";
+        QTest::newRow("cancelled") << "cancelled" << "Annulé";
+        QTest::newRow("rejected") << "rejected" << "Rejeté";
+        QTest::newRow("unknown") << "on_hold" << "on_hold";
+    }
+    void statusLabels()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, label);
+        QCOMPARE(BankTicketText::statusLabel(status), label);
+    }
+
+    void ticketDetails()
+    {
+        BankTicketActionsState actions(static_cast<AuthProvider *>(nullptr));
+        actions.setActorId(QStringLiteral("user-1"));
+        actions.setTicket(ticketOf(pendingDeposit));
+        QCOMPARE(actions.title(), QStringLiteral("Ticket de dépôt"));
+        QCOMPARE(actions.code(), QStringLiteral("BK-4Q7Z"));
+        // No fee row for a zero fee, no account row without an account,
+        // the recorded reference when the ticket has no bank reference.
+        QCOMPARE(labelsOf(actions.rows()),
+                 QStringList({"État", "Banque", "Guichet", "Client", "Montant", "Créé le", "Créé par",
+                              "Référence bancaire"}));
+        QCOMPARE(actions.rows().at(4).toMap().value("value").toString(), QStringLiteral("150.0000 USD"));
+        QCOMPARE(actions.rows().last().toMap().value("value").toString(), QStringLiteral("BRD-118"));
+        // Reserved to another manager: refresh, even with a block reason.
+        QCOMPARE(actions.note(), QStringLiteral("Actualisez les tickets pour vérifier vos droits sur ce dépôt."));
+        QVERIFY(actions.canCancelDeposit());
+        QVERIFY(!actions.hasReceipt());
+        QSignalSpy chosen(&actions, &BankTicketActionsState::chosen);
+        QVERIFY(!actions.process());
+        actions.setCanProcess(true);
+        QVERIFY(actions.note().isEmpty());
+        QCOMPARE(actions.processLabel(), QStringLiteral("Contrôler le dépôt"));
+        QVERIFY(actions.process());
+        QVERIFY(actions.cancelDeposit());
+        QCOMPARE(chosen.size(), 2);
+        actions.setCurrent(false);
+        QVERIFY(actions.sessionChanged());
+        QCOMPARE(actions.title(), QStringLiteral("Session modifiée"));
+        QVERIFY(!actions.process());
+        QVERIFY(!actions.cancelDeposit());
+        QCOMPARE(chosen.size(), 2);
+    }
+
+    void closingNotes_data()
+    {
+        QTest::addColumn<QByteArray>("ticket");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("block reason")
+            << QByteArray(R"({"operation_type":"deposit","status":"issued","deposit_control":{"approval_block_reason":"Le préparateur ne contrôle pas son dépôt."}})")
+            << "Le préparateur ne contrôle pas son dépôt.";
+        QTest::newRow("reserved to me")
+            << QByteArray(R"({"operation_type":"deposit","status":"issued","deposit_control":{"approval_actor_id":"user-1"}})")
+            << "Ce dépôt attend le contrôle d’un gérant affecté ou d’un Root indépendant.";
+        QTest::newRow("withdrawal")
+            << QByteArray(R"({"operation_type":"withdrawal","status":"approved","fee_amount":"1.5000","currency":"CDF"})")
+            << "La vérification et la remise relèvent du personnel affecté au guichet.";
+        QTest::newRow("paid") << QByteArray(R"({"operation_type":"withdrawal","status":"paid"})") << QString();
+    }
+    void closingNotes()
+    {
+        QFETCH(QByteArray, ticket);
+        QFETCH(QString, note);
+        QCOMPARE(BankTicketText::closingNote(ticketOf(ticket), QStringLiteral("user-1"), false), note);
+    }
+
+    void feeAndCustomerRows()
+    {
+        const BankTicket withdrawal = ticketOf(R"({"operation_type":"withdrawal","status":"paid","amount":20,
+            "fee_amount":1.5,"currency":"CDF","user":{"user_id":"u-9","first_name":"Bintou","last_name":"Diallo"},
+            "target_account_number":"243000000000123"})");
+        const QVariantList rows = BankTicketText::detailRows(withdrawal);
+        QCOMPARE(labelsOf(rows), QStringList({"État", "Client", "Compte bénéficiaire", "Montant", "Frais"}));
+        QCOMPARE(rows.at(1).toMap().value("value").toString(), QStringLiteral("Bintou Diallo"));
+        QCOMPARE(rows.at(3).toMap().value("value").toString(), QStringLiteral("20.00 CDF"));
+        QCOMPARE(rows.at(4).toMap().value("value").toString(), QStringLiteral("1.50 CDF"));
+        QCOMPARE(BankTicketText::processLabel(withdrawal), QStringLiteral("Vérifier le retrait"));
+    }
+
+    void cancellationNeedsATicketToCancel()
+    {
+        BankDepositCancelState cancel(nullptr, nullptr, nullptr);
+        cancel.setTicket(ticketOf(R"({"operation_type":"deposit","status":"issued","can_cancel":true,"cash_ticket_id":""})"));
+        QVERIFY(!cancel.begin());
+        cancel.setTicket(ticketOf(pendingDeposit));
+        cancel.setCurrent(false);
+        QVERIFY(!cancel.begin());
+        cancel.setCurrent(true);
+        QVERIFY(cancel.begin());
+        cancel.setNoCashConfirmed(true);
+        cancel.setReason(QStringLiteral("  Erreur7  "));
+        QVERIFY(!cancel.canContinue());
+        cancel.setReason(QStringLiteral("        "));
+        QVERIFY(!cancel.canContinue());
+        cancel.setReason(QStringLiteral(" Doublon!  "));
+        QVERIFY(cancel.canContinue());
+        cancel.setNoCashConfirmed(false);
+        QVERIFY(!cancel.canContinue());
+        cancel.setReason(QString(600, u'x'));
+        QCOMPARE(cancel.reason().size(), 500);
+    }
+
+    // The request over loopback: its body, the proof of this very ticket,
+    // and nothing sent once the session changed during the PIN.
+    void cancellationRequest_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("lockDuringPin");
+        QTest::addColumn<bool>("cancelled");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("confirmed")
+            << QByteArray(R"({"success":true,"ticket":{"cash_ticket_id":"ct-1","status":"cancelled"}})") << false << true
+            << QString();
+        QTest::newRow("another ticket")
+            << QByteArray(R"({"success":true,"ticket":{"cash_ticket_id":"ct-2","status":"cancelled"}})") << false << false
+            << "Annulation non confirmée. Actualisez les tickets pour vérifier son état.";
+        QTest::newRow("locked during the PIN")
+            << QByteArray(R"({"success":true,"ticket":{"cash_ticket_id":"ct-1","status":"cancelled"}})") << true << false
+            << QString();
+    }
+    void cancellationRequest()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, lockDuringPin);
+        QFETCH(bool, cancelled);
+        QFETCH(QString, failure);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        f.service().on("POST", "/v1/bank/cash/cancel",
+                       FakeResponse::json(QJsonDocument::fromJson(answer).object()));
+        if (lockDuringPin)
+            f.pin.whileOpen = [&f] { f.session.auth->lock(); };
+        BankDepositCancelState cancel(f.session.auth.get(), &f.session.client, f.pinAsk());
+        cancel.setActorId(QStringLiteral("user-1"));
+        cancel.setTicket(ticketOf(pendingDeposit));
+        QVERIFY(cancel.begin());
+        cancel.setReason(QStringLiteral("Dépôt saisi deux fois"));
+        cancel.setNoCashConfirmed(true);
+        QSignalSpy finished(&cancel, &BankDepositCancelState::finished);
+        QSignalSpy failed(&cancel, &BankDepositCancelState::failed);
+        const qsizetype before = f.service().requests().size();
+        runTask(cancel.proceedTask());
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toBool(), cancelled);
+        QCOMPARE(f.pin.title, QStringLiteral("PIN du responsable"));
+        QCOMPARE(f.pin.subtitle, QStringLiteral("Confirmer l’annulation de ce dépôt."));
+        if (lockDuringPin) {
+            QCOMPARE(f.service().requests().size(), before);
+            QCOMPARE(failed.size(), 0);
+            return;
+        }
+        const auto &sent = f.service().requests().last();
+        QCOMPARE(sent.path, QByteArray("/v1/bank/cash/cancel"));
+        const QJsonObject body = sent.json();
+        QCOMPARE(body.value("cash_ticket_id").toString(), QStringLiteral("ct-1"));
+        QCOMPARE(body.value("pin").toString(), QStringLiteral("9173"));
+        QCOMPARE(body.value("reason").toString(), QStringLiteral("Dépôt saisi deux fois"));
+        QCOMPARE(body.value("no_cash_movement").toBool(), true);
+        QCOMPARE(failed.size(), failure.isEmpty() ? 0 : 1);
+        if (!failure.isEmpty())
+            QCOMPARE(failed.first().first().toString(), failure);
     }
 
     // The typed amount against a ticket of 100.0000 USD, and the reference.

@@ -110,6 +110,7 @@ Rectangle {
                                   Q_ARG(QVariant, QStringLiteral("Agnès Mbuyi (guichet 2)")),
                                   Q_ARG(QVariant, QStringLiteral("CDF")), Q_ARG(QVariant, QStringLiteral("BRD-2209-118")),
                                   Q_ARG(QVariant, QStringLiteral("ev-1")));
+        QTRY_VERIFY(dialog->property("opened").toBool());
         QVERIFY(harness.render(520, 820));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-deposit-review") + suffix).isEmpty());
@@ -138,6 +139,58 @@ Rectangle {
         auto *confirm = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("bank-deposit-review-confirm"));
         QVERIFY(confirm && !confirm->isVisible());
         QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-deposit-review-session") + suffix).isEmpty());
+    }
+
+    void ticketDialogs_data() { themes_data(); }
+    void ticketDialogs()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        QmlHarness harness;
+        setTheme(harness, dark);
+        QQuickItem *host = harness.loadInline(R"(
+import QtQuick
+import QtQuick.Controls
+import Zorvane.Theme
+import Zorvane.Bank
+Rectangle {
+    color: ZorvaneTheme.palette.appBackground
+    property alias actions: actions
+    property alias cancel: cancel
+    readonly property var ticket: ({
+        ticket_id: "bt-1", cash_ticket_id: "ct-1", ticket_code: "BK-4Q7Z", operation_type: "deposit",
+        status: "issued", bank_name: "Rawbank", branch_name: "Gombe", customer_label: "Amani Kabila",
+        amount: "150.0000", amount_exact: "150.0000", fee_amount: 0, currency: "USD",
+        created_at: "2026-12-16T08:10:00Z", can_cancel: true,
+        deposit_control: { approval_block_reason: "Le préparateur ne contrôle pas son propre dépôt.",
+                           source_reference: "BRD-118", created_by_label: "Agnès Mbuyi" } })
+    BankTicketActionsDialog { id: actions }
+    BankDepositCancelDialog { id: cancel }
+}
+)");
+        QVERIFY2(host, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(480, 820));
+        auto *actions = host->property("actions").value<QObject *>();
+        const QVariant ticket = host->property("ticket");
+        QMetaObject::invokeMethod(actions, "showBankTicketActionsDialog", Q_ARG(QVariant, QStringLiteral("user-1")),
+                                  Q_ARG(QVariant, false), Q_ARG(QVariant, ticket));
+        QTRY_VERIFY(actions->property("opened").toBool());
+        QVERIFY(harness.render(480, 820));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("bank-ticket-actions-note"))->isVisible());
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-ticket-actions") + suffix).isEmpty());
+        QMetaObject::invokeMethod(actions, "close");
+        QTRY_VERIFY(!actions->property("visible").toBool());
+
+        auto *cancel = host->property("cancel").value<QObject *>();
+        QVariant opened;
+        QMetaObject::invokeMethod(cancel, "confirmBankDepositCancellation", Q_RETURN_ARG(QVariant, opened),
+                                  Q_ARG(QVariant, QStringLiteral("user-1")), Q_ARG(QVariant, ticket));
+        QVERIFY(opened.toBool());
+        QTRY_VERIFY(cancel->property("opened").toBool());
+        QVERIFY(harness.render(480, 820));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-deposit-cancel") + suffix).isEmpty());
     }
 };
 
