@@ -9,6 +9,7 @@
 #include "bank/bank_deposit_review_state.h"
 #include "bank/bank_ticket_actions_state.h"
 #include "bank/bank_ticket_text.h"
+#include "bank/bank_withdrawal_proof_state.h"
 #include "bank/partner_bank.h"
 #include "client/json/ordered_json.h"
 #include "deposit/funding_proof_preview_state.h"
@@ -304,6 +305,111 @@ private Q_SLOTS:
         QCOMPARE(failed.size(), failure.isEmpty() ? 0 : 1);
         if (!failure.isEmpty())
             QCOMPARE(failed.first().first().toString(), failure);
+    }
+
+    void withdrawalReference_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("160 after trimming") << ("  " + QString(160, u'B') + " ") << true;
+        QTest::newRow("plain") << "SORT-2026-0042" << true;
+        QTest::newRow("N/A") << "N/A" << false;
+        QTest::newRow("Ticket") << "Ticket" << false;
+        QTest::newRow("Sans référence") << "Sans référence" << false;
+        QTest::newRow("separators") << "- # - / :" << false;
+        QTest::newRow("control character") << QStringLiteral("SORT") + QChar(7) << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void withdrawalReference()
+    {
+        QFETCH(QString, reference);
+        QFETCH(bool, accepted);
+        BankWithdrawalProofState proof(static_cast<AuthProvider *>(nullptr));
+        proof.begin();
+        proof.setReference(reference);
+        proof.setProof(FundingProofFile(QStringLiteral("sortie.png"), photo("PNG")));
+        proof.setReceiptChecked(true);
+        QCOMPARE(proof.verify(), accepted);
+        QCOMPARE(proof.referenceError().isEmpty(), accepted);
+        if (!accepted)
+            QCOMPARE(proof.referenceError(), QStringLiteral("Référence bancaire exacte, de 1 à 160 caractères."));
+    }
+
+    void withdrawalProofSteps()
+    {
+        BankWithdrawalProofState proof(static_cast<AuthProvider *>(nullptr));
+        proof.setAmount(QStringLiteral("250.0000"));
+        proof.setCurrency(QStringLiteral("USD"));
+        proof.begin();
+        QVERIFY(proof.feeLine().isEmpty());
+        proof.setFeeAmount(QStringLiteral("2.5000"));
+        QCOMPARE(proof.feeLine(), QStringLiteral("Frais Zorvane distincts : 2,50 USD"));
+        QCOMPARE(proof.title(), QStringLiteral("Ticket bancaire de sortie"));
+        proof.setReference(QString(170, u'R'));
+        QCOMPARE(proof.reference().size(), 160);
+        proof.setReference(QStringLiteral(" SORT-0042 "));
+        QVERIFY(!proof.verify());
+        QCOMPARE(proof.errorText(), QStringLiteral("Joignez le ticket bancaire et confirmez son contrôle."));
+
+        proof.setProof(FundingProofFile(QStringLiteral("sortie.png"), photo("PNG")));
+        proof.setReceiptChecked(true);
+        // A second photo unticks the box.
+        proof.setProof(FundingProofFile(QStringLiteral("sortie-2.jpg"), photo("JPG")));
+        QVERIFY(!proof.receiptChecked());
+        QVERIFY(!proof.verify());
+        proof.setReceiptChecked(true);
+
+        QVERIFY(!proof.requestReview());
+        proof.setReviewOffered(true);
+        QSignalSpy review(&proof, &BankWithdrawalProofState::reviewRequested);
+        QVERIFY(proof.requestReview());
+        QCOMPARE(review.size(), 1);
+
+        QVERIFY(proof.verify());
+        QCOMPARE(proof.title(), QStringLiteral("Récapitulatif du retrait"));
+        QCOMPARE(proof.summaryReference(), QStringLiteral("Référence bancaire : SORT-0042"));
+        QCOMPARE(proof.summaryFile(), QStringLiteral("Pièce jointe : sortie-2.jpg"));
+        QVERIFY(proof.previewDrawable());
+        QVERIFY(!proof.requestReview());
+        proof.edit();
+        QVERIFY(!proof.summaryStep());
+        QCOMPARE(proof.reference(), QStringLiteral(" SORT-0042 "));
+        QVERIFY(proof.receiptChecked());
+        QCOMPARE(proof.proof().name(), QStringLiteral("sortie-2.jpg"));
+        QVERIFY(proof.verify());
+        QSignalSpy proven(&proof, &BankWithdrawalProofState::proven);
+        QVERIFY(proof.confirm());
+        QCOMPARE(proven.size(), 1);
+        const auto result = proven.first().first().value<BankWithdrawalProof>();
+        QCOMPARE(result.bankReference(), QStringLiteral("SORT-0042"));
+        QCOMPARE(result.file().bytes(), photo("JPG"));
+
+        // An image that cannot be decoded still goes through, with the notice.
+        proof.begin();
+        proof.setProof(FundingProofFile(QStringLiteral("abime.png"), QByteArray("\x89PNG\r\n\x1a\nbroken", 14)));
+        QVERIFY(!proof.previewDrawable());
+    }
+
+    void withdrawalProofSessionLost()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        BankWithdrawalProofState proof(f.session.auth.get());
+        proof.begin();
+        proof.setReference(QStringLiteral("SORT-0042"));
+        proof.setProof(FundingProofFile(QStringLiteral("sortie.png"), photo("PNG")));
+        proof.setReceiptChecked(true);
+        f.session.auth->lock();
+        QVERIFY(proof.sessionLost());
+        QCOMPARE(proof.title(), QStringLiteral("Session modifiée"));
+        QVERIFY(proof.reference().isEmpty());
+        QVERIFY(proof.proof().isEmpty());
+        f.session.auth->unlock();
+        QVERIFY(proof.sessionLost());
+        proof.setProof(FundingProofFile(QStringLiteral("sortie.png"), photo("PNG")));
+        QVERIFY(proof.proof().isEmpty());
+        QVERIFY(!proof.verify());
+        QVERIFY(!proof.confirm());
     }
 
     // The typed amount against a ticket of 100.0000 USD, and the reference.

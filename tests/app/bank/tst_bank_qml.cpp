@@ -4,6 +4,10 @@
 // session changed).
 
 #include "bank/bank_deposit_review_state.h"
+#include "bank/bank_withdrawal_proof_state.h"
+
+#include <QBuffer>
+#include <QImage>
 #include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
@@ -191,6 +195,54 @@ Rectangle {
         QVERIFY(harness.render(480, 820));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-deposit-cancel") + suffix).isEmpty());
+    }
+
+    void withdrawalProof_data() { themes_data(); }
+    void withdrawalProof()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        QmlHarness harness;
+        setTheme(harness, dark);
+        QQuickItem *host = harness.loadInline(R"(
+import QtQuick
+import QtQuick.Controls
+import Zorvane.Theme
+import Zorvane.Bank
+Rectangle {
+    color: ZorvaneTheme.palette.appBackground
+    property alias dialog: dialog
+    BankWithdrawalProofDialog { id: dialog; reviewOffered: true }
+}
+)");
+        QVERIFY2(host, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(520, 1000));
+        auto *dialog = host->property("dialog").value<QObject *>();
+        QMetaObject::invokeMethod(dialog, "showBankWithdrawalProofDialog", Q_ARG(QVariant, QStringLiteral("250.0000")),
+                                  Q_ARG(QVariant, QStringLiteral("Rawbank")), Q_ARG(QVariant, QStringLiteral("Gombe")),
+                                  Q_ARG(QVariant, QStringLiteral("USD")), Q_ARG(QVariant, QStringLiteral("2.5000")));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QVERIFY(harness.render(520, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-withdrawal-proof") + suffix).isEmpty());
+
+        auto *proof = dialog->property("proofState").value<BankWithdrawalProofState *>();
+        QImage image(320, 200, QImage::Format_RGB32);
+        image.fill(QColor(0xf4, 0xe8, 0xc1));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        QQuickItem *field = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("withdrawal-bank-reference"));
+        QVERIFY(field);
+        field->setProperty("text", QStringLiteral("SORT-2026-0042"));
+        QMetaObject::invokeMethod(field, "textEdited");
+        proof->setProof(FundingProofFile(QStringLiteral("ticket-sortie.png"), bytes));
+        proof->setReceiptChecked(true);
+        QVERIFY(proof->verify());
+        QVERIFY(harness.render(520, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-withdrawal-proof-summary") + suffix).isEmpty());
     }
 };
 
