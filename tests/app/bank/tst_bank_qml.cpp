@@ -3,7 +3,13 @@
 // bank notice in its forms, and the deposit control dialog (form, refusals,
 // session changed).
 
+#include "app/payments/payments_fixture.h"
+
 #include "bank/bank_deposit_review_state.h"
+#include "bank/bank_teller_screen_state.h"
+#include "shell/wallet_app.h"
+#include "support/fake_wallet_service.h"
+#include "support/task_runner.h"
 #include "bank/bank_withdrawal_proof_state.h"
 
 #include <QBuffer>
@@ -16,6 +22,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QJsonArray>
 #include <QTest>
 
 namespace {
@@ -23,6 +30,27 @@ namespace {
 void setTheme(QmlHarness &harness, bool dark)
 {
     ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+}
+
+struct AppFixture {
+    AppFixture()
+    {
+        app = std::make_unique<WalletApp>(nullptr, &f.session.client);
+        app->provide(HolderSlot::auth, [this](WalletApp &) -> QObject * { return f.session.auth.get(); });
+        app->provide(HolderSlot::financialIntents, [this](WalletApp &) -> QObject * { return f.intents.get(); });
+        app->provide(HolderSlot::wallet, [this](WalletApp &) -> QObject * { return f.wallet.get(); });
+        app->provide(HolderSlot::moneyAccounts, [this](WalletApp &) -> QObject * { return &f.accounts; });
+    }
+    PaymentsFixture f;
+    std::unique_ptr<WalletApp> app;
+};
+
+QJsonObject deskStaff()
+{
+    return {{"user_id", "bank-1"},    {"role", "teller"},        {"desk_type", "both"},
+            {"bank_id", "bk-raw"},    {"bank_name", "Rawbank"},  {"branch_id", "br-gombe"},
+            {"branch_name", "Gombe"}, {"branch_qr", "ZORVANE:BANK_BRANCH:br-gombe"},
+            {"configuration_provisional", true}};
 }
 
 } // namespace
@@ -143,6 +171,65 @@ Rectangle {
         auto *confirm = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("bank-deposit-review-confirm"));
         QVERIFY(confirm && !confirm->isVisible());
         QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-deposit-review-session") + suffix).isEmpty());
+    }
+
+    void tellerScreen_data() { themes_data(); }
+    void tellerScreen()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppFixture fx;
+        QVERIFY(fx.f.started && fx.f.session.signInAs(QStringLiteral("bank-1"), QStringLiteral("bank_staff")));
+        const QString created = QDateTime::currentDateTimeUtc().addSecs(-600).toString(Qt::ISODate);
+        fx.f.service().on("GET", "/v1/bank/dashboard",
+                          FakeResponse::json({{"success", true}, {"bank_staff", deskStaff()},
+                                              {"summary", QJsonObject{{"pending_tickets", 2}, {"total_deposits", 1250.5},
+                                                                      {"total_withdrawals", 300}}},
+                                              {"recent_operations", QJsonArray{QJsonObject{
+                                                   {"operation_type", "withdrawal"}, {"customer_phone", "+243810000003"},
+                                                   {"amount", "40.0000"}, {"currency", "USD"}}}}}));
+        fx.f.service().on(
+            "GET", "/v1/bank/tickets",
+            FakeResponse::json(
+                {{"success", true},
+                 {"bank_staff", deskStaff()},
+                 {"tickets",
+                  QJsonArray{QJsonObject{{"ticket_id", "bt-1"}, {"ticket_code", "BK-7Q2M"}, {"operation_type", "withdrawal"},
+                                         {"status", "validated"}, {"amount", "40.0000"}, {"currency", "USD"},
+                                         {"created_at", created}, {"bank_name", "Rawbank"},
+                                         {"user", QJsonObject{{"user_id", "u-3"}, {"first_name", "Bintou"},
+                                                              {"last_name", "Diallo"}}}},
+                             QJsonObject{{"ticket_id", "bt-2"}, {"cash_ticket_id", "ct-2"}, {"ticket_code", "BK-D3P9"},
+                                         {"operation_type", "deposit"}, {"status", "expired"}, {"amount", "150.0000"},
+                                         {"currency", "USD"}, {"customer_label", "Amani Kabila"}, {"can_cancel", true},
+                                         {"deposit_control", QJsonObject{{"created_by_label", "Agnès Mbuyi"}}}}}}}));
+        QmlHarness harness;
+        setTheme(harness, dark);
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Bank/BankTellerScreen.qml")));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *desk = page->property("screenState").value<BankTellerScreenState *>();
+        QVERIFY(desk);
+        QVERIFY(QTest::qWaitFor([desk] { return desk->loadedOnce() && !desk->refreshing(); }, 15000));
+        QCOMPARE(desk->headerTitle(), QStringLiteral("Rawbank"));
+        QVERIFY(harness.render(440, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-teller") + suffix).isEmpty());
+
+        desk->setTab(BankTellerScreenState::ActivityTab);
+        QVERIFY(harness.render(440, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-teller-activity") + suffix).isEmpty());
+
+        desk->setTab(BankTellerScreenState::TicketsTab);
+        QVERIFY(harness.render(440, 1300));
+        QMetaObject::invokeMethod(page, "openTicket", Q_ARG(QVariant, 1));
+        QVERIFY(harness.render(440, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QTest::qWait(300);
+        QVERIFY(harness.render(440, 1300));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-teller-ticket") + suffix).isEmpty());
+        harness.clear();
+        fx.f.wallet->dispose();
     }
 
     void ticketDialogs_data() { themes_data(); }
