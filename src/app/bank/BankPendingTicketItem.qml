@@ -16,6 +16,7 @@ AbstractButton {
     property bool urgent: false
     signal tapped()
     onClicked: tapped()
+    text: title
     Accessible.name: title + " " + customer
     padding: 12
 

@@ -45,13 +45,29 @@ BankTellerScreenState::BankTellerScreenState(PaymentHolders holders, QObject *pa
     connect(timer_, &QTimer::timeout, this, &BankTellerScreenState::tick);
     if (holders_.auth)
         connect(holders_.auth, &AuthProvider::changed, this, &BankTellerScreenState::checkScope);
-    if (holders_.wallet)
-        connect(holders_.wallet, &WalletProvider::changed, this, &BankTellerScreenState::changed);
+    if (holders_.wallet) {
+        walletGeneration_ = holders_.wallet->generation();
+        connect(holders_.wallet, &WalletProvider::changed, this, &BankTellerScreenState::followWallet);
+    }
     followLifecycle();
     checkScope();
 }
 
 BankTellerScreenState::~BankTellerScreenState() = default;
+
+void BankTellerScreenState::followWallet()
+{
+    const qint64 generation = holders_.wallet ? holders_.wallet->generation() : 0;
+    if (generation != walletGeneration_) {
+        walletGeneration_ = generation;
+        loadedOnce_ = false;
+        if (started_ && pageCurrent_ && !refreshing_) {
+            QCoro::Task<void> running = refreshBankData(true, false);
+            Q_UNUSED(running);
+        }
+    }
+    Q_EMIT changed();
+}
 
 void BankTellerScreenState::followLifecycle()
 {
@@ -158,6 +174,7 @@ QCoro::Task<void> BankTellerScreenState::refreshBankData(bool force, bool silent
     QPointer<WalletProvider> wallet = holders_.wallet;
     refreshing_ = true;
     const qint64 epoch = actorEpoch_;
+    const qint64 generation = wallet->generation();
     Q_EMIT changed();
     WalletDesk *desk = wallet->desk();
     // Both loads run together; each keeps its own limit and error policy.
@@ -172,9 +189,14 @@ QCoro::Task<void> BankTellerScreenState::refreshBankData(bool force, bool silent
     if (!self)
         co_return;
     refreshing_ = false;
-    if (epoch == actorEpoch_)
+    if (epoch == actorEpoch_ && wallet && wallet->generation() == generation)
         loadedOnce_ = true;
     Q_EMIT changed();
+    // A reset during the refresh dropped its answers: once more.
+    if (wallet && wallet->generation() != generation && pageCurrent_ && started_) {
+        QCoro::Task<void> again = refreshBankData(true, false);
+        Q_UNUSED(again);
+    }
 }
 
 void BankTellerScreenState::setPageCurrent(bool value)

@@ -137,6 +137,9 @@ private:
     std::optional<OrderedJson> staff() const;
     QList<BankTicket> tickets() const;
     QString staffText(QStringView key) const;
+    // The wallet holder was reset (a new session or account): what it held
+    // is gone and an answer in flight was dropped, so the page loads again.
+    void followWallet();
 
     PaymentHolders holders_;
     QTimer *timer_ = nullptr;
@@ -149,4 +152,5 @@ private:
     bool refreshing_ = false;
     bool loadedOnce_ = false;
     bool started_ = false;
+    qint64 walletGeneration_ = 0;
 };

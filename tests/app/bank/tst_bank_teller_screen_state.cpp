@@ -234,6 +234,22 @@ private Q_SLOTS:
         QVERIFY(desk.state->actorEpoch() > afterSignIn);
     }
 
+    // The wallet holder reset under the open page (a new account context):
+    // what it held is gone, so the page loads again by itself.
+    void walletResetLoadsAgain()
+    {
+        Desk desk(QStringLiteral("bank_staff"), tellerStaff());
+        QVERIFY(desk.ok);
+        desk.state->start();
+        QVERIFY(QTest::qWaitFor([&] { return desk.state->loadedOnce() && !desk.state->refreshing(); }, 15000));
+        QVERIFY(desk.state->hasBankAssignment());
+        const int before = desk.deskRequests();
+        desk.f.wallet->reset();
+        QVERIFY(QTest::qWaitFor([&] { return desk.deskRequests() >= before + 2; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return desk.state->loadedOnce() && !desk.state->refreshing(); }, 15000));
+        QCOMPARE(desk.state->headerTitle(), QStringLiteral("Rawbank"));
+    }
+
     // The silent tick works only for a visible page; one refresh at a time.
     void silentTickNeedsTheVisiblePage()
     {
