@@ -63,7 +63,7 @@ ZorvaneSliverScaffold {
         current: desk.flowCurrent
         onFinished: (cancelled) => {
             if (cancelled) {
-                OperationFeedbackScope.present("Dépôt annulé.", OperationFeedbackTone.Success)
+                OperationFeedbackScope.present("Ticket de dépôt annulé.", OperationFeedbackTone.Success)
                 desk.refresh()
             }
         }
