@@ -65,18 +65,15 @@ bool mayOpenDesk(const QString &userType)
     return userType == u"bank_staff" || userType == u"bank_admin" || userType == u"root" || userType == u"superuser";
 }
 
-// The caller and his assignment; a refusal for anyone who may not open a desk.
+// The caller and his assignment (none for root, the bank administrators and
+// staff not assigned yet); a refusal for anyone who may not open a desk.
 std::pair<SandboxCaller, std::optional<Staff>> deskCaller(SandboxContext &c)
 {
     SandboxCaller caller = c.authenticate();
     if (!mayOpenDesk(caller.user.userType))
         throw refusal(403, QStringLiteral("Accès réservé au personnel des banques partenaires."),
                       QStringLiteral("bank_access_denied"));
-    std::optional<Staff> staff = staffOf(c, caller.user.id);
-    if (caller.user.userType == u"bank_staff" && !staff)
-        throw refusal(403, QStringLiteral("Aucune affectation guichet pour ce compte."),
-                      QStringLiteral("bank_assignment_missing"));
-    return {caller, staff};
+    return {caller, staffOf(c, caller.user.id)};
 }
 
 const QString ticketColumns = QStringLiteral(
@@ -155,6 +152,9 @@ QJsonObject ticketJson(SandboxContext &c, const QSqlQuery &q, const SandboxCalle
 QJsonArray deskTickets(SandboxContext &c, const SandboxCaller &caller, const std::optional<Staff> &staff,
                        const QString &status)
 {
+    // A bank staff member without an assignment sees no desk's tickets.
+    if (!staff && caller.user.userType == u"bank_staff")
+        return QJsonArray();
     QString sql = QStringLiteral("SELECT ") + ticketColumns + QStringLiteral(" FROM bank_desk_tickets WHERE 1 = 1");
     QVariantList values;
     if (staff && caller.user.userType != u"root") {
@@ -198,6 +198,8 @@ SandboxReply dashboard(SandboxContext &c)
     if (staff && caller.user.userType != u"root") {
         sql += QStringLiteral(" AND bank_id = ?");
         values << staff->bankId;
+    } else if (!staff && caller.user.userType == u"bank_staff") {
+        sql += QStringLiteral(" AND 0");
     }
     sql += QStringLiteral(" ORDER BY created_at DESC");
     QSqlQuery q = c.store().exec(sql, values);
