@@ -1,7 +1,6 @@
 #include "group_purchases_screen_state.h"
 
 #include "auth/auth_provider.h"
-#include "auth/pin_dialog.h"
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
 #include "client/json/ordered_json.h"
@@ -13,6 +12,7 @@
 #include "shell/money_input.h"
 #include "shell/wallet_app.h"
 #include "tontines/tontine_rules.h"
+#include "trust_flow.h"
 #include "trust_payment_provider.h"
 #include "wallet/wallet_provider.h"
 
@@ -23,19 +23,9 @@
 
 namespace {
 
-const QString notFoundText = QStringLiteral("Campagne introuvable.");
+using TrustFlow::shown;
 
-// The text of a value as the service sent it; empty for none.
-QString shown(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return QString();
-    if (value.typeId() == QMetaType::Double) {
-        const double number = value.toDouble();
-        return QString::number(number, 'f', QLocale::FloatingPointShortest);
-    }
-    return value.toString();
-}
+const QString notFoundText = QStringLiteral("Campagne introuvable.");
 
 QString orDefault(const QVariant &value, const QString &fallback)
 {
@@ -82,23 +72,6 @@ bool isOrganizer(const QVariantMap &campaign)
 bool openOrFunded(const QString &status)
 {
     return status == u"open" || status == u"funded";
-}
-
-// Hundredths of an exact decimal text with at most two decimals.
-std::optional<qint64> hundredths(const QString &exact)
-{
-    const std::optional<QString> cents = financialAmountInput(exact, 2);
-    if (!cents)
-        return std::nullopt;
-    QString digits = *cents;
-    const qsizetype point = digits.indexOf(u'.');
-    if (point < 0)
-        digits += QStringLiteral("00");
-    else
-        digits.remove(point, 1);
-    bool ok = false;
-    const qint64 units = digits.toLongLong(&ok);
-    return ok ? std::optional<qint64>(units) : std::nullopt;
 }
 
 void putNumber(OrderedJson &body, const QString &key, const QString &exact)
@@ -157,7 +130,7 @@ GroupPurchasesScreenState::~GroupPurchasesScreenState() = default;
 
 std::optional<QString> GroupPurchasesScreenState::positiveNumber(QStringView text)
 {
-    if (exactNumber(text, 2))
+    if (TrustFlow::exactNumber(text, 2))
         return std::nullopt;
     return QStringLiteral("Montant invalide");
 }
@@ -167,20 +140,6 @@ std::optional<QString> GroupPurchasesScreenState::optionalPositiveNumber(QString
     if (text.trimmed().isEmpty())
         return std::nullopt;
     return positiveNumber(text);
-}
-
-std::optional<QString> GroupPurchasesScreenState::exactNumber(QStringView text, int decimals)
-{
-    std::optional<QString> exact = financialAmountInput(text, decimals);
-    if (!exact)
-        return std::nullopt;
-    if (exact->contains(u'.')) {
-        while (exact->endsWith(u'0'))
-            exact->chop(1);
-        if (exact->endsWith(u'.'))
-            exact->chop(1);
-    }
-    return exact;
 }
 
 QVariantMap GroupPurchasesScreenState::cardOf(const QVariantMap &campaign)
@@ -631,7 +590,7 @@ void GroupPurchasesScreenState::createCampaign()
     check("title", TontineRules::required(text("title")));
     check("product", TontineRules::required(text("product")));
     check("targetAmount", positiveNumber(text("targetAmount")));
-    if (!text("targetQuantity").isEmpty() && !exactNumber(text("targetQuantity"), 4))
+    if (!text("targetQuantity").isEmpty() && !TrustFlow::exactNumber(text("targetQuantity"), 4))
         formErrors_.insert(QStringLiteral("targetQuantity"), QStringLiteral("Montant invalide"));
     check("minParticipants", TontineRules::positiveInt(text("minParticipants")));
     check("wholesalePrice", optionalPositiveNumber(text("wholesalePrice")));
@@ -644,10 +603,10 @@ void GroupPurchasesScreenState::createCampaign()
     body.set(QStringLiteral("title"), text("title"));
     body.set(QStringLiteral("product_name"), text("product"));
     body.set(QStringLiteral("supplier_name"), text("supplier"));
-    putNumber(body, QStringLiteral("target_amount"), exactNumber(text("targetAmount"), 2).value_or(QString()));
+    putNumber(body, QStringLiteral("target_amount"), TrustFlow::exactNumber(text("targetAmount"), 2).value_or(QString()));
     body.set(QStringLiteral("currency"), currency_);
     if (!text("targetQuantity").isEmpty())
-        putNumber(body, QStringLiteral("target_quantity"), exactNumber(text("targetQuantity"), 4).value_or(QString()));
+        putNumber(body, QStringLiteral("target_quantity"), TrustFlow::exactNumber(text("targetQuantity"), 4).value_or(QString()));
     if (!text("unit").isEmpty())
         body.set(QStringLiteral("unit_label"), text("unit"));
     const std::optional<qint64> minimum = TontineRules::wholeNumber(text("minParticipants"));
@@ -655,9 +614,9 @@ void GroupPurchasesScreenState::createCampaign()
     if (!text("deadline").isEmpty())
         body.set(QStringLiteral("deadline_at"), text("deadline") + QStringLiteral(" 23:59:59"));
     if (!text("wholesalePrice").isEmpty())
-        putNumber(body, QStringLiteral("wholesale_unit_price"), exactNumber(text("wholesalePrice"), 2).value_or(QString()));
+        putNumber(body, QStringLiteral("wholesale_unit_price"), TrustFlow::exactNumber(text("wholesalePrice"), 2).value_or(QString()));
     if (!text("retailPrice").isEmpty())
-        putNumber(body, QStringLiteral("retail_unit_price"), exactNumber(text("retailPrice"), 2).value_or(QString()));
+        putNumber(body, QStringLiteral("retail_unit_price"), TrustFlow::exactNumber(text("retailPrice"), 2).value_or(QString()));
     if (!text("details").isEmpty())
         body.set(QStringLiteral("description"), text("details"));
     Q_EMIT changed();
@@ -697,23 +656,6 @@ void GroupPurchasesScreenState::tell(bool done, const QString &success, const QS
     setFeedback(error.isEmpty() ? fallback : error, true);
 }
 
-QCoro::Task<std::optional<QString>> GroupPurchasesScreenState::requestPin(QString title)
-{
-    if (!auth_ || auth_->transactionPinStatus() != TransactionPinStatus::present)
-        co_return std::nullopt;
-    if (askPin_) {
-        QCoro::Task<std::optional<QString>> typed = askPin_(title);
-        const std::optional<QString> pin = co_await std::move(typed);
-        co_return pin;
-    }
-    QCoro::Task<std::optional<PinValidationResult>> asking =
-        showPinDialog(this, PinDialogState::acceptWellFormed(), title, QStringLiteral("Confirmez cette operation."));
-    const std::optional<PinValidationResult> result = co_await std::move(asking);
-    if (!result || !result->isValid)
-        co_return std::nullopt;
-    co_return result->pin;
-}
-
 void GroupPurchasesScreenState::contribute(const QVariantMap &campaign)
 {
     if (!mayContribute(campaign) || !session())
@@ -725,12 +667,12 @@ QVariantMap GroupPurchasesScreenState::submitContribution(const QVariantMap &cam
                                                           const QString &quantity)
 {
     QVariantMap errors;
-    const std::optional<QString> exactAmount = exactNumber(amount, 2);
+    const std::optional<QString> exactAmount = TrustFlow::exactNumber(amount, 2);
     if (!exactAmount)
         errors.insert(QStringLiteral("amount"), QStringLiteral("Montant invalide"));
     std::optional<QString> exactQuantity;
     if (!quantity.trimmed().isEmpty()) {
-        exactQuantity = exactNumber(quantity, 4);
+        exactQuantity = TrustFlow::exactNumber(quantity, 4);
         if (!exactQuantity)
             errors.insert(QStringLiteral("quantity"), QStringLiteral("Montant invalide"));
     }
@@ -750,10 +692,7 @@ QCoro::Task<void> GroupPurchasesScreenState::doContribute(QVariantMap campaign, 
     QString currency = shown(campaign.value(QStringLiteral("currency")));
     if (currency.isEmpty())
         currency = QStringLiteral("USD");
-    const double balance = wallet_ ? wallet_->balanceFor(currency) : 0.0;
-    const std::optional<qint64> asked = hundredths(amount);
-    const qint64 held = std::isfinite(balance) ? qint64(std::llround(balance * 100.0)) : 0;
-    if (!asked || *asked > held) {
+    if (!TrustFlow::coversAmount(wallet_ ? wallet_->balanceFor(currency) : 0.0, amount)) {
         setFeedback(QStringLiteral("Solde insuffisant pour cette contribution."), true);
         co_return;
     }
@@ -785,11 +724,12 @@ void GroupPurchasesScreenState::cancel(const QVariantMap &campaign)
 QCoro::Task<void> GroupPurchasesScreenState::doPinWrite(Session now, QString pinTitle, PinCall call, QString success,
                                                         QString fallback)
 {
-    const bool hasPin = auth_ && auth_->transactionPinStatus() == TransactionPinStatus::present;
+    const bool hasPin = TrustFlow::hasPin(auth_);
     const QPointer<GroupPurchasesScreenState> self(this);
     std::optional<QString> pin;
     try {
-        pin = co_await requestPin(pinTitle);
+        QCoro::Task<std::optional<QString>> asking = TrustFlow::requestPin(this, auth_, askPin_, pinTitle);
+        pin = co_await std::move(asking);
     } catch (...) {
         pin.reset();
     }

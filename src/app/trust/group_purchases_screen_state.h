@@ -77,10 +77,6 @@ public:
     // when the text passes, else the message.
     static std::optional<QString> positiveNumber(QStringView text);
     static std::optional<QString> optionalPositiveNumber(QStringView text);
-    // The exact decimal text of a typed amount or quantity ("1 000,5" gives
-    // "1000.5"), or nothing when it is not a positive number with at most
-    // `decimals` decimals.
-    static std::optional<QString> exactNumber(QStringView text, int decimals);
     // What a card and the sheet show of a campaign map.
     Q_INVOKABLE static QVariantMap cardOf(const QVariantMap &campaign);
     // The invitation QR payload of a campaign.
@@ -170,7 +166,6 @@ private:
     QCoro::Task<void> doOpen(QString campaignId, QString fallback);
     void showDetail(const QVariantMap &detail, const Session &session);
     QCoro::Task<void> doCreate(OrderedJson body);
-    QCoro::Task<std::optional<QString>> requestPin(QString title);
     QCoro::Task<void> doContribute(QVariantMap campaign, QString amount, std::optional<QString> quantity);
     // A write under the PIN: the PIN asked (when the user has one), the
     // call, the balance reloaded after a success, the feedback.

@@ -348,7 +348,7 @@ private Q_SLOTS:
         fixture.f.service().enqueue("POST", "/v1/group-purchases/cancel", FakeResponse::dropped());
         // The list reload after the lost answer fails: the campaign stays
         // blocked until a list is read.
-        fixture.f.service().enqueue("GET", "/v1/group-purchases", FakeResponse::dropped());
+        fixture.f.service().on("GET", "/v1/group-purchases", FakeResponse::raw(503, R"({"error":"Indisponible"})"));
         t.state->cancel(c);
         QTRY_VERIFY(t.state->feedbackError());
         QVERIFY(t.state->feedback() != QStringLiteral("Annulation impossible."));
