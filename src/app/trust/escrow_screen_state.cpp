@@ -358,10 +358,6 @@ void EscrowScreenState::create()
         beneficiary = scanned_->raw();
     else if (adoptedActor_)
         beneficiary = adoptedContact_;
-    if (!TrustFlow::coversAmount(wallet_ ? wallet_->balanceFor(currency_) : 0.0, *exact)) {
-        setFeedback(QStringLiteral("Solde insuffisant pour bloquer ce montant."), true);
-        return;
-    }
     QCoro::Task<void> creating = doCreate(beneficiary, conditions_.trimmed(), currency_, title_.trimmed(), *exact);
     Q_UNUSED(creating);
 }
@@ -372,8 +368,16 @@ QCoro::Task<void> EscrowScreenState::doCreate(QString beneficiary, QString condi
     const std::optional<Session> now = session();
     if (!now)
         co_return;
-    const bool hasPin = TrustFlow::hasPin(auth_);
     const QPointer<EscrowScreenState> self(this);
+    QCoro::Task<std::optional<bool>> checking = TrustFlow::balanceCovers(this, wallet_, currency, amount);
+    const std::optional<bool> covers = co_await std::move(checking);
+    if (!self || !covers || !holds(*now))
+        co_return;
+    if (!*covers) {
+        setFeedback(QStringLiteral("Solde insuffisant pour bloquer ce montant."), true);
+        co_return;
+    }
+    const bool hasPin = TrustFlow::hasPin(auth_);
     std::optional<QString> pin;
     try {
         QCoro::Task<std::optional<QString>> asking =

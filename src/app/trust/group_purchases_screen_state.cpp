@@ -197,6 +197,9 @@ void GroupPurchasesScreenState::setCampaign(const QString &campaign)
         return;
     campaign_ = campaign;
     Q_EMIT inputsChanged();
+    // The route may hand its value over after the first frame.
+    if (started_)
+        openInputs();
 }
 
 void GroupPurchasesScreenState::setChatPreview(const QVariant &preview)
@@ -205,6 +208,8 @@ void GroupPurchasesScreenState::setChatPreview(const QVariant &preview)
         return;
     chatPreview_ = preview;
     Q_EMIT inputsChanged();
+    if (started_)
+        openInputs();
 }
 
 void GroupPurchasesScreenState::setPageCurrent(bool current)
@@ -318,8 +323,12 @@ void GroupPurchasesScreenState::start()
     if (wallet_ && (wallet_->selectedCurrency() == u"USD" || wallet_->selectedCurrency() == u"CDF"))
         setCurrency(wallet_->selectedCurrency());
     refresh();
-    if (chatPreview_.canConvert<GroupPurchaseChatPreview>() && chatPreview_.isValid()
-        && chatPreview_.metaType() == QMetaType::fromType<GroupPurchaseChatPreview>()) {
+    openInputs();
+}
+
+void GroupPurchasesScreenState::openInputs()
+{
+    if (chatPreview_.metaType() == QMetaType::fromType<GroupPurchaseChatPreview>()) {
         const GroupPurchaseChatPreview preview = chatPreview_.value<GroupPurchaseChatPreview>();
         QCoro::Task<void> opening = openPreview(preview.actor, preview.generation, preview.campaignId, false);
         Q_UNUSED(opening);
@@ -382,12 +391,8 @@ QCoro::Task<void> GroupPurchasesScreenState::openPreview(QString actor, qint64 g
     if (!previewIsCurrent(actor, generation, campaignId, initial) || !ChatContactIntent::isUuid(campaignId))
         co_return;
     const QPointer<GroupPurchasesScreenState> self(this);
-    std::optional<QVariantMap> detail;
-    try {
-        detail = co_await holder_->groupPurchaseDetail(campaignId);
-    } catch (...) {
-        detail.reset();
-    }
+    QCoro::Task<std::optional<QVariantMap>> reading = readDetail(campaignId);
+    const std::optional<QVariantMap> detail = co_await std::move(reading);
     if (!self || !previewIsCurrent(actor, generation, campaignId, initial))
         co_return;
     if (!detail) {
@@ -396,6 +401,27 @@ QCoro::Task<void> GroupPurchasesScreenState::openPreview(QString actor, qint64 g
         co_return;
     }
     showDetail(*detail, Session{actor, generation});
+}
+
+QCoro::Task<std::optional<QVariantMap>> GroupPurchasesScreenState::readDetail(QString campaignId)
+{
+    const QPointer<GroupPurchasesScreenState> self(this);
+    // A reset of the holder (the account bound at sign-in, a new money
+    // context) drops the answer in flight: the same session reads again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!self || !holder_)
+            co_return std::nullopt;
+        const qint64 epoch = holder_->sessionEpoch();
+        std::optional<QVariantMap> detail;
+        try {
+            detail = co_await holder_->groupPurchaseDetail(campaignId);
+        } catch (...) {
+            detail.reset();
+        }
+        if (detail || !self || !holder_ || holder_->sessionEpoch() == epoch)
+            co_return detail;
+    }
+    co_return std::nullopt;
 }
 
 void GroupPurchasesScreenState::scanned(const QString &kind, const QString &value)
@@ -421,12 +447,8 @@ QCoro::Task<void> GroupPurchasesScreenState::doOpen(QString campaignId, QString 
     if (!now || campaignId.isEmpty())
         co_return;
     const QPointer<GroupPurchasesScreenState> self(this);
-    std::optional<QVariantMap> detail;
-    try {
-        detail = co_await holder_->groupPurchaseDetail(campaignId);
-    } catch (...) {
-        detail.reset();
-    }
+    QCoro::Task<std::optional<QVariantMap>> reading = readDetail(campaignId);
+    const std::optional<QVariantMap> detail = co_await std::move(reading);
     if (!self || !holds(*now))
         co_return;
     if (!detail) {
@@ -692,7 +714,12 @@ QCoro::Task<void> GroupPurchasesScreenState::doContribute(QVariantMap campaign, 
     QString currency = shown(campaign.value(QStringLiteral("currency")));
     if (currency.isEmpty())
         currency = QStringLiteral("USD");
-    if (!TrustFlow::coversAmount(wallet_ ? wallet_->balanceFor(currency) : 0.0, amount)) {
+    const QPointer<GroupPurchasesScreenState> self(this);
+    QCoro::Task<std::optional<bool>> checking = TrustFlow::balanceCovers(this, wallet_, currency, amount);
+    const std::optional<bool> covers = co_await std::move(checking);
+    if (!self || !covers || !holds(*now))
+        co_return;
+    if (!*covers) {
         setFeedback(QStringLiteral("Solde insuffisant pour cette contribution."), true);
         co_return;
     }

@@ -158,12 +158,17 @@ private:
     std::optional<Session> session() const;
     bool holds(const Session &session) const;
     void start();
+    // Opens the chat preview, else the `campaign` link, when either names
+    // a campaign of this session.
+    void openInputs();
     void tick();
     void clearForm();
     QCoro::Task<void> load(bool silent);
     QCoro::Task<void> openPreview(QString actor, qint64 generation, QString campaignId, bool initial);
     bool previewIsCurrent(const QString &actor, qint64 generation, const QString &campaignId, bool initial) const;
     QCoro::Task<void> doOpen(QString campaignId, QString fallback);
+    // The holder's detail read, read again when a reset dropped its answer.
+    QCoro::Task<std::optional<QVariantMap>> readDetail(QString campaignId);
     void showDetail(const QVariantMap &detail, const Session &session);
     QCoro::Task<void> doCreate(OrderedJson body);
     QCoro::Task<void> doContribute(QVariantMap campaign, QString amount, std::optional<QString> quantity);

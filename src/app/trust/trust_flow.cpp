@@ -3,6 +3,7 @@
 #include "auth/auth_provider.h"
 #include "auth/pin_dialog.h"
 #include "shell/money_input.h"
+#include "wallet/wallet_provider.h"
 
 #include <QLocale>
 #include <QVariant>
@@ -62,6 +63,22 @@ bool coversAmount(double balance, const QString &exact)
     bool ok = false;
     const qint64 asked = digits.toLongLong(&ok);
     return ok && asked <= qint64(std::llround(balance * 100.0));
+}
+
+QCoro::Task<std::optional<bool>> balanceCovers(QPointer<QObject> where, QPointer<WalletProvider> wallet,
+                                               QString currency, QString exact)
+{
+    if (wallet && !wallet->hasBalance()) {
+        try {
+            co_await wallet->loadBalance(true);
+        } catch (...) {
+            // An unread balance covers nothing.
+        }
+    }
+    if (!where)
+        co_return std::nullopt;
+    const bool covers = wallet && coversAmount(wallet->balanceFor(currency), exact);
+    co_return covers;
 }
 
 QString shown(const QVariant &value)

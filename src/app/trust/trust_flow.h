@@ -15,6 +15,7 @@
 class AuthProvider;
 class QObject;
 class QVariant;
+class WalletProvider;
 
 namespace TrustFlow {
 
@@ -34,6 +35,12 @@ QCoro::Task<std::optional<QString>> requestPin(QPointer<QObject> where, const Au
 // "1000.5"), or nothing when it is not a positive number with at most
 // `decimals` significant decimals (0 to 4).
 std::optional<QString> exactNumber(QStringView text, int decimals);
+
+// Whether the wallet's balance of `currency` covers an exact amount; a
+// balance not read yet is read first. Nothing when `where` went away
+// meanwhile.
+QCoro::Task<std::optional<bool>> balanceCovers(QPointer<QObject> where, QPointer<WalletProvider> wallet,
+                                               QString currency, QString exact);
 
 // Whether a balance read as a real number covers an exact decimal amount,
 // both in hundredths (an equal amount passes; an amount with more than two
