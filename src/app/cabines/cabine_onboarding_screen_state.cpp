@@ -76,6 +76,10 @@ CabineOnboardingScreenState::CabineOnboardingScreenState(WalletProvider *wallet,
 {
     if (WalletDesk *d = desk())
         connect(d, &WalletDesk::changed, this, &CabineOnboardingScreenState::holderChanged);
+    // A reset of the holder (another account, a new session) drops the
+    // answers in flight: the list is read again for the new one.
+    if (wallet_)
+        connect(wallet_, &WalletProvider::changed, this, &CabineOnboardingScreenState::holderReset);
     // The route's parameters are set right after creation: start once they are.
     QPointer<CabineOnboardingScreenState> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -274,6 +278,16 @@ void CabineOnboardingScreenState::holderChanged()
     Q_EMIT changed();
 }
 
+void CabineOnboardingScreenState::holderReset()
+{
+    if (!started_ || loading_ || !wallet_ || wallet_->generation() == listGeneration_)
+        return;
+    quote_.reset();
+    quoteAgencyId_.reset();
+    quoteTierCode_.reset();
+    doReload();
+}
+
 void CabineOnboardingScreenState::syncSelected()
 {
     WalletDesk *d = desk();
@@ -383,10 +397,19 @@ QCoro::Task<> CabineOnboardingScreenState::doStart()
             co_return;
         loading_ = true;
         Q_EMIT changed();
-        QCoro::Task<void> loading = d->loadMyCabines();
-        co_await std::move(loading);
-        if (!self)
-            co_return;
+        // Read until an answer of the holder's current generation came.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            self->listGeneration_ = self->wallet_ ? self->wallet_->generation() : 0;
+            WalletDesk *current = self->desk();
+            if (!current)
+                break;
+            QCoro::Task<void> loading = current->loadMyCabines();
+            co_await std::move(loading);
+            if (!self)
+                co_return;
+            if (!self->wallet_ || self->wallet_->generation() == self->listGeneration_)
+                break;
+        }
         const QString wanted = self->requestedId_.trimmed();
         bool listed = false;
         if (!wanted.isEmpty() && self->desk()) {
@@ -435,6 +458,7 @@ QCoro::Task<> CabineOnboardingScreenState::doReload()
     QPointer<CabineOnboardingScreenState> self(this);
     try {
         loading_ = true;
+        listGeneration_ = wallet_ ? wallet_->generation() : 0;
         Q_EMIT changed();
         QCoro::Task<void> refreshing = refreshStructures();
         co_await std::move(refreshing);

@@ -131,6 +131,7 @@ Q_SIGNALS:
 private:
     WalletDesk *desk() const;
     void holderChanged();
+    void holderReset();
     void syncSelected();
     void scheduleQuoteRefresh();
     void showMessage(const QString &text, const QString &title = QString(), bool warning = false);
@@ -148,6 +149,7 @@ private:
     QString view_ = QStringLiteral("list");
     bool loading_ = false;
     bool started_ = false;
+    qint64 listGeneration_ = -1;
     QString publicName_;
     QString legalName_;
     QString depositCurrency_ = QStringLiteral("USD");
