@@ -285,6 +285,23 @@ private Q_SLOTS:
                                 R"("agency_type":"cabine"})"));
     }
 
+    // A reset of the wallet holder (another account) drops the list: the
+    // open screen reads it again instead of staying empty.
+    void aResetHolderIsReadAgain()
+    {
+        Fixture f;
+        QVERIFY(f.started);
+        serveList(f);
+        f.service().on("GET", "/v1/cabine/activation-quote", FakeResponse::json(quote("gold", QJsonObject{})));
+        CabineOnboardingScreenState page(f.wallet.get());
+        QTRY_COMPARE(page.tiles().size(), 2);
+        serveList(f, QJsonObject{{"success", true}, {"cabines", QJsonArray{pending(QStringLiteral("cb-7"))}}});
+        f.wallet->reset();
+        QTRY_COMPARE(page.tiles().size(), 1);
+        QCOMPARE(page.tiles().first().toMap().value("agencyId").toString(), QStringLiteral("cb-7"));
+        QCOMPARE(f.service().countOf("GET", "/v1/cabine/my-cabines"), 2);
+    }
+
     void summaryCapitalAndBank()
     {
         Fixture f;
