@@ -38,8 +38,7 @@ QVariantMap needPayload(const OrderedJson &answer)
 
 OrganizationPayrollScreenState::OrganizationPayrollScreenState(QObject *parent)
     : OrganizationPayrollScreenState(WalletApp::current() ? WalletApp::current()->authProvider() : nullptr,
-                                     WalletApp::current() ? &WalletApp::current()->client() : nullptr,
-                                     WalletApp::current() ? WalletApp::current()->fileSelector() : nullptr, parent)
+                                     WalletApp::current() ? &WalletApp::current()->client() : nullptr, nullptr, parent)
 {
 }
 
@@ -78,6 +77,13 @@ void OrganizationPayrollScreenState::setOrgId(const QString &orgId)
         return;
     orgId_ = orgId;
     Q_EMIT changed();
+}
+
+FileSelector *OrganizationPayrollScreenState::pickerOf() const
+{
+    if (files_)
+        return files_;
+    return WalletApp::current() ? WalletApp::current()->fileSelector() : nullptr;
 }
 
 void OrganizationPayrollScreenState::applyKey()
@@ -246,7 +252,7 @@ QCoro::Task<void> OrganizationPayrollScreenState::stepRefresh(Key key)
 QCoro::Task<void> OrganizationPayrollScreenState::stepImport(Key key)
 {
     QPointer<OrganizationPayrollScreenState> self(this);
-    QPointer<FileSelector> files = files_;
+    QPointer<FileSelector> files = pickerOf();
     if (!files)
         throw CheckFailure{unavailableStepText};
     FileSelectorRequest request;
@@ -278,7 +284,7 @@ QCoro::Task<void> OrganizationPayrollScreenState::stepImport(Key key)
 QCoro::Task<void> OrganizationPayrollScreenState::stepSaveTemplate(Key key)
 {
     QPointer<OrganizationPayrollScreenState> self(this);
-    QPointer<FileSelector> files = files_;
+    QPointer<FileSelector> files = pickerOf();
     if (!files)
         throw CheckFailure{unavailableStepText};
     const QByteArray bytes = templateBytes();

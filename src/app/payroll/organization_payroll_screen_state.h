@@ -144,6 +144,8 @@ Q_SIGNALS:
 private:
     enum class Step { Refresh, Import, SaveTemplate, Preview, Confirm, LoadBatch, Cancel };
 
+    // The given picker, else the application's at the time of asking.
+    FileSelector *pickerOf() const;
     void applyKey();
     void reset();
     bool current(const Key &key) const;

@@ -1,0 +1,116 @@
+// The organization payroll through the real screen against the real
+// sandbox program: Amani's school pays a batch in dollars from a real
+// file (a wallet line to Bintou, a cash line at the Kintambo cash point),
+// confirms it with the PIN, follows it, then cancels the uncollected cash
+// withdrawal with the PIN again.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "payroll/organization_payroll_screen_state.h"
+#include "platform/file_selector.h"
+#include "shell/wallet_app.h"
+
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace sandbox_demo;
+
+// The file picker as the walk answers it: the next path it was given.
+class PayrollWalkFiles : public FileSelector
+{
+    Q_OBJECT
+public:
+    using FileSelector::FileSelector;
+    QString next;
+    QCoro::Task<QString> openFile(FileSelectorRequest) override
+    {
+        const QString chosen = std::exchange(next, QString());
+        co_return chosen;
+    }
+    QCoro::Task<QString> saveFile(FileSelectorRequest) override
+    {
+        const QString chosen = std::exchange(next, QString());
+        co_return chosen;
+    }
+};
+
+class TestSandboxPayrollScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("payroll")};
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY(screens_.signIn(amani));
+    }
+    void cleanupTestCase() { screens_.stop(); }
+
+    void schoolPaysABatchAndCancelsItsCashLine()
+    {
+        QPointer<OrganizationPayrollScreenState> page =
+            screens_.open<OrganizationPayrollScreenState>(QStringLiteral("/organizations/org-ecole-amani/payroll"));
+        QVERIFY2(page, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return page && page->mode() == u"form" && !page->busy(); }, 15000),
+                 qPrintable(screens_.screenText()));
+        page->setCurrency(QStringLiteral("USD"));
+        QVERIFY(QTest::qWaitFor([&] { return page && !page->busy() && page->selectedAccount().has_value(); }, 15000));
+        QVERIFY(screens_.showsText(QStringLiteral("Ecole Amani · USD")));
+
+        QTemporaryDir dir;
+        QFile csv(dir.filePath(QStringLiteral("paie-decembre.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write("\xEF\xBB\xBF" "mode;beneficiaire;montant;compte;cabine\r\n"
+                  "portefeuille;;10;" + bintou.accountNumber.toUtf8() + ";\r\n"
+                  "espèces;Joël Tshimanga;5;;CAB-KIN-0001\r\n");
+        csv.close();
+        PayrollWalkFiles files;
+        FileSelector *system = screens_.app()->fileSelector();
+        UrlLauncher *launcher = screens_.app()->urlLauncher();
+        screens_.app()->setPlatformServices(&files, launcher);
+        files.next = csv.fileName();
+        page->importFile();
+        const bool imported = QTest::qWaitFor([&] { return page && !page->busy() && page->csvText().has_value(); }, 15000);
+        screens_.app()->setPlatformServices(system, launcher);
+        QVERIFY2(imported, qPrintable(page ? page->message() : QString()));
+
+        page->setReference(QStringLiteral("PAIE-2026-12"));
+        page->preview();
+        QVERIFY2(QTest::qWaitFor([&] { return page && page->mode() == u"quote" && !page->busy(); }, 15000),
+                 qPrintable(page ? page->message() : QString()));
+        QCOMPARE(page->quoteTotal(), QStringLiteral("Total à débiter 15.1500 USD"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Espèces · Cabine Kintambo Magasin")));
+        screens_.screenshot(QStringLiteral("quote"));
+
+        page->confirm();
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page && page->hasDetail() && !page->busy(); }, 15000),
+                 qPrintable(page ? page->message() : QString()));
+        QCOMPARE(page->message(), QStringLiteral("Lot PAIE-2026-12 confirmé."));
+        QCOMPARE(page->batchRows().size(), 1);
+        const QVariantList lines = page->detailLines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0).toMap().value(QStringLiteral("subtitle")).toString(), QStringLiteral("Portefeuille crédité"));
+        QCOMPARE(lines.at(1).toMap().value(QStringLiteral("subtitle")).toString(), QStringLiteral("En attente de retrait"));
+        QVERIFY(lines.at(1).toMap().value(QStringLiteral("hasCode")).toBool());
+        screens_.screenshot(QStringLiteral("batch"));
+
+        page->cancelTicket(1);
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] {
+                     return page && !page->busy() && page->detailLines().size() == 2
+                            && page->detailLines().at(1).toMap().value(QStringLiteral("subtitle")).toString()
+                                   == u"Fonds restitués";
+                 }, 15000),
+                 qPrintable(page ? page->message() : QString()));
+        QVERIFY(!page->detailLines().at(1).toMap().value(QStringLiteral("canCancel")).toBool());
+        screens_.screenshot(QStringLiteral("cancelled"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxPayrollScreens)
+#include "tst_sandbox_payroll_screens.moc"
