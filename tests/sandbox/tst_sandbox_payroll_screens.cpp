@@ -7,33 +7,14 @@
 #include "sandbox/sandbox_screens.h"
 
 #include "payroll/organization_payroll_screen_state.h"
-#include "platform/file_selector.h"
 #include "shell/wallet_app.h"
+#include "support/scripted_platform_services.h"
 
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace sandbox_demo;
-
-// The file picker as the walk answers it: the next path it was given.
-class PayrollWalkFiles : public FileSelector
-{
-    Q_OBJECT
-public:
-    using FileSelector::FileSelector;
-    QString next;
-    QCoro::Task<QString> openFile(FileSelectorRequest) override
-    {
-        const QString chosen = std::exchange(next, QString());
-        co_return chosen;
-    }
-    QCoro::Task<QString> saveFile(FileSelectorRequest) override
-    {
-        const QString chosen = std::exchange(next, QString());
-        co_return chosen;
-    }
-};
 
 class TestSandboxPayrollScreens : public QObject
 {
@@ -67,11 +48,11 @@ private Q_SLOTS:
                   "portefeuille;;10;" + bintou.accountNumber.toUtf8() + ";\r\n"
                   "espèces;Joël Tshimanga;5;;CAB-KIN-0001\r\n");
         csv.close();
-        PayrollWalkFiles files;
+        ScriptedFileSelector files;
         FileSelector *system = screens_.app()->fileSelector();
         UrlLauncher *launcher = screens_.app()->urlLauncher();
         screens_.app()->setPlatformServices(&files, launcher);
-        files.next = csv.fileName();
+        files.openAnswers.append(csv.fileName());
         page->importFile();
         const bool imported = QTest::qWaitFor([&] { return page && !page->busy() && page->csvText().has_value(); }, 15000);
         screens_.app()->setPlatformServices(system, launcher);
