@@ -4,6 +4,7 @@
 
 #include "payroll_fixture.h"
 
+#include "payroll/personnel_salary_panel_state.h"
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"
@@ -77,6 +78,44 @@ private Q_SLOTS:
         QVERIFY(QmlHarness::findNamed(page, QStringLiteral("payroll-cancel-1"))->isVisible());
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("payroll-batch") + suffix).isEmpty());
+    }
+
+    // The least host of a staff member's page: its title and the salary
+    // panel of its staff number, for root.
+    void personnelPage_data() { screen_data(); }
+    void personnelPage()
+    {
+        QFETCH(bool, dark);
+        SessionHolderFixture session;
+        session.service.on("GET", "/v1/root/personnel/7/payroll",
+                           FakeResponse::json({{"success", true}, {"user_number", 7}, {"can_prepare", true},
+                                               {"source_configured", true}, {"staff_role", "support"},
+                                               {"pending_proposals", QJsonArray{QJsonObject{}}},
+                                               {"beneficiary", QJsonObject{{"status", "active"}, {"staff_role", "support"},
+                                                                           {"personal_name", "Bintou Kalala"},
+                                                                           {"personal_number", "243000000000025"}}},
+                                               {"entries", QJsonArray{QJsonObject{{"payroll_id", "5a1a7000-0007-4a00-8000-000000000011"},
+                                                                                  {"status", "approved"}, {"period_start", "2026-11-01"},
+                                                                                  {"period_end", "2026-11-30"}, {"amount", "450.0000"},
+                                                                                  {"currency", "USD"}}}}}));
+        QVERIFY(session.start() && session.signInAs(QStringLiteral("root-1"), QStringLiteral("root")));
+        if (session.auth->isLocked())
+            session.auth->unlock();
+        WalletApp app(nullptr, &session.client);
+        app.provide(HolderSlot::auth, [&session](WalletApp &) -> QObject * { return session.auth.get(); });
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Payroll/RootPersonnelDetailScreen.qml")),
+                                        {{QStringLiteral("staffNumber"), 7}, {QStringLiteral("userId"), QStringLiteral("u-7")}});
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        QQuickItem *panel = QmlHarness::findNamed(page, QStringLiteral("personnel-salary-panel"));
+        QVERIFY(panel);
+        auto *state = panel->property("panelState").value<PersonnelSalaryPanelState *>();
+        QVERIFY(state);
+        QVERIFY(QTest::qWaitFor([&] { return state->hasDossier() && !state->busy(); }, 10000));
+        QVERIFY(harness.render(440, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("personnel-salary") + QString::fromLatin1(dark ? "-dark" : "-light")).isEmpty());
     }
 };
 
