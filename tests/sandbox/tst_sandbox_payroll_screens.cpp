@@ -6,7 +6,11 @@
 
 #include "sandbox/sandbox_screens.h"
 
+#include "auth/auth_provider.h"
 #include "payroll/organization_payroll_screen_state.h"
+#include "payroll/personnel_salary_panel_state.h"
+#include "signin/login_screen_state.h"
+#include "support/task_runner.h"
 #include "shell/wallet_app.h"
 #include "support/scripted_platform_services.h"
 
@@ -89,6 +93,39 @@ private Q_SLOTS:
                  qPrintable(page ? page->message() : QString()));
         QVERIFY(!page->detailLines().at(1).toMap().value(QStringLiteral("canCancel")).toBool());
         screens_.screenshot(QStringLiteral("cancelled"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    // root opens the page of staff number 7: Bintou's account is linked, the
+    // November salary is approved; a December salary is proposed with the
+    // PIN and waits for another root.
+    void rootProposesASalary()
+    {
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, 30000));
+        LoginScreenState *login = screens_.waitForShown<LoginScreenState>();
+        QVERIFY(login);
+        login->setEmail(QStringLiteral("root@demo.zorvane.cd"));
+        login->signIn(password);
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() != u"/login" && !screens_.location().isEmpty(); }, 30000),
+                 qPrintable(screens_.location()));
+
+        QPointer<PersonnelSalaryPanelState> panel = screens_.open<PersonnelSalaryPanelState>(
+            QStringLiteral("/root/personnel/7/") + bintou.id);
+        QVERIFY2(panel, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return panel && panel->hasDossier() && !panel->busy(); }, 15000),
+                 qPrintable(panel ? panel->errorText() : QString()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Lien actif")));
+        QCOMPARE(panel->entryRows().size(), 1);
+        QCOMPARE(panel->entryRows().first().toMap().value(QStringLiteral("status")).toString(), QStringLiteral("Approuvé"));
+        panel->proposeSalary(QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31"), QStringLiteral("450"), QStringLiteral("USD"));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return panel && !panel->busy() && !panel->notice().isEmpty(); }, 15000),
+                 qPrintable(panel ? panel->errorText() : QString()));
+        QCOMPARE(panel->proposalsText(), QStringLiteral("Une proposition attend un autre Root."));
+        screens_.screenshot(QStringLiteral("personnel"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 };
