@@ -21,12 +21,12 @@ using namespace PayrollRules;
 
 namespace {
 
-QString textOf(const QVariantMap &map, const char *key)
+QString payrollText(const QVariantMap &map, const char *key)
 {
     return PayrollRules::text(map.value(QLatin1String(key)));
 }
 
-QVariantMap needPayload(const OrderedJson &answer)
+QVariantMap payrollPayload(const OrderedJson &answer)
 {
     std::optional<QVariantMap> body = PayrollRules::payload(answer);
     if (!body)
@@ -187,11 +187,11 @@ QCoro::Task<void> OrganizationPayrollScreenState::guarded(Step step, QString arg
             const int line = argument.toInt();
             const QVariantList lines = detail_ ? rows(detail_->value(QStringLiteral("batch")).toMap().value(QStringLiteral("lines")))
                                                : QVariantList();
-            const QString batchId = detail_ ? textOf(detail_->value(QStringLiteral("batch")).toMap(), "batch_id") : QString();
+            const QString batchId = detail_ ? payrollText(detail_->value(QStringLiteral("batch")).toMap(), "batch_id") : QString();
             if (line < 0 || line >= lines.size())
                 break;
             const QVariantMap ticket = lines.at(line).toMap().value(QStringLiteral("ticket")).toMap();
-            const QString ticketId = textOf(ticket, "ticket_id");
+            const QString ticketId = payrollText(ticket, "ticket_id");
             co_await stepCancel(key, ticketId, batchId);
             break;
         }
@@ -230,8 +230,8 @@ QCoro::Task<void> OrganizationPayrollScreenState::stepRefresh(Key key)
     }
     if (failure)
         std::rethrow_exception(failure);
-    const QVariantMap optionsBody = needPayload(optionsAnswer);
-    const QVariantMap batchesBody = needPayload(batchesAnswer);
+    const QVariantMap optionsBody = payrollPayload(optionsAnswer);
+    const QVariantMap batchesBody = payrollPayload(batchesAnswer);
     if (!self || !current(key))
         co_return;
     options_ = optionsBody;
@@ -239,12 +239,12 @@ QCoro::Task<void> OrganizationPayrollScreenState::stepRefresh(Key key)
     const QVariantList accounts = rows(optionsBody.value(QStringLiteral("accounts")));
     bool offered = false;
     for (const QVariant &a : accounts)
-        offered = offered || (selectedAccount_ && textOf(a.toMap(), "account_id") == *selectedAccount_);
+        offered = offered || (selectedAccount_ && payrollText(a.toMap(), "account_id") == *selectedAccount_);
     if (!offered) {
         if (accounts.isEmpty())
             selectedAccount_.reset();
         else
-            selectedAccount_ = textOf(accounts.first().toMap(), "account_id");
+            selectedAccount_ = payrollText(accounts.first().toMap(), "account_id");
     }
     Q_EMIT changed();
 }
@@ -313,7 +313,7 @@ QCoro::Task<void> OrganizationPayrollScreenState::stepPreview(Key key)
     const QString reference = reference_.trimmed();
     QCoro::Task<OrderedJson> asking = service->quote(orgId_, account, currency_, reference, csv, key.actor);
     const OrderedJson answer = co_await std::move(asking);
-    const QVariantMap body = needPayload(answer);
+    const QVariantMap body = payrollPayload(answer);
     if (!self || !current(key))
         co_return;
     quote_ = body;
@@ -347,23 +347,23 @@ QCoro::Task<void> OrganizationPayrollScreenState::stepConfirm(Key key)
     if (!quote_)
         co_return;
     const QVariantMap quote = *quote_;
-    const QString subtitle = textOf(quote, "total") + u' ' + textOf(quote, "currency") + QStringLiteral(" seront débités.");
+    const QString subtitle = payrollText(quote, "total") + u' ' + payrollText(quote, "currency") + QStringLiteral(" seront débités.");
     QCoro::Task<std::optional<QString>> asking = askPin(key, QStringLiteral("Confirmer les versements"), subtitle);
     std::optional<QString> pin = co_await std::move(asking);
     if (!self || !pin || !current(key))
         co_return;
     std::shared_ptr<OrganizationPayrollService> service = service_;
     const QString org = orgId_;
-    QCoro::Task<OrderedJson> sending = service->confirm(org, textOf(quote, "quote_id"), *pin, key.actor);
+    QCoro::Task<OrderedJson> sending = service->confirm(org, payrollText(quote, "quote_id"), *pin, key.actor);
     pin.reset();
     const OrderedJson answer = co_await std::move(sending);
-    const QVariantMap body = needPayload(answer);
+    const QVariantMap body = payrollPayload(answer);
     if (!self || !current(key))
         co_return;
-    const QString batchId = textOf(body, "batch_id");
-    const QString reference = textOf(body, "reference");
+    const QString batchId = payrollText(body, "batch_id");
+    const QString reference = payrollText(body, "reference");
     const QVariant rawBatchId = body.value(QStringLiteral("batch_id"));
-    if (rawBatchId.typeId() != QMetaType::QString || batchId.isEmpty() || reference != textOf(quote, "reference"))
+    if (rawBatchId.typeId() != QMetaType::QString || batchId.isEmpty() || reference != payrollText(quote, "reference"))
         throw CheckFailure{confirmUnclearText};
     quote_.reset();
     csv_.reset();
@@ -378,7 +378,7 @@ QCoro::Task<void> OrganizationPayrollScreenState::stepConfirm(Key key)
         if (self && current(key)) {
             QCoro::Task<OrderedJson> reading = service->batches(org, key.actor);
             const OrderedJson list = co_await std::move(reading);
-            const QVariantMap listBody = needPayload(list);
+            const QVariantMap listBody = payrollPayload(list);
             if (self && current(key))
                 batches_ = rows(listBody.value(QStringLiteral("batches")));
         }
@@ -398,7 +398,7 @@ QCoro::Task<void> OrganizationPayrollScreenState::loadBatch(Key key, QString bat
     std::shared_ptr<OrganizationPayrollService> service = service_;
     QCoro::Task<OrderedJson> reading = service->batch(orgId_, batchId, key.actor);
     const OrderedJson answer = co_await std::move(reading);
-    const QVariantMap body = needPayload(answer);
+    const QVariantMap body = payrollPayload(answer);
     if (!self || !current(key))
         co_return;
     detail_ = body;
@@ -417,7 +417,7 @@ QCoro::Task<void> OrganizationPayrollScreenState::stepCancel(Key key, QString ti
     QCoro::Task<OrderedJson> sending = service->cancelTicket(ticketId, *pin, key.actor);
     pin.reset();
     const OrderedJson answer = co_await std::move(sending);
-    needPayload(answer);
+    payrollPayload(answer);
     if (!self || !current(key))
         co_return;
     co_await loadBatch(key, batchId);
@@ -454,7 +454,7 @@ void OrganizationPayrollScreenState::selectAccount(int index)
     const QVariantList accounts = options_ ? rows(options_->value(QStringLiteral("accounts"))) : QVariantList();
     if (busy_ || index < 0 || index >= accounts.size())
         return;
-    selectedAccount_ = textOf(accounts.at(index).toMap(), "account_id");
+    selectedAccount_ = payrollText(accounts.at(index).toMap(), "account_id");
     Q_EMIT changed();
 }
 
@@ -548,9 +548,9 @@ QVariantList OrganizationPayrollScreenState::accountItems() const
     const QVariantList accounts = options_ ? rows(options_->value(QStringLiteral("accounts"))) : QVariantList();
     for (const QVariant &a : accounts) {
         const QVariantMap m = a.toMap();
-        out.append(QVariantMap{{QStringLiteral("value"), textOf(m, "account_id")},
-                               {QStringLiteral("text"), textOf(m, "label") + QStringLiteral(" · ")
-                                                            + textOf(m, "zorvane_account_number")}});
+        out.append(QVariantMap{{QStringLiteral("value"), payrollText(m, "account_id")},
+                               {QStringLiteral("text"), payrollText(m, "label") + QStringLiteral(" · ")
+                                                            + payrollText(m, "zorvane_account_number")}});
     }
     return out;
 }
@@ -588,8 +588,8 @@ QVariantList OrganizationPayrollScreenState::cabines() const
         const QVariantMap m = c.toMap();
         const QVariant ready = m.value(QStringLiteral("ready"));
         if (ready.typeId() == QMetaType::Bool && ready.toBool())
-            out.append(QVariantMap{{QStringLiteral("title"), textOf(m, "agency_name")},
-                                   {QStringLiteral("subtitle"), textOf(m, "agency_id")}});
+            out.append(QVariantMap{{QStringLiteral("title"), payrollText(m, "agency_name")},
+                                   {QStringLiteral("subtitle"), payrollText(m, "agency_id")}});
     }
     return out;
 }
@@ -606,21 +606,21 @@ bool OrganizationPayrollScreenState::canPreview() const
 
 QString OrganizationPayrollScreenState::quoteTitle() const
 {
-    return quote_ ? QStringLiteral("Devis ") + textOf(*quote_, "reference") : QString();
+    return quote_ ? QStringLiteral("Devis ") + payrollText(*quote_, "reference") : QString();
 }
 
 QString OrganizationPayrollScreenState::quoteAmounts() const
 {
     if (!quote_)
         return {};
-    const QString currency = textOf(*quote_, "currency");
-    return QStringLiteral("Versements ") + textOf(*quote_, "principal") + u' ' + currency + QStringLiteral(" · Frais ")
-           + textOf(*quote_, "fees") + u' ' + currency;
+    const QString currency = payrollText(*quote_, "currency");
+    return QStringLiteral("Versements ") + payrollText(*quote_, "principal") + u' ' + currency + QStringLiteral(" · Frais ")
+           + payrollText(*quote_, "fees") + u' ' + currency;
 }
 
 QString OrganizationPayrollScreenState::quoteTotal() const
 {
-    return quote_ ? QStringLiteral("Total à débiter ") + textOf(*quote_, "total") + u' ' + textOf(*quote_, "currency")
+    return quote_ ? QStringLiteral("Total à débiter ") + payrollText(*quote_, "total") + u' ' + payrollText(*quote_, "currency")
                   : QString();
 }
 
@@ -629,13 +629,13 @@ QVariantList OrganizationPayrollScreenState::quoteLines() const
     QVariantList out;
     if (!quote_)
         return out;
-    const QString currency = textOf(*quote_, "currency");
+    const QString currency = payrollText(*quote_, "currency");
     const QVariantList lines = rows(quote_->value(QStringLiteral("lines")));
     for (const QVariant &l : lines) {
         const QVariantMap m = l.toMap();
         out.append(QVariantMap{{QStringLiteral("title"), quoteLineTitle(m)},
                                {QStringLiteral("subtitle"), quoteLineSubtitle(m)},
-                               {QStringLiteral("trailing"), textOf(m, "amount") + u' ' + currency}});
+                               {QStringLiteral("trailing"), payrollText(m, "amount") + u' ' + currency}});
     }
     return out;
 }
@@ -645,16 +645,16 @@ QVariantList OrganizationPayrollScreenState::batchRows() const
     QVariantList out;
     for (const QVariant &b : batches_) {
         const QVariantMap m = b.toMap();
-        out.append(QVariantMap{{QStringLiteral("title"), textOf(m, "reference")},
-                               {QStringLiteral("subtitle"), textOf(m, "total") + u' ' + textOf(m, "currency")},
-                               {QStringLiteral("batchId"), textOf(m, "batch_id")}});
+        out.append(QVariantMap{{QStringLiteral("title"), payrollText(m, "reference")},
+                               {QStringLiteral("subtitle"), payrollText(m, "total") + u' ' + payrollText(m, "currency")},
+                               {QStringLiteral("batchId"), payrollText(m, "batch_id")}});
     }
     return out;
 }
 
 QString OrganizationPayrollScreenState::detailTitle() const
 {
-    return detail_ ? QStringLiteral("Suivi ") + textOf(detail_->value(QStringLiteral("batch")).toMap(), "reference")
+    return detail_ ? QStringLiteral("Suivi ") + payrollText(detail_->value(QStringLiteral("batch")).toMap(), "reference")
                    : QString();
 }
 
@@ -670,18 +670,18 @@ QVariantList OrganizationPayrollScreenState::detailLines() const
     QVariantList out;
     if (!detail_)
         return out;
-    const QString currency = textOf(detail_->value(QStringLiteral("batch")).toMap(), "currency");
+    const QString currency = payrollText(detail_->value(QStringLiteral("batch")).toMap(), "currency");
     const QVariantList lines = detailLineMaps();
     for (const QVariant &l : lines) {
         const QVariantMap m = l.toMap();
-        const QString cabine = textOf(m, "cabine_name");
-        const QString account = textOf(m, "recipient_number");
+        const QString cabine = payrollText(m, "cabine_name");
+        const QString account = payrollText(m, "recipient_number");
         const QVariant ticket = m.value(QStringLiteral("ticket"));
         const bool hasTicket = ticket.typeId() == QMetaType::QVariantMap;
         const QVariantMap t = ticket.toMap();
         const QVariant canCancel = t.value(QStringLiteral("can_cancel"));
         out.append(QVariantMap{
-            {QStringLiteral("title"), textOf(m, "beneficiary_name") + QStringLiteral(" · ") + textOf(m, "principal")
+            {QStringLiteral("title"), payrollText(m, "beneficiary_name") + QStringLiteral(" · ") + payrollText(m, "principal")
                                           + u' ' + currency},
             {QStringLiteral("subtitle"), lineStatus(m)},
             {QStringLiteral("cabine"), cabine.isEmpty() ? QString() : QStringLiteral("Cabine ") + cabine},

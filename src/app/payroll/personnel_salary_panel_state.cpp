@@ -22,43 +22,43 @@
 namespace {
 
 // A failure the panel states itself.
-struct PanelFailure {
+struct SalaryPanelFailure {
     QString message;
 };
 
-QString trimmedText(const QVariant &value)
+QString salaryText(const QVariant &value)
 {
     return PayrollRules::text(value).trimmed();
 }
 
-bool isTrue(const QVariant &value)
+bool isTrueFlag(const QVariant &value)
 {
     return value.typeId() == QMetaType::Bool && value.toBool();
 }
 
-QString messageBody(const QVariantMap &body)
+QString salaryMessage(const QVariantMap &body)
 {
     const QVariant message = body.value(QStringLiteral("message"));
-    QString text = message.isValid() && !message.isNull() ? trimmedText(message) : trimmedText(body.value(QStringLiteral("error")));
+    QString text = message.isValid() && !message.isNull() ? salaryText(message) : salaryText(body.value(QStringLiteral("error")));
     return text.isEmpty() ? PersonnelSalaryPanelState::unconfirmedText : text;
 }
 
-QVariantMap bodyMap(const OrderedJson &answer)
+QVariantMap salaryBody(const OrderedJson &answer)
 {
     return answer.isObject() ? answer.toQJson().toObject().toVariantMap() : QVariantMap();
 }
 
-QVariantMap payload(const OrderedJson &answer)
+QVariantMap salaryPayload(const OrderedJson &answer)
 {
-    const QVariantMap body = bodyMap(answer);
+    const QVariantMap body = salaryBody(answer);
     const QVariant success = body.value(QStringLiteral("success"));
     if (success.typeId() == QMetaType::Bool && !success.toBool())
-        throw PanelFailure{messageBody(body)};
+        throw SalaryPanelFailure{salaryMessage(body)};
     const QVariant data = body.value(QStringLiteral("data"));
     return data.typeId() == QMetaType::QVariantMap ? data.toMap() : body;
 }
 
-QString pagePath(int staffNumber)
+QString personnelPagePath(int staffNumber)
 {
     return QStringLiteral("/v1/root/personnel/") + QString::number(staffNumber) + QStringLiteral("/payroll");
 }
@@ -135,12 +135,12 @@ QString PersonnelSalaryPanelState::failureText(std::exception_ptr failure)
 {
     try {
         std::rethrow_exception(failure);
-    } catch (const PanelFailure &own) {
+    } catch (const SalaryPanelFailure &own) {
         return own.message;
     } catch (const TransportFailure &transport) {
         if (transport.walletCause() && !transport.response())
             return transport.walletCause()->message();
-        return messageBody(transport.response() ? bodyMap(transport.response()->data) : QVariantMap());
+        return salaryMessage(transport.response() ? salaryBody(transport.response()->data) : QVariantMap());
     } catch (...) {
         return otherFailureText;
     }
@@ -183,13 +183,13 @@ QCoro::Task<void> PersonnelSalaryPanelState::readPage(Scope scope, int offset)
     query.set(QStringLiteral("offset"), OrderedJson::integer(offset));
     RequestOptions options;
     options.extras.expectedActorId = scope.actor;
-    QCoro::Task<HttpResponse> request = client->get(pagePath(scope.staffNumber), std::move(query), std::move(options));
+    QCoro::Task<HttpResponse> request = client->get(personnelPagePath(scope.staffNumber), std::move(query), std::move(options));
     const HttpResponse answer = co_await std::move(request);
-    const QVariantMap page = payload(answer.data);
-    if (trimmedText(page.value(QStringLiteral("user_number"))) != QString::number(scope.staffNumber)
+    const QVariantMap page = salaryPayload(answer.data);
+    if (salaryText(page.value(QStringLiteral("user_number"))) != QString::number(scope.staffNumber)
         || page.value(QStringLiteral("entries")).typeId() != QMetaType::QVariantList
         || page.value(QStringLiteral("can_prepare")).typeId() != QMetaType::Bool)
-        throw PanelFailure{unavailableText};
+        throw SalaryPanelFailure{unavailableText};
     if (!self || !current(scope))
         co_return;
     dossier_ = page;
@@ -197,13 +197,13 @@ QCoro::Task<void> PersonnelSalaryPanelState::readPage(Scope scope, int offset)
     std::vector<std::pair<QString, QVariantMap>> keyed;
     if (offset > 0)
         for (const QVariantMap &e : std::as_const(entries_))
-            keyed.emplace_back(trimmedText(e.value(QStringLiteral("payroll_id"))), e);
+            keyed.emplace_back(salaryText(e.value(QStringLiteral("payroll_id"))), e);
     const QVariantList given = page.value(QStringLiteral("entries")).toList();
     for (const QVariant &v : given) {
         if (v.typeId() != QMetaType::QVariantMap || !isUuid(v.toMap().value(QStringLiteral("payroll_id"))))
             continue;
         const QVariantMap e = v.toMap();
-        const QString id = trimmedText(e.value(QStringLiteral("payroll_id")));
+        const QString id = salaryText(e.value(QStringLiteral("payroll_id")));
         auto found = std::find_if(keyed.begin(), keyed.end(), [&id](const auto &p) { return p.first == id; });
         if (found != keyed.end())
             found->second = e;
@@ -214,7 +214,7 @@ QCoro::Task<void> PersonnelSalaryPanelState::readPage(Scope scope, int offset)
     for (const auto &p : keyed)
         entries_.append(p.second);
     bool ok = false;
-    const int next = trimmedText(page.value(QStringLiteral("next_offset"))).toInt(&ok);
+    const int next = salaryText(page.value(QStringLiteral("next_offset"))).toInt(&ok);
     nextOffset_ = ok && next > offset ? std::optional<int>(next) : std::nullopt;
     Q_EMIT changed();
 }
@@ -231,7 +231,7 @@ QCoro::Task<void> PersonnelSalaryPanelState::propose(Scope scope, QVariantMap fi
     if (!self || !auth || !current(scope))
         co_return;
     if (auth->transactionPinStatus() != TransactionPinStatus::present)
-        throw PanelFailure{noPinText};
+        throw SalaryPanelFailure{noPinText};
     const std::function<bool()> stillCurrent = [this, self, scope] { return self && current(scope); };
     PinAsk ask = pinAsk_;
     QCoro::Task<std::optional<QString>> asking = ask(QStringLiteral("Proposer à un autre Root"), subtitle, stillCurrent);
@@ -243,12 +243,12 @@ QCoro::Task<void> PersonnelSalaryPanelState::propose(Scope scope, QVariantMap fi
     std::optional<OrderedJson> body = OrderedJson::fromQJson(QJsonObject::fromVariantMap(fields));
     fields.clear();
     QCoro::Task<HttpResponse> sending =
-        client->postForActor(pagePath(scope.staffNumber) + QStringLiteral("/proposals"), scope.actor, std::move(body));
+        client->postForActor(personnelPagePath(scope.staffNumber) + QStringLiteral("/proposals"), scope.actor, std::move(body));
     const HttpResponse answer = co_await std::move(sending);
-    const QVariantMap result = payload(answer.data);
-    if (!isTrue(result.value(QStringLiteral("requires_second_approval")))
-        || trimmedText(result.value(QStringLiteral("approval_id"))).isEmpty())
-        throw PanelFailure{proposalUnclearText};
+    const QVariantMap result = salaryPayload(answer.data);
+    if (!isTrueFlag(result.value(QStringLiteral("requires_second_approval")))
+        || salaryText(result.value(QStringLiteral("approval_id"))).isEmpty())
+        throw SalaryPanelFailure{proposalUnclearText};
     if (!self || !current(scope))
         co_return;
     notice_ = QStringLiteral("Proposition en attente de la validation d’un autre Root.");
@@ -315,9 +315,9 @@ void PersonnelSalaryPanelState::proposeCancel(const QString &payrollId)
 {
     QVariantMap entry;
     for (const QVariantMap &e : std::as_const(entries_))
-        if (trimmedText(e.value(QStringLiteral("payroll_id"))) == payrollId)
+        if (salaryText(e.value(QStringLiteral("payroll_id"))) == payrollId)
             entry = e;
-    if (entry.isEmpty() || !canAct() || trimmedText(entry.value(QStringLiteral("status"))) != u"approved")
+    if (entry.isEmpty() || !canAct() || salaryText(entry.value(QStringLiteral("status"))) != u"approved")
         return;
     const QVariantMap fields{{QStringLiteral("operation"), QStringLiteral("cancel")},
                              {QStringLiteral("payroll_id"), entry.value(QStringLiteral("payroll_id"))}};
@@ -367,12 +367,12 @@ QString PersonnelSalaryPanelState::proposalsText() const
 
 bool PersonnelSalaryPanelState::canPrepare() const
 {
-    return dossier_ && isTrue(dossier_->value(QStringLiteral("can_prepare")));
+    return dossier_ && isTrueFlag(dossier_->value(QStringLiteral("can_prepare")));
 }
 
 bool PersonnelSalaryPanelState::sourceConfigured() const
 {
-    return dossier_ && isTrue(dossier_->value(QStringLiteral("source_configured")));
+    return dossier_ && isTrueFlag(dossier_->value(QStringLiteral("source_configured")));
 }
 
 bool PersonnelSalaryPanelState::hasBeneficiary() const
@@ -383,28 +383,28 @@ bool PersonnelSalaryPanelState::hasBeneficiary() const
 
 QString PersonnelSalaryPanelState::beneficiaryName() const
 {
-    return hasBeneficiary() ? trimmedText(dossier_->value(QStringLiteral("beneficiary")).toMap().value(QStringLiteral("personal_name")))
+    return hasBeneficiary() ? salaryText(dossier_->value(QStringLiteral("beneficiary")).toMap().value(QStringLiteral("personal_name")))
                             : QString();
 }
 
 QString PersonnelSalaryPanelState::beneficiaryNumber() const
 {
     return hasBeneficiary()
-               ? trimmedText(dossier_->value(QStringLiteral("beneficiary")).toMap().value(QStringLiteral("personal_number")))
+               ? salaryText(dossier_->value(QStringLiteral("beneficiary")).toMap().value(QStringLiteral("personal_number")))
                : QString();
 }
 
 bool PersonnelSalaryPanelState::beneficiaryActive() const
 {
     return hasBeneficiary()
-           && trimmedText(dossier_->value(QStringLiteral("beneficiary")).toMap().value(QStringLiteral("status"))) == u"active";
+           && salaryText(dossier_->value(QStringLiteral("beneficiary")).toMap().value(QStringLiteral("status"))) == u"active";
 }
 
 bool PersonnelSalaryPanelState::linkActive() const
 {
     return beneficiaryActive()
-           && trimmedText(dossier_->value(QStringLiteral("beneficiary")).toMap().value(QStringLiteral("staff_role")))
-                  == trimmedText(dossier_->value(QStringLiteral("staff_role")));
+           && salaryText(dossier_->value(QStringLiteral("beneficiary")).toMap().value(QStringLiteral("staff_role")))
+                  == salaryText(dossier_->value(QStringLiteral("staff_role")));
 }
 
 QString PersonnelSalaryPanelState::linkText() const
@@ -420,21 +420,21 @@ QVariantList PersonnelSalaryPanelState::entryRows() const
 {
     QVariantList out;
     for (const QVariantMap &e : entries_) {
-        const QString status = trimmedText(e.value(QStringLiteral("status")));
+        const QString status = salaryText(e.value(QStringLiteral("status")));
         const QString statusText = status == u"approved"    ? QStringLiteral("Approuvé")
                                    : status == u"paid"      ? QStringLiteral("Versé")
                                    : status == u"cancelled" ? QStringLiteral("Annulé")
                                                             : status;
         const bool paid = status == u"paid";
         const QString paidAt = paid ? kinshasa(e.value(QStringLiteral("paid_at"))) : QString();
-        const QString reference = paid ? trimmedText(e.value(QStringLiteral("reference"))) : QString();
-        const QString operation = paid ? trimmedText(e.value(QStringLiteral("payment_operation_id"))) : QString();
+        const QString reference = paid ? salaryText(e.value(QStringLiteral("reference"))) : QString();
+        const QString operation = paid ? salaryText(e.value(QStringLiteral("payment_operation_id"))) : QString();
         out.append(QVariantMap{
-            {QStringLiteral("id"), trimmedText(e.value(QStringLiteral("payroll_id")))},
+            {QStringLiteral("id"), salaryText(e.value(QStringLiteral("payroll_id")))},
             {QStringLiteral("title"), dateText(e.value(QStringLiteral("period_start"))) + QStringLiteral(" au ")
                                           + dateText(e.value(QStringLiteral("period_end"))) + QStringLiteral(" · ")
                                           + financialMoneyText(e.value(QStringLiteral("amount")),
-                                                               trimmedText(e.value(QStringLiteral("currency"))))},
+                                                               salaryText(e.value(QStringLiteral("currency"))))},
             {QStringLiteral("status"), statusText},
             {QStringLiteral("paidAt"), paidAt.isEmpty() ? QString() : QStringLiteral("Versé le ") + paidAt},
             {QStringLiteral("reference"), reference.isEmpty() ? QString() : QStringLiteral("Reçu ") + reference},
@@ -451,14 +451,14 @@ QString PersonnelSalaryPanelState::day(const QDate &date)
 
 QString PersonnelSalaryPanelState::dateText(const QVariant &value)
 {
-    const QString t = trimmedText(value);
+    const QString t = salaryText(value);
     const QDate date = t.size() >= 10 ? QDate::fromString(t.left(10), Qt::ISODate) : QDate();
     return date.isValid() ? day(date) : QStringLiteral("—");
 }
 
 QString PersonnelSalaryPanelState::kinshasa(const QVariant &value)
 {
-    QString t = trimmedText(value);
+    QString t = salaryText(value);
     if (t.isEmpty())
         return {};
     static const QRegularExpression zone(QStringLiteral("(Z|[+-][0-9]{2}:[0-9]{2})\\z"));
