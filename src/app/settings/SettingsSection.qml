@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
-import Zorvane.Signin
+import Zorvane.Widgets
 
 // A titled card of settings rows: the heading (with its explanation behind
 // an information button when there is one), then the rows one under the

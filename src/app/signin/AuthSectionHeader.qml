@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Zorvane.Widgets
 
 // The heading of a form section, with its explanation behind the
 // information button.

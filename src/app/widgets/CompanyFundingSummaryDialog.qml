@@ -10,7 +10,9 @@ import Zorvane.Widgets
 // for has moved on (`current` false) only "Revenir" stays.
 //     CompanyFundingSummaryDialog { id: summary; onAnswered: ok => state.answerSummary(ok) }
 //     summary.showCompanyFundingSummary(rows, closing, "Contrôler le dépôt de la cabine")
-// `rows` is a list of { label, value } maps.
+// `rows` is a list of { label, value } maps, or one object whose keys are
+// the labels in order. Tapping outside or Escape answers false; the caller
+// checks its own scope again after the answer.
 Dialog {
     id: dialog
     objectName: "company-funding-summary"
@@ -23,11 +25,18 @@ Dialog {
     signal answered(bool confirmed)
 
     function showCompanyFundingSummary(summaryRows, closing, titleText) {
-        rows = summaryRows
+        rows = dialog.orderedRows(summaryRows)
         closingText = closing
         summaryTitle = titleText
         answeredOnce = false
         open()
+    }
+    function orderedRows(given) {
+        if (!given)
+            return []
+        if (Array.isArray(given))
+            return given
+        return Object.keys(given).map(key => ({ label: key, value: String(given[key]) }))
     }
     function answer(confirmed) {
         if (answeredOnce)
@@ -39,8 +48,8 @@ Dialog {
 
     parent: Overlay.overlay
     modal: true
-    closePolicy: Popup.CloseOnEscape
-    width: Math.min(420, parent ? parent.width - 32 : 420)
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    width: Math.min(480, parent ? parent.width - 32 : 480)
     x: parent ? Math.round((parent.width - width) / 2) : 0
     y: parent ? Math.round((parent.height - height) / 2) : 0
     title: current ? summaryTitle : "Session modifiée"
@@ -64,49 +73,61 @@ Dialog {
         color: ZorvaneTheme.palette.textPrimary
     }
     // A plain Column: a Repeater in a popup's ColumnLayout is not safe here.
-    contentItem: Column {
-        spacing: 10
-        Label {
-            visible: !dialog.current
-            width: parent.width
-            text: "Fermez ce formulaire et reconnectez-vous."
-            wrapMode: Text.Wrap
-            color: ZorvaneTheme.palette.textPrimary
-        }
-        Repeater {
-            model: dialog.current ? dialog.rows : []
-            delegate: Column {
-                required property var modelData
-                width: parent ? parent.width : 0
-                spacing: 2
-                Label {
-                    width: parent.width
-                    text: modelData.label
-                    textFormat: Text.PlainText
-                    font.pixelSize: 12
-                    color: ZorvaneTheme.palette.textSecondary
-                }
-                TextEdit {
-                    width: parent.width
-                    text: modelData.value
-                    textFormat: TextEdit.PlainText
-                    readOnly: true
-                    selectByMouse: true
-                    wrapMode: TextEdit.Wrap
-                    font.pixelSize: 15
-                    color: ZorvaneTheme.palette.textPrimary
-                    selectionColor: ZorvaneTheme.palette.primary
+    contentItem: Flickable {
+        id: scroller
+        implicitHeight: Math.min(rowsColumn.implicitHeight,
+                                 dialog.parent ? dialog.parent.height * 0.8 - 120 : rowsColumn.implicitHeight)
+        contentHeight: rowsColumn.implicitHeight
+        contentWidth: width
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        Column {
+            id: rowsColumn
+            width: scroller.width
+            spacing: 10
+            Label {
+                visible: !dialog.current
+                width: parent.width
+                text: "Fermez ce formulaire et reconnectez-vous."
+                wrapMode: Text.Wrap
+                color: ZorvaneTheme.palette.textPrimary
+            }
+            Repeater {
+                model: dialog.current ? dialog.rows : []
+                delegate: Column {
+                    required property var modelData
+                    width: parent ? parent.width : 0
+                    spacing: 2
+                    Label {
+                        width: parent.width
+                        text: modelData.label
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        color: ZorvaneTheme.palette.textSecondary
+                    }
+                    TextEdit {
+                        width: parent.width
+                        text: modelData.value
+                        textFormat: TextEdit.PlainText
+                        readOnly: true
+                        selectByMouse: true
+                        wrapMode: TextEdit.Wrap
+                        font.pixelSize: 15
+                        color: ZorvaneTheme.palette.textPrimary
+                        selectionColor: ZorvaneTheme.palette.primary
+                    }
                 }
             }
-        }
-        Label {
-            visible: dialog.current && dialog.closingText.length > 0
-            width: parent.width
-            topPadding: 4
-            text: dialog.closingText
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: ZorvaneTheme.palette.textSecondary
+            Label {
+                visible: dialog.current && dialog.closingText.length > 0
+                width: parent.width
+                topPadding: 4
+                text: dialog.closingText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: ZorvaneTheme.palette.textSecondary
+            }
         }
     }
     footer: Item {
@@ -124,7 +145,7 @@ Dialog {
                 onClicked: dialog.answer(false)
             }
             ZorvaneButton {
-                objectName: "company-funding-summary-continue"
+                objectName: "company-summary-confirm"
                 visible: dialog.current
                 text: "Continuer avec mon PIN"
                 onClicked: dialog.answer(true)

@@ -364,7 +364,7 @@ private Q_SLOTS:
         QTRY_VERIFY(state->summaryOpen());
         QTest::qWait(400);
         QVERIFY(harness.render(600, 1000));
-        auto *summary = harness.findNamed(harness.window().contentItem(), QStringLiteral("company-funding-summary-continue"));
+        auto *summary = harness.findNamed(harness.window().contentItem(), QStringLiteral("company-summary-confirm"));
         QVERIFY(summary && summary->isVisible());
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-deposit-review") + suffix).isEmpty());

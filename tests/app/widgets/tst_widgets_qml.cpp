@@ -131,6 +131,15 @@ private Q_SLOTS:
     shellState.signedIn: true; shellState.userType: "individual"; shellState.currentPath: "/dashboard"
     shellState.completion: ({done: 7, total: 10, showProgress: true, nextLabel: "Adresse", nextRoute: "/profile/edit?section=contact"})
     Label { text: "Accueil"; anchors.centerIn: parent } })") << 400 << 700;
+        QTest::newRow("dense-tiles") << QByteArray(R"(
+  Column { width: parent.width - 24; x: 12; y: 12
+    InfoSectionHeading { width: parent.width; title: "Règlements"; text: "Les règlements du jour, par devise." }
+    DenseTile { width: parent.width; title: "USD"; subtitle: "12 opérations · frais 3,50"; trailing: "+1 250,00 / -300,00" }
+    DenseTile { width: parent.width; title: "Incident de rapprochement du guichet central de Gombe, signalé par l’agent"
+                subtitle: "Écart constaté entre le grand livre et le relevé de la banque partenaire, à vérifier avant la clôture de la journée comptable"
+                trailing: "Critique · écart de 1 250 000,00 FC à justifier" }
+    DenseTile { width: parent.width }
+    DenseTile { width: parent.width; bordered: false; title: "Frais scolaires"; subtitle: "Payeurs : 42"; trailing: "8 400,00 USD" } })") << 400 << 460;
         QTest::newRow("navigation-shell-root-sidebar") << QByteArray(R"(
   MainNavigationShell { anchors.fill: parent
     shellState.signedIn: true; shellState.userType: "root"; shellState.currentPath: "/root/users/42"
@@ -401,6 +410,97 @@ private Q_SLOTS:
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, button->mapToScene(QPointF(150, 26)).toPoint());
         QCOMPARE(root->property("presses").toInt(), 0);
         QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The tile's halves: the text block keeps its half whatever its texts; a
+    // short trailing text stands right after the gap, a long one fills the
+    // other half on one line; the subtitle stops at two lines; the card
+    // grows with a wrapped title and keeps 8 free under it.
+    void denseTileLayout()
+    {
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  Column { width: 400
+    DenseTile { objectName: "short"; width: 400; title: "USD"; subtitle: "2"; trailing: "OK" }
+    DenseTile { objectName: "long"; width: 400
+                title: "Un titre assez long pour occuper plusieurs lignes dans sa moitié de carte, sans jamais être coupé"
+                subtitle: "Un sous-titre très long qui ne tient pas sur deux lignes de sa moitié de carte et doit donc finir par une ellipsis visible"
+                trailing: "Une valeur bien trop longue pour tenir dans la seconde moitié" } })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(400, 400));
+        QQuickItem *shortTile = findNamed(root, "short");
+        QQuickItem *longTile = findNamed(root, "long");
+        QVERIFY(shortTile && longTile);
+        const qreal half = (400 - 24 - 10) / 2.0;
+        for (QQuickItem *tile : {shortTile, longTile}) {
+            QQuickItem *title = findNamed(tile, "dense-tile-title");
+            QQuickItem *card = findNamed(tile, "dense-tile-card");
+            QVERIFY(title && card);
+            QCOMPARE(title->width(), half);
+            QCOMPARE(tile->height(), card->height() + 8);
+        }
+        QQuickItem *shortTrailing = findNamed(shortTile, "dense-tile-trailing");
+        QQuickItem *longTrailing = findNamed(longTile, "dense-tile-trailing");
+        QCOMPARE(shortTrailing->x(), 12 + half + 10);
+        QVERIFY(shortTrailing->width() < half);
+        QCOMPARE(longTrailing->width(), half);
+        QVERIFY(longTrailing->property("truncated").toBool());
+        QQuickItem *subtitle = findNamed(longTile, "dense-tile-subtitle");
+        QCOMPARE(subtitle->property("lineCount").toInt(), 2);
+        QVERIFY(subtitle->property("truncated").toBool());
+        QQuickItem *longTitle = findNamed(longTile, "dense-tile-title");
+        QVERIFY(longTitle->property("lineCount").toInt() >= 3);
+        QVERIFY(!longTitle->property("truncated").toBool());
+        // The trailing text stays centred on the grown text block.
+        const qreal blockCentre = longTitle->parentItem()->y() + longTitle->parentItem()->height() / 2;
+        QCOMPARE(longTrailing->y() + longTrailing->height() / 2, blockCentre);
+        QVERIFY(longTile->height() > shortTile->height());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The summary answers true only through "Continuer avec mon PIN"; a tap
+    // outside answers false; a session that moved on leaves only "Revenir".
+    void fundingSummaryAnswers()
+    {
+        for (const bool dark : {false, true}) {
+            Harness harness(dark);
+            QQuickItem *root = harness.loadInline(wrap(R"(
+  property var answers: []
+  property bool scopeCurrent: true
+  function show() { summary.showCompanyFundingSummary({ "Opération": "Apport bancaire réel", "Montant crédité par la banque": "1 500,00 USD", "Motif": "Apport du mois de décembre" },
+                    "La soumission ne crée pas de solde disponible.", "Vérifiez les informations") }
+  CompanyFundingSummaryDialog { id: summary; objectName: "summary"; current: scopeCurrent
+                                onAnswered: (ok) => answers = answers.concat([ok]) })"));
+            QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+            QVERIFY(harness.render(600, 700));
+            QObject *summary = root->findChild<QObject *>(QStringLiteral("summary"));
+            QMetaObject::invokeMethod(root, "show");
+            QTRY_VERIFY(summary->property("opened").toBool());
+            QVERIFY(!harness.saveScreenshot(dark ? QStringLiteral("funding-summary-dark")
+                                                 : QStringLiteral("funding-summary-light")).isEmpty());
+            QCOMPARE(summary->property("title").toString(), QStringLiteral("Vérifiez les informations"));
+            QQuickItem *confirm = findNamed(harness.window().contentItem(), "company-summary-confirm");
+            QVERIFY(confirm);
+            QMetaObject::invokeMethod(confirm, "clicked");
+            QTRY_COMPARE(root->property("answers").toList(), QVariantList{true});
+
+            // Tapping outside the dialog.
+            QMetaObject::invokeMethod(root, "show");
+            QTRY_VERIFY(summary->property("opened").toBool());
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, QPoint(5, 5));
+            QTRY_COMPARE(root->property("answers").toList(), (QVariantList{true, false}));
+
+            // The session moved on while it was open: only "Revenir", and
+            // even a confirmation read before the change answers false.
+            QMetaObject::invokeMethod(root, "show");
+            QTRY_VERIFY(summary->property("opened").toBool());
+            root->setProperty("scopeCurrent", false);
+            QCOMPARE(summary->property("title").toString(), QStringLiteral("Session modifiée"));
+            QVERIFY(!confirm->isVisible());
+            QMetaObject::invokeMethod(summary, "answer", Q_ARG(QVariant, true));
+            QTRY_COMPARE(root->property("answers").toList(), (QVariantList{true, false, false}));
+            QML_VERIFY_NO_WARNINGS(harness);
+        }
     }
 
     void overflowSheetReportsTheChosenIndex()

@@ -1,0 +1,242 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Payroll
+
+// The payroll dossier of one staff member for a root operator: the linked
+// personal account, the salary history and the proposals that another
+// root approves.
+ColumnLayout {
+    id: panel
+    objectName: "personnel-salary-panel"
+    property int staffNumber: 0
+    readonly property PersonnelSalaryPanelState panelState: PersonnelSalaryPanelState {
+        staffNumber: panel.staffNumber
+    }
+    readonly property PersonnelSalaryPanelState s: panelState
+    spacing: 10
+
+    Label {
+        visible: !panel.s.hasScope
+        text: "Connexion Root requise."
+        horizontalAlignment: Text.AlignHCenter
+        color: ZorvaneTheme.palette.textSecondary
+        Layout.fillWidth: true
+    }
+    RowLayout {
+        visible: panel.s.hasScope
+        Layout.fillWidth: true
+        ZorvaneLabel { text: "Paie du personnel"; textStyle: "h3"; Layout.fillWidth: true }
+        ZorvaneIconButton {
+            objectName: "personnel-salary-refresh"
+            iconName: "refresh"
+            enabled: !panel.s.busy
+            toolTipText: "Actualiser la paie"
+            onClicked: panel.s.reload()
+        }
+    }
+    ProgressBar { visible: panel.s.busy; indeterminate: true; Layout.fillWidth: true }
+    Label {
+        visible: text.length > 0
+        text: panel.s.notice
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: ZorvaneTheme.palette.textPrimary
+        Layout.fillWidth: true
+    }
+    Label {
+        objectName: "personnel-salary-error"
+        visible: text.length > 0
+        text: panel.s.errorText
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: ZorvaneTheme.palette.danger
+        Layout.fillWidth: true
+    }
+
+    ColumnLayout {
+        visible: panel.s.hasScope && panel.s.hasDossier
+        spacing: 8
+        Layout.fillWidth: true
+        RowLayout {
+            visible: panel.s.proposalsText.length > 0
+            Layout.fillWidth: true
+            Label { text: panel.s.proposalsText; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.warning; Layout.fillWidth: true }
+            ZorvaneButton {
+                variant: ZorvaneButton.Text
+                text: "Double validation"
+                onClicked: WidgetNavigator.push("/root/sensitive-approvals")
+            }
+        }
+        Label {
+            visible: !panel.s.canPrepare
+            text: "Cette identité est hors du périmètre de préparation de la paie."
+            wrapMode: Text.Wrap
+            color: ZorvaneTheme.palette.textSecondary
+            Layout.fillWidth: true
+        }
+        Label {
+            visible: !panel.s.sourceConfigured
+            text: "Configurez le compte de société dédié avant de préparer ou de verser un salaire."
+            wrapMode: Text.Wrap
+            color: ZorvaneTheme.palette.textSecondary
+            Layout.fillWidth: true
+        }
+        ZorvaneLabel { text: "Compte personnel bénéficiaire"; textStyle: "subtitle"; Layout.fillWidth: true }
+        Label {
+            visible: !panel.s.hasBeneficiary
+            text: "Aucun compte personnel lié."
+            color: ZorvaneTheme.palette.textSecondary
+        }
+        ColumnLayout {
+            visible: panel.s.hasBeneficiary
+            spacing: 2
+            TextEdit { text: panel.s.beneficiaryName; textFormat: TextEdit.PlainText; readOnly: true; selectByMouse: true; color: ZorvaneTheme.palette.textPrimary }
+            TextEdit { text: panel.s.beneficiaryNumber; textFormat: TextEdit.PlainText; readOnly: true; selectByMouse: true; color: ZorvaneTheme.palette.textSecondary }
+            Label { text: panel.s.linkText; color: panel.s.linkActive ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.textSecondary }
+        }
+        Flow {
+            visible: panel.s.canPrepare
+            spacing: 8
+            Layout.fillWidth: true
+            ZorvaneButton {
+                objectName: "personnel-salary-link"
+                variant: ZorvaneButton.Tonal
+                text: panel.s.linkActive ? "Proposer un autre compte" : "Lier un compte personnel"
+                enabled: panel.s.canAct
+                onClicked: inputDialog.openFor("account")
+            }
+            ZorvaneButton {
+                objectName: "personnel-salary-unlink"
+                visible: panel.s.beneficiaryActive
+                variant: ZorvaneButton.Outlined
+                text: "Proposer le retrait du lien"
+                enabled: panel.s.canAct
+                onClicked: panel.s.proposeUnlink()
+            }
+            ZorvaneButton {
+                objectName: "personnel-salary-prepare"
+                visible: panel.s.linkActive
+                text: "Préparer un salaire"
+                enabled: panel.s.canAct && panel.s.sourceConfigured
+                onClicked: inputDialog.openFor("amount")
+            }
+        }
+        ZorvaneLabel { text: "Historique des salaires"; textStyle: "subtitle"; Layout.fillWidth: true }
+        Label {
+            visible: panel.s.entries.length === 0
+            text: "Aucun salaire enregistré."
+            color: ZorvaneTheme.palette.textSecondary
+        }
+        Repeater {
+            model: panel.s.entries
+            delegate: OperationSectionCard {
+                required property var modelData
+                Layout.fillWidth: true
+                ColumnLayout {
+                    width: parent ? parent.width : 0
+                    spacing: 4
+                    Label { text: modelData.title; textFormat: Text.PlainText; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
+                    Label { text: modelData.status; textFormat: Text.PlainText; color: ZorvaneTheme.palette.textSecondary }
+                    Label { visible: text.length > 0; text: modelData.paidAt; textFormat: Text.PlainText; color: ZorvaneTheme.palette.textSecondary }
+                    TextEdit { visible: text.length > 0; text: modelData.reference; textFormat: TextEdit.PlainText; readOnly: true; selectByMouse: true; color: ZorvaneTheme.palette.textSecondary }
+                    TextEdit { visible: text.length > 0; text: modelData.operation; textFormat: TextEdit.PlainText; readOnly: true; selectByMouse: true; color: ZorvaneTheme.palette.textSecondary }
+                    ZorvaneButton {
+                        visible: modelData.approved && panel.s.canPrepare
+                        variant: ZorvaneButton.Outlined
+                        danger: true
+                        text: "Proposer l’annulation"
+                        enabled: panel.s.canAct
+                        onClicked: panel.s.proposeCancel(modelData.id)
+                    }
+                }
+            }
+        }
+        ZorvaneButton {
+            visible: panel.s.hasMore
+            variant: ZorvaneButton.Text
+            text: "Charger les salaires suivants"
+            enabled: !panel.s.busy
+            onClicked: panel.s.loadMore()
+        }
+    }
+
+    // The account or the salary of a proposal.
+    Dialog {
+        id: inputDialog
+        objectName: "personnel-salary-input"
+        property string mode: "account"
+        property string error: ""
+        function openFor(which) {
+            mode = which
+            error = ""
+            first.text = ""
+            periodStart.text = ""
+            periodEnd.text = ""
+            open()
+        }
+        function submit() {
+            if (!panel.s.hasScope)
+                return
+            if (mode === "account") {
+                error = panel.s.accountError(first.text)
+                if (error.length === 0) { close(); panel.s.proposeLink(first.text.trim()) }
+                return
+            }
+            error = panel.s.periodError(periodStart.text, periodEnd.text)
+            if (error.length === 0)
+                error = panel.s.amountError(first.text)
+            if (error.length === 0) {
+                close()
+                panel.s.proposeSalary(periodStart.text, periodEnd.text, first.text, currency.currentText)
+            }
+        }
+        parent: Overlay.overlay
+        modal: true
+        anchors.centerIn: parent
+        width: 380
+        title: !panel.s.hasScope ? "Session modifiée"
+             : mode === "account" ? "Compte personnel du bénéficiaire" : "Montant du salaire"
+        contentItem: ColumnLayout {
+            spacing: 8
+            Label { visible: !panel.s.hasScope; text: "Fermez ce formulaire et reconnectez-vous."; wrapMode: Text.Wrap; Layout.fillWidth: true }
+            ZorvaneTextField {
+                id: periodStart
+                visible: panel.s.hasScope && inputDialog.mode === "amount"
+                label: "Début de la période"
+                placeholderText: "2026-12-01"
+                Layout.fillWidth: true
+            }
+            ZorvaneTextField {
+                id: periodEnd
+                visible: panel.s.hasScope && inputDialog.mode === "amount"
+                label: "Fin de la période"
+                placeholderText: "2026-12-31"
+                Layout.fillWidth: true
+            }
+            ZorvaneTextField {
+                id: first
+                visible: panel.s.hasScope
+                label: inputDialog.mode === "account" ? "Compte personnel à 15 chiffres" : "Montant"
+                amount: inputDialog.mode === "amount"
+                inputMethodHints: Qt.ImhDigitsOnly
+                errorText: inputDialog.error
+                onAccepted: inputDialog.submit()
+                Layout.fillWidth: true
+            }
+            ZorvaneComboBox {
+                id: currency
+                visible: panel.s.hasScope && inputDialog.mode === "amount"
+                label: "Devise"
+                model: ["USD", "CDF"]
+                Layout.fillWidth: true
+            }
+        }
+        footer: DialogButtonBox {
+            ZorvaneButton { variant: ZorvaneButton.Text; text: "Revenir"; onClicked: inputDialog.close() }
+            ZorvaneButton { visible: panel.s.hasScope; text: "Continuer"; onClicked: inputDialog.submit() }
+        }
+    }
+}

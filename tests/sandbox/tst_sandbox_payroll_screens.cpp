@@ -1,0 +1,134 @@
+// The organization payroll through the real screen against the real
+// sandbox program: Amani's school pays a batch in dollars from a real
+// file (a wallet line to Bintou, a cash line at the Kintambo cash point),
+// confirms it with the PIN, follows it, then cancels the uncollected cash
+// withdrawal with the PIN again.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "auth/auth_provider.h"
+#include "payroll/organization_payroll_screen_state.h"
+#include "payroll/personnel_salary_panel_state.h"
+#include "signin/login_screen_state.h"
+#include "support/task_runner.h"
+#include "shell/wallet_app.h"
+#include "support/scripted_platform_services.h"
+
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace sandbox_demo;
+
+class TestSandboxPayrollScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("payroll")};
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY(screens_.signIn(amani));
+    }
+    void cleanupTestCase() { screens_.stop(); }
+
+    void schoolPaysABatchAndCancelsItsCashLine()
+    {
+        QPointer<OrganizationPayrollScreenState> page =
+            screens_.open<OrganizationPayrollScreenState>(QStringLiteral("/organizations/org-ecole-amani/payroll"));
+        QVERIFY2(page, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return page && page->mode() == u"form" && !page->busy(); }, 15000),
+                 qPrintable(screens_.screenText()));
+        page->setCurrency(QStringLiteral("USD"));
+        QVERIFY(QTest::qWaitFor([&] { return page && !page->busy() && page->selectedAccount().has_value(); }, 15000));
+        QVERIFY(screens_.showsText(QStringLiteral("Ecole Amani · USD")));
+
+        QTemporaryDir dir;
+        QFile csv(dir.filePath(QStringLiteral("paie-decembre.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write("\xEF\xBB\xBF" "mode;beneficiaire;montant;compte;cabine\r\n"
+                  "portefeuille;;10;" + bintou.accountNumber.toUtf8() + ";\r\n"
+                  "espèces;Joël Tshimanga;5;;CAB-KIN-0001\r\n");
+        csv.close();
+        ScriptedFileSelector files;
+        FileSelector *system = screens_.app()->fileSelector();
+        UrlLauncher *launcher = screens_.app()->urlLauncher();
+        screens_.app()->setPlatformServices(&files, launcher);
+        files.openAnswers.append(csv.fileName());
+        page->importFile();
+        const bool imported = QTest::qWaitFor([&] { return page && !page->busy() && page->csvText().has_value(); }, 15000);
+        screens_.app()->setPlatformServices(system, launcher);
+        QVERIFY2(imported, qPrintable(page ? page->message() : QString()));
+
+        page->setReference(QStringLiteral("PAIE-2026-12"));
+        page->preview();
+        QVERIFY2(QTest::qWaitFor([&] { return page && page->mode() == u"quote" && !page->busy(); }, 15000),
+                 qPrintable(page ? page->message() : QString()));
+        QCOMPARE(page->quoteTotal(), QStringLiteral("Total à débiter 15.1500 USD"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Espèces · Cabine Kintambo Magasin")));
+        screens_.screenshot(QStringLiteral("quote"));
+
+        page->confirm();
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page && page->hasDetail() && !page->busy(); }, 15000),
+                 qPrintable(page ? page->message() : QString()));
+        QCOMPARE(page->message(), QStringLiteral("Lot PAIE-2026-12 confirmé."));
+        QCOMPARE(page->batchRows().size(), 1);
+        const QVariantList lines = page->detailLines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0).toMap().value(QStringLiteral("subtitle")).toString(), QStringLiteral("Portefeuille crédité"));
+        QCOMPARE(lines.at(1).toMap().value(QStringLiteral("subtitle")).toString(), QStringLiteral("En attente de retrait"));
+        QVERIFY(lines.at(1).toMap().value(QStringLiteral("hasCode")).toBool());
+        screens_.screenshot(QStringLiteral("batch"));
+
+        page->cancelTicket(1);
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] {
+                     return page && !page->busy() && page->detailLines().size() == 2
+                            && page->detailLines().at(1).toMap().value(QStringLiteral("subtitle")).toString()
+                                   == u"Fonds restitués";
+                 }, 15000),
+                 qPrintable(page ? page->message() : QString()));
+        QVERIFY(!page->detailLines().at(1).toMap().value(QStringLiteral("canCancel")).toBool());
+        screens_.screenshot(QStringLiteral("cancelled"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    // root opens the page of staff number 7: Bintou's account is linked, the
+    // November salary is approved; a December salary is proposed with the
+    // PIN and waits for another root.
+    void rootProposesASalary()
+    {
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, 30000));
+        LoginScreenState *login = screens_.waitForShown<LoginScreenState>();
+        QVERIFY(login);
+        login->setEmail(QStringLiteral("root@demo.zorvane.cd"));
+        login->signIn(password);
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() != u"/login" && !screens_.location().isEmpty(); }, 30000),
+                 qPrintable(screens_.location()));
+
+        QPointer<PersonnelSalaryPanelState> panel = screens_.open<PersonnelSalaryPanelState>(
+            QStringLiteral("/root/personnel/7/") + bintou.id);
+        QVERIFY2(panel, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return panel && panel->hasDossier() && !panel->busy(); }, 15000),
+                 qPrintable(panel ? panel->errorText() : QString()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Lien actif")));
+        QCOMPARE(panel->entryRows().size(), 1);
+        QCOMPARE(panel->entryRows().first().toMap().value(QStringLiteral("status")).toString(), QStringLiteral("Approuvé"));
+        panel->proposeSalary(QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31"), QStringLiteral("450"), QStringLiteral("USD"));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return panel && !panel->busy() && !panel->notice().isEmpty(); }, 15000),
+                 qPrintable(panel ? panel->errorText() : QString()));
+        QCOMPARE(panel->proposalsText(), QStringLiteral("Une proposition attend un autre Root."));
+        screens_.screenshot(QStringLiteral("personnel"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxPayrollScreens)
+#include "tst_sandbox_payroll_screens.moc"
