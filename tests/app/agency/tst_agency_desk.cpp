@@ -1,0 +1,188 @@
+// The agency desk's screen states over the fake wallet service: the
+// dashboard's derived values from the held records, the switch to an
+// agency not active yet, and the funding from the owner's wallet (exact
+// amounts as JSON numbers, nothing sent for bad input, a lost answer
+// reloaded instead of sent again).
+
+#include "agency_fixture.h"
+
+#include "agency/agency_dashboard_screen_state.h"
+#include "wallet/wallet_desk.h"
+
+#include <QTest>
+
+using namespace AgencyFixture;
+
+namespace {
+
+QDateTime fixedNow()
+{
+    return QDateTime::currentDateTimeUtc();
+}
+
+QList<RecordedRequest> fundings(FakeWalletService &service)
+{
+    return service.requestsTo("POST", "/v1/agency/fund-from-wallet");
+}
+
+} // namespace
+
+class TestAgencyDesk : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void dashboardReadsTheHeldRecords()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        AgencyDashboardScreenState state(f.holders(), f.pinAsk(), fixedNow);
+        runTask(f.wallet->desk()->loadAgencyDashboard(true));
+        QCOMPARE(state.content(), int(AgencyDashboardScreenState::Tabs));
+        QCOMPARE(state.agencyName(), QStringLiteral("Agence Gombe"));
+        QCOMPARE(state.subtitle(), QStringLiteral("Agence internationale - ID: ") + gombe + QStringLiteral(" - Active"));
+        QVERIFY(state.statusActive());
+        // The lower-case "cdf" of the agency picks the CDF balance entry.
+        QCOMPARE(state.balanceCurrency(), QStringLiteral("CDF"));
+        QCOMPARE(state.balanceText(), QStringLiteral("50000.00 CDF"));
+        QCOMPARE(state.pendingText(), QStringLiteral("5.00 CDF"));
+        const QVariantList stats = state.stats();
+        QCOMPARE(stats.at(0).toMap().value("value").toString(), QStringLiteral("2"));
+        QCOMPARE(stats.at(1).toMap().value("value").toString(), QStringLiteral("12"));
+        QCOMPARE(stats.at(2).toMap().value("value").toString(), QStringLiteral("$2.35M"));
+        QCOMPARE(state.performance().at(0).toMap().value("value").toString(), QStringLiteral("$1.5k"));
+        QCOMPARE(state.performance().at(1).toMap().value("value").toString(), QStringLiteral("$999.50"));
+        QCOMPARE(state.agencyChoices().size(), 2);
+
+        // At most five on the overview, all of them under the tab.
+        QCOMPARE(state.recentTransfers().size(), 5);
+        QCOMPARE(state.transfers().size(), 6);
+        const QVariantMap first = state.recentTransfers().at(0).toMap();
+        QCOMPARE(first.value("title").toString(), QStringLiteral("Bintou Kalala"));
+        QCOMPARE(first.value("kind").toString(), QStringLiteral("deposit"));
+        QCOMPARE(first.value("amount").toString(), QStringLiteral("+25.00"));
+        QCOMPARE(first.value("time").toString(), QStringLiteral("Il y a 3h"));
+        const QVariantMap second = state.recentTransfers().at(1).toMap();
+        QCOMPARE(second.value("title").toString(), QStringLiteral("Amani "));
+        QCOMPARE(second.value("amount").toString(), QStringLiteral("-10.00"));
+        QCOMPARE(second.value("time").toString(), QString());
+        state.setTransferFilter(QStringLiteral("failed"));
+        QCOMPARE(state.transfers().size(), 2);
+        state.setTransferFilter(QStringLiteral("paid"));
+        QCOMPARE(state.transfers().size(), 1);
+
+        QCOMPARE(state.locations().at(0).toMap().value("name").toString(), QStringLiteral("Gombe centre"));
+        QCOMPARE(state.locations().at(1).toMap().value("name").toString(), QStringLiteral("Point L2"));
+        QCOMPARE(state.locations().at(1).toMap().value("trailing").toString(), QStringLiteral("-"));
+        QCOMPARE(state.routes().at(0).toMap().value("subtitle").toString(), QStringLiteral("Frais: Agence 1.5%"));
+
+        // The agency waiting for approval: the panel, never the tabs.
+        f.wallet->desk()->chooseAgency(other);
+        QTRY_COMPARE(state.content(), int(AgencyDashboardScreenState::NotActive));
+        QCOMPARE(state.notActiveHeading(), QStringLiteral("Compte en attente de validation"));
+    }
+
+    void funding_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("sent"); // empty: nothing sent
+        QTest::newRow("grouped with comma") << "1 250,5" << QByteArray("\"amount\":1250.5000,");
+        QTest::newRow("point") << "12.75" << QByteArray("\"amount\":12.7500,");
+        QTest::newRow("five decimals") << "1,23456" << QByteArray();
+        QTest::newRow("bad grouping") << "12 50" << QByteArray();
+        QTest::newRow("zero") << "0" << QByteArray();
+        QTest::newRow("letters") << "abc" << QByteArray();
+    }
+    void funding()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, sent);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().on("POST", "/v1/agency/fund-from-wallet", FakeResponse::json({{"success", true}}));
+        AgencyDashboardScreenState state(f.holders(), f.pinAsk(), fixedNow);
+        runTask(f.wallet->desk()->loadAgencyDashboard(true));
+        state.openFunding();
+        QCOMPARE(state.fundingCurrency(), QStringLiteral("CDF"));
+        QCOMPARE(state.fundingAccount(), QStringLiteral("243 000000000044"));
+        QCOMPARE(state.fundingReference(), QStringLiteral("RCCM-KIN-44"));
+        state.setFundingAmount(typed);
+        runTask(state.fundingTask());
+        if (sent.isEmpty()) {
+            QCOMPARE(state.fundingError(), QStringLiteral("Montant invalide."));
+            QCOMPARE(f.pin.asked, 0);
+            QVERIFY(fundings(f.service()).isEmpty());
+            QVERIFY(state.fundingOpen());
+            return;
+        }
+        QCOMPARE(f.pin.asked, 1);
+        QCOMPARE(f.pin.title, QStringLiteral("PIN alimentation"));
+        const QList<RecordedRequest> posted = fundings(f.service());
+        QCOMPARE(posted.size(), 1);
+        QVERIFY2(posted.at(0).body.contains(sent), posted.at(0).body.constData());
+        QCOMPARE(posted.at(0).json().value("agency_id").toString(), gombe);
+        QCOMPARE(posted.at(0).json().value("currency").toString(), QStringLiteral("CDF"));
+        QCOMPARE(posted.at(0).json().value("pin").toString(), QStringLiteral("9173"));
+        QVERIFY(!state.fundingOpen());
+        QCOMPARE(state.messageTitle(), QStringLiteral("Alimentation terminee"));
+        QCOMPARE(state.messageText(),
+                 QStringLiteral("Le solde de la agence a ete alimente depuis votre compte personnel."));
+    }
+
+    void fundingCancelledOrRefused()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().on("POST", "/v1/agency/fund-from-wallet",
+                       FakeResponse::json(422, {{"success", false}, {"error", "Solde personnel insuffisant."}}));
+        AgencyDashboardScreenState state(f.holders(), f.pinAsk(), fixedNow);
+        runTask(f.wallet->desk()->loadAgencyDashboard(true));
+        state.openFunding();
+        state.setFundingAmount(QStringLiteral("10"));
+        f.pin.answer.reset();
+        runTask(state.fundingTask());
+        QVERIFY(fundings(f.service()).isEmpty());
+        QVERIFY(state.fundingOpen());
+        QCOMPARE(state.fundingError(), QString());
+
+        f.pin.answer = QStringLiteral("9173");
+        runTask(state.fundingTask());
+        QCOMPARE(fundings(f.service()).size(), 1);
+        QVERIFY(state.fundingOpen());
+        QVERIFY(!state.fundingBusy());
+        QCOMPARE(state.fundingError(), QStringLiteral("Solde personnel insuffisant."));
+        QCOMPARE(state.fundingAmount(), QStringLiteral("10"));
+    }
+
+    void lostFundingIsReloadedNotResent()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().enqueue("POST", "/v1/agency/fund-from-wallet", FakeResponse::dropped());
+        f.service().on("POST", "/v1/agency/fund-from-wallet", FakeResponse::json({{"success", true}}));
+        AgencyDashboardScreenState state(f.holders(), f.pinAsk(), fixedNow);
+        runTask(f.wallet->desk()->loadAgencyDashboard(true));
+        state.openFunding();
+        state.setFundingAmount(QStringLiteral("10"));
+        runTask(state.fundingTask());
+        QCOMPARE(fundings(f.service()).size(), 1);
+        QVERIFY(state.fundingOpen());
+        QVERIFY(!state.fundingError().isEmpty());
+        const int dashboards = f.service().countOf("GET", "/v1/agency/dashboard");
+        // The next press reloads and sends nothing, and says so.
+        runTask(state.fundingTask());
+        QCOMPARE(fundings(f.service()).size(), 1);
+        QVERIFY(f.service().countOf("GET", "/v1/agency/dashboard") > dashboards);
+        QVERIFY2(state.fundingError().contains(QStringLiteral("pas confirmé")), qPrintable(state.fundingError()));
+        QVERIFY(state.fundingOpen());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAgencyDesk)
+#include "tst_agency_desk.moc"
