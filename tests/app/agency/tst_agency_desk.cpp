@@ -2,10 +2,12 @@
 // dashboard's derived values from the held records, the switch to an
 // agency not active yet, and the funding from the owner's wallet (exact
 // amounts as JSON numbers, nothing sent for bad input, a lost answer
-// reloaded instead of sent again).
+// reloaded instead of sent again), and the till's opening and closure
+// (date and amount checks before sending, exact numbers on the wire).
 
 #include "agency_fixture.h"
 
+#include "agency/agency_cash_closure_screen_state.h"
 #include "agency/agency_dashboard_screen_state.h"
 #include "wallet/wallet_desk.h"
 
@@ -181,6 +183,74 @@ private Q_SLOTS:
         QVERIFY(f.service().countOf("GET", "/v1/agency/dashboard") > dashboards);
         QVERIFY2(state.fundingError().contains(QStringLiteral("pas confirmé")), qPrintable(state.fundingError()));
         QVERIFY(state.fundingOpen());
+    }
+
+    void tillWrites_data()
+    {
+        QTest::addColumn<bool>("opening");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("zero opening") << true << "2026-03-07" << "0" << "Ouverture de caisse enregistree"
+                                      << QByteArray("\"opening_balance\":0.0000");
+        QTest::newRow("closure") << false << " 2026-03-01 " << "1 250,5" << "Cloture enregistree"
+                                 << QByteArray("\"declared_balance\":1250.5000");
+        QTest::newRow("tomorrow") << false << "2026-03-08" << "10" << "Indiquez une date valide, au format AAAA-MM-JJ, sans date future." << QByteArray();
+        QTest::newRow("impossible") << true << "2025-02-30" << "10" << "Indiquez une date valide, au format AAAA-MM-JJ, sans date future." << QByteArray();
+        QTest::newRow("letters opening") << true << "2026-03-07" << "abc" << "Solde d ouverture invalide" << QByteArray();
+        QTest::newRow("letters closure") << false << "2026-03-07" << "12 50" << "Solde declare invalide" << QByteArray();
+    }
+    void tillWrites()
+    {
+        QFETCH(bool, opening);
+        QFETCH(QString, date);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, sent);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().on("GET", "/v1/agency/cash-closures", FakeResponse::json({{"success", true}, {"closures", QJsonArray()}}));
+        f.service().on("POST", "/v1/agency/cash-closures/open", FakeResponse::json({{"success", true}}));
+        f.service().on("POST", "/v1/agency/cash-closures", FakeResponse::json({{"success", true}}));
+        // 23:30 in New York on the 7th is already the 8th in UTC: the
+        // device's own date is today.
+        const QByteArray savedTz = qgetenv("TZ");
+        qputenv("TZ", "America/New_York");
+        const QDateTime now(QDate(2026, 3, 8), QTime(4, 30), Qt::UTC);
+        AgencyCashClosureScreenState state(f.holders(), [now] { return now.toLocalTime(); });
+        QCOMPARE(state.today(), QStringLiteral("2026-03-07"));
+        runTask(f.wallet->desk()->loadMyAgencies());
+        state.setCurrency(QStringLiteral("CDF"));
+        QTRY_VERIFY(!state.busy());
+        QStringList notices;
+        connect(&state, &AgencyCashClosureScreenState::notice, this, [&notices](const QString &t) { notices.append(t); });
+        state.setClosureDate(date);
+        if (opening)
+            state.setOpeningBalance(typed);
+        else
+            state.setDeclaredBalance(typed);
+        runTask(state.writeTask(opening));
+        if (savedTz.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", savedTz);
+        QFETCH(QString, notice);
+        QCOMPARE(notices, QStringList{notice});
+        const QByteArray path = opening ? "/v1/agency/cash-closures/open" : "/v1/agency/cash-closures";
+        const QList<RecordedRequest> posted = f.service().requestsTo("POST", path);
+        if (sent.isEmpty()) {
+            QVERIFY(posted.isEmpty());
+            return;
+        }
+        QCOMPARE(posted.size(), 1);
+        QVERIFY2(posted.at(0).body.contains(sent), posted.at(0).body.constData());
+        QCOMPARE(posted.at(0).json().value("currency").toString(), QStringLiteral("CDF"));
+        QCOMPARE(posted.at(0).json().value("closure_date").toString(), date.trimmed());
+        QCOMPARE(posted.at(0).json().value("agency_id").toString(), gombe);
+        // The loads went out in the chosen currency.
+        QCOMPARE(f.service().requestsTo("GET", "/v1/agency/cash-closures").last().query().queryItemValue("currency"),
+                 QStringLiteral("CDF"));
     }
 };
 

@@ -1,10 +1,13 @@
 // The agency screens offscreen in light and dark with no QML warning,
 // screenshots under the build folder: the dashboard (its three tabs, the
-// funding dialog, the success message, an agency not active yet).
+// funding dialog, the success message, an agency not active yet), the
+// revenue report and the till register.
 
 #include "agency_fixture.h"
 
+#include "agency/agency_cash_closure_screen_state.h"
 #include "agency/agency_dashboard_screen_state.h"
+#include "agency/agency_revenue_screen_state.h"
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"
@@ -107,6 +110,85 @@ private Q_SLOTS:
         QVERIFY(harness.render(720, 900));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-dashboard-not-active") + suffix).isEmpty());
+    }
+
+    void revenueAndTill_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("till");
+        QTest::newRow("revenue light") << false << false;
+        QTest::newRow("revenue dark") << true << false;
+        QTest::newRow("till light") << false << true;
+        QTest::newRow("till dark") << true << true;
+    }
+    void revenueAndTill()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        FakeWalletService &service = fixture.f.service();
+        service.on("GET", "/v1/agency/revenue-report",
+                   FakeResponse::json(
+                       {{"success", true},
+                        {"agency", QJsonObject{{"agency_name", "Agence Gombe"}}},
+                        {"summary", QJsonArray{QJsonObject{{"currency", "USD"}, {"agency_revenue", "1500.5"},
+                                                           {"zorvane_revenue", 18}, {"gross_fees", 60.5},
+                                                           {"operations_count", 12}},
+                                               QJsonObject{{"currency", "CDF"}, {"agency_revenue", 45000},
+                                                           {"zorvane_revenue", 15000}, {"gross_fees", 60000},
+                                                           {"operations_count", 4}}}},
+                        {"by_operation", QJsonArray{QJsonObject{{"operation_type", "international_transfer"},
+                                                                {"currency", "USD"}, {"operations_count", 3},
+                                                                {"volume", 250}, {"gross_fees", 7.5},
+                                                                {"zorvane_revenue", 2.5}, {"agency_revenue", 5}}}},
+                        {"recent", QJsonArray{QJsonObject{{"operation_type", "international_transfer"},
+                                                          {"currency", "USD"}, {"source_type", "cash_deposit"},
+                                                          {"fee_amount", 2.5}, {"zorvane_amount", 1},
+                                                          {"agency_amount", 1.5}},
+                                              QJsonValue("not a map")}}}));
+        service.on("GET", "/v1/agency/cash-closures",
+                   FakeResponse::json(
+                       {{"success", true},
+                        {"today_summary", QJsonObject{{"opening_balance", 100}, {"cash_deposit_total", "50"},
+                                                      {"cash_withdrawal_total", 20}, {"expected_balance", 130},
+                                                      {"operations_count", 3}, {"currency", "USD"}}},
+                        {"closures", QJsonArray{QJsonObject{{"closure_date", "2026-03-06"}, {"currency", "USD"},
+                                                            {"expected_balance", 130}, {"declared_balance", 128},
+                                                            {"difference", -2}, {"root_status", "pending_root_review"},
+                                                            {"status", "difference"}},
+                                                QJsonObject{{"closure_date", "2026-03-05"}, {"currency", "USD"},
+                                                            {"expected_balance", 90}, {"declared_balance", 90},
+                                                            {"status", "balanced"}}}}}));
+        QFETCH(bool, till);
+        if (!till) {
+            QmlHarness harness;
+            ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+            QQuickItem *page = harness.load(screen("AgencyRevenueScreen"));
+            QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+            auto *report = page->property("screenState").value<AgencyRevenueScreenState *>();
+            QVERIFY(report);
+            QTRY_VERIFY_WITH_TIMEOUT(!report->loading(), 15000);
+            QCOMPARE(report->title(), QStringLiteral("Benefices - Agence Gombe"));
+            QCOMPARE(report->summary().size(), 2);
+            QCOMPARE(report->recent().size(), 1);
+            QVERIFY(harness.render(720, 1000));
+            QML_VERIFY_NO_WARNINGS(harness);
+            QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-revenue") + suffix).isEmpty());
+
+            return;
+        }
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(screen("AgencyCashClosureScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *register_ = page->property("screenState").value<AgencyCashClosureScreenState *>();
+        QVERIFY(register_);
+        QTRY_VERIFY_WITH_TIMEOUT(register_->hasSummary() && !register_->busy(), 15000);
+        QCOMPARE(register_->history().size(), 2);
+        QVERIFY(harness.render(720, 1700));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-till") + suffix).isEmpty());
     }
 };
 
