@@ -3,14 +3,19 @@
 // agency not active yet, and the funding from the owner's wallet (exact
 // amounts as JSON numbers, nothing sent for bad input, a lost answer
 // reloaded instead of sent again), and the till's opening and closure
-// (date and amount checks before sending, exact numbers on the wire).
+// (date and amount checks before sending, exact numbers on the wire), and
+// the international transfer (field and sender checks, both PINs, one key
+// per unchanged form across a reopened page, an answer without pick-up
+// code kept as unconfirmed, the identity-level refusal).
 
 #include "agency_fixture.h"
 
 #include "agency/agency_cash_closure_screen_state.h"
 #include "agency/agency_dashboard_screen_state.h"
+#include "agency/agency_intl_screen_state.h"
 #include "wallet/wallet_desk.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace AgencyFixture;
@@ -25,6 +30,44 @@ QDateTime fixedNow()
 QList<RecordedRequest> fundings(FakeWalletService &service)
 {
     return service.requestsTo("POST", "/v1/agency/fund-from-wallet");
+}
+
+const QString customerRef = QStringLiteral("ZORVANE:USER:V3:5a1c0d2e-0002-4a00-8000-000000000002:243000000000025:3");
+
+// The international transfer page with its review answered by `confirm`.
+struct IntlPage {
+    explicit IntlPage(PaymentsFixture &f, bool confirm = true)
+        : state(f.holders(), f.pinAsk(), [this](QString amount, QString sender, QString recipient) {
+              return review(this, amount, sender, recipient);
+          })
+    {
+        confirmAnswer = confirm;
+    }
+    static QCoro::Task<bool> review(IntlPage *page, QString amount, QString sender, QString recipient)
+    {
+        ++page->reviews;
+        page->reviewed = QStringList{amount, sender, recipient};
+        const bool answer = page->confirmAnswer;
+        co_return answer;
+    }
+    void fill(const QString &amount = QStringLiteral("25"))
+    {
+        state.setField("recipientName", QStringLiteral(" Bintou Kalala "));
+        state.setField("recipientPhone", QStringLiteral("+256700000001"));
+        state.setField("originCity", QStringLiteral("Kinshasa"));
+        state.setField("destinationCity", QStringLiteral("Kampala"));
+        state.setField("destinationCountry", QStringLiteral("ug"));
+        state.setField("amount", amount);
+    }
+    AgencyIntlScreenState state;
+    bool confirmAnswer = true;
+    int reviews = 0;
+    QStringList reviewed;
+};
+
+QJsonObject funded(const char *code = "PK-4821")
+{
+    return {{"success", true}, {"transfer_id", "T-1"}, {"status", "funded"}, {"pickup_code", code}};
 }
 
 } // namespace
@@ -251,6 +294,166 @@ private Q_SLOTS:
         // The loads went out in the chosen currency.
         QCOMPARE(f.service().requestsTo("GET", "/v1/agency/cash-closures").last().query().queryItemValue("currency"),
                  QStringLiteral("CDF"));
+    }
+
+    void intlRefusesBadForms_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("country with a digit") << "destinationCountry" << "K3" << "Indiquez le code pays à deux lettres.";
+        QTest::newRow("five decimals") << "amount" << "1,23456" << "Montant invalide";
+        QTest::newRow("bad grouping") << "amount" << "12 50" << "Montant invalide";
+        QTest::newRow("zero") << "amount" << "0" << "Doit être supérieur à 0";
+        QTest::newRow("letters") << "amount" << "abc" << "Montant invalide";
+        QTest::newRow("no recipient") << "recipientName" << "" << "Requis";
+    }
+    void intlRefusesBadForms()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        runTask(f.wallet->desk()->loadMyAgencies());
+        IntlPage page(f);
+        page.fill();
+        page.state.setSender(*ZorvaneQrPayload::parse(customerRef));
+        page.state.setField(field.toLatin1().constData(), value);
+        runTask(page.state.submitTask());
+        QTEST(page.state.fieldErrors().value(field).toString(), "error");
+        QCOMPARE(f.pin.asked, 0);
+        QCOMPARE(f.service().countOf("POST", "/v1/agency/international-transfer"), 0);
+    }
+
+    void intlNeedsASupportedSender()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        runTask(f.wallet->desk()->loadMyAgencies());
+        IntlPage page(f);
+        page.fill();
+        QSignalSpy notices(&page.state, &AgencyIntlScreenState::notice);
+        runTask(page.state.submitTask());
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.at(0).at(0).toString(), QStringLiteral("Veuillez scanner le QR code de l'expéditeur."));
+        QCOMPARE(f.pin.asked, 0);
+        // A professional badge or a phone number QR is no account to debit.
+        for (const char *raw : {"ZORVANE:STAFF_BADGE:5a1c0d2e-0002-4a00-8000-000000000002", "+243810000002"}) {
+            const std::optional<ZorvaneQrPayload> payload = ZorvaneQrPayload::parse(QString::fromLatin1(raw));
+            page.state.takeSender(payload.value_or(ZorvaneQrPayload()));
+            QVERIFY2(!page.state.hasSender(), raw);
+        }
+        QCOMPARE(notices.last().at(0).toString(),
+                 QStringLiteral("Présentez le QR actuel du compte Zorvane à débiter. Un badge professionnel ne permet "
+                                "pas un paiement."));
+        page.state.takeSender(*ZorvaneQrPayload::parse(customerRef));
+        QVERIFY(page.state.hasSender());
+        QCOMPARE(f.service().countOf("POST", "/v1/agency/international-transfer"), 0);
+    }
+
+    void intlKeepsOneKeyPerForm()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        // The first answer proves nothing (no pick-up code); the second one
+        // is lost; the third is the funded transfer.
+        f.service().enqueue("POST", "/v1/agency/international-transfer",
+                            FakeResponse::json({{"success", true}, {"transfer_id", "T-1"}, {"status", "funded"},
+                                                {"pickup_code", ""}}));
+        f.service().enqueue("POST", "/v1/agency/international-transfer", FakeResponse::dropped());
+        f.service().on("POST", "/v1/agency/international-transfer", FakeResponse::json(funded()));
+        runTask(f.wallet->desk()->loadMyAgencies());
+        QString key;
+        {
+            IntlPage page(f);
+            page.fill(QStringLiteral("1 250,5"));
+            page.state.setSender(*ZorvaneQrPayload::parse(customerRef));
+            QSignalSpy notices(&page.state, &AgencyIntlScreenState::notice);
+            QSignalSpy success(&page.state, &AgencyIntlScreenState::succeeded);
+            runTask(page.state.submitTask());
+            QCOMPARE(success.size(), 0);
+            QCOMPARE(notices.size(), 1);
+            QCOMPARE(notices.at(0).at(0).toString(),
+                     QStringLiteral("Le financement du transfert international n’est pas confirmé. Conservez ce "
+                                    "brouillon et réessayez pour retrouver le même reçu."));
+            // Both PINs and the review showed what is sent.
+            QCOMPARE(f.pin.asked, 2);
+            QCOMPARE(page.reviewed.at(2), QStringLiteral("Bintou Kalala (UG)"));
+            QVERIFY(!page.state.busy());
+            const QList<RecordedRequest> posted = f.service().requestsTo("POST", "/v1/agency/international-transfer");
+            QCOMPARE(posted.size(), 1);
+            QVERIFY2(posted.at(0).body.contains("\"amount\":1250.5000,"), posted.at(0).body.constData());
+            const QJsonObject body = posted.at(0).json();
+            key = body.value("idempotency_key").toString();
+            QVERIFY(!key.isEmpty());
+            QCOMPARE(body.value("destination_country").toString(), QStringLiteral("UG"));
+            QCOMPARE(body.value("recipient_name").toString(), QStringLiteral("Bintou Kalala"));
+            QCOMPARE(body.value("source_identifier").toString(), customerRef);
+            QCOMPARE(body.value("sender_pin").toString(), QStringLiteral("9173"));
+            QCOMPARE(body.value("pin").toString(), QStringLiteral("9173"));
+            QCOMPARE(body.value("currency").toString(), QStringLiteral("USD"));
+            QCOMPARE(body.value("agency_id").toString(), gombe);
+            QVERIFY(!body.contains("sender_identity"));
+
+            // Sent again unchanged: the lost answer keeps the key too.
+            runTask(page.state.submitTask());
+            QCOMPARE(f.service().requestsTo("POST", "/v1/agency/international-transfer").size(), 2);
+            QCOMPARE(f.service().requestsTo("POST", "/v1/agency/international-transfer").last().json()
+                         .value("idempotency_key").toString(), key);
+            QCOMPARE(success.size(), 0);
+        }
+        // The page left and opened again with the same form: the same key.
+        IntlPage again(f);
+        again.fill(QStringLiteral("1250.50"));
+        again.state.setSender(*ZorvaneQrPayload::parse(customerRef));
+        QSignalSpy success(&again.state, &AgencyIntlScreenState::succeeded);
+        runTask(again.state.submitTask());
+        const QList<RecordedRequest> posted = f.service().requestsTo("POST", "/v1/agency/international-transfer");
+        QCOMPARE(posted.size(), 3);
+        QCOMPARE(posted.last().json().value("idempotency_key").toString(), key);
+        QCOMPARE(success.size(), 1);
+        QCOMPARE(success.at(0).at(0).toString(),
+                 QStringLiteral("Transfert international créé avec succès !\nCode de retrait : PK-4821"));
+
+        // Another amount is another transfer.
+        IntlPage other(f);
+        other.fill(QStringLiteral("30"));
+        other.state.setSender(*ZorvaneQrPayload::parse(customerRef));
+        runTask(other.state.submitTask());
+        QVERIFY(f.service().requestsTo("POST", "/v1/agency/international-transfer").last().json()
+                    .value("idempotency_key").toString() != key);
+    }
+
+    void intlCancelledReviewAndKyc()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        const QJsonObject refusal{{"success", false}, {"error", "Niveau KYC insuffisant."},
+                                  {"error_code", "kyc_insufficient"},
+                                  {"kyc_data", QJsonObject{{"required_level", 2}, {"kyc_level", 1}}}};
+        f.service().on("POST", "/v1/agency/international-transfer", FakeResponse::json(403, refusal));
+        runTask(f.wallet->desk()->loadMyAgencies());
+        IntlPage page(f, false);
+        page.fill();
+        page.state.setSender(*ZorvaneQrPayload::parse(customerRef));
+        runTask(page.state.submitTask());
+        // The review cancelled after the PINs: nothing sent, not busy.
+        QCOMPARE(page.reviews, 1);
+        QVERIFY(!page.state.busy());
+        QCOMPARE(f.service().countOf("POST", "/v1/agency/international-transfer"), 0);
+
+        page.confirmAnswer = true;
+        QSignalSpy sheet(&page.state, &AgencyIntlScreenState::kycRefused);
+        QSignalSpy notices(&page.state, &AgencyIntlScreenState::notice);
+        runTask(page.state.submitTask());
+        QCOMPARE(f.service().countOf("POST", "/v1/agency/international-transfer"), 1);
+        QCOMPARE(sheet.size(), 1);
+        QCOMPARE(notices.size(), 0);
+        QVERIFY(!f.wallet->kycException().has_value());
     }
 };
 

@@ -1,12 +1,14 @@
 // The agency screens offscreen in light and dark with no QML warning,
 // screenshots under the build folder: the dashboard (its three tabs, the
 // funding dialog, the success message, an agency not active yet), the
-// revenue report and the till register.
+// revenue report, the till register and the international transfer form
+// (empty, then with a scanned sender and its field errors).
 
 #include "agency_fixture.h"
 
 #include "agency/agency_cash_closure_screen_state.h"
 #include "agency/agency_dashboard_screen_state.h"
+#include "agency/agency_intl_screen_state.h"
 #include "agency/agency_revenue_screen_state.h"
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
@@ -110,6 +112,34 @@ private Q_SLOTS:
         QVERIFY(harness.render(720, 900));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-dashboard-not-active") + suffix).isEmpty());
+    }
+
+    void intl_data() { dashboard_data(); }
+    void intl()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(screen("AgencyIntlScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<AgencyIntlScreenState *>();
+        QVERIFY(state);
+        QVERIFY(harness.render(720, 1500));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-intl") + suffix).isEmpty());
+        const QString raw = QStringLiteral("ZORVANE:USER:V3:5a1c0d2e-0002-4a00-8000-000000000002:243000000000025:3");
+        const std::optional<ZorvaneQrIdentity> identity = ZorvaneQrIdentity::fromJson(
+            QJsonValue(QJsonObject{{"display_name", "Bintou Kalala"}, {"zorvane_account_number", "243000000000025"}}));
+        state->takeSender(ZorvaneQrPayload::parse(raw)->withIdentity(*identity));
+        state->setField("destinationCountry", QStringLiteral("K3"));
+        state->submit();
+        QTRY_VERIFY(!state->fieldErrors().isEmpty());
+        QVERIFY(harness.render(720, 1700));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-intl-errors") + suffix).isEmpty());
     }
 
     void revenueAndTill_data()
