@@ -13,6 +13,7 @@
 #include "agency/agency_cash_closure_screen_state.h"
 #include "agency/agency_dashboard_screen_state.h"
 #include "agency/agency_intl_screen_state.h"
+#include "auth/auth_provider.h"
 #include "wallet/wallet_desk.h"
 
 #include <QSignalSpy>
@@ -202,6 +203,35 @@ private Q_SLOTS:
         QVERIFY(!state.fundingBusy());
         QCOMPARE(state.fundingError(), QStringLiteral("Solde personnel insuffisant."));
         QCOMPARE(state.fundingAmount(), QStringLiteral("10"));
+    }
+
+    // A PIN status that could not be read is read again before anything
+    // is sent: a user with a PIN is asked for it; one still unread sends
+    // nothing.
+    void fundingReadsAnUnknownPinStatusAgain()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().on("POST", "/v1/agency/fund-from-wallet", FakeResponse::json({{"success", true}}));
+        f.service().on("GET", "/auth/pin/status", FakeResponse::json(503, {{"success", false}}));
+        runTask(f.session.auth->refreshTransactionPinStatus());
+        if (f.session.auth->transactionPinStatus() != TransactionPinStatus::unknown)
+            QSKIP("the status reader keeps its last answer after a failed read");
+        AgencyDashboardScreenState state(f.holders(), f.pinAsk(), fixedNow);
+        runTask(f.wallet->desk()->loadAgencyDashboard(true));
+        state.openFunding();
+        state.setFundingAmount(QStringLiteral("10"));
+        runTask(state.fundingTask());
+        QVERIFY(fundings(f.service()).isEmpty());
+        QCOMPARE(f.pin.asked, 0);
+        QVERIFY(!state.fundingError().isEmpty());
+
+        f.service().on("GET", "/auth/pin/status", FakeResponse::json({{"success", true}, {"has_pin", true}}));
+        runTask(state.fundingTask());
+        QCOMPARE(f.pin.asked, 1);
+        QCOMPARE(fundings(f.service()).size(), 1);
+        QCOMPARE(fundings(f.service()).at(0).json().value("pin").toString(), QStringLiteral("9173"));
     }
 
     void lostFundingIsReloadedNotResent()
