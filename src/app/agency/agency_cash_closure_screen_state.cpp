@@ -31,7 +31,14 @@ AgencyCashClosureScreenState::AgencyCashClosureScreenState(PaymentHolders holder
     : QObject(parent), holders_(std::move(holders)), clock_(std::move(clock))
 {
     closureDate_ = today();
-    holders_.listen(this, [this] { Q_EMIT changed(); });
+    holders_.listen(this, [this] {
+        // The holder drops the answers in flight when it is reset (another
+        // account bound): an open page loads again.
+        const qint64 generation = holders_.wallet ? holders_.wallet->generation() : 0;
+        if (loaded_ && generation != generation_)
+            reload();
+        Q_EMIT changed();
+    });
 }
 
 AgencyCashClosureScreenState::~AgencyCashClosureScreenState() = default;
@@ -114,6 +121,8 @@ void AgencyCashClosureScreenState::reload()
 
 QCoro::Task<void> AgencyCashClosureScreenState::loadTask()
 {
+    loaded_ = true;
+    generation_ = holders_.wallet ? holders_.wallet->generation() : 0;
     QPointer<AgencyCashClosureScreenState> self(this);
     QPointer<WalletProvider> wallet = holders_.wallet;
     if (!wallet)

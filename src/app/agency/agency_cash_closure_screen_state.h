@@ -72,4 +72,6 @@ private:
     QString openingNotes_;
     QString declaredBalance_;
     QString notes_;
+    bool loaded_ = false;
+    qint64 generation_ = 0;
 };

@@ -34,6 +34,13 @@ AgencyRevenueScreenState::AgencyRevenueScreenState(QObject *parent)
 AgencyRevenueScreenState::AgencyRevenueScreenState(WalletProvider *wallet, QObject *parent)
     : QObject(parent), wallet_(wallet)
 {
+    // The holder drops the answers in flight when it is reset (another
+    // account bound): an open page reads its report again.
+    if (wallet_)
+        connect(wallet_, &WalletProvider::changed, this, [this] {
+            if (started_ && wallet_ && wallet_->generation() != generation_)
+                load();
+        });
 }
 
 QString AgencyRevenueScreenState::title() const
@@ -104,6 +111,8 @@ QCoro::Task<void> AgencyRevenueScreenState::loadTask()
 {
     QPointer<AgencyRevenueScreenState> self(this);
     QPointer<WalletProvider> wallet = wallet_;
+    started_ = true;
+    generation_ = wallet ? wallet->generation() : 0;
     loading_ = true;
     Q_EMIT changed();
     OrderedJson report = OrderedJson::object();

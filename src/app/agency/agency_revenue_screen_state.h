@@ -48,6 +48,8 @@ Q_SIGNALS:
 private:
     QPointer<WalletProvider> wallet_;
     bool loading_ = true;
+    bool started_ = false;
+    qint64 generation_ = 0;
     OrderedJson agency_ = OrderedJson::object();
     QList<OrderedJson> summary_;
     QList<OrderedJson> byOperation_;
