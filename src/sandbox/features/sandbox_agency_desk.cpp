@@ -4,8 +4,6 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 
-#include <cmath>
-
 // The agency desk of Agence Gombe Internationale (agence@, its owner; its
 // records are the structures feature's): the funding of the agency from the
 // owner's wallet (his PIN checked, debited once per press: the call has no
@@ -26,26 +24,6 @@ constexpr qint64 feePerMille = 20;
 QString bodyText(const QJsonObject &body, const char *key)
 {
     return body.value(QLatin1String(key)).toString().trimmed();
-}
-
-// An amount sent as a JSON number (as the desk sends it) or as a decimal
-// text; none for anything else.
-std::optional<qint64> amountUnits(const QJsonValue &value, bool allowZero)
-{
-    if (value.isString())
-        return SandboxMoney::parseText(value.toString(), allowZero);
-    if (!value.isDouble() || !std::isfinite(value.toDouble()) || std::abs(value.toDouble()) > 1e12)
-        return std::nullopt;
-    return SandboxMoney::parseText(QString::number(value.toDouble(), 'f', 4), allowZero);
-}
-
-qint64 requireUnits(const QJsonValue &value, bool allowZero = false)
-{
-    const std::optional<qint64> units = amountUnits(value, allowZero);
-    if (!units || *units < 0)
-        throw refusal(400, QStringLiteral("Montant invalide : indiquez un montant positif avec au plus quatre décimales."),
-                      QStringLiteral("invalid_amount"));
-    return *units;
 }
 
 QString businessDay()
@@ -86,7 +64,7 @@ SandboxReply fundFromWallet(SandboxContext &c)
     if (!owner)
         throw refusal(403, QStringLiteral("Seul le propriétaire de l’agence peut l’alimenter depuis son compte personnel."),
                       QStringLiteral("agency_owner_required"));
-    const qint64 units = requireUnits(body.value(QLatin1String("amount")));
+    const qint64 units = requireNumberUnits(body.value(QLatin1String("amount")));
     const QString currency = requireCurrency(body.value(QLatin1String("currency")));
     requireCurrencyStep(units, currency);
     c.requirePin(caller.user, body.value(QLatin1String("pin")));
@@ -112,7 +90,7 @@ SandboxReply internationalTransfer(SandboxContext &c)
     const QJsonObject &body = c.body();
     const QString agency = agencyOf(c, caller, bodyText(body, "agency_id"));
     return c.once(caller, QStringLiteral("agency_international_transfer"), body, QStringLiteral("pin"), [&]() {
-        const qint64 units = requireUnits(body.value(QLatin1String("amount")));
+        const qint64 units = requireNumberUnits(body.value(QLatin1String("amount")));
         if (body.value(QLatin1String("currency")).toString() != u"USD")
             throw refusal(400, QStringLiteral("Les transferts internationaux se font en USD."),
                           QStringLiteral("invalid_currency"));
@@ -215,8 +193,8 @@ SandboxReply writeTill(SandboxContext &c, bool opening)
     if (!date.isValid() || date.toString(Qt::ISODate) != day || day > businessDay())
         throw refusal(400, QStringLiteral("Date de caisse invalide (AAAA-MM-JJ, au plus aujourd’hui)."),
                       QStringLiteral("invalid_closure_date"));
-    const std::optional<qint64> units =
-        requireUnits(body.value(QLatin1String(opening ? "opening_balance" : "declared_balance")), true);
+    const qint64 units =
+        requireNumberUnits(body.value(QLatin1String(opening ? "opening_balance" : "declared_balance")), true);
     const QString kind = opening ? QStringLiteral("open") : QStringLiteral("close");
     if (c.store()
             .scalar(QStringLiteral("SELECT COUNT(*) FROM agency_tills WHERE agency_id = ? AND closure_date = ? AND"
@@ -228,11 +206,11 @@ SandboxReply writeTill(SandboxContext &c, bool opening)
                       opening ? QStringLiteral("La caisse est déjà ouverte pour cette date et cette devise.")
                               : QStringLiteral("La caisse est déjà clôturée pour cette date et cette devise."),
                       QStringLiteral("till_already_recorded"));
-    const qint64 expected = opening ? *units : openingOf(c, agency, day, currency);
-    const QString status = opening || *units == expected ? QStringLiteral("balanced") : QStringLiteral("pending_root_review");
+    const qint64 expected = opening ? units : openingOf(c, agency, day, currency);
+    const QString status = opening || units == expected ? QStringLiteral("balanced") : QStringLiteral("pending_root_review");
     c.store().exec(QStringLiteral("INSERT INTO agency_tills (id, agency_id, closure_date, currency, kind, balance_units,"
                                   " expected_units, status, notes, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {newId(), agency, day, currency, kind, *units, expected, status, bodyText(body, "notes").left(500),
+                   {newId(), agency, day, currency, kind, units, expected, status, bodyText(body, "notes").left(500),
                     SandboxStore::now()});
     return SandboxReply::ok({{QStringLiteral("success"), true},
                              {QStringLiteral("status"), status},
