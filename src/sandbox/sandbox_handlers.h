@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QUuid>
 
+#include <cmath>
+
 namespace SandboxHandlers {
 
 inline constexpr qint64 usdToCdf = 2850; // francs for one dollar
@@ -31,6 +33,22 @@ inline qint64 requireAmount(const QJsonValue &value)
 {
     const std::optional<qint64> units = SandboxMoney::parse(value);
     if (!units)
+        throw refusal(400, QStringLiteral("Montant invalide : indiquez un montant positif avec au plus quatre décimales."),
+                      QStringLiteral("invalid_amount"));
+    return *units;
+}
+
+// An amount the client sent as a JSON number (the exact text it typed,
+// read back here as a double) or as a decimal text, in units; refused as
+// `invalid_amount` otherwise, and for zero unless `allowZero`.
+inline qint64 requireNumberUnits(const QJsonValue &value, bool allowZero = false)
+{
+    std::optional<qint64> units;
+    if (value.isString())
+        units = SandboxMoney::parseText(value.toString(), allowZero);
+    else if (value.isDouble() && std::isfinite(value.toDouble()) && std::abs(value.toDouble()) <= 1e12)
+        units = SandboxMoney::parseText(QString::number(value.toDouble(), 'f', 4), allowZero);
+    if (!units || *units < 0)
         throw refusal(400, QStringLiteral("Montant invalide : indiquez un montant positif avec au plus quatre décimales."),
                       QStringLiteral("invalid_amount"));
     return *units;

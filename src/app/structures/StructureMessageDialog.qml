@@ -5,23 +5,40 @@ import Zorvane.Theme
 import Zorvane.Widgets
 
 // The page's message: "Message Zorvane" beside an information icon, the
-// text, and "Fermer". Open while `text` is not empty.
+// text, and "Fermer". Open while `text` is not empty. `heading`, `iconName`
+// and `tone` give another title, icon and colour; `tinted` sets the icon on
+// its colour at 16 %. `dismissed` tells that "Fermer" or a dismissal closed it.
 Dialog {
     id: root
     property string text: ""
+    property string heading: "Message Zorvane"
+    property string iconName: "info"
+    property color tone: ZorvaneTheme.palette.primary
+    property bool tinted: false
+    signal dismissed()
 
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
     visible: text.length > 0
+    onClosed: dismissed()
     width: Math.min(parent ? parent.width - 48 : 420, 440)
     padding: 20
     background: Rectangle { radius: 16; color: ZorvaneTheme.palette.surface; border.color: ZorvaneTheme.palette.border }
     header: RowLayout {
         spacing: 10
-        ZorvaneIcon { name: "info"; color: ZorvaneTheme.palette.primary; Layout.leftMargin: 20; Layout.topMargin: 20 }
+        Rectangle {
+            implicitWidth: 36
+            implicitHeight: 36
+            radius: 18
+            color: root.tinted ? Qt.rgba(root.tone.r, root.tone.g, root.tone.b, 0.16) : "transparent"
+            Layout.leftMargin: 20
+            Layout.topMargin: 20
+            ZorvaneIcon { anchors.centerIn: parent; name: root.iconName; color: root.tone }
+        }
         Label {
-            text: "Message Zorvane"
+            text: root.heading
+            textFormat: Text.PlainText
             font.bold: true
             font.pixelSize: 18
             color: ZorvaneTheme.palette.textPrimary

@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+
+// One recent transfer of a structure dashboard: the kind's arrow, the
+// title with its status chip (none for an empty status), the time and the
+// currency, and the signed amount at the right. `transfer` holds kind,
+// title, amount, currency, time, status and statusRole.
+Rectangle {
+    id: root
+    property var transfer: ({})
+    readonly property bool deposit: transfer.kind === "deposit"
+    readonly property color chipColor: transfer.statusRole === "success" ? ZorvaneTheme.palette.success
+                                     : transfer.statusRole === "warning" ? ZorvaneTheme.palette.warning
+                                     : ZorvaneTheme.palette.secondary400
+
+    radius: 14
+    color: ZorvaneTheme.palette.surface
+    border.width: 1
+    border.color: ZorvaneTheme.dark ? Qt.rgba(1, 1, 1, 0.10) : ZorvaneTheme.palette.secondary200
+    implicitHeight: row.implicitHeight + 24
+
+    RowLayout {
+        id: row
+        x: 12
+        y: 12
+        width: parent.width - 24
+        spacing: 12
+        ZorvaneIcon {
+            name: root.deposit ? "south" : root.transfer.kind === "transfer" ? "send" : "north"
+            color: root.deposit ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.textPrimary
+        }
+        ColumnLayout {
+            spacing: 2
+            Layout.fillWidth: true
+            RowLayout {
+                spacing: 8
+                Layout.fillWidth: true
+                Label {
+                    text: root.transfer.title || ""
+                    textFormat: Text.PlainText
+                    font.bold: true
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: ZorvaneTheme.palette.textPrimary
+                    Layout.fillWidth: true
+                }
+                Rectangle {
+                    objectName: "transfer-status-chip"
+                    visible: (root.transfer.status || "").length > 0
+                    radius: 8
+                    implicitWidth: pill.implicitWidth + 12
+                    implicitHeight: pill.implicitHeight + 4
+                    color: root.transfer.statusRole === "success" || root.transfer.statusRole === "warning"
+                           ? Qt.rgba(root.chipColor.r, root.chipColor.g, root.chipColor.b, 0.15)
+                           : ZorvaneTheme.palette.secondary200
+                    Label {
+                        id: pill
+                        anchors.centerIn: parent
+                        text: root.transfer.status || ""
+                        textFormat: Text.PlainText
+                        font.pixelSize: 11
+                        color: root.chipColor
+                    }
+                }
+            }
+            Label {
+                text: (root.transfer.time || "") + " • " + (root.transfer.currency || "")
+                textFormat: Text.PlainText
+                font: ZorvaneTheme.text.caption.font
+                color: ZorvaneTheme.palette.textSecondary
+                Layout.fillWidth: true
+            }
+        }
+        Label {
+            text: root.transfer.amount || ""
+            textFormat: Text.PlainText
+            font.bold: true
+            color: root.deposit ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.textPrimary
+        }
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// The till register of the selected agency: today's expected cash, the
+// morning opening and the evening closure declared with the counted cash,
+// and the history of closures with their review status. The closures,
+// today's summary, the error and the busy flag are the desk's.
+
+#include "payments/payment_context.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class AgencyCashClosureScreenState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString currency READ currency WRITE setCurrency NOTIFY changed)
+    Q_PROPERTY(QString closureDate MEMBER closureDate_ NOTIFY changed)
+    Q_PROPERTY(QString openingBalance MEMBER openingBalance_ NOTIFY changed)
+    Q_PROPERTY(QString openingNotes MEMBER openingNotes_ NOTIFY changed)
+    Q_PROPERTY(QString declaredBalance MEMBER declaredBalance_ NOTIFY changed)
+    Q_PROPERTY(QString notes MEMBER notes_ NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY changed)
+    Q_PROPERTY(QVariantList metrics READ metrics NOTIFY changed)
+    Q_PROPERTY(QVariantList history READ history NOTIFY changed)
+
+public:
+    using Clock = std::function<QDateTime()>;
+    explicit AgencyCashClosureScreenState(QObject *parent = nullptr);
+    AgencyCashClosureScreenState(PaymentHolders holders, Clock clock, QObject *parent = nullptr);
+    ~AgencyCashClosureScreenState() override;
+
+    const QString &currency() const { return currency_; }
+    // Sets the one currency of the page ("USD" for anything but "CDF") and
+    // reloads the closures for it.
+    void setCurrency(const QString &currency);
+    bool busy() const;
+    QString errorText() const;
+    bool hasSummary() const;
+    QVariantList metrics() const;
+    QVariantList history() const;
+    QString today() const;
+
+    Q_INVOKABLE void reload();
+    Q_INVOKABLE void openRegister();
+    Q_INVOKABLE void declare();
+
+    QCoro::Task<void> loadTask();
+    QCoro::Task<void> writeTask(bool opening);
+
+    void setOpeningBalance(const QString &text) { openingBalance_ = text; }
+    void setDeclaredBalance(const QString &text) { declaredBalance_ = text; }
+    void setClosureDate(const QString &text) { closureDate_ = text; }
+
+Q_SIGNALS:
+    void changed();
+    void notice(const QString &text);
+
+private:
+    PaymentHolders holders_;
+    Clock clock_;
+    QString currency_ = QStringLiteral("USD");
+    QString closureDate_;
+    QString openingBalance_;
+    QString openingNotes_;
+    QString declaredBalance_;
+    QString notes_;
+    bool loaded_ = false;
+    qint64 generation_ = 0;
+};

@@ -1,0 +1,312 @@
+#include "sandbox_feature.h"
+#include "sandbox_handlers.h"
+
+#include <QRandomGenerator>
+#include <QSqlQuery>
+
+// The agency desk of Agence Gombe Internationale (agence@, its owner; its
+// records are the structures feature's): the funding of the agency from the
+// owner's wallet (his PIN checked, debited once per press: the call has no
+// key), the international transfer sent at the counter for a scanned
+// customer (the agent's and the sender's PINs checked, the sender debited
+// once per idempotency key, the pick-up code written on the console), the
+// till openings and closures and the revenue report of the transfer fees.
+
+namespace {
+
+using namespace SandboxHandlers;
+
+constexpr qint64 unit = SandboxMoney::unitsPerWhole;
+// The counter's fee on an international transfer: 2 %, half of it the
+// agency's, half the platform's.
+constexpr qint64 feePerMille = 20;
+
+QString bodyText(const QJsonObject &body, const char *key)
+{
+    return body.value(QLatin1String(key)).toString().trimmed();
+}
+
+QString businessDay()
+{
+    return QDateTime::currentDateTimeUtc().addSecs(3600).date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// The agency named by `agency_id` (or the caller's first one) that the
+// caller owns or works at; `owner` tells which.
+QString agencyOf(SandboxContext &c, const SandboxCaller &caller, const QString &id, bool *owner = nullptr)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT a.id, a.owner_user_id, a.status FROM agencies a WHERE"
+                                                " (a.id = ? OR ? = '') AND (a.owner_user_id = ? OR EXISTS (SELECT 1"
+                                                " FROM agency_staff s WHERE s.agency_id = a.id AND s.user_id = ? AND"
+                                                " s.is_active = 1)) ORDER BY a.created_at LIMIT 1"),
+                                 {id, id, caller.user.id, caller.user.id});
+    if (!q.next())
+        throw refusal(404, QStringLiteral("Agence introuvable."), QStringLiteral("agency_not_found"));
+    if (owner)
+        *owner = q.value(1).toString() == caller.user.id;
+    if (q.value(2).toString() != u"active")
+        throw refusal(409, QStringLiteral("L’agence n’est pas encore active."), QStringLiteral("agency_not_active"));
+    return q.value(0).toString();
+}
+
+QString agencyName(SandboxContext &c, const QString &id)
+{
+    return c.store().scalar(QStringLiteral("SELECT name FROM agencies WHERE id = ?"), {id}).toString();
+}
+
+// POST /v1/agency/fund-from-wallet
+SandboxReply fundFromWallet(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject &body = c.body();
+    bool owner = false;
+    const QString agency = agencyOf(c, caller, bodyText(body, "agency_id"), &owner);
+    if (!owner)
+        throw refusal(403, QStringLiteral("Seul le propriétaire de l’agence peut l’alimenter depuis son compte personnel."),
+                      QStringLiteral("agency_owner_required"));
+    const qint64 units = requireNumberUnits(body.value(QLatin1String("amount")));
+    const QString currency = requireCurrency(body.value(QLatin1String("currency")));
+    requireCurrencyStep(units, currency);
+    c.requirePin(caller.user, body.value(QLatin1String("pin")));
+    if (currency != u"USD")
+        throw refusal(400, QStringLiteral("Le solde de cette agence est tenu en USD."), QStringLiteral("currency_mismatch"));
+    if (c.balanceUnits(caller.user.accountId, currency) < units)
+        throw refusal(422, QStringLiteral("Solde personnel insuffisant."), QStringLiteral("insufficient_funds"));
+    SandboxTransaction transaction(c.store());
+    c.addToBalance(caller.user.accountId, currency, -units);
+    c.store().exec(QStringLiteral("UPDATE agencies SET balance_units = balance_units + ? WHERE id = ?"), {units, agency});
+    transaction.commit();
+    c.console(QStringLiteral("Agence %1 alimentée de %2 %3 depuis le compte de %4.")
+                  .arg(agencyName(c, agency), SandboxMoney::text(units), currency, caller.user.email));
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("amount"), SandboxMoney::text(units)},
+                             {QStringLiteral("currency"), currency}});
+}
+
+// POST /v1/agency/international-transfer
+SandboxReply internationalTransfer(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject &body = c.body();
+    const QString agency = agencyOf(c, caller, bodyText(body, "agency_id"));
+    return c.once(caller, QStringLiteral("agency_international_transfer"), body, QStringLiteral("pin"), [&]() {
+        const qint64 units = requireNumberUnits(body.value(QLatin1String("amount")));
+        if (body.value(QLatin1String("currency")).toString() != u"USD")
+            throw refusal(400, QStringLiteral("Les transferts internationaux se font en USD."),
+                          QStringLiteral("invalid_currency"));
+        requireCurrencyStep(units, QStringLiteral("USD"));
+        const QString name = bodyText(body, "recipient_name");
+        const QString country = bodyText(body, "destination_country");
+        static const QRegularExpression twoLetters(QRegularExpression::anchoredPattern(QStringLiteral("[A-Z]{2}")));
+        if (name.isEmpty() || bodyText(body, "origin_city").isEmpty() || bodyText(body, "destination_city").isEmpty()
+            || !twoLetters.match(country).hasMatch())
+            throw refusal(400, QStringLiteral("Destinataire, villes et pays de destination requis."),
+                          QStringLiteral("invalid_transfer"));
+        const std::optional<SandboxUser> sender = c.findRecipient(bodyText(body, "source_identifier"));
+        if (!sender)
+            throw refusal(404, QStringLiteral("Compte expéditeur introuvable."), QStringLiteral("sender_not_found"));
+        if (sender->id != caller.user.id || !bodyText(body, "sender_identity").isEmpty())
+            c.requirePin(*sender, body.value(QLatin1String("sender_pin")));
+        const qint64 fee = units * feePerMille / 1000;
+        if (c.balanceUnits(sender->accountId, QStringLiteral("USD")) < units + fee)
+            throw refusal(422, QStringLiteral("Solde de l’expéditeur insuffisant."), QStringLiteral("insufficient_funds"));
+        c.addToBalance(sender->accountId, QStringLiteral("USD"), -(units + fee));
+        const QString id = newId();
+        const QString code = QString::number(QRandomGenerator::global()->bounded(10000000, 99999999));
+        c.store().exec(QStringLiteral("INSERT INTO agency_intl_transfers (id, agency_id, sender_id, recipient_name,"
+                                      " destination_country, amount_units, fee_units, pickup_code, status, created_at)"
+                                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'funded', ?)"),
+                       {id, agency, sender->id, name, country, units, fee, code, SandboxStore::now()});
+        c.notify(sender->id, QStringLiteral("transaction"), QStringLiteral("Transfert international"),
+                 QStringLiteral("%1 USD envoyés à %2 (%3).").arg(SandboxMoney::text(units), name, country));
+        c.console(QStringLiteral("Transfert international %1 USD pour %2 (%3) : code de retrait %4")
+                      .arg(SandboxMoney::text(units), name, country, code));
+        return SandboxReply::ok({{QStringLiteral("success"), true},
+                                 {QStringLiteral("transfer_id"), id},
+                                 {QStringLiteral("status"), QStringLiteral("funded")},
+                                 {QStringLiteral("pickup_code"), code},
+                                 {QStringLiteral("amount"), SandboxMoney::text(units)},
+                                 {QStringLiteral("fee_amount"), SandboxMoney::text(fee)},
+                                 {QStringLiteral("currency"), QStringLiteral("USD")}});
+    });
+}
+
+// ---- the till ----
+
+qint64 openingOf(SandboxContext &c, const QString &agency, const QString &day, const QString &currency)
+{
+    return c.store()
+        .scalar(QStringLiteral("SELECT balance_units FROM agency_tills WHERE agency_id = ? AND closure_date = ? AND"
+                               " currency = ? AND kind = 'open'"),
+                {agency, day, currency})
+        .toLongLong();
+}
+
+// GET /v1/agency/cash-closures
+SandboxReply closures(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QString agency = agencyOf(c, caller, c.query(QStringLiteral("agency_id")));
+    const QString currency = c.query(QStringLiteral("currency")).isEmpty()
+        ? QStringLiteral("USD")
+        : requireCurrency(c.query(QStringLiteral("currency")));
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT closure_date, currency, expected_units, balance_units, status"
+                                                " FROM agency_tills WHERE agency_id = ? AND currency = ? AND"
+                                                " kind = 'close' ORDER BY closure_date DESC LIMIT 60"),
+                                 {agency, currency});
+    QJsonArray rows;
+    while (q.next()) {
+        const qint64 expected = q.value(2).toLongLong();
+        const qint64 declared = q.value(3).toLongLong();
+        const QString status = q.value(4).toString();
+        QJsonObject row{{QStringLiteral("closure_date"), q.value(0).toString()},
+                        {QStringLiteral("currency"), q.value(1).toString()},
+                        {QStringLiteral("expected_balance"), SandboxMoney::text(expected)},
+                        {QStringLiteral("declared_balance"), SandboxMoney::text(declared)},
+                        {QStringLiteral("difference"), SandboxMoney::text(declared - expected)},
+                        {QStringLiteral("status"), status == u"balanced" ? status : QStringLiteral("difference")}};
+        if (status != u"balanced")
+            row.insert(QStringLiteral("root_status"), status);
+        rows.append(row);
+    }
+    const qint64 opening = openingOf(c, agency, businessDay(), currency);
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("closures"), rows},
+                             {QStringLiteral("today_summary"),
+                              QJsonObject{{QStringLiteral("closure_date"), businessDay()},
+                                          {QStringLiteral("currency"), currency},
+                                          {QStringLiteral("opening_balance"), SandboxMoney::text(opening)},
+                                          {QStringLiteral("cash_deposit_total"), SandboxMoney::text(0)},
+                                          {QStringLiteral("cash_withdrawal_total"), SandboxMoney::text(0)},
+                                          {QStringLiteral("expected_balance"), SandboxMoney::text(opening)},
+                                          {QStringLiteral("operations_count"), 0}}}});
+}
+
+SandboxReply writeTill(SandboxContext &c, bool opening)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject &body = c.body();
+    const QString agency = agencyOf(c, caller, bodyText(body, "agency_id"));
+    const QString currency = requireCurrency(body.value(QLatin1String("currency")));
+    const QString day = bodyText(body, "closure_date");
+    const QDate date = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid() || date.toString(Qt::ISODate) != day || day > businessDay())
+        throw refusal(400, QStringLiteral("Date de caisse invalide (AAAA-MM-JJ, au plus aujourd’hui)."),
+                      QStringLiteral("invalid_closure_date"));
+    const qint64 units =
+        requireNumberUnits(body.value(QLatin1String(opening ? "opening_balance" : "declared_balance")), true);
+    const QString kind = opening ? QStringLiteral("open") : QStringLiteral("close");
+    if (c.store()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM agency_tills WHERE agency_id = ? AND closure_date = ? AND"
+                                   " currency = ? AND kind = ?"),
+                    {agency, day, currency, kind})
+            .toInt()
+        > 0)
+        throw refusal(409,
+                      opening ? QStringLiteral("La caisse est déjà ouverte pour cette date et cette devise.")
+                              : QStringLiteral("La caisse est déjà clôturée pour cette date et cette devise."),
+                      QStringLiteral("till_already_recorded"));
+    const qint64 expected = opening ? units : openingOf(c, agency, day, currency);
+    const QString status = opening || units == expected ? QStringLiteral("balanced") : QStringLiteral("pending_root_review");
+    c.store().exec(QStringLiteral("INSERT INTO agency_tills (id, agency_id, closure_date, currency, kind, balance_units,"
+                                  " expected_units, status, notes, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {newId(), agency, day, currency, kind, units, expected, status, bodyText(body, "notes").left(500),
+                    SandboxStore::now()});
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("status"), status},
+                             {QStringLiteral("expected_balance"), SandboxMoney::text(expected)}});
+}
+
+SandboxReply openTill(SandboxContext &c) { return writeTill(c, true); }
+SandboxReply closeTill(SandboxContext &c) { return writeTill(c, false); }
+
+// GET /v1/agency/revenue-report
+SandboxReply revenue(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QString agency = agencyOf(c, caller, c.query(QStringLiteral("agency_id")));
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT amount_units, fee_units, created_at FROM agency_intl_transfers"
+                                                " WHERE agency_id = ? AND fee_units > 0 ORDER BY created_at DESC LIMIT 120"),
+                                 {agency});
+    qint64 volume = 0;
+    qint64 fees = 0;
+    int count = 0;
+    QJsonArray recent;
+    while (q.next()) {
+        const qint64 fee = q.value(1).toLongLong();
+        volume += q.value(0).toLongLong();
+        fees += fee;
+        ++count;
+        recent.append(QJsonObject{{QStringLiteral("operation_type"), QStringLiteral("international_transfer")},
+                                  {QStringLiteral("currency"), QStringLiteral("USD")},
+                                  {QStringLiteral("operation_created_at"), q.value(2).toString()},
+                                  {QStringLiteral("source_type"), QStringLiteral("international_transfer")},
+                                  {QStringLiteral("fee_amount"), SandboxMoney::text(fee)},
+                                  {QStringLiteral("agency_amount"), SandboxMoney::text(fee / 2)},
+                                  {QStringLiteral("zorvane_amount"), SandboxMoney::text(fee - fee / 2)}});
+    }
+    QJsonArray summary;
+    QJsonArray operations;
+    if (count > 0) {
+        summary.append(QJsonObject{{QStringLiteral("currency"), QStringLiteral("USD")},
+                                   {QStringLiteral("agency_revenue"), SandboxMoney::text(fees / 2)},
+                                   {QStringLiteral("zorvane_revenue"), SandboxMoney::text(fees - fees / 2)},
+                                   {QStringLiteral("gross_fees"), SandboxMoney::text(fees)},
+                                   {QStringLiteral("operations_count"), count}});
+        operations.append(QJsonObject{{QStringLiteral("operation_type"), QStringLiteral("international_transfer")},
+                                      {QStringLiteral("currency"), QStringLiteral("USD")},
+                                      {QStringLiteral("operations_count"), count},
+                                      {QStringLiteral("volume"), SandboxMoney::text(volume)},
+                                      {QStringLiteral("gross_fees"), SandboxMoney::text(fees)},
+                                      {QStringLiteral("agency_revenue"), SandboxMoney::text(fees / 2)},
+                                      {QStringLiteral("zorvane_revenue"), SandboxMoney::text(fees - fees / 2)}});
+    }
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("agency"), QJsonObject{{QStringLiteral("agency_id"), agency},
+                                                                    {QStringLiteral("agency_name"), agencyName(c, agency)}}},
+                             {QStringLiteral("summary"), summary},
+                             {QStringLiteral("by_operation"), operations},
+                             {QStringLiteral("recent"), recent}});
+}
+
+const SandboxFeatureRegistration registration{[] {
+    SandboxFeature feature;
+    feature.name = QStringLiteral("agency_desk");
+    feature.schema = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS agency_intl_transfers (id TEXT PRIMARY KEY, agency_id TEXT NOT NULL,"
+                       " sender_id TEXT NOT NULL, recipient_name TEXT NOT NULL, destination_country TEXT NOT NULL,"
+                       " amount_units INTEGER NOT NULL, fee_units INTEGER NOT NULL, pickup_code TEXT NOT NULL,"
+                       " status TEXT NOT NULL, created_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS agency_tills (id TEXT PRIMARY KEY, agency_id TEXT NOT NULL,"
+                       " closure_date TEXT NOT NULL, currency TEXT NOT NULL, kind TEXT NOT NULL,"
+                       " balance_units INTEGER NOT NULL, expected_units INTEGER NOT NULL, status TEXT NOT NULL,"
+                       " notes TEXT, created_at TEXT NOT NULL)"),
+    };
+    feature.seed = [](SandboxStore &store) {
+        const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
+        const QString agency = QStringLiteral("a9e10000-0001-4a00-8000-000000000001");
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        // Yesterday's transfer for Amani (already paid for in the seeded
+        // balances) and yesterday's closure, short of 2 USD.
+        store.exec(QStringLiteral("INSERT INTO agency_intl_transfers (id, agency_id, sender_id, recipient_name,"
+                                  " destination_country, amount_units, fee_units, pickup_code, status, created_at)"
+                                  " VALUES (?, ?, ?, 'Grace Mbuyi', 'BE', ?, ?, '40213377', 'paid', ?)"),
+                   {newId(), agency, amani.id, 100 * unit, 2 * unit, SandboxStore::isoTime(now.addSecs(-26 * 3600))});
+        const QString yesterday = now.addSecs(3600 - 86400).date().toString(QStringLiteral("yyyy-MM-dd"));
+        store.exec(QStringLiteral("INSERT INTO agency_tills (id, agency_id, closure_date, currency, kind, balance_units,"
+                                  " expected_units, status, notes, created_at) VALUES (?, ?, ?, 'USD', 'close', ?, ?,"
+                                  " 'pending_root_review', '', ?)"),
+                   {newId(), agency, yesterday, 298 * unit, 300 * unit, SandboxStore::now()});
+    };
+    feature.routes = {
+        {"POST", "/v1/agency/fund-from-wallet", fundFromWallet},
+        {"POST", "/v1/agency/international-transfer", internationalTransfer},
+        {"GET", "/v1/agency/cash-closures", closures},
+        {"POST", "/v1/agency/cash-closures", closeTill},
+        {"POST", "/v1/agency/cash-closures/open", openTill},
+        {"GET", "/v1/agency/revenue-report", revenue},
+    };
+    return feature;
+}()};
+
+} // namespace

@@ -1,0 +1,163 @@
+// The agency desk through the real pages against the real sandbox program:
+// agence@ lands on the dashboard of Agence Gombe Internationale, funds it
+// from his wallet with the PIN, sends 25 USD abroad for Bintou whose QR he
+// scanned, the first answer dropped on its way back (one debit, the same
+// transfer found again with its pick-up code), opens the till and reads
+// the revenue report.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "agency/agency_cash_closure_screen_state.h"
+#include "agency/agency_dashboard_screen_state.h"
+#include "agency/agency_intl_screen_state.h"
+#include "agency/agency_revenue_screen_state.h"
+
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+const Demo agence{QStringLiteral("agence@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0004-4a00-8000-000000000004"),
+                  QStringLiteral("243000000000041")};
+
+ZorvaneQrPayload bintouQr()
+{
+    const QString raw = QStringLiteral("ZORVANE:USER:V3:") + bintou.id + u':' + bintou.accountNumber
+        + QStringLiteral(":3");
+    const std::optional<ZorvaneQrIdentity> holder = ZorvaneQrIdentity::fromJson(
+        QJsonValue(QJsonObject{{"display_name", "Bintou Kalala"}, {"zorvane_account_number", bintou.accountNumber}}));
+    return ZorvaneQrPayload::parse(raw)->withIdentity(*holder);
+}
+
+QString usdBalance(const QString &baseUrl, const Demo &who)
+{
+    SandboxClient client(baseUrl);
+    client.signIn(who);
+    client.bindMoneyContext();
+    return client.exactBalance(QStringLiteral("USD"));
+}
+
+} // namespace
+
+class TestSandboxAgencyScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("agency")};
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(agence, QStringLiteral("/agency")), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase() { screens_.stop(); }
+
+    void dashboardAndFunding()
+    {
+        auto *page = screens_.open<AgencyDashboardScreenState>(QStringLiteral("/agency"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->content() == AgencyDashboardScreenState::Tabs && !page->loading(); },
+                                 15000),
+                 qPrintable(page->errorText()));
+        QCOMPARE(page->agencyName(), QStringLiteral("Agence Gombe Internationale"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Actions rapides")));
+        screens_.screenshot(QStringLiteral("dashboard"));
+
+        const QString before = usdBalance(screens_.sandbox().baseUrl(), agence);
+        page->openFunding();
+        page->setFundingAmount(QStringLiteral("10"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Alimenter agence")));
+        QVERIFY2(screens_.click(QStringLiteral("Debiter mon compte")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->messageText().isEmpty(); }, 20000), qPrintable(page->fundingError()));
+        QCOMPARE(page->messageTitle(), QStringLiteral("Alimentation terminee"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Alimentation terminee")));
+        screens_.screenshot(QStringLiteral("funded"));
+        page->closeMessage();
+        const QString after = usdBalance(screens_.sandbox().baseUrl(), agence);
+        QCOMPARE(before.toDouble() - after.toDouble(), 10.0);
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void internationalTransferForBintouAnswerDropped()
+    {
+        const QString before = usdBalance(screens_.sandbox().baseUrl(), bintou);
+        auto *page = screens_.open<AgencyIntlScreenState>(QStringLiteral("/agency/intl-transfer"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        page->takeSender(bintouQr());
+        QVERIFY(page->hasSender());
+        page->setField("recipientName", QStringLiteral("Grace Mbuyi"));
+        page->setField("recipientPhone", QStringLiteral("+32470000001"));
+        page->setField("originCity", QStringLiteral("Kinshasa"));
+        page->setField("destinationCity", QStringLiteral("Bruxelles"));
+        page->setField("destinationCountry", QStringLiteral("be"));
+        page->setField("amount", QStringLiteral("25"));
+        QSignalSpy notices(page, &AgencyIntlScreenState::notice);
+        QSignalSpy success(page, &AgencyIntlScreenState::succeeded);
+
+        const auto send = [&]() {
+            if (!screens_.click(QStringLiteral("Valider le transfert international"))) {
+                qWarning("[walk] no submit");
+                return false;
+            }
+            if (!screens_.waitForText(QStringLiteral("PIN Expéditeur")) || !screens_.typePin(pin)
+                || !screens_.waitForText(QStringLiteral("PIN Transfert International")) || !screens_.typePin(pin)) {
+                qWarning("[walk] no PIN: %s", qPrintable(screens_.screenText()));
+                return false;
+            }
+            if (!screens_.waitForText(QStringLiteral("Confirmer le transfert Intl"))) {
+                qWarning("[walk] no review: %s", qPrintable(screens_.screenText()));
+                return false;
+            }
+            screens_.screenshot(QStringLiteral("intl-review"));
+            return screens_.click(QStringLiteral("Confirmer"));
+        };
+        screens_.proxy().dropAnswerOnce("POST /zorvane/api/v1/agency/international-transfer HTTP");
+        QVERIFY(send());
+        QVERIFY2(QTest::qWaitFor([&] { return !notices.isEmpty() && !page->busy(); }, 20000),
+                 qPrintable(screens_.screenText()));
+        QCOMPARE(screens_.proxy().dropped(), 1);
+        QVERIFY(success.isEmpty());
+        // The same form again: the service finds the first transfer.
+        QVERIFY(send());
+        QVERIFY2(QTest::qWaitFor([&] { return !success.isEmpty(); }, 20000), qPrintable(screens_.screenText()));
+        QVERIFY(success.at(0).at(0).toString().contains(QStringLiteral("Code de retrait : ")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Transfert international créé avec succès !"), 15000));
+        screens_.screenshot(QStringLiteral("intl-done"));
+        const QString after = usdBalance(screens_.sandbox().baseUrl(), bintou);
+        // One debit: the amount and the counter's 2 % fee.
+        QCOMPARE(before.toDouble() - after.toDouble(), 25.5);
+        QVERIFY(screens_.click(QStringLiteral("Terminer")));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void tillAndRevenue()
+    {
+        auto *till = screens_.open<AgencyCashClosureScreenState>(QStringLiteral("/agency/cash-closures"));
+        QVERIFY2(till, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return till->hasSummary() && !till->busy(); }, 15000));
+        QVERIFY(screens_.waitForText(QStringLiteral("revue root")));
+        QSignalSpy notices(till, &AgencyCashClosureScreenState::notice);
+        till->setOpeningBalance(QStringLiteral("0"));
+        QVERIFY(screens_.click(QStringLiteral("Enregistrer l ouverture")));
+        QVERIFY(QTest::qWaitFor([&] { return !notices.isEmpty() && !till->busy(); }, 15000));
+        QVERIFY2(notices.at(0).at(0).toString() == QStringLiteral("Ouverture de caisse enregistree"),
+                 qPrintable(till->errorText()));
+        screens_.screenshot(QStringLiteral("till"));
+
+        auto *report = screens_.open<AgencyRevenueScreenState>(QStringLiteral("/agency/revenue"));
+        QVERIFY2(report, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return !report->loading(); }, 15000));
+        QCOMPARE(report->title(), QStringLiteral("Benefices - Agence Gombe Internationale"));
+        QVERIFY(!report->summary().isEmpty());
+        QVERIFY(screens_.waitForText(QStringLiteral("Par operation")));
+        screens_.screenshot(QStringLiteral("revenue"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxAgencyScreens)
+#include "tst_sandbox_agency_screens.moc"
