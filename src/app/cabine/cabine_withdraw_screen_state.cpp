@@ -1,5 +1,7 @@
 #include "cabine/cabine_withdraw_screen_state.h"
 
+#include "client/outcomes/outcome_members.h"
+
 #include "auth/auth_provider.h"
 #include "cash/cash_ticket_service.h"
 #include "cash/withdrawal_records.h"
@@ -33,11 +35,7 @@ const QString againText = QStringLiteral(" Ne remettez pas une seconde fois les 
 const QString pinSubtitle =
     QStringLiteral("Votre PIN de caissier. Le client a déjà autorisé son ticket avec son propre PIN.");
 
-QString textOf(const OrderedJson &map, QStringView key)
-{
-    const OrderedJson *value = map.find(key);
-    return value ? value->scalarText() : QString();
-}
+using outcome_members::textOf;
 
 bool isTrue(const OrderedJson &map, QStringView key)
 {
