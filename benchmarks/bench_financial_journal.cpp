@@ -1,6 +1,8 @@
 // Times FinancialIntentJournal::begin and one state change (update) with
 // 10, 100 and 1000 intents already in the journal, against the in-memory
-// store and the platform keychain. Run by hand, under a Secret Service:
+// store and the platform keychain; the intents already there are open
+// payments of another user, or (rows "+own") of the same user, whose
+// follow-up chunks begin has to search for the same operation. Run by hand, under a Secret Service:
 //   dbus-run-session -- scripts/with-keyring.sh bench_financial_journal [rounds]
 
 #include "client/intents/financial_intent_journal.h"
@@ -27,8 +29,8 @@ FinancialIntentScope scopeOf(const QString &actor)
     return FinancialIntentScope(actor, QStringLiteral("individual"), QStringLiteral("acc-1"), 1);
 }
 
-// A journal document holding `count` open payments of another actor.
-QString prefilledDocument(int count, const QDateTime &created)
+// A journal document holding `count` open payments of `actor`.
+QString prefilledDocument(int count, const QDateTime &created, const QString &actor)
 {
     QByteArray out = "{\"version\":2,\"intents\":[";
     for (int i = 0; i < count; ++i) {
@@ -39,7 +41,7 @@ QString prefilledDocument(int count, const QDateTime &created)
         body.set(QStringLiteral("amount"), QStringLiteral("%1.0000").arg(i + 1));
         body.set(QStringLiteral("currency"), QStringLiteral("CDF"));
         body.set(QStringLiteral("merchant_id"), QStringLiteral("merchant-%1").arg(i));
-        const FinancialIntent intent(scopeOf(QStringLiteral("seed")), FinancialIntentKind::payment,
+        const FinancialIntent intent(scopeOf(actor), FinancialIntentKind::payment,
                                      QStringLiteral("bench-seed-%1").arg(i, 6, 10, QLatin1Char('0')), body,
                                      OrderedJson::object(), created.addSecs(i), created.addSecs(i), details);
         if (i)
@@ -72,10 +74,10 @@ struct Figures {
     double update = 0;
 };
 
-Figures measure(SecureStore &store, int count, int rounds)
+Figures measure(SecureStore &store, int count, int rounds, const QString &seedActor)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    runTask(store.write(documentKey, prefilledDocument(count, now.addDays(-1))));
+    runTask(store.write(documentKey, prefilledDocument(count, now.addDays(-1), seedActor)));
     FinancialIntentJournal journal(&store);
     std::vector<double> begins;
     std::vector<double> updates;
@@ -104,9 +106,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     QTextStream out(stdout);
-    out << "store     intents  first_begin_ms  begin_ms  update_ms  (median of " << rounds << " rounds)\n";
+    out << "store          intents  first_begin_ms  begin_ms  update_ms  (median of " << rounds << " rounds)\n";
     QStringList ratios;
-    for (const QString &backend : {QStringLiteral("memory"), QStringLiteral("keychain")}) {
+    bool failed = false;
+    for (const QString &row : {QStringLiteral("memory"), QStringLiteral("memory+own"), QStringLiteral("keychain"),
+                               QStringLiteral("keychain+own")}) {
+        const QString backend = row.section(u'+', 0, 0);
+        const QString seedActor = row.endsWith(u"+own") ? QStringLiteral("user-1") : QStringLiteral("seed");
         double beginAtTen = 0;
         for (int count : {10, 100, 1000}) {
             std::unique_ptr<SecureStore> store;
@@ -116,20 +122,27 @@ int main(int argc, char **argv)
                 store = std::make_unique<KeychainSecureStore>(QStringLiteral("zorvane-bench-financial-journal-")
                                                               + QUuid::createUuid().toString(QUuid::WithoutBraces));
             try {
-                const Figures figures = measure(*store, count, rounds);
+                const Figures figures = measure(*store, count, rounds, seedActor);
                 if (count == 10)
                     beginAtTen = figures.begin;
                 else if (count == 1000 && beginAtTen > 0)
-                    ratios << QStringLiteral("%1 %2x").arg(backend, QString::number(figures.begin / beginAtTen, 'f', 2));
-                out << qSetFieldWidth(10) << Qt::left << backend << qSetFieldWidth(9) << count << qSetFieldWidth(16)
+                    ratios << QStringLiteral("%1 %2x").arg(row, QString::number(figures.begin / beginAtTen, 'f', 2));
+                out << qSetFieldWidth(15) << Qt::left << row << qSetFieldWidth(9) << count << qSetFieldWidth(16)
                     << QString::number(figures.firstBegin, 'f', 2) << qSetFieldWidth(10)
                     << QString::number(figures.begin, 'f', 2) << qSetFieldWidth(0)
                     << QString::number(figures.update, 'f', 2) << "\n";
             } catch (const std::exception &error) {
-                out << backend << " " << count << " failed: " << error.what() << "\n";
+                out << row << " " << count << " failed: " << error.what() << "\n";
+                failed = true;
             }
             out.flush();
         }
+    }
+    // A failed run (no keyring, a store refusing) gives no ratio.
+    if (failed) {
+        out.flush();
+        QTextStream(stderr) << "bench_financial_journal: a run failed; no ratio printed\n";
+        return 1;
     }
     // How begin grows with the journal: at 1000 intents against 10.
     out << "begin at 1000 intents / at 10: " << ratios.join(QStringLiteral(", ")) << "\n";

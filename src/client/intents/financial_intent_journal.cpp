@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <coroutine>
 
 namespace {
@@ -150,6 +151,44 @@ std::optional<qint64> integerMember(const OrderedJson &json, QStringView key)
     return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 
+// A follow-up chunk's reference keeps a small filter of the operations
+// (business identities) its records stand for, so that `begin` reads only
+// the chunks that may hold the same operation: 1024 bits, seven bits set per
+// operation (fewer than one chunk in a hundred read for nothing), stored as
+// 256 hexadecimal digits.
+constexpr int operationFilterBits = 1024;
+constexpr int operationFilterHashes = 7;
+
+std::array<int, operationFilterHashes> operationBits(const QString &businessIdentity)
+{
+    const QByteArray bytes = businessIdentity.toUtf8();
+    const quint32 first = fnv1a(bytes, 0x811c9dc5u);
+    const quint32 step = fnv1a(bytes, 0x9e3779b9u) | 1u;
+    std::array<int, operationFilterHashes> bits{};
+    for (int i = 0; i < operationFilterHashes; ++i)
+        bits[i] = int((first + quint32(i) * step) % operationFilterBits);
+    return bits;
+}
+
+QByteArray operationFilterOf(const std::vector<FinancialIntent> &intents)
+{
+    QByteArray filter(operationFilterBits / 8, '\0');
+    for (const FinancialIntent &intent : intents) {
+        for (int bit : operationBits(intent.businessIdentity()))
+            filter[bit / 8] = char(quint8(filter[bit / 8]) | quint8(1u << (bit % 8)));
+    }
+    return filter;
+}
+
+bool filterMayHold(const QByteArray &filter, const QString &businessIdentity)
+{
+    for (int bit : operationBits(businessIdentity)) {
+        if (!(quint8(filter[bit / 8]) & (1u << (bit % 8))))
+            return false;
+    }
+    return true;
+}
+
 // One chunk as the document names it.
 struct ArchiveReference {
     QString id;
@@ -159,6 +198,10 @@ struct ArchiveReference {
     QDateTime newestCreatedAt;
     QStringList fingerprints;
     bool followUp = false;
+    // A follow-up chunk's operation filter. Absent in references written
+    // before it was kept (or whenever it fails its checks): the chunk itself
+    // is read then.
+    std::optional<QByteArray> operationFilter;
 
     OrderedJson toJson() const
     {
@@ -175,6 +218,8 @@ struct ArchiveReference {
         json.set(QStringLiteral("key_fingerprints"), OrderedJson::array(std::move(prints)));
         if (followUp)
             json.set(QStringLiteral("follow_up"), true);
+        if (followUp && operationFilter)
+            json.set(QStringLiteral("operation_filter"), QString::fromLatin1(operationFilter->toHex()));
         return json;
     }
 
@@ -215,7 +260,27 @@ struct ArchiveReference {
                 badReference();
             ref.followUp = followUp->toBool();
         }
+        // Only a hint: a filter that fails its checks is ignored (the chunk
+        // is read), never a reason to refuse the document.
+        const OrderedJson *filter = json.find(u"operation_filter");
+        if (ref.followUp && filter && filter->isString()) {
+            const QString text = filter->toString();
+            const bool hex = text.size() == operationFilterBits / 4
+                && std::all_of(text.begin(), text.end(), [](QChar c) {
+                       return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+                   });
+            if (hex)
+                ref.operationFilter = QByteArray::fromHex(text.toLatin1());
+        }
         return ref;
+    }
+
+    // Whether the chunk may hold a record of the operation (or of the key).
+    bool mayHold(const QString &businessIdentity, const std::optional<QString> &keyPrint) const
+    {
+        if (!operationFilter)
+            return true;
+        return filterMayHold(*operationFilter, businessIdentity) || (keyPrint && fingerprints.contains(*keyPrint));
     }
 };
 
@@ -487,6 +552,8 @@ struct FinancialIntentJournal::Private {
         }
         ref.newestCreatedAt = intents.front().createdAt();
         ref.followUp = followUp;
+        if (followUp)
+            ref.operationFilter = operationFilterOf(intents);
         co_return ref;
     }
 
@@ -634,6 +701,40 @@ struct FinancialIntentJournal::Private {
         }
     }
 
+    // The actor's open records that may stand for the operation: those of
+    // the main list, then those of the follow-up chunks whose filter allows a
+    // match (every chunk without a filter is read, and its reference gains
+    // one, stored with the document's next write).
+    QCoro::Task<std::vector<FinancialIntent>> candidatesFor(JournalDocument &doc, FinancialIntentScope scope,
+                                                            QString identity, std::optional<QString> initialKey)
+    {
+        const QString actorId = scope.actorId();
+        const std::optional<QString> keyPrint
+            = initialKey ? std::optional<QString>(keyFingerprint(*initialKey)) : std::nullopt;
+        std::vector<FinancialIntent> candidates;
+        QSet<QString> keys;
+        for (const FinancialIntent &intent : doc.intents) {
+            if (intent.scope().actorId() == actorId && !keys.contains(intent.key())) {
+                keys.insert(intent.key());
+                candidates.push_back(intent);
+            }
+        }
+        for (ArchiveReference &ref : doc.archives) {
+            if (!ref.followUp || ref.actorId != actorId || !ref.mayHold(identity, keyPrint))
+                continue;
+            std::vector<FinancialIntent> intents = co_await readChunk(ref);
+            if (!ref.operationFilter)
+                ref.operationFilter = operationFilterOf(intents);
+            for (FinancialIntent &intent : intents) {
+                if (!keys.contains(intent.key())) {
+                    keys.insert(intent.key());
+                    candidates.push_back(std::move(intent));
+                }
+            }
+        }
+        co_return candidates;
+    }
+
     QCoro::Task<std::vector<FinancialIntent>> activeFor(const JournalDocument &doc, QString actorId)
     {
         std::vector<FinancialIntent> active;
@@ -707,9 +808,8 @@ QCoro::Task<FinancialIntent> FinancialIntentJournal::begin(FinancialIntentScope 
     const QString identity = financialBusinessIdentity(kind, body);
 
     std::vector<FinancialIntent> matching;
-    const QString actorId = scope.actorId();
-    const std::vector<FinancialIntent> active = co_await d_->activeFor(doc, actorId);
-    for (const FinancialIntent &intent : active) {
+    const std::vector<FinancialIntent> candidates = co_await d_->candidatesFor(doc, scope, identity, initialKey);
+    for (const FinancialIntent &intent : candidates) {
         if (intent.matchesOperation(scope, identity, initialKey))
             matching.push_back(intent);
     }

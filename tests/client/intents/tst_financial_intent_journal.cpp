@@ -58,6 +58,19 @@ FinancialIntent settle(FinancialIntentJournal &journal, const FinancialIntent &i
     return done;
 }
 
+// 1000 open intents of user-1, moved into ten follow-up chunks by a begin
+// of user-9; returns them.
+std::vector<FinancialIntent> openIntentsInFollowUpChunks(MemorySecureStore &store, const TestClock &clock)
+{
+    std::vector<FinancialIntent> intents;
+    for (int i = 0; i < 1000; ++i)
+        intents.push_back(makeIntent(testScope(), i, clock.now().addDays(-1), FinancialIntentState::submitting, false));
+    runSync(store.write(documentKey, documentText(intents)));
+    FinancialIntentJournal journal(&store, clock.clock());
+    runSync(journal.begin(testScope(QStringLiteral("user-9")), FinancialIntentKind::transfer, transferBody(QStringLiteral("1"))));
+    return intents;
+}
+
 } // namespace
 
 class TestFinancialIntentJournal : public QObject
@@ -528,6 +541,105 @@ private Q_SLOTS:
         for (const OrderedJson &ref : archives.elements())
             inChunks += ref.value(u"count").numberText().toLongLong();
         QCOMPARE(inChunks, qint64(999));
+    }
+
+    // begin looks for the same operation in the actor's follow-up chunks:
+    // through each reference's operation filter when it has one, by reading
+    // the chunk when it has none (references written by earlier versions) or
+    // when the filter fails its checks. The chunks that cannot hold the
+    // operation are damaged: reading any of them refuses the call.
+    void sameOperationInFollowUpChunks_data()
+    {
+        QTest::addColumn<QString>("filter"); // "kept", "absent" or a replacement text
+        QTest::addColumn<bool>("chunksRead");
+        QTest::newRow("filter kept") << QStringLiteral("kept") << false;
+        QTest::newRow("earlier layout, no filter") << QStringLiteral("absent") << true;
+        QTest::newRow("malformed filter") << QStringLiteral("0f") << true;
+    }
+    void sameOperationInFollowUpChunks()
+    {
+        QFETCH(QString, filter);
+        QFETCH(bool, chunksRead);
+        MemorySecureStore store;
+        TestClock clock;
+        const std::vector<FinancialIntent> intents = openIntentsInFollowUpChunks(store, clock);
+        OrderedJson doc = documentOf(store);
+        for (OrderedJson &ref : doc.members()[2].second.elements()) {
+            QCOMPARE(ref.value(u"operation_filter").toString().size(), 256);
+            if (filter == u"absent")
+                std::erase_if(ref.members(), [](const auto &member) { return member.first == u"operation_filter"; });
+            else if (filter != u"kept")
+                ref.set(QStringLiteral("operation_filter"), filter);
+        }
+        const QString stored = QString::fromUtf8(doc.serialize());
+        runSync(store.write(documentKey, stored));
+
+        const FinancialIntent target = intents[500];
+        const OrderedJson archives = doc.value(u"archives");
+        QString targetChunk;
+        for (const OrderedJson &ref : archives.elements()) {
+            const QString key = chunkPrefix + ref.value(u"key").toString();
+            if (readEntry(store, key).contains(target.key()))
+                targetChunk = key;
+            else
+                runSync(store.write(key, QStringLiteral("{}")));
+        }
+        QVERIFY(!targetChunk.isEmpty());
+
+        FinancialIntentJournal journal(&store, clock.clock());
+        // The same operation again: the open intent of the chunk, nothing new.
+        const Refusal again = refusalOf([&] {
+            const FinancialIntent resumed = runSync(journal.begin(testScope(), FinancialIntentKind::payment, target.body()));
+            QCOMPARE(resumed.key(), target.key());
+        });
+        QCOMPARE(again.thrown, chunksRead);
+        if (chunksRead)
+            QCOMPARE(again.code, QStringLiteral("financial_journal_unavailable"));
+        // A new operation: recorded without reading a chunk, or refused.
+        const Refusal fresh = refusalOf([&] {
+            runSync(journal.begin(testScope(), FinancialIntentKind::transfer, transferBody(QStringLiteral("2"))));
+        });
+        QCOMPARE(fresh.thrown, chunksRead);
+        QCOMPARE(documentOf(store).value(u"intents").elements().size(), size_t(chunksRead ? 1 : 2));
+        if (chunksRead)
+            QCOMPARE(readEntry(store, documentKey), stored); // refused: left as it was
+    }
+
+    // A document whose follow-up references have no filter (as an earlier
+    // version wrote it) is read whole: every open intent is found, the same
+    // operation resumes its intent, and the next write gives each reference
+    // read its filter.
+    void followUpReferencesWithoutFilterGainOne()
+    {
+        MemorySecureStore store;
+        TestClock clock;
+        const std::vector<FinancialIntent> intents = openIntentsInFollowUpChunks(store, clock);
+        OrderedJson doc = documentOf(store);
+        for (OrderedJson &ref : doc.members()[2].second.elements())
+            std::erase_if(ref.members(), [](const auto &member) { return member.first == u"operation_filter"; });
+        runSync(store.write(documentKey, QString::fromUtf8(doc.serialize())));
+
+        FinancialIntentJournal journal(&store, clock.clock());
+        QCOMPARE(runSync(journal.activeForActor(QStringLiteral("user-1"))).size(), size_t(1000));
+        for (int i : {0, 999}) {
+            const FinancialIntent resumed = runSync(journal.begin(testScope(), FinancialIntentKind::payment, intents[i].body()));
+            QCOMPARE(resumed.key(), intents[i].key());
+        }
+        const FinancialIntent fresh = runSync(journal.begin(testScope(), FinancialIntentKind::transfer, transferBody(QStringLiteral("3"))));
+        const OrderedJson after = documentOf(store);
+        const OrderedJson refs = after.value(u"archives");
+        QCOMPARE(refs.elements().size(), size_t(10));
+        for (const OrderedJson &ref : refs.elements())
+            QCOMPARE(ref.value(u"operation_filter").toString().size(), 256);
+        QCOMPARE(after.value(u"intents").elements().size(), size_t(2));
+        // With the filters, the same operations are still found.
+        for (int i : {0, 500, 999}) {
+            const FinancialIntent resumed = runSync(journal.begin(testScope(), FinancialIntentKind::payment, intents[i].body()));
+            QCOMPARE(resumed.key(), intents[i].key());
+        }
+        const auto active = runSync(journal.activeForActor(QStringLiteral("user-1")));
+        QCOMPARE(active.size(), size_t(1001));
+        QVERIFY(std::any_of(active.begin(), active.end(), [&fresh](const FinancialIntent &i) { return i.key() == fresh.key(); }));
     }
 
     void purgeAfterNinetyDays()
