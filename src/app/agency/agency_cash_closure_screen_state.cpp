@@ -1,5 +1,7 @@
 #include "agency/agency_cash_closure_screen_state.h"
 
+#include "client/outcomes/outcome_members.h"
+
 #include "agency/agency_rules.h"
 #include "shell/money_input.h"
 #include "wallet/wallet_desk.h"
@@ -9,11 +11,7 @@
 
 namespace {
 
-QString textOf(const OrderedJson &map, QStringView key)
-{
-    const OrderedJson *value = map.find(key);
-    return value ? value->scalarText() : QString();
-}
+using outcome_members::textOf;
 
 QVariantMap metric(const QString &label, const QString &value)
 {

@@ -1,5 +1,7 @@
 #include "agency/agency_dashboard_screen_state.h"
 
+#include "client/outcomes/outcome_members.h"
+
 #include "agency/agency_rules.h"
 #include "auth/auth_provider.h"
 #include "client/records/agency_dashboard.h"
@@ -28,11 +30,7 @@ QVariantMap clientTile(const AgencyRules::ClientTile &t)
             {QStringLiteral("trailing"), t.trailing}};
 }
 
-QString textOf(const OrderedJson &map, QStringView key)
-{
-    const OrderedJson *value = map.find(key);
-    return value ? value->scalarText() : QString();
-}
+using outcome_members::textOf;
 
 const QString fundedTitle = QStringLiteral("Alimentation terminee");
 const QString fundedText = QStringLiteral("Le solde de la agence a ete alimente depuis votre compte personnel.");

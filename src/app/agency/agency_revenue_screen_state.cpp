@@ -1,5 +1,7 @@
 #include "agency/agency_revenue_screen_state.h"
 
+#include "client/outcomes/outcome_members.h"
+
 #include "agency/agency_rules.h"
 #include "payments/payment_context.h"
 #include "wallet/wallet_desk.h"
@@ -9,11 +11,7 @@ using AgencyRules::money;
 
 namespace {
 
-QString textOf(const OrderedJson &map, QStringView key)
-{
-    const OrderedJson *value = map.find(key);
-    return value ? value->scalarText() : QString();
-}
+using outcome_members::textOf;
 
 QVariantMap card(const QString &title, const QString &subtitle, const OrderedJson &row, QStringView fee,
                  QStringView platform, QStringView agency)

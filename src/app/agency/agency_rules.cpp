@@ -1,5 +1,7 @@
 #include "agency/agency_rules.h"
 
+#include "client/outcomes/outcome_members.h"
+
 #include "client/core/identifiers.h"
 
 #include <QDate>
@@ -11,11 +13,7 @@ namespace AgencyRules {
 
 namespace {
 
-QString textOf(const OrderedJson &map, QStringView key)
-{
-    const OrderedJson *value = map.find(key);
-    return value ? value->scalarText() : QString();
-}
+using outcome_members::textOf;
 
 // The currency of a structure map: its balance currency, else its capital
 // currency, in capital letters; none when neither is there.
