@@ -370,8 +370,10 @@ QCoro::Task<std::optional<QString>> BankTicketProcessing::uploadProof(const Fund
                                                                       bool &failed)
 {
     failed = false;
-    if (!uploadedId_.isEmpty() && uploadedFile_ == file)
-        co_return uploadedId_;
+    if (!uploadedId_.isEmpty() && uploadedFile_ == file) {
+        const QString known = uploadedId_;
+        co_return known;
+    }
     const std::shared_ptr<bool> alive = alive_;
     try {
         FinancialFundingService funding(*holders_.client);
