@@ -4,6 +4,8 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Deposit
+import Zorvane.Transfers
+import Zorvane.Receipts
 import Zorvane.Bank
 
 // The route /bank: the desk of a partner bank (its header, summary tiles,
@@ -22,7 +24,18 @@ ZorvaneSliverScaffold {
     refreshEnabled: true
     refreshing: desk.refreshing
     onRefreshRequested: desk.refresh()
+    readonly property BankTicketProcessing processing: desk.processing
     actions: [
+        ToolButton {
+            objectName: "bank-scan-ticket"
+            visible: desk.hasBankAssignment
+            enabled: !root.processing.validating
+            contentItem: ZorvaneIcon { name: "qr_code_scanner"; color: ZorvaneTheme.palette.textPrimary }
+            ToolTip.visible: hovered
+            ToolTip.text: "Scanner ticket"
+            Accessible.name: "Scanner ticket"
+            onClicked: root.openScanner()
+        },
         ToolButton {
             objectName: "bank-refresh"
             enabled: !desk.refreshing
@@ -49,14 +62,76 @@ ZorvaneSliverScaffold {
         title: "QR du guichet"
         qrText: desk.deskQr
     }
+    property var scannerSheet: null
+    function openScanner() {
+        if (!desk.hasBankAssignment || root.processing.validating)
+            return
+        if (!scannerSheet) {
+            const component = Qt.createComponent("qrc:/qt/qml/Zorvane/Scanner/ZorvaneQrScannerSheet.qml")
+            if (component.status !== Component.Ready) {
+                console.error("[ZORVANE][Scanner] " + component.errorString())
+                return
+            }
+            scannerSheet = component.createObject(root, { resolveIdentity: true })
+            scannerSheet.payloadChosen.connect(function (payload) {
+                if (root.processing)
+                    root.processing.takeScan(payload)
+            })
+        }
+        scannerSheet.title = "Scanner un ticket"
+        scannerSheet.instruction = "Ticket cash ou retrait presente au guichet"
+        scannerSheet.footerText = "Scannez le QR imprime sur le ticket. Le PIN caissier sera demande pour verifier le ticket."
+        scannerSheet.open()
+    }
+
+    Connections {
+        target: root.processing
+        function onNotice(text, tone, key) { OperationFeedbackScope.present(text, tone) }
+        function onActionsRequested(actorId, mayProcess, record) {
+            ticketDialog.record = record
+            ticketDialog.showBankTicketActionsDialog(actorId, mayProcess, record)
+        }
+        function onProofRequested(amount, bankName, branchName, currency, fee, identity, reviewOffered) {
+            proofDialog.identity = identity
+            proofDialog.reviewOffered = reviewOffered
+            proofDialog.showBankWithdrawalProofDialog(amount, bankName, branchName, currency, fee)
+        }
+        function onReviewRequested(amount, creator, currency, reference, evidenceId) {
+            reviewDialog.showBankDepositReviewDialog(amount, creator, currency, reference, evidenceId)
+        }
+        function onCancellationRequested(actorId, record) {
+            cancelDialog.confirmBankDepositCancellation(actorId, record)
+        }
+        function onReceiptRequested() { completion.open() }
+    }
+
     BankTicketActionsDialog {
         id: ticketDialog
-        current: desk.flowCurrent
+        current: root.processing.dialogCurrent
         property var record: ({})
-        onChosen: (action) => {
-            if (action === BankTicketActionsState.CancelDeposit)
-                cancelDialog.confirmBankDepositCancellation(desk.actorId, record)
-        }
+        onChosen: (action) => root.processing.answerAction(action)
+        onDismissed: root.processing.dialogClosed()
+    }
+    BankWithdrawalProofDialog {
+        id: proofDialog
+        current: root.processing.dialogCurrent
+        onProven: (result) => root.processing.answerProof(result)
+        onReviewRequested: root.processing.answerReviewRequest()
+        onDismissed: root.processing.dialogClosed()
+    }
+    BankDepositReviewDialog {
+        id: reviewDialog
+        current: root.processing.dialogCurrent
+        onReviewed: (review) => root.processing.answerReview(review)
+        onDismissed: root.processing.dialogClosed()
+    }
+    CashReceiptCompletionDialog {
+        id: completion
+        parent: Overlay.overlay
+        operationTitle: root.processing.receiptTitle
+        receipt: root.processing.hasReceipt ? root.processing.receipt : undefined
+        current: root.processing.dialogCurrent
+        onClosed: root.processing.receiptClosed()
     }
     BankDepositCancelDialog {
         id: cancelDialog
@@ -71,8 +146,9 @@ ZorvaneSliverScaffold {
     }
 
     function openTicket(index) {
-        ticketDialog.record = desk.ticketRecord(index)
-        ticketDialog.showBankTicketActionsDialog(desk.actorId, false, ticketDialog.record)
+        if (root.processing.opening || root.processing.validating)
+            return
+        root.processing.openRecord(desk.ticketRecord(index))
     }
 
     ColumnLayout {
@@ -193,13 +269,15 @@ ZorvaneSliverScaffold {
 
         Item {
             objectName: "bank-workspace-content"
-            implicitHeight: desk.tab === BankTellerScreenState.ActivityTab ? activity.implicitHeight : ticketsCard.implicitHeight
+            implicitHeight: desk.tab === BankTellerScreenState.ActivityTab ? activity.implicitHeight
+                            : desk.tab === BankTellerScreenState.SearchTab ? search.implicitHeight
+                            : ticketsCard.implicitHeight
             Layout.fillWidth: true
 
             OperationSectionCard {
                 id: ticketsCard
                 objectName: "bank-tickets-workspace"
-                visible: desk.tab !== BankTellerScreenState.ActivityTab
+                visible: desk.tab !== BankTellerScreenState.ActivityTab && desk.tab !== BankTellerScreenState.SearchTab
                 width: parent.width
                 ColumnLayout {
                     width: parent.width
@@ -245,6 +323,105 @@ ZorvaneSliverScaffold {
                             urgent: modelData.urgent
                             Layout.fillWidth: true
                             onTapped: root.openTicket(modelData.index)
+                        }
+                    }
+                }
+            }
+
+            ColumnLayout {
+                id: search
+                objectName: "bank-search-workspace"
+                visible: desk.tab === BankTellerScreenState.SearchTab
+                width: parent.width
+                spacing: 12
+                OperationStatusBanner {
+                    visible: !desk.hasBankAssignment
+                    title: "Consultation des tickets"
+                    message: "Ouvrez un ticket dans l’onglet Tickets pour consulter son dossier. Le contrôle par QR est réservé au personnel affecté au guichet."
+                    tone: OperationFeedbackTone.Info
+                    Layout.fillWidth: true
+                }
+                OperationSectionCard {
+                    visible: desk.hasBankAssignment
+                    Layout.fillWidth: true
+                    ColumnLayout {
+                        width: parent.width
+                        spacing: 10
+                        RowLayout {
+                            spacing: 8
+                            Layout.fillWidth: true
+                            Label {
+                                text: "Scanner ou saisir un code ticket"
+                                textFormat: Text.PlainText
+                                font: ZorvaneTheme.text.h3.font
+                                color: ZorvaneTheme.palette.textPrimary
+                                wrapMode: Text.Wrap
+                                Layout.fillWidth: true
+                            }
+                            Label {
+                                text: "Secours"
+                                textFormat: Text.PlainText
+                                color: ZorvaneTheme.palette.warning
+                                padding: 4
+                                leftPadding: 8
+                                rightPadding: 8
+                                background: Rectangle {
+                                    radius: 8
+                                    color: "transparent"
+                                    border.width: 1
+                                    border.color: ZorvaneTheme.palette.warning
+                                }
+                            }
+                        }
+                        Label {
+                            text: "La liste ci-dessous reste l action principale. Utilisez ce bloc si le client presente un ticket absent de la liste ou si vous avez seulement son code."
+                            textFormat: Text.PlainText
+                            color: ZorvaneTheme.palette.textSecondary
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                        }
+                        ZorvaneTextField {
+                            id: codeField
+                            objectName: "bank-ticket-input"
+                            label: "Code ticket"
+                            placeholderText: "TK-XXXX ou WD-XXXX"
+                            text: root.processing.codeText
+                            onTextEdited: root.processing.codeText = text
+                            onAccepted: if (!root.processing.validating) root.processing.verify("")
+                            Layout.fillWidth: true
+                        }
+                        Label {
+                            visible: root.processing.identified
+                            text: "Ticket identifié"
+                            textFormat: Text.PlainText
+                            font.bold: true
+                            color: ZorvaneTheme.palette.textPrimary
+                        }
+                        ZorvaneQrIdentityCard {
+                            visible: root.processing.identified
+                            identity: root.processing.identifiedHolder
+                            framed: true
+                            Layout.fillWidth: true
+                        }
+                        Flow {
+                            spacing: 8
+                            Layout.fillWidth: true
+                            ZorvaneButton {
+                                objectName: "bank-search-scan"
+                                variant: ZorvaneButton.Outlined
+                                iconName: "qr_code_scanner"
+                                text: "Scanner"
+                                enabled: !root.processing.validating
+                                onClicked: root.openScanner()
+                            }
+                            ZorvaneButton {
+                                objectName: "bank-search-verify"
+                                iconName: "verified"
+                                text: root.processing.validating ? "Verification..." : "Verifier"
+                                busy: root.processing.validating
+                                enabled: !root.processing.validating
+                                onClicked: root.processing.verify("")
+                            }
                         }
                     }
                 }

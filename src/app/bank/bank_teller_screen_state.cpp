@@ -2,6 +2,7 @@
 
 #include "auth/app_permissions.h"
 #include "auth/auth_provider.h"
+#include "bank/bank_ticket_processing.h"
 #include "client/core/identifiers.h"
 #include "receipts/confirmed_receipt.h"
 #include "shell/app_lifecycle.h"
@@ -38,8 +39,21 @@ BankTellerScreenState::BankTellerScreenState(QObject *parent)
 }
 
 BankTellerScreenState::BankTellerScreenState(PaymentHolders holders, QObject *parent)
+    : BankTellerScreenState(holders, PinAsk(), parent)
+{
+}
+
+BankTellerScreenState::BankTellerScreenState(PaymentHolders holders, PinAsk askPin, QObject *parent)
     : QObject(parent), holders_(std::move(holders))
 {
+    if (!askPin)
+        askPin = [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); };
+    processing_ = new BankTicketProcessing(holders_, std::move(askPin), this);
+    processing_->setScope({[this]() { return actorId_; }, [this]() { return actorEpoch_; },
+                           [this](qint64 epoch) { return actorIsCurrent(epoch); }, [this]() { return staff(); },
+                           [this]() { return isRoot(); }});
+    connect(processing_, &BankTicketProcessing::refreshRequested, this, &BankTellerScreenState::refresh);
+    connect(processing_, &BankTicketProcessing::identifiedTicket, this, [this]() { setTab(SearchTab); });
     timer_ = new QTimer(this);
     timer_->setInterval(refreshEveryMs);
     connect(timer_, &QTimer::timeout, this, &BankTellerScreenState::tick);
@@ -116,6 +130,8 @@ void BankTellerScreenState::checkScope()
     if (!first) {
         // The desk of the previous actor is forgotten; the next tick reloads.
         loadedOnce_ = false;
+        if (processing_)
+            processing_->reset();
     }
     Q_EMIT changed();
 }
@@ -213,7 +229,7 @@ int BankTellerScreenState::tab() const
     case DepositTab:
         return canCreateDeposit() ? DepositTab : TicketsTab;
     case SearchTab:
-        return hasBankAssignment() ? SearchTab : TicketsTab;
+        return SearchTab;
     case ActivityTab:
         return ActivityTab;
     default:
@@ -412,6 +428,7 @@ QVariantList BankTellerScreenState::tabs() const
         count > 0 ? QString::number(count) : QString());
     if (canCreateDeposit())
         add(DepositTab, QStringLiteral("Dépôt"), QStringLiteral("savings"), QString());
+    add(SearchTab, QStringLiteral("Recherche"), QStringLiteral("search"), QString());
     add(ActivityTab, QStringLiteral("Activité"), QStringLiteral("history"), QString());
     return list;
 }

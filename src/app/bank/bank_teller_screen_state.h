@@ -26,6 +26,8 @@
 #include <optional>
 
 class QTimer;
+class BankTicketProcessing;
+Q_MOC_INCLUDE("bank/bank_ticket_processing.h")
 
 class BankTellerScreenState : public QObject
 {
@@ -62,6 +64,8 @@ class BankTellerScreenState : public QObject
     Q_PROPERTY(qint64 actorEpoch READ actorEpoch NOTIFY changed)
     // The still-current test of a dialog opened now (the page's epoch).
     Q_PROPERTY(bool flowCurrent READ flowCurrent NOTIFY changed)
+    // The handling of one ticket (verification, payout, deposit control).
+    Q_PROPERTY(BankTicketProcessing *processing READ processing CONSTANT)
 
 public:
     enum Tab { TicketsTab = 0, DepositTab = 1, SearchTab = 2, ActivityTab = 3 };
@@ -71,6 +75,7 @@ public:
 
     explicit BankTellerScreenState(QObject *parent = nullptr);
     BankTellerScreenState(PaymentHolders holders, QObject *parent = nullptr);
+    BankTellerScreenState(PaymentHolders holders, PinAsk askPin, QObject *parent = nullptr);
     ~BankTellerScreenState() override;
 
     // The first frame: the holder's error cleared, a forced refresh, the timer.
@@ -116,6 +121,7 @@ public:
     bool flowCurrent() const { return actorIsCurrent(actorEpoch_); }
     bool loadedOnce() const { return loadedOnce_; }
     QTimer *timer() const { return timer_; }
+    BankTicketProcessing *processing() const { return processing_; }
 
     // "À l’instant", "Il y a 5 min", "Il y a 3h", "Il y a 2j"; empty for an
     // unreadable time.
@@ -143,6 +149,7 @@ private:
 
     PaymentHolders holders_;
     QTimer *timer_ = nullptr;
+    BankTicketProcessing *processing_ = nullptr;
     bool pageCurrent_ = true;
     int tab_ = TicketsTab;
     QString scopeKey_;

@@ -137,7 +137,8 @@ WalletDesk::MoneyCall WalletDesk::bankPayout(std::function<QCoro::Task<OrderedJs
 {
     MoneyCall call;
     call.send = std::move(send);
-    call.uncertainText = operationUncertainText();
+    // What the teller reads before he looks at the ticket again.
+    call.uncertainText = QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre.");
     call.unsettledKind = unsettledKind;
     call.settle = [this]() { return reloadDeskAfterPayout(false); };
     call.after = [this](OrderedJson) { return reloadDeskAfterPayout(true); };

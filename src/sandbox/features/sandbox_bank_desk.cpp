@@ -272,6 +272,82 @@ SandboxReply cancel(SandboxContext &c)
     return SandboxReply::ok({{QStringLiteral("ticket"), ticketJson(c, after, caller, staff)}});
 }
 
+// POST /v1/bank/validate-ticket: the ticket of the caller's bank by its
+// code, under his PIN, with the identity of its current holder.
+SandboxReply validateTicket(SandboxContext &c)
+{
+    const auto [caller, staff] = deskCaller(c);
+    const QJsonObject &body = c.body();
+    if (!staff)
+        throw refusal(403, QStringLiteral("Aucune affectation guichet pour ce compte."), QStringLiteral("no_assignment"));
+    c.requirePin(caller.user, body.value(QLatin1String("pin")));
+    const QString code = body.value(QLatin1String("ticket_code")).toString().trimmed();
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + ticketColumns
+                                     + QStringLiteral(" FROM bank_desk_tickets WHERE ticket_code = ? COLLATE NOCASE"),
+                                 {code});
+    if (code.isEmpty() || !q.next())
+        throw refusal(404, QStringLiteral("Ticket introuvable."), QStringLiteral("ticket_not_found"));
+    if (staff->bankId != q.value(9).toString())
+        throw refusal(403, QStringLiteral("Ce ticket relève d’une autre banque."), QStringLiteral("bank_mismatch"));
+    QJsonObject ticket = ticketJson(c, q, caller, staff);
+    if (!pending(ticket.value(QLatin1String("status")).toString(), ticket.value(QLatin1String("operation_type")).toString()))
+        throw refusal(409, QStringLiteral("Ce ticket n’est plus en attente."), QStringLiteral("ticket_not_pending"));
+    if (const std::optional<SandboxUser> holder = c.userById(q.value(5).toString()))
+        ticket.insert(QStringLiteral("identity"),
+                      QJsonObject{{QStringLiteral("display_name"), holder->firstName + u' ' + holder->lastName},
+                                  {QStringLiteral("zorvane_account_number"), holder->accountNumber},
+                                  {QStringLiteral("phone"), holder->phone}});
+    return SandboxReply::ok({{QStringLiteral("ticket"), ticket}});
+}
+
+// POST /v1/bank/pay: a withdrawal paid out once, with the bank's exit
+// ticket; a repeat answers the recorded payout with already_completed.
+SandboxReply pay(SandboxContext &c)
+{
+    const auto [caller, staff] = deskCaller(c);
+    const QJsonObject &body = c.body();
+    if (!staff)
+        throw refusal(403, QStringLiteral("Aucune affectation guichet pour ce compte."), QStringLiteral("no_assignment"));
+    c.requirePin(caller.user, body.value(QLatin1String("pin")));
+    const QString id = body.value(QLatin1String("ticket_id")).toString().trimmed();
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + ticketColumns
+                                     + QStringLiteral(" FROM bank_desk_tickets WHERE ticket_id = ?"),
+                                 {id});
+    if (id.isEmpty() || !q.next())
+        throw refusal(404, QStringLiteral("Ticket introuvable."), QStringLiteral("ticket_not_found"));
+    if (staff->bankId != q.value(9).toString() || q.value(3).toString() != u"withdrawal")
+        throw refusal(403, QStringLiteral("Ce ticket ne peut pas être payé à ce guichet."), QStringLiteral("bank_mismatch"));
+    const QString status = q.value(4).toString();
+    const bool already = status == u"completed";
+    if (!already) {
+        if (!pending(status, QStringLiteral("withdrawal")))
+            throw refusal(409, QStringLiteral("Ce ticket n’est plus en attente."), QStringLiteral("ticket_not_pending"));
+        const QString reference = body.value(QLatin1String("bank_reference")).toString().trimmed();
+        if (reference.isEmpty() || body.value(QLatin1String("evidence_id")).toString().trimmed().isEmpty())
+            throw refusal(400, QStringLiteral("Joignez le ticket bancaire et sa référence."), QStringLiteral("evidence_required"));
+        c.store().exec(QStringLiteral("UPDATE bank_desk_tickets SET status = 'completed', bank_reference = ? WHERE ticket_id = ?"),
+                       {reference, id});
+        c.console(QStringLiteral("[bank] retrait %1 payé par %2").arg(q.value(2).toString(), caller.user.email));
+    }
+    QSqlQuery after = c.store().exec(QStringLiteral("SELECT ") + ticketColumns
+                                         + QStringLiteral(" FROM bank_desk_tickets WHERE ticket_id = ?"),
+                                     {id});
+    after.next();
+    const QJsonObject ticket = ticketJson(c, after, caller, staff);
+    const QJsonObject receipt{{QStringLiteral("operation_id"), id},
+                              {QStringLiteral("operation_type"), QStringLiteral("withdrawal")},
+                              {QStringLiteral("amount"), ticket.value(QLatin1String("amount"))},
+                              {QStringLiteral("fee_amount"), ticket.value(QLatin1String("fee_amount"))},
+                              {QStringLiteral("currency"), ticket.value(QLatin1String("currency"))},
+                              {QStringLiteral("bank_name"), ticket.value(QLatin1String("bank_name"))},
+                              {QStringLiteral("branch_name"), ticket.value(QLatin1String("branch_name"))},
+                              {QStringLiteral("bank_reference"), ticket.value(QLatin1String("bank_reference"))},
+                              {QStringLiteral("completed_at"), SandboxStore::now()}};
+    return SandboxReply::ok({{QStringLiteral("ticket"), ticket},
+                             {QStringLiteral("receipt"), receipt},
+                             {QStringLiteral("already_completed"), already}});
+}
+
 void insertTicket(SandboxStore &store, const QVariantList &values)
 {
     store.exec(QStringLiteral("INSERT INTO bank_desk_tickets (") + ticketColumns
@@ -318,7 +394,9 @@ const SandboxFeatureRegistration registration{[] {
     };
     feature.routes = {{"GET", "/v1/bank/dashboard", dashboard},
                       {"GET", "/v1/bank/tickets", tickets},
-                      {"POST", "/v1/bank/cash/cancel", cancel}};
+                      {"POST", "/v1/bank/cash/cancel", cancel},
+                      {"POST", "/v1/bank/validate-ticket", validateTicket},
+                      {"POST", "/v1/bank/pay", pay}};
     return feature;
 }()};
 

@@ -220,6 +220,11 @@ Rectangle {
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-teller-activity") + suffix).isEmpty());
 
+        desk->setTab(BankTellerScreenState::SearchTab);
+        QVERIFY(harness.render(440, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-teller-search") + suffix).isEmpty());
+
         desk->setTab(BankTellerScreenState::TicketsTab);
         QVERIFY(harness.render(440, 1300));
         QMetaObject::invokeMethod(page, "openTicket", Q_ARG(QVariant, 1));
