@@ -271,3 +271,22 @@ bool isLooseTrue(const OrderedJson &value)
 }
 
 } // namespace BankRules
+
+#include "client/core/wallet_exception.h"
+
+namespace BankRules {
+
+QString failureMessage(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WalletException &error) {
+        return error.message();
+    } catch (const std::exception &error) {
+        return QStringLiteral("Erreur de connexion: ") + QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("Erreur de connexion: ");
+    }
+}
+
+} // namespace BankRules

@@ -66,3 +66,13 @@ bool isActiveFlag(const OrderedJson &value);
 bool isLooseTrue(const OrderedJson &value);
 
 } // namespace BankRules
+
+#include <exception>
+
+namespace BankRules {
+
+// The French text of a failed request: a service refusal's own message,
+// else "Erreur de connexion: " and the failure's text.
+QString failureMessage(const std::exception_ptr &failure);
+
+} // namespace BankRules

@@ -26,7 +26,7 @@ UserBankAccountsScreenState::UserBankAccountsScreenState(PaymentHolders holders,
     }
 }
 
-QVariantList UserBankAccountsScreenState::accounts() const
+QVariantList UserBankAccountsScreenState::readAccounts() const
 {
     QVariantList out;
     for (const OrderedJson &account : accounts_) {
@@ -46,7 +46,7 @@ QVariantList UserBankAccountsScreenState::accounts() const
     return out;
 }
 
-QVariantList UserBankAccountsScreenState::banks() const
+QVariantList UserBankAccountsScreenState::readBanks() const
 {
     QVariantList out;
     for (const OrderedJson &bank : banks_) {
@@ -64,6 +64,18 @@ QVariantList UserBankAccountsScreenState::banks() const
         out.append(row);
     }
     return out;
+}
+
+void UserBankAccountsScreenState::update()
+{
+    QVariantList accounts = readAccounts();
+    QVariantList banks = readBanks();
+    if (accounts != accountRows_ || banks != bankRows_) {
+        accountRows_ = std::move(accounts);
+        bankRows_ = std::move(banks);
+        Q_EMIT rowsChanged();
+    }
+    Q_EMIT changed();
 }
 
 QString UserBankAccountsScreenState::errorText() const
@@ -116,6 +128,7 @@ QCoro::Task<void> UserBankAccountsScreenState::loadList(bool accounts)
     if (!wallet)
         co_return;
     walletGeneration_ = wallet->generation();
+    const qint64 mine = ++(accounts ? accountsRead_ : banksRead_);
     (accounts ? accountsLoading_ : banksLoading_) = true;
     Q_EMIT changed();
     OrderedJson answer = OrderedJson::object();
@@ -126,12 +139,12 @@ QCoro::Task<void> UserBankAccountsScreenState::loadList(bool accounts)
     } catch (...) {
         answer = OrderedJson::object(); // the holder never fails; stay safe
     }
-    if (!self)
+    if (!self || mine != (accounts ? accountsRead_ : banksRead_))
         co_return;
     const QList<OrderedJson> list = BankRules::objects(answer.value(accounts ? u"accounts" : u"banks"));
     (accounts ? accounts_ : banks_) = list;
     (accounts ? accountsLoading_ : banksLoading_) = false;
-    Q_EMIT changed();
+    update();
 }
 
 void UserBankAccountsScreenState::requestOpen(int index)
@@ -160,7 +173,7 @@ QCoro::Task<void> UserBankAccountsScreenState::openTask(QString bankId)
         co_return;
     opening_.insert(bankId);
     wallet->clearError();
-    Q_EMIT changed();
+    update();
     OrderedJson result = OrderedJson::object();
     try {
         QCoro::Task<OrderedJson> creating = wallet->desk()->createUserBankAccount(bankId);
@@ -176,7 +189,7 @@ QCoro::Task<void> UserBankAccountsScreenState::openTask(QString bankId)
     if (!self)
         co_return;
     opening_.remove(bankId);
-    Q_EMIT changed();
+    update();
     const OrderedJson success = result.value(u"success");
     if (success.isBool() && success.toBool()) {
         const bool active = result.value(u"status").scalarText().toLower() == u"active";

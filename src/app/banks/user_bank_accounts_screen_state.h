@@ -21,8 +21,8 @@ class UserBankAccountsScreenState : public QObject
     QML_ELEMENT
     Q_PROPERTY(bool accountsLoading READ accountsLoading NOTIFY changed)
     Q_PROPERTY(bool banksLoading READ banksLoading NOTIFY changed)
-    Q_PROPERTY(QVariantList accounts READ accounts NOTIFY changed)
-    Q_PROPERTY(QVariantList banks READ banks NOTIFY changed)
+    Q_PROPERTY(QVariantList accounts READ accounts NOTIFY rowsChanged)
+    Q_PROPERTY(QVariantList banks READ banks NOTIFY rowsChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(bool opening READ opening NOTIFY changed)
     Q_PROPERTY(QString from READ from WRITE setFrom NOTIFY changed)
@@ -35,8 +35,8 @@ public:
 
     bool accountsLoading() const { return accountsLoading_; }
     bool banksLoading() const { return banksLoading_; }
-    QVariantList accounts() const;
-    QVariantList banks() const;
+    const QVariantList &accounts() const { return accountRows_; }
+    const QVariantList &banks() const { return bankRows_; }
     QString errorText() const;
     bool opening() const { return !opening_.isEmpty(); }
     const QString &from() const { return from_; }
@@ -57,12 +57,17 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // Only when the rows differ (the page's repeaters keep their cards).
+    void rowsChanged();
     void confirmRequested(const QString &bankId, const QString &question);
     // `tone`: success, warning or danger.
     void notice(const QString &text, const QString &tone);
 
 private:
     QCoro::Task<void> loadList(bool accounts);
+    void update();
+    QVariantList readAccounts() const;
+    QVariantList readBanks() const;
 
     PaymentHolders holders_;
     bool accountsLoading_ = false;
@@ -70,7 +75,12 @@ private:
     QList<OrderedJson> accounts_;
     QList<OrderedJson> banks_;
     QSet<QString> opening_;
+    QVariantList accountRows_;
+    QVariantList bankRows_;
     QString from_;
     bool pageCurrent_ = true;
     qint64 walletGeneration_ = -1;
+    // The newest read of each list: an older answer arriving later is dropped.
+    qint64 accountsRead_ = 0;
+    qint64 banksRead_ = 0;
 };
