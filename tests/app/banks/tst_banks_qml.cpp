@@ -5,11 +5,14 @@
 // filters sent, exact sums per currency, the newest load only, printing
 // only under the scope that drew the card, nothing while locked); the
 // partner portal (its tolerant readers, the 12-row limits, a failed first
-// load).
+// load); the administration (manage rights only for the boolean true, the
+// staff read's generation, the add-by-QR dialog and its body, nothing sent
+// after a lock, the ban).
 
 #include "app/payments/payments_fixture.h"
 
 #include "auth/auth_provider.h"
+#include "banks/bank_admin_screen_state.h"
 #include "banks/bank_history_screen_state.h"
 #include "banks/bank_partner_portal_screen_state.h"
 #include "banks/user_bank_accounts_screen_state.h"
@@ -140,6 +143,22 @@ QJsonObject portalAnswer(const QString &apiStatus)
 QVariantList rowsOf(const QVariantList &sections, int index)
 {
     return sections.at(index).toMap().value("rows").toList();
+}
+
+QJsonObject staffAnswer(const QJsonValue &canManage)
+{
+    return {{"success", true},
+            {"can_manage", canManage},
+            {"branches", QJsonArray{QJsonObject{{"branch_id", 7}, {"branch_name", "Agence Gombe"}},
+                                    QJsonObject{{"branch_id", "br-2"}}}},
+            {"selected_bank", QJsonObject{{"name", "Rawbank"}}},
+            {"bank_staff", QJsonObject{{"bank_name", "Autre"}, {"branch_name", "Agence Gombe"}}},
+            {"staff", QJsonArray{QJsonObject{{"staff_id", 11}, {"first_name", "Guichet"}, {"last_name", "Lumumba"},
+                                             {"role", "manager"}, {"branch_name", "Agence Gombe"}, {"is_active", true}},
+                                 QJsonObject{{"staff_id", "s2"}, {"email", ""}, {"user_id", "u-2"}, {"is_active", 0}},
+                                 QJsonObject{{"staff_id", "s3"}, {"is_active", 1}},
+                                 QJsonObject{{"staff_id", "s4"}, {"email", "x@rawbank.example"}, {"is_active", "true"}},
+                                 "not an object"}}};
 }
 
 } // namespace
@@ -462,6 +481,160 @@ private Q_SLOTS:
         QVERIFY(state->hasPortal());
         QVERIFY(harness.render(440, 900));
         QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void bankAdmin_data() { userBankAccounts_data(); }
+    void bankAdmin()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        FakeWalletService &service = fixture.f.service();
+        service.on("GET", "/v1/root/partner-banks", FakeResponse::json(403, {{"error", "Accès réservé à Root."}}));
+        service.on("GET", "/v1/bank/dashboard",
+                   FakeResponse::json({{"success", true},
+                                       {"summary", QJsonObject{{"pending_tickets", "12,0"}, {"total_deposits", "1 250,5"},
+                                                               {"total_withdrawals", 80}}}}));
+        service.on("GET", "/v1/bank/staff", FakeResponse::json(staffAnswer(QStringLiteral("true"))));
+        QmlHarness harness;
+        theme(harness, dark);
+        QQuickItem *page = harness.load(screen("BankAdminScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<BankAdminScreenState *>();
+        QVERIFY(state);
+
+        // A manager's own desk: the partner-bank list is refused silently and
+        // the reads go out without bank_id. The text "true" gives no rights.
+        WAIT_COMPARE(state->staffRows().size(), 4);
+        WAIT_VERIFY(!state->syncing());
+        QCOMPARE(service.countOf("GET", "/v1/root/partner-banks"), 1);
+        QVERIFY(!service.requestsTo("GET", "/v1/bank/staff").at(0).query().hasQueryItem("bank_id"));
+        QVERIFY(!service.requestsTo("GET", "/v1/bank/dashboard").at(0).query().hasQueryItem("bank_id"));
+        QCOMPARE(state->bankChoices().size(), 0);
+        QVERIFY(state->infoError().isEmpty());
+        QVERIFY(state->staffError().isEmpty());
+        QVERIFY(!state->canManage());
+        QCOMPARE(state->headerName(), QStringLiteral("Rawbank"));
+        QCOMPARE(state->headerLine(), QStringLiteral("Agence Gombe - Lecture seule"));
+        QCOMPARE(state->ticketsFigure(), QStringLiteral("12"));
+        QCOMPARE(state->depositsFigure(), QStringLiteral("1250.50"));
+        QCOMPARE(state->withdrawalsFigure(), QStringLiteral("80.00"));
+        const QVariantList rows = state->staffRows();
+        QCOMPARE(field(rows, 0, "name"), QStringLiteral("Guichet Lumumba"));
+        QCOMPARE(field(rows, 0, "line"), QStringLiteral("manager - Agence Gombe"));
+        QCOMPARE(field(rows, 1, "name"), QStringLiteral("u-2"));
+        QCOMPARE(field(rows, 1, "line"), QStringLiteral("teller - Toutes agences"));
+        QCOMPARE(field(rows, 2, "name"), QStringLiteral("Agent"));
+        QCOMPARE(field(rows, 3, "name"), QStringLiteral("x@rawbank.example"));
+        for (const QVariant &row : rows)
+            QVERIFY(!row.toMap().value("canBan").toBool());
+        state->openAddStaff();
+        QVERIFY(!state->dialogOpen());
+        QVERIFY(harness.render(440, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-admin-read-only") + suffix).isEmpty());
+
+        // With the boolean true: the active people get their ban button.
+        service.on("GET", "/v1/bank/staff", FakeResponse::json(staffAnswer(true)));
+        state->loadStaff();
+        WAIT_VERIFY(state->canManage());
+        QCOMPARE(state->headerLine(), QStringLiteral("Agence Gombe - Gestion active"));
+        QVERIFY(state->staffRows().at(0).toMap().value("canBan").toBool());
+        QVERIFY(!state->staffRows().at(1).toMap().value("canBan").toBool()); // is_active 0
+        QVERIFY(state->staffRows().at(2).toMap().value("canBan").toBool());  // is_active 1
+        QVERIFY(!state->staffRows().at(3).toMap().value("canBan").toBool()); // the text "true"
+        QVERIFY(harness.render(440, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-admin") + suffix).isEmpty());
+
+        // The dialog: nothing is sent without a personal QR.
+        state->openAddStaff();
+        QVERIFY(state->dialogOpen());
+        QVERIFY(!state->dialogProposal());
+        QCOMPARE(state->dialogBranch(), QStringLiteral("7"));
+        QCOMPARE(state->dialogRole(), QStringLiteral("teller"));
+        QCOMPARE(state->dialogDesk(), QStringLiteral("both"));
+        state->submitAddStaff();
+        QCOMPARE(state->dialogError(), QStringLiteral("Scannez le QR ZORVANE du futur guichetier."));
+        state->acceptScan(*ZorvaneQrPayload::parse(QStringLiteral("ZORVANE:BANK_BRANCH:br-2")));
+        QCOMPARE(state->dialogError(), QStringLiteral("Scannez le QR personnel ZORVANE du guichetier."));
+        QVERIFY(!state->hasScan());
+        const std::optional<ZorvaneQrPayload> person = ZorvaneQrPayload::parse(QStringLiteral("+243810000002"));
+        QVERIFY(person && person->isTransferTarget());
+        state->acceptScan(*person);
+        QVERIFY(state->hasScan());
+        QVERIFY(state->dialogError().isEmpty());
+        state->setDialogRole(QStringLiteral("manager"));
+        state->setDialogRole(QStringLiteral("owner")); // not offered
+        state->setDialogDesk(QStringLiteral("bank_internal"));
+        QTest::qWait(400); // the dialog's opening transition
+        QVERIFY(harness.render(440, 1100));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-admin-add") + suffix).isEmpty());
+
+        // Locked while the dialog is open: nothing is sent.
+        fixture.f.session.auth->lock();
+        state->submitAddStaff();
+        QCOMPARE(state->dialogError(), QStringLiteral("La session a changé avant l’envoi."));
+        QCOMPARE(service.countOf("POST", "/v1/bank/staff"), 0);
+        fixture.f.session.auth->unlock();
+        WAIT_VERIFY(!fixture.f.session.auth->isLocked());
+
+        QSignalSpy notices(state, &BankAdminScreenState::notice);
+        service.on("POST", "/v1/bank/staff", FakeResponse::json({{"success", true}}).withDelay(300));
+        const int staffReads = service.countOf("GET", "/v1/bank/staff");
+        state->submitAddStaff();
+        QVERIFY(state->dialogSaving());
+        state->submitAddStaff(); // one at a time
+        WAIT_VERIFY(!state->dialogOpen());
+        QCOMPARE(service.countOf("POST", "/v1/bank/staff"), 1);
+        const RecordedRequest sent = service.requestsTo("POST", "/v1/bank/staff").at(0);
+        QCOMPARE(QString::fromUtf8(sent.body),
+                 QStringLiteral(R"({"user_id":"+243810000002","qr_payload":"+243810000002","branch_id":"7","role":"manager","desk_type":"bank_internal"})"));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.at(0).at(0).toString(), QStringLiteral("Affectation enregistrée."));
+        QVERIFY(!notices.at(0).at(1).toBool());
+        WAIT_COMPARE(service.countOf("GET", "/v1/bank/staff"), staffReads + 1);
+
+        // A refusal stays in the dialog.
+        service.on("POST", "/v1/bank/staff", FakeResponse::json(409, {{"error", "Cette personne est déjà affectée à ce guichet."}}));
+        WAIT_VERIFY(!state->syncing());
+        state->openAddStaff();
+        state->acceptScan(*person);
+        state->submitAddStaff();
+        WAIT_COMPARE(state->dialogError(), QStringLiteral("Cette personne est déjà affectée à ce guichet."));
+        QVERIFY(state->dialogOpen());
+        state->closeAddStaff();
+
+        // The ban: its confirmation text, the body, a second-approval answer.
+        QSignalSpy asked(state, &BankAdminScreenState::removeRequested);
+        state->requestRemove(1);
+        QCOMPARE(asked.size(), 0);
+        state->requestRemove(0);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.at(0).at(1).toString(), QStringLiteral("Guichet Lumumba ne pourra plus acceder a ce guichet."));
+        service.on("POST", "/v1/bank/staff/remove",
+                   FakeResponse::json({{"success", true}, {"requires_second_approval", true}}));
+        state->confirmRemove(asked.at(0).at(0).toString());
+        WAIT_COMPARE(notices.size(), 2);
+        QCOMPARE(service.requestsTo("POST", "/v1/bank/staff/remove").at(0).json().value("staff_id").toString(),
+                 QStringLiteral("11"));
+        QCOMPARE(notices.at(1).at(0).toString(), QStringLiteral("Demande transmise. Un autre Root doit la valider."));
+        QVERIFY(notices.at(1).at(1).toBool());
+        state->confirmRemove(QStringLiteral("11")); // not asked again: nothing sent
+        QTest::qWait(100);
+        QCOMPARE(service.countOf("POST", "/v1/bank/staff/remove"), 1);
+
+        // A failed staff read keeps the staff shown under its banner.
+        service.on("GET", "/v1/bank/staff", FakeResponse::json(500, {{"error", "Personnel illisible."}}));
+        WAIT_VERIFY(!state->syncing());
+        state->loadStaff();
+        WAIT_COMPARE(state->staffError(), QStringLiteral("Personnel illisible."));
+        QCOMPARE(state->staffRows().size(), 4);
+        QVERIFY(harness.render(440, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-admin-staff-error") + suffix).isEmpty());
     }
 };
 
