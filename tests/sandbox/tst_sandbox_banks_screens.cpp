@@ -1,20 +1,28 @@
 // The bank screens through the real pages against the real sandbox
 // program: Amani opens a virtual account at the bank still on provisional
 // references (pending at first); the bank's manager reads the desk history,
-// filters the deposits and sees the sums per currency.
+// filters the deposits and sees the sums per currency, reads the partner
+// portal and the desk staff; root proposes Amani as a teller, which waits
+// for a second root.
 
 #include "sandbox/sandbox_screens.h"
 
 #include "auth/auth_provider.h"
+#include "banks/bank_admin_screen_state.h"
 #include "banks/bank_history_screen_state.h"
+#include "banks/bank_partner_portal_screen_state.h"
 #include "banks/user_bank_accounts_screen_state.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
 
 using namespace sandbox_demo;
 
+const Demo rootUser{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"),
+                    QStringLiteral("243000000000082")};
+const QString rawbank = QStringLiteral("9b1a0000-0001-4b00-8000-000000000001");
 const Demo banque{QStringLiteral("banque@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0006-4a00-8000-000000000006"),
                   QStringLiteral("243000000000066")};
 
@@ -81,6 +89,49 @@ private Q_SLOTS:
         QCOMPARE(history->depositsTile(), QStringLiteral("265000.00 CDF\n80.00 USD"));
         QCOMPARE(history->withdrawalsTile(), QStringLiteral("0"));
         screens_.screenshot(QStringLiteral("history-deposits"));
+    }
+
+    void theManagerReadsThePortalAndTheStaff()
+    {
+        auto *portal = screens_.open<BankPartnerPortalScreenState>(QStringLiteral("/bank/partner-portal"));
+        QVERIFY2(portal, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return portal->hasPortal() && !portal->loading(); }, 15000));
+        QCOMPARE(portal->bankName(), QStringLiteral("Rawbank"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Settlement 30 jours")));
+        screens_.screenshot(QStringLiteral("portal"));
+
+        auto *admin = screens_.open<BankAdminScreenState>(QStringLiteral("/bank/admin"));
+        QVERIFY2(admin, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return admin->staffRows().size() == 3 && !admin->syncing(); }, 15000));
+        QVERIFY(admin->canManage());
+        QCOMPARE(admin->headerName(), QStringLiteral("Rawbank"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Patrick Ilunga")));
+        screens_.screenshot(QStringLiteral("admin"));
+    }
+
+    void rootProposesATeller()
+    {
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        QVERIFY2(screens_.signIn(rootUser), qPrintable(screens_.location()));
+        auto *admin = screens_.open<BankAdminScreenState>(QStringLiteral("/bank/admin?bank_id=") + rawbank);
+        QVERIFY2(admin, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return admin->staffRows().size() == 3 && !admin->syncing(); }, 15000));
+        QVERIFY(admin->isRoot());
+        QVERIFY(screens_.waitForText(QStringLiteral("Proposer un guichetier ou un gérant")));
+        QSignalSpy notices(admin, &BankAdminScreenState::notice);
+        admin->openAddStaff();
+        QVERIFY(admin->dialogProposal());
+        admin->acceptScan(*ZorvaneQrPayload::parse(QStringLiteral("+243810000001")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Proposer une affectation bancaire")));
+        screens_.screenshot(QStringLiteral("root-proposal"));
+        admin->submitAddStaff();
+        QVERIFY2(QTest::qWaitFor([&] { return notices.size() == 1; }, 15000), qPrintable(admin->dialogError()));
+        QCOMPARE(notices.at(0).at(0).toString(), QStringLiteral("Demande transmise. Un autre Root doit la valider."));
+        QVERIFY(notices.at(0).at(1).toBool());
+        QVERIFY(QTest::qWaitFor([&] { return !admin->syncing(); }, 15000));
+        QCOMPARE(admin->staffRows().size(), 3); // nothing assigned before the second root
     }
 };
 

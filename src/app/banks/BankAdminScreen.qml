@@ -22,17 +22,13 @@ ZorvaneSliverScaffold {
     }
     Component.onCompleted: Qt.callLater(admin.load)
 
+    // The second-approval notice stays on the page until dismissed; the
+    // other notices go through the feedback host.
     function showNotice(text, persistent) {
-        if (!persistent) {
-            OperationFeedbackScope.present(text, OperationFeedbackTone.Success)
-            return
-        }
-        const controller = OperationFeedbackScope.maybeController()
-        const notice = controller ? controller.post(text, OperationFeedbackTone.Warning, false, "", "Double validation") : null
-        if (notice)
-            notice.actionPressed.connect(() => WidgetNavigator.push("/root/sensitive-approvals"))
+        if (persistent)
+            approvalBar.text = text
         else
-            OperationFeedbackScope.present(text, OperationFeedbackTone.Warning)
+            OperationFeedbackScope.present(text, OperationFeedbackTone.Success)
     }
     function indexIn(list, value) {
         for (let i = 0; i < list.length; ++i) {
@@ -221,6 +217,48 @@ ZorvaneSliverScaffold {
             }
         }
         Item { implicitHeight: 24 }
+    }
+
+    Rectangle {
+        id: approvalBar
+        objectName: "bank-admin-approval-notice"
+        property string text: ""
+        parent: root
+        visible: text.length > 0
+        z: 10
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottomMargin: 16
+        width: Math.min(parent.width - 32, 560)
+        height: approvalRow.implicitHeight + 20
+        radius: 12
+        color: ZorvaneTheme.palette.surface
+        border.width: 1
+        border.color: ZorvaneTheme.palette.warning
+        RowLayout {
+            id: approvalRow
+            anchors.fill: parent
+            anchors.margins: 10
+            spacing: 8
+            ZorvaneIcon { name: "verified_user"; color: ZorvaneTheme.palette.warning }
+            Label { text: approvalBar.text; textFormat: Text.PlainText; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
+            ZorvaneButton {
+                objectName: "bank-admin-approval-open"
+                variant: ZorvaneButton.Text
+                text: "Double validation"
+                onClicked: {
+                    approvalBar.text = ""
+                    WidgetNavigator.push("/root/sensitive-approvals")
+                }
+            }
+            ZorvaneIconButton {
+                objectName: "bank-admin-approval-close"
+                iconName: "close"
+                toolTipText: "Fermer"
+                Accessible.name: "Fermer"
+                onClicked: approvalBar.text = ""
+            }
+        }
     }
 
     BankStaffDialog {

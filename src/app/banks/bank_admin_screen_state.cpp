@@ -16,24 +16,6 @@ namespace {
 
 const QString sessionChangedText = QStringLiteral("La session a changé avant l’envoi.");
 
-QVariantList options(std::initializer_list<std::pair<const char *, const char *>> pairs)
-{
-    QVariantList out;
-    for (const auto &[value, label] : pairs)
-        out.append(QVariantMap{{QStringLiteral("value"), QString::fromUtf8(value)},
-                               {QStringLiteral("label"), QString::fromUtf8(label)}});
-    return out;
-}
-
-bool offers(const QVariantList &list, const QString &value)
-{
-    for (const QVariant &entry : list) {
-        if (entry.toMap().value(QStringLiteral("value")).toString() == value)
-            return true;
-    }
-    return false;
-}
-
 QString staffName(const OrderedJson &staff)
 {
     const QString name = (staff.value(u"first_name").scalarText() + u' ' + staff.value(u"last_name").scalarText()).trimmed();
@@ -341,12 +323,12 @@ void BankAdminScreenState::chooseBank(const QString &bankId)
 
 QVariantList BankAdminScreenState::roleOptions()
 {
-    return options({{"teller", "Guichetier"}, {"supervisor", "Superviseur"}, {"manager", "Gérant"}});
+    return BankRules::choices({{"teller", "Guichetier"}, {"supervisor", "Superviseur"}, {"manager", "Gérant"}});
 }
 
 QVariantList BankAdminScreenState::deskOptions()
 {
-    return options({{"both", "Externe et interne"}, {"zorvane_external", "Zorvane externe"}, {"bank_internal", "Banque interne"}});
+    return BankRules::choices({{"both", "Externe et interne"}, {"zorvane_external", "Zorvane externe"}, {"bank_internal", "Banque interne"}});
 }
 
 QVariantList BankAdminScreenState::branchOptions() const
@@ -367,7 +349,7 @@ ZorvaneQrIdentity BankAdminScreenState::scannedIdentity() const
 
 void BankAdminScreenState::setDialogBranch(const QString &id)
 {
-    if (!dialog_ || dialog_->saving || !offers(branchOptions(), id))
+    if (!dialog_ || dialog_->saving || !BankRules::offers(branchOptions(), id))
         return;
     dialog_->branchId = id;
     Q_EMIT dialogChanged();
@@ -375,7 +357,7 @@ void BankAdminScreenState::setDialogBranch(const QString &id)
 
 void BankAdminScreenState::setDialogRole(const QString &role)
 {
-    if (!dialog_ || dialog_->saving || !offers(roleOptions(), role))
+    if (!dialog_ || dialog_->saving || !BankRules::offers(roleOptions(), role))
         return;
     dialog_->role = role;
     Q_EMIT dialogChanged();
@@ -383,7 +365,7 @@ void BankAdminScreenState::setDialogRole(const QString &role)
 
 void BankAdminScreenState::setDialogDesk(const QString &desk)
 {
-    if (!dialog_ || dialog_->saving || !offers(deskOptions(), desk))
+    if (!dialog_ || dialog_->saving || !BankRules::offers(deskOptions(), desk))
         return;
     dialog_->desk = desk;
     Q_EMIT dialogChanged();

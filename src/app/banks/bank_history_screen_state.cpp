@@ -15,24 +15,6 @@ using BankRules::text;
 
 namespace {
 
-QVariantList options(std::initializer_list<std::pair<const char *, const char *>> pairs)
-{
-    QVariantList out;
-    for (const auto &[value, label] : pairs)
-        out.append(QVariantMap{{QStringLiteral("value"), QString::fromUtf8(value)},
-                               {QStringLiteral("label"), QString::fromUtf8(label)}});
-    return out;
-}
-
-bool offers(const QVariantList &list, const QString &value)
-{
-    for (const QVariant &entry : list) {
-        if (entry.toMap().value(QStringLiteral("value")).toString() == value)
-            return true;
-    }
-    return false;
-}
-
 std::optional<QString> filterValue(const QString &filter)
 {
     if (filter == u"all")
@@ -60,19 +42,19 @@ BankHistoryScreenState::~BankHistoryScreenState() = default;
 
 QVariantList BankHistoryScreenState::typeOptions()
 {
-    return options({{"all", "Toutes"}, {"deposit", "Depots"}, {"withdrawal", "Retraits"}});
+    return BankRules::choices({{"all", "Toutes"}, {"deposit", "Depots"}, {"withdrawal", "Retraits"}});
 }
 
 QVariantList BankHistoryScreenState::statusOptions()
 {
-    return options({{"all", "Statut"}, {"initiated", "Inities"}, {"printed", "Imprimes"}, {"presented", "Presentes"},
+    return BankRules::choices({{"all", "Statut"}, {"initiated", "Inities"}, {"printed", "Imprimes"}, {"presented", "Presentes"},
                     {"validated", "Valides"}, {"completed", "Termines"}, {"paid", "Payés"}, {"cancelled", "Annules"},
                     {"expired", "Expires"}});
 }
 
 QVariantList BankHistoryScreenState::currencyOptions()
 {
-    return options({{"all", "Devise"}, {"USD", "USD"}, {"CDF", "CDF"}});
+    return BankRules::choices({{"all", "Devise"}, {"USD", "USD"}, {"CDF", "CDF"}});
 }
 
 std::optional<BankHistoryScreenState::Scope> BankHistoryScreenState::readScope() const
@@ -130,19 +112,19 @@ void BankHistoryScreenState::choose(QString &filter, const QString &value)
 
 void BankHistoryScreenState::chooseType(const QString &value)
 {
-    if (offers(typeOptions(), value))
+    if (BankRules::offers(typeOptions(), value))
         choose(type_, value);
 }
 
 void BankHistoryScreenState::chooseStatus(const QString &value)
 {
-    if (offers(statusOptions(), value))
+    if (BankRules::offers(statusOptions(), value))
         choose(status_, value);
 }
 
 void BankHistoryScreenState::chooseCurrency(const QString &value)
 {
-    if (offers(currencyOptions(), value))
+    if (BankRules::offers(currencyOptions(), value))
         choose(currency_, value);
 }
 

@@ -274,7 +274,27 @@ bool isLooseTrue(const OrderedJson &value)
 
 #include "client/core/wallet_exception.h"
 
+#include <QVariantMap>
+
 namespace BankRules {
+
+QVariantList choices(std::initializer_list<std::pair<const char *, const char *>> pairs)
+{
+    QVariantList out;
+    for (const auto &[value, label] : pairs)
+        out.append(QVariantMap{{QStringLiteral("value"), QString::fromUtf8(value)},
+                               {QStringLiteral("label"), QString::fromUtf8(label)}});
+    return out;
+}
+
+bool offers(const QVariantList &list, const QString &value)
+{
+    for (const QVariant &entry : list) {
+        if (entry.toMap().value(QStringLiteral("value")).toString() == value)
+            return true;
+    }
+    return false;
+}
 
 QString failureMessage(const std::exception_ptr &failure)
 {

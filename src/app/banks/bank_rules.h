@@ -67,9 +67,18 @@ bool isLooseTrue(const OrderedJson &value);
 
 } // namespace BankRules
 
+#include <QVariantList>
+
 #include <exception>
+#include <initializer_list>
+#include <utility>
 
 namespace BankRules {
+
+// The entries of a choice list: {value, label} in the given order.
+QVariantList choices(std::initializer_list<std::pair<const char *, const char *>> pairs);
+// Whether such a list offers `value`.
+bool offers(const QVariantList &list, const QString &value);
 
 // The French text of a failed request: a service refusal's own message,
 // else "Erreur de connexion: " and the failure's text.

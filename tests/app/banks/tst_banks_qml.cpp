@@ -622,6 +622,11 @@ private Q_SLOTS:
                  QStringLiteral("11"));
         QCOMPARE(notices.at(1).at(0).toString(), QStringLiteral("Demande transmise. Un autre Root doit la valider."));
         QVERIFY(notices.at(1).at(1).toBool());
+        auto *approval = harness.findNamed(page, QStringLiteral("bank-admin-approval-notice"));
+        QVERIFY(approval && approval->isVisible());
+        QVERIFY(harness.render(440, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-admin-approval") + suffix).isEmpty());
         state->confirmRemove(QStringLiteral("11")); // not asked again: nothing sent
         QTest::qWait(100);
         QCOMPARE(service.countOf("POST", "/v1/bank/staff/remove"), 1);
