@@ -1,6 +1,6 @@
 // The bank screens through the real pages against the real sandbox
 // program: Amani opens a virtual account at the bank still on provisional
-// references (pending at first); the bank's manager reads the desk history,
+// references (pending at first); the bank's teller reads the desk history,
 // filters the deposits and sees the sums per currency, reads the partner
 // portal and the desk staff; root proposes Amani as a teller, which waits
 // for a second root.
@@ -22,7 +22,7 @@ using namespace sandbox_demo;
 
 const Demo rootUser{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"),
                     QStringLiteral("243000000000082")};
-const QString rawbank = QStringLiteral("9b1a0000-0001-4b00-8000-000000000001");
+const QString rawbank = QStringLiteral("b4a10000-0001-4a00-8000-0000000000b1");
 const Demo banque{QStringLiteral("banque@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0006-4a00-8000-000000000006"),
                   QStringLiteral("243000000000066")};
 
@@ -55,20 +55,21 @@ private Q_SLOTS:
         QCOMPARE(page->backFallback(), QStringLiteral("/organizations"));
         QVERIFY(QTest::qWaitFor([&] { return page->banks().size() == 2 && !page->accountsLoading(); }, 15000));
         QVERIFY(screens_.waitForText(QStringLiteral("Aucun compte bancaire virtuel")));
-        QCOMPARE(field(page->banks(), 0, "title"), QStringLiteral("Equity BCDC"));
+        QCOMPARE(field(page->banks(), 1, "title"), QStringLiteral("Rawbank"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Références provisoires")));
         screens_.screenshot(QStringLiteral("my-banks"));
 
-        page->requestOpen(0);
-        QVERIFY(screens_.waitForText(QStringLiteral("Voulez-vous ouvrir un compte virtuel chez Equity BCDC ?")));
+        page->requestOpen(1);
+        QVERIFY(screens_.waitForText(QStringLiteral("Voulez-vous ouvrir un compte virtuel chez Rawbank ?")));
         QVERIFY(screens_.click(QStringLiteral("Confirmer")));
         QVERIFY(QTest::qWaitFor([&] { return page->accounts().size() == 1 && !page->opening(); }, 15000));
         QCOMPARE(field(page->accounts(), 0, "statusLabel"), QStringLiteral("En attente"));
-        QVERIFY(page->banks().at(0).toMap().value("held").toBool());
+        QVERIFY(page->banks().at(1).toMap().value("held").toBool());
         QVERIFY(screens_.waitForText(QStringLiteral("Ouvert")));
         screens_.screenshot(QStringLiteral("my-banks-pending"));
     }
 
-    void theManagerReadsTheHistory()
+    void theTellerReadsTheHistory()
     {
         auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
         QVERIFY(auth);
@@ -91,7 +92,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("history-deposits"));
     }
 
-    void theManagerReadsThePortalAndTheStaff()
+    void theTellerReadsThePortalAndTheStaff()
     {
         auto *portal = screens_.open<BankPartnerPortalScreenState>(QStringLiteral("/bank/partner-portal"));
         QVERIFY2(portal, qPrintable(screens_.location()));
@@ -103,7 +104,7 @@ private Q_SLOTS:
         auto *admin = screens_.open<BankAdminScreenState>(QStringLiteral("/bank/admin"));
         QVERIFY2(admin, qPrintable(screens_.location()));
         QVERIFY(QTest::qWaitFor([&] { return admin->staffRows().size() == 3 && !admin->syncing(); }, 15000));
-        QVERIFY(admin->canManage());
+        QVERIFY(!admin->canManage()); // a teller reads the desk's staff
         QCOMPARE(admin->headerName(), QStringLiteral("Rawbank"));
         QVERIFY(screens_.waitForText(QStringLiteral("Patrick Ilunga")));
         screens_.screenshot(QStringLiteral("admin"));

@@ -3,7 +3,9 @@
 // deposit to Bintou identified by her QR (PIN, confirmation, receipt), then
 // completes Bintou's announced deposit request and approves it, records
 // the till's opening and closure, reads the revenue report, and hands over
-// the cash of a withdrawal ticket Bintou made for Cabine Matonge.
+// the cash of a withdrawal ticket Bintou made for Cabine Matonge, taken
+// from the list of authorised withdrawals and reviewed by the manager, and
+// releases a claim abandoned on another device.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -199,21 +201,71 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("revenue"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
-    // cabine@ types the code Bintou shows, takes the ticket over, hands the
+    // Bintou makes a ticket for Cabine Matonge; cabine@ takes it over from
+    // the list of authorised withdrawals, submits it to the manager, who
+    // approves it from another device; cabine@ reads the decision, hands the
     // cash and confirms: the receipt can be printed.
-    void withdrawalHandedOverToBintou()
+    void withdrawalFromTheListReviewedThenHandedOver()
     {
         const QString code = bintouTicketAtMatonge(screens_.sandbox().baseUrl());
         QVERIFY(!code.isEmpty());
+        // The ticket's QR names its holder to the cash point's scanner.
+        SandboxClient desk(screens_.sandbox().baseUrl());
+        desk.signIn(cabine);
+        OrderedJson scan = OrderedJson::object();
+        scan.set(QStringLiteral("qr_data"), QStringLiteral("zorvane:withdrawal:") + code);
+        scan.set(QStringLiteral("agency_id"), cabine.id);
+        const HttpResponse scanned = runTask(desk.http.post(QStringLiteral("/v1/qr/scan"), scan));
+        QCOMPARE(scanned.data.value(u"identity").value(u"display_name").toString(), QStringLiteral("Bintou Kalala"));
+
         auto *page = screens_.open<CabineWithdrawScreenState>(QStringLiteral("/cabine/cash-withdraw"));
         QVERIFY2(page, qPrintable(screens_.location()));
         QVERIFY(QTest::qWaitFor([&] { return page->view() == u"entry"; }, 15000));
-        page->setCode(code);
-        QVERIFY(screens_.click(QStringLiteral("Vérifier et prendre en charge")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Ticket : ") + code), qPrintable(page->listError()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Espèces à remettre : 10,00 USD")));
+        screens_.screenshot(QStringLiteral("withdraw-list"));
+        QVERIFY(screens_.click(QStringLiteral("Vérifier ce retrait et prendre en charge")));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return page->view() == u"summary" && !page->busy(); }, 20000),
                  qPrintable(page->notice()));
+        QCOMPARE(page->code(), code);
         QVERIFY(screens_.waitForText(QStringLiteral("Récapitulatif du ticket")));
+
+        QVERIFY(screens_.click(QStringLiteral("Soumettre au gérant")));
+        // The cash desk's review dialog, reached by its name: its state
+        // takes the note as typed.
+        QObject *review = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            QObject *dialog = page->parent()
+                ? page->parent()->findChild<QObject *>(QStringLiteral("cash-withdrawal-review-dialog"))
+                : nullptr;
+            review = dialog && dialog->property("opened").toBool() ? dialog->property("reviewState").value<QObject *>()
+                                                                   : nullptr;
+            return review && page->dialog() == u"review";
+        }, 15000));
+        QVERIFY(review->setProperty("note", QStringLiteral("Pièce d’identité vue")));
+        screens_.screenshot(QStringLiteral("withdraw-review"));
+        QVERIFY(screens_.click(QStringLiteral("Soumettre")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->reviewStatus() == u"pending" && !page->busy(); }, 20000),
+                 qPrintable(page->notice()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Le complément attend la décision du gérant.")));
+
+        // The manager decides on his own device.
+        SandboxClient &manager = desk;
+        OrderedJson decision = OrderedJson::object();
+        decision.set(QStringLiteral("ticket_id"), page->record()->value(u"ticket_id").toString());
+        decision.set(QStringLiteral("agency_id"), cabine.id);
+        decision.set(QStringLiteral("action"), QStringLiteral("approve_review"));
+        decision.set(QStringLiteral("pin"), pin);
+        const HttpResponse approved =
+            runTask(manager.http.post(QStringLiteral("/v1/cabine/cash-withdrawal"), decision));
+        QCOMPARE(approved.data.value(u"ticket").value(u"cash_review_status").toString(), QStringLiteral("approved"));
+
+        QVERIFY(screens_.click(QStringLiteral("Vérifier la décision")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->reviewStatus() == u"approved" && !page->busy(); }, 20000),
+                 qPrintable(page->notice()));
         QVERIFY(screens_.click(QStringLiteral("Commencer la remise des espèces")));
         QVERIFY(QTest::qWaitFor([&] { return page->phase() == u"handover_started"; }, 15000));
         page->setCashHanded(true);
@@ -222,7 +274,67 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return page->completionDialogOpen(); }, 20000), qPrintable(page->notice()));
         QVERIFY(page->completionHasReceipt());
         QVERIFY(!page->hasRecord());
+        QVERIFY(screens_.waitForText(QStringLiteral("Terminer sans imprimer")));
         screens_.screenshot(QStringLiteral("withdraw-done"));
+        QVERIFY(screens_.click(QStringLiteral("Terminer sans imprimer")));
+        QVERIFY(QTest::qWaitFor([&] { return !page->completionDialogOpen() && !page->busy(); }, 15000));
+        QVERIFY(screens_.click(QStringLiteral("Traiter un autre ticket")));
+        QVERIFY(QTest::qWaitFor([&] { return page->view() == u"entry"; }, 15000));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // A ticket taken over on another device and abandoned: a responsible
+    // person types its code, states that no cash was handed, gives his PIN,
+    // and the ticket is open again for its holder.
+    void abandonedClaimReleased()
+    {
+        const QString code = bintouTicketAtMatonge(screens_.sandbox().baseUrl());
+        QVERIFY(!code.isEmpty());
+        SandboxClient desk(screens_.sandbox().baseUrl());
+        desk.signIn(cabine);
+        OrderedJson claim = OrderedJson::object();
+        claim.set(QStringLiteral("agency_id"), cabine.id);
+        claim.set(QStringLiteral("transaction_pin"), pin);
+        claim.set(QStringLiteral("idempotency_key"), QStringLiteral("walk-claim-") + code);
+        claim.set(QStringLiteral("ticket_code"), code);
+        const HttpResponse taken = runTask(desk.http.post(QStringLiteral("/v1/cabine/cash-withdrawal"), claim));
+        QVERIFY(taken.data.value(u"success").toBool());
+
+        auto *page = screens_.open<CabineWithdrawScreenState>(QStringLiteral("/cabine/cash-withdraw"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return page->view() == u"entry" && !page->listLoading(); }, 15000));
+        // The list as it is now (the page may have stayed open).
+        page->refreshPending();
+        QVERIFY(screens_.waitForText(QStringLiteral("Remise déjà prise en charge ou à vérifier : ne payez pas une seconde fois.")));
+        page->setCode(code);
+        QVERIFY(screens_.click(QStringLiteral("Responsable : contrôle d’une remise abandonnée")));
+        QObject *check = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            QObject *dialog = page->parent() ? page->parent()->findChild<QObject *>(QStringLiteral("cabine-release-dialog"))
+                                             : nullptr;
+            check = dialog && dialog->property("opened").toBool() ? dialog->property("check").value<QObject *>() : nullptr;
+            return check != nullptr;
+        }, 15000));
+        QObject *reason = page->parent()->findChild<QObject *>(QStringLiteral("cabine-release-reason"));
+        QVERIFY(reason && reason->setProperty("text", QStringLiteral("Caisse recomptée, aucune espèce remise")));
+        QCOMPARE(check->property("canContinue").toBool(), false);
+        QVERIFY(check->setProperty("confirmed", true));
+        screens_.screenshot(QStringLiteral("withdraw-release"));
+        QVERIFY(screens_.click(QStringLiteral("Continuer")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] {
+            return page->notice() == u"La prise en charge est libérée après contrôle. Le titulaire peut annuler le "
+                                     u"ticket sur son téléphone.";
+        }, 20000), qPrintable(page->notice()));
+        page->refreshPending();
+        QVERIFY(QTest::qWaitFor([&] {
+            for (const QVariant &row : page->pendingRows()) {
+                const QVariantMap card = row.toMap();
+                if (card.value("codeText").toString().endsWith(code))
+                    return card.value("action").toString() == u"claim";
+            }
+            return false;
+        }, 15000));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

@@ -203,6 +203,39 @@ private Q_SLOTS:
         QCOMPARE(back.body, image);
     }
 
+    // A bank desk's proof, PNG or JPEG: read back by its sender and by
+    // root, who controls the deposits others record; nobody else.
+    void bankEvidenceReadByRoot_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("png") << QByteArray("PNG");
+        QTest::newRow("jpeg") << QByteArray("JPG");
+    }
+    void bankEvidenceReadByRoot()
+    {
+        QFETCH(QByteArray, format);
+        QImage picture(30, 20, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QByteArray image;
+        QBuffer buffer(&image);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, format.constData());
+        const QString bank = token(demo(u"banque"));
+        const auto sent = sandbox_.request(
+            "POST", QStringLiteral("/v1/funding-evidence"),
+            formBody({{"purpose", {}, "bank_withdrawal"}, {"file", format == "PNG" ? "sortie.png" : "sortie.jpg", image}}),
+            formHeaders(bank));
+        QCOMPARE(sent.status, 200);
+        const QString path = QStringLiteral("/v1/funding-evidence/") + sent.json().value(QLatin1String("evidence_id")).toString();
+        for (const QString &reader : {bank, token(demo(u"root"))}) {
+            const auto back = sandbox_.request("GET", path, {}, {{"Authorization", "Bearer " + reader.toUtf8()}});
+            QCOMPARE(back.status, 200);
+            QCOMPARE(back.body, image);
+        }
+        const QString other = token(demo(u"bintou"));
+        QCOMPARE(sandbox_.request("GET", path, {}, {{"Authorization", "Bearer " + other.toUtf8()}}).status, 404);
+    }
+
     // Amani sends Bintou a picture with a line of text: Bintou gets an
     // image message with its thumbnail within 512 by 512, and a
     // notification of type "message".

@@ -128,7 +128,7 @@ private Q_SLOTS:
         QVERIFY(runTask(holder.withdrawOrganization(schoolId, QStringLiteral("10"), QStringLiteral("USD"), QString(),
                                                     QStringLiteral("Avance"), QString(), qr, pin)));
         QCOMPARE(holder.currentOrganization()->value(u"balance_usd").toString(), QStringLiteral("410.0000"));
-        QCOMPARE(holder.organizationTransactions().first().value(u"transaction_type").toString(), QStringLiteral("withdrawal"));
+        QCOMPARE(holder.organizationTransactions().first().value(u"type").toString(), QStringLiteral("withdrawal"));
         QCOMPARE(cashier.exactBalance(QStringLiteral("USD")).section(u'.', 0, 0).toLongLong(),
                  before.section(u'.', 0, 0).toLongLong() + 10);
     }

@@ -2,6 +2,8 @@
 // screens fixture: Amani finds her school among her organizations, opens
 // its workspace (its record, its balances, its cashier Bintou), takes
 // Bintou back in by her personal QR in the add-member dialog, then
+// runs the school (a fee, a counter payment by Bintou's QR and its
+// receipt handed over, a withdrawal to Bintou, a PDF filed), then
 // creates a shop: a refused form sends nothing, a PIN of the wrong form is
 // refused in the review, the quoted fee is paid once and the new shop is
 // listed as pending. The public directory then takes a fee for the school
@@ -18,7 +20,9 @@
 #include "shell/wallet_app.h"
 #include "transfers/zorvane_qr_payload.h"
 
+#include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -98,7 +102,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 15000));
         const QString qr = QStringLiteral("ZORVANE:USER:V3:%1:%2:3").arg(bintou.id, bintou.accountNumber);
         QVERIFY(QMetaObject::invokeMethod(dialog, "acceptScan", Q_ARG(QVariant, QVariant::fromValue(*ZorvaneQrPayload::parse(qr)))));
-        QVERIFY2(screens_.waitForText(QStringLiteral("Scanner une autre personne")), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Changer le compte")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("add-member"));
         QSignalSpy notices(detail, &OrganizationDetailScreenState::notice);
         QQuickItem *add = nullptr;
@@ -115,6 +119,76 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return detail->staffRows().size() == 1; }, 15000));
         QCOMPARE(detail->staffRows().at(0).toMap().value("title").toString(), QStringLiteral("Bintou Kalala"));
         QCOMPARE(holder()->staffMembers().first().value(u"role").toString(), QStringLiteral("cashier"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // The school at work: a fee is defined, Bintou pays at the counter by
+    // her QR (the cashier's PIN in the shared dialog) and her receipt is
+    // handed over, she receives a withdrawal, and a PDF is filed.
+    void runningTheSchool()
+    {
+        OrganizationDetailScreenState *detail =
+            screens_.open<OrganizationDetailScreenState>(QStringLiteral("/organizations/") + schoolId);
+        QVERIFY2(detail, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return detail->hasOrganization() && !holder()->isLoading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return detail->definitionRows().size() == 3; }, 15000));
+        QSignalSpy notices(detail, &OrganizationDetailScreenState::notice);
+        const auto told = [&](const char *text) {
+            const bool arrived = QTest::qWaitFor([&] { return !notices.isEmpty(); }, 15000);
+            const QString said = arrived ? notices.takeFirst().at(0).toString() : QStringLiteral("(rien)");
+            if (said != QLatin1String(text))
+                qWarning("notice: %s", qPrintable(said));
+            return said == QString::fromUtf8(text);
+        };
+
+        detail->createFee(QStringLiteral("Examens d’Etat"), QStringLiteral("exam_fees"), QStringLiteral("10"),
+                          QStringLiteral("USD"), QString());
+        QVERIFY(told("Frais ajoute"));
+        QVERIFY(QTest::qWaitFor([&] { return detail->definitionRows().size() == 4; }, 15000));
+        QCOMPARE(detail->definitionRows().at(3).toMap().value("amountLine").toString(),
+                 QStringLiteral("Montant fixe : 10.0000 USD"));
+
+        const QString qr = QStringLiteral("ZORVANE:USER:V3:%1:%2:3").arg(bintou.id, bintou.accountNumber);
+        QVERIFY(detail->acceptPayer(QVariant::fromValue(*ZorvaneQrPayload::parse(qr))).isEmpty());
+        const QVariantMap form{{"student_name", "Neema Kalala"}, {"classroom", "6e A"}, {"amount", "15"},
+                               {"currency", "USD"}, {"payment_channel", "counter_cash"}};
+        detail->submitCounter(form);
+        QVERIFY2(screens_.typePin(pin), qPrintable(screens_.screenText()));
+        QVERIFY(told("Paiement enregistre, recu pret au retrait"));
+        QCOMPARE(detail->lastReceipt().value("badge").toString(), QStringLiteral("A remettre"));
+        QVERIFY(QTest::qWaitFor([&] { return detail->counterRows().size() == 1; }, 15000));
+        detail->markReceiptPrinted();
+        QVERIFY(told("Recu marque comme remis"));
+        QCOMPARE(detail->lastReceipt().value("badge").toString(), QStringLiteral("Remis"));
+        QVERIFY(detail->lastReceipt().value("receipt").isValid());
+        if (QObject *page = detail->parent())
+            page->setProperty("tab", 4);
+        screens_.screenshot(QStringLiteral("counter-receipt"));
+
+        detail->beginWithdrawal();
+        QVERIFY(detail->movementBusy());
+        detail->withdraw(qr, QStringLiteral("5"), QStringLiteral("USD"), QString(), QStringLiteral("Avance"));
+        QVERIFY2(screens_.typePin(pin), qPrintable(screens_.screenText()));
+        QVERIFY(told("Retrait enregistre"));
+        QVERIFY(!detail->movementBusy());
+        QVERIFY(QTest::qWaitFor([&] {
+            const QVariantList rows = detail->transactionRows();
+            return !rows.isEmpty() && rows.first().toMap().value("title").toString() == u"Retrait";
+        }, 15000));
+
+        QTemporaryDir dir;
+        QFile pdf(dir.filePath(QStringLiteral("agrement.pdf")));
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF-1.4 agrement");
+        pdf.close();
+        detail->addDocumentEntry(QStringLiteral("school_approval"), QString(), QStringLiteral("AGR-7"), QString(),
+                                 QString(), QUrl::fromLocalFile(pdf.fileName()));
+        QVERIFY(told("Document uploade"));
+        QVERIFY(QTest::qWaitFor([&] { return !detail->documentRows().isEmpty(); }, 15000));
+        QCOMPARE(detail->documentRows().first().toMap().value("title").toString(), QStringLiteral("agrement.pdf"));
+        if (QObject *page = detail->parent())
+            page->setProperty("tab", 5);
+        screens_.screenshot(QStringLiteral("documents"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 
@@ -161,7 +235,7 @@ private Q_SLOTS:
         PayInstitutionScreenState *pay =
             screens_.open<PayInstitutionScreenState>(QStringLiteral("/public-institutions/") + schoolId);
         QVERIFY2(pay, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return !pay->loading() && pay->definitionTitles().size() == 4; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !pay->loading() && pay->definitionTitles().size() >= 4; }, 15000),
                  qPrintable(pay->errorText()));
         pay->select(2); // after "Montant libre" and the term fee: the registration fee, 25 USD
         pay->setStudentName(QStringLiteral("Neema Mukendi"));

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Banks
+import Zorvane.Bank as BankDesk
 
 // The route /my-banks: the user's virtual accounts at partner banks and the
 // banks where one can be opened.
@@ -231,6 +232,11 @@ FeedbackScaffold {
                             enabled: !modelData.held
                             onClicked: banks.requestOpen(index)
                         }
+                    }
+                    BankDesk.PartnerBankProvisionalNotice {
+                        bank: modelData.bank
+                        compact: true
+                        Layout.fillWidth: true
                     }
                 }
             }

@@ -16,6 +16,13 @@ FocusedFlowScaffold {
     readonly property CabineWithdrawScreenState screenState: CabineWithdrawScreenState { id: handover }
     title: "Retrait en cabine"
     maxWidth: 760
+    showContextBanners: true
+
+    Binding {
+        target: handover
+        property: "pageActive"
+        value: root.visible && Qt.application.state === Qt.ApplicationActive
+    }
 
     property var scannerSheet: null
     function openScanner() {
@@ -39,7 +46,39 @@ FocusedFlowScaffold {
         function onChanged() {
             if (handover.completionDialogOpen && !completion.visible)
                 completion.open()
+            root.followDialog(beneficiaryDialog, "beneficiary")
+            root.followDialog(releaseDialog, "release")
+            root.followDialog(reviewDialog, "review")
         }
+        function onSnack(text) { OperationFeedbackScope.show(text, OperationFeedbackTone.Success) }
+    }
+    // Each dialog is open exactly while the running operation waits for it.
+    function followDialog(dialog, name) {
+        if (handover.dialog === name && !dialog.visible)
+            dialog.open()
+        else if (handover.dialog !== name && dialog.visible)
+            dialog.close()
+    }
+    CabineBeneficiaryDialog {
+        id: beneficiaryDialog
+        beneficiaryName: handover.beneficiaryName
+        onChecked: (code, documentType, last4) => handover.answerBeneficiary(code, documentType, last4)
+        onClosed: handover.dialogClosed()
+    }
+    CabineReleaseDialog {
+        id: releaseDialog
+        onConfirmedRelease: (reason) => handover.answerRelease(reason)
+        onClosed: handover.dialogClosed()
+    }
+    CashWithdrawalReviewDialog {
+        id: reviewDialog
+        manager: handover.reviewManager
+        current: handover.dialogCurrent
+        ticketCode: handover.reviewTicketCode
+        amountLabel: handover.reviewAmount
+        tellerNote: handover.reviewNote
+        onDecided: (action, note) => handover.answerReview(action, note)
+        onClosed: handover.dialogClosed()
     }
     CashReceiptCompletionDialog {
         id: completion
@@ -51,13 +90,15 @@ FocusedFlowScaffold {
     }
 
     Flickable {
+        id: flick
         anchors.fill: parent
+        contentWidth: width
         contentHeight: column.implicitHeight + 32
         clip: true
         ColumnLayout {
             id: column
-            width: Math.min(parent.width - 32, 760)
-            x: (parent.width - width) / 2
+            width: Math.min(flick.width - 32, 760)
+            x: (flick.width - width) / 2
             y: 16
             spacing: 14
 
@@ -119,6 +160,11 @@ FocusedFlowScaffold {
                 visible: handover.view === "entry"
                 Layout.fillWidth: true
                 spacing: 10
+                CabinePendingWithdrawals {
+                    visible: !handover.hasRecord
+                    screenState: handover
+                    Layout.fillWidth: true
+                }
                 Label {
                     text: "Ticket autorisé par le client"
                     font.bold: true
@@ -220,6 +266,14 @@ FocusedFlowScaffold {
                         variant: ZorvaneButton.Outlined
                         enabled: !handover.busy
                         onClicked: handover.claim()
+                    }
+                    ZorvaneButton {
+                        objectName: "cabine-withdraw-submit-review"
+                        visible: handover.reviewStatus !== "pending" && handover.reviewStatus !== "approved"
+                        text: "Soumettre au gérant"
+                        variant: ZorvaneButton.Outlined
+                        enabled: !handover.busy
+                        onClicked: handover.submitReview()
                     }
                     ZorvaneButton {
                         objectName: "cabine-withdraw-begin"
@@ -324,9 +378,19 @@ FocusedFlowScaffold {
                 wrapMode: Text.Wrap
             }
             ProgressBar {
-                visible: handover.busy
+                visible: handover.busy && !handover.checkingBeneficiary
                 indeterminate: true
                 Layout.fillWidth: true
+            }
+            ZorvaneButton {
+                objectName: "cabine-withdraw-release"
+                visible: handover.cabineId.length > 0 && handover.view !== "completion"
+                text: "Responsable : contrôle d’une remise abandonnée"
+                variant: ZorvaneButton.Text
+                iconName: "supervisor_account"
+                enabled: !handover.busy
+                Layout.maximumWidth: column.width
+                onClicked: handover.release()
             }
         }
     }

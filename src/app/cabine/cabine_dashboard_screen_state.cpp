@@ -1,5 +1,7 @@
 #include "cabine/cabine_dashboard_screen_state.h"
 
+#include "client/outcomes/outcome_members.h"
+
 #include "auth/auth_provider.h"
 #include "cabine/cabine_rules.h"
 #include "client/core/identifiers.h"
@@ -24,11 +26,7 @@ QVariantMap tile(const QString &key, const QString &label, const QString &icon, 
             {QStringLiteral("value"), value}};
 }
 
-QString textOf(const OrderedJson &map, QStringView key)
-{
-    const OrderedJson *value = map.find(key);
-    return value ? value->scalarText() : QString();
-}
+using outcome_members::textOf;
 
 // The first present of the two currency members, upper-cased.
 std::optional<QString> currencyOf(const OrderedJson &map)

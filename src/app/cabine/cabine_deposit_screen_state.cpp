@@ -1,5 +1,7 @@
 #include "cabine/cabine_deposit_screen_state.h"
 
+#include "client/outcomes/outcome_members.h"
+
 #include "auth/auth_provider.h"
 #include "cabine/cabine_rules.h"
 #include "cash/cash_deposit_request_service.h"
@@ -19,11 +21,7 @@ const QString unconfirmedText = QStringLiteral(
     "Le résultat du dépôt ne peut pas être confirmé. Conservez ce brouillon et réessayez pour retrouver le reçu sans "
     "nouveau crédit.");
 
-QString textOf(const OrderedJson &map, QStringView key)
-{
-    const OrderedJson *value = map.find(key);
-    return value ? value->scalarText() : QString();
-}
+using outcome_members::textOf;
 
 // The amount validator's refusals: empty, not a money text, zero.
 QString amountRefusal(const QString &typed)

@@ -14,7 +14,7 @@
 
 namespace {
 
-QString text(const OrderedJson &record, QStringView key)
+QString recordText(const OrderedJson &record, QStringView key)
 {
     return record.value(key).scalarText();
 }
@@ -163,11 +163,11 @@ QCoro::Task<std::optional<OrderedJson>> CagnotteContributionState::ask(Request r
     termsAccepted_ = false;
     account_.clear();
     for (const OrderedJson &row : request_.accounts) {
-        if (text(row, u"account_id") == request_.sourceAccountId)
+        if (recordText(row, u"account_id") == request_.sourceAccountId)
             account_ = request_.sourceAccountId;
     }
     if (account_.isEmpty() && !request_.accounts.isEmpty())
-        account_ = text(request_.accounts.first(), u"account_id");
+        account_ = recordText(request_.accounts.first(), u"account_id");
     result_.reset();
     open_ = true;
     Q_EMIT changed();
@@ -192,17 +192,17 @@ QString CagnotteContributionState::title() const
 
 QString CagnotteContributionState::potTitle() const
 {
-    return text(request_.pot, u"title");
+    return recordText(request_.pot, u"title");
 }
 
 QString CagnotteContributionState::beneficiaryText() const
 {
-    return QStringLiteral("Bénéficiaire : ") + text(request_.pot, u"beneficiary_display_name");
+    return QStringLiteral("Bénéficiaire : ") + recordText(request_.pot, u"beneficiary_display_name");
 }
 
 QString CagnotteContributionState::currency() const
 {
-    return text(request_.pot, u"currency");
+    return recordText(request_.pot, u"currency");
 }
 
 QString CagnotteContributionState::termsText() const
@@ -230,7 +230,7 @@ void CagnotteContributionState::setAccount(const QString &accountId)
     if (accountId == account_)
         return;
     for (const OrderedJson &row : request_.accounts) {
-        if (text(row, u"account_id") == accountId) {
+        if (recordText(row, u"account_id") == accountId) {
             account_ = accountId;
             Q_EMIT changed();
             return;
@@ -243,8 +243,8 @@ QVariantList CagnotteContributionState::accountChoices() const
     QVariantList choices;
     for (const OrderedJson &row : request_.accounts) {
         choices.append(QVariantMap{
-            {QStringLiteral("text"), text(row, u"label") + QStringLiteral(" · ") + text(row, u"zorvane_account_number")},
-            {QStringLiteral("value"), text(row, u"account_id")}});
+            {QStringLiteral("text"), recordText(row, u"label") + QStringLiteral(" · ") + recordText(row, u"zorvane_account_number")},
+            {QStringLiteral("value"), recordText(row, u"account_id")}});
     }
     return choices;
 }
@@ -345,7 +345,7 @@ QString CagnotteReceiptState::amountText() const
 {
     if (!current() || !hasValue(request_.result, u"amount"))
         return QString();
-    return financialMoneyText(text(request_.result, u"amount"), request_.currency);
+    return financialMoneyText(recordText(request_.result, u"amount"), request_.currency);
 }
 
 QStringList CagnotteReceiptState::lines() const
@@ -355,18 +355,18 @@ QStringList CagnotteReceiptState::lines() const
     const OrderedJson &result = request_.result;
     QStringList lines;
     if (hasValue(result, u"beneficiary_display_name"))
-        lines.append(QStringLiteral("Bénéficiaire : ") + text(result, u"beneficiary_display_name"));
+        lines.append(QStringLiteral("Bénéficiaire : ") + recordText(result, u"beneficiary_display_name"));
     if (hasValue(result, u"remaining_reserved_amount")) {
-        const QString remaining = text(result, u"remaining_reserved_amount");
+        const QString remaining = recordText(result, u"remaining_reserved_amount");
         lines.append(QStringLiteral("Réserve après ce versement : ") + financialMoneyText(remaining, request_.currency));
         if (financialAmountInput(remaining))
             lines.append(partialText);
     }
     if (hasValue(result, u"destination_account_number"))
-        lines.append(QStringLiteral("Compte : ") + text(result, u"destination_account_number"));
+        lines.append(QStringLiteral("Compte : ") + recordText(result, u"destination_account_number"));
     lines.append(QStringLiteral("Frais Zorvane : 0"));
     if (hasValue(result, u"operation_id"))
-        lines.append(QStringLiteral("Référence : ") + text(result, u"operation_id"));
+        lines.append(QStringLiteral("Référence : ") + recordText(result, u"operation_id"));
     if (hasValue(result, u"status"))
         lines.append(QStringLiteral("État : ") + CagnotteTexts::status(result.value(u"status")));
     return lines;

@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString incompleteText =
+const QString incompleteRequestText =
     QStringLiteral("Réponse incomplète. Actualisez les demandes de dépôt avant de réessayer.");
 const QString interruptedText = QStringLiteral("Connexion interrompue. Vérifiez la demande avant de réessayer.");
 const QString requestsPath = QStringLiteral("/v1/cash-deposit-requests");
@@ -23,7 +23,7 @@ QString CashDepositRequestService::approvalKey(const QString &requestId)
 OrderedJson CashDepositRequestService::object(const OrderedJson *value)
 {
     if (!value || !value->isObject())
-        throw WalletException(incompleteText);
+        throw WalletException(incompleteRequestText);
     return *value;
 }
 
@@ -41,7 +41,7 @@ QCoro::Task<OrderedJson> CashDepositRequestService::call(QByteArray method, QStr
     } catch (const TransportFailure &failure) {
         // A 2xx answer whose body could not be read is no proof either.
         if (CashAnswer::isSuccessStatus(failure))
-            throw WalletException(incompleteText);
+            throw WalletException(incompleteRequestText);
         // The client's own refusal (session or account changed, offline)
         // keeps its own words: nothing was sent.
         if (!failure.response() && failure.walletCause())
@@ -51,7 +51,7 @@ QCoro::Task<OrderedJson> CashDepositRequestService::call(QByteArray method, QStr
     OrderedJson answer = object(&response->data);
     const OrderedJson *success = answer.find(u"success");
     if (!success || !success->isBool() || !success->toBool())
-        throw WalletException(incompleteText);
+        throw WalletException(incompleteRequestText);
     co_return answer;
 }
 
@@ -100,7 +100,7 @@ QCoro::Task<std::vector<OrderedJson>> CashDepositRequestService::list(std::optio
     const OrderedJson answer = co_await call(QByteArrayLiteral("GET"), requestsPath, query, options);
     const OrderedJson *requests = answer.find(u"requests");
     if (!requests || !requests->isArray())
-        throw WalletException(incompleteText);
+        throw WalletException(incompleteRequestText);
     std::vector<OrderedJson> result;
     result.reserve(requests->elements().size());
     for (const OrderedJson &element : requests->elements())

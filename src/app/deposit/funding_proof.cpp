@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString unreadable = QStringLiteral("Le justificatif ne peut pas être lu.");
+const QString unreadableProof = QStringLiteral("Le justificatif ne peut pas être lu.");
 const QString tooLarge = QStringLiteral("Choisissez une image de 5 Mo maximum.");
 const QString notAnImage = QStringLiteral("Le justificatif doit être une image JPEG ou PNG.");
 
@@ -27,7 +27,7 @@ namespace FundingProof {
 FundingProofFile read(const QString &name, const QByteArray &bytes)
 {
     if (bytes.isEmpty())
-        throw FundingProofError(unreadable);
+        throw FundingProofError(unreadableProof);
     if (bytes.size() > FundingProofFile::maxBytes)
         throw FundingProofError(tooLarge);
     static const QByteArray png("\x89PNG\r\n\x1a\n", 8);
@@ -41,17 +41,17 @@ FundingProofFile readFile(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.isFile())
-        throw FundingProofError(unreadable);
+        throw FundingProofError(unreadableProof);
     // A file that is too large is refused without reading it into memory.
     if (info.size() > FundingProofFile::maxBytes)
         throw FundingProofError(tooLarge);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw FundingProofError(unreadable);
+        throw FundingProofError(unreadableProof);
     // One byte more than allowed tells a file that grew since.
     const QByteArray bytes = file.read(FundingProofFile::maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        throw FundingProofError(unreadable);
+        throw FundingProofError(unreadableProof);
     return read(info.fileName(), bytes);
 }
 

@@ -20,6 +20,9 @@ ZorvaneSliverScaffold {
         onNotice: (text, failure) => root.showNotice(text, failure)
         onEditRequested: editDialog.openWith(root.screenState.editFields())
         onCloseRequested: closeDialog.open()
+        onPublicationRequested: publicationDialog.open()
+        onFeeRequested: feeDialog.open()
+        onOpenExternally: url => Qt.openUrlExternally(url)
     }
 
     function showNotice(text, failure) {
@@ -34,6 +37,14 @@ ZorvaneSliverScaffold {
     }
     actions: [
         ToolButton {
+            objectName: "organization-collection-space"
+            contentItem: ZorvaneIcon { name: "qr_code_2"; color: ZorvaneTheme.palette.textPrimary }
+            ToolTip.visible: hovered
+            ToolTip.text: "Espace collecte"
+            Accessible.name: "Espace collecte"
+            onClicked: root.screenState.act("collection-space")
+        },
+        ToolButton {
             objectName: "organization-add-staff"
             contentItem: ZorvaneIcon { name: "person_add"; color: ZorvaneTheme.palette.textPrimary }
             ToolTip.visible: hovered
@@ -42,18 +53,19 @@ ZorvaneSliverScaffold {
             onClicked: staffDialog.open()
         },
         ToolButton {
-            objectName: "organization-collection-space"
-            contentItem: ZorvaneIcon { name: "qr_code_2"; color: ZorvaneTheme.palette.textPrimary }
+            objectName: "organization-add-fee"
+            contentItem: ZorvaneIcon { name: "post_add"; color: ZorvaneTheme.palette.textPrimary }
             ToolTip.visible: hovered
-            ToolTip.text: "Espace collecte"
-            Accessible.name: "Espace collecte"
-            onClicked: root.screenState.act("collection-space")
+            ToolTip.text: "Ajouter frais"
+            Accessible.name: "Ajouter frais"
+            onClicked: root.screenState.act("fee")
         },
         AppOverflowActionsIconButton {
             objectName: "organization-actions"
             title: "Actions organisation"
             actions: [
                 AppOverflowAction { label: "Modifier"; icon: "edit"; onTriggered: root.screenState.act("edit") },
+                AppOverflowAction { label: "Publication"; icon: "public"; onTriggered: root.screenState.act("publication") },
                 AppOverflowAction { label: "Paie groupée"; icon: "groups"; onTriggered: root.screenState.act("payroll") },
                 AppOverflowAction {
                     label: "Factures à régler en cabine"; icon: "receipt_long"
@@ -149,70 +161,41 @@ ZorvaneSliverScaffold {
             }
         }
 
-        ColumnLayout {
+        OrganizationStaffTab {
             visible: root.tab === 1
-            spacing: 8
+            screenState: root.screenState
             Layout.fillWidth: true
-            ZorvaneButton {
-                objectName: "organization-staff-tab-add"
-                text: "Ajouter staff"
-                iconName: "person_add"
-                variant: ZorvaneButton.Tonal
-                Layout.alignment: Qt.AlignRight
-                onClicked: staffDialog.open()
-            }
-            OrganizationListTab {
-                rows: root.screenState.staffRows
-                loading: root.screenState.listLoading
-                emptyText: "Aucun membre du staff"
-                Layout.fillWidth: true
-            }
+            onAddRequested: staffDialog.open()
+            onRoleRequested: (staffId, role) => roleDialog.openFor(staffId, role)
+            onPermissionsRequested: (staffId, keys) => permissionsDialog.openFor(staffId, keys)
         }
-        OrganizationListTab {
+        OrganizationMovementsTab {
             visible: root.tab === 2
-            rows: root.screenState.transactionRows
-            loading: root.screenState.listLoading
-            emptyText: "Aucune transaction"
+            screenState: root.screenState
             Layout.fillWidth: true
+            onReceiveRequested: if (!root.screenState.movementBusy) receiveDialog.open()
+            onWithdrawRequested: {
+                root.screenState.beginWithdrawal()
+                if (root.screenState.movementBusy)
+                    withdrawalDialog.open()
+            }
         }
-        OrganizationListTab {
+        OrganizationDefinitionsTab {
             visible: root.tab === 3
-            rows: root.screenState.definitionRows
-            loading: root.screenState.listLoading
-            emptyText: "Aucune facture ou frais défini"
+            screenState: root.screenState
             Layout.fillWidth: true
         }
-        ColumnLayout {
+        OrganizationCounterTab {
             visible: root.tab === 4
+            screenState: root.screenState
             Layout.fillWidth: true
-            BusyIndicator {
-                visible: !root.screenState.hasOrganization
-                running: visible
-                Layout.alignment: Qt.AlignHCenter
-            }
-            Label {
-                visible: root.screenState.hasOrganization && !root.screenState.isEducation
-                text: "Guichet reserve aux institutions educatives"
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
-                color: ZorvaneTheme.palette.textSecondary
-                Layout.fillWidth: true
-                Layout.topMargin: 24
-            }
-            OrganizationListTab {
-                visible: root.screenState.hasOrganization && root.screenState.isEducation
-                rows: root.screenState.counterRows
-                loading: root.screenState.listLoading
-                emptyText: "Aucun paiement academique au guichet"
-                Layout.fillWidth: true
-            }
         }
-        OrganizationListTab {
+        OrganizationDocumentsTab {
             visible: root.tab === 5
-            rows: root.screenState.documentRows
-            loading: root.screenState.listLoading
-            emptyText: "Aucun justificatif ajoute"
+            screenState: root.screenState
             Layout.fillWidth: true
+            onAddRequested: documentDialog.open()
+            onRejectRequested: documentId => reasonDialog.openFor(documentId)
         }
         Item { implicitHeight: 16 }
     }
@@ -275,6 +258,25 @@ ZorvaneSliverScaffold {
         parent: Overlay.overlay
         screenState: root.screenState
     }
+
+    OrganizationRoleDialog {
+        id: roleDialog
+        parent: Overlay.overlay
+        screenState: root.screenState
+        onChosen: (staffId, role) => root.screenState.changeStaffRole(staffId, role)
+    }
+    OrganizationPermissionsDialog {
+        id: permissionsDialog
+        parent: Overlay.overlay
+        screenState: root.screenState
+        onChosen: (staffId, keys) => root.screenState.changeStaffPermissions(staffId, keys)
+    }
+    OrganizationFeeDialog { id: feeDialog; parent: Overlay.overlay; screenState: root.screenState }
+    OrganizationReceiveDialog { id: receiveDialog; parent: Overlay.overlay; screenState: root.screenState }
+    OrganizationWithdrawalDialog { id: withdrawalDialog; parent: Overlay.overlay; screenState: root.screenState }
+    OrganizationDocumentDialog { id: documentDialog; parent: Overlay.overlay; screenState: root.screenState }
+    OrganizationReasonDialog { id: reasonDialog; parent: Overlay.overlay; screenState: root.screenState }
+    OrganizationPublicationDialog { id: publicationDialog; parent: Overlay.overlay; screenState: root.screenState }
 
     OrganizationEditDialog {
         id: editDialog

@@ -48,26 +48,6 @@ Popup {
         }
     }
 
-    property var scannerSheet: null
-    function openScanner() {
-        if (!scannerSheet) {
-            const component = Qt.createComponent("qrc:/qt/qml/Zorvane/Scanner/ZorvaneQrScannerSheet.qml")
-            if (component.status !== Component.Ready) {
-                console.error("[ZORVANE][Organisation] " + component.errorString())
-                return
-            }
-            scannerSheet = component.createObject(root.parent)
-            scannerSheet.payloadChosen.connect(function (payload) {
-                if (root.opened)
-                    root.acceptScan(payload)
-            })
-        }
-        scannerSheet.title = "Scanner le membre"
-        scannerSheet.instruction = "Le futur membre affiche son QR ZORVANE"
-        scannerSheet.footerText = "Le staff est ajoute uniquement apres scan QR."
-        scannerSheet.open()
-    }
-
     contentItem: Flickable {
         implicitHeight: Math.min(body.implicitHeight, (root.parent ? root.parent.height : 800) - 120)
         contentHeight: body.implicitHeight
@@ -85,67 +65,26 @@ Popup {
                 color: ZorvaneTheme.palette.textPrimary
             }
 
-            // The scan tile.
-            Rectangle {
+            // The scan tile: the member's identity once scanned.
+            OrganizationScanTile {
                 objectName: "organization-staff-scan-tile"
-                radius: 12
-                color: ZorvaneTheme.palette.surfaceAlt
-                border.color: root.scanError !== "" ? ZorvaneTheme.palette.danger : ZorvaneTheme.palette.border
-                implicitHeight: tile.implicitHeight + 24
+                payload: root.person
+                title: "Scanner le QR du membre"
+                hint: "Le staff est ajoute uniquement apres scan QR."
+                label: "Membre ZORVANE"
+                prompt: "Le futur membre affiche son QR ZORVANE"
+                scannerTitle: "Scanner le membre"
                 Layout.fillWidth: true
-                ColumnLayout {
-                    id: tile
-                    anchors.fill: parent
-                    anchors.margins: 12
-                    spacing: 6
-                    RowLayout {
-                        spacing: 10
-                        Layout.fillWidth: true
-                        ZorvaneIcon {
-                            name: root.person ? "verified_user" : "qr_code_scanner"
-                            size: 28
-                            color: root.person ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.primary
-                        }
-                        ColumnLayout {
-                            spacing: 2
-                            Layout.fillWidth: true
-                            Label {
-                                text: "Scanner le QR du membre"
-                                font.bold: true
-                                color: ZorvaneTheme.palette.textPrimary
-                                wrapMode: Text.Wrap
-                                Layout.fillWidth: true
-                            }
-                            Label {
-                                objectName: "organization-staff-person"
-                                text: root.person ? "Membre ZORVANE · " + root.person.displayLabel
-                                                    + (root.person.hasIdentity || root.person.value === root.person.raw ? "" : " · " + root.person.value)
-                                                  : "Le staff est ajoute uniquement apres scan QR."
-                                textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                color: ZorvaneTheme.palette.textSecondary
-                                Layout.fillWidth: true
-                            }
-                        }
-                    }
-                    Label {
-                        objectName: "organization-staff-scan-error"
-                        visible: root.scanError !== ""
-                        text: root.scanError
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        color: ZorvaneTheme.palette.danger
-                        Layout.fillWidth: true
-                    }
-                    ZorvaneButton {
-                        objectName: "organization-staff-scan"
-                        variant: ZorvaneButton.Tonal
-                        iconName: "qr_code_scanner"
-                        text: root.person ? "Scanner une autre personne" : "Scanner"
-                        Layout.fillWidth: true
-                        onClicked: root.openScanner()
-                    }
-                }
+                onScanned: payload => { if (root.opened) root.acceptScan(payload) }
+            }
+            Label {
+                objectName: "organization-staff-scan-error"
+                visible: root.scanError !== ""
+                text: root.scanError
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: ZorvaneTheme.palette.danger
+                Layout.fillWidth: true
             }
 
             ZorvaneComboBox {
@@ -170,7 +109,8 @@ Popup {
                 spacing: 0
                 Layout.fillWidth: true
                 Repeater {
-                    model: root.screenState.staffPermissionChoices
+                    // Made again at each opening, so every box starts from the preset.
+                    model: root.visible ? root.screenState.staffPermissionChoices : []
                     delegate: ZorvaneCheckBox {
                         required property var modelData
                         objectName: "organization-staff-permission-" + modelData.key

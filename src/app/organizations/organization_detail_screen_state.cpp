@@ -1,5 +1,7 @@
 #include "organization_detail_screen_state.h"
 
+#include "auth/auth_provider.h"
+#include "auth/pin_dialog.h"
 #include "client/core/identifiers.h"
 #include "organization_provider.h"
 #include "organization_texts.h"
@@ -72,6 +74,12 @@ OrganizationDetailScreenState::OrganizationDetailScreenState(OrganizationProvide
     : QObject(parent)
     , holder_(holder)
 {
+    QPointer<QObject> where(this);
+    pinAsk_ = [where](QString title, QString subtitle) {
+        return askTransactionPin(where, std::move(title), std::move(subtitle), std::function<bool()>());
+    };
+    if (WalletApp::current())
+        auth_ = WalletApp::current()->authProvider();
     if (holder_) {
         connect(holder_, &OrganizationProvider::changed, this, &OrganizationDetailScreenState::changed);
         connect(holder_, &OrganizationProvider::wasReset, this, [this] {
@@ -239,72 +247,11 @@ bool OrganizationDetailScreenState::listLoading() const
     return holder_ && holder_->isLoading();
 }
 
-namespace {
-
-QVariantList rowsOf(const QList<OrderedJson> &list, QStringView titleKey, QStringView fallbackKey,
-                    const std::function<QString(const OrderedJson &)> &subtitle)
-{
-    QVariantList out;
-    for (const OrderedJson &entry : list) {
-        QString title = textOf(entry, titleKey);
-        if (title.isEmpty())
-            title = textOf(entry, fallbackKey);
-        out.append(QVariantMap{{"title", title.isEmpty() ? QStringLiteral("-") : title}, {"subtitle", subtitle(entry)}});
-    }
-    return out;
-}
-
-QString amountLine(const OrderedJson &entry)
-{
-    const QString amount = textOf(entry, u"amount");
-    const QString fixed = textOf(entry, u"fixed_amount");
-    const QString shown = amount.isEmpty() ? fixed : amount;
-    return shown.isEmpty() ? textOf(entry, u"currency") : shown + u' ' + textOf(entry, u"currency");
-}
-
-} // namespace
-
-QVariantList OrganizationDetailScreenState::staffRows() const
-{
-    if (!holder_)
-        return {};
-    return rowsOf(holder_->staffMembers(), u"display_name", u"email",
-                  [](const OrderedJson &e) { return capitalize(textOf(e, u"role")); });
-}
-
-QVariantList OrganizationDetailScreenState::transactionRows() const
-{
-    if (!holder_)
-        return {};
-    return rowsOf(holder_->organizationTransactions(), u"description", u"transaction_type", amountLine);
-}
-
-QVariantList OrganizationDetailScreenState::definitionRows() const
-{
-    if (!holder_ || holder_->paymentDefinitionsOrganizationId() != orgId_)
-        return {};
-    return rowsOf(holder_->paymentDefinitions(), u"title", u"payment_category", amountLine);
-}
-
-QVariantList OrganizationDetailScreenState::counterRows() const
-{
-    if (!holder_)
-        return {};
-    return rowsOf(holder_->academicCounterPayments(), u"student_name", u"student_identifier", amountLine);
-}
-
-QVariantList OrganizationDetailScreenState::documentRows() const
-{
-    if (!holder_)
-        return {};
-    return rowsOf(holder_->organizationDocuments(), u"title", u"document_type",
-                  [](const OrderedJson &e) { return textOf(e, u"status"); });
-}
-
 QVariantList OrganizationDetailScreenState::menuEntries() const
 {
     return {
         QVariantMap{{"value", "edit"}, {"label", "Modifier"}},
+        QVariantMap{{"value", "publication"}, {"label", "Publication"}},
         QVariantMap{{"value", "payroll"}, {"label", "Paie groupée"}},
         QVariantMap{{"value", "cabine-invoices"}, {"label", "Factures à régler en cabine"}},
         QVariantMap{{"value", "targeted-vouchers"}, {"label", "Bons ciblés"}},
@@ -322,6 +269,12 @@ void OrganizationDetailScreenState::act(const QString &value)
     if (value == u"edit") {
         if (hasOrganization())
             Q_EMIT editRequested();
+    } else if (value == u"publication") {
+        if (hasOrganization())
+            Q_EMIT publicationRequested();
+    } else if (value == u"fee") {
+        if (!orgId_.isEmpty())
+            Q_EMIT feeRequested();
     } else if (value == u"close") {
         if (!orgId_.isEmpty())
             Q_EMIT closeRequested();

@@ -11,12 +11,17 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 
+class AuthProvider;
 class OrganizationProvider;
 
 class OrganizationDetailScreenState : public QObject
@@ -49,6 +54,26 @@ class OrganizationDetailScreenState : public QObject
     Q_PROPERTY(QVariantList staffRoleChoices READ staffRoleChoices CONSTANT)
     Q_PROPERTY(QVariantList staffPermissionChoices READ staffPermissionChoices CONSTANT)
     Q_PROPERTY(bool addingStaff READ addingStaff NOTIFY changed)
+    // Payment definitions: the categories of the fee dialog and the one it
+    // starts on.
+    Q_PROPERTY(QVariantList feeCategories READ feeCategories CONSTANT)
+    Q_PROPERTY(QString defaultFeeCategory READ defaultFeeCategory NOTIFY changed)
+    Q_PROPERTY(bool creatingFee READ creatingFee NOTIFY changed)
+    // The education counter: "Frais a payer", the channels, the payer, the
+    // last receipt and the submission.
+    Q_PROPERTY(QVariantList counterDefinitionChoices READ counterDefinitionChoices NOTIFY changed)
+    Q_PROPERTY(QVariantList counterChannels READ counterChannels CONSTANT)
+    Q_PROPERTY(QVariant payer READ payer NOTIFY changed)
+    Q_PROPERTY(QVariantMap counterErrors READ counterErrors NOTIFY changed)
+    Q_PROPERTY(bool counterSubmitting READ counterSubmitting NOTIFY changed)
+    Q_PROPERTY(QVariantMap lastReceipt READ lastReceipt NOTIFY changed)
+    // Movements: a withdrawal in progress disables both actions.
+    Q_PROPERTY(bool movementBusy READ movementBusy NOTIFY changed)
+    // Documents: the checklist, its pill, the history, the types offered.
+    Q_PROPERTY(QVariantList checklistRows READ checklistRows NOTIFY changed)
+    Q_PROPERTY(QVariantMap checklistPill READ checklistPill NOTIFY changed)
+    Q_PROPERTY(QVariantList eventRows READ eventRows NOTIFY changed)
+    Q_PROPERTY(QVariantList documentTypes READ documentTypes CONSTANT)
 
 public:
     explicit OrganizationDetailScreenState(QObject *parent = nullptr);
@@ -83,6 +108,26 @@ public:
     static QVariantList staffRoleChoices();
     static QVariantList staffPermissionChoices();
     bool addingStaff() const { return addingStaff_; }
+    static QVariantList feeCategories();
+    QString defaultFeeCategory() const;
+    bool creatingFee() const { return creatingFee_; }
+    QVariantList counterDefinitionChoices() const;
+    static QVariantList counterChannels();
+    QVariant payer() const;
+    QVariantMap counterErrors() const { return counterErrors_; }
+    bool counterSubmitting() const { return counterSubmitting_; }
+    QVariantMap lastReceipt() const;
+    bool movementBusy() const { return movementBusy_; }
+    QVariantList checklistRows() const;
+    QVariantMap checklistPill() const;
+    QVariantList eventRows() const;
+    static QVariantList documentTypes();
+
+    // The typed PIN for a money change, asked in the shared dialog (tests
+    // put their own answer here).
+    using PinAsk = std::function<QCoro::Task<std::optional<QString>>(QString title, QString subtitle)>;
+    void setPinAsk(PinAsk ask) { pinAsk_ = std::move(ask); }
+    void setAuth(AuthProvider *auth);
 
     // The whole workspace: the record, then the five lists together, then
     // the counter payments of an education organization.
@@ -105,6 +150,53 @@ public:
     // reloaded after a success. Answers through `notice`.
     Q_INVOKABLE void addStaffMember(const QString &qrText, const QString &role, const QStringList &permissions);
 
+    // Members: "Desactiver", "Reactiver" and "Retirer" by their action
+    // value (deactivate, activate, remove); the role and the permissions
+    // once their dialog gave them. A member without id is left alone.
+    Q_INVOKABLE void staffAction(const QString &staffId, const QString &action);
+    Q_INVOKABLE void changeStaffRole(const QString &staffId, const QString &role);
+    Q_INVOKABLE void changeStaffPermissions(const QString &staffId, const QStringList &keys);
+
+    // "Enregistrer" of the fee dialog: the refusal of the amount ("" when
+    // it goes), checked before the dialog closes; then the creation.
+    Q_INVOKABLE static QString feeAmountRefusal(const QString &amountText);
+    Q_INVOKABLE void createFee(const QString &name, const QString &category, const QString &amountText,
+                               const QString &currency, const QString &description);
+    // The exact decimal text of a typed amount ("1250.5"), or none.
+    static std::optional<QString> parsedAmount(const QString &text);
+
+    // The counter: a scanned payer (its refusal, "" once kept), a fee
+    // chosen in "Frais a payer" (its currency and amount to preset), the
+    // submission of the form's texts, and the receipt handed over.
+    Q_INVOKABLE QString acceptPayer(const QVariant &payload);
+    Q_INVOKABLE QVariantMap selectCounterDefinition(const QString &definitionId);
+    Q_INVOKABLE void submitCounter(const QVariantMap &form);
+    Q_INVOKABLE void markReceiptPrinted();
+    // The body of a counter payment without the PIN, in the wire's order.
+    OrderedJson counterBody(const QVariantMap &form) const;
+
+    // Movements: "Recevoir" leads to one of its two routes
+    // ("pay" or "qr"); "Retrait" sends the dialog's values.
+    Q_INVOKABLE void receiveBy(const QString &way);
+    Q_INVOKABLE void beginWithdrawal();
+    Q_INVOKABLE void cancelWithdrawal();
+    Q_INVOKABLE void withdraw(const QString &qrText, const QString &amountText, const QString &currency,
+                              const QString &reference, const QString &description);
+
+    // Documents: the file picked (its name, or its refusal before any
+    // byte is read), the addition, the actions and the opening of a file.
+    Q_INVOKABLE QVariantMap pickDocumentFile(const QUrl &file);
+    Q_INVOKABLE void addDocumentEntry(const QString &type, const QString &title, const QString &reference,
+                                      const QString &link, const QString &notes, const QUrl &file);
+    Q_INVOKABLE void documentAction(const QString &documentId, const QString &action, const QString &reason = QString());
+    Q_INVOKABLE void openDocument(const QString &address);
+    // The address a document's file opens at (relative ones under the
+    // service), or an empty URL for anything but http(s).
+    static QUrl documentUrl(const QString &address, const QString &base);
+    // The publication dialog: its settings, and "Enregistrer".
+    Q_INVOKABLE QVariantMap publicationSettings() const;
+    Q_INVOKABLE void savePublication(const QVariantMap &settings);
+
     // The route under the workspace (`rest` without its leading "/").
     QString routeTo(const QString &rest) const;
     // The edit body for the given texts (base keys then profile_data).
@@ -117,6 +209,9 @@ Q_SIGNALS:
     void editRequested();
     void closeRequested();
     void notice(const QString &text, bool failure);
+    void openExternally(const QUrl &url);
+    void publicationRequested();
+    void feeRequested();
 
 private:
     QCoro::Task<void> loadWorkspace();
@@ -124,7 +219,45 @@ private:
     QCoro::Task<void> close();
     QCoro::Task<void> addStaffTask(QString userId, QString qrText, QString role, QStringList permissions);
 
+    QCoro::Task<void> staffChange(QString staffId, std::optional<QString> role, std::optional<bool> active,
+                                  std::optional<QStringList> permissions, bool remove);
+    QCoro::Task<void> createFeeTask(QString category, QString title, std::optional<QString> description,
+                                    std::optional<QString> amount, QString currency,
+                                    std::optional<OrderedJson> requiredFields);
+    QCoro::Task<void> counterTask(OrderedJson body);
+    QCoro::Task<void> markTask(QString paymentId);
+    QCoro::Task<void> withdrawTask(QString qrText, QString amount, QString currency, QString reference,
+                                   QString description);
+    QCoro::Task<void> documentTask(QString type, QString title, QString reference, QString link, QString notes,
+                                   QString filePath);
+    QCoro::Task<void> documentActionTask(QString documentId, QString action, QString reason);
+    QCoro::Task<void> publicationTask(OrderedJson body);
+    QCoro::Task<std::optional<QString>> askPin(QString title, QString subtitle);
+    // The scope a money change or a receipt was made under.
+    struct Scope {
+        QString userId;
+        QString userType;
+        qint64 session = 0;
+        qint64 generation = 0;
+        QString orgId;
+    };
+    Scope scope() const;
+    bool holds(const Scope &scope) const;
+    QString fallback(const QString &text) const;
+    AuthProvider *auth() const;
+
     QPointer<OrganizationProvider> holder_;
+    QPointer<AuthProvider> auth_;
+    PinAsk pinAsk_;
+    bool creatingFee_ = false;
+    bool counterSubmitting_ = false;
+    bool movementBusy_ = false;
+    bool marking_ = false;
+    QVariantMap counterErrors_;
+    QString payerQr_;
+    std::optional<OrderedJson> lastReceipt_;
+    std::optional<Scope> lastReceiptScope_;
+    std::optional<Scope> withdrawalScope_;
     QString orgId_;
     bool pageCurrent_ = true;
     bool started_ = false;

@@ -18,7 +18,7 @@
 
 namespace {
 
-QString textOf(const OrderedJson *value)
+QString institutionTextOf(const OrderedJson *value)
 {
     if (!value)
         return {};
@@ -192,7 +192,7 @@ QStringList PayInstitutionScreenState::definitionTitles() const
 {
     QStringList titles{QStringLiteral("Montant libre")};
     for (const OrderedJson &definition : definitions_) {
-        const QString title = textOf(definition.find(u"title"));
+        const QString title = institutionTextOf(definition.find(u"title"));
         titles << (title.isEmpty() ? QStringLiteral("Sans titre") : title);
     }
     return titles;
@@ -213,8 +213,8 @@ void PayInstitutionScreenState::select(int index)
     fields_.clear();
     amountTouched_ = false;
     if (const OrderedJson *definition = selectedDefinition()) {
-        amountText_ = textOf(definition->find(u"fixed_amount"));
-        const QString currency = textOf(definition->find(u"currency"));
+        amountText_ = institutionTextOf(definition->find(u"fixed_amount"));
+        const QString currency = institutionTextOf(definition->find(u"currency"));
         currency_ = currency.isEmpty() ? QStringLiteral("USD") : currency;
         const bool education = educationFee();
         const OrderedJson *required = definition->find(u"required_fields");
@@ -224,13 +224,13 @@ void PayInstitutionScreenState::select(int index)
             if (!entry.isObject())
                 continue;
             Field field;
-            field.name = textOf(entry.find(u"name"));
+            field.name = institutionTextOf(entry.find(u"name"));
             if (field.name.isEmpty())
                 continue;
-            field.label = textOf(entry.find(u"label"));
+            field.label = institutionTextOf(entry.find(u"label"));
             if (field.label.isEmpty())
                 field.label = field.name;
-            const QString type = textOf(entry.find(u"type"));
+            const QString type = institutionTextOf(entry.find(u"type"));
             field.type = (type == u"number" || type == u"email" || type == u"date") ? type : QStringLiteral("text");
             const OrderedJson *flag = entry.find(u"required");
             field.required = flag && flag->isBool() && flag->toBool();
@@ -253,7 +253,7 @@ void PayInstitutionScreenState::select(int index)
 bool PayInstitutionScreenState::educationFee() const
 {
     const OrderedJson *definition = selectedDefinition();
-    return definition && isEducationCategory(textOf(definition->find(u"payment_category")));
+    return definition && isEducationCategory(institutionTextOf(definition->find(u"payment_category")));
 }
 
 void PayInstitutionScreenState::setStudentName(const QString &text)
@@ -351,7 +351,7 @@ void PayInstitutionScreenState::setFieldDate(const QString &name, int year, int 
 bool PayInstitutionScreenState::amountEditable() const
 {
     const OrderedJson *definition = selectedDefinition();
-    return !definition || educationFee() || textOf(definition->find(u"fixed_amount")).isEmpty();
+    return !definition || educationFee() || institutionTextOf(definition->find(u"fixed_amount")).isEmpty();
 }
 
 void PayInstitutionScreenState::setAmountText(const QString &text)
@@ -433,7 +433,7 @@ QCoro::Task<> PayInstitutionScreenState::doSubmit()
     const QString org = orgId_;
     const QString currency = currency_;
     const OrderedJson *definition = selectedDefinition();
-    const QString definitionId = definition ? textOf(definition->find(u"definition_id")) : QString();
+    const QString definitionId = definition ? institutionTextOf(definition->find(u"definition_id")) : QString();
     submitting_ = true;
     Q_EMIT changed();
     const auto stillCurrent = [&]() { return self && generation == generation_ && holders_.session() == seen; };
@@ -546,12 +546,12 @@ QCoro::Task<> PayInstitutionScreenState::doSubmit()
     if (reply) {
         const OrderedJson *receipt = reply->find(u"receipt");
         if (receipt && receipt->isObject()) {
-            const QString due = textOf(receipt->find(u"balance_due"));
-            const QString receiptCurrency = textOf(receipt->find(u"currency"));
+            const QString due = institutionTextOf(receipt->find(u"balance_due"));
+            const QString receiptCurrency = institutionTextOf(receipt->find(u"currency"));
             success_ = QStringLiteral("Paiement effectue. Solde: ") + due + u' '
                 + (receiptCurrency.isEmpty() ? currency : receiptCurrency);
         } else {
-            success_ = QStringLiteral("Paiement effectué. Réf: ") + textOf(reply->find(u"reference"));
+            success_ = QStringLiteral("Paiement effectué. Réf: ") + institutionTextOf(reply->find(u"reference"));
         }
         if (holders_.wallet) {
             QCoro::Task<void> reloading = holders_.wallet->loadDashboard(true);

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int noticeMs = 4000;
+constexpr int editNoticeMs = 4000;
 
 struct EditField {
     const char *key;
@@ -135,7 +135,7 @@ ProfileEditScreenState::ProfileEditScreenState(AuthProvider *auth, HttpClient &c
         texts_.insert(key, QString());
     noticeTimer_ = new QTimer(this);
     noticeTimer_->setSingleShot(true);
-    noticeTimer_->setInterval(noticeMs);
+    noticeTimer_->setInterval(editNoticeMs);
     connect(noticeTimer_, &QTimer::timeout, this, [this] { showNotice(QString()); });
 }
 

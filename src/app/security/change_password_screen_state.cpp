@@ -1,5 +1,7 @@
 #include "security/change_password_screen_state.h"
 
+#include "client/core/secret_text.h"
+
 #include "auth/auth_provider.h"
 #include "security/security_texts.h"
 #include "shell/validators.h"
@@ -7,12 +9,6 @@
 #include <QPointer>
 
 namespace {
-
-void wipe(QString &secret)
-{
-    secret.fill(QLatin1Char('\0'));
-    secret.clear();
-}
 
 bool assign(QString &field, const QString &value)
 {
@@ -64,17 +60,17 @@ QCoro::Task<> ChangePasswordScreenState::handleSubmit(QString currentPassword, Q
     if (!validate(currentPassword, newPassword, confirmation)) {
         setStatus(OperationFeedbackTone::Warning, QStringLiteral("Validation requise"),
                   QStringLiteral("Vérifiez les champs avant de confirmer le changement de mot de passe."));
-        wipe(currentPassword);
-        wipe(newPassword);
-        wipe(confirmation);
+        wipeSecret(currentPassword);
+        wipeSecret(newPassword);
+        wipeSecret(confirmation);
         co_return;
     }
-    wipe(confirmation);
+    wipeSecret(confirmation);
     if (!sameUser()) {
         setStatus(OperationFeedbackTone::Warning, SecurityTexts::sessionChangedTitle(),
                   SecurityTexts::sessionChangedMessage());
-        wipe(currentPassword);
-        wipe(newPassword);
+        wipeSecret(currentPassword);
+        wipeSecret(newPassword);
         co_return;
     }
     submitting_ = true;
@@ -90,8 +86,8 @@ QCoro::Task<> ChangePasswordScreenState::handleSubmit(QString currentPassword, Q
     } catch (...) {
         changed = false;
     }
-    wipe(currentPassword);
-    wipe(newPassword);
+    wipeSecret(currentPassword);
+    wipeSecret(newPassword);
     if (!self)
         co_return;
     submitting_ = false;

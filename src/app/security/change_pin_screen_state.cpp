@@ -1,5 +1,7 @@
 #include "security/change_pin_screen_state.h"
 
+#include "client/core/secret_text.h"
+
 #include "auth/auth_provider.h"
 #include "auth/pin_dialog.h"
 #include "client/core/identifiers.h"
@@ -11,12 +13,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-void wipe(QString &secret)
-{
-    secret.fill(QLatin1Char('0'));
-    secret.clear();
-}
 
 const QString kStartTitle = QStringLiteral("Nouveau code PIN");
 const QString kStartMessage = QStringLiteral("Saisissez un code PIN à quatre chiffres.");
@@ -35,8 +31,8 @@ ChangePinScreenState::~ChangePinScreenState()
         submitTimer_->stop();
     if (leaveTimer_)
         leaveTimer_->stop();
-    wipe(pin_);
-    wipe(confirmPin_);
+    wipeSecret(pin_);
+    wipeSecret(confirmPin_);
 }
 
 QString ChangePinScreenState::panelTitle() const
@@ -112,8 +108,8 @@ void ChangePinScreenState::onAuthNotified()
 
 void ChangePinScreenState::emptyEntries()
 {
-    wipe(pin_);
-    wipe(confirmPin_);
+    wipeSecret(pin_);
+    wipeSecret(confirmPin_);
     confirming_ = false;
     Q_EMIT entryChanged();
 }
@@ -207,7 +203,7 @@ QCoro::Task<std::optional<QString>> ChangePinScreenState::askCurrentPin()
 QCoro::Task<> ChangePinScreenState::verifyAndSave()
 {
     if (pin_ != confirmPin_) {
-        wipe(confirmPin_);
+        wipeSecret(confirmPin_);
         Q_EMIT entryChanged();
         setStatus(OperationFeedbackTone::Error, QStringLiteral("Code PIN invalide"),
                   QStringLiteral("Les deux codes ne correspondent pas. Réessayez."));
@@ -230,7 +226,7 @@ QCoro::Task<> ChangePinScreenState::verifyAndSave()
         if (holder->transactionPinStatus() == TransactionPinStatus::unknown) {
             co_await holder->refreshTransactionPinStatus();
             if (!valid()) {
-                wipe(newPin);
+                wipeSecret(newPin);
                 co_return;
             }
             if (holder->transactionPinStatus() == TransactionPinStatus::unknown)
@@ -240,15 +236,15 @@ QCoro::Task<> ChangePinScreenState::verifyAndSave()
         if (holder->transactionPinStatus() == TransactionPinStatus::present) {
             currentPin = co_await askCurrentPin();
             if (!valid()) {
-                wipe(newPin);
+                wipeSecret(newPin);
                 if (currentPin)
-                    wipe(*currentPin);
+                    wipeSecret(*currentPin);
                 co_return;
             }
             if (!currentPin) {
-                wipe(newPin);
+                wipeSecret(newPin);
                 setBusy(false);
-                wipe(confirmPin_);
+                wipeSecret(confirmPin_);
                 Q_EMIT entryChanged();
                 setStatus(OperationFeedbackTone::Info, QStringLiteral("Modification annulée"),
                           QStringLiteral("Confirmez de nouveau le nouveau PIN pour réessayer."));
@@ -257,9 +253,9 @@ QCoro::Task<> ChangePinScreenState::verifyAndSave()
         }
         const bool replacing = currentPin.has_value();
         co_await holder->changePin(newPin, currentPin);
-        wipe(newPin);
+        wipeSecret(newPin);
         if (currentPin)
-            wipe(*currentPin);
+            wipeSecret(*currentPin);
         if (!valid())
             co_return;
         if (replacing) {
@@ -288,13 +284,13 @@ QCoro::Task<> ChangePinScreenState::verifyAndSave()
     } catch (...) {
         failed = true;
     }
-    wipe(newPin);
+    wipeSecret(newPin);
     if (currentPin)
-        wipe(*currentPin);
+        wipeSecret(*currentPin);
     if (!failed || !valid())
         co_return;
     setBusy(false);
-    wipe(confirmPin_);
+    wipeSecret(confirmPin_);
     Q_EMIT entryChanged();
     setStatus(OperationFeedbackTone::Error, QStringLiteral("Échec de mise à jour"),
               failure.isEmpty() ? QStringLiteral("Impossible de changer le code PIN. Veuillez réessayer.") : failure);

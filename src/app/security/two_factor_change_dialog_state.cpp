@@ -1,21 +1,13 @@
 #include "security/two_factor_change_dialog_state.h"
 
+#include "client/core/secret_text.h"
+
 #include "auth/account_settings_service.h"
 #include "auth/auth_provider.h"
 #include "security/account_security_screen_state.h"
 
 #include <QPointer>
 #include <QRegularExpression>
-
-namespace {
-
-void wipe(QString &secret)
-{
-    secret.fill(QLatin1Char('\0'));
-    secret.clear();
-}
-
-} // namespace
 
 TwoFactorChangeDialogState::TwoFactorChangeDialogState(QObject *parent)
     : SettingsPageBase(parent)
@@ -180,8 +172,8 @@ QCoro::Task<> TwoFactorChangeDialogState::doConfirm(QString password, QString co
     } catch (...) {
         failure = failureText(std::current_exception());
     }
-    wipe(password);
-    wipe(code);
+    wipeSecret(password);
+    wipeSecret(code);
     if (!self)
         co_return;
     setBusy(false);

@@ -111,10 +111,6 @@ QString basePath(bool root)
     return root ? QStringLiteral("/v1/root/support-tickets") : QStringLiteral("/v1/support/tickets");
 }
 
-QString segment(const QString &id)
-{
-    return encodedPathSegment(id, "!'()*");
-}
 
 OrderedJson readAnswer(const HttpResponse &response)
 {
@@ -158,7 +154,7 @@ QCoro::Task<OrderedJson> TransactionSupportService::list(QString actorId, qint64
 
 QCoro::Task<OrderedJson> TransactionSupportService::detail(QString actorId, QString ticketId, bool root) const
 {
-    const QString path = basePath(root) + QLatin1Char('/') + segment(ticketId);
+    const QString path = basePath(root) + QLatin1Char('/') + uriComponentSegment(ticketId);
     const HttpResponse response = co_await client_->get(path, OrderedJson(), supportOptions(actorId));
     co_return readTicket(response, ticketId);
 }
@@ -188,7 +184,7 @@ QCoro::Task<OrderedJson> TransactionSupportService::act(QString actorId, QString
     body.set(QStringLiteral("revision"), OrderedJson::integer(revision));
     body.set(QStringLiteral("action"), OrderedJson(action));
     body.set(action == u"assign" ? QStringLiteral("assignee_id") : QStringLiteral("note_code"), OrderedJson(choice));
-    const QString path = basePath(true) + QLatin1Char('/') + segment(ticketId) + QStringLiteral("/actions");
+    const QString path = basePath(true) + QLatin1Char('/') + uriComponentSegment(ticketId) + QStringLiteral("/actions");
     const HttpResponse response = co_await client_->post(path, body, supportOptions(actorId));
     co_return readTicket(response, ticketId);
 }

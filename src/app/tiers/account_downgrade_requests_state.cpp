@@ -16,7 +16,7 @@
 
 namespace {
 
-QString textOf(const QJsonValue &value)
+QString downgradeTextOf(const QJsonValue &value)
 {
     return value.isString() ? value.toString() : QString();
 }
@@ -63,8 +63,8 @@ std::optional<DowngradeScope> AccountDowngradeRequestsState::scope() const
         return std::nullopt;
     const std::optional<QString> source = holders_.accounts->sourceAccountId();
     const std::optional<QJsonObject> active = holders_.accounts->activeAccount();
-    if (!source || !active || textOf(active->value(u"account_id")) != *source
-        || textOf(active->value(u"product")) != u"money")
+    if (!source || !active || downgradeTextOf(active->value(u"account_id")) != *source
+        || downgradeTextOf(active->value(u"product")) != u"money")
         return std::nullopt;
     AccountMigrationOptions options;
     options.allowPrivateTier = true;

@@ -57,7 +57,7 @@ QCoro::Task<> acknowledgeQuietly(QPointer<FinancialIntentProvider> intents, QPoi
     }
 }
 
-QString textOf(const QJsonValue &value)
+QString rulesTextOf(const QJsonValue &value)
 {
     if (value.isString())
         return value.toString();
@@ -184,7 +184,7 @@ AccountRulesScreenState::Panel AccountRulesScreenState::panel() const
         holders_.auth && !holders_.auth->userIdText().isEmpty() ? std::optional<QString>(holders_.auth->userIdText())
                                                                 : std::nullopt;
     p.mayMigrate = canUseCustomerAccountMigration(p.activeAccount, userId, migrationFirst_, options);
-    p.currentCode = p.activeAccount ? textOf(p.activeAccount->value(u"tier_code")) : QString();
+    p.currentCode = p.activeAccount ? rulesTextOf(p.activeAccount->value(u"tier_code")) : QString();
     if (p.currentCode.isEmpty())
         p.currentCode = personalTier.value_or(QString());
     for (const AccountTierRule &rule : p.tiers) {

@@ -22,7 +22,7 @@ bool isTrue(const QVariantMap &map, const char *key)
     return value.typeId() == QMetaType::Bool && value.toBool();
 }
 
-QString textOf(const QVariantMap &map, const char *key, const QString &fallback = {})
+QString detailTextOf(const QVariantMap &map, const char *key, const QString &fallback = {})
 {
     const QVariant value = map.value(QString::fromLatin1(key));
     return value.isValid() && !value.isNull() ? value.toString() : fallback;
@@ -104,7 +104,7 @@ bool TontineDetailScreenState::detailsVisible() const
         return false;
     if (t->contains(QStringLiteral("can_view_details")))
         return isTrue(*t, "can_view_details");
-    return isTrue(*t, "is_member") && textOf(*t, "my_status") == u"active";
+    return isTrue(*t, "is_member") && detailTextOf(*t, "my_status") == u"active";
 }
 
 bool TontineDetailScreenState::viewerManages() const
@@ -116,7 +116,7 @@ bool TontineDetailScreenState::viewerManages() const
 bool TontineDetailScreenState::managerApproval() const
 {
     const std::optional<QVariantMap> t = tontine();
-    return t && textOf(*t, "approval_mode", QStringLiteral("manager")) == u"manager";
+    return t && detailTextOf(*t, "approval_mode", QStringLiteral("manager")) == u"manager";
 }
 
 bool TontineDetailScreenState::viewerMayJoin() const
@@ -124,8 +124,8 @@ bool TontineDetailScreenState::viewerMayJoin() const
     const std::optional<QVariantMap> t = tontine();
     if (!t)
         return false;
-    const QString status = textOf(*t, "status");
-    return textOf(*t, "visibility") == u"public" && !isTrue(*t, "is_member") && status != u"completed"
+    const QString status = detailTextOf(*t, "status");
+    return detailTextOf(*t, "visibility") == u"public" && !isTrue(*t, "is_member") && status != u"completed"
         && status != u"cancelled";
 }
 
@@ -139,20 +139,20 @@ QVariantList TontineDetailScreenState::list(const QString &key) const
 QString TontineDetailScreenState::title() const
 {
     const std::optional<QVariantMap> t = tontine();
-    const QString name = t ? textOf(*t, "name") : QString();
+    const QString name = t ? detailTextOf(*t, "name") : QString();
     return name.isEmpty() ? QStringLiteral("Tontine") : name;
 }
 
 QString TontineDetailScreenState::statusLabel() const
 {
     const std::optional<QVariantMap> t = tontine();
-    return TontineRules::statusLabel(t ? textOf(*t, "status") : QString());
+    return TontineRules::statusLabel(t ? detailTextOf(*t, "status") : QString());
 }
 
 QString TontineDetailScreenState::statusRole() const
 {
     const std::optional<QVariantMap> t = tontine();
-    return TontineRules::statusRole(t ? textOf(*t, "status") : QString());
+    return TontineRules::statusRole(t ? detailTextOf(*t, "status") : QString());
 }
 
 QString TontineDetailScreenState::errorText() const
@@ -254,14 +254,14 @@ QCoro::Task<void> TontineDetailScreenState::fetchReport(qint64 generation)
 
 QString TontineDetailScreenState::reportFileName() const
 {
-    return report_ ? textOf(*report_, "filename", QStringLiteral("rapport_tontine.csv")) : QString();
+    return report_ ? detailTextOf(*report_, "filename", QStringLiteral("rapport_tontine.csv")) : QString();
 }
 
 QString TontineDetailScreenState::reportText() const
 {
     if (!report_)
         return {};
-    const QString csv = textOf(*report_, "csv");
+    const QString csv = detailTextOf(*report_, "csv");
     return csv.size() > reportLimit ? QString() : csv;
 }
 
@@ -279,7 +279,7 @@ QString TontineDetailScreenState::reportBanner() const
     if (!reportHasPdf())
         return QStringLiteral("Le contenu CSV est affiche ci-dessous.");
     return QStringLiteral("Le CSV est affiche ci-dessous. Le PDF est aussi genere: ")
-        + textOf(*report_, "pdf_filename", QStringLiteral("rapport.pdf")) + u'.';
+        + detailTextOf(*report_, "pdf_filename", QStringLiteral("rapport.pdf")) + u'.';
 }
 
 bool TontineDetailScreenState::reportHasPdf() const

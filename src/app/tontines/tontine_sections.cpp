@@ -18,7 +18,7 @@ QVariantMap button(const char *key, const char *label, const char *icon, bool fi
             {QStringLiteral("chip"), false}};
 }
 
-bool isTrue(const QVariantMap &record, const char *key)
+bool isTrueMember(const QVariantMap &record, const char *key)
 {
     const QVariant value = record.value(QString::fromLatin1(key));
     return value.typeId() == QMetaType::Bool && value.toBool();
@@ -129,7 +129,7 @@ std::optional<QVariantMap> biddingCycle(const QVariantList &cycles)
 
 bool mayPay(const QVariantMap &contribution)
 {
-    return isTrue(contribution, "is_me") && owed(statusOf(contribution, "pending"));
+    return isTrueMember(contribution, "is_me") && owed(statusOf(contribution, "pending"));
 }
 
 bool mayWaive(const QVariantMap &contribution, bool manages)
@@ -252,7 +252,7 @@ QVariantList requestRows(const QVariantList &requests, const QVariantList &attac
             if (!id.isEmpty() && text(a.toMap(), "request_id") == id)
                 ++count;
         const bool loan = text(r, "request_type") == u"loan";
-        const bool mine = isTrue(r, "is_mine");
+        const bool mine = isTrueMember(r, "is_mine");
         const bool pending = text(r, "status") == u"pending";
         QString heading = text(r, "title").trimmed();
         if (heading.isEmpty())

@@ -1,5 +1,7 @@
 #include "financial_intent_provider.h"
 
+#include "client/outcomes/outcome_members.h"
+
 #include "shell/formatter.h"
 
 #include "client/core/identifiers.h"
@@ -46,11 +48,7 @@ std::optional<int> integerOf(const OrderedJson &value)
     return int(number);
 }
 
-bool isTrue(const OrderedJson &map, QStringView key)
-{
-    const OrderedJson *value = map.find(key);
-    return value && value->isBool() && value->toBool();
-}
+using outcome_members::isTrue;
 
 bool isFalse(const OrderedJson &map, QStringView key)
 {

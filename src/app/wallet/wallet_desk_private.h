@@ -16,6 +16,8 @@
 
 #include <exception>
 
+#include "client/outcomes/outcome_members.h"
+
 namespace walletdesk {
 
 inline const QString connectionError = QStringLiteral("Erreur de connexion");
@@ -56,11 +58,7 @@ inline bool isText(const OrderedJson &map, QStringView key)
     return value && value->isString() && !value->toString().isEmpty();
 }
 
-inline bool isTrue(const OrderedJson &map, QStringView key)
-{
-    const OrderedJson *value = map.find(key);
-    return value && value->isBool() && value->toBool();
-}
+using outcome_members::isTrue;
 
 inline bool hasStatus(const OrderedJson &map, QStringView status)
 {

@@ -277,3 +277,8 @@ QString encodedPathSegment(QStringView id, const QByteArray &unescaped)
         throw WalletException(QStringLiteral("Identifiant invalide."), 400, QStringLiteral("invalid_identifier"));
     return QString::fromLatin1(QUrl::toPercentEncoding(id.toString(), unescaped));
 }
+
+QString uriComponentSegment(QStringView id)
+{
+    return encodedPathSegment(id, "!'()*");
+}

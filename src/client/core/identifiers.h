@@ -70,6 +70,8 @@ std::optional<QString> user(QStringView userId, QStringView accountNumber, qint6
 // however it is encoded: it is refused before anything is sent, with a
 // WalletException "Identifiant invalide." (400, invalid_identifier).
 QString encodedPathSegment(QStringView id, const QByteArray &unescaped = QByteArray());
+// The same, encoded as a URI component is (!'()* left as they are).
+QString uriComponentSegment(QStringView id);
 
 // Exactly four ASCII digits. The client checks only this form.
 bool isValidTransactionPin(QStringView pin);

@@ -1,5 +1,7 @@
 #include "operation_outcome_description.h"
 
+#include "client/outcomes/outcome_members.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -8,32 +10,15 @@ using Status = OperationOutcome::Status;
 
 namespace {
 
-QRegularExpression whole(const QString &pattern)
-{
-    return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
-}
-
-bool matches(const QRegularExpression &pattern, const QString &text)
-{
-    return pattern.match(text).hasMatch();
-}
-
-bool isTrue(const OrderedJson &map, QStringView key)
-{
-    const OrderedJson *value = map.find(key);
-    return value && value->isBool() && value->toBool();
-}
+using outcome_members::isText;
+using outcome_members::isTrue;
+using outcome_members::matches;
+using outcome_members::whole;
 
 bool isFalse(const OrderedJson &map, QStringView key)
 {
     const OrderedJson *value = map.find(key);
     return value && value->isBool() && !value->toBool();
-}
-
-bool isText(const OrderedJson &map, QStringView key, QStringView expected)
-{
-    const OrderedJson *value = map.find(key);
-    return value && value->isString() && value->toString() == expected;
 }
 
 // A present value as text: a text as it is, a number as its literal.

@@ -1,38 +1,22 @@
 #include "operation_receipts.h"
 
+#include "client/outcomes/outcome_members.h"
+
 #include <QStringList>
 
 #include <cmath>
 
 namespace {
 
-QRegularExpression whole(const QString &pattern,
-                         QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption)
-{
-    return QRegularExpression(QRegularExpression::anchoredPattern(pattern), options);
-}
-
-const OrderedJson *member(const OrderedJson &map, QStringView key)
-{
-    return map.isObject() ? map.find(key) : nullptr;
-}
+using outcome_members::isText;
+using outcome_members::isTrue;
+using outcome_members::member;
+using outcome_members::whole;
 
 bool isMissingOrNull(const OrderedJson &map, QStringView key)
 {
     const OrderedJson *value = member(map, key);
     return !value || value->isNull();
-}
-
-bool isTrue(const OrderedJson &map, QStringView key)
-{
-    const OrderedJson *value = member(map, key);
-    return value && value->isBool() && value->toBool();
-}
-
-bool isText(const OrderedJson &map, QStringView key, QStringView expected)
-{
-    const OrderedJson *value = member(map, key);
-    return value && value->isString() && value->toString() == expected;
 }
 
 // Raw equality of two members as decoded; a missing member equals only a

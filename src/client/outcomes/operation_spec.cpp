@@ -1,5 +1,7 @@
 #include "operation_spec.h"
 
+#include "client/outcomes/outcome_members.h"
+
 #include "client/core/http_types.h"
 
 #include <QRegularExpression>
@@ -7,15 +9,8 @@
 
 namespace {
 
-QRegularExpression whole(const QString &pattern)
-{
-    return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
-}
-
-bool matches(const QRegularExpression &pattern, const QString &text)
-{
-    return pattern.match(text).hasMatch();
-}
+using outcome_members::matches;
+using outcome_members::whole;
 
 } // namespace
 

@@ -12,10 +12,6 @@ namespace {
 
 // One path segment, encoded as a URI component; an empty or dot-only id is
 // refused before sending.
-QString segment(const QString &id)
-{
-    return encodedPathSegment(id, "!'()*");
-}
 
 // The extra expected_actor_id, only when an id is given.
 RequestOptions actor(const std::optional<QString> &expectedActorId)
@@ -181,7 +177,7 @@ QCoro::Task<OrderedJson> FinancialFundingService::createCompanyRequest(OrderedJs
 QCoro::Task<OrderedJson> FinancialFundingService::completeCompanyBankDetails(
     QString requestId, OrderedJson fields, std::optional<QString> expectedActorId) const
 {
-    const QString path = QStringLiteral("/v1/company-funding/") + segment(requestId) + QStringLiteral("/bank-details");
+    const QString path = QStringLiteral("/v1/company-funding/") + uriComponentSegment(requestId) + QStringLiteral("/bank-details");
     const RequestOptions options = actor(expectedActorId);
     const OrderedJson body = fields.isObject() ? fields : OrderedJson::object();
     ZORVANE_FUNDING_SEND(client_->post(path, body, options))
@@ -190,7 +186,7 @@ QCoro::Task<OrderedJson> FinancialFundingService::completeCompanyBankDetails(
 QCoro::Task<OrderedJson> FinancialFundingService::approveCompanyRequest(
     QString requestId, OrderedJson fields, std::optional<QString> expectedActorId, QString pin) const
 {
-    const QString path = QStringLiteral("/v1/company-funding/") + segment(requestId) + QStringLiteral("/approve");
+    const QString path = QStringLiteral("/v1/company-funding/") + uriComponentSegment(requestId) + QStringLiteral("/approve");
     const RequestOptions options = actor(expectedActorId);
     const OrderedJson body = withMember(fields, QStringLiteral("pin"), OrderedJson(pin));
     ZORVANE_FUNDING_SEND(client_->post(path, body, options))
@@ -199,7 +195,7 @@ QCoro::Task<OrderedJson> FinancialFundingService::approveCompanyRequest(
 QCoro::Task<OrderedJson> FinancialFundingService::rejectCompanyRequest(
     QString requestId, std::optional<QString> expectedActorId, QString pin, QString reason) const
 {
-    const QString path = QStringLiteral("/v1/company-funding/") + segment(requestId) + QStringLiteral("/reject");
+    const QString path = QStringLiteral("/v1/company-funding/") + uriComponentSegment(requestId) + QStringLiteral("/reject");
     const RequestOptions options = actor(expectedActorId);
     const OrderedJson body = rejectBody(pin, reason);
     ZORVANE_FUNDING_SEND(client_->post(path, body, options))
@@ -218,7 +214,7 @@ QCoro::Task<QByteArray> FinancialFundingService::evidence(QString evidenceId) co
 {
     RequestOptions options;
     options.responseType = ResponseType::Bytes;
-    const QString path = QStringLiteral("/v1/funding-evidence/") + segment(evidenceId);
+    const QString path = QStringLiteral("/v1/funding-evidence/") + uriComponentSegment(evidenceId);
     const OrderedJson noQuery;
     std::optional<HttpResponse> response;
     std::optional<WalletException> error;

@@ -10,10 +10,6 @@ namespace {
 
 // One path segment, encoded as a URI component; an empty or dot-only id is
 // refused before sending.
-QString segment(const QString &id)
-{
-    return encodedPathSegment(id, "!'()*");
-}
 
 OrderedJson syncQuery(int limit, const std::optional<QString> &snapshot)
 {
@@ -92,7 +88,7 @@ QCoro::Task<OrderedJson> NotificationsApiService::sync(int limit, std::optional<
 
 QCoro::Task<OrderedJson> NotificationsApiService::markRead(QString notificationId) const
 {
-    const QString path = QStringLiteral("/v1/notifications/") + segment(notificationId) + QStringLiteral("/read");
+    const QString path = QStringLiteral("/v1/notifications/") + uriComponentSegment(notificationId) + QStringLiteral("/read");
     ZORVANE_NOTIFICATIONS_SEND(client_->put(path))
 }
 
@@ -104,6 +100,6 @@ QCoro::Task<OrderedJson> NotificationsApiService::markAllRead() const
 
 QCoro::Task<OrderedJson> NotificationsApiService::deleteNotification(QString notificationId) const
 {
-    const QString path = QStringLiteral("/v1/notifications/") + segment(notificationId);
+    const QString path = QStringLiteral("/v1/notifications/") + uriComponentSegment(notificationId);
     ZORVANE_NOTIFICATIONS_SEND(client_->deleteRequest(path))
 }

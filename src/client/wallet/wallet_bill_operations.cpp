@@ -6,14 +6,6 @@
 
 namespace {
 
-// An object of one member.
-OrderedJson oneMember(const QString &key, OrderedJson value)
-{
-    OrderedJson object = OrderedJson::object();
-    object.set(key, std::move(value));
-    return object;
-}
-
 const QString paymentsPath = QStringLiteral("/v1/services/bills/payments/");
 
 } // namespace

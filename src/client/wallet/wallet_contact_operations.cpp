@@ -6,17 +6,9 @@
 
 namespace {
 
-// An object of one member.
-OrderedJson oneMember(const QString &key, OrderedJson value)
-{
-    OrderedJson object = OrderedJson::object();
-    object.set(key, std::move(value));
-    return object;
-}
-
 // A decimal amount sent as a JSON number; a text that is not a number is
 // refused before anything is sent.
-OrderedJson amountNumber(const QString &amount)
+OrderedJson trimmedAmountNumber(const QString &amount)
 {
     const std::optional<OrderedJson> number = OrderedJson::number(amount.trimmed());
     if (!number)
@@ -169,7 +161,7 @@ QCoro::Task<OrderedJson> WalletContactOperations::createMerchantPaymentRequest(Q
 {
     validateOptionalPin(pin);
     OrderedJson body = OrderedJson::object();
-    body.set(QStringLiteral("amount"), amountNumber(amount));
+    body.set(QStringLiteral("amount"), trimmedAmountNumber(amount));
     body.set(QStringLiteral("currency"), currency);
     putTrimmed(body, QStringLiteral("description"), description);
     putTrimmed(body, QStringLiteral("reference"), reference);
@@ -227,7 +219,7 @@ QCoro::Task<OrderedJson> WalletContactOperations::createEscrow(QString title, QS
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("title"), title);
     body.set(QStringLiteral("beneficiary"), beneficiary);
-    body.set(QStringLiteral("amount"), amountNumber(amount));
+    body.set(QStringLiteral("amount"), trimmedAmountNumber(amount));
     body.set(QStringLiteral("currency"), currency);
     putOptional(body, QStringLiteral("conditions"), std::optional<QString>(conditions));
     putOptional(body, QStringLiteral("transaction_pin"), pin);
@@ -284,9 +276,9 @@ QCoro::Task<OrderedJson> WalletContactOperations::contributeGroupPurchase(QStrin
                                                                           std::optional<QString> pin) const
 {
     OrderedJson body = withId(QStringLiteral("campaign_id"), campaignId);
-    body.set(QStringLiteral("amount"), amountNumber(amount));
+    body.set(QStringLiteral("amount"), trimmedAmountNumber(amount));
     if (quantity)
-        body.set(QStringLiteral("quantity_requested"), amountNumber(*quantity));
+        body.set(QStringLiteral("quantity_requested"), trimmedAmountNumber(*quantity));
     putOptional(body, QStringLiteral("transaction_pin"), pin);
     co_return co_await postMoneyObject(QStringLiteral("/v1/group-purchases/contribute"), std::move(body));
 }

@@ -1,28 +1,15 @@
 #include "wallet_root_control_operations.h"
 
-namespace {
-
-QString root(const char *rest) { return QStringLiteral("/v1/root/") + QString::fromUtf8(rest); }
-
-OrderedJson limitOf(qint64 limit)
-{
-    OrderedJson map = OrderedJson::object();
-    map.set(QStringLiteral("limit"), OrderedJson::integer(limit));
-    return map;
-}
-
-} // namespace
-
 // Dashboard, search and centers.
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootDashboard() const
 {
-    co_return co_await getObject(root("dashboard"));
+    co_return co_await getObject(rootPath("dashboard"));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootModuleDashboard() const
 {
-    co_return co_await getObject(root("module-dashboard"));
+    co_return co_await getObject(rootPath("module-dashboard"));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootGlobalSearch(QString searchText, qint64 limit) const
@@ -30,64 +17,64 @@ QCoro::Task<OrderedJson> WalletRootControlOperations::rootGlobalSearch(QString s
     OrderedJson query = OrderedJson::object();
     query.set(QStringLiteral("q"), OrderedJson(searchText));
     query.set(QStringLiteral("limit"), OrderedJson::integer(limit));
-    co_return co_await getObject(root("global-search"), std::move(query));
+    co_return co_await getObject(rootPath("global-search"), std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootAlerts(qint64 limit) const
 {
-    co_return co_await getObject(root("alerts"), limitOf(limit));
+    co_return co_await getObject(rootPath("alerts"), limitQuery(limit));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootDataQuality() const
 {
-    co_return co_await getObject(root("data-quality"));
+    co_return co_await getObject(rootPath("data-quality"));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootEntityHealth() const
 {
-    co_return co_await getObject(root("entity-health"));
+    co_return co_await getObject(rootPath("entity-health"));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootSupportCenter() const
 {
-    co_return co_await getObject(root("support-center"));
+    co_return co_await getObject(rootPath("support-center"));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootSupportAction(OrderedJson body) const
 {
-    co_return co_await postObject(root("support-action"), std::move(body));
+    co_return co_await postObject(rootPath("support-action"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootValidationCenter(qint64 limit, std::optional<QString> status) const
 {
-    OrderedJson query = limitOf(limit);
+    OrderedJson query = limitQuery(limit);
     putWhenGiven(query, QStringLiteral("status"), status);
-    co_return co_await getObject(root("validation-center"), std::move(query));
+    co_return co_await getObject(rootPath("validation-center"), std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootValidationAction(OrderedJson body) const
 {
-    co_return co_await postObject(root("validation-action"), std::move(body));
+    co_return co_await postObject(rootPath("validation-action"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootDocumentCenter() const
 {
-    co_return co_await getObject(root("document-center"));
+    co_return co_await getObject(rootPath("document-center"));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootSendDocumentReminder(OrderedJson body) const
 {
-    co_return co_await postObject(root("document-center/reminder"), std::move(body));
+    co_return co_await postObject(rootPath("document-center/reminder"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootBusinessRules() const
 {
-    co_return co_await getObject(root("business-rules"));
+    co_return co_await getObject(rootPath("business-rules"));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootSimulateBusinessRule(OrderedJson body) const
 {
-    co_return co_await postObject(root("business-rules/simulate"), std::move(body));
+    co_return co_await postObject(rootPath("business-rules/simulate"), std::move(body));
 }
 
 // Approvals, settings, queues, receipts and notes.
@@ -97,55 +84,55 @@ QCoro::Task<OrderedJson> WalletRootControlOperations::rootSensitiveApprovals(QSt
     OrderedJson query = OrderedJson::object();
     query.set(QStringLiteral("status"), OrderedJson(status));
     query.set(QStringLiteral("limit"), OrderedJson::integer(limit));
-    co_return co_await getObject(root("sensitive-approvals"), std::move(query));
+    co_return co_await getObject(rootPath("sensitive-approvals"), std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootDecideSensitiveApproval(OrderedJson body,
                                                                                  std::optional<QString> expectedActor) const
 {
-    co_return co_await postObject(root("sensitive-approvals/decide"), std::move(body), actorOptions(expectedActor));
+    co_return co_await postObject(rootPath("sensitive-approvals/decide"), std::move(body), actorOptions(expectedActor));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootDecisionHistory() const
 {
-    co_return co_await getObject(root("decision-history"), limitOf(160));
+    co_return co_await getObject(rootPath("decision-history"), limitQuery(160));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootGetSystemSettings() const
 {
-    co_return co_await getObject(root("settings"));
+    co_return co_await getObject(rootPath("settings"));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootUpdateSystemSettings(OrderedJson body) const
 {
-    co_return co_await putObject(root("settings"), std::move(body));
+    co_return co_await putObject(rootPath("settings"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootWorkQueue() const
 {
-    co_return co_await getObject(root("work-queue"), limitOf(140));
+    co_return co_await getObject(rootPath("work-queue"), limitQuery(140));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootCashClosures() const
 {
-    co_return co_await getObject(root("cash-closures"), limitOf(140));
+    co_return co_await getObject(rootPath("cash-closures"), limitQuery(140));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootReviewCashClosure(OrderedJson body) const
 {
-    co_return co_await postObject(root("cash-closures/review"), std::move(body));
+    co_return co_await postObject(rootPath("cash-closures/review"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootReceiptProofJournal(qint64 limit, QString query) const
 {
-    OrderedJson parameters = limitOf(limit);
+    OrderedJson parameters = limitQuery(limit);
     putOptional(parameters, QStringLiteral("q"), std::optional<QString>(query));
-    co_return co_await getObject(root("receipt-proofs"), std::move(parameters));
+    co_return co_await getObject(rootPath("receipt-proofs"), std::move(parameters));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootReceiptProofDetail(QString receiptId) const
 {
-    co_return co_await getObject(root("receipt-proofs/") + segment(receiptId));
+    co_return co_await getObject(rootPath("receipt-proofs/") + segment(receiptId));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootAddInternalNote(QString entityType, QString entityId,
@@ -155,12 +142,12 @@ QCoro::Task<OrderedJson> WalletRootControlOperations::rootAddInternalNote(QStrin
     body.set(QStringLiteral("entity_type"), OrderedJson(entityType));
     body.set(QStringLiteral("entity_id"), OrderedJson(entityId));
     body.set(QStringLiteral("note"), OrderedJson(note));
-    co_return co_await postObject(root("internal-notes"), std::move(body));
+    co_return co_await postObject(rootPath("internal-notes"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootControlOperations::rootViewAsUser(QString userId) const
 {
-    co_return co_await getObject(root("view-as-user/") + segment(userId));
+    co_return co_await getObject(rootPath("view-as-user/") + segment(userId));
 }
 
 // CSV exports.
@@ -175,30 +162,30 @@ QCoro::Task<QString> WalletRootControlOperations::exportCsv(QString path) const
 
 QCoro::Task<QString> WalletRootControlOperations::rootExportComplianceCsv() const
 {
-    co_return co_await exportCsv(root("compliance/export"));
+    co_return co_await exportCsv(rootPath("compliance/export"));
 }
 
 QCoro::Task<QString> WalletRootControlOperations::rootExportAuditCsv() const
 {
-    co_return co_await exportCsv(root("audit/export"));
+    co_return co_await exportCsv(rootPath("audit/export"));
 }
 
 QCoro::Task<QString> WalletRootControlOperations::rootExportZorvaneRevenueCsv() const
 {
-    co_return co_await exportCsv(root("zorvane-revenue-shares/export"));
+    co_return co_await exportCsv(rootPath("zorvane-revenue-shares/export"));
 }
 
 QCoro::Task<QString> WalletRootControlOperations::rootExportAgenciesCsv() const
 {
-    co_return co_await exportCsv(root("agencies/export"));
+    co_return co_await exportCsv(rootPath("agencies/export"));
 }
 
 QCoro::Task<QString> WalletRootControlOperations::rootExportTransactionsCsv() const
 {
-    co_return co_await exportCsv(root("transactions/export"));
+    co_return co_await exportCsv(rootPath("transactions/export"));
 }
 
 QCoro::Task<QString> WalletRootControlOperations::rootExportUsersCsv() const
 {
-    co_return co_await exportCsv(root("users/export"));
+    co_return co_await exportCsv(rootPath("users/export"));
 }

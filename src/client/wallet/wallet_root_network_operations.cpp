@@ -2,19 +2,10 @@
 
 namespace {
 
-QString root(const char *rest) { return QStringLiteral("/v1/root/") + QString::fromUtf8(rest); }
-
 OrderedJson withText(const char *key, const QString &value)
 {
     OrderedJson map = OrderedJson::object();
     map.set(QString::fromUtf8(key), OrderedJson(value));
-    return map;
-}
-
-OrderedJson limitOf(qint64 limit)
-{
-    OrderedJson map = OrderedJson::object();
-    map.set(QStringLiteral("limit"), OrderedJson::integer(limit));
     return map;
 }
 
@@ -37,46 +28,46 @@ QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootListAgencies(qint64 li
                                                                        std::optional<QString> agencyType,
                                                                        std::optional<QString> search) const
 {
-    OrderedJson query = limitOf(limit);
+    OrderedJson query = limitQuery(limit);
     query.set(QStringLiteral("offset"), OrderedJson::integer(offset));
     putOptional(query, QStringLiteral("status"), status);
     putOptional(query, QStringLiteral("agency_type"), agencyType);
     putOptional(query, QStringLiteral("search"), search);
-    co_return co_await getObject(root("agencies"), std::move(query));
+    co_return co_await getObject(rootPath("agencies"), std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootListPendingAgencies() const
 {
-    OrderedJson query = limitOf(50);
+    OrderedJson query = limitQuery(50);
     query.set(QStringLiteral("offset"), OrderedJson::integer(0));
-    co_return co_await getObject(root("agencies/pending"), std::move(query));
+    co_return co_await getObject(rootPath("agencies/pending"), std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootApproveAgency(QString agencyId) const
 {
-    co_return co_await postObject(root("agencies/approve"), withText("agency_id", agencyId));
+    co_return co_await postObject(rootPath("agencies/approve"), withText("agency_id", agencyId));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootRejectAgency(QString agencyId) const
 {
-    co_return co_await postObject(root("agencies/reject"), withText("agency_id", agencyId));
+    co_return co_await postObject(rootPath("agencies/reject"), withText("agency_id", agencyId));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootUpdateAgencyStatus(QString agencyId, QString status) const
 {
     OrderedJson body = withText("agency_id", agencyId);
     body.set(QStringLiteral("status"), OrderedJson(status));
-    co_return co_await putObject(root("agencies/status"), std::move(body));
+    co_return co_await putObject(rootPath("agencies/status"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootCreateAgency(OrderedJson body) const
 {
-    co_return co_await postObject(root("agencies"), std::move(body));
+    co_return co_await postObject(rootPath("agencies"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootListAgencyRules() const
 {
-    co_return co_await getObject(root("agency-rules"));
+    co_return co_await getObject(rootPath("agency-rules"));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootSaveAgencyRule(RootAgencyRule rule) const
@@ -90,29 +81,29 @@ QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootSaveAgencyRule(RootAge
     body.set(QStringLiteral("value"), rule.value);
     putOptional(body, QStringLiteral("currency"), rule.currency);
     body.set(QStringLiteral("is_active"), OrderedJson(rule.isActive));
-    co_return co_await postObject(root("agency-rules"), std::move(body));
+    co_return co_await postObject(rootPath("agency-rules"), std::move(body));
 }
 
 // Entities and banks.
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootEntities() const
 {
-    co_return strictObjectOf(co_await sendGet(root("entities")), QStringLiteral("Le registre des entités reçu est invalide."));
+    co_return strictObjectOf(co_await sendGet(rootPath("entities")), QStringLiteral("Le registre des entités reçu est invalide."));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootEntityDetail(QString entityType, QString entityId) const
 {
-    co_return co_await getObject(root("entities/") + segment(entityType) + QLatin1Char('/') + segment(entityId));
+    co_return co_await getObject(rootPath("entities/") + segment(entityType) + QLatin1Char('/') + segment(entityId));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootEntityCreationRules() const
 {
-    co_return co_await getObject(root("entity-creation-rules"));
+    co_return co_await getObject(rootPath("entity-creation-rules"));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootSaveEntityCreationRule(OrderedJson body) const
 {
-    co_return co_await postObject(root("entity-creation-rules"), std::move(body));
+    co_return co_await postObject(rootPath("entity-creation-rules"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootUpdateEntityRequestStatus(QString entityType, QString entityId,
@@ -123,12 +114,12 @@ QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootUpdateEntityRequestSta
     body.set(QStringLiteral("entity_id"), OrderedJson(entityId));
     body.set(QStringLiteral("status"), OrderedJson(status));
     putOptional(body, QStringLiteral("reason"), trimmedReason(reason));
-    co_return co_await putObject(root("entity-requests/status"), std::move(body));
+    co_return co_await putObject(rootPath("entity-requests/status"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootCreateBank(OrderedJson body) const
 {
-    co_return co_await postObject(root("banks"), std::move(body));
+    co_return co_await postObject(rootPath("banks"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootUpdateBankStatus(QString bankId, bool currentActive, bool newActive,
@@ -140,7 +131,7 @@ QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootUpdateBankStatus(QStri
     expected.set(QStringLiteral("is_active"), OrderedJson(currentActive));
     body.set(QStringLiteral("expected"), std::move(expected));
     putOptional(body, QStringLiteral("reason"), trimmedReason(reason));
-    co_return co_await putObject(root("banks/status"), std::move(body));
+    co_return co_await putObject(rootPath("banks/status"), std::move(body));
 }
 
 // Partner banks and their branches.
@@ -151,22 +142,22 @@ QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootListPartnerBanks(std::
     OrderedJson query = OrderedJson::object();
     putOptional(query, QStringLiteral("status"), status);
     putOptional(query, QStringLiteral("search"), search);
-    co_return co_await getObject(root("partner-banks"), std::move(query));
+    co_return co_await getObject(rootPath("partner-banks"), std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootGetPartnerBank(QString bankId) const
 {
-    co_return co_await getObject(root("partner-banks/") + segment(bankId));
+    co_return co_await getObject(rootPath("partner-banks/") + segment(bankId));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootCreatePartnerBank(OrderedJson body) const
 {
-    co_return co_await postObject(root("partner-banks"), std::move(body));
+    co_return co_await postObject(rootPath("partner-banks"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootUpdatePartnerBank(OrderedJson body) const
 {
-    co_return co_await putObject(root("partner-banks"), std::move(body));
+    co_return co_await putObject(rootPath("partner-banks"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootTogglePartnerBankStatus(QString bankId,
@@ -174,33 +165,33 @@ QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootTogglePartnerBankStatu
 {
     OrderedJson body = withText("bank_id", bankId);
     body.set(QStringLiteral("subscription_status"), OrderedJson(subscriptionStatus));
-    co_return co_await putObject(root("partner-banks/status"), std::move(body));
+    co_return co_await putObject(rootPath("partner-banks/status"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootCertifyPartnerBank(OrderedJson body) const
 {
-    co_return co_await postObject(root("partner-banks/certify"), std::move(body));
+    co_return co_await postObject(rootPath("partner-banks/certify"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootRecordBankOnboardingPayment(OrderedJson body) const
 {
-    co_return co_await postObject(root("partner-banks/onboarding-payment"), std::move(body));
+    co_return co_await postObject(rootPath("partner-banks/onboarding-payment"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootListPartnerBankBranches(QString bankId) const
 {
-    co_return co_await getObject(root("partner-banks/") + segment(bankId) + QStringLiteral("/branches"));
+    co_return co_await getObject(rootPath("partner-banks/") + segment(bankId) + QStringLiteral("/branches"));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootCreatePartnerBankBranch(QString bankId, OrderedJson body) const
 {
-    co_return co_await postObject(root("partner-banks/") + segment(bankId) + QStringLiteral("/branches"), std::move(body));
+    co_return co_await postObject(rootPath("partner-banks/") + segment(bankId) + QStringLiteral("/branches"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootUpdatePartnerBankBranch(QString bankId, QString branchId,
                                                                                   OrderedJson body) const
 {
-    co_return co_await putObject(root("partner-banks/") + segment(bankId) + QStringLiteral("/branches/") + segment(branchId),
+    co_return co_await putObject(rootPath("partner-banks/") + segment(bankId) + QStringLiteral("/branches/") + segment(branchId),
                                  std::move(body));
 }
 
@@ -210,27 +201,27 @@ QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootListBankReconciliation
 {
     OrderedJson query = OrderedJson::object();
     putOptional(query, QStringLiteral("status"), status);
-    co_return co_await getObject(root("bank-reconciliations"), std::move(query));
+    co_return co_await getObject(rootPath("bank-reconciliations"), std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootCreateBankReconciliation(OrderedJson body) const
 {
-    co_return co_await postObject(root("bank-reconciliations"), std::move(body));
+    co_return co_await postObject(rootPath("bank-reconciliations"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootFinance() const
 {
-    co_return co_await getObject(root("finance"));
+    co_return co_await getObject(rootPath("finance"));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootRevenueReport() const
 {
-    co_return co_await getObject(root("revenue-report"), limitOf(120));
+    co_return co_await getObject(rootPath("revenue-report"), limitQuery(120));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootAccountingConsolidation() const
 {
-    co_return co_await getObject(root("accounting-consolidation"));
+    co_return co_await getObject(rootPath("accounting-consolidation"));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootReverseOperation(QString operationId,
@@ -238,22 +229,22 @@ QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootReverseOperation(QStri
 {
     OrderedJson body = withText("operation_id", operationId);
     putOptional(body, QStringLiteral("reason"), reason);
-    co_return co_await postObject(root("operations/reverse"), std::move(body));
+    co_return co_await postObject(rootPath("operations/reverse"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootSaveLimit(OrderedJson body) const
 {
-    co_return co_await postObject(root("limits"), std::move(body));
+    co_return co_await postObject(rootPath("limits"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootSaveFeeRule(OrderedJson body) const
 {
-    co_return co_await postObject(root("fee-rules"), std::move(body));
+    co_return co_await postObject(rootPath("fee-rules"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootSaveExchangeRate(OrderedJson body) const
 {
-    co_return co_await postObject(root("exchange-rates"), std::move(body));
+    co_return co_await postObject(rootPath("exchange-rates"), std::move(body));
 }
 
 // Tontines and draw games.
@@ -263,17 +254,17 @@ QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootListTontines(qint64 li
                                                                        std::optional<QString> rootStatus,
                                                                        std::optional<QString> tontineType) const
 {
-    OrderedJson query = limitOf(limit);
+    OrderedJson query = limitQuery(limit);
     putOptional(query, QStringLiteral("status"), status);
     putOptional(query, QStringLiteral("root_visibility"), rootVisibility);
     putOptional(query, QStringLiteral("root_status"), rootStatus);
     putOptional(query, QStringLiteral("tontine_type"), tontineType);
-    co_return co_await getObject(root("tontines"), std::move(query));
+    co_return co_await getObject(rootPath("tontines"), std::move(query));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootTontineDetail(QString tontineId) const
 {
-    co_return co_await getObject(root("tontines/") + segment(tontineId));
+    co_return co_await getObject(rootPath("tontines/") + segment(tontineId));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootUpdateTontineStatus(QString tontineId, std::optional<QString> rootStatus,
@@ -282,39 +273,39 @@ QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootUpdateTontineStatus(QS
     OrderedJson body = withText("tontine_id", tontineId);
     putOptional(body, QStringLiteral("root_status"), rootStatus);
     putOptional(body, QStringLiteral("status"), status);
-    co_return co_await putObject(root("tontines/status"), std::move(body));
+    co_return co_await putObject(rootPath("tontines/status"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootUpdateTontineVisibility(QString tontineId, QString rootVisibility) const
 {
     OrderedJson body = withText("tontine_id", tontineId);
     body.set(QStringLiteral("root_visibility"), OrderedJson(rootVisibility));
-    co_return co_await putObject(root("tontines/visibility"), std::move(body));
+    co_return co_await putObject(rootPath("tontines/visibility"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootRunTontineMaintenance() const
 {
-    co_return co_await postObject(root("tontines/maintenance"), limitOf(800));
+    co_return co_await postObject(rootPath("tontines/maintenance"), limitQuery(800));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootExportTontinesReport() const
 {
-    co_return co_await getObject(root("tontines/export"));
+    co_return co_await getObject(rootPath("tontines/export"));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootTirageGames() const
 {
-    co_return co_await getObject(root("tirages"));
+    co_return co_await getObject(rootPath("tirages"));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootCreateTirageGame(OrderedJson body) const
 {
-    co_return co_await postObject(root("tirages"), std::move(body));
+    co_return co_await postObject(rootPath("tirages"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootUpdateTirageGameStatus(QString gameId, QString status) const
 {
     OrderedJson body = withText("game_id", gameId);
     body.set(QStringLiteral("status"), OrderedJson(status));
-    co_return co_await putObject(root("tirages/status"), std::move(body));
+    co_return co_await putObject(rootPath("tirages/status"), std::move(body));
 }

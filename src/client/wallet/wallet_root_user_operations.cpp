@@ -15,7 +15,7 @@ OrderedJson userBody(const QString &userId)
 }
 
 // A fresh object holding a copy of the answer's entries.
-OrderedJson copyOf(const OrderedJson &answer)
+OrderedJson objectCopy(const OrderedJson &answer)
 {
     OrderedJson copy = OrderedJson::object();
     for (const auto &[key, value] : answer.members())
@@ -123,7 +123,7 @@ QCoro::Task<OrderedJson> WalletRootUserOperations::rootPersonnelGet(QString path
 {
     const OrderedJson answer =
         co_await getObject(std::move(path), std::move(query), actorOptions(std::optional<QString>(expectedActorId)));
-    co_return copyOf(answer);
+    co_return objectCopy(answer);
 }
 
 QCoro::Task<OrderedJson> WalletRootUserOperations::rootPersonnelPage(QString expectedActorId, qint64 limit, qint64 offset,
@@ -173,5 +173,5 @@ QCoro::Task<OrderedJson> WalletRootUserOperations::rootPersonnelProposeAssignmen
     body.set(QStringLiteral("expected"), std::move(expected));
     putOptional(body, QStringLiteral("reason"), reason);
     const OrderedJson answer = co_await postForActorObject(path, std::move(expectedActorId), std::move(body));
-    co_return copyOf(answer);
+    co_return objectCopy(answer);
 }

@@ -93,6 +93,23 @@ void WalletServiceBase::validateOptionalPin(const std::optional<QString> &pin)
                           QStringLiteral("transaction_pin_invalid"));
 }
 
+OrderedJson WalletServiceBase::oneMember(const QString &key, OrderedJson value)
+{
+    OrderedJson object = OrderedJson::object();
+    object.set(key, std::move(value));
+    return object;
+}
+
+OrderedJson WalletServiceBase::limitQuery(qint64 limit)
+{
+    return oneMember(QStringLiteral("limit"), OrderedJson::integer(limit));
+}
+
+QString WalletServiceBase::rootPath(const char *rest)
+{
+    return QStringLiteral("/v1/root/") + QString::fromUtf8(rest);
+}
+
 QString WalletServiceBase::segment(QStringView id)
 {
     return encodedPathSegment(id);

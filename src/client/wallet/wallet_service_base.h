@@ -57,6 +57,12 @@ public:
     // Request options carrying `expected_actor_id` when an actor is given.
     static RequestOptions actorOptions(const std::optional<QString> &actorId);
 
+    // An object of one member; the query {"limit": limit}; a path under
+    // /v1/root/.
+    static OrderedJson oneMember(const QString &key, OrderedJson value);
+    static OrderedJson limitQuery(qint64 limit);
+    static QString rootPath(const char *rest);
+
 protected:
     // Sending with the error mapping; the answer as the service sent it.
     QCoro::Task<HttpResponse> sendGet(QString path, OrderedJson query = {}, RequestOptions options = {}) const;

@@ -6,14 +6,6 @@
 
 namespace {
 
-// An object of one member.
-OrderedJson oneMember(const QString &key, OrderedJson value)
-{
-    OrderedJson object = OrderedJson::object();
-    object.set(key, std::move(value));
-    return object;
-}
-
 const QString unexpectedFormatAccented = QStringLiteral("Format de réponse inattendu du serveur");
 const QString unexpectedFormatPlain = QStringLiteral("Format de reponse inattendu du serveur");
 

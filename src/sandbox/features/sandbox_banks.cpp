@@ -17,9 +17,10 @@ namespace {
 
 using namespace SandboxHandlers;
 
-const QString rawbank = QStringLiteral("9b1a0000-0001-4b00-8000-000000000001");
+// Rawbank and its Gombe branch as the bank desk knows them.
+const QString rawbank = QStringLiteral("b4a10000-0001-4a00-8000-0000000000b1");
 const QString equity = QStringLiteral("9b1a0000-0002-4b00-8000-000000000002");
-const QString gombe = QStringLiteral("9b1a0000-0101-4b00-8000-000000000101");
+const QString gombe = QStringLiteral("b4a10000-0001-4a00-8000-00000000b1a1");
 const QString limete = QStringLiteral("9b1a0000-0102-4b00-8000-000000000102");
 constexpr int activationSeconds = 8;
 
@@ -493,12 +494,12 @@ void seed(SandboxStore &store)
 {
     const QString now = SandboxStore::now();
     store.exec(QStringLiteral("INSERT INTO banks_partners (bank_id, name, country_code, swift_bic, provisional,"
-                              " subscription_status, certification_status) VALUES (?, 'Rawbank', 'CD', 'RAWBCDKI', 0, 'active', 'certified')"),
+                              " subscription_status, certification_status) VALUES (?, 'Rawbank', 'CD', 'RAWBCDKI', 1, 'active', 'certified')"),
                {rawbank});
     store.exec(QStringLiteral("INSERT INTO banks_partners (bank_id, name, country_code, swift_bic, provisional,"
-                              " subscription_status, certification_status) VALUES (?, 'Equity BCDC', 'CD', 'PRCBCDKI', 1, 'trial', 'pending')"),
+                              " subscription_status, certification_status) VALUES (?, 'Equity BCDC', 'CD', 'PRCBCDKI', 0, 'trial', 'pending')"),
                {equity});
-    store.exec(QStringLiteral("INSERT INTO banks_branches (branch_id, bank_id, branch_name) VALUES (?, ?, 'Agence Gombe')"),
+    store.exec(QStringLiteral("INSERT INTO banks_branches (branch_id, bank_id, branch_name) VALUES (?, ?, 'Gombe')"),
                {gombe, rawbank});
     store.exec(QStringLiteral("INSERT INTO banks_branches (branch_id, bank_id, branch_name) VALUES (?, ?, 'Agence Limete')"),
                {limete, rawbank});
@@ -510,7 +511,7 @@ void seed(SandboxStore &store)
                    {newId(), rawbank, user, first, last, email, role, branch, active, at});
     };
     const QString seeded = SandboxStore::seedTime();
-    addStaff(banque.id, banque.firstName, banque.lastName, banque.email, QStringLiteral("manager"), gombe, 1, seeded);
+    addStaff(banque.id, banque.firstName, banque.lastName, banque.email, QStringLiteral("teller"), gombe, 1, seeded);
     addStaff(newId(), QStringLiteral("Patrick"), QStringLiteral("Ilunga"), QStringLiteral("p.ilunga@rawbank.example"),
              QStringLiteral("teller"), limete, 1, now);
     addStaff(newId(), QString(), QString(), QStringLiteral("ancien.caissier@rawbank.example"), QStringLiteral("teller"),

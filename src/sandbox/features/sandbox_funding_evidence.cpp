@@ -28,7 +28,7 @@ SandboxReply upload(SandboxContext &c)
     const QString purpose = form->text("purpose").trimmed();
     const SandboxFormPart *file = form->part("file");
     static const QStringList purposes{QStringLiteral("airtime_order"), QStringLiteral("bank_deposit"),
-                                      QStringLiteral("company_funding")};
+                                      QStringLiteral("bank_withdrawal"), QStringLiteral("company_funding")};
     if (!purposes.contains(purpose))
         throw refusal(400, QStringLiteral("Usage du justificatif non reconnu."), QStringLiteral("invalid_purpose"));
     if (!file || file->data.isEmpty() || file->data.size() > maxBytes || !isFormPicture(file->data))
@@ -41,12 +41,15 @@ SandboxReply upload(SandboxContext &c)
     return SandboxReply::ok({{QStringLiteral("evidence_id"), id}, {QStringLiteral("purpose"), purpose}});
 }
 
-// GET /v1/funding-evidence/{id}
+// GET /v1/funding-evidence/{id}: to the one who sent it, and to root, who
+// controls the bank deposits other people record.
 SandboxReply download(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
-    QSqlQuery q = c.store().exec(QStringLiteral("SELECT bytes FROM funding_evidence WHERE id = ? AND user_id = ?"),
-                                 {c.param(u"id"), caller.user.id});
+    const bool root = caller.user.userType == u"root";
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT bytes FROM funding_evidence WHERE id = ? AND (user_id = ? OR"
+                                                " (? AND purpose IN ('bank_deposit', 'bank_withdrawal')))"),
+                                 {c.param(u"id"), caller.user.id, root});
     if (!q.next())
         throw refusal(404, QStringLiteral("Justificatif introuvable."), QStringLiteral("evidence_not_found"));
     SandboxReply reply;

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QLocale>
 #include <QSqlQuery>
+#include <QUuid>
 
 using namespace SandboxHandlers;
 
@@ -345,6 +346,8 @@ SandboxReply staff(SandboxContext &c)
                                {"role", q.value(2).toString()},
                                {"permissions", QJsonDocument::fromJson(q.value(3).toByteArray()).array()},
                                {"is_active", q.value(4).toInt() == 1},
+                               {"first_name", q.value(5).toString()},
+                               {"last_name", q.value(6).toString()},
                                {"display_name", q.value(5).toString() + u' ' + q.value(6).toString()},
                                {"email", q.value(7).toString()}});
     return SandboxReply::ok({{"staff", out}});
@@ -539,6 +542,7 @@ QJsonArray definitionsOf(SandboxContext &c, const QString &id)
         QJsonObject d{{"definition_id", q.value(0).toString()}, {"payment_category", q.value(1).toString()},
                       {"title", q.value(2).toString()},         {"description", q.value(3).toString()},
                       {"currency", q.value(5).toString()},      {"min_amount", "0"},
+                      {"is_active", true},
                       {"required_fields", QJsonDocument::fromJson(q.value(6).toByteArray()).array()}};
         d.insert("fixed_amount", q.value(4).isNull() ? QJsonValue() : QJsonValue(SandboxMoney::text(q.value(4).toLongLong())));
         out.append(d);
@@ -597,7 +601,7 @@ SandboxReply movements(SandboxContext &c)
                                  {id});
     QJsonArray out;
     while (q.next())
-        out.append(QJsonObject{{"transaction_id", q.value(0).toString()}, {"transaction_type", q.value(1).toString()},
+        out.append(QJsonObject{{"transaction_id", q.value(0).toString()}, {"type", q.value(1).toString()},
                                {"description", q.value(2).toString()},    {"currency", q.value(3).toString()},
                                {"amount", SandboxMoney::text(q.value(4).toLongLong())},
                                {"direction", q.value(5).toString()},       {"created_at", q.value(6).toString()}});
@@ -606,24 +610,30 @@ SandboxReply movements(SandboxContext &c)
 
 QJsonObject counterReceipt(QSqlQuery &q)
 {
+    const qint64 paid = q.value(4).toLongLong();
+    const qint64 due = q.value(11).isNull() ? 0 : std::max<qint64>(q.value(11).toLongLong() - paid, 0);
     return QJsonObject{{"payment_id", q.value(0).toString()},       {"receipt_number", q.value(1).toString()},
                        {"student_identifier", q.value(2).toString()}, {"student_name", q.value(3).toString()},
-                       {"amount", SandboxMoney::text(q.value(4).toLongLong())},
+                       {"amount", SandboxMoney::text(paid)},          {"balance_due", SandboxMoney::text(due)},
                        {"currency", q.value(5).toString()},           {"payment_channel", q.value(6).toString()},
-                       {"classroom", q.value(7).toString()},          {"printed", !q.value(8).isNull()},
-                       {"printed_at", q.value(8).toString()},         {"created_at", q.value(9).toString()}};
+                       {"classroom", q.value(7).toString()},
+                       {"receipt_status", q.value(8).isNull() ? QStringLiteral("issued") : QStringLiteral("printed")},
+                       {"printed_at", q.value(8).toString()},         {"received_at", q.value(9).toString()},
+                       {"fee_title", q.value(10).toString()}};
 }
 
-const QString counterColumns = QStringLiteral("SELECT id, receipt_number, student_identifier, student_name, units, currency,"
-                                              " payment_channel, classroom, printed_at, created_at FROM"
-                                              " organization_counter_payments ");
+// The payment and, when it paid a defined fee, the fee's title and amount.
+const QString counterColumns = QStringLiteral(
+    "SELECT p.id, p.receipt_number, p.student_identifier, p.student_name, p.units, p.currency, p.payment_channel,"
+    " p.classroom, p.printed_at, p.created_at, d.title, d.fixed_units FROM organization_counter_payments p"
+    " LEFT JOIN organization_definitions d ON d.id = p.definition_id ");
 
 SandboxReply counterPayments(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
     const QString id = c.param(u"id");
     roleIn(c, caller, id);
-    QSqlQuery q = c.store().exec(counterColumns + QStringLiteral("WHERE organization_id = ? ORDER BY created_at DESC"), {id});
+    QSqlQuery q = c.store().exec(counterColumns + QStringLiteral("WHERE p.organization_id = ? ORDER BY p.created_at DESC"), {id});
     QJsonArray out;
     while (q.next())
         out.append(counterReceipt(q));
@@ -651,7 +661,9 @@ SandboxReply counterPay(SandboxContext &c)
         payer = personOf(c, qr, body.value(QLatin1String("payer_user_id")).toString());
     SandboxTransaction transaction(c.store());
     const QString payment = newId();
-    const QString receiptNumber = SandboxContext::newReference();
+    // The school receipt reference the client's receipts accept.
+    const QString receiptNumber =
+        QStringLiteral("ACAD-") + QUuid::createUuid().toString(QUuid::Id128).left(10).toUpper();
     c.store().exec(QStringLiteral("INSERT INTO organization_counter_payments (id, organization_id, definition_id,"
                                   " student_identifier, student_name, units, currency, payment_channel, classroom,"
                                   " receipt_number, payer_user_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -660,9 +672,9 @@ SandboxReply counterPay(SandboxContext &c)
                     body.value(QLatin1String("payment_channel")).toString(), body.value(QLatin1String("classroom")).toString(),
                     receiptNumber, payer ? payer->id : QString(), SandboxStore::now()});
     moveOrganizationBalance(c, id, currency, units);
-    addMovement(c, id, QStringLiteral("education_counter"), QStringLiteral("Guichet : ") + student, currency, units,
+    addMovement(c, id, QStringLiteral("payment_received"), QStringLiteral("Guichet : ") + student, currency, units,
                 QStringLiteral("credit"));
-    QSqlQuery q = c.store().exec(counterColumns + QStringLiteral("WHERE id = ?"), {payment});
+    QSqlQuery q = c.store().exec(counterColumns + QStringLiteral("WHERE p.id = ?"), {payment});
     q.next();
     const QJsonObject receipt = counterReceipt(q);
     transaction.commit();
@@ -677,7 +689,7 @@ SandboxReply receiptPrinted(SandboxContext &c)
     c.store().exec(QStringLiteral("UPDATE organization_counter_payments SET printed_at = COALESCE(printed_at, ?) WHERE id = ?"
                                   " AND organization_id = ?"),
                    {SandboxStore::now(), c.param(u"paymentId"), id});
-    QSqlQuery q = c.store().exec(counterColumns + QStringLiteral("WHERE id = ? AND organization_id = ?"), {c.param(u"paymentId"), id});
+    QSqlQuery q = c.store().exec(counterColumns + QStringLiteral("WHERE p.id = ? AND p.organization_id = ?"), {c.param(u"paymentId"), id});
     if (!q.next())
         throw refusal(404, QStringLiteral("Paiement introuvable."), QStringLiteral("payment_not_found"));
     return SandboxReply::ok({{"receipt", counterReceipt(q)}});
@@ -790,7 +802,7 @@ SandboxReply publicPay(SandboxContext &c)
             throw refusal(422, QStringLiteral("Solde insuffisant sur votre compte Money."), QStringLiteral("insufficient_funds"));
         c.addToBalance(caller.user.accountId, currency, -units);
         moveOrganizationBalance(c, id, currency, units);
-        addMovement(c, id, QStringLiteral("payment"), QStringLiteral("Paiement de ") + caller.user.name(), currency, units,
+        addMovement(c, id, QStringLiteral("payment_received"), QStringLiteral("Paiement de ") + caller.user.name(), currency, units,
                     QStringLiteral("credit"));
         const QString reference = SandboxContext::newReference();
         return SandboxReply::ok({{"reference", reference},
@@ -862,7 +874,7 @@ const SandboxFeatureRegistration registration{[] {
                         units > 0 ? QVariant(qint64(units)) : QVariant(),
                         QStringLiteral(R"([{"name":"student_name","label":"Nom de l’élève","type":"text","required":true}])"), at});
         store.exec(QStringLiteral("INSERT INTO organization_movements (id, organization_id, transaction_type, description,"
-                                  " currency, units, direction, created_at) VALUES (?, ?, 'payment', ?, 'USD', 4200000, 'credit', ?)"),
+                                  " currency, units, direction, created_at) VALUES (?, ?, 'payment_received', ?, 'USD', 4200000, 'credit', ?)"),
                    {newId(), school, QStringLiteral("Minerval des premiers inscrits"), at});
         store.exec(QStringLiteral("INSERT INTO organization_events (id, organization_id, event_type, note, actor_email,"
                                   " created_at) VALUES (?, ?, 'approved', 'Organisation validée', 'admin@demo.zorvane.cd', ?)"),

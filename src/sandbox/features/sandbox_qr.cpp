@@ -4,6 +4,8 @@
 #include "sandbox_feature.h"
 #include "sandbox_store.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 SandboxReply qrGenerate(SandboxContext &c)
@@ -15,18 +17,40 @@ SandboxReply qrGenerate(SandboxContext &c)
     return SandboxReply::ok(answer);
 }
 
+// The holder of a withdrawal ticket shown at a cash point, for that cash
+// point's staff only (in the sandbox, the cash point's own demo user).
+std::optional<SandboxUser> ticketHolder(SandboxContext &c, const SandboxCaller &caller, const QString &code,
+                                        const QString &agencyId)
+{
+    if (agencyId.isEmpty() || agencyId != caller.user.id)
+        throw SandboxRefusal{SandboxReply::refusal(403, QStringLiteral("Seule la cabine du ticket peut le lire."),
+                                                   QStringLiteral("cabine_staff_required"))};
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT user_id FROM tickets WHERE code = ? AND channel = 'cabine'"
+                                                " AND agency_id = ? AND status IN ('issued', 'claimed')"),
+                                 {code, agencyId});
+    if (!q.next())
+        return std::nullopt;
+    return c.userById(q.value(0).toString());
+}
+
 SandboxReply qrScan(SandboxContext &c)
 {
-    c.authenticate();
+    const SandboxCaller caller = c.authenticate();
     const QJsonObject &body = c.body();
     const QJsonValue data = body.value(QLatin1String("qr_data"));
     if (!data.isString() || data.toString().trimmed().isEmpty() || data.toString().size() > 512)
         return SandboxReply::refusal(400, QStringLiteral("Code QR illisible."), QStringLiteral("qr_invalid"));
-    const std::optional<SandboxUser> user = c.findRecipient(data.toString());
+    static const QString withdrawalPrefix = QStringLiteral("ZORVANE:WITHDRAWAL:");
+    const QString text = data.toString().trimmed();
+    const bool ticket = text.startsWith(withdrawalPrefix, Qt::CaseInsensitive);
+    const std::optional<SandboxUser> user =
+        ticket ? ticketHolder(c, caller, text.mid(withdrawalPrefix.size()).trimmed(),
+                              body.value(QLatin1String("agency_id")).toString().trimmed())
+               : c.findRecipient(text);
     if (!user)
         return SandboxReply::refusal(404, QStringLiteral("Code QR non reconnu dans le bac à sable."), QStringLiteral("qr_not_found"));
     QJsonObject answer = SandboxContext::publicUser(*user);
-    answer.insert(QStringLiteral("qr_type"), QStringLiteral("transfer_recipient"));
+    answer.insert(QStringLiteral("qr_type"), ticket ? QStringLiteral("withdrawal_ticket") : QStringLiteral("transfer_recipient"));
     answer.insert(QStringLiteral("valid"), true);
     answer.insert(QStringLiteral("recipient"), SandboxContext::publicUser(*user));
     // The holder as the service confirms it, which the scanning pages show

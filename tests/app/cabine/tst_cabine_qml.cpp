@@ -3,7 +3,9 @@
 // operations, the funding dialog, a cash point not active yet), the
 // revenue report, the till register, and the counter deposit with its
 // confirmation and a customer's request under review, and the withdrawal
-// handover (entry, a restored handover under way, the completion).
+// handover (entry with the authorised withdrawals, the beneficiary check,
+// the release statement, the manager's review, a restored handover under
+// way, the completion) and the printed receipt of a paid withdrawal.
 
 #include "cabine_fixture.h"
 
@@ -14,11 +16,13 @@
 #include "cabine/cabine_revenue_screen_state.h"
 #include "cabine/cabine_withdraw_screen_state.h"
 #include "platform/preferences_store.h"
+#include "receipts/receipt_printer.h"
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"
 #include "wallet/wallet_desk.h"
 
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -26,6 +30,8 @@
 using namespace CabineFixture;
 
 namespace {
+
+const QString withdrawalTicket = QStringLiteral("7c9e6679-7425-40de-944b-e07fc1f90ae7");
 
 QUrl screen(const char *name)
 {
@@ -196,6 +202,16 @@ private Q_SLOTS:
         MemoryPreferencesStore prefs;
         fixture.app->setStores(nullptr, &prefs);
         runTask(fixture.f.wallet->desk()->loadCabineDashboard(true));
+        const QJsonArray listed{
+            QJsonObject{{"ticket_id", "T-7"}, {"ticket_code", "RT-7713"}, {"amount", "45.5000"}, {"currency", "USD"},
+                        {"customer_name", "Bintou Kalala"}, {"customer_account_number", "243000000000025"}},
+            QJsonObject{{"ticket_id", "T-8"}, {"ticket_code", "RT-8802"}, {"amount", "150000.0000"},
+                        {"currency", "CDF"}, {"payout_kind", "beneficiary"}, {"beneficiary_name", "Amani Mukendi"}},
+            QJsonObject{{"ticket_id", "T-9"}, {"ticket_code", "RT-9021"}, {"amount", "12.0000"}, {"currency", "USD"},
+                        {"customer_name", "Grace Ilunga"}, {"payout_state", "claimed"},
+                        {"can_approve_cash_review", true}, {"cash_review_note", "Pièce vue, client présent"}}};
+        fixture.f.service().on("GET", "/v1/cabine/withdrawal-tickets",
+                               FakeResponse::json({{"success", true}, {"tickets", listed}, {"total", 3}}));
 
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
@@ -204,12 +220,66 @@ private Q_SLOTS:
         auto *handover = page->property("screenState").value<CabineWithdrawScreenState *>();
         QVERIFY(handover);
         QCOMPARE(handover->view(), QStringLiteral("entry"));
+        QTRY_COMPARE(int(handover->pending().size()), 3);
         handover->setCode(QStringLiteral(" "));
         handover->claim();
         QTRY_VERIFY(!handover->notice().isEmpty());
-        QVERIFY(harness.render(720, 1000));
+        QVERIFY(harness.render(720, 1500));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-withdraw-entry") + suffix).isEmpty());
+
+        // The beneficiary check of a relative's ticket, closed unanswered;
+        // then the responsible person's release statement.
+        auto dialogShown = [&page](const char *name) {
+            QObject *dialog = page->findChild<QObject *>(QLatin1String(name));
+            return dialog && dialog->property("opened").toBool();
+        };
+        handover->claimRow(1);
+        QTRY_VERIFY(dialogShown("cabine-beneficiary-dialog"));
+        QVERIFY(harness.render(720, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-withdraw-beneficiary") + suffix).isEmpty());
+        QMetaObject::invokeMethod(page->findChild<QObject *>(QStringLiteral("cabine-beneficiary-dialog")), "close");
+        QTRY_VERIFY(!handover->busy());
+        QCOMPARE(fixture.f.service().countOf("POST", "/v1/cabine/cash-withdrawal"), 0);
+        handover->release();
+        QTRY_VERIFY(dialogShown("cabine-release-dialog"));
+        QVERIFY(harness.render(720, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-withdraw-release") + suffix).isEmpty());
+        QMetaObject::invokeMethod(page->findChild<QObject *>(QStringLiteral("cabine-release-dialog")), "close");
+        QTRY_VERIFY(handover->dialog().isEmpty());
+        QCOMPARE(fixture.f.service().countOf("POST", "/v1/cabine/cash-withdrawal"), 0);
+
+        // The manager's review of a listed ticket, through the cash desk's
+        // review dialog.
+        QTRY_COMPARE(int(handover->pending().size()), 3);
+        handover->reviewRow(2);
+        QTRY_VERIFY(dialogShown("cash-withdrawal-review-dialog"));
+        QVERIFY(harness.render(720, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-withdraw-review") + suffix).isEmpty());
+        QMetaObject::invokeMethod(page->findChild<QObject *>(QStringLiteral("cash-withdrawal-review-dialog")), "close");
+        QTRY_VERIFY(!handover->busy());
+
+        // A claimed ticket, read back from the store: the manager or the
+        // handover.
+        const QString claimedTicket = QStringLiteral(
+            R"({"success":true,"ticket_id":"T-1","amount":"20.0000","fee_amount":"0.4000","total_debited":"20.4000",)"
+            R"("currency":"USD","cash_confirmation_required":true,"fee_allocation":{"partner_amount":"0.2000",)"
+            R"("zorvane_amount":"0.2000"}})");
+        prefs.setString(CabineWithdrawScreenState::recordKey(QStringLiteral("user-1"), matonge),
+                        QStringLiteral(R"({"actor_id":"user-1","agency_id":"%1","ticket_code":"RT-4821",)"
+                                       R"("phase":"claimed","key":"cash-1-a","ticket":%2,"ticket_id":"T-1"})")
+                            .arg(matonge, claimedTicket));
+        harness.clear();
+        page = harness.load(screen("CabineWithdrawScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        handover = page->property("screenState").value<CabineWithdrawScreenState *>();
+        QCOMPARE(handover->view(), QStringLiteral("summary"));
+        QVERIFY(harness.render(720, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-withdraw-claimed") + suffix).isEmpty());
 
         // A handover under way, read back from the store.
         const QString ticket = QStringLiteral(
@@ -228,6 +298,7 @@ private Q_SLOTS:
         QVERIFY(harness.render(720, 1200));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-withdraw-summary") + suffix).isEmpty());
+
 
         // The confirmation through the PIN dialog, then the completion.
         fixture.f.service().on("POST", "/v1/cabine/cash-withdrawal",
@@ -307,6 +378,64 @@ private Q_SLOTS:
         runTask(std::move(review));
         QCOMPARE(fixture.f.service().countOf("POST", "/v1/cabine/cash-deposit"), 0);
         QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void completionReceipt_data()
+    {
+        QTest::addColumn<QString>("operationId");
+        QTest::addColumn<bool>("printable");
+        QTest::newRow("the ticket's receipt") << withdrawalTicket << true;
+        QTest::newRow("another operation's receipt") << QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e") << false;
+    }
+
+    // The receipt of a paid withdrawal is printed (here to a PDF, read
+    // back); a receipt of another operation is not offered.
+    void completionReceipt()
+    {
+        QFETCH(QString, operationId);
+        QFETCH(bool, printable);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        const QJsonObject receipt{{"operation_id", operationId}, {"status", "completed"}, {"amount", "20.0000"},
+                                  {"currency", "USD"}, {"fee_amount", "0.4000"}, {"net_amount", "20.0000"},
+                                  {"total_amount", "20.4000"}, {"completed_at", "2026-03-07T09:00:00Z"},
+                                  {"venue_name", "Cabine Matonge"}};
+        const QJsonObject claimed{{"success", true},        {"ticket_id", withdrawalTicket},
+                                  {"amount", "20.0000"},    {"fee_amount", "0.4000"},
+                                  {"total_debited", "20.4000"}, {"currency", "USD"},
+                                  {"cash_confirmation_required", true}};
+        f.service().enqueue("POST", "/v1/cabine/cash-withdrawal", FakeResponse::json(claimed));
+        f.service().enqueue("POST", "/v1/cabine/cash-withdrawal",
+                            FakeResponse::json({{"success", true}, {"ticket_id", withdrawalTicket}, {"amount", "20.0000"},
+                                                {"currency", "USD"}, {"receipt", receipt}}));
+        runTask(f.wallet->desk()->loadCabineDashboard(true));
+        MemoryPreferencesStore prefs;
+        CabineWithdrawScreenState state(f.holders(), f.pinAsk(), &prefs);
+        state.setCode(QStringLiteral("RT-4821"));
+        runTask(state.claimTask());
+        runTask(state.beginHandoverTask());
+        state.setCashHanded(true);
+        runTask(state.finishTask());
+        QCOMPARE(state.view(), QStringLiteral("completion"));
+        QCOMPARE(state.completionHasReceipt(), printable);
+        if (!printable)
+            return;
+        const QByteArray bytes = ReceiptPrinter::buildCashPdf(state.completionReceipt(), ReceiptPageFormat::a4());
+        const QString folder = qEnvironmentVariable("ZORVANE_TEST_OUTPUT", QDir::tempPath()) + QStringLiteral("/receipts");
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/cabine-withdrawal-receipt.pdf");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        QProcess reader;
+        reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+        QVERIFY(reader.waitForFinished(20000) && reader.exitCode() == 0);
+        const QString text = QString::fromUtf8(reader.readAllStandardOutput()).replace(QChar(0x00A0), u' ');
+        for (const QString &line : {QStringLiteral("Reçu de retrait"), QStringLiteral("20,00 USD"),
+                                    QStringLiteral("Cabine Matonge"), withdrawalTicket})
+            QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" missing from:\n") + text));
     }
 };
 

@@ -1,0 +1,325 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Deposit
+import Zorvane.Bank
+
+// The route /bank: the desk of a partner bank (its header, summary tiles,
+// pending tickets and recent activity), refreshed every 8 seconds while it
+// is the visible page.
+ZorvaneSliverScaffold {
+    id: root
+    objectName: "bank-teller-screen"
+    readonly property BankTellerScreenState screenState: BankTellerScreenState {
+        id: desk
+        pageCurrent: root.current
+    }
+
+    title: desk.title
+    maxContentWidth: 960
+    refreshEnabled: true
+    refreshing: desk.refreshing
+    onRefreshRequested: desk.refresh()
+    actions: [
+        ToolButton {
+            objectName: "bank-refresh"
+            enabled: !desk.refreshing
+            contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
+            ToolTip.visible: hovered
+            ToolTip.text: "Actualiser"
+            Accessible.name: "Actualiser"
+            onClicked: desk.refresh()
+        }
+    ]
+
+    Component.onCompleted: Qt.callLater(desk.start)
+
+    Connections {
+        target: desk
+        function onNotice(text, error) {
+            OperationFeedbackScope.present(text, error ? OperationFeedbackTone.Error : OperationFeedbackTone.Success)
+        }
+    }
+
+    CashServicePointQrDialog {
+        id: qrDialog
+        objectName: "bank-desk-qr-dialog"
+        title: "QR du guichet"
+        qrText: desk.deskQr
+    }
+    BankTicketActionsDialog {
+        id: ticketDialog
+        current: desk.flowCurrent
+        property var record: ({})
+        onChosen: (action) => {
+            if (action === BankTicketActionsState.CancelDeposit)
+                cancelDialog.confirmBankDepositCancellation(desk.actorId, record)
+        }
+    }
+    BankDepositCancelDialog {
+        id: cancelDialog
+        current: desk.flowCurrent
+        onFinished: (cancelled) => {
+            if (cancelled) {
+                OperationFeedbackScope.present("Ticket de dépôt annulé.", OperationFeedbackTone.Success)
+                desk.refresh()
+            }
+        }
+        onFailed: (message) => OperationFeedbackScope.present(message, OperationFeedbackTone.Error)
+    }
+
+    function openTicket(index) {
+        ticketDialog.record = desk.ticketRecord(index)
+        ticketDialog.showBankTicketActionsDialog(desk.actorId, false, ticketDialog.record)
+    }
+
+    ColumnLayout {
+        width: Math.min(parent.width - 32, 960)
+        x: (parent.width - width) / 2
+        spacing: 14
+
+        Item { implicitHeight: 4 }
+
+        // The bank header.
+        RowLayout {
+            spacing: 12
+            Layout.fillWidth: true
+            Rectangle {
+                implicitWidth: 44
+                implicitHeight: 44
+                radius: 12
+                color: ZorvaneTheme.palette.primary
+                ZorvaneIcon { anchors.centerIn: parent; name: "account_balance"; color: "#FFFFFF" }
+            }
+            ColumnLayout {
+                spacing: 2
+                Layout.fillWidth: true
+                Label {
+                    objectName: "bank-header-title"
+                    text: desk.headerTitle
+                    textFormat: Text.PlainText
+                    font: ZorvaneTheme.text.h3.font
+                    color: ZorvaneTheme.palette.textPrimary
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+                Label {
+                    objectName: "bank-header-subtitle"
+                    visible: text.length > 0
+                    text: desk.headerSubtitle
+                    textFormat: Text.PlainText
+                    color: ZorvaneTheme.palette.textSecondary
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+            }
+            BusyIndicator {
+                running: desk.headerLoading
+                visible: running
+                implicitWidth: 28
+                implicitHeight: 28
+            }
+        }
+
+        PartnerBankProvisionalNotice {
+            visible: shown && !desk.isRoot
+            bank: desk.bankStaff
+            Layout.fillWidth: true
+        }
+
+        Flow {
+            spacing: 8
+            Layout.fillWidth: true
+            ZorvaneButton {
+                objectName: "bank-show-desk-qr"
+                visible: desk.deskQr.length > 0
+                width: Math.min(implicitWidth, parent.width)
+                variant: ZorvaneButton.Tonal
+                iconName: "qr_code"
+                text: "Afficher le QR du guichet"
+                onClicked: qrDialog.open()
+            }
+            ZorvaneButton {
+                objectName: "bank-company-treasury"
+                width: Math.min(implicitWidth, parent.width)
+                variant: ZorvaneButton.Outlined
+                iconName: "account_balance_wallet"
+                text: "Apports Zorvane et contrôles de la banque"
+                onClicked: WidgetNavigator.push("/company-treasury")
+            }
+        }
+
+        AdminAdaptiveGrid {
+            objectName: "bank-summary"
+            minTileWidth: 140
+            maxColumns: 3
+            spacing: 12
+            Layout.fillWidth: true
+            BankSummaryTile { label: "Tickets en attente"; value: desk.pendingCount; role: "warning"; iconName: "pending_actions" }
+            BankSummaryTile { label: "Dépôts traités"; value: desk.depositsTotal; role: "success"; iconName: "south_west" }
+            BankSummaryTile { label: "Retraits traités"; value: desk.withdrawalsTotal; role: "primary"; iconName: "north_east" }
+        }
+
+        OperationStatusBanner {
+            objectName: "bank-error-banner"
+            visible: desk.showErrorBanner
+            title: "Erreur guichet"
+            message: desk.errorText
+            tone: OperationFeedbackTone.Error
+            retryable: true
+            onRetry: desk.refresh()
+            Layout.fillWidth: true
+        }
+
+        // The workspace tabs.
+        Flow {
+            objectName: "bank-workspace-tabs"
+            spacing: 8
+            Layout.fillWidth: true
+            Repeater {
+                model: desk.tabs
+                delegate: BankWorkspaceTab {
+                    required property var modelData
+                    label: modelData.label
+                    iconName: modelData.icon
+                    badge: modelData.badge
+                    selected: desk.tab === modelData.index
+                    onTapped: desk.tab = modelData.index
+                }
+            }
+        }
+
+        Item {
+            objectName: "bank-workspace-content"
+            implicitHeight: desk.tab === BankTellerScreenState.ActivityTab ? activity.implicitHeight : ticketsCard.implicitHeight
+            Layout.fillWidth: true
+
+            OperationSectionCard {
+                id: ticketsCard
+                objectName: "bank-tickets-workspace"
+                visible: desk.tab !== BankTellerScreenState.ActivityTab
+                width: parent.width
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 10
+                    Label {
+                        text: "Tickets en attente"
+                        textFormat: Text.PlainText
+                        font: ZorvaneTheme.text.h3.font
+                        color: ZorvaneTheme.palette.textPrimary
+                        Layout.fillWidth: true
+                    }
+                    Label {
+                        visible: desk.canReviewBankDeposits
+                        text: "Ouvrez un ticket de dépôt pour vérifier le reçu et confirmer le crédit."
+                        textFormat: Text.PlainText
+                        color: ZorvaneTheme.palette.textSecondary
+                        wrapMode: Text.Wrap
+                        Layout.fillWidth: true
+                    }
+                    OperationStatusBanner {
+                        visible: desk.loadingTickets && desk.pendingTickets.length === 0
+                        title: "Chargement"
+                        message: "Recuperation des tickets en cours..."
+                        tone: OperationFeedbackTone.Pending
+                        Layout.fillWidth: true
+                    }
+                    OperationStatusBanner {
+                        objectName: "bank-no-tickets"
+                        visible: !desk.loadingTickets && desk.pendingTickets.length === 0
+                        title: "Aucun ticket en attente"
+                        message: "Aucun traitement requis."
+                        tone: OperationFeedbackTone.Info
+                        Layout.fillWidth: true
+                    }
+                    Repeater {
+                        model: desk.pendingTickets
+                        delegate: BankPendingTicketItem {
+                            required property var modelData
+                            title: modelData.title
+                            customer: modelData.customer
+                            amount: modelData.amount
+                            creator: modelData.creator
+                            urgent: modelData.urgent
+                            Layout.fillWidth: true
+                            onTapped: root.openTicket(modelData.index)
+                        }
+                    }
+                }
+            }
+
+            ColumnLayout {
+                id: activity
+                objectName: "bank-activity-workspace"
+                visible: desk.tab === BankTellerScreenState.ActivityTab
+                width: parent.width
+                spacing: 12
+                OperationSectionCard {
+                    Layout.fillWidth: true
+                    ColumnLayout {
+                        width: parent.width
+                        spacing: 8
+                        Label {
+                            text: "Opérations récentes au guichet"
+                            textFormat: Text.PlainText
+                            font: ZorvaneTheme.text.h3.font
+                            color: ZorvaneTheme.palette.textPrimary
+                            Layout.fillWidth: true
+                        }
+                        Label {
+                            visible: desk.recentOperations.length === 0
+                            text: "Aucune opération récente."
+                            textFormat: Text.PlainText
+                            color: ZorvaneTheme.palette.textSecondary
+                        }
+                        Repeater {
+                            model: desk.recentOperations
+                            delegate: RowLayout {
+                                required property var modelData
+                                spacing: 8
+                                Layout.fillWidth: true
+                                Label {
+                                    text: modelData.label
+                                    textFormat: Text.PlainText
+                                    color: ZorvaneTheme.palette.textPrimary
+                                    elide: Text.ElideRight
+                                    Layout.fillWidth: true
+                                }
+                                Label {
+                                    text: modelData.amount
+                                    textFormat: Text.PlainText
+                                    font.bold: true
+                                    color: ZorvaneTheme.palette.textPrimary
+                                }
+                            }
+                        }
+                    }
+                }
+                Flow {
+                    spacing: 12
+                    Layout.fillWidth: true
+                    readonly property real cardWidth: root.width >= 700 ? 190 : 160
+                    BankActionCard {
+                        width: parent.cardWidth
+                        label: "Portail banque"; iconName: "business"; role: "primary"
+                        onTapped: WidgetNavigator.push("/bank/partner-portal")
+                    }
+                    BankActionCard {
+                        width: parent.cardWidth
+                        label: "Historique"; iconName: "history"; role: "info"
+                        onTapped: WidgetNavigator.push("/bank/history")
+                    }
+                    BankActionCard {
+                        width: parent.cardWidth
+                        label: "Actualiser"; iconName: "refresh"; role: "success"
+                        onTapped: desk.refresh()
+                    }
+                }
+            }
+        }
+
+        Item { implicitHeight: 24 }
+    }
+}

@@ -1,0 +1,216 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Transfers
+import Zorvane.Trust
+
+// "Sequestre": a protected payment the service holds until the seller has
+// declared the handover and the buyer has confirmed receipt. The creation
+// form above the user's escrows and their actions.
+FocusedFlowScaffold {
+    id: root
+    objectName: "escrow-screen"
+    // The contacts page's ContactEscrowIntent, when it opened the page.
+    property var intent: null
+    readonly property EscrowScreenState screenState: EscrowScreenState {
+        intent: root.intent
+        pageCurrent: root.current
+        onDisputeRequested: escrowId => {
+            disputeDialog.escrowId = escrowId
+            disputeDialog.open()
+        }
+    }
+
+    title: "Sequestre"
+    showContextBanners: true
+    StackView.onDeactivating: disputeDialog.close()
+
+    EscrowDisputeDialog {
+        id: disputeDialog
+        parent: Overlay.overlay
+        onSubmitted: (escrowId, reason) => root.screenState.submitDispute(escrowId, reason)
+    }
+
+    // The shared scanner sheet, made when first asked for, by its address.
+    property var scannerSheet: null
+    function openScanner() {
+        if (!scannerSheet) {
+            const component = Qt.createComponent("qrc:/qt/qml/Zorvane/Scanner/ZorvaneQrScannerSheet.qml")
+            if (component.status !== Component.Ready) {
+                console.error("[ZORVANE][Trust] " + component.errorString())
+                return
+            }
+            scannerSheet = component.createObject(root, {
+                title: "Scanner le beneficiaire",
+                instruction: "Le beneficiaire affiche son QR Zorvane"
+            })
+            scannerSheet.payloadChosen.connect(function (payload) { root.screenState.scanned(payload) })
+        }
+        scannerSheet.open()
+    }
+
+    actions: [
+        ToolButton {
+            objectName: "escrow-refresh"
+            contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
+            ToolTip.visible: hovered
+            ToolTip.text: "Actualiser"
+            Accessible.name: "Actualiser"
+            onClicked: root.screenState.refresh()
+        }
+    ]
+
+    ScrollView {
+        id: scroll
+        anchors.fill: parent
+        contentWidth: availableWidth
+        clip: true
+
+        ColumnLayout {
+            width: scroll.availableWidth - 32
+            x: 16
+            spacing: 14
+
+            Item { implicitHeight: 4 }
+            OperationStatusBanner {
+                objectName: "escrow-feedback"
+                visible: root.screenState.feedback.length > 0
+                title: root.screenState.feedbackError ? "Attention" : "Succes"
+                message: root.screenState.feedback
+                tone: root.screenState.feedbackError ? OperationFeedbackTone.Error : OperationFeedbackTone.Success
+                Layout.fillWidth: true
+            }
+            OperationStatusBanner {
+                objectName: "escrow-error"
+                visible: root.screenState.holderError.length > 0
+                title: "Erreur"
+                message: root.screenState.holderError
+                tone: OperationFeedbackTone.Error
+                retryable: true
+                onRetry: root.screenState.refresh()
+                Layout.fillWidth: true
+            }
+
+            OperationSectionCard {
+                Layout.fillWidth: true
+                ColumnLayout {
+                    width: parent ? parent.width : 0
+                    spacing: 10
+                    Label {
+                        text: "Nouveau paiement protege"
+                        font.pixelSize: 16
+                        font.bold: true
+                        color: ZorvaneTheme.palette.textPrimary
+                    }
+                    ZorvaneTextField {
+                        objectName: "escrow-title"
+                        label: "Objet"
+                        text: root.screenState.title
+                        errorText: root.screenState.formErrors.title || ""
+                        onTextEdited: root.screenState.title = text
+                        Layout.fillWidth: true
+                    }
+                    ZorvaneTextField {
+                        objectName: "escrow-beneficiary"
+                        label: "Beneficiaire Zorvane"
+                        placeholderText: "Telephone, email ou ID utilisateur"
+                        text: root.screenState.beneficiary
+                        errorText: root.screenState.formErrors.beneficiary || ""
+                        onTextEdited: root.screenState.typeBeneficiary(text)
+                        Layout.fillWidth: true
+                    }
+                    ZorvaneQrIdentityCard {
+                        visible: root.screenState.hasScan
+                        identity: root.screenState.scannedIdentity
+                        framed: true
+                        Layout.fillWidth: true
+                    }
+                    ZorvaneButton {
+                        objectName: "escrow-scan"
+                        text: "Scanner son QR"
+                        iconName: "qr_code_scanner"
+                        variant: ZorvaneButton.Outlined
+                        onClicked: root.openScanner()
+                        Layout.alignment: Qt.AlignRight
+                    }
+                    RowLayout {
+                        spacing: 10
+                        Layout.fillWidth: true
+                        ZorvaneTextField {
+                            objectName: "escrow-amount"
+                            label: "Montant"
+                            amount: true
+                            text: root.screenState.amount
+                            errorText: root.screenState.formErrors.amount || ""
+                            onTextEdited: root.screenState.amount = text
+                            Layout.fillWidth: true
+                        }
+                        ZorvaneComboBox {
+                            objectName: "escrow-currency"
+                            label: "Devise"
+                            model: ["USD", "CDF"]
+                            currentIndex: root.screenState.currency === "CDF" ? 1 : 0
+                            onActivated: index => root.screenState.currency = index === 1 ? "CDF" : "USD"
+                            Layout.preferredWidth: 120
+                        }
+                    }
+                    ZorvaneTextArea {
+                        objectName: "escrow-conditions"
+                        label: "Conditions de liberation"
+                        minimumLines: 3
+                        maximumLines: 3
+                        text: root.screenState.conditions
+                        onTextChanged: root.screenState.conditions = text
+                        Layout.fillWidth: true
+                    }
+                    ZorvaneButton {
+                        objectName: "escrow-create"
+                        text: "Bloquer les fonds"
+                        iconName: "lock"
+                        busy: root.screenState.busy
+                        enabled: root.screenState.canCreate
+                        onClicked: root.screenState.create()
+                        Layout.fillWidth: true
+                    }
+                }
+            }
+
+            Label {
+                text: "Mes sequestres"
+                font.pixelSize: 17
+                font.bold: true
+                color: ZorvaneTheme.palette.textPrimary
+                Layout.topMargin: 4
+            }
+            OperationStatusBanner {
+                objectName: "escrow-loading"
+                visible: root.screenState.showLoading
+                title: "Chargement"
+                message: "Recuperation des sequestres..."
+                tone: OperationFeedbackTone.Pending
+                Layout.fillWidth: true
+            }
+            OperationStatusBanner {
+                objectName: "escrow-empty"
+                visible: root.screenState.showEmpty
+                title: "Aucun sequestre"
+                message: "Creez un paiement protege pour commencer."
+                tone: OperationFeedbackTone.Info
+                Layout.fillWidth: true
+            }
+            Repeater {
+                model: root.screenState.cards
+                delegate: EscrowCard {
+                    required property var modelData
+                    card: modelData
+                    Layout.fillWidth: true
+                    onAction: kind => root.screenState.runAction(modelData.escrow, kind)
+                    onDispute: root.screenState.dispute(modelData.escrow)
+                }
+            }
+            Item { implicitHeight: 16 }
+        }
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// The steps the trust-payment pages share: the transaction PIN asked in the
+// shared dialog (or by a test's script), the balance check of a typed
+// amount in minor units, and the text of a service value as it was sent.
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <optional>
+
+class AuthProvider;
+class QObject;
+class QVariant;
+class WalletProvider;
+
+namespace TrustFlow {
+
+// The transaction PIN asked under a title: the typed PIN, or nothing.
+using PinAsk = std::function<QCoro::Task<std::optional<QString>>(QString title)>;
+
+// The user has a transaction PIN: the dialog is asked, and a dismissed
+// dialog stops the action.
+bool hasPin(const AuthProvider *auth);
+// The PIN typed under `title` ("Confirmez cette operation." below it):
+// nothing when the user has no PIN (no dialog), dismissed the dialog or
+// `where` is gone. Without `ask` the shared PIN dialog asks.
+QCoro::Task<std::optional<QString>> requestPin(QPointer<QObject> where, const AuthProvider *auth, PinAsk ask,
+                                               QString title);
+
+// The exact decimal text of a typed amount or quantity ("1 000,50" gives
+// "1000.5"), or nothing when it is not a positive number with at most
+// `decimals` significant decimals (0 to 4).
+std::optional<QString> exactNumber(QStringView text, int decimals);
+
+// Whether the wallet's balance of `currency` covers an exact amount; a
+// balance not read yet is read first. Nothing when `where` went away
+// meanwhile.
+QCoro::Task<std::optional<bool>> balanceCovers(QPointer<QObject> where, QPointer<WalletProvider> wallet,
+                                               QString currency, QString exact);
+
+// Whether a balance read as a real number covers an exact decimal amount,
+// both in hundredths (an equal amount passes; an amount with more than two
+// significant decimals never does).
+bool coversAmount(double balance, const QString &exact);
+
+// The text of a value as the service sent it (a number in its shortest
+// exact form); empty for none.
+QString shown(const QVariant &value);
+
+} // namespace TrustFlow

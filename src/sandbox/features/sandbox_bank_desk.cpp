@@ -1,0 +1,325 @@
+// The partner bank desk: the desk staff of a partner bank (banque@ is the
+// teller of Rawbank's Gombe branch, who pays withdrawals and records
+// deposits), the bank cash tickets of the desk, its dashboard and the
+// cancellation of a deposit ticket for which no cash moved.
+//
+// GET /v1/bank/dashboard and GET /v1/bank/tickets answer the caller's
+// `bank_staff` record (none for root and for administrators without an
+// assignment); a teller sees the tickets of his bank, root and the bank
+// administrators every bank's. A deposit ticket is controlled by someone
+// else than its preparer: its `deposit_control` says whether the caller may
+// complete it, and why not.
+
+#include "sandbox_feature.h"
+#include "sandbox_handlers.h"
+#include "sandbox_store.h"
+
+#include <QJsonArray>
+#include <QSqlQuery>
+
+namespace {
+
+using namespace SandboxHandlers;
+
+const QString rawbank = QStringLiteral("b4a10000-0001-4a00-8000-0000000000b1");
+const QString gombe = QStringLiteral("b4a10000-0001-4a00-8000-00000000b1a1");
+
+struct Staff {
+    QString bankId;
+    QString bankName;
+    QString branchId;
+    QString branchName;
+    QString role;
+    QString deskType;
+    bool provisional = false;
+};
+
+std::optional<Staff> staffOf(SandboxContext &c, const QString &userId)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT bank_id, bank_name, branch_id, branch_name, role, desk_type,"
+                                                " provisional FROM bank_desk_staff WHERE user_id = ?"),
+                                 {userId});
+    if (!q.next())
+        return std::nullopt;
+    return Staff{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                 q.value(4).toString(), q.value(5).toString(), q.value(6).toInt() != 0};
+}
+
+QJsonValue staffJson(const SandboxUser &user, const std::optional<Staff> &staff)
+{
+    if (!staff)
+        return QJsonValue::Null;
+    return QJsonObject{{QStringLiteral("user_id"), user.id},
+                       {QStringLiteral("role"), staff->role},
+                       {QStringLiteral("desk_type"), staff->deskType},
+                       {QStringLiteral("bank_id"), staff->bankId},
+                       {QStringLiteral("bank_name"), staff->bankName},
+                       {QStringLiteral("branch_id"), staff->branchId},
+                       {QStringLiteral("branch_name"), staff->branchName},
+                       {QStringLiteral("branch_qr"), QStringLiteral("ZORVANE:BANK_BRANCH:") + staff->branchId},
+                       {QStringLiteral("configuration_provisional"), staff->provisional}};
+}
+
+bool mayOpenDesk(const QString &userType)
+{
+    return userType == u"bank_staff" || userType == u"bank_admin" || userType == u"root" || userType == u"superuser";
+}
+
+// The caller and his assignment (none for root, the bank administrators and
+// staff not assigned yet); a refusal for anyone who may not open a desk.
+std::pair<SandboxCaller, std::optional<Staff>> deskCaller(SandboxContext &c)
+{
+    SandboxCaller caller = c.authenticate();
+    if (!mayOpenDesk(caller.user.userType))
+        throw refusal(403, QStringLiteral("Accès réservé au personnel des banques partenaires."),
+                      QStringLiteral("bank_access_denied"));
+    return {caller, staffOf(c, caller.user.id)};
+}
+
+const QString ticketColumns = QStringLiteral(
+    "ticket_id, cash_ticket_id, ticket_code, operation_type, status, user_id, amount, fee_amount, currency, bank_id,"
+    " bank_name, branch_name, customer_label, target_account_number, bank_reference, created_by, created_by_label,"
+    " source_reference, evidence_id, cancellation_reason, created_at, expires_at");
+
+bool pending(const QString &status, const QString &type)
+{
+    static const QStringList open{QStringLiteral("issued"), QStringLiteral("initiated"), QStringLiteral("printed"),
+                                  QStringLiteral("presented"), QStringLiteral("validated")};
+    return open.contains(status) || (status == u"approved" && type == u"withdrawal");
+}
+
+QJsonObject ticketJson(SandboxContext &c, const QSqlQuery &q, const SandboxCaller &caller,
+                       const std::optional<Staff> &staff)
+{
+    const QString type = q.value(3).toString();
+    const QString status = q.value(4).toString();
+    const QString createdBy = q.value(15).toString();
+    QJsonObject t{{QStringLiteral("ticket_id"), q.value(0).toString()},
+                  {QStringLiteral("ticket_code"), q.value(2).toString()},
+                  {QStringLiteral("ticket_kind"), QStringLiteral("bank_cash")},
+                  {QStringLiteral("operation_type"), type},
+                  {QStringLiteral("status"), status},
+                  {QStringLiteral("user_id"), q.value(5).toString()},
+                  {QStringLiteral("amount"), q.value(6).toString()},
+                  {QStringLiteral("amount_exact"), q.value(6).toString()},
+                  {QStringLiteral("fee_amount"), q.value(7).toString()},
+                  {QStringLiteral("fee_amount_exact"), q.value(7).toString()},
+                  {QStringLiteral("currency"), q.value(8).toString()},
+                  {QStringLiteral("bank_name"), q.value(10).toString()},
+                  {QStringLiteral("branch_name"), q.value(11).toString()},
+                  {QStringLiteral("created_at"), q.value(20).toString()}};
+    if (!q.value(1).toString().isEmpty())
+        t.insert(QStringLiteral("cash_ticket_id"), q.value(1).toString());
+    const auto put = [&t, &q](const char *key, int column) {
+        const QString value = q.value(column).toString();
+        if (!value.isEmpty())
+            t.insert(QLatin1String(key), value);
+    };
+    put("customer_label", 12);
+    put("target_account_number", 13);
+    put("bank_reference", 14);
+    put("expires_at", 21);
+    if (!q.value(19).toString().isEmpty())
+        t.insert(QStringLiteral("cancellation"), QJsonObject{{QStringLiteral("reason"), q.value(19).toString()}});
+    if (const std::optional<SandboxUser> customer = c.userById(q.value(5).toString()))
+        t.insert(QStringLiteral("user"), QJsonObject{{QStringLiteral("user_id"), customer->id},
+                                                     {QStringLiteral("first_name"), customer->firstName},
+                                                     {QStringLiteral("last_name"), customer->lastName},
+                                                     {QStringLiteral("phone"), customer->phone}});
+    const bool isPending = pending(status, type);
+    if (type == u"deposit") {
+        const bool preparer = createdBy == caller.user.id;
+        const bool controller =
+            caller.user.userType == u"root" || (staff && staff->role == u"manager" && staff->bankId == q.value(9));
+        const bool canComplete = isPending && controller && !preparer && !q.value(18).toString().isEmpty();
+        QJsonObject control{{QStringLiteral("can_complete"), canComplete},
+                            {QStringLiteral("created_by_user_id"), createdBy},
+                            {QStringLiteral("created_by_label"), q.value(16).toString()},
+                            {QStringLiteral("source_reference"), q.value(17).toString()},
+                            {QStringLiteral("evidence_id"), q.value(18).toString()}};
+        if (isPending && !canComplete)
+            control.insert(QStringLiteral("approval_block_reason"),
+                           preparer ? QStringLiteral("Le préparateur ne contrôle pas son propre dépôt. Un gérant "
+                                                     "affecté au guichet ou un Root indépendant le contrôle.")
+                                    : QStringLiteral("Ce dépôt attend le contrôle d’un gérant affecté ou d’un Root "
+                                                     "indépendant."));
+        t.insert(QStringLiteral("deposit_control"), control);
+        t.insert(QStringLiteral("can_cancel"), isPending && (preparer || caller.user.userType == u"root"));
+    }
+    return t;
+}
+
+QJsonArray deskTickets(SandboxContext &c, const SandboxCaller &caller, const std::optional<Staff> &staff,
+                       const QString &status)
+{
+    // A bank staff member without an assignment sees no desk's tickets.
+    if (!staff && caller.user.userType == u"bank_staff")
+        return QJsonArray();
+    QString sql = QStringLiteral("SELECT ") + ticketColumns + QStringLiteral(" FROM bank_desk_tickets WHERE 1 = 1");
+    QVariantList values;
+    if (staff && caller.user.userType != u"root") {
+        sql += QStringLiteral(" AND bank_id = ?");
+        values << staff->bankId;
+    }
+    if (!status.isEmpty()) {
+        sql += QStringLiteral(" AND status = ?");
+        values << status;
+    } else {
+        sql += QStringLiteral(" AND status IN ('issued', 'initiated', 'printed', 'presented', 'validated', 'approved')");
+    }
+    sql += QStringLiteral(" ORDER BY created_at DESC LIMIT 50");
+    QSqlQuery q = c.store().exec(sql, values);
+    QJsonArray list;
+    while (q.next())
+        list.append(ticketJson(c, q, caller, staff));
+    return list;
+}
+
+// GET /v1/bank/tickets
+SandboxReply tickets(SandboxContext &c)
+{
+    const auto [caller, staff] = deskCaller(c);
+    const QJsonArray list = deskTickets(c, caller, staff, c.query(QStringLiteral("status")).trimmed());
+    return SandboxReply::ok({{QStringLiteral("tickets"), list},
+                             {QStringLiteral("total"), list.size()},
+                             {QStringLiteral("limit"), 50},
+                             {QStringLiteral("offset"), 0},
+                             {QStringLiteral("bank_staff"), staffJson(caller.user, staff)}});
+}
+
+// GET /v1/bank/dashboard
+SandboxReply dashboard(SandboxContext &c)
+{
+    const auto [caller, staff] = deskCaller(c);
+    const QJsonArray open = deskTickets(c, caller, staff, QString());
+    QString sql = QStringLiteral("SELECT operation_type, user_id, amount, currency FROM bank_desk_tickets"
+                                 " WHERE status IN ('paid', 'completed')");
+    QVariantList values;
+    if (staff && caller.user.userType != u"root") {
+        sql += QStringLiteral(" AND bank_id = ?");
+        values << staff->bankId;
+    } else if (!staff && caller.user.userType == u"bank_staff") {
+        sql += QStringLiteral(" AND 0");
+    }
+    sql += QStringLiteral(" ORDER BY created_at DESC");
+    QSqlQuery q = c.store().exec(sql, values);
+    QJsonArray recent;
+    double deposits = 0;
+    double withdrawals = 0;
+    while (q.next()) {
+        const QString type = q.value(0).toString();
+        (type == u"deposit" ? deposits : withdrawals) += q.value(2).toDouble();
+        if (recent.size() < 10) {
+            const std::optional<SandboxUser> customer = c.userById(q.value(1).toString());
+            recent.append(QJsonObject{{QStringLiteral("operation_type"), type},
+                                      {QStringLiteral("customer_phone"), customer ? customer->phone : QString()},
+                                      {QStringLiteral("amount"), q.value(2).toString()},
+                                      {QStringLiteral("currency"), q.value(3).toString()}});
+        }
+    }
+    QJsonObject answer{{QStringLiteral("bank_staff"), staffJson(caller.user, staff)},
+                       {QStringLiteral("summary"),
+                        QJsonObject{{QStringLiteral("pending_tickets"), open.size()},
+                                    {QStringLiteral("total_deposits"), QString::number(deposits, 'f', 4)},
+                                    {QStringLiteral("total_withdrawals"), QString::number(withdrawals, 'f', 4)}}},
+                       {QStringLiteral("recent_operations"), recent}};
+    if (staff)
+        answer.insert(QStringLiteral("branch_qr"), QStringLiteral("ZORVANE:BANK_BRANCH:") + staff->branchId);
+    if (caller.user.userType == u"root")
+        answer.insert(QStringLiteral("root_deposit_context"),
+                      QJsonObject{{QStringLiteral("banks"),
+                                   QJsonArray{QJsonObject{
+                                       {QStringLiteral("bank_id"), rawbank},
+                                       {QStringLiteral("bank_name"), QStringLiteral("Rawbank")},
+                                       {QStringLiteral("branches"),
+                                        QJsonArray{QJsonObject{{QStringLiteral("branch_id"), gombe},
+                                                               {QStringLiteral("branch_name"), QStringLiteral("Gombe")}}}},
+                                   }}}});
+    return SandboxReply::ok(answer);
+}
+
+// POST /v1/bank/cash/cancel
+SandboxReply cancel(SandboxContext &c)
+{
+    const auto [caller, staff] = deskCaller(c);
+    const QJsonObject &body = c.body();
+    const QString id = body.value(QLatin1String("cash_ticket_id")).toString().trimmed();
+    const QString reason = body.value(QLatin1String("reason")).toString().trimmed();
+    if (body.value(QLatin1String("no_cash_movement")).toBool() != true)
+        throw refusal(400, QStringLiteral("Confirmez qu’aucune espèce n’a circulé."), QStringLiteral("cash_movement"));
+    if (reason.size() < 8 || reason.size() > 500)
+        throw refusal(400, QStringLiteral("Motif de 8 à 500 caractères."), QStringLiteral("invalid_reason"));
+    c.requirePin(caller.user, body.value(QLatin1String("pin")));
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + ticketColumns
+                                     + QStringLiteral(" FROM bank_desk_tickets WHERE cash_ticket_id = ?"),
+                                 {id});
+    if (id.isEmpty() || !q.next())
+        throw refusal(404, QStringLiteral("Ticket introuvable."), QStringLiteral("ticket_not_found"));
+    const QJsonObject before = ticketJson(c, q, caller, staff);
+    if (staff && caller.user.userType != u"root" && staff->bankId != q.value(9).toString())
+        throw refusal(403, QStringLiteral("Ce ticket relève d’une autre banque."), QStringLiteral("bank_mismatch"));
+    if (!before.value(QLatin1String("can_cancel")).toBool())
+        throw refusal(409, QStringLiteral("Ce dépôt ne peut plus être annulé."), QStringLiteral("ticket_not_cancellable"));
+    c.store().exec(QStringLiteral("UPDATE bank_desk_tickets SET status = 'cancelled', cancellation_reason = ?"
+                                  " WHERE cash_ticket_id = ?"),
+                   {reason, id});
+    c.console(QStringLiteral("[bank] dépôt %1 annulé par %2").arg(before.value(QLatin1String("ticket_code")).toString(),
+                                                                 caller.user.email));
+    QSqlQuery after = c.store().exec(QStringLiteral("SELECT ") + ticketColumns
+                                         + QStringLiteral(" FROM bank_desk_tickets WHERE cash_ticket_id = ?"),
+                                     {id});
+    after.next();
+    return SandboxReply::ok({{QStringLiteral("ticket"), ticketJson(c, after, caller, staff)}});
+}
+
+void insertTicket(SandboxStore &store, const QVariantList &values)
+{
+    store.exec(QStringLiteral("INSERT INTO bank_desk_tickets (") + ticketColumns
+                   + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               values);
+}
+
+const SandboxFeatureRegistration registration{[] {
+    SandboxFeature feature;
+    feature.name = QStringLiteral("bank_desk");
+    feature.schema = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS bank_desk_staff (user_id TEXT PRIMARY KEY, bank_id TEXT NOT NULL,"
+                       " bank_name TEXT NOT NULL, branch_id TEXT NOT NULL, branch_name TEXT NOT NULL,"
+                       " role TEXT NOT NULL, desk_type TEXT NOT NULL, provisional INTEGER NOT NULL DEFAULT 0)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS bank_desk_tickets (ticket_id TEXT PRIMARY KEY, cash_ticket_id TEXT,"
+                       " ticket_code TEXT NOT NULL UNIQUE, operation_type TEXT NOT NULL, status TEXT NOT NULL,"
+                       " user_id TEXT NOT NULL, amount TEXT NOT NULL, fee_amount TEXT NOT NULL, currency TEXT NOT NULL,"
+                       " bank_id TEXT NOT NULL, bank_name TEXT NOT NULL, branch_name TEXT NOT NULL,"
+                       " customer_label TEXT, target_account_number TEXT, bank_reference TEXT, created_by TEXT,"
+                       " created_by_label TEXT, source_reference TEXT, evidence_id TEXT, cancellation_reason TEXT,"
+                       " created_at TEXT NOT NULL, expires_at TEXT)"),
+    };
+    feature.seed = [](SandboxStore &store) {
+        const SandboxDemoUser &banque = SandboxStore::demoUser(u"banque");
+        const SandboxDemoUser &bintou = SandboxStore::demoUser(u"bintou");
+        const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
+        store.exec(QStringLiteral("INSERT INTO bank_desk_staff (user_id, bank_id, bank_name, branch_id, branch_name,"
+                                  " role, desk_type, provisional) VALUES (?, ?, ?, ?, ?, 'teller', 'both', 1)"),
+                   {banque.id, rawbank, QStringLiteral("Rawbank"), gombe, QStringLiteral("Gombe")});
+        const QString now = SandboxStore::now();
+        // Bintou's withdrawal ticket, verified at the desk and waiting for the payout.
+        insertTicket(store, {newId(), newId(), QStringLiteral("BKW-7Q2M4"), QStringLiteral("withdrawal"),
+                             QStringLiteral("validated"), bintou.id, QStringLiteral("40.0000"), QStringLiteral("1.0000"),
+                             QStringLiteral("USD"), rawbank, QStringLiteral("Rawbank"), QStringLiteral("Gombe"),
+                             bintou.firstName + u' ' + bintou.lastName, QString(), QString(), QString(), QString(),
+                             QString(), QString(), QString(), now, expiry(24 * 60)});
+        // A deposit for Amani recorded by banque@: root controls it.
+        insertTicket(store, {newId(), newId(), QStringLiteral("BKD-3P9X1"), QStringLiteral("deposit"),
+                             QStringLiteral("issued"), amani.id, QStringLiteral("150.0000"), QStringLiteral("0.0000"),
+                             QStringLiteral("USD"), rawbank, QStringLiteral("Rawbank"), QStringLiteral("Gombe"),
+                             amani.firstName + u' ' + amani.lastName, amani.accountNumber, QString(), banque.id,
+                             banque.firstName + u' ' + banque.lastName, QStringLiteral("BRD-2212-118"), QString(),
+                             QString(), now, QString()});
+    };
+    feature.routes = {{"GET", "/v1/bank/dashboard", dashboard},
+                      {"GET", "/v1/bank/tickets", tickets},
+                      {"POST", "/v1/bank/cash/cancel", cancel}};
+    return feature;
+}()};
+
+} // namespace

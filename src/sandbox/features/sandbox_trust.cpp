@@ -1,0 +1,621 @@
+// Trust payments of the sandbox: group purchases and escrows.
+//
+// A group purchase pools the money of several buyers for one product: its
+// organizer creates it, buyers contribute (the money leaves their account
+// and is held), the campaign is funded once the target and the minimum of
+// participants are reached, the organizer marks it ordered and closes it
+// (the held money is then paid to him), or cancels it (every contribution
+// is refunded). An organizer may publish an open campaign in the discovery
+// directory and withdraw it at any time.
+//
+// An escrow holds the payer's money until the beneficiary has declared the
+// handover and the payer has confirmed receipt (the money then goes to the
+// beneficiary). The payer may cancel before any declaration and is
+// refunded; either side may open a dispute while it is held.
+//
+// Amounts come as JSON numbers. Demo rows: Amani organizes "Sacs de riz
+// pour la rentrée" (Bintou took part with 60 USD); Amani holds 45 USD in
+// escrow for Bintou's phone, and Bintou 20 000 FC for Amani's wax fabric,
+// which Amani has declared handed over. That money is already out of the
+// seeded balances.
+
+#include "sandbox_feature.h"
+#include "sandbox_handlers.h"
+#include "sandbox_store.h"
+
+#include <QJsonArray>
+#include <QLocale>
+#include <QSqlQuery>
+
+namespace {
+
+using namespace SandboxHandlers;
+
+const QString campaignColumns = QStringLiteral(
+    "id, organizer_id, title, product_name, supplier_name, description, currency, target_units, collected_units,"
+    " target_quantity, unit_label, min_participants, deadline_at, wholesale_price, retail_price, status,"
+    " directory_listed");
+const QString escrowColumns = QStringLiteral(
+    "id, payer_id, beneficiary_id, title, amount_units, currency, conditions, status, payer_confirmed,"
+    " beneficiary_confirmed");
+
+// An amount sent as a JSON number (or a decimal text) in units, refused
+// when it is not positive or finer than its currency moves by.
+qint64 amountUnits(const QJsonValue &value, const QString &currency)
+{
+    std::optional<qint64> units;
+    if (value.isDouble())
+        units = SandboxMoney::parseText(QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest));
+    else if (value.isString())
+        units = SandboxMoney::parseText(value.toString().trimmed());
+    if (!units)
+        throw refusal(400, QStringLiteral("Montant invalide."), QStringLiteral("invalid_amount"));
+    requireCurrencyStep(*units, currency);
+    return *units;
+}
+
+// A positive optional number kept as its exact text ("12.5"), empty when absent.
+QString optionalNumber(const QJsonValue &value, const char *what)
+{
+    if (value.isUndefined() || value.isNull())
+        return QString();
+    const std::optional<qint64> units = value.isDouble()
+        ? SandboxMoney::parseText(QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest))
+        : std::nullopt;
+    if (!units)
+        throw refusal(400, QStringLiteral("Valeur invalide : ") + QLatin1String(what) + u'.',
+                      QStringLiteral("invalid_number"));
+    return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+}
+
+// Amounts as the client shows them: "120.00".
+QString money(qint64 units)
+{
+    const qint64 cents = units / (SandboxMoney::unitsPerWhole / 100);
+    return QString::number(cents / 100) + u'.' + QString::number(cents % 100).rightJustified(2, u'0');
+}
+
+QJsonObject userOf(SandboxContext &c, const QString &id)
+{
+    const std::optional<SandboxUser> user = c.userById(id);
+    return user ? SandboxContext::publicUser(*user) : QJsonObject();
+}
+
+// The answer of a money write: the operation carried out, in the shape the
+// client's outcome reading confirms (its ledger line and a final word).
+SandboxReply operationDone(const char *key, const QString &id)
+{
+    return SandboxReply::ok({{"success", true},
+                             {"status", "completed"},
+                             {"transaction_id", newId()},
+                             {QLatin1String(key), id}});
+}
+
+// ---- group purchases
+
+struct CampaignRow {
+    QString id;
+    QString organizer;
+    QString title;
+    QString currency;
+    qint64 target = 0;
+    qint64 collected = 0;
+    int minParticipants = 1;
+    QString status;
+    bool listed = false;
+};
+
+int participantCount(SandboxContext &c, const QString &campaign)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT COUNT(DISTINCT user_id) FROM trust_contributions"
+                                                " WHERE campaign_id = ? AND status = 'funded'"),
+                                 {campaign});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+QJsonObject campaignJson(SandboxContext &c, const QSqlQuery &q, const QString &viewer)
+{
+    const QString id = q.value(0).toString();
+    const qint64 target = q.value(7).toLongLong();
+    const qint64 collected = q.value(8).toLongLong();
+    QJsonObject campaign{{"campaign_id", id},
+                         {"title", q.value(2).toString()},
+                         {"product_name", q.value(3).toString()},
+                         {"currency", q.value(6).toString()},
+                         {"target_amount", money(target)},
+                         {"collected_amount", money(collected)},
+                         {"progress", target > 0 ? std::min(1.0, double(collected) / double(target)) : 0.0},
+                         {"participant_count", participantCount(c, id)},
+                         {"min_participants", q.value(11).toInt()},
+                         {"status", q.value(15).toString()},
+                         {"is_organizer", q.value(1).toString() == viewer},
+                         {"directory_listed", q.value(16).toBool()},
+                         {"unit_label", q.value(10).toString()},
+                         {"invite_qr_payload", QStringLiteral("zorvane:group_purchase:") + id}};
+    const auto putText = [&campaign, &q](const char *key, int column) {
+        const QString text = q.value(column).toString();
+        if (!text.isEmpty())
+            campaign.insert(QLatin1String(key), text);
+    };
+    putText("supplier_name", 4);
+    putText("description", 5);
+    putText("target_quantity", 9);
+    putText("deadline_at", 12);
+    putText("wholesale_unit_price", 13);
+    putText("retail_unit_price", 14);
+    return campaign;
+}
+
+CampaignRow requireCampaign(SandboxContext &c, const QString &id)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, organizer_id, title, currency, target_units,"
+                                                " collected_units, min_participants, status, directory_listed"
+                                                " FROM trust_campaigns WHERE id = ?"),
+                                 {id});
+    if (!q.next())
+        throw refusal(404, QStringLiteral("Campagne introuvable."), QStringLiteral("campaign_not_found"));
+    return CampaignRow{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                       q.value(4).toLongLong(), q.value(5).toLongLong(), q.value(6).toInt(), q.value(7).toString(),
+                       q.value(8).toBool()};
+}
+
+CampaignRow requireOrganizer(SandboxContext &c, const SandboxCaller &caller, const QString &id)
+{
+    const CampaignRow row = requireCampaign(c, id);
+    if (row.organizer != caller.user.id)
+        throw refusal(403, QStringLiteral("Seul l’organisateur peut faire cela."), QStringLiteral("not_organizer"));
+    return row;
+}
+
+SandboxRefusal wrongCampaignStatus()
+{
+    return refusal(409, QStringLiteral("Cette action n’est pas possible dans l’état actuel de la campagne."),
+                   QStringLiteral("campaign_status_invalid"));
+}
+
+void setCampaignStatus(SandboxContext &c, const QString &id, const QString &status)
+{
+    c.store().exec(QStringLiteral("UPDATE trust_campaigns SET status = ? WHERE id = ?"), {status, id});
+}
+
+SandboxReply campaignAnswer(SandboxContext &c, const QString &id, const QString &viewer)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + campaignColumns
+                                     + QStringLiteral(" FROM trust_campaigns WHERE id = ?"),
+                                 {id});
+    if (!q.next())
+        throw refusal(404, QStringLiteral("Campagne introuvable."), QStringLiteral("campaign_not_found"));
+    return SandboxReply::ok({{"success", true}, {"campaign", campaignJson(c, q, viewer)}});
+}
+
+// GET /v1/group-purchases: those the caller organizes or took part in.
+SandboxReply campaigns(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    QSqlQuery q = c.store().exec(
+        QStringLiteral("SELECT ") + campaignColumns
+            + QStringLiteral(" FROM trust_campaigns WHERE organizer_id = ? OR id IN (SELECT campaign_id FROM"
+                             " trust_contributions WHERE user_id = ?) ORDER BY created_at DESC"),
+        {caller.user.id, caller.user.id});
+    QJsonArray list;
+    while (q.next())
+        list.append(campaignJson(c, q, caller.user.id));
+    return SandboxReply::ok({{"success", true}, {"campaigns", list}});
+}
+
+// GET /v1/group-purchases/{id}: the campaign and its contributions, for
+// anyone holding its invitation.
+SandboxReply campaignDetail(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QString id = c.param(u"id");
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + campaignColumns
+                                     + QStringLiteral(" FROM trust_campaigns WHERE id = ?"),
+                                 {id});
+    if (!q.next())
+        throw refusal(404, QStringLiteral("Campagne introuvable."), QStringLiteral("campaign_not_found"));
+    const QJsonObject campaign = campaignJson(c, q, caller.user.id);
+    QSqlQuery rows = c.store().exec(QStringLiteral("SELECT user_id, amount_units, status FROM trust_contributions"
+                                                   " WHERE campaign_id = ? ORDER BY created_at"),
+                                    {id});
+    QJsonArray contributions;
+    while (rows.next())
+        contributions.append(QJsonObject{{"user", userOf(c, rows.value(0).toString())},
+                                         {"amount", money(rows.value(1).toLongLong())},
+                                         {"currency", campaign.value("currency")},
+                                         {"status", rows.value(2).toString()}});
+    return SandboxReply::ok({{"success", true}, {"campaign", campaign}, {"contributions", contributions}});
+}
+
+// POST /v1/group-purchases/create
+SandboxReply createCampaign(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject &body = c.body();
+    const QString title = body.value(QLatin1String("title")).toString().trimmed();
+    const QString product = body.value(QLatin1String("product_name")).toString().trimmed();
+    if (title.isEmpty() || product.isEmpty())
+        throw refusal(400, QStringLiteral("Le titre et le produit sont requis."), QStringLiteral("invalid_campaign"));
+    const QString currency = requireCurrency(body.value(QLatin1String("currency")));
+    const qint64 target = amountUnits(body.value(QLatin1String("target_amount")), currency);
+    const QJsonValue minimum = body.value(QLatin1String("min_participants"));
+    const int minParticipants = minimum.isUndefined() ? 1 : minimum.toInt(0);
+    if (minParticipants < 1 || minParticipants > 1000)
+        throw refusal(400, QStringLiteral("Nombre minimum de participants invalide."), QStringLiteral("invalid_campaign"));
+    const QString id = newId();
+    c.store().exec(QStringLiteral("INSERT INTO trust_campaigns (") + campaignColumns
+                       + QStringLiteral(", created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, 'open', 0, ?)"),
+                   {id, caller.user.id, title, product, body.value(QLatin1String("supplier_name")).toString().trimmed(),
+                    body.value(QLatin1String("description")).toString().trimmed(), currency, target,
+                    optionalNumber(body.value(QLatin1String("target_quantity")), "quantité cible"),
+                    body.value(QLatin1String("unit_label")).toString().trimmed(), minParticipants,
+                    body.value(QLatin1String("deadline_at")).toString().trimmed(),
+                    optionalNumber(body.value(QLatin1String("wholesale_unit_price")), "prix gros"),
+                    optionalNumber(body.value(QLatin1String("retail_unit_price")), "prix détail"), SandboxStore::now()});
+    c.console(QStringLiteral("Achat groupé « %1 » créé par %2.").arg(title, caller.user.name()));
+    return campaignAnswer(c, id, caller.user.id);
+}
+
+void updateFunding(SandboxContext &c, const CampaignRow &row)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT COALESCE(SUM(amount_units), 0) FROM trust_contributions"
+                                                " WHERE campaign_id = ? AND status = 'funded'"),
+                                 {row.id});
+    const qint64 collected = q.next() ? q.value(0).toLongLong() : 0;
+    c.store().exec(QStringLiteral("UPDATE trust_campaigns SET collected_units = ? WHERE id = ?"), {collected, row.id});
+    if (row.status == u"open" && collected >= row.target && participantCount(c, row.id) >= row.minParticipants)
+        setCampaignStatus(c, row.id, QStringLiteral("funded"));
+}
+
+// POST /v1/group-purchases/contribute
+SandboxReply contribute(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject &body = c.body();
+    const CampaignRow row = requireCampaign(c, body.value(QLatin1String("campaign_id")).toString());
+    c.requirePin(caller.user, body.value(QLatin1String("transaction_pin")));
+    if (row.status != u"open" && row.status != u"funded")
+        throw wrongCampaignStatus();
+    const qint64 amount = amountUnits(body.value(QLatin1String("amount")), row.currency);
+    const QString quantity = optionalNumber(body.value(QLatin1String("quantity_requested")), "quantité");
+    if (c.balanceUnits(caller.user.accountId, row.currency) < amount)
+        throw refusal(422, QStringLiteral("Solde insuffisant pour cette contribution."),
+                      QStringLiteral("insufficient_funds"));
+    c.addToBalance(caller.user.accountId, row.currency, -amount);
+    c.store().exec(QStringLiteral("INSERT INTO trust_contributions (id, campaign_id, user_id, amount_units, quantity,"
+                                  " status, created_at) VALUES (?, ?, ?, ?, ?, 'funded', ?)"),
+                   {newId(), row.id, caller.user.id, amount, quantity, SandboxStore::now()});
+    updateFunding(c, row);
+    if (row.organizer != caller.user.id)
+        c.notify(row.organizer, QStringLiteral("group_purchase"), QStringLiteral("Achat groupé"),
+                 caller.user.name() + QStringLiteral(" a contribué à « ") + row.title + QStringLiteral(" »."));
+    c.console(QStringLiteral("Achat groupé « %1 » : %2 %3 de %4.")
+                  .arg(row.title, SandboxMoney::text(amount), row.currency, caller.user.name()));
+    return operationDone("campaign_id", row.id);
+}
+
+// POST /v1/group-purchases/order
+SandboxReply order(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const CampaignRow row = requireOrganizer(c, caller, c.body().value(QLatin1String("campaign_id")).toString());
+    if (row.status != u"funded")
+        throw wrongCampaignStatus();
+    setCampaignStatus(c, row.id, QStringLiteral("ordered"));
+    return operationDone("campaign_id", row.id);
+}
+
+// POST /v1/group-purchases/complete: the held money goes to the organizer.
+SandboxReply complete(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const CampaignRow row = requireOrganizer(c, caller, c.body().value(QLatin1String("campaign_id")).toString());
+    if (row.status != u"funded" && row.status != u"ordered")
+        throw wrongCampaignStatus();
+    c.addToBalance(caller.user.accountId, row.currency, row.collected);
+    setCampaignStatus(c, row.id, QStringLiteral("completed"));
+    c.console(QStringLiteral("Achat groupé « %1 » clôturé : %2 %3 versés à %4.")
+                  .arg(row.title, SandboxMoney::text(row.collected), row.currency, caller.user.name()));
+    return operationDone("campaign_id", row.id);
+}
+
+// POST /v1/group-purchases/cancel: every contribution is refunded.
+SandboxReply cancelCampaign(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject &body = c.body();
+    const CampaignRow row = requireOrganizer(c, caller, body.value(QLatin1String("campaign_id")).toString());
+    c.requirePin(caller.user, body.value(QLatin1String("transaction_pin")));
+    if (row.status != u"open" && row.status != u"funded")
+        throw wrongCampaignStatus();
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, user_id, amount_units FROM trust_contributions"
+                                                " WHERE campaign_id = ? AND status = 'funded'"),
+                                 {row.id});
+    while (q.next()) {
+        const std::optional<SandboxUser> user = c.userById(q.value(1).toString());
+        if (user)
+            c.addToBalance(user->accountId, row.currency, q.value(2).toLongLong());
+        c.store().exec(QStringLiteral("UPDATE trust_contributions SET status = 'refunded' WHERE id = ?"),
+                       {q.value(0).toString()});
+    }
+    c.store().exec(QStringLiteral("UPDATE trust_campaigns SET status = 'cancelled', directory_listed = 0 WHERE id = ?"),
+                   {row.id});
+    return operationDone("campaign_id", row.id);
+}
+
+// POST /v1/group-purchases/{id}/directory: publish an open campaign, or
+// withdraw it at any time.
+SandboxReply directory(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const CampaignRow row = requireOrganizer(c, caller, c.param(u"id"));
+    const QJsonValue listed = c.body().value(QLatin1String("listed"));
+    if (!listed.isBool())
+        throw refusal(400, QStringLiteral("Indiquez si la campagne est publiée."), QStringLiteral("invalid_listing"));
+    if (listed.toBool() && row.status != u"open")
+        throw refusal(409, QStringLiteral("Seule une campagne ouverte peut être publiée."),
+                      QStringLiteral("campaign_status_invalid"));
+    c.store().exec(QStringLiteral("UPDATE trust_campaigns SET directory_listed = ? WHERE id = ?"),
+                   {listed.toBool() ? 1 : 0, row.id});
+    return SandboxReply::ok(
+        {{"success", true}, {"data", QJsonObject{{"campaign_id", row.id}, {"listed", listed.toBool()}}}});
+}
+
+// ---- escrows
+
+struct EscrowRow {
+    QString id;
+    QString payer;
+    QString beneficiary;
+    QString title;
+    qint64 amount = 0;
+    QString currency;
+    QString status;
+    bool payerConfirmed = false;
+    bool beneficiaryConfirmed = false;
+};
+
+EscrowRow requireEscrow(SandboxContext &c, const SandboxCaller &caller)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + escrowColumns
+                                     + QStringLiteral(" FROM trust_escrows WHERE id = ? AND (payer_id = ? OR"
+                                                      " beneficiary_id = ?)"),
+                                 {c.body().value(QLatin1String("escrow_id")).toString(), caller.user.id, caller.user.id});
+    if (!q.next())
+        throw refusal(404, QStringLiteral("Séquestre introuvable."), QStringLiteral("escrow_not_found"));
+    return EscrowRow{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                     q.value(4).toLongLong(), q.value(5).toString(), q.value(7).toString(), q.value(8).toBool(),
+                     q.value(9).toBool()};
+}
+
+// A held escrow, else its refusal (the client reloads its list on these).
+void requirePending(const EscrowRow &row)
+{
+    if (row.status == u"disputed")
+        throw refusal(409, QStringLiteral("Ce séquestre est en litige."), QStringLiteral("escrow_disputed"));
+    if (row.status != u"pending")
+        throw refusal(409, QStringLiteral("Ce séquestre est déjà réglé."), QStringLiteral("escrow_already_settled"));
+}
+
+SandboxRefusal notYourRole()
+{
+    return refusal(403, QStringLiteral("Cette action revient à l’autre partie du séquestre."),
+                   QStringLiteral("escrow_role_invalid"));
+}
+
+QJsonObject escrowJson(SandboxContext &c, const QSqlQuery &q, const QString &viewer)
+{
+    QJsonObject escrow{{"escrow_id", q.value(0).toString()},
+                       {"title", q.value(3).toString()},
+                       {"amount", money(q.value(4).toLongLong())},
+                       {"currency", q.value(5).toString()},
+                       {"status", q.value(7).toString()},
+                       {"is_payer", q.value(1).toString() == viewer},
+                       {"is_beneficiary", q.value(2).toString() == viewer},
+                       {"payer_confirmed", q.value(8).toBool()},
+                       {"beneficiary_confirmed", q.value(9).toBool()},
+                       {"payer", userOf(c, q.value(1).toString())},
+                       {"beneficiary", userOf(c, q.value(2).toString())}};
+    if (!q.value(6).toString().isEmpty())
+        escrow.insert("conditions_text", q.value(6).toString());
+    return escrow;
+}
+
+SandboxReply escrowAnswer(SandboxContext &c, const QString &id, const QString &viewer)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + escrowColumns + QStringLiteral(" FROM trust_escrows WHERE id = ?"),
+                                 {id});
+    q.next();
+    return SandboxReply::ok({{"success", true}, {"escrow", escrowJson(c, q, viewer)}});
+}
+
+// GET /v1/escrow: those the caller pays or receives.
+SandboxReply escrows(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + escrowColumns
+                                     + QStringLiteral(" FROM trust_escrows WHERE payer_id = ? OR beneficiary_id = ?"
+                                                      " ORDER BY created_at DESC"),
+                                 {caller.user.id, caller.user.id});
+    QJsonArray list;
+    while (q.next())
+        list.append(escrowJson(c, q, caller.user.id));
+    return SandboxReply::ok({{"success", true}, {"escrows", list}});
+}
+
+// POST /v1/escrow/create: the amount leaves the payer's account at once.
+SandboxReply createEscrow(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject &body = c.body();
+    const QString title = body.value(QLatin1String("title")).toString().trimmed();
+    if (title.isEmpty())
+        throw refusal(400, QStringLiteral("Objet requis."), QStringLiteral("invalid_escrow"));
+    const std::optional<SandboxUser> beneficiary =
+        c.findRecipient(body.value(QLatin1String("beneficiary")).toString().trimmed());
+    if (!beneficiary)
+        throw refusal(404, QStringLiteral("Bénéficiaire Zorvane introuvable."), QStringLiteral("recipient_not_found"));
+    if (beneficiary->id == caller.user.id)
+        throw refusal(422, QStringLiteral("Vous ne pouvez pas ouvrir un séquestre pour vous-même."),
+                      QStringLiteral("escrow_self"));
+    const QString currency = requireCurrency(body.value(QLatin1String("currency")));
+    const qint64 amount = amountUnits(body.value(QLatin1String("amount")), currency);
+    c.requirePin(caller.user, body.value(QLatin1String("transaction_pin")));
+    if (c.balanceUnits(caller.user.accountId, currency) < amount)
+        throw refusal(422, QStringLiteral("Solde insuffisant pour bloquer ce montant."),
+                      QStringLiteral("insufficient_funds"));
+    c.addToBalance(caller.user.accountId, currency, -amount);
+    const QString id = newId();
+    c.store().exec(QStringLiteral("INSERT INTO trust_escrows (") + escrowColumns
+                       + QStringLiteral(", dispute_reason, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, 'pending', 0, 0, '', ?)"),
+                   {id, caller.user.id, beneficiary->id, title, amount, currency,
+                    body.value(QLatin1String("conditions")).toString().trimmed(), SandboxStore::now()});
+    c.notify(beneficiary->id, QStringLiteral("escrow"), QStringLiteral("Séquestre"),
+             caller.user.name() + QStringLiteral(" a bloqué un paiement pour « ") + title + QStringLiteral(" »."));
+    c.console(QStringLiteral("Séquestre « %1 » : %2 %3 bloqués par %4 pour %5.")
+                  .arg(title, SandboxMoney::text(amount), currency, caller.user.name(), beneficiary->name()));
+    return operationDone("escrow_id", id);
+}
+
+void setConfirmation(SandboxContext &c, const QString &id, const char *column)
+{
+    c.store().exec(QStringLiteral("UPDATE trust_escrows SET ") + QLatin1String(column) + QStringLiteral(" = 1 WHERE id = ?"),
+                   {id});
+}
+
+// POST /v1/escrow/confirm-delivery: the beneficiary declares the handover.
+SandboxReply confirmDelivery(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const EscrowRow row = requireEscrow(c, caller);
+    if (c.body().contains(QLatin1String("transaction_pin")))
+        c.requirePin(caller.user, c.body().value(QLatin1String("transaction_pin")));
+    requirePending(row);
+    if (row.beneficiary != caller.user.id || row.beneficiaryConfirmed)
+        throw notYourRole();
+    setConfirmation(c, row.id, "beneficiary_confirmed");
+    c.notify(row.payer, QStringLiteral("escrow"), QStringLiteral("Séquestre"),
+             QStringLiteral("Le vendeur a déclaré l’envoi ou la remise pour « ") + row.title + QStringLiteral(" »."));
+    return escrowAnswer(c, row.id, caller.user.id);
+}
+
+// POST /v1/escrow/confirm-receipt: the payer confirms; the money goes to
+// the beneficiary.
+SandboxReply confirmReceipt(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const EscrowRow row = requireEscrow(c, caller);
+    c.requirePin(caller.user, c.body().value(QLatin1String("transaction_pin")));
+    requirePending(row);
+    if (row.payer != caller.user.id || row.payerConfirmed)
+        throw notYourRole();
+    if (!row.beneficiaryConfirmed)
+        throw refusal(409, QStringLiteral("Le vendeur n’a pas encore déclaré l’envoi ou la remise."),
+                      QStringLiteral("escrow_delivery_required"));
+    const std::optional<SandboxUser> beneficiary = c.userById(row.beneficiary);
+    if (beneficiary)
+        c.addToBalance(beneficiary->accountId, row.currency, row.amount);
+    c.store().exec(QStringLiteral("UPDATE trust_escrows SET payer_confirmed = 1, status = 'released' WHERE id = ?"),
+                   {row.id});
+    c.notify(row.beneficiary, QStringLiteral("escrow"), QStringLiteral("Séquestre"),
+             QStringLiteral("Les fonds de « ") + row.title + QStringLiteral(" » vous ont été versés."));
+    return operationDone("escrow_id", row.id);
+}
+
+// POST /v1/escrow/cancel: the payer, before any declaration; refunded.
+SandboxReply cancelEscrow(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const EscrowRow row = requireEscrow(c, caller);
+    c.requirePin(caller.user, c.body().value(QLatin1String("transaction_pin")));
+    requirePending(row);
+    if (row.payer != caller.user.id)
+        throw notYourRole();
+    if (row.beneficiaryConfirmed || row.payerConfirmed)
+        throw refusal(409, QStringLiteral("Le vendeur a déjà déclaré l’envoi : l’annulation n’est plus possible."),
+                      QStringLiteral("escrow_cancellation_locked"));
+    c.addToBalance(caller.user.accountId, row.currency, row.amount);
+    c.store().exec(QStringLiteral("UPDATE trust_escrows SET status = 'cancelled' WHERE id = ?"), {row.id});
+    return operationDone("escrow_id", row.id);
+}
+
+// POST /v1/escrow/dispute: either side, while held; the money stays.
+SandboxReply dispute(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const EscrowRow row = requireEscrow(c, caller);
+    requirePending(row);
+    c.store().exec(QStringLiteral("UPDATE trust_escrows SET status = 'disputed', dispute_reason = ? WHERE id = ?"),
+                   {c.body().value(QLatin1String("reason")).toString().trimmed().left(500), row.id});
+    c.notify(row.payer == caller.user.id ? row.beneficiary : row.payer, QStringLiteral("escrow"),
+             QStringLiteral("Séquestre"), QStringLiteral("Un litige a été ouvert pour « ") + row.title + QStringLiteral(" »."));
+    return escrowAnswer(c, row.id, caller.user.id);
+}
+
+const SandboxFeatureRegistration registration{[] {
+    SandboxFeature feature;
+    feature.name = QStringLiteral("trust");
+    feature.schema = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS trust_campaigns (id TEXT PRIMARY KEY, organizer_id TEXT NOT NULL,"
+                       " title TEXT NOT NULL, product_name TEXT NOT NULL, supplier_name TEXT NOT NULL DEFAULT '',"
+                       " description TEXT NOT NULL DEFAULT '', currency TEXT NOT NULL, target_units INTEGER NOT NULL,"
+                       " collected_units INTEGER NOT NULL DEFAULT 0, target_quantity TEXT NOT NULL DEFAULT '',"
+                       " unit_label TEXT NOT NULL DEFAULT '', min_participants INTEGER NOT NULL DEFAULT 1,"
+                       " deadline_at TEXT NOT NULL DEFAULT '', wholesale_price TEXT NOT NULL DEFAULT '',"
+                       " retail_price TEXT NOT NULL DEFAULT '', status TEXT NOT NULL, directory_listed INTEGER NOT NULL"
+                       " DEFAULT 0, created_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS trust_contributions (id TEXT PRIMARY KEY, campaign_id TEXT NOT NULL,"
+                       " user_id TEXT NOT NULL, amount_units INTEGER NOT NULL, quantity TEXT NOT NULL DEFAULT '',"
+                       " status TEXT NOT NULL, created_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS trust_escrows (id TEXT PRIMARY KEY, payer_id TEXT NOT NULL,"
+                       " beneficiary_id TEXT NOT NULL, title TEXT NOT NULL, amount_units INTEGER NOT NULL,"
+                       " currency TEXT NOT NULL, conditions TEXT NOT NULL DEFAULT '', status TEXT NOT NULL,"
+                       " payer_confirmed INTEGER NOT NULL DEFAULT 0, beneficiary_confirmed INTEGER NOT NULL DEFAULT 0,"
+                       " dispute_reason TEXT NOT NULL DEFAULT '', created_at TEXT NOT NULL)"),
+    };
+    feature.seed = [](SandboxStore &store) {
+        const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
+        const SandboxDemoUser &bintou = SandboxStore::demoUser(u"bintou");
+        const QString campaign = QStringLiteral("7a5e3c10-0001-4b00-8000-000000000001");
+        const qint64 whole = SandboxMoney::unitsPerWhole;
+        store.exec(QStringLiteral("INSERT INTO trust_campaigns (") + campaignColumns
+                       + QStringLiteral(", created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'open', 0, ?)"),
+                   {campaign, amani.id, QStringLiteral("Sacs de riz pour la rentrée"),
+                    QStringLiteral("Riz parfumé, sac de 25 kg"), QStringLiteral("Grossiste du Marché central"),
+                    QStringLiteral("Livraison groupée à Lingwala, retrait chez Amani."), QStringLiteral("USD"),
+                    300 * whole, 60 * whole, QStringLiteral("12"), QStringLiteral("sacs"), 2,
+                    QStringLiteral("2027-01-31 23:59:59"), QStringLiteral("24"), QStringLiteral("30"),
+                    SandboxStore::seedTime()});
+        store.exec(QStringLiteral("INSERT INTO trust_contributions (id, campaign_id, user_id, amount_units, quantity,"
+                                  " status, created_at) VALUES (?, ?, ?, ?, '2', 'funded', ?)"),
+                   {QStringLiteral("7a5e3c10-0002-4b00-8000-000000000002"), campaign, bintou.id, 60 * whole,
+                    SandboxStore::seedTime()});
+        store.exec(QStringLiteral("INSERT INTO trust_escrows (") + escrowColumns
+                       + QStringLiteral(", dispute_reason, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, 'pending', 0, 0, '', ?)"),
+                   {QStringLiteral("7a5e3c10-0003-4b00-8000-000000000003"), amani.id, bintou.id,
+                    QStringLiteral("Téléphone Tecno Spark 10"), 45 * whole, QStringLiteral("USD"),
+                    QStringLiteral("Téléphone neuf, sous emballage, remis en main propre à Gombe."),
+                    SandboxStore::seedTime()});
+        store.exec(QStringLiteral("INSERT INTO trust_escrows (") + escrowColumns
+                       + QStringLiteral(", dispute_reason, created_at) VALUES (?, ?, ?, ?, ?, ?, '', 'pending', 0, 1, '', ?)"),
+                   {QStringLiteral("7a5e3c10-0004-4b00-8000-000000000004"), bintou.id, amani.id,
+                    QStringLiteral("Pagne wax six yards"), 20000 * whole, QStringLiteral("CDF"), SandboxStore::seedTime()});
+    };
+    feature.routes = {{"GET", "/v1/group-purchases", campaigns},
+                      {"GET", "/v1/group-purchases/{id}", campaignDetail},
+                      {"POST", "/v1/group-purchases/create", createCampaign},
+                      {"POST", "/v1/group-purchases/contribute", contribute},
+                      {"POST", "/v1/group-purchases/order", order},
+                      {"POST", "/v1/group-purchases/complete", complete},
+                      {"POST", "/v1/group-purchases/cancel", cancelCampaign},
+                      {"POST", "/v1/group-purchases/{id}/directory", directory},
+                      {"GET", "/v1/escrow", escrows},
+                      {"POST", "/v1/escrow/create", createEscrow},
+                      {"POST", "/v1/escrow/confirm-delivery", confirmDelivery},
+                      {"POST", "/v1/escrow/confirm-receipt", confirmReceipt},
+                      {"POST", "/v1/escrow/cancel", cancelEscrow},
+                      {"POST", "/v1/escrow/dispute", dispute}};
+    return feature;
+}()};
+
+} // namespace

@@ -1,0 +1,96 @@
+// The partner bank desk through the real pages against the real sandbox
+// program: banque@, teller of Rawbank Gombe, lands on /bank with its
+// provisional references notice, Bintou's withdrawal and the deposit he
+// recorded for Amani; he opens that deposit, cancels it with its reason
+// and his PIN, and reads the desk's recent activity.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "bank/bank_deposit_cancel_state.h"
+#include "bank/bank_teller_screen_state.h"
+
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+const Demo banque{QStringLiteral("banque@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0006-4a00-8000-000000000006"),
+                  QStringLiteral("243000000000066")};
+
+} // namespace
+
+class TestSandboxBankDeskScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("bank-desk")};
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(banque, QStringLiteral("/bank")), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase() { screens_.stop(); }
+
+    void deskOfRawbankGombe()
+    {
+        auto *desk = screens_.open<BankTellerScreenState>(QStringLiteral("/bank"));
+        QVERIFY2(desk, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return desk->loadedOnce() && !desk->refreshing(); }, 15000),
+                 qPrintable(desk->errorText()));
+        QCOMPARE(desk->headerTitle(), QStringLiteral("Rawbank"));
+        QCOMPARE(desk->headerSubtitle(), QStringLiteral("Gombe - Caissier"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Références provisoires")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Retrait à vérifier")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Dépôt à contrôler")));
+        QVERIFY(screens_.showsText(QStringLiteral("Afficher le QR du guichet")));
+        QCOMPARE(desk->pendingTickets().size(), 2);
+        screens_.screenshot(QStringLiteral("desk"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void cancelTheRecordedDeposit()
+    {
+        auto *desk = screens_.open<BankTellerScreenState>(QStringLiteral("/bank"));
+        QVERIFY(desk);
+        QVERIFY(QTest::qWaitFor([&] { return desk->pendingTickets().size() == 2; }, 15000));
+        QVERIFY(screens_.click(QStringLiteral("Dépôt à contrôler")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Ticket de dépôt")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("BKD-3P9X1")));
+        // The preparer does not control his own deposit.
+        QVERIFY(screens_.showsText(QStringLiteral("Le préparateur ne contrôle pas son propre dépôt.")));
+        screens_.screenshot(QStringLiteral("deposit-ticket"));
+        QVERIFY(screens_.click(QStringLiteral("Annuler le dépôt")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Annuler ce dépôt")));
+        auto *cancel = screens_.waitForShown<BankDepositCancelState>();
+        QVERIFY(cancel);
+        cancel->setReason(QStringLiteral("Dépôt saisi deux fois"));
+        cancel->setNoCashConfirmed(true);
+        QVERIFY(cancel->canContinue());
+        screens_.screenshot(QStringLiteral("cancel"));
+        QVERIFY(screens_.click(QStringLiteral("Continuer")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return desk->pendingTickets().size() == 1; }, 20000),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(!screens_.showsText(QStringLiteral("Dépôt à contrôler")));
+        screens_.screenshot(QStringLiteral("cancelled"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void recentActivity()
+    {
+        auto *desk = screens_.open<BankTellerScreenState>(QStringLiteral("/bank"));
+        QVERIFY(desk);
+        desk->setTab(BankTellerScreenState::ActivityTab);
+        QVERIFY(screens_.waitForText(QStringLiteral("Opérations récentes au guichet")));
+        QVERIFY(screens_.showsText(QStringLiteral("Portail banque")));
+        screens_.screenshot(QStringLiteral("activity"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxBankDeskScreens)
+#include "tst_sandbox_bank_desk_screens.moc"

@@ -1,0 +1,133 @@
+// The trust-payment pages against the real sandbox program: Amani opens her
+// rice campaign from its link, contributes the rest of the target with her
+// PIN (the campaign is then funded with Bintou's share), orders and closes
+// it; then she blocks 15 USD in escrow for Bintou, Bintou declares the
+// handover, and Amani accepts the receipt, which releases the money.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "shell/wallet_app.h"
+#include "trust/escrow_screen_state.h"
+#include "trust/group_purchases_screen_state.h"
+#include "trust/trust_payment_provider.h"
+
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+const QString riceCampaign = QStringLiteral("7a5e3c10-0001-4b00-8000-000000000001");
+
+} // namespace
+
+class TestSandboxTrustScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("trust")};
+
+    TrustPaymentProvider *holder() const
+    {
+        return screens_.app()->holderAs<TrustPaymentProvider>(HolderSlot::trustPayments);
+    }
+
+    static QVariantMap cardOf(const QVariantList &cards, const QString &key, const QString &id)
+    {
+        for (const QVariant &card : cards) {
+            if (card.toMap().value(key).toString() == id)
+                return card.toMap();
+        }
+        return {};
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(amani), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase() { screens_.stop(); }
+
+    void aGroupPurchaseFromItsLink()
+    {
+        auto *page = screens_.open<GroupPurchasesScreenState>(QStringLiteral("/group-purchases?campaign=") + riceCampaign);
+        QVERIFY2(page, qPrintable(screens_.location()));
+        // The link opens the campaign's sheet with Bintou's share.
+        QVERIFY2(QTest::qWaitFor([&] { return !page->sheet().isEmpty(); }, 15000),
+                 qPrintable(page->campaign() + u'|' + page->feedback() + u'|' + screens_.location()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Sacs de riz pour la rentrée")), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("60.00 USD")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("campaign"));
+
+        const QVariantMap campaign = page->sheet().value(QStringLiteral("campaign")).toMap();
+        QVERIFY(page->submitContribution(campaign, QStringLiteral("240"), QStringLiteral("8")).isEmpty());
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Contribution ajoutee a l achat groupe.")),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return cardOf(page->cards(), QStringLiteral("campaignId"), riceCampaign).value("statusLabel").toString() == QStringLiteral("Finance"); },
+            15000));
+        // The sheet belongs to the page, which holds the state.
+        QObject *sheet = page->parent() ? page->parent()->findChild<QObject *>(QStringLiteral("group-purchase-detail-sheet"))
+                                        : nullptr;
+        QVERIFY(sheet);
+        QMetaObject::invokeMethod(sheet, "close");
+        QVERIFY(QTest::qWaitFor([&] { return !sheet->property("visible").toBool(); }, 15000));
+
+        page->order(cardOf(page->cards(), QStringLiteral("campaignId"), riceCampaign).value("campaign").toMap());
+        QVERIFY2(screens_.waitForText(QStringLiteral("Achat groupe marque comme commande.")),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 15000));
+        page->complete(cardOf(page->cards(), QStringLiteral("campaignId"), riceCampaign).value("campaign").toMap());
+        QVERIFY2(screens_.waitForText(QStringLiteral("Achat groupe cloture.")), qPrintable(screens_.screenText()));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return cardOf(page->cards(), QStringLiteral("campaignId"), riceCampaign).value("statusLabel").toString() == QStringLiteral("Cloture"); },
+            15000));
+        QVERIFY(screens_.showsText(QStringLiteral("300.00 / 300.00 USD")));
+        screens_.screenshot(QStringLiteral("closed"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void anEscrowWithBintou()
+    {
+        auto *page = screens_.open<EscrowScreenState>(QStringLiteral("/escrow"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Téléphone Tecno Spark 10")), qPrintable(screens_.screenText()));
+        QVERIFY(QTest::qWaitFor([&] { return page->canCreate(); }, 15000));
+        page->setTitle(QStringLiteral("Chaussures de sport"));
+        page->typeBeneficiary(bintou.email);
+        page->setAmount(QStringLiteral("15"));
+        QVERIFY(screens_.click(QStringLiteral("Bloquer les fonds")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Fonds bloques. Le sequestre est maintenant actif.")),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(QTest::qWaitFor([&] { return page->cards().size() == 3 && !page->busy(); }, 15000));
+        const QString created = page->cards().first().toMap().value(QStringLiteral("escrowId")).toString();
+        screens_.screenshot(QStringLiteral("escrow-created"));
+
+        // Bintou, the seller, declares the handover from her own session.
+        SandboxClient seller(screens_.sandbox().baseUrl());
+        seller.signIn(bintou);
+        seller.bindMoneyContext();
+        runTask(seller.wallet.confirmEscrowDelivery(created, pin));
+
+        page->refresh();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return cardOf(page->cards(), QStringLiteral("escrowId"), created).value("showReceipt").toBool(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 15000));
+        QVERIFY(screens_.click(QStringLiteral("Accepter la réception")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Réception confirmée. Les fonds ont été transférés au vendeur.")),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return cardOf(page->cards(), QStringLiteral("escrowId"), created).value("statusLabel").toString() == QStringLiteral("Libere"); },
+            15000));
+        screens_.screenshot(QStringLiteral("escrow-released"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxTrustScreens)
+#include "tst_sandbox_trust_screens.moc"
