@@ -234,7 +234,7 @@ QList<Route> personalServicesBranch()
         at(2, "candidature", "VoteCandidateScreen", {param("voteId")}),
         at(2, "voter", "VoteCastScreen", {param("voteId")}),
         at(2, "results", "VoteResultsScreen", {param("voteId")}),
-        at(0, "/my-banks", "UserBankAccountsScreen"),
+        at(0, "/my-banks", "UserBankAccountsScreen", {query("from")}),
         at(0, "/billing", "BillingScreen"),
         at(0, "/agent-locator", "AgentLocatorScreen", {flag("international", "service", "international")}),
         at(0, "/cash-availability", "CashAvailabilityScreen", {query("locationId", "location_id")}),

@@ -94,16 +94,16 @@ QCoro::Task<OrderedJson> WalletBankOperations::getBankStaff(std::optional<QStrin
     co_return co_await getObject(QStringLiteral("/v1/bank/staff"), bankQuery(bankId));
 }
 
-QCoro::Task<OrderedJson> WalletBankOperations::createBankStaff(OrderedJson body) const
+QCoro::Task<OrderedJson> WalletBankOperations::createBankStaff(OrderedJson body, std::optional<QString> actorId) const
 {
-    co_return co_await postObject(QStringLiteral("/v1/bank/staff"), std::move(body));
+    co_return co_await postObject(QStringLiteral("/v1/bank/staff"), std::move(body), actorOptions(actorId));
 }
 
-QCoro::Task<OrderedJson> WalletBankOperations::removeBankStaff(QString staffId) const
+QCoro::Task<OrderedJson> WalletBankOperations::removeBankStaff(QString staffId, std::optional<QString> actorId) const
 {
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("staff_id"), OrderedJson(staffId));
-    co_return co_await postObject(QStringLiteral("/v1/bank/staff/remove"), std::move(body));
+    co_return co_await postObject(QStringLiteral("/v1/bank/staff/remove"), std::move(body), actorOptions(actorId));
 }
 
 QCoro::Task<OrderedJson> WalletBankOperations::validateBankTicket(QString actorId, std::optional<QString> ticketCode,

@@ -49,8 +49,10 @@ public:
                                                  std::optional<QString> operationType = std::nullopt,
                                                  std::optional<QString> status = std::nullopt) const;
     QCoro::Task<OrderedJson> getBankStaff(std::optional<QString> bankId = std::nullopt) const;
-    QCoro::Task<OrderedJson> createBankStaff(OrderedJson body) const;
-    QCoro::Task<OrderedJson> removeBankStaff(QString staffId) const;
+    // `actorId`: the request guard's expected actor (nothing is sent after
+    // a change of user).
+    QCoro::Task<OrderedJson> createBankStaff(OrderedJson body, std::optional<QString> actorId = std::nullopt) const;
+    QCoro::Task<OrderedJson> removeBankStaff(QString staffId, std::optional<QString> actorId = std::nullopt) const;
     QCoro::Task<OrderedJson> validateBankTicket(QString actorId, std::optional<QString> ticketCode,
                                                 std::optional<QString> pin = std::nullopt) const;
     QCoro::Task<OrderedJson> payBankTicket(QString ticketId, bool bankReceiptChecked,
