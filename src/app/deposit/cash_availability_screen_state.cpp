@@ -5,7 +5,7 @@
 #include "cash/cash_answer.h"
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
-#include "deposit/cabine_network_client.h"
+#include "client/services/cabine_network_api.h"
 #include "receipts/confirmed_receipt.h"
 #include "shell/wallet_app.h"
 
@@ -48,7 +48,7 @@ CashAvailabilityScreenState::CashAvailabilityScreenState(AuthProvider *auth, Htt
     , auth_(auth)
 {
     if (client)
-        network_ = std::make_shared<CabineNetworkClient>(*client);
+        network_ = std::make_shared<CabineNetworkApi>(*client);
 }
 
 CashAvailabilityScreenState::~CashAvailabilityScreenState()
@@ -229,14 +229,14 @@ QCoro::Task<> CashAvailabilityScreenState::load(bool next)
     bool more = false;
     try {
         // Both reads leave at once; the load fails when either does.
-        const std::shared_ptr<CabineNetworkClient> network = network_;
+        const std::shared_ptr<CabineNetworkApi> network = network_;
         QCoro::Task<OrderedJson> directory = network->get(user, QStringLiteral("directory"), query);
         QCoro::Task<OrderedJson> availability =
             network->get(user, QStringLiteral("availability"), OrderedJson::object());
         const OrderedJson places = co_await std::move(directory);
         const OrderedJson mine = co_await std::move(availability);
-        found = CabineNetworkClient::rows(places, u"locations");
-        asked = CabineNetworkClient::rows(mine, u"requests");
+        found = CabineNetworkApi::rows(places, u"locations");
+        asked = CabineNetworkApi::rows(mine, u"requests");
         const OrderedJson *hasMore = places.find(u"has_more");
         more = hasMore && hasMore->isBool() && hasMore->toBool();
     } catch (const WalletException &error) {
@@ -300,7 +300,7 @@ QCoro::Task<> CashAvailabilityScreenState::sendTask(QString user, QString locati
     body.set(QStringLiteral("currency"), OrderedJson(currency));
     std::optional<QString> failure;
     try {
-        const std::shared_ptr<CabineNetworkClient> network = network_;
+        const std::shared_ptr<CabineNetworkApi> network = network_;
         QCoro::Task<OrderedJson> posting = network->post(user, QStringLiteral("availability"), body);
         co_await std::move(posting);
     } catch (const WalletException &error) {

@@ -19,7 +19,7 @@
 #include <vector>
 
 class AuthProvider;
-class CabineNetworkClient;
+class CabineNetworkApi;
 class HttpClient;
 
 class CashAvailabilityScreenState : public QObject
@@ -94,7 +94,7 @@ private:
 
     QPointer<AuthProvider> auth_;
     // Shared with the calls in flight, which may outlive the screen.
-    std::shared_ptr<CabineNetworkClient> network_;
+    std::shared_ptr<CabineNetworkApi> network_;
     bool alive_ = true;
     bool started_ = false;
     QString initialId_;

@@ -55,10 +55,7 @@ OrderedJson objectMember(const OrderedJson &object, QStringView key)
     return value && value->isObject() ? *value : OrderedJson::object();
 }
 
-QString orText(const QString &text, const QString &fallback)
-{
-    return text.isEmpty() ? fallback : text;
-}
+using OrganizationTexts::orText;
 
 } // namespace
 

@@ -28,6 +28,11 @@ QString workspaceStatusLabel(const QString &status);
 QString profileTypeLabel(const QString &value);
 QString profileValueLabel(const QString &value);
 bool isEducationType(const QString &type);
+// `text`, or `fallback` when it is empty.
+inline QString orText(const QString &text, const QString &fallback)
+{
+    return text.isEmpty() ? fallback : text;
+}
 // Owner from owner: the first letter upper-cased, the rest unchanged.
 QString capitalize(const QString &text);
 

@@ -28,10 +28,7 @@ const QString tooLargeText = QStringLiteral("Le fichier dépasse 10 Mo. Choisiss
 const QString personQrText = QStringLiteral("Scannez un QR ZORVANE utilisateur valide.");
 const QString withdrawalAmountText = QStringLiteral("Saisissez un montant valide et vérifiez le compte connecté.");
 
-QString orText(const QString &text, const QString &fallback)
-{
-    return text.isEmpty() ? fallback : text;
-}
+using OrganizationTexts::orText;
 
 // A flag as the service may write it: a boolean, a number other than 0,
 // or the texts 1, true or yes; a missing member gives `fallback`.

@@ -1,6 +1,7 @@
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
 #include "sandbox_service.h"
+#include "sandbox_structures.h"
 
 #include <QSqlQuery>
 
@@ -115,6 +116,9 @@ SandboxReply myCabines(SandboxContext &c)
     QJsonArray rows;
     if (const std::optional<SandboxDemoUser> cabine = cabineOf(caller.user.id))
         rows.append(cabineRow(c, *cabine));
+    // The cash points the caller registered as their owner.
+    for (const QJsonValue &owned : SandboxStructures::ownedCabines(c, caller.user))
+        rows.append(owned);
     return SandboxReply::ok({{QStringLiteral("cabines"), rows}});
 }
 

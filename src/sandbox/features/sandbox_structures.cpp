@@ -6,6 +6,7 @@
 // with two counters, two fee routes and two staff members.
 
 #include "sandbox_feature.h"
+#include "sandbox_structures.h"
 #include "sandbox_handlers.h"
 #include "sandbox_money.h"
 #include "sandbox_store.h"
@@ -29,6 +30,26 @@ constexpr qint64 unit = SandboxMoney::unitsPerWhole;
 const TierTerms tiers[] = {{"gold", 50 * unit, 500 * unit, 25 * unit},
                            {"platinum", 100 * unit, 1000 * unit, 50 * unit},
                            {"diamond", 200 * unit, 2500 * unit, 100 * unit}};
+
+// The two families of structures an owner registers and activates the same
+// way: agencies under /v1/agency, cash points under /v1/cabine.
+enum class Kind { Agency, Cabine };
+
+QString typeOf(Kind kind)
+{
+    return kind == Kind::Agency ? QStringLiteral("agency") : QStringLiteral("cabine");
+}
+
+QString activationKind(Kind kind)
+{
+    return typeOf(kind) + QStringLiteral("_activation");
+}
+
+SandboxRefusal structureNotFound(Kind kind)
+{
+    return kind == Kind::Agency ? refusal(404, QStringLiteral("Agence introuvable."), QStringLiteral("agency_not_found"))
+                                : refusal(404, QStringLiteral("Cabine introuvable."), QStringLiteral("cabine_not_found"));
+}
 
 const TierTerms *tierOf(const QString &code)
 {
@@ -82,7 +103,7 @@ QJsonObject record(SandboxContext &c, QSqlQuery &q, const SandboxUser &owner)
     return {{QStringLiteral("agency_id"), q.value(0).toString()},
             {QStringLiteral("agency_name"), q.value(2).toString()},
             {QStringLiteral("agency_type"), q.value(3).toString()},
-            {QStringLiteral("is_international_enabled"), true},
+            {QStringLiteral("is_international_enabled"), q.value(3).toString() == u"agency"},
             {QStringLiteral("legal_name"), q.value(4).toString()},
             {QStringLiteral("status"), status},
             {QStringLiteral("agency_tier_code"), textOrNull(q.value(6))},
@@ -106,16 +127,18 @@ QJsonObject record(SandboxContext &c, QSqlQuery &q, const SandboxUser &owner)
 
 // The caller's own agency named by `id` (the first one when `id` is empty);
 // 404 otherwise, never another owner's.
-QSqlQuery ownAgency(SandboxContext &c, const SandboxCaller &caller, const QString &id)
+QSqlQuery ownAgency(SandboxContext &c, const SandboxCaller &caller, const QString &id, Kind kind = Kind::Agency)
 {
     QSqlQuery q = id.isEmpty()
         ? c.store().exec(QStringLiteral("SELECT ") + columns
-                             + QStringLiteral(" FROM agencies WHERE owner_user_id = ? ORDER BY created_at LIMIT 1"),
-                         {caller.user.id})
-        : c.store().exec(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM agencies WHERE id = ? AND owner_user_id = ?"),
-                         {id, caller.user.id});
+                             + QStringLiteral(" FROM agencies WHERE owner_user_id = ? AND agency_type = ?"
+                                              " ORDER BY created_at LIMIT 1"),
+                         {caller.user.id, typeOf(kind)})
+        : c.store().exec(QStringLiteral("SELECT ") + columns
+                             + QStringLiteral(" FROM agencies WHERE id = ? AND owner_user_id = ? AND agency_type = ?"),
+                         {id, caller.user.id, typeOf(kind)});
     if (!q.next())
-        throw refusal(404, QStringLiteral("Agence introuvable."), QStringLiteral("agency_not_found"));
+        throw structureNotFound(kind);
     return q;
 }
 
@@ -149,7 +172,8 @@ SandboxReply myAgencies(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
     QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + columns
-                                     + QStringLiteral(" FROM agencies WHERE owner_user_id = ? ORDER BY created_at"),
+                                     + QStringLiteral(" FROM agencies WHERE owner_user_id = ? AND agency_type = 'agency'"
+                                                      " ORDER BY created_at"),
                                  {caller.user.id});
     QJsonArray list;
     while (q.next())
@@ -157,14 +181,16 @@ SandboxReply myAgencies(SandboxContext &c)
     return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("agencies"), list}});
 }
 
-// POST /v1/agency/register
-SandboxReply registerAgency(SandboxContext &c)
+// POST /v1/agency/register and /v1/cabine/register
+SandboxReply registerStructure(SandboxContext &c, Kind kind)
 {
     const SandboxCaller caller = c.authenticate();
     const QJsonObject &body = c.body();
     const QString name = trimmedText(body, "agency_name");
     if (name.isEmpty() || name.size() > 120)
-        throw refusal(400, QStringLiteral("Le nom de l agence est requis."), QStringLiteral("agency_name_required"));
+        throw kind == Kind::Agency
+            ? refusal(400, QStringLiteral("Le nom de l agence est requis."), QStringLiteral("agency_name_required"))
+            : refusal(400, QStringLiteral("Le nom de la cabine est requis."), QStringLiteral("cabine_name_required"));
     QString country = trimmedText(body, "country_code").toUpper();
     if (!twoLetters(country))
         country = QStringLiteral("CD");
@@ -172,12 +198,14 @@ SandboxReply registerAgency(SandboxContext &c)
     c.store().exec(QStringLiteral("INSERT INTO agencies (id, owner_user_id, name, agency_type, legal_name, status, tier,"
                                   " country_code, city, province, commune, avenue, address_line, registration_number,"
                                   " account_number, balance_units, opening_fee_paid, approved_at, activation_completed_at,"
-                                  " created_at) VALUES (?, ?, ?, 'agency', ?, 'pending_deposit', NULL, ?, ?, ?, ?, ?, ?, NULL,"
+                                  " created_at) VALUES (?, ?, ?, ?, ?, 'pending_deposit', NULL, ?, ?, ?, ?, ?, ?, NULL,"
                                   " NULL, 0, 0, NULL, NULL, ?)"),
-                   {id, caller.user.id, name, trimmedText(body, "legal_name"), country, trimmedText(body, "city"),
+                   {id, caller.user.id, name, typeOf(kind), trimmedText(body, "legal_name"), country, trimmedText(body, "city"),
                     trimmedText(body, "province"), trimmedText(body, "commune"), trimmedText(body, "avenue"),
                     trimmedText(body, "address_line"), SandboxStore::now()});
-    c.console(QStringLiteral("Agence « %1 » enregistrée pour %2.").arg(name, caller.user.email));
+    c.console((kind == Kind::Agency ? QStringLiteral("Agence « %1 » enregistrée pour %2.")
+                                    : QStringLiteral("Cabine « %1 » enregistrée pour %2."))
+                  .arg(name, caller.user.email));
     // No operation status in the answer: registering moves no money.
     return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("agency_id"), id}});
 }
@@ -236,10 +264,10 @@ void requireOwnSource(const SandboxCaller &caller, const QString &sourceAccountI
 
 // GET /v1/agency/activation-quote (what the onboarding page reads) and
 // POST (the activation panel's quote, kept for its confirmation).
-SandboxReply readQuote(SandboxContext &c)
+SandboxReply readQuote(SandboxContext &c, Kind kind)
 {
     const SandboxCaller caller = c.authenticate();
-    QSqlQuery agency = ownAgency(c, caller, c.query(QStringLiteral("agency_id")));
+    QSqlQuery agency = ownAgency(c, caller, c.query(QStringLiteral("agency_id")), kind);
     QString tier = c.query(QStringLiteral("agency_tier_code"));
     if (tier.isEmpty())
         tier = QStringLiteral("gold");
@@ -255,11 +283,11 @@ SandboxReply readQuote(SandboxContext &c)
     }
 }
 
-SandboxReply postQuote(SandboxContext &c)
+SandboxReply postQuote(SandboxContext &c, Kind kind)
 {
     const SandboxCaller caller = c.authenticate();
     const QJsonObject &body = c.body();
-    QSqlQuery agency = ownAgency(c, caller, body.value(QLatin1String("agency_id")).toString());
+    QSqlQuery agency = ownAgency(c, caller, body.value(QLatin1String("agency_id")).toString(), kind);
     if (agency.value(17).isNull() && agency.value(5).toString() != u"active")
         throw refusal(409, QStringLiteral("Le dossier attend l’approbation Root."), QStringLiteral("agency_not_approved"));
     const QString source = body.value(QLatin1String("source_account_id")).toString();
@@ -269,12 +297,12 @@ SandboxReply postQuote(SandboxContext &c)
 }
 
 // POST /v1/agency/complete: the dossier (free) or the paid activation.
-SandboxReply complete(SandboxContext &c)
+SandboxReply complete(SandboxContext &c, Kind kind)
 {
     const SandboxCaller caller = c.authenticate();
     const QJsonObject &body = c.body();
     if (!body.contains(QLatin1String("idempotency_key"))) {
-        QSqlQuery agency = ownAgency(c, caller, body.value(QLatin1String("agency_id")).toString());
+        QSqlQuery agency = ownAgency(c, caller, body.value(QLatin1String("agency_id")).toString(), kind);
         const QString id = agency.value(0).toString();
         QString tier = trimmedText(body, "agency_tier_code");
         if (!tierOf(tier))
@@ -287,7 +315,7 @@ SandboxReply complete(SandboxContext &c)
             country = QStringLiteral("CD");
         const bool active = agency.value(5).toString() == u"active";
         const QString registration = agency.value(13).toString().isEmpty()
-            ? QStringLiteral("ZRV-AG-") + id.left(8).toUpper()
+            ? (kind == Kind::Agency ? QStringLiteral("ZRV-AG-") : QStringLiteral("ZRV-CB-")) + id.left(8).toUpper()
             : agency.value(13).toString();
         c.store().exec(QStringLiteral("UPDATE agencies SET legal_name = ?, tier = CASE WHEN status = 'active' THEN tier ELSE ? END,"
                                       " country_code = ?, city = ?, province = ?, commune = ?, avenue = ?, address_line = ?,"
@@ -295,12 +323,14 @@ SandboxReply complete(SandboxContext &c)
                                       " registration_number = ?, approved_at = COALESCE(approved_at, ?) WHERE id = ?"),
                        {legal, tier, country, trimmedText(body, "city"), trimmedText(body, "province"), trimmedText(body, "commune"),
                         trimmedText(body, "avenue"), trimmedText(body, "address_line"), registration, SandboxStore::now(), id});
-        c.console(QStringLiteral("Dossier de l’agence %1 approuvé par Root (bac à sable).").arg(agency.value(2).toString()));
+        c.console((kind == Kind::Agency ? QStringLiteral("Dossier de l’agence %1 approuvé par Root (bac à sable).")
+                                        : QStringLiteral("Dossier de la cabine %1 approuvé par Root (bac à sable)."))
+                      .arg(agency.value(2).toString()));
         return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("agency_id"), id},
                                  {QStringLiteral("agency_status"), active ? QStringLiteral("active") : QStringLiteral("pending_approval")}});
     }
-    return c.once(caller, QStringLiteral("agency_activation"), body, QStringLiteral("pin"), [&]() -> SandboxReply {
-        QSqlQuery agency = ownAgency(c, caller, body.value(QLatin1String("agency_id")).toString());
+    return c.once(caller, activationKind(kind), body, QStringLiteral("pin"), [&]() -> SandboxReply {
+        QSqlQuery agency = ownAgency(c, caller, body.value(QLatin1String("agency_id")).toString(), kind);
         const QString id = agency.value(0).toString();
         const QString source = body.value(QLatin1String("source_account_id")).toString();
         requireOwnSource(caller, source);
@@ -325,10 +355,14 @@ SandboxReply complete(SandboxContext &c)
                                       " activation_completed_at = COALESCE(activation_completed_at, ?) WHERE id = ?"),
                        {funding - fees, tier, account, SandboxStore::now(), id});
         c.store().exec(QStringLiteral("DELETE FROM agency_quotes WHERE agency_id = ?"), {id});
-        c.console(QStringLiteral("Activation de l’agence %1 : %2 USD débités du compte source.")
+        const bool isAgency = kind == Kind::Agency;
+        c.console((isAgency ? QStringLiteral("Activation de l’agence %1 : %2 USD débités du compte source.")
+                            : QStringLiteral("Activation de la cabine %1 : %2 USD débités du compte source."))
                       .arg(agency.value(2).toString(), SandboxMoney::text(funding)));
-        c.notify(caller.user.id, QStringLiteral("transaction"), QStringLiteral("Agence activée"),
-                 QStringLiteral("Votre agence %1 est active.").arg(agency.value(2).toString()));
+        c.notify(caller.user.id, QStringLiteral("transaction"),
+                 isAgency ? QStringLiteral("Agence activée") : QStringLiteral("Cabine activée"),
+                 (isAgency ? QStringLiteral("Votre agence %1 est active.") : QStringLiteral("Votre cabine %1 est active."))
+                     .arg(agency.value(2).toString()));
         return SandboxReply::ok({{QStringLiteral("success"), true},
                                  {QStringLiteral("status"), QStringLiteral("completed")},
                                  {QStringLiteral("agency_id"), id},
@@ -338,11 +372,11 @@ SandboxReply complete(SandboxContext &c)
 }
 
 // GET /v1/agency/activation-requests/{key}
-SandboxReply activationRequest(SandboxContext &c)
+SandboxReply activationRequest(SandboxContext &c, Kind kind)
 {
     const SandboxCaller caller = c.authenticate();
-    QSqlQuery q = c.store().exec(QStringLiteral("SELECT state FROM intents WHERE user_id = ? AND key = ? AND kind = 'agency_activation'"),
-                                 {caller.user.id, c.param(u"key")});
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT state FROM intents WHERE user_id = ? AND key = ? AND kind = ?"),
+                                 {caller.user.id, c.param(u"key"), activationKind(kind)});
     const QString state = q.next() ? q.value(0).toString() : QStringLiteral("unknown");
     return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("idempotency_key"), c.param(u"key")},
                              {QStringLiteral("state"), state}});
@@ -607,12 +641,20 @@ const SandboxFeatureRegistration registration{[] {
         store.exec(QStringLiteral("INSERT INTO agency_staff VALUES (?, ?, ?, 'cashier', ?, 1, ?)"),
                    {QStringLiteral("a9e10000-0007-4a00-8000-000000000007"), agency, cashier.id, gombe, at});
     };
+    const auto as = [](SandboxReply (*handler)(SandboxContext &, Kind), Kind kind) {
+        return [handler, kind](SandboxContext &c) { return handler(c, kind); };
+    };
     feature.routes = {{"GET", "/v1/agency/my-agencies", myAgencies},
-                      {"POST", "/v1/agency/register", registerAgency},
-                      {"GET", "/v1/agency/activation-quote", readQuote},
-                      {"POST", "/v1/agency/activation-quote", postQuote},
-                      {"POST", "/v1/agency/complete", complete},
-                      {"GET", "/v1/agency/activation-requests/{key}", activationRequest},
+                      {"POST", "/v1/agency/register", as(registerStructure, Kind::Agency)},
+                      {"GET", "/v1/agency/activation-quote", as(readQuote, Kind::Agency)},
+                      {"POST", "/v1/agency/activation-quote", as(postQuote, Kind::Agency)},
+                      {"POST", "/v1/agency/complete", as(complete, Kind::Agency)},
+                      {"GET", "/v1/agency/activation-requests/{key}", as(activationRequest, Kind::Agency)},
+                      {"POST", "/v1/cabine/register", as(registerStructure, Kind::Cabine)},
+                      {"GET", "/v1/cabine/activation-quote", as(readQuote, Kind::Cabine)},
+                      {"POST", "/v1/cabine/activation-quote", as(postQuote, Kind::Cabine)},
+                      {"POST", "/v1/cabine/complete", as(complete, Kind::Cabine)},
+                      {"GET", "/v1/cabine/activation-requests/{key}", as(activationRequest, Kind::Cabine)},
                       {"GET", "/v1/agency/dashboard", dashboard},
                       {"GET", "/v1/agency/routes", routes},
                       {"GET", "/v1/agency/staff", staff},
@@ -625,3 +667,16 @@ const SandboxFeatureRegistration registration{[] {
 }()};
 
 } // namespace
+
+QJsonArray SandboxStructures::ownedCabines(SandboxContext &c, const SandboxUser &owner)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + columns
+                                     + QStringLiteral(" FROM agencies WHERE owner_user_id = ? AND agency_type = 'cabine'"
+                                                      " ORDER BY created_at"),
+                                 {owner.id});
+    QJsonArray list;
+    while (q.next())
+        list.append(record(c, q, owner));
+    return list;
+}
+

@@ -1,0 +1,94 @@
+#include "client/services/cabine_network_api.h"
+
+#include "client/core/http_client.h"
+#include "client/core/wallet_exception.h"
+
+namespace {
+
+QString networkPath(const QString &path)
+{
+    return QStringLiteral("/v1/cabine-network/") + path;
+}
+
+// The failure of a request that got no confirmed answer: the service's own
+// error text, status and code when it gave them.
+WalletException failureOf(const TransportFailure &failure)
+{
+    QString message = CabineNetworkApi::interruptedText();
+    std::optional<int> status;
+    std::optional<QString> code;
+    if (failure.response()) {
+        status = failure.response()->statusCode;
+        const OrderedJson &body = failure.response()->data;
+        if (body.isObject()) {
+            const OrderedJson *error = body.find(u"error");
+            if (error && error->isString())
+                message = error->toString();
+            const OrderedJson *errorCode = body.find(u"error_code");
+            if (errorCode && !errorCode->isNull())
+                code = errorCode->isString() ? errorCode->toString()
+                     : errorCode->isNumber() ? errorCode->numberText()
+                     : errorCode->isBool()   ? errorCode->scalarText()
+                                             : QString::fromUtf8(errorCode->serialize());
+        }
+    }
+    return WalletException(message, status, code);
+}
+
+} // namespace
+
+QString CabineNetworkApi::unconfirmedText()
+{
+    return QStringLiteral("Cette demande n’a pas été confirmée.");
+}
+
+QString CabineNetworkApi::interruptedText()
+{
+    return QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre.");
+}
+
+QCoro::Task<OrderedJson> CabineNetworkApi::run(QCoro::Task<HttpResponse> request)
+{
+    std::optional<HttpResponse> response;
+    try {
+        response = co_await std::move(request);
+    } catch (const TransportFailure &failure) {
+        if (const WalletException *cause = failure.walletCause())
+            throw WalletException(*cause);
+        throw failureOf(failure);
+    }
+    const OrderedJson &answer = response->data;
+    const OrderedJson *success = answer.isObject() ? answer.find(u"success") : nullptr;
+    if (!success || !success->isBool() || !success->toBool())
+        throw WalletException(unconfirmedText());
+    OrderedJson copy = answer;
+    co_return copy;
+}
+
+QCoro::Task<OrderedJson> CabineNetworkApi::get(QString actorId, QString path, OrderedJson query)
+{
+    RequestOptions options;
+    options.extras.expectedActorId = std::move(actorId);
+    QCoro::Task<HttpResponse> request = client_.get(networkPath(path), std::move(query), std::move(options));
+    co_return co_await run(std::move(request));
+}
+
+QCoro::Task<OrderedJson> CabineNetworkApi::post(QString actorId, QString path, OrderedJson body)
+{
+    std::optional<OrderedJson> data = std::move(body);
+    QCoro::Task<HttpResponse> request = client_.postForActor(networkPath(path), std::move(actorId), std::move(data));
+    co_return co_await run(std::move(request));
+}
+
+std::vector<OrderedJson> CabineNetworkApi::rows(const OrderedJson &answer, QStringView key)
+{
+    const OrderedJson *list = answer.find(key);
+    if (!list || !list->isArray())
+        throw WalletException(QStringLiteral("Le résultat est incomplet. Actualisez la page."));
+    std::vector<OrderedJson> out;
+    for (const OrderedJson &entry : list->elements()) {
+        if (entry.isObject())
+            out.push_back(entry);
+    }
+    return out;
+}

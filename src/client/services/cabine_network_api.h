@@ -1,0 +1,41 @@
+#pragma once
+
+// The one client of the cash-point network ("/v1/cabine-network/..."): the
+// customer's directory and availability requests, and a cash point's own
+// "operator/..." operations. Every call names the signed-in user as its
+// expected actor; an answer counts only when its "success" is the boolean
+// true, and it is handed back whole, envelope included. Every failure is a
+// WalletException whose message is shown unchanged.
+
+#include "client/json/ordered_json.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <vector>
+
+class HttpClient;
+struct HttpResponse;
+
+class CabineNetworkApi
+{
+public:
+    explicit CabineNetworkApi(HttpClient &client) : client_(client) {}
+
+    // `path` below "/v1/cabine-network/", without a leading slash.
+    QCoro::Task<OrderedJson> get(QString actorId, QString path, OrderedJson query = OrderedJson::object());
+    QCoro::Task<OrderedJson> post(QString actorId, QString path, OrderedJson body);
+
+    // The records of the list under `key`, other elements skipped; a
+    // WalletException "Le résultat est incomplet. Actualisez la page." when
+    // it is not a list.
+    static std::vector<OrderedJson> rows(const OrderedJson &answer, QStringView key);
+
+    static QString unconfirmedText();
+    static QString interruptedText();
+
+private:
+    QCoro::Task<OrderedJson> run(QCoro::Task<HttpResponse> request);
+
+    HttpClient &client_;
+};

@@ -1,0 +1,84 @@
+// The cash point owner's road through the real screens against the real
+// sandbox program, as Amani: his seeded cash point waiting for its dossier
+// in the list, a new cash point registered, its dossier sent (approved at
+// once by the sandbox), and its activation paid once with the PIN, after
+// which the list shows it active.
+
+#include "sandbox/sandbox_client.h"
+#include "sandbox/sandbox_screens.h"
+
+#include "cabines/cabine_onboarding_screen_state.h"
+#include "structures/structure_activation_panel_state.h"
+
+#include <QtTest>
+
+using namespace sandbox_demo;
+
+class TestSandboxCabinesScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("cabines")};
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(amani, QStringLiteral("/dashboard")), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase() { screens_.stop(); }
+
+    void registerCompleteAndActivate()
+    {
+        CabineOnboardingScreenState *page = screens_.open<CabineOnboardingScreenState>(QStringLiteral("/cabines"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Cabine Kintambo")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("DÉPÔT ATTENDU")));
+        screens_.screenshot(QStringLiteral("list"));
+
+        page->showView(QStringLiteral("create"));
+        page->setProperty("publicName", QStringLiteral("Cabine Limete"));
+        page->setProperty("city", QStringLiteral("Kinshasa"));
+        page->createCabine();
+        QVERIFY2(screens_.waitForText(QStringLiteral("Cabine creee. Completez les conditions pour l activation.")),
+                 qPrintable(screens_.screenText()));
+        QCOMPARE(page->currentView(), QStringLiteral("details"));
+        page->dismissMessage();
+        QVERIFY2(QTest::qWaitFor([&] { return page->tasks().size() == 5; }, 15000), qPrintable(screens_.screenText()));
+        QCOMPARE(page->selectedCabine()->value(u"agency_name").scalarText(), QStringLiteral("Cabine Limete"));
+
+        page->setTask(QStringLiteral("form"));
+        page->setProperty("legalName", QStringLiteral("Limete Cash SARL"));
+        page->setProperty("city", QStringLiteral("Kinshasa"));
+        page->setProperty("address", QStringLiteral("12, avenue Kasa-Vubu"));
+        page->completeCabine();
+        QVERIFY2(screens_.waitForText(QStringLiteral("Dossier enregistré gratuitement. Root doit l’approuver avant votre paiement d’activation.")),
+                 qPrintable(screens_.screenText()));
+        page->dismissMessage();
+        QVERIFY2(screens_.waitForText(QStringLiteral("Validee")), qPrintable(screens_.screenText()));
+
+        page->setTask(QStringLiteral("fees"));
+        StructureActivationPanelState *panel = screens_.waitForShown<StructureActivationPanelState>();
+        QVERIFY2(panel, qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return panel->approved() && panel->quoteButtonEnabled(); }, 15000),
+                 qPrintable(panel->message() + u'\n' + screens_.screenText()));
+        panel->calculate();
+        QVERIFY2(QTest::qWaitFor([&] { return panel->quoteShown(); }, 15000), qPrintable(panel->message()));
+        panel->setConsent(true);
+        screens_.screenshot(QStringLiteral("quote"));
+        panel->confirm();
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->selectedCanOperate(); }, 30000),
+                 qPrintable(panel->message() + u'\n' + screens_.screenText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Cabine active: le tableau de bord est disponible.")));
+        screens_.screenshot(QStringLiteral("active"));
+
+        page->showView(QStringLiteral("list"));
+        QVERIFY2(screens_.waitForText(QStringLiteral("ACTIVE")), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxCabinesScreens)
+#include "tst_sandbox_cabines_screens.moc"
