@@ -172,6 +172,27 @@ FocusedFlowScaffold {
                 }
             }
 
+            // The proposal's heading: the role chosen by the list's buttons.
+            ColumnLayout {
+                visible: root.screenState.page === "proposal"
+                spacing: 8
+                Layout.fillWidth: true
+                Label {
+                    text: root.screenState.lender ? "Prêter de l’argent" : "Demander un prêt"
+                    font.pixelSize: 18
+                    font.bold: true
+                    color: ZorvaneTheme.palette.textPrimary
+                }
+                Label {
+                    text: root.screenState.lender
+                          ? "L’emprunteur doit accepter vos conditions. Vous pourrez ensuite verser le prêt avec votre PIN."
+                          : "Envoyez votre demande au prêteur. S’il accepte les conditions, il pourra verser le prêt sur votre compte."
+                    wrapMode: Text.Wrap
+                    color: ZorvaneTheme.palette.textSecondary
+                    Layout.fillWidth: true
+                }
+            }
+
             // One agreement: its status and its terms.
             ColumnLayout {
                 visible: root.screenState.page === "detail"

@@ -130,6 +130,7 @@ void DebtScreenState::setProposalMode(const QVariant &mode)
     proposalMode_ = mode;
     Q_EMIT inputsChanged();
     Q_EMIT changed();
+    refresh();
 }
 
 void DebtScreenState::setDebtId(const QString &debtId)
@@ -148,6 +149,12 @@ QString DebtScreenState::page() const
     if (!debtId_.isEmpty())
         return QStringLiteral("detail");
     return proposal() ? QStringLiteral("proposal") : QStringLiteral("list");
+}
+
+bool DebtScreenState::lender() const
+{
+    return proposalMode_.metaType() == QMetaType::fromType<DebtProposalMode>()
+        && proposalMode_.value<DebtProposalMode>().isLender();
 }
 
 QVariant DebtScreenState::modeOf(const QString &role) const

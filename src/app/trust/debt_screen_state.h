@@ -44,6 +44,8 @@ class DebtScreenState : public QObject
     Q_PROPERTY(QString detailStatus READ detailStatus NOTIFY changed)
     Q_PROPERTY(QString detailTerms READ detailTerms NOTIFY changed)
     Q_PROPERTY(QString notice READ notice NOTIFY changed)
+    // The proposer's role: the route's mode, else a borrower.
+    Q_PROPERTY(bool lender READ lender NOTIFY inputsChanged)
 
 public:
     // The PIN typed under a title, or nothing.
@@ -79,6 +81,7 @@ public:
     QString detailStatus() const;
     QString detailTerms() const;
     QString notice() const { return notice_; }
+    bool lender() const;
 
     // The route extra of "Demander un prêt" ("borrower") and "Prêter de
     // l’argent" ("lender").

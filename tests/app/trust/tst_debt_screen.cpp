@@ -199,6 +199,16 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("debts-detail") + suffix).isEmpty());
 
+        page->setProperty("proposalMode", state->modeOf(QStringLiteral("lender")));
+        page->setProperty("debtId", QString());
+        QTRY_COMPARE(state->page(), QStringLiteral("proposal"));
+        QTRY_VERIFY(!state->loading());
+        QVERIFY(state->lender());
+        QCOMPARE(fixture.f.service().countOf("GET", "/v1/debts"), 1);
+        QVERIFY(harness.render(440, 600));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("debts-proposal") + suffix).isEmpty());
+
         fixture.f.service().on("GET", "/v1/debts/capabilities", capabilities(false));
         state->refresh();
         QTRY_COMPARE(state->page(), QStringLiteral("unavailable"));
