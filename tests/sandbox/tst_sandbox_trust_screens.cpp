@@ -2,11 +2,13 @@
 // rice campaign from its link, contributes the rest of the target with her
 // PIN (the campaign is then funded with Bintou's share), orders and closes
 // it; then she blocks 15 USD in escrow for Bintou, Bintou declares the
-// handover, and Amani accepts the receipt, which releases the money.
+// handover, and Amani accepts the receipt, which releases the money; last
+// she reads her loans and the terms of the one she offered Bintou.
 
 #include "sandbox/sandbox_screens.h"
 
 #include "shell/wallet_app.h"
+#include "trust/debt_screen_state.h"
 #include "trust/escrow_screen_state.h"
 #include "trust/group_purchases_screen_state.h"
 #include "trust/trust_payment_provider.h"
@@ -18,6 +20,7 @@ namespace {
 using namespace sandbox_demo;
 
 const QString riceCampaign = QStringLiteral("7a5e3c10-0001-4b00-8000-000000000001");
+const QString offeredLoan = QStringLiteral("7a5e3c10-0005-4b00-8000-000000000005");
 
 } // namespace
 
@@ -125,6 +128,25 @@ private Q_SLOTS:
             [&] { return cardOf(page->cards(), QStringLiteral("escrowId"), created).value("statusLabel").toString() == QStringLiteral("Libere"); },
             15000));
         screens_.screenshot(QStringLiteral("escrow-released"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // Amani's loans: the one she offered Bintou, the one Bintou lent her,
+    // and the terms of the offer opened by its id.
+    void loansAndTheirTerms()
+    {
+        auto *list = screens_.open<DebtScreenState>(QStringLiteral("/debts"));
+        QVERIFY2(list, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return list->cards().size() == 2; }, 15000));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Vous prêtez · En attente d’accord")), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Vous empruntez · En cours")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("debts"));
+
+        auto *detail = screens_.open<DebtScreenState>(QStringLiteral("/debts/") + offeredLoan);
+        QVERIFY2(detail, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return detail->page() == QStringLiteral("detail") && !detail->loading(); }, 15000));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Motif · Stock de la boutique")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("debt-offer"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

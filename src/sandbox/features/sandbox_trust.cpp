@@ -13,6 +13,12 @@
 // beneficiary). The payer may cancel before any declaration and is
 // refunded; either side may open a dispute while it is held.
 //
+// A loan between two users is an agreement the service keeps: its parties,
+// its amounts as exact four-decimal texts, its due day and its status.
+// Demo rows: Amani proposed to lend Bintou 150 USD at 5 % until 15 January
+// 2027; Bintou lent Amani 50 000 FC without interest, 20 000 FC of it
+// repaid.
+//
 // Amounts come as JSON numbers. Demo rows: Amani organizes "Sacs de riz
 // pour la rentrée" (Bintou took part with 60 USD); Amani holds 45 USD in
 // escrow for Bintou's phone, and Bintou 20 000 FC for Amani's wax fabric,
@@ -552,6 +558,88 @@ SandboxReply dispute(SandboxContext &c)
     return escrowAnswer(c, row.id, caller.user.id);
 }
 
+// ---- loans
+
+const QString debtColumns = QStringLiteral(
+    "id, lender_id, borrower_id, proposer_id, currency, principal, interest_percent, interest_amount, total_due,"
+    " commission_percent, max_commission_amount, lender_net_total, due_date, note, automatic_collection, status,"
+    " repaid_amount, remaining_amount, terms_hash");
+
+QJsonObject partyOf(SandboxContext &c, const QString &id)
+{
+    const std::optional<SandboxUser> user = c.userById(id);
+    if (!user)
+        return QJsonObject{{"display_name", QString()}};
+    return QJsonObject{{"user_id", user->id},
+                       {"account_id", user->accountId},
+                       {"display_name", (user->firstName + u' ' + user->lastName).trimmed()},
+                       {"account_number", user->accountNumber}};
+}
+
+QJsonObject debtJson(SandboxContext &c, const QSqlQuery &q, const QString &viewer)
+{
+    const QString lender = q.value(1).toString();
+    return QJsonObject{{"debt_id", q.value(0).toString()},
+                       {"status", q.value(15).toString()},
+                       {"is_overdue", false},
+                       {"my_role", viewer == lender ? "lender" : "borrower"},
+                       {"proposer_user_id", q.value(3).toString()},
+                       {"lender", partyOf(c, lender)},
+                       {"borrower", partyOf(c, q.value(2).toString())},
+                       {"currency", q.value(4).toString()},
+                       {"principal", q.value(5).toString()},
+                       {"interest_percent", q.value(6).toString()},
+                       {"interest_amount", q.value(7).toString()},
+                       {"total_due", q.value(8).toString()},
+                       {"commission_percent", q.value(9).toString()},
+                       {"max_commission_amount", q.value(10).toString()},
+                       {"lender_net_total", q.value(11).toString()},
+                       {"due_date", q.value(12).toString()},
+                       {"note", q.value(13).toString()},
+                       {"automatic_collection", q.value(14).toBool()},
+                       {"repaid_amount", q.value(16).toString()},
+                       {"remaining_amount", q.value(17).toString()},
+                       {"terms_hash", q.value(18).toString()}};
+}
+
+// GET /v1/debts/capabilities
+SandboxReply debtCapabilities(SandboxContext &c)
+{
+    c.authenticate();
+    return SandboxReply::ok({{"success", true},
+                             {"data", QJsonObject{{"enabled", true},
+                                                  {"interest_enabled", true},
+                                                  {"automatic_collection_enabled", true},
+                                                  {"max_interest_percent", "20"}}}});
+}
+
+// GET /v1/debts: the caller's agreements, the newest first.
+SandboxReply debts(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + debtColumns
+                                     + QStringLiteral(" FROM trust_debts WHERE lender_id = ? OR borrower_id = ?"
+                                                      " ORDER BY created_at DESC, id"),
+                                 {caller.user.id, caller.user.id});
+    QJsonArray rows;
+    while (q.next())
+        rows.append(debtJson(c, q, caller.user.id));
+    return SandboxReply::ok({{"success", true}, {"data", QJsonObject{{"agreements", rows}}}});
+}
+
+// GET /v1/debts/{id}: one agreement of the caller and its repayments.
+SandboxReply debtDetail(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + debtColumns
+                                     + QStringLiteral(" FROM trust_debts WHERE id = ? AND (lender_id = ? OR borrower_id = ?)"),
+                                 {c.param(u"id"), caller.user.id, caller.user.id});
+    if (!q.next())
+        throw refusal(404, QStringLiteral("Accord introuvable."), QStringLiteral("debt_not_found"));
+    return SandboxReply::ok({{"success", true},
+                             {"data", QJsonObject{{"agreement", debtJson(c, q, caller.user.id)}, {"payments", QJsonArray()}}}});
+}
+
 const SandboxFeatureRegistration registration{[] {
     SandboxFeature feature;
     feature.name = QStringLiteral("trust");
@@ -572,6 +660,14 @@ const SandboxFeatureRegistration registration{[] {
                        " currency TEXT NOT NULL, conditions TEXT NOT NULL DEFAULT '', status TEXT NOT NULL,"
                        " payer_confirmed INTEGER NOT NULL DEFAULT 0, beneficiary_confirmed INTEGER NOT NULL DEFAULT 0,"
                        " dispute_reason TEXT NOT NULL DEFAULT '', created_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS trust_debts (id TEXT PRIMARY KEY, lender_id TEXT NOT NULL,"
+                       " borrower_id TEXT NOT NULL, proposer_id TEXT NOT NULL, currency TEXT NOT NULL,"
+                       " principal TEXT NOT NULL, interest_percent TEXT NOT NULL, interest_amount TEXT NOT NULL,"
+                       " total_due TEXT NOT NULL, commission_percent TEXT NOT NULL, max_commission_amount TEXT NOT NULL,"
+                       " lender_net_total TEXT NOT NULL, due_date TEXT NOT NULL, note TEXT NOT NULL DEFAULT '',"
+                       " automatic_collection INTEGER NOT NULL DEFAULT 0, status TEXT NOT NULL,"
+                       " repaid_amount TEXT NOT NULL, remaining_amount TEXT NOT NULL, terms_hash TEXT NOT NULL,"
+                       " created_at TEXT NOT NULL)"),
     };
     feature.seed = [](SandboxStore &store) {
         const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
@@ -600,6 +696,22 @@ const SandboxFeatureRegistration registration{[] {
                        + QStringLiteral(", dispute_reason, created_at) VALUES (?, ?, ?, ?, ?, ?, '', 'pending', 0, 1, '', ?)"),
                    {QStringLiteral("7a5e3c10-0004-4b00-8000-000000000004"), bintou.id, amani.id,
                     QStringLiteral("Pagne wax six yards"), 20000 * whole, QStringLiteral("CDF"), SandboxStore::seedTime()});
+        const QString debtInsert = QStringLiteral("INSERT INTO trust_debts (") + debtColumns
+            + QStringLiteral(", created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        store.exec(debtInsert, {QStringLiteral("7a5e3c10-0005-4b00-8000-000000000005"), amani.id, bintou.id, amani.id,
+                                QStringLiteral("USD"), QStringLiteral("150.0000"), QStringLiteral("5"),
+                                QStringLiteral("7.5000"), QStringLiteral("157.5000"), QStringLiteral("10"),
+                                QStringLiteral("0.7500"), QStringLiteral("156.7500"), QStringLiteral("2027-01-15"),
+                                QStringLiteral("Stock de la boutique"), 0, QStringLiteral("proposed"),
+                                QStringLiteral("0.0000"), QStringLiteral("157.5000"), QStringLiteral("th-amani-bintou-1"),
+                                SandboxStore::seedTime()});
+        store.exec(debtInsert, {QStringLiteral("7a5e3c10-0006-4b00-8000-000000000006"), bintou.id, amani.id, amani.id,
+                                QStringLiteral("CDF"), QStringLiteral("50000.0000"), QStringLiteral("0"),
+                                QStringLiteral("0.0000"), QStringLiteral("50000.0000"), QStringLiteral("10"),
+                                QStringLiteral("0.0000"), QStringLiteral("50000.0000"), QStringLiteral("2027-02-28"),
+                                QString(), 0, QStringLiteral("active"), QStringLiteral("20000.0000"),
+                                QStringLiteral("30000.0000"), QStringLiteral("th-bintou-amani-1"),
+                                SandboxStore::seedTime()});
     };
     feature.routes = {{"GET", "/v1/group-purchases", campaigns},
                       {"GET", "/v1/group-purchases/{id}", campaignDetail},
@@ -614,7 +726,10 @@ const SandboxFeatureRegistration registration{[] {
                       {"POST", "/v1/escrow/confirm-delivery", confirmDelivery},
                       {"POST", "/v1/escrow/confirm-receipt", confirmReceipt},
                       {"POST", "/v1/escrow/cancel", cancelEscrow},
-                      {"POST", "/v1/escrow/dispute", dispute}};
+                      {"POST", "/v1/escrow/dispute", dispute},
+                      {"GET", "/v1/debts/capabilities", debtCapabilities},
+                      {"GET", "/v1/debts", debts},
+                      {"GET", "/v1/debts/{id}", debtDetail}};
     return feature;
 }()};
 

@@ -1,0 +1,221 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Trust
+
+// "Dette": loans between users. The agreements of the user, or one
+// agreement opened by its id, behind the service's capabilities.
+FocusedFlowScaffold {
+    id: root
+    objectName: "debt-screen"
+    // The route's inputs: a ContactPaymentIntent, a DebtProposalMode, the
+    // path's debt id.
+    property var contact: null
+    property var proposalMode: null
+    property string debtId: ""
+    readonly property DebtScreenState screenState: DebtScreenState {
+        contact: root.contact
+        proposalMode: root.proposalMode
+        debtId: root.debtId
+    }
+
+    title: "Dette"
+    showContextBanners: true
+
+    // A page opened from here; the list is read again once it is closed.
+    property bool awaitingReturn: false
+    function openDebtRoute(location, extra) {
+        awaitingReturn = true
+        WidgetNavigator.pushWith(location, extra)
+    }
+    StackView.onActivated: {
+        if (awaitingReturn) {
+            awaitingReturn = false
+            screenState.refresh()
+        }
+    }
+
+    actions: [
+        ToolButton {
+            objectName: "debt-refresh"
+            visible: root.screenState.signedIn
+            enabled: !root.screenState.busy
+            contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
+            ToolTip.visible: hovered
+            ToolTip.text: "Actualiser"
+            Accessible.name: "Actualiser"
+            onClicked: root.screenState.refresh()
+        }
+    ]
+
+    Label {
+        anchors.centerIn: parent
+        visible: !root.screenState.signedIn
+        text: "Ouvrez votre session pour continuer."
+        color: ZorvaneTheme.palette.textPrimary
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        visible: root.screenState.signedIn && root.screenState.loading
+        running: visible
+    }
+
+    ScrollView {
+        id: scroll
+        anchors.fill: parent
+        visible: root.screenState.signedIn && !root.screenState.loading
+        contentWidth: availableWidth
+        clip: true
+
+        ColumnLayout {
+            width: Math.min(scroll.availableWidth - 32, 760)
+            x: (scroll.availableWidth - width) / 2
+            spacing: 14
+
+            Item { implicitHeight: 4 }
+            ProgressBar {
+                visible: root.screenState.busy
+                indeterminate: true
+                Layout.fillWidth: true
+            }
+            OperationStatusBanner {
+                objectName: "debt-unavailable"
+                visible: root.screenState.page === "unavailable"
+                title: "Dette indisponible"
+                message: root.screenState.unavailableText
+                tone: OperationFeedbackTone.Info
+                retryable: true
+                onRetry: root.screenState.refresh()
+                Layout.fillWidth: true
+            }
+            OperationStatusBanner {
+                objectName: "debt-notice"
+                visible: root.screenState.notice.length > 0
+                title: "Dette"
+                message: root.screenState.notice
+                tone: OperationFeedbackTone.Info
+                Layout.fillWidth: true
+            }
+
+            // The list of the user's agreements.
+            ColumnLayout {
+                visible: root.screenState.page === "list"
+                spacing: 12
+                Layout.fillWidth: true
+                Label {
+                    text: "Empruntez ou prêtez à un autre utilisateur Zorvane. Vous pouvez suivre vos accords et leurs remboursements ici."
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: ZorvaneTheme.palette.textPrimary
+                    Layout.fillWidth: true
+                }
+                GridLayout {
+                    // Side by side when both fit, else one above the other.
+                    columns: width < 520 ? 1 : 2
+                    columnSpacing: 10
+                    rowSpacing: 8
+                    Layout.fillWidth: true
+                    ZorvaneButton {
+                        objectName: "debt-borrow"
+                        text: "Demander un prêt"
+                        enabled: !root.screenState.busy
+                        Layout.fillWidth: true
+                        onClicked: root.openDebtRoute("/debts", root.screenState.modeOf("borrower"))
+                    }
+                    ZorvaneButton {
+                        objectName: "debt-lend"
+                        text: "Prêter de l’argent"
+                        variant: ZorvaneButton.Outlined
+                        enabled: !root.screenState.busy
+                        Layout.fillWidth: true
+                        onClicked: root.openDebtRoute("/debts", root.screenState.modeOf("lender"))
+                    }
+                }
+                Label {
+                    objectName: "debt-empty"
+                    visible: root.screenState.cards.length === 0
+                    text: "Aucun accord de dette."
+                    color: ZorvaneTheme.palette.textSecondary
+                }
+                Repeater {
+                    model: root.screenState.cards
+                    delegate: OperationSectionCard {
+                        id: card
+                        required property var modelData
+                        Layout.fillWidth: true
+                        ColumnLayout {
+                            width: parent ? parent.width : 0
+                            spacing: 4
+                            Label {
+                                text: card.modelData.title
+                                textFormat: Text.PlainText
+                                font.bold: true
+                                elide: Text.ElideRight
+                                color: ZorvaneTheme.palette.textPrimary
+                                Layout.fillWidth: true
+                            }
+                            Label {
+                                text: card.modelData.subtitle
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                color: ZorvaneTheme.palette.textSecondary
+                                Layout.fillWidth: true
+                            }
+                        }
+                        TapHandler {
+                            onTapped: root.openDebtRoute("/debts/" + encodeURIComponent(card.modelData.debtId), undefined)
+                        }
+                    }
+                }
+            }
+
+            // The proposal's heading: the role chosen by the list's buttons.
+            ColumnLayout {
+                visible: root.screenState.page === "proposal"
+                spacing: 8
+                Layout.fillWidth: true
+                Label {
+                    text: root.screenState.lender ? "Prêter de l’argent" : "Demander un prêt"
+                    font.pixelSize: 18
+                    font.bold: true
+                    color: ZorvaneTheme.palette.textPrimary
+                }
+                Label {
+                    text: root.screenState.lender
+                          ? "L’emprunteur doit accepter vos conditions. Vous pourrez ensuite verser le prêt avec votre PIN."
+                          : "Envoyez votre demande au prêteur. S’il accepte les conditions, il pourra verser le prêt sur votre compte."
+                    wrapMode: Text.Wrap
+                    color: ZorvaneTheme.palette.textSecondary
+                    Layout.fillWidth: true
+                }
+            }
+
+            // One agreement: its status and its terms.
+            ColumnLayout {
+                visible: root.screenState.page === "detail"
+                spacing: 10
+                Layout.fillWidth: true
+                Label {
+                    objectName: "debt-status"
+                    visible: text.length > 0
+                    text: root.screenState.detailStatus
+                    font.pixelSize: 18
+                    font.bold: true
+                    color: ZorvaneTheme.palette.textPrimary
+                }
+                Label {
+                    objectName: "debt-terms"
+                    text: root.screenState.detailTerms
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: ZorvaneTheme.palette.textPrimary
+                    Layout.fillWidth: true
+                }
+            }
+            Item { implicitHeight: 12 }
+        }
+    }
+}
