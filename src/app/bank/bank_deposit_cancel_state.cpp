@@ -2,23 +2,16 @@
 
 #include "cash/cash_ticket_service.h"
 #include "client/core/wallet_exception.h"
+#include "bank/bank_app_access.h"
 #include "shell/wallet_app.h"
 
 #include <QJsonObject>
 
 namespace {
 
-AuthProvider *appAuth()
-{
-    WalletApp *app = WalletApp::current();
-    return app ? app->authProvider() : nullptr;
-}
+using BankAppAccess::appAuth;
 
-HttpClient *appClient()
-{
-    WalletApp *app = WalletApp::current();
-    return app ? &app->client() : nullptr;
-}
+using BankAppAccess::appClient;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "deposit/funding_proof_preview_state.h"
 #include "shell/exact_money.h"
 #include "shell/money_input.h"
+#include "bank/bank_app_access.h"
 #include "shell/wallet_app.h"
 
 namespace {
@@ -13,26 +14,11 @@ namespace {
 const QString loadFailedText =
     QStringLiteral("Le justificatif ne peut pas être chargé. La validation reste bloquée.");
 
-template<typename T>
-bool assign(T &field, const T &value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
+using BankAppAccess::assign;
 
-AuthProvider *appAuth()
-{
-    WalletApp *app = WalletApp::current();
-    return app ? app->authProvider() : nullptr;
-}
+using BankAppAccess::appAuth;
 
-HttpClient *appClient()
-{
-    WalletApp *app = WalletApp::current();
-    return app ? &app->client() : nullptr;
-}
+using BankAppAccess::appClient;
 
 } // namespace
 

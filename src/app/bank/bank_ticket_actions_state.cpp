@@ -1,17 +1,14 @@
 #include "bank/bank_ticket_actions_state.h"
 
 #include "bank/bank_ticket_text.h"
+#include "bank/bank_app_access.h"
 #include "shell/wallet_app.h"
 
 #include <QJsonObject>
 
 namespace {
 
-AuthProvider *appAuth()
-{
-    WalletApp *app = WalletApp::current();
-    return app ? app->authProvider() : nullptr;
-}
+using BankAppAccess::appAuth;
 
 } // namespace
 

@@ -2,24 +2,14 @@
 
 #include "deposit/funding_proof_preview_state.h"
 #include "shell/exact_money.h"
+#include "bank/bank_app_access.h"
 #include "shell/wallet_app.h"
 
 namespace {
 
-AuthProvider *appAuth()
-{
-    WalletApp *app = WalletApp::current();
-    return app ? app->authProvider() : nullptr;
-}
+using BankAppAccess::appAuth;
 
-template<typename T>
-bool assign(T &field, const T &value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
+using BankAppAccess::assign;
 
 } // namespace
 

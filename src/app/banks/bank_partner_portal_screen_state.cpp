@@ -33,7 +33,7 @@ QString amountElse(const OrderedJson &object, QStringView first, QStringView sec
     return strictMoney(value);
 }
 
-QString staffName(const OrderedJson &staff)
+QString portalStaffName(const OrderedJson &staff)
 {
     const QString name = (text(staff.value(u"first_name")) + u' ' + text(staff.value(u"last_name"))).trimmed();
     if (!name.isEmpty())
@@ -213,7 +213,7 @@ QVariantList BankPartnerPortalScreenState::readSections() const
                                    text(r.value(u"status"), QStringLiteral("-")) + u' ' + strictMoney(r.value(u"difference"))));
     QVariantList staff;
     for (const OrderedJson &s : listOf(u"staff").mid(0, 12))
-        staff.append(row(staffName(s),
+        staff.append(row(portalStaffName(s),
                          text(s.value(u"role"), QStringLiteral("teller")) + QStringLiteral(" - ")
                              + text(s.value(u"branch_name"), QStringLiteral("Toutes agences")),
                          BankRules::isLooseTrue(s.value(u"is_active")) ? QStringLiteral("actif") : QStringLiteral("inactif")));
