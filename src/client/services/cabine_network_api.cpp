@@ -12,7 +12,7 @@ QString networkPath(const QString &path)
 
 // The failure of a request that got no confirmed answer: the service's own
 // error text, status and code when it gave them.
-WalletException failureOf(const TransportFailure &failure)
+WalletException networkFailureOf(const TransportFailure &failure)
 {
     QString message = CabineNetworkApi::interruptedText();
     std::optional<int> status;
@@ -55,7 +55,7 @@ QCoro::Task<OrderedJson> CabineNetworkApi::run(QCoro::Task<HttpResponse> request
     } catch (const TransportFailure &failure) {
         if (const WalletException *cause = failure.walletCause())
             throw WalletException(*cause);
-        throw failureOf(failure);
+        throw networkFailureOf(failure);
     }
     const OrderedJson &answer = response->data;
     const OrderedJson *success = answer.isObject() ? answer.find(u"success") : nullptr;
