@@ -230,36 +230,12 @@ FeedbackScaffold {
                                 }
                                 Repeater {
                                     model: sectionPanel.modelData.rows
-                                    delegate: Item {
-                                        id: dense
+                                    delegate: DenseTile {
                                         required property var modelData
                                         width: sectionColumn.width
-                                        height: Math.max(denseText.implicitHeight, denseRight.implicitHeight)
-                                        Column {
-                                            id: denseText
-                                            width: parent.width - denseRight.implicitWidth - 10
-                                            spacing: 2
-                                            Label { width: parent.width; text: dense.modelData.title; textFormat: Text.PlainText; font.bold: true; elide: Text.ElideRight; color: ZorvaneTheme.palette.textPrimary }
-                                            Label {
-                                                width: parent.width
-                                                text: dense.modelData.subtitle
-                                                textFormat: Text.PlainText
-                                                wrapMode: Text.Wrap
-                                                maximumLineCount: 2
-                                                elide: Text.ElideRight
-                                                font.pixelSize: 12
-                                                color: ZorvaneTheme.palette.textSecondary
-                                            }
-                                        }
-                                        Label {
-                                            id: denseRight
-                                            anchors.right: parent.right
-                                            anchors.verticalCenter: parent.verticalCenter
-                                            text: dense.modelData.right
-                                            textFormat: Text.PlainText
-                                            font.bold: true
-                                            color: ZorvaneTheme.palette.primary
-                                        }
+                                        title: modelData.title
+                                        subtitle: modelData.subtitle
+                                        trailing: modelData.right
                                     }
                                 }
                                 Label {

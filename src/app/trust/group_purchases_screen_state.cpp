@@ -48,7 +48,7 @@ QString statusOf(const QVariantMap &map, const QString &fallback)
     return status.isEmpty() ? fallback : status;
 }
 
-std::pair<QString, QString> chipOf(const QString &status)
+std::pair<QString, QString> campaignChipOf(const QString &status)
 {
     if (status == u"funded")
         return {QStringLiteral("Finance"), QStringLiteral("success")};
@@ -145,7 +145,7 @@ std::optional<QString> GroupPurchasesScreenState::optionalPositiveNumber(QString
 QVariantMap GroupPurchasesScreenState::cardOf(const QVariantMap &campaign)
 {
     const QString status = statusOf(campaign, QStringLiteral("open"));
-    const auto [label, role] = chipOf(status);
+    const auto [label, role] = campaignChipOf(status);
     const bool organizer = isOrganizer(campaign);
     const QString currency = shown(campaign.value(QStringLiteral("currency")));
     const QString wholesale = shown(campaign.value(QStringLiteral("wholesale_unit_price")));
@@ -480,7 +480,7 @@ void GroupPurchasesScreenState::showDetail(const QVariantMap &detail, const Sess
                 if (!name.isEmpty())
                     break;
             }
-            const auto [label, role] = chipOf(statusOf(row, QStringLiteral("funded")));
+            const auto [label, role] = campaignChipOf(statusOf(row, QStringLiteral("funded")));
             sheetRows_.append(QVariantMap{
                 {QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Participant") : name},
                 {QStringLiteral("amountText"), shown(row.value(QStringLiteral("amount"))) + u' '
