@@ -72,6 +72,9 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Agence Gombe Internationale")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("agencies"));
 
+        // The page reads its agencies again once the account is bound: a
+        // creation pressed while it reads is ignored, as a person's would be.
+        QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 15000);
         page->showView(QStringLiteral("create"));
         page->setProperty("publicName", QStringLiteral("Agence Limete"));
         page->setProperty("city", QStringLiteral("Kinshasa"));

@@ -38,11 +38,6 @@ FakeResponse locations(const QJsonArray &rows)
     return FakeResponse::json({{"success", true}, {"locations", rows}});
 }
 
-OrderedJson ordered(const QJsonObject &object)
-{
-    return OrderedJson::fromQJson(object);
-}
-
 } // namespace
 
 class TestCashPoints : public QObject
@@ -80,7 +75,7 @@ private Q_SLOTS:
         for (const QVariant &row : state.locations())
             names.append(row.toMap().value("name").toString());
         QCOMPARE(names, (QStringList{"Agence Bel Air", "Agence Gombe", "Cabine Kintambo", "Agence Matadi"}));
-        for (const QByteArray path : {QByteArray("/v1/cabine/locations"), QByteArray("/v1/agency/locations")}) {
+        for (const QByteArray &path : {QByteArray("/v1/cabine/locations"), QByteArray("/v1/agency/locations")}) {
             const RecordedRequest request = f.service().requestsTo("GET", path).first();
             QCOMPARE(request.query().queryItemValue("status"), QStringLiteral("active"));
             QCOMPARE(request.query().queryItemValue("agency_type"), QString::fromLatin1(path.mid(4, path.indexOf('/', 4) - 4)));
