@@ -69,8 +69,9 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("quote"));
         panel->confirm();
         QVERIFY(screens_.typePin(pin));
+        // The panel goes once the cash point is active: read nothing of it.
         QVERIFY2(QTest::qWaitFor([&] { return page->selectedCanOperate(); }, 30000),
-                 qPrintable(panel->message() + u'\n' + screens_.screenText()));
+                 qPrintable(screens_.screenText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Cabine active: le tableau de bord est disponible.")));
         screens_.screenshot(QStringLiteral("active"));
 

@@ -145,10 +145,13 @@ int AgencyDashboardScreenState::content() const
 
 QString AgencyDashboardScreenState::agencyName() const
 {
-    const OrderedJson *name = dashboardAgency().find(u"agency_name");
+    // Named: a pointer into a temporary's member dies with the statement.
+    const OrderedJson agency = dashboardAgency();
+    const OrderedJson *name = agency.find(u"agency_name");
     if (name && !name->isNull())
         return name->scalarText();
-    const OrderedJson *fromRow = selectedRow().find(u"agency_name");
+    const OrderedJson row = selectedRow();
+    const OrderedJson *fromRow = row.find(u"agency_name");
     if (fromRow && !fromRow->isNull())
         return fromRow->scalarText();
     return QStringLiteral("Agence");
@@ -156,7 +159,8 @@ QString AgencyDashboardScreenState::agencyName() const
 
 QString AgencyDashboardScreenState::agencyId() const
 {
-    const OrderedJson *id = dashboardAgency().find(u"agency_id");
+    const OrderedJson agency = dashboardAgency();
+    const OrderedJson *id = agency.find(u"agency_id");
     if (id && !id->isNull())
         return id->scalarText();
     const QString selected = holders_.wallet ? holders_.wallet->desk()->selectedAgencyIdText() : QString();
