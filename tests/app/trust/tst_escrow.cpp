@@ -145,6 +145,8 @@ private Q_SLOTS:
         QTRY_COMPARE(t.state->beneficiary(), field);
         if (field.isEmpty())
             return;
+        // The first list read must have ended: a press while it runs is ignored.
+        QTRY_VERIFY_WITH_TIMEOUT(!t.state->busy() && !t.state->showLoading(), 15000);
         t.state->setTitle("Téléphone");
         t.state->setAmount("12,5");
         t.state->create();
