@@ -104,6 +104,9 @@ std::optional<OperationSpec> OperationSpec::of(const QByteArray &method, const Q
             "|tontines/(?:pay-contribution|pay-request|repay-request|payout-cycle)"
             "|escrow/(?:create|release|cancel|confirm-receipt)|group-purchases/(?:contribute|order|complete|cancel)"
             "|tirages/games/[^/]+/buy|withdrawals/tickets/[^/]+/cancel)")),
+        // The cash a cash point collects for another one, and the steps that
+        // hand it over or give it back.
+        whole(QStringLiteral("/v1/cabine-network/operator/(?:transfers|transfer-action)")),
         whole(QStringLiteral(
             "/v1/(?:savings|cagnottes|ticket-events|gift-cards|gift-card-requests|shared-expenses|families|cabine/airtime)"
             "/.+/confirm")),

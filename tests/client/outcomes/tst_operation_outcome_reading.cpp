@@ -90,6 +90,10 @@ private Q_SLOTS:
         row("education counter payment", "POST", "/v1/organizations/org-1/education-counter-payments", "money");
         row("counter receipt handed over", "POST", "/v1/organizations/org-1/education-counter-payments/p1/receipt/printed", "none");
         row("organization withdrawal of a slashed id", "POST", "/v1/organizations/a/b/withdrawal", "none");
+        row("cash collected for another cash point", "POST", "/v1/cabine-network/operator/transfers", "money");
+        row("cash handed over between cash points", "POST", "/v1/cabine-network/operator/transfer-action", "money");
+        row("cash point network quote", "POST", "/v1/cabine-network/operator/transfer-quote", "none");
+        row("cash point network hours", "POST", "/v1/cabine-network/operator/hours", "none");
         row("root edit", "PUT", "/v1/root/users/u1", "plain");
         row("contact delete", "DELETE", "/v1/contacts/c1", "plain");
         row("profile patch", "PATCH", "/v1/profile/avatar", "plain");

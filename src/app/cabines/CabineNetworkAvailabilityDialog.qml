@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+
+// "Confirmer les espèces": how long the point keeps the amount for the
+// customer once the cash was checked.
+Dialog {
+    id: root
+    objectName: "cabine-network-availability-dialog"
+    property string message: ""
+    property int minutes: 30
+    readonly property var choices: [15, 30, 60, 120]
+    signal chosen(int minutes)
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    closePolicy: Popup.CloseOnEscape
+    padding: 20
+    width: Math.min(parent ? parent.width - 32 : 420, 420)
+    background: Rectangle {
+        radius: 16
+        color: ZorvaneTheme.palette.surface
+        border.color: ZorvaneTheme.palette.border
+    }
+    header: Label {
+        text: "Confirmer les espèces"
+        textFormat: Text.PlainText
+        padding: 20
+        bottomPadding: 0
+        font.pixelSize: 18
+        font.bold: true
+        color: ZorvaneTheme.palette.textPrimary
+        wrapMode: Text.Wrap
+    }
+    onAboutToShow: minutes = 30
+
+    contentItem: ColumnLayout {
+        spacing: 12
+        Label {
+            text: root.message
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: ZorvaneTheme.palette.textPrimary
+            Layout.fillWidth: true
+        }
+        ZorvaneComboBox {
+            objectName: "cabine-network-availability-minutes"
+            label: "Validité"
+            model: root.choices.map(n => ({ value: n, text: n + " minutes" }))
+            textRole: "text"
+            valueRole: "value"
+            currentIndex: root.choices.indexOf(root.minutes)
+            Layout.fillWidth: true
+            onActivated: (index) => root.minutes = root.choices[index]
+        }
+    }
+
+    footer: Flow {
+        padding: 16
+        spacing: 8
+        layoutDirection: Qt.RightToLeft
+        ZorvaneButton {
+            objectName: "cabine-network-availability-confirm"
+            text: "Espèces vérifiées"
+            onClicked: {
+                const chosenMinutes = root.minutes
+                root.close()
+                root.chosen(chosenMinutes)
+            }
+        }
+        ZorvaneButton { variant: ZorvaneButton.Text; text: "Retour"; onClicked: root.close() }
+    }
+}
