@@ -84,65 +84,10 @@ ZorvaneSliverScaffold {
         scannerSheet.open()
     }
 
-    Connections {
-        target: root.processing
-        function onNotice(text, tone, key) { OperationFeedbackScope.present(text, tone) }
-        function onActionsRequested(actorId, mayProcess, record) {
-            ticketDialog.record = record
-            ticketDialog.showBankTicketActionsDialog(actorId, mayProcess, record)
-        }
-        function onProofRequested(amount, bankName, branchName, currency, fee, identity, reviewOffered) {
-            proofDialog.identity = identity
-            proofDialog.reviewOffered = reviewOffered
-            proofDialog.showBankWithdrawalProofDialog(amount, bankName, branchName, currency, fee)
-        }
-        function onReviewRequested(amount, creator, currency, reference, evidenceId) {
-            reviewDialog.showBankDepositReviewDialog(amount, creator, currency, reference, evidenceId)
-        }
-        function onCancellationRequested(actorId, record) {
-            cancelDialog.confirmBankDepositCancellation(actorId, record)
-        }
-        function onReceiptRequested() { completion.open() }
-    }
-
-    BankTicketActionsDialog {
-        id: ticketDialog
-        current: root.processing.dialogCurrent
-        property var record: ({})
-        onChosen: (action) => root.processing.answerAction(action)
-        onDismissed: root.processing.dialogClosed()
-    }
-    BankWithdrawalProofDialog {
-        id: proofDialog
-        current: root.processing.dialogCurrent
-        onProven: (result) => root.processing.answerProof(result)
-        onReviewRequested: root.processing.answerReviewRequest()
-        onDismissed: root.processing.dialogClosed()
-    }
-    BankDepositReviewDialog {
-        id: reviewDialog
-        current: root.processing.dialogCurrent
-        onReviewed: (review) => root.processing.answerReview(review)
-        onDismissed: root.processing.dialogClosed()
-    }
-    CashReceiptCompletionDialog {
-        id: completion
-        parent: Overlay.overlay
-        operationTitle: root.processing.receiptTitle
-        receipt: root.processing.hasReceipt ? root.processing.receipt : undefined
-        current: root.processing.dialogCurrent
-        onClosed: root.processing.receiptClosed()
-    }
-    BankDepositCancelDialog {
-        id: cancelDialog
-        current: desk.flowCurrent
-        onFinished: (cancelled) => {
-            if (cancelled) {
-                OperationFeedbackScope.present("Ticket de dépôt annulé.", OperationFeedbackTone.Success)
-                desk.refresh()
-            }
-        }
-        onFailed: (message) => OperationFeedbackScope.present(message, OperationFeedbackTone.Error)
+    BankTicketDialogs {
+        processing: root.processing
+        cancelCurrent: desk.flowCurrent
+        onCancelled: desk.refresh()
     }
 
     function openTicket(index) {
@@ -422,6 +367,16 @@ ZorvaneSliverScaffold {
                                 enabled: !root.processing.validating
                                 onClicked: root.processing.verify("")
                             }
+                        }
+                        ZorvaneButton {
+                            objectName: "bank-search-release"
+                            visible: root.processing.complement.releaseOffered
+                            variant: ZorvaneButton.Text
+                            iconName: "admin_panel_settings"
+                            text: "Responsable : contrôler une remise abandonnée"
+                            enabled: !root.processing.validating
+                            onClicked: root.processing.complement.release()
+                            Layout.fillWidth: true
                         }
                     }
                 }

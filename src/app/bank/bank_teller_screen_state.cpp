@@ -3,6 +3,7 @@
 #include "auth/app_permissions.h"
 #include "auth/auth_provider.h"
 #include "bank/bank_ticket_processing.h"
+#include "bank/bank_ticket_record.h"
 #include "client/core/identifiers.h"
 #include "receipts/confirmed_receipt.h"
 #include "shell/app_lifecycle.h"
@@ -51,7 +52,7 @@ BankTellerScreenState::BankTellerScreenState(PaymentHolders holders, PinAsk askP
     processing_ = new BankTicketProcessing(holders_, std::move(askPin), this);
     processing_->setScope({[this]() { return actorId_; }, [this]() { return actorEpoch_; },
                            [this](qint64 epoch) { return actorIsCurrent(epoch); }, [this]() { return staff(); },
-                           [this]() { return isRoot(); }});
+                           [this]() { return isRoot(); }, [this]() { return refreshBankData(true, false); }});
     connect(processing_, &BankTicketProcessing::refreshRequested, this, &BankTellerScreenState::refresh);
     connect(processing_, &BankTicketProcessing::identifiedTicket, this, [this]() { setTab(SearchTab); });
     timer_ = new QTimer(this);
@@ -465,52 +466,7 @@ QVariantMap BankTellerScreenState::ticketRecord(int index) const
     const QList<BankTicket> all = tickets();
     if (index < 0 || index >= all.size())
         return QVariantMap();
-    // The record the dialogs read back through BankTicket::fromJson.
-    const BankTicket &t = all.at(index);
-    QJsonObject o;
-    o.insert(QStringLiteral("ticket_id"), t.ticketId());
-    if (t.cashTicketId())
-        o.insert(QStringLiteral("cash_ticket_id"), *t.cashTicketId());
-    o.insert(QStringLiteral("ticket_code"), t.ticketCode());
-    o.insert(QStringLiteral("ticket_kind"), t.ticketKind());
-    o.insert(QStringLiteral("operation_type"), t.operationType());
-    o.insert(QStringLiteral("user_id"), t.userId());
-    o.insert(QStringLiteral("amount"), t.amount());
-    if (t.exactAmount())
-        o.insert(QStringLiteral("amount_exact"), *t.exactAmount());
-    o.insert(QStringLiteral("fee_amount"), t.fee());
-    if (t.exactFee())
-        o.insert(QStringLiteral("fee_amount_exact"), *t.exactFee());
-    o.insert(QStringLiteral("currency"), t.currency());
-    o.insert(QStringLiteral("status"), t.status());
-    const auto put = [&o](const char *key, const std::optional<QString> &value) {
-        if (value)
-            o.insert(QLatin1String(key), *value);
-    };
-    put("created_at", t.createdAt());
-    put("expires_at", t.expiresAt());
-    put("bank_name", t.bankName());
-    put("branch_name", t.branchName());
-    put("customer_label", t.customerLabel());
-    put("target_account_number", t.targetAccountNumber());
-    put("bank_reference", t.bankReference());
-    if (t.user()) {
-        const BankTicketUser &u = *t.user();
-        QJsonObject user{{QStringLiteral("user_id"), u.userId()}};
-        if (u.firstName())
-            user.insert(QStringLiteral("first_name"), *u.firstName());
-        if (u.lastName())
-            user.insert(QStringLiteral("last_name"), *u.lastName());
-        o.insert(QStringLiteral("user"), user);
-    }
-    o.insert(QStringLiteral("can_cancel"), t.canCancel());
-    if (t.cancellationReason())
-        o.insert(QStringLiteral("cancellation"), QJsonObject{{QStringLiteral("reason"), *t.cancellationReason()}});
-    if (t.depositControl())
-        o.insert(QStringLiteral("deposit_control"), t.depositControl()->toQJson());
-    if (t.receipt())
-        o.insert(QStringLiteral("receipt"), t.receipt()->toQJson());
-    return o.toVariantMap();
+    return BankTicketRecord::of(all.at(index));
 }
 
 QVariantList BankTellerScreenState::recentOperations() const

@@ -2,6 +2,7 @@
 
 #include "auth/auth_provider.h"
 #include "bank/bank_ticket_actions_state.h"
+#include "bank/bank_withdrawal_complement.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "client/outcomes/operation_outcomes.h"
@@ -96,8 +97,10 @@ BankTicketProcessing::Payment BankTicketProcessing::paymentOf(const OrderedJson 
 }
 
 BankTicketProcessing::BankTicketProcessing(PaymentHolders holders, PinAsk askPin, QObject *parent)
-    : QObject(parent), holders_(std::move(holders)), askPin_(std::move(askPin))
+    : QObject(parent), holders_(std::move(holders)), askPin_(askPin)
 {
+    complement_ = new BankWithdrawalComplement(holders_, std::move(askPin), this);
+    connect(complement_, &BankWithdrawalComplement::notice, this, &BankTicketProcessing::notice);
 }
 
 BankTicketProcessing::~BankTicketProcessing()
@@ -332,7 +335,8 @@ QCoro::Task<void> BankTicketProcessing::verifyTask(QString codeOverride)
             co_return;
         }
         if (review == u"rejected") {
-            Q_EMIT withdrawalReviewRequested(ticket.toQJson().toObject().toVariantMap());
+            QCoro::Task<void> reviewing = complement_->review(ticket, guard);
+            co_await std::move(reviewing);
             co_return;
         }
         Payment payment = paymentOf(ticket);
@@ -425,15 +429,18 @@ QCoro::Task<void> BankTicketProcessing::confirmPayment(Payment payment, Guard gu
         proof_.reset();
         reviewAsked_ = false;
         QCoro::Task<void> waiting = awaitDialog(guard);
-        Q_EMIT proofRequested(payment.exactAmount, bankName, payment.branchName, payment.currency, payment.fee, holder_,
-                              payment.reviewTicket.has_value());
+        // The list shows no holder: only a verification confirms one.
+        Q_EMIT proofRequested(payment.exactAmount, bankName, payment.branchName, payment.currency, payment.fee,
+                              style_ == Style::List ? ZorvaneQrIdentity() : holder_, payment.reviewTicket.has_value());
         co_await std::move(waiting);
         if (!self)
             co_return;
         if (reviewAsked_ && payment.reviewTicket) {
             reviewAsked_ = false;
-            if (guard())
-                Q_EMIT withdrawalReviewRequested(payment.reviewTicket->toQJson().toObject().toVariantMap());
+            if (guard()) {
+                QCoro::Task<void> reviewing = complement_->review(*payment.reviewTicket, guard);
+                co_await std::move(reviewing);
+            }
             co_return;
         }
         proof = std::exchange(proof_, std::nullopt);
@@ -512,12 +519,17 @@ QCoro::Task<void> BankTicketProcessing::confirmPayment(Payment payment, Guard gu
     const std::optional<OrderedJson> answer = co_await std::move(paying);
     if (!self || !guard())
         co_return;
+    const bool list = style_ == Style::List;
     if (!answer || !isTrue(*answer, u"success")) {
         const QString error = wallet ? wallet->errorText() : QString();
-        say(error.isEmpty() ? QStringLiteral("Échec du paiement") : error, OperationFeedbackTone::Error, key);
+        const QString fallback = list ? QStringLiteral("Traitement impossible") : QStringLiteral("Échec du paiement");
+        say(error.isEmpty() ? fallback : error, OperationFeedbackTone::Error, key);
         co_return;
     }
-    say(deposit ? QStringLiteral("Dépôt validé.") : QStringLiteral("Ticket payé."), OperationFeedbackTone::Success, key);
+    say(list      ? QStringLiteral("Ticket traité")
+        : deposit ? QStringLiteral("Dépôt validé.")
+                  : QStringLiteral("Ticket payé."),
+        OperationFeedbackTone::Success, key);
     const OrderedJson receiptObject = answer->value(u"receipt");
     receipt_ = CashOperationReceipt::bankCashReceipt(receiptObject,
                                                      deposit ? QStringLiteral("deposit") : QStringLiteral("withdrawal"));
@@ -529,8 +541,18 @@ QCoro::Task<void> BankTicketProcessing::confirmPayment(Payment payment, Guard gu
     co_await std::move(waiting);
     if (!self)
         co_return;
-    if (deposit && guard())
+    // The list loads again after every operation, the desk after a deposit.
+    if ((deposit || style_ == Style::List) && guard())
         Q_EMIT refreshRequested();
+}
+
+bool BankTicketProcessing::mayProcess(const BankTicket &ticket) const
+{
+    if (ticket.isDeposit())
+        return (isRoot() || isBankManager()) && ticket.canReviewDeposit(actorId());
+    if (style_ == Style::List && !ticket.isWithdrawal())
+        return false;
+    return staff().has_value() && ticket.isPending();
 }
 
 QCoro::Task<void> BankTicketProcessing::openTask(OrderedJson ticket)
@@ -545,16 +567,18 @@ QCoro::Task<void> BankTicketProcessing::openTask(OrderedJson ticket)
     QPointer<BankTicketProcessing> self(this);
     const BankTicket record = BankTicket::fromJson(ticket);
     const bool isDeposit = record.isDeposit();
-    const bool mayProcess = isDeposit ? (isRoot() || isBankManager()) && record.canReviewDeposit(actor)
-                                      : staff().has_value() && record.isPending();
+    const bool mayProcess = this->mayProcess(record);
+    const bool list = style_ == Style::List;
     opening_ = true;
     Q_EMIT changed();
     try {
         const QString review = textIfString(ticket, u"cash_review_status");
-        if (isTrue(ticket, u"can_approve_cash_review")
-            || (review == u"rejected" && textOf(ticket, u"payout_claimed_by") == actor)) {
-            Q_EMIT withdrawalReviewRequested(ticket.toQJson().toObject().toVariantMap());
-        } else if (review == u"pending") {
+        if (!list
+            && (isTrue(ticket, u"can_approve_cash_review")
+                || (review == u"rejected" && textOf(ticket, u"payout_claimed_by") == actor))) {
+            QCoro::Task<void> reviewing = complement_->review(ticket, guard);
+            co_await std::move(reviewing);
+        } else if (!list && review == u"pending") {
             say(complementPending, OperationFeedbackTone::Pending);
         } else {
             action_.reset();
@@ -569,6 +593,15 @@ QCoro::Task<void> BankTicketProcessing::openTask(OrderedJson ticket)
                         payment.fee.clear();
                         payment.bankName.clear();
                         payment.branchName.clear();
+                        QCoro::Task<void> paying = confirmPayment(std::move(payment), guard);
+                        co_await std::move(paying);
+                    } else if (list) {
+                        // The list pays from the ticket itself, with its
+                        // exact fee; the service checks the payout.
+                        Payment payment = paymentOf(ticket);
+                        const OrderedJson *exactFee = member(ticket, u"fee_amount_exact");
+                        payment.fee = exactFee && exactFee->isString() ? exactFee->toString()
+                                                                       : QString::number(record.fee(), 'f', 4);
                         QCoro::Task<void> paying = confirmPayment(std::move(payment), guard);
                         co_await std::move(paying);
                     } else {

@@ -25,6 +25,12 @@
 //     processing.openTicket(ticketJson);   // a ticket of a list
 //     processing.verify(code);             // a typed or scanned code
 // From QML the holder's `openRecord(record)` and `verify(code)` do the same.
+//
+// The desk hands a withdrawal's complement (a claimed payout submitted to
+// a manager, approved or sent back) and the release of an abandoned claim
+// to its `complement`. The bank tickets list uses the same handling in its
+// list form (`Style::List`): a withdrawal opened from the list goes to its
+// proof at once, and the outcome reads "Ticket traité".
 
 #include "bank/bank_deposit_review_state.h"
 #include "bank/bank_withdrawal_proof_state.h"
@@ -45,6 +51,9 @@
 #include <memory>
 #include <optional>
 
+class BankWithdrawalComplement;
+Q_MOC_INCLUDE("bank/bank_withdrawal_complement.h")
+
 class BankTicketProcessing : public QObject
 {
     Q_OBJECT
@@ -61,6 +70,7 @@ class BankTicketProcessing : public QObject
     Q_PROPERTY(QString receiptTitle READ receiptTitle NOTIFY changed)
     Q_PROPERTY(bool hasReceipt READ hasReceipt NOTIFY changed)
     Q_PROPERTY(CashOperationReceipt receipt READ receipt NOTIFY changed)
+    Q_PROPERTY(BankWithdrawalComplement *complement READ complement CONSTANT)
 
 public:
     // What the desk around the processing tells it.
@@ -71,7 +81,11 @@ public:
         // The bank staff record; none without an assignment.
         std::function<std::optional<OrderedJson>()> staff;
         std::function<bool()> isRoot;
+        // The desk's forced, visible refresh, awaited after a complement.
+        std::function<QCoro::Task<void>()> refresh;
     };
+    // Where the tickets are handled: the desk, or the bank tickets list.
+    enum class Style { Desk, List };
     // The ticket read for a payment.
     struct Payment {
         QString ticketId;
@@ -99,6 +113,12 @@ public:
     ~BankTicketProcessing() override;
 
     void setScope(Scope scope);
+    void setStyle(Style style) { style_ = style; }
+    Style style() const { return style_; }
+    BankWithdrawalComplement *complement() const { return complement_; }
+    // Whether the actor may process `ticket` (a deposit he may control, a
+    // pending withdrawal at an assigned desk).
+    bool mayProcess(const BankTicket &ticket) const;
 
     // "Vérifier": `codeOverride`, else the identified code, else the field.
     Q_INVOKABLE void verify(const QString &codeOverride = QString());
@@ -147,8 +167,6 @@ Q_SIGNALS:
                          const QString &reference, const QString &evidenceId);
     void cancellationRequested(const QString &actorId, const QVariantMap &record);
     void receiptRequested();
-    // A withdrawal goes to the complement's review (handed to the desk).
-    void withdrawalReviewRequested(const QVariantMap &ticket);
     // The desk should reload (forced).
     void refreshRequested();
     void answered();
@@ -156,6 +174,8 @@ Q_SIGNALS:
     void identifiedTicket();
 
 private:
+    friend class BankWithdrawalComplement;
+
     QString actorId() const;
     qint64 epoch() const;
     bool actorCurrent(qint64 epoch) const;
@@ -171,6 +191,8 @@ private:
     PaymentHolders holders_;
     PinAsk askPin_;
     Scope scope_;
+    Style style_ = Style::Desk;
+    BankWithdrawalComplement *complement_ = nullptr;
     bool validating_ = false;
     bool opening_ = false;
     QString code_;

@@ -9,6 +9,16 @@
 // administrators every bank's. A deposit ticket is controlled by someone
 // else than its preparer: its `deposit_control` says whether the caller may
 // complete it, and why not.
+//
+// A withdrawal verified by a teller is claimed for his payout. Instead of
+// paying at once he may submit a complement for a manager's decision
+// (POST /v1/bank/validate-ticket with `action` submit_review, then
+// approve_review or reject_review by a manager of the bank); while it
+// waits nothing is paid. A supervisor or a manager other than the claimer
+// releases an abandoned claim (`release_claim`, `no_cash_paid`, a reason).
+// POST /v1/bank/cash/complete pays a withdrawal or credits a controlled
+// deposit once: a repeat answers the recorded operation with
+// `already_completed`.
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
@@ -88,6 +98,53 @@ bool pending(const QString &status, const QString &type)
     return open.contains(status) || (status == u"approved" && type == u"withdrawal");
 }
 
+// ---- the payout claim of a withdrawal and its complement ---------------------------------------
+
+struct PayoutClaim {
+    QString claimedBy;
+    QString reviewStatus;
+    QString reviewNote;
+};
+
+std::optional<PayoutClaim> payoutClaimOf(SandboxContext &c, const QString &ticketId)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT claimed_by, review_status, review_note FROM bank_desk_payout_claims"
+                                                " WHERE ticket_id = ?"),
+                                 {ticketId});
+    if (!q.next())
+        return std::nullopt;
+    return PayoutClaim{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+}
+
+// The claim's keys on a withdrawal ticket, as its reader may see them: a
+// manager of the bank other than the claimer decides on a pending complement.
+void putPayoutClaim(SandboxContext &c, QJsonObject &t, const SandboxCaller &caller, const std::optional<Staff> &staff,
+                    const QString &bankId)
+{
+    const std::optional<PayoutClaim> claim = payoutClaimOf(c, t.value(QLatin1String("ticket_id")).toString());
+    if (!claim)
+        return;
+    t.insert(QStringLiteral("payout_claimed_by"), claim->claimedBy);
+    if (!claim->reviewStatus.isEmpty())
+        t.insert(QStringLiteral("cash_review_status"), claim->reviewStatus);
+    if (!claim->reviewNote.isEmpty())
+        t.insert(QStringLiteral("cash_review_note"), claim->reviewNote);
+    const bool approver = claim->reviewStatus == u"pending" && staff && staff->role == u"manager"
+                          && staff->bankId == bankId && caller.user.id != claim->claimedBy;
+    t.insert(QStringLiteral("can_approve_cash_review"), approver);
+}
+
+// Who controlled a completed deposit.
+std::optional<std::pair<QString, QString>> deskCompletionOf(SandboxContext &c, const QString &ticketId)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT completed_by, completed_by_label FROM bank_desk_completions"
+                                                " WHERE ticket_id = ?"),
+                                 {ticketId});
+    if (!q.next())
+        return std::nullopt;
+    return std::make_pair(q.value(0).toString(), q.value(1).toString());
+}
+
 QJsonObject ticketJson(SandboxContext &c, const QSqlQuery &q, const SandboxCaller &caller,
                        const std::optional<Staff> &staff)
 {
@@ -143,8 +200,14 @@ QJsonObject ticketJson(SandboxContext &c, const QSqlQuery &q, const SandboxCalle
                                                      "affecté au guichet ou un Root indépendant le contrôle.")
                                     : QStringLiteral("Ce dépôt attend le contrôle d’un gérant affecté ou d’un Root "
                                                      "indépendant."));
+        if (const auto completion = deskCompletionOf(c, q.value(0).toString())) {
+            control.insert(QStringLiteral("reviewed_by_user_id"), completion->first);
+            control.insert(QStringLiteral("reviewed_by_label"), completion->second);
+        }
         t.insert(QStringLiteral("deposit_control"), control);
         t.insert(QStringLiteral("can_cancel"), isPending && (preparer || caller.user.userType == u"root"));
+    } else {
+        putPayoutClaim(c, t, caller, staff, q.value(9).toString());
     }
     return t;
 }
@@ -272,6 +335,87 @@ SandboxReply cancel(SandboxContext &c)
     return SandboxReply::ok({{QStringLiteral("ticket"), ticketJson(c, after, caller, staff)}});
 }
 
+// The first teller who verifies a pending withdrawal claims its payout.
+void claimPayout(SandboxContext &c, const QString &ticketId, const QString &tellerId)
+{
+    c.store().exec(QStringLiteral("INSERT OR IGNORE INTO bank_desk_payout_claims (ticket_id, claimed_by) VALUES (?, ?)"),
+                   {ticketId, tellerId});
+}
+
+QSqlQuery deskTicketBy(SandboxContext &c, const char *column, const QString &value)
+{
+    const QString where = QString::fromLatin1(column) == u"ticket_code"
+                              ? QStringLiteral(" FROM bank_desk_tickets WHERE ticket_code = ? COLLATE NOCASE")
+                              : QStringLiteral(" FROM bank_desk_tickets WHERE ticket_id = ?");
+    return c.store().exec(QStringLiteral("SELECT ") + ticketColumns + where, {value});
+}
+
+// POST /v1/bank/validate-ticket with `action`: a complement submitted by the
+// claiming teller, approved or sent back by a manager of the bank, or the
+// release of an abandoned claim by a supervisor or a manager who did not
+// claim it, once he certified that no cash was handed over.
+SandboxReply ticketDecision(SandboxContext &c, const SandboxCaller &caller, const Staff &staff, const QString &action)
+{
+    static const QStringList actions{QStringLiteral("submit_review"), QStringLiteral("approve_review"),
+                                     QStringLiteral("reject_review"), QStringLiteral("release_claim")};
+    if (!actions.contains(action))
+        throw refusal(400, QStringLiteral("Action de ticket inconnue."), QStringLiteral("invalid_action"));
+    const QJsonObject &body = c.body();
+    c.requirePin(caller.user, body.value(QLatin1String("pin")));
+    const bool release = action == u"release_claim";
+    const QString key = body.value(QLatin1String(release ? "ticket_code" : "ticket_id")).toString().trimmed();
+    QSqlQuery q = deskTicketBy(c, release ? "ticket_code" : "ticket_id", key);
+    if (key.isEmpty() || !q.next())
+        throw refusal(404, QStringLiteral("Ticket introuvable."), QStringLiteral("ticket_not_found"));
+    const QString ticketId = q.value(0).toString();
+    if (staff.bankId != q.value(9).toString())
+        throw refusal(403, QStringLiteral("Ce ticket relève d’une autre banque."), QStringLiteral("bank_mismatch"));
+    if (q.value(3).toString() != u"withdrawal" || !pending(q.value(4).toString(), QStringLiteral("withdrawal")))
+        throw refusal(409, QStringLiteral("Ce ticket n’est plus en attente."), QStringLiteral("ticket_not_pending"));
+    const std::optional<PayoutClaim> claim = payoutClaimOf(c, ticketId);
+    if (!claim)
+        throw refusal(409, QStringLiteral("Aucune prise en charge sur ce ticket."), QStringLiteral("payout_not_claimed"));
+    if (action == u"submit_review") {
+        const QString note = body.value(QLatin1String("review_note")).toString().trimmed();
+        if (claim->claimedBy != caller.user.id)
+            throw refusal(403, QStringLiteral("Seul le guichetier qui a pris en charge ce retrait soumet son complément."),
+                          QStringLiteral("not_claimer"));
+        if (claim->reviewStatus == u"pending" || claim->reviewStatus == u"approved")
+            throw refusal(409, QStringLiteral("Un complément est déjà en cours pour ce ticket."),
+                          QStringLiteral("review_in_progress"));
+        if (note.size() < 3 || note.size() > 240)
+            throw refusal(400, QStringLiteral("Référence ou observation de 3 à 240 caractères."),
+                          QStringLiteral("invalid_review_note"));
+        c.store().exec(QStringLiteral("UPDATE bank_desk_payout_claims SET review_status = 'pending', review_note = ?"
+                                      " WHERE ticket_id = ?"),
+                       {note, ticketId});
+    } else if (action == u"approve_review" || action == u"reject_review") {
+        if (staff.role != u"manager" || claim->claimedBy == caller.user.id)
+            throw refusal(403, QStringLiteral("La décision revient à un gérant de la banque."), QStringLiteral("not_approver"));
+        if (claim->reviewStatus != u"pending")
+            throw refusal(409, QStringLiteral("Aucun complément n’attend de décision."), QStringLiteral("review_not_pending"));
+        c.store().exec(QStringLiteral("UPDATE bank_desk_payout_claims SET review_status = ? WHERE ticket_id = ?"),
+                       {action == u"approve_review" ? QStringLiteral("approved") : QStringLiteral("rejected"), ticketId});
+    } else {
+        const QString reason = body.value(QLatin1String("reason")).toString().trimmed();
+        if (staff.role != u"supervisor" && staff.role != u"manager")
+            throw refusal(403, QStringLiteral("Contrôle réservé à un superviseur ou un gérant."), QStringLiteral("not_supervisor"));
+        if (claim->claimedBy == caller.user.id)
+            throw refusal(403, QStringLiteral("Un autre responsable que le guichetier doit faire ce contrôle."),
+                          QStringLiteral("same_actor"));
+        if (body.value(QLatin1String("no_cash_paid")).toBool() != true)
+            throw refusal(400, QStringLiteral("Confirmez qu’aucune espèce n’a été remise."), QStringLiteral("cash_paid"));
+        if (reason.size() < 8 || reason.size() > 300)
+            throw refusal(400, QStringLiteral("Motif de 8 à 300 caractères."), QStringLiteral("invalid_reason"));
+        c.store().exec(QStringLiteral("DELETE FROM bank_desk_payout_claims WHERE ticket_id = ?"), {ticketId});
+        c.console(QStringLiteral("[bank] prise en charge de %1 libérée par %2").arg(q.value(2).toString(), caller.user.email));
+    }
+    QSqlQuery after = deskTicketBy(c, "ticket_id", ticketId);
+    after.next();
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("ticket"), ticketJson(c, after, caller, staff)}});
+}
+
 // POST /v1/bank/validate-ticket: the ticket of the caller's bank by its
 // code, under his PIN, with the identity of its current holder.
 SandboxReply validateTicket(SandboxContext &c)
@@ -280,6 +424,9 @@ SandboxReply validateTicket(SandboxContext &c)
     const QJsonObject &body = c.body();
     if (!staff)
         throw refusal(403, QStringLiteral("Aucune affectation guichet pour ce compte."), QStringLiteral("no_assignment"));
+    const QString action = body.value(QLatin1String("action")).toString().trimmed();
+    if (!action.isEmpty())
+        return ticketDecision(c, caller, *staff, action);
     c.requirePin(caller.user, body.value(QLatin1String("pin")));
     const QString code = body.value(QLatin1String("ticket_code")).toString().trimmed();
     QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + ticketColumns
@@ -289,6 +436,8 @@ SandboxReply validateTicket(SandboxContext &c)
         throw refusal(404, QStringLiteral("Ticket introuvable."), QStringLiteral("ticket_not_found"));
     if (staff->bankId != q.value(9).toString())
         throw refusal(403, QStringLiteral("Ce ticket relève d’une autre banque."), QStringLiteral("bank_mismatch"));
+    if (q.value(3).toString() == u"withdrawal" && pending(q.value(4).toString(), QStringLiteral("withdrawal")))
+        claimPayout(c, q.value(0).toString(), caller.user.id);
     QJsonObject ticket = ticketJson(c, q, caller, staff);
     if (!pending(ticket.value(QLatin1String("status")).toString(), ticket.value(QLatin1String("operation_type")).toString()))
         throw refusal(409, QStringLiteral("Ce ticket n’est plus en attente."), QStringLiteral("ticket_not_pending"));
@@ -300,8 +449,69 @@ SandboxReply validateTicket(SandboxContext &c)
     return SandboxReply::ok({{QStringLiteral("ticket"), ticket}});
 }
 
-// POST /v1/bank/pay: a withdrawal paid out once, with the bank's exit
-// ticket; a repeat answers the recorded payout with already_completed.
+// The receipt of a paid withdrawal or a credited deposit.
+QJsonObject deskReceipt(const QJsonObject &ticket, const QString &type)
+{
+    return {{QStringLiteral("operation_id"), ticket.value(QLatin1String("ticket_id"))},
+            {QStringLiteral("operation_type"), type},
+            {QStringLiteral("amount"), ticket.value(QLatin1String("amount"))},
+            {QStringLiteral("fee_amount"), ticket.value(QLatin1String("fee_amount"))},
+            {QStringLiteral("currency"), ticket.value(QLatin1String("currency"))},
+            {QStringLiteral("bank_name"), ticket.value(QLatin1String("bank_name"))},
+            {QStringLiteral("branch_name"), ticket.value(QLatin1String("branch_name"))},
+            {QStringLiteral("bank_reference"), ticket.value(QLatin1String("bank_reference"))},
+            {QStringLiteral("completed_at"), SandboxStore::now()}};
+}
+
+SandboxReply deskOperationAnswer(SandboxContext &c, const SandboxCaller &caller, const std::optional<Staff> &staff,
+                                 const QString &ticketId, const QString &type, bool already)
+{
+    QSqlQuery after = deskTicketBy(c, "ticket_id", ticketId);
+    after.next();
+    const QJsonObject ticket = ticketJson(c, after, caller, staff);
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("ticket"), ticket},
+                             {QStringLiteral("receipt"), deskReceipt(ticket, type)},
+                             {QStringLiteral("already_completed"), already}});
+}
+
+// A withdrawal paid out once by the teller who claimed it, with the bank's
+// exit ticket, never while its complement waits or was sent back; a repeat
+// answers the recorded payout with already_completed.
+SandboxReply payWithdrawal(SandboxContext &c, const SandboxCaller &caller, const std::optional<Staff> &staff,
+                           const QSqlQuery &q)
+{
+    const QJsonObject &body = c.body();
+    const QString id = q.value(0).toString();
+    if (!staff || staff->bankId != q.value(9).toString() || q.value(3).toString() != u"withdrawal")
+        throw refusal(403, QStringLiteral("Ce ticket ne peut pas être payé à ce guichet."), QStringLiteral("bank_mismatch"));
+    const QString status = q.value(4).toString();
+    const bool already = status == u"completed";
+    if (!already) {
+        if (!pending(status, QStringLiteral("withdrawal")))
+            throw refusal(409, QStringLiteral("Ce ticket n’est plus en attente."), QStringLiteral("ticket_not_pending"));
+        if (const std::optional<PayoutClaim> claim = payoutClaimOf(c, id)) {
+            if (claim->claimedBy != caller.user.id)
+                throw refusal(409, QStringLiteral("Ce retrait est pris en charge par un autre guichetier."),
+                              QStringLiteral("claimed_by_other"));
+            if (claim->reviewStatus == u"pending")
+                throw refusal(409, QStringLiteral("Attendez la décision du gérant avant la remise."),
+                              QStringLiteral("review_pending"));
+            if (claim->reviewStatus == u"rejected")
+                throw refusal(409, QStringLiteral("Le complément a été renvoyé : soumettez-le de nouveau au gérant."),
+                              QStringLiteral("review_rejected"));
+        }
+        const QString reference = body.value(QLatin1String("bank_reference")).toString().trimmed();
+        if (reference.isEmpty() || body.value(QLatin1String("evidence_id")).toString().trimmed().isEmpty())
+            throw refusal(400, QStringLiteral("Joignez le ticket bancaire et sa référence."), QStringLiteral("evidence_required"));
+        c.store().exec(QStringLiteral("UPDATE bank_desk_tickets SET status = 'completed', bank_reference = ? WHERE ticket_id = ?"),
+                       {reference, id});
+        c.console(QStringLiteral("[bank] retrait %1 payé par %2").arg(q.value(2).toString(), caller.user.email));
+    }
+    return deskOperationAnswer(c, caller, staff, id, QStringLiteral("withdrawal"), already);
+}
+
+// POST /v1/bank/pay
 SandboxReply pay(SandboxContext &c)
 {
     const auto [caller, staff] = deskCaller(c);
@@ -310,42 +520,67 @@ SandboxReply pay(SandboxContext &c)
         throw refusal(403, QStringLiteral("Aucune affectation guichet pour ce compte."), QStringLiteral("no_assignment"));
     c.requirePin(caller.user, body.value(QLatin1String("pin")));
     const QString id = body.value(QLatin1String("ticket_id")).toString().trimmed();
-    QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + ticketColumns
-                                     + QStringLiteral(" FROM bank_desk_tickets WHERE ticket_id = ?"),
-                                 {id});
+    QSqlQuery q = deskTicketBy(c, "ticket_id", id);
     if (id.isEmpty() || !q.next())
         throw refusal(404, QStringLiteral("Ticket introuvable."), QStringLiteral("ticket_not_found"));
-    if (staff->bankId != q.value(9).toString() || q.value(3).toString() != u"withdrawal")
-        throw refusal(403, QStringLiteral("Ce ticket ne peut pas être payé à ce guichet."), QStringLiteral("bank_mismatch"));
-    const QString status = q.value(4).toString();
-    const bool already = status == u"completed";
-    if (!already) {
-        if (!pending(status, QStringLiteral("withdrawal")))
-            throw refusal(409, QStringLiteral("Ce ticket n’est plus en attente."), QStringLiteral("ticket_not_pending"));
-        const QString reference = body.value(QLatin1String("bank_reference")).toString().trimmed();
-        if (reference.isEmpty() || body.value(QLatin1String("evidence_id")).toString().trimmed().isEmpty())
-            throw refusal(400, QStringLiteral("Joignez le ticket bancaire et sa référence."), QStringLiteral("evidence_required"));
-        c.store().exec(QStringLiteral("UPDATE bank_desk_tickets SET status = 'completed', bank_reference = ? WHERE ticket_id = ?"),
-                       {reference, id});
-        c.console(QStringLiteral("[bank] retrait %1 payé par %2").arg(q.value(2).toString(), caller.user.email));
+    return payWithdrawal(c, caller, staff, q);
+}
+
+// A deposit credited once to its customer's account, by a controller the
+// ticket allows (never its preparer), for the counted amount it states.
+SandboxReply creditDeposit(SandboxContext &c, const SandboxCaller &caller, const std::optional<Staff> &staff,
+                           const QSqlQuery &q)
+{
+    const QJsonObject &body = c.body();
+    const QString id = q.value(0).toString();
+    if (q.value(4).toString() == u"completed")
+        return deskOperationAnswer(c, caller, staff, id, QStringLiteral("deposit"), true);
+    const QJsonObject ticket = ticketJson(c, q, caller, staff);
+    const QJsonObject control = ticket.value(QLatin1String("deposit_control")).toObject();
+    if (control.value(QLatin1String("can_complete")).toBool() != true) {
+        const QString reason = control.value(QLatin1String("approval_block_reason")).toString();
+        throw refusal(403, reason.isEmpty() ? QStringLiteral("Validation indépendante requise pour ce dépôt.") : reason,
+                      QStringLiteral("deposit_control_required"));
     }
-    QSqlQuery after = c.store().exec(QStringLiteral("SELECT ") + ticketColumns
-                                         + QStringLiteral(" FROM bank_desk_tickets WHERE ticket_id = ?"),
-                                     {id});
-    after.next();
-    const QJsonObject ticket = ticketJson(c, after, caller, staff);
-    const QJsonObject receipt{{QStringLiteral("operation_id"), id},
-                              {QStringLiteral("operation_type"), QStringLiteral("withdrawal")},
-                              {QStringLiteral("amount"), ticket.value(QLatin1String("amount"))},
-                              {QStringLiteral("fee_amount"), ticket.value(QLatin1String("fee_amount"))},
-                              {QStringLiteral("currency"), ticket.value(QLatin1String("currency"))},
-                              {QStringLiteral("bank_name"), ticket.value(QLatin1String("bank_name"))},
-                              {QStringLiteral("branch_name"), ticket.value(QLatin1String("branch_name"))},
-                              {QStringLiteral("bank_reference"), ticket.value(QLatin1String("bank_reference"))},
-                              {QStringLiteral("completed_at"), SandboxStore::now()}};
-    return SandboxReply::ok({{QStringLiteral("ticket"), ticket},
-                             {QStringLiteral("receipt"), receipt},
-                             {QStringLiteral("already_completed"), already}});
+    const qint64 counted = requireNumberUnits(body.value(QLatin1String("counted_amount")));
+    const std::optional<qint64> expected = SandboxMoney::parseText(q.value(6).toString());
+    const QString currency = q.value(8).toString();
+    if (body.value(QLatin1String("currency")).toString().trimmed() != currency)
+        throw refusal(400, QStringLiteral("La devise ne correspond pas au dépôt."), QStringLiteral("currency_mismatch"));
+    if (!expected || counted != *expected)
+        throw refusal(409, QStringLiteral("Le montant compté ne correspond pas au dépôt."), QStringLiteral("amount_mismatch"));
+    const std::optional<SandboxUser> customer = c.userById(q.value(5).toString());
+    if (!customer)
+        throw refusal(404, QStringLiteral("Compte du client introuvable."), QStringLiteral("target_not_found"));
+    SandboxTransaction transaction(c.store());
+    c.store().exec(QStringLiteral("UPDATE bank_desk_tickets SET status = 'completed', bank_reference = ? WHERE ticket_id = ?"),
+                   {body.value(QLatin1String("bank_reference")).toString().trimmed(), id});
+    c.store().exec(QStringLiteral("INSERT INTO bank_desk_completions (ticket_id, completed_by, completed_by_label, completed_at)"
+                                  " VALUES (?, ?, ?, ?)"),
+                   {id, caller.user.id, caller.user.firstName + u' ' + caller.user.lastName, SandboxStore::now()});
+    c.addToBalance(customer->accountId, currency, *expected);
+    transaction.commit();
+    c.notify(customer->id, QStringLiteral("bank_deposit"), QStringLiteral("Dépôt bancaire crédité"),
+             QStringLiteral("Votre dépôt de %1 %2 est crédité.").arg(q.value(6).toString(), currency));
+    c.console(QStringLiteral("[bank] dépôt %1 contrôlé par %2").arg(q.value(2).toString(), caller.user.email));
+    return deskOperationAnswer(c, caller, staff, id, QStringLiteral("deposit"), false);
+}
+
+// POST /v1/bank/cash/complete: a bank cash ticket settled once.
+SandboxReply completeCash(SandboxContext &c)
+{
+    const auto [caller, staff] = deskCaller(c);
+    const QJsonObject &body = c.body();
+    c.requirePin(caller.user, body.value(QLatin1String("pin")));
+    const QString id = body.value(QLatin1String("ticket_id")).toString().trimmed();
+    QSqlQuery q = deskTicketBy(c, "ticket_id", id);
+    if (id.isEmpty() || !q.next())
+        throw refusal(404, QStringLiteral("Ticket introuvable."), QStringLiteral("ticket_not_found"));
+    if (q.value(3).toString() == u"deposit")
+        return creditDeposit(c, caller, staff, q);
+    if (body.value(QLatin1String("bank_receipt_checked")).toBool() != true)
+        throw refusal(400, QStringLiteral("Vérifiez le ticket bancaire avant la remise."), QStringLiteral("receipt_unchecked"));
+    return payWithdrawal(c, caller, staff, q);
 }
 
 void insertTicket(SandboxStore &store, const QVariantList &values)
@@ -369,6 +604,10 @@ const SandboxFeatureRegistration registration{[] {
                        " customer_label TEXT, target_account_number TEXT, bank_reference TEXT, created_by TEXT,"
                        " created_by_label TEXT, source_reference TEXT, evidence_id TEXT, cancellation_reason TEXT,"
                        " created_at TEXT NOT NULL, expires_at TEXT)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS bank_desk_payout_claims (ticket_id TEXT PRIMARY KEY,"
+                       " claimed_by TEXT NOT NULL, review_status TEXT, review_note TEXT)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS bank_desk_completions (ticket_id TEXT PRIMARY KEY,"
+                       " completed_by TEXT NOT NULL, completed_by_label TEXT NOT NULL, completed_at TEXT NOT NULL)"),
     };
     feature.seed = [](SandboxStore &store) {
         const SandboxDemoUser &banque = SandboxStore::demoUser(u"banque");
@@ -384,6 +623,10 @@ const SandboxFeatureRegistration registration{[] {
                              QStringLiteral("USD"), rawbank, QStringLiteral("Rawbank"), QStringLiteral("Gombe"),
                              bintou.firstName + u' ' + bintou.lastName, QString(), QString(), QString(), QString(),
                              QString(), QString(), QString(), now, expiry(24 * 60)});
+        // banque@ verified it and claimed its payout.
+        store.exec(QStringLiteral("INSERT INTO bank_desk_payout_claims (ticket_id, claimed_by)"
+                                  " SELECT ticket_id, ? FROM bank_desk_tickets WHERE ticket_code = 'BKW-7Q2M4'"),
+                   {banque.id});
         // A deposit for Amani recorded by banque@: root controls it.
         insertTicket(store, {newId(), newId(), QStringLiteral("BKD-3P9X1"), QStringLiteral("deposit"),
                              QStringLiteral("issued"), amani.id, QStringLiteral("150.0000"), QStringLiteral("0.0000"),
@@ -396,7 +639,8 @@ const SandboxFeatureRegistration registration{[] {
                       {"GET", "/v1/bank/tickets", tickets},
                       {"POST", "/v1/bank/cash/cancel", cancel},
                       {"POST", "/v1/bank/validate-ticket", validateTicket},
-                      {"POST", "/v1/bank/pay", pay}};
+                      {"POST", "/v1/bank/pay", pay},
+                      {"POST", "/v1/bank/cash/complete", completeCash}};
     return feature;
 }()};
 
