@@ -2,6 +2,7 @@
 
 #include "auth/app_permissions.h"
 #include "auth/auth_provider.h"
+#include "bank/bank_deposit_desk.h"
 #include "bank/bank_ticket_processing.h"
 #include "client/core/identifiers.h"
 #include "receipts/confirmed_receipt.h"
@@ -48,6 +49,14 @@ BankTellerScreenState::BankTellerScreenState(PaymentHolders holders, PinAsk askP
 {
     if (!askPin)
         askPin = [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); };
+    deposit_ = new BankDepositDesk(holders_, askPin, this);
+    deposit_->setScope({[this]() { return actorId_; }, [this]() { return actorEpoch_; },
+                        [this](qint64 epoch) { return actorIsCurrent(epoch); }, [this]() { return staff(); },
+                        [this]() { return dashboard(); }, [this]() { return isRoot(); },
+                        [this]() { return loadedOnce_; }, [this]() { return tab(); },
+                        [this](int value) { setTab(value); }});
+    connect(deposit_, &BankDepositDesk::changed, this, &BankTellerScreenState::changed);
+    connect(deposit_, &BankDepositDesk::refreshRequested, this, &BankTellerScreenState::refresh);
     processing_ = new BankTicketProcessing(holders_, std::move(askPin), this);
     processing_->setScope({[this]() { return actorId_; }, [this]() { return actorEpoch_; },
                            [this](qint64 epoch) { return actorIsCurrent(epoch); }, [this]() { return staff(); },
@@ -132,6 +141,8 @@ void BankTellerScreenState::checkScope()
         loadedOnce_ = false;
         if (processing_)
             processing_->reset();
+        if (deposit_)
+            deposit_->reset();
     }
     Q_EMIT changed();
 }
@@ -294,8 +305,17 @@ bool BankTellerScreenState::canReviewBankDeposits() const
 
 bool BankTellerScreenState::canCreateDeposit() const
 {
-    // The deposit desk is not part of this page yet.
-    return false;
+    return deposit_ && deposit_->canCreateDeposit();
+}
+
+bool BankTellerScreenState::showDepositRequests() const
+{
+    return deposit_ && deposit_->hasTellerAssignment();
+}
+
+bool BankTellerScreenState::depositRequestsEnabled() const
+{
+    return showDepositRequests() && !deposit_->busy();
 }
 
 QVariantMap BankTellerScreenState::bankStaff() const
