@@ -117,6 +117,7 @@ OperationSectionCard {
             }
             ZorvaneButton {
                 objectName: "bank-deposit-branch-qr"
+                Layout.maximumWidth: parent.width
                 visible: root.deposit.branchQr.length > 0
                 variant: ZorvaneButton.Tonal
                 iconName: "qr_code"
@@ -139,6 +140,7 @@ OperationSectionCard {
             }
             ZorvaneButton {
                 objectName: "bank-deposit-leave-request"
+                Layout.maximumWidth: parent.width
                 variant: ZorvaneButton.Text
                 iconName: "close"
                 text: "Quitter cette demande"
@@ -214,6 +216,7 @@ OperationSectionCard {
                 }
                 ZorvaneButton {
                     objectName: "bank-deposit-resolve-account"
+                    Layout.maximumWidth: parent.width
                     variant: ZorvaneButton.Outlined
                     iconName: "how_to_reg"
                     text: "Vérifier le titulaire et le type"
@@ -243,8 +246,8 @@ OperationSectionCard {
 
         ZorvaneButton {
             objectName: "bank-deposit-received-date"
+            Layout.maximumWidth: parent.width
             variant: ZorvaneButton.Outlined
-            iconName: "calendar_today"
             text: "Date du ticket bancaire : " + root.deposit.ticketDate
             enabled: !root.deposit.submitting
             onClicked: root.dateRequested()
@@ -410,6 +413,7 @@ OperationSectionCard {
             }
             ZorvaneButton {
                 objectName: "bank-deposit-see-tickets"
+                Layout.maximumWidth: parent.width
                 variant: ZorvaneButton.Text
                 iconName: "confirmation_number"
                 text: "Consulter les tickets de la banque"

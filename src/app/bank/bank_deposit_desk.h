@@ -216,6 +216,8 @@ public:
     Q_INVOKABLE void leaveRequest();
     Q_INVOKABLE void submit();
     Q_INVOKABLE void answerSummary(bool confirmed);
+    // The desk data it reads changed.
+    void notifyChanged() { Q_EMIT changed(); }
     // The actor changed: the draft is forgotten (currency and origin stay).
     void reset();
 

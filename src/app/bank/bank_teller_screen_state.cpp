@@ -55,7 +55,22 @@ BankTellerScreenState::BankTellerScreenState(PaymentHolders holders, PinAsk askP
                         [this]() { return dashboard(); }, [this]() { return isRoot(); },
                         [this]() { return loadedOnce_; }, [this]() { return tab(); },
                         [this](int value) { setTab(value); }});
-    connect(deposit_, &BankDepositDesk::changed, this, &BankTellerScreenState::changed);
+    // The deposit tab reads the desk data and the desk reads its flags: each
+    // change is passed on once to the other side.
+    connect(deposit_, &BankDepositDesk::changed, this, [this]() {
+        if (forwarding_)
+            return;
+        forwarding_ = true;
+        Q_EMIT changed();
+        forwarding_ = false;
+    });
+    connect(this, &BankTellerScreenState::changed, deposit_, [this]() {
+        if (forwarding_)
+            return;
+        forwarding_ = true;
+        deposit_->notifyChanged();
+        forwarding_ = false;
+    });
     connect(deposit_, &BankDepositDesk::refreshRequested, this, &BankTellerScreenState::refresh);
     processing_ = new BankTicketProcessing(holders_, std::move(askPin), this);
     processing_->setScope({[this]() { return actorId_; }, [this]() { return actorEpoch_; },

@@ -161,6 +161,7 @@ private:
     QTimer *timer_ = nullptr;
     BankTicketProcessing *processing_ = nullptr;
     BankDepositDesk *deposit_ = nullptr;
+    bool forwarding_ = false;
     bool pageCurrent_ = true;
     int tab_ = TicketsTab;
     QString scopeKey_;
