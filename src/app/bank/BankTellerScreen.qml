@@ -9,8 +9,8 @@ import Zorvane.Receipts
 import Zorvane.Bank
 
 // The route /bank: the desk of a partner bank (its header, summary tiles,
-// pending tickets and recent activity), refreshed every 8 seconds while it
-// is the visible page.
+// pending tickets, the cash deposit desk and recent activity), refreshed
+// every 8 seconds while it is the visible page.
 ZorvaneSliverScaffold {
     id: root
     objectName: "bank-teller-screen"
@@ -25,6 +25,19 @@ ZorvaneSliverScaffold {
     refreshing: desk.refreshing
     onRefreshRequested: desk.refresh()
     readonly property BankTicketProcessing processing: desk.processing
+    readonly property BankDepositDesk deposit: desk.deposit
+    Binding {
+        target: desk.deposit
+        property: "feedbackHost"
+        value: OperationFeedbackScope.hostPresent
+    }
+    floatingActionButton: ZorvaneButton {
+        objectName: "bank-new-deposit"
+        visible: desk.canCreateDeposit && desk.tab === BankTellerScreenState.TicketsTab
+        iconName: "add"
+        text: "Nouveau dépôt"
+        onClicked: desk.tab = BankTellerScreenState.DepositTab
+    }
     actions: [
         ToolButton {
             objectName: "bank-scan-ticket"
@@ -88,6 +101,67 @@ ZorvaneSliverScaffold {
         processing: root.processing
         cancelCurrent: desk.flowCurrent
         onCancelled: desk.refresh()
+    }
+    // The deposit desk's dialogs: its notices, the summary before the PIN,
+    // the customers' requests, the identity-level sheet, the account scan.
+    Connections {
+        target: root.deposit
+        function onNotice(text, tone, key) {
+            if (!OperationFeedbackScope.show(text, tone, false, key))
+                OperationFeedbackScope.present(text, tone)
+        }
+        function onSummaryRequested(rows, closing, title) {
+            depositSummary.showCompanyFundingSummary(rows, closing, title)
+        }
+        function onRequestsShown() { requestsDialog.open() }
+        function onKycRefused(kycData) { kycSheet.showKycInsufficientSheet(kycData) }
+    }
+    CompanyFundingSummaryDialog {
+        id: depositSummary
+        objectName: "bank-deposit-summary"
+        current: root.deposit.dialogCurrent
+        onAnswered: (confirmed) => root.deposit.answerSummary(confirmed)
+    }
+    CashDepositRequestChooser {
+        id: requestsDialog
+        objectName: "bank-deposit-requests"
+        chooserState: root.deposit.chooser
+        onClosed: root.deposit.requestsClosed()
+    }
+    KycInsufficientSheetHost { id: kycSheet }
+    BankTicketDateDialog {
+        id: ticketDate
+        onChosen: (year, month, day) => root.deposit.chooseTicketDate(year, month, day)
+    }
+    CashServicePointQrDialog {
+        id: branchQrDialog
+        objectName: "bank-deposit-branch-qr-dialog"
+        title: "QR du guichet"
+    }
+    BankWithdrawalInstructionsDialog {
+        id: withdrawalHowTo
+        onScanRequested: root.openScanner()
+    }
+    property var accountScanner: null
+    function openAccountScanner() {
+        if (!root.deposit.startScan())
+            return
+        if (!accountScanner) {
+            const component = Qt.createComponent("qrc:/qt/qml/Zorvane/Scanner/ZorvaneQrScannerSheet.qml")
+            if (component.status !== Component.Ready) {
+                console.error("[ZORVANE][Scanner] " + component.errorString())
+                return
+            }
+            accountScanner = component.createObject(root, { resolveIdentity: false })
+            accountScanner.payloadChosen.connect(function (payload) {
+                if (root.deposit)
+                    root.deposit.takeScan(payload)
+            })
+        }
+        accountScanner.title = "Scanner le QR du compte"
+        accountScanner.instruction = "Présentez le QR du compte à créditer"
+        accountScanner.footerText = "Présentez le QR affiché dans « Dépôt » sur le compte Zorvane à créditer."
+        accountScanner.open()
     }
 
     function openTicket(index) {
@@ -163,6 +237,16 @@ ZorvaneSliverScaffold {
                 onClicked: qrDialog.open()
             }
             ZorvaneButton {
+                objectName: "bank-deposit-requests-open"
+                visible: desk.showDepositRequests
+                enabled: desk.depositRequestsEnabled
+                width: Math.min(implicitWidth, parent.width)
+                variant: ZorvaneButton.Tonal
+                iconName: "inbox"
+                text: "Demandes de dépôt des clients"
+                onClicked: root.deposit.openRequests()
+            }
+            ZorvaneButton {
                 objectName: "bank-company-treasury"
                 width: Math.min(implicitWidth, parent.width)
                 variant: ZorvaneButton.Outlined
@@ -216,13 +300,14 @@ ZorvaneSliverScaffold {
             objectName: "bank-workspace-content"
             implicitHeight: desk.tab === BankTellerScreenState.ActivityTab ? activity.implicitHeight
                             : desk.tab === BankTellerScreenState.SearchTab ? search.implicitHeight
+                            : desk.tab === BankTellerScreenState.DepositTab ? depositSection.implicitHeight
                             : ticketsCard.implicitHeight
             Layout.fillWidth: true
 
             OperationSectionCard {
                 id: ticketsCard
                 objectName: "bank-tickets-workspace"
-                visible: desk.tab !== BankTellerScreenState.ActivityTab && desk.tab !== BankTellerScreenState.SearchTab
+                visible: desk.tab === BankTellerScreenState.TicketsTab
                 width: parent.width
                 ColumnLayout {
                     width: parent.width
@@ -241,6 +326,14 @@ ZorvaneSliverScaffold {
                         color: ZorvaneTheme.palette.textSecondary
                         wrapMode: Text.Wrap
                         Layout.fillWidth: true
+                    }
+                    ZorvaneButton {
+                        objectName: "bank-withdrawal-howto"
+                        visible: desk.isRoot || desk.hasBankAssignment
+                        variant: ZorvaneButton.Text
+                        iconName: "payments"
+                        text: "Retrait"
+                        onClicked: withdrawalHowTo.showFor(desk.isRoot && !desk.hasBankAssignment)
                     }
                     OperationStatusBanner {
                         visible: desk.loadingTickets && desk.pendingTickets.length === 0
@@ -271,6 +364,22 @@ ZorvaneSliverScaffold {
                         }
                     }
                 }
+            }
+
+            BankDepositSection {
+                id: depositSection
+                visible: desk.tab === BankTellerScreenState.DepositTab
+                width: parent.width
+                deposit: root.deposit
+                epoch: desk.actorEpoch
+                windowWidth: root.width
+                onScanRequested: root.openAccountScanner()
+                onDeskQrRequested: (qrText) => {
+                    branchQrDialog.qrText = qrText
+                    branchQrDialog.open()
+                }
+                onDateRequested: ticketDate.openOn(root.deposit.ticketDate)
+                onTicketsRequested: desk.tab = BankTellerScreenState.TicketsTab
             }
 
             ColumnLayout {

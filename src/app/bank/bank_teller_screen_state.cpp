@@ -2,6 +2,7 @@
 
 #include "auth/app_permissions.h"
 #include "auth/auth_provider.h"
+#include "bank/bank_deposit_desk.h"
 #include "bank/bank_ticket_processing.h"
 #include "bank/bank_ticket_record.h"
 #include "client/core/identifiers.h"
@@ -49,6 +50,29 @@ BankTellerScreenState::BankTellerScreenState(PaymentHolders holders, PinAsk askP
 {
     if (!askPin)
         askPin = [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); };
+    deposit_ = new BankDepositDesk(holders_, askPin, this);
+    deposit_->setScope({[this]() { return actorId_; }, [this]() { return actorEpoch_; },
+                        [this](qint64 epoch) { return actorIsCurrent(epoch); }, [this]() { return staff(); },
+                        [this]() { return dashboard(); }, [this]() { return isRoot(); },
+                        [this]() { return loadedOnce_; }, [this]() { return tab(); },
+                        [this](int value) { setTab(value); }});
+    // The deposit tab reads the desk data and the desk reads its flags: each
+    // change is passed on once to the other side.
+    connect(deposit_, &BankDepositDesk::changed, this, [this]() {
+        if (forwarding_)
+            return;
+        forwarding_ = true;
+        Q_EMIT changed();
+        forwarding_ = false;
+    });
+    connect(this, &BankTellerScreenState::changed, deposit_, [this]() {
+        if (forwarding_)
+            return;
+        forwarding_ = true;
+        deposit_->notifyChanged();
+        forwarding_ = false;
+    });
+    connect(deposit_, &BankDepositDesk::refreshRequested, this, &BankTellerScreenState::refresh);
     processing_ = new BankTicketProcessing(holders_, std::move(askPin), this);
     processing_->setScope({[this]() { return actorId_; }, [this]() { return actorEpoch_; },
                            [this](qint64 epoch) { return actorIsCurrent(epoch); }, [this]() { return staff(); },
@@ -133,6 +157,8 @@ void BankTellerScreenState::checkScope()
         loadedOnce_ = false;
         if (processing_)
             processing_->reset();
+        if (deposit_)
+            deposit_->reset();
     }
     Q_EMIT changed();
 }
@@ -295,8 +321,17 @@ bool BankTellerScreenState::canReviewBankDeposits() const
 
 bool BankTellerScreenState::canCreateDeposit() const
 {
-    // The deposit desk is not part of this page yet.
-    return false;
+    return deposit_ && deposit_->canCreateDeposit();
+}
+
+bool BankTellerScreenState::showDepositRequests() const
+{
+    return deposit_ && deposit_->hasTellerAssignment();
+}
+
+bool BankTellerScreenState::depositRequestsEnabled() const
+{
+    return showDepositRequests() && !deposit_->busy();
 }
 
 QVariantMap BankTellerScreenState::bankStaff() const

@@ -27,7 +27,9 @@
 
 class QTimer;
 class BankTicketProcessing;
+class BankDepositDesk;
 Q_MOC_INCLUDE("bank/bank_ticket_processing.h")
+Q_MOC_INCLUDE("bank/bank_deposit_desk.h")
 
 class BankTellerScreenState : public QObject
 {
@@ -66,6 +68,11 @@ class BankTellerScreenState : public QObject
     Q_PROPERTY(bool flowCurrent READ flowCurrent NOTIFY changed)
     // The handling of one ticket (verification, payout, deposit control).
     Q_PROPERTY(BankTicketProcessing *processing READ processing CONSTANT)
+    // The cash deposit desk of the "Dépôt" tab.
+    Q_PROPERTY(BankDepositDesk *deposit READ deposit CONSTANT)
+    // "Demandes de dépôt des clients" is shown, and enabled.
+    Q_PROPERTY(bool showDepositRequests READ showDepositRequests NOTIFY changed)
+    Q_PROPERTY(bool depositRequestsEnabled READ depositRequestsEnabled NOTIFY changed)
 
 public:
     enum Tab { TicketsTab = 0, DepositTab = 1, SearchTab = 2, ActivityTab = 3 };
@@ -122,6 +129,9 @@ public:
     bool loadedOnce() const { return loadedOnce_; }
     QTimer *timer() const { return timer_; }
     BankTicketProcessing *processing() const { return processing_; }
+    BankDepositDesk *deposit() const { return deposit_; }
+    bool showDepositRequests() const;
+    bool depositRequestsEnabled() const;
 
     // "À l’instant", "Il y a 5 min", "Il y a 3h", "Il y a 2j"; empty for an
     // unreadable time.
@@ -150,6 +160,8 @@ private:
     PaymentHolders holders_;
     QTimer *timer_ = nullptr;
     BankTicketProcessing *processing_ = nullptr;
+    BankDepositDesk *deposit_ = nullptr;
+    bool forwarding_ = false;
     bool pageCurrent_ = true;
     int tab_ = TicketsTab;
     QString scopeKey_;
