@@ -124,6 +124,43 @@ ColumnLayout {
                 onClicked: inputDialog.openFor("amount")
             }
         }
+        OperationSectionCard {
+            objectName: "personnel-salary-pending"
+            visible: panel.s.hasPending
+            Layout.fillWidth: true
+            ColumnLayout {
+                width: parent ? parent.width : 0
+                spacing: 6
+                Label {
+                    text: panel.s.pendingText
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.weight: Font.DemiBold
+                    color: ZorvaneTheme.palette.warning
+                    Layout.fillWidth: true
+                }
+                Flow {
+                    spacing: 8
+                    Layout.fillWidth: true
+                    ZorvaneButton {
+                        objectName: "personnel-salary-verify"
+                        variant: ZorvaneButton.Tonal
+                        iconName: "sync"
+                        text: "Vérifier le versement"
+                        enabled: !panel.s.busy
+                        onClicked: panel.s.reload()
+                    }
+                    ZorvaneButton {
+                        objectName: "personnel-salary-resume"
+                        visible: panel.s.canPrepare && panel.s.sourceConfigured
+                        variant: ZorvaneButton.Outlined
+                        text: "Reprendre ce même devis"
+                        enabled: !panel.s.busy
+                        onClicked: panel.s.resume()
+                    }
+                }
+            }
+        }
         ZorvaneLabel { text: "Historique des salaires"; textStyle: "subtitle"; Layout.fillWidth: true }
         Label {
             visible: panel.s.entries.length === 0
@@ -144,6 +181,13 @@ ColumnLayout {
                     TextEdit { visible: text.length > 0; text: modelData.reference; textFormat: TextEdit.PlainText; readOnly: true; selectByMouse: true; color: ZorvaneTheme.palette.textSecondary }
                     TextEdit { visible: text.length > 0; text: modelData.operation; textFormat: TextEdit.PlainText; readOnly: true; selectByMouse: true; color: ZorvaneTheme.palette.textSecondary }
                     ZorvaneButton {
+                        objectName: "personnel-salary-pay"
+                        visible: modelData.approved && panel.s.canPrepare && panel.s.payable
+                        text: "Vérifier et verser"
+                        enabled: panel.s.canAct && panel.s.pendingLoaded
+                        onClicked: panel.s.pay(modelData.id)
+                    }
+                    ZorvaneButton {
                         visible: modelData.approved && panel.s.canPrepare
                         variant: ZorvaneButton.Outlined
                         danger: true
@@ -161,6 +205,25 @@ ColumnLayout {
             enabled: !panel.s.busy
             onClicked: panel.s.loadMore()
         }
+    }
+
+    Connections {
+        target: panel.s
+        function onChanged() {
+            if (panel.s.summaryOpen && !summary.visible) {
+                // The rows as a JavaScript array of { label, value }.
+                const given = panel.s.summaryRows
+                const rows = []
+                for (let i = 0; i < given.length; ++i)
+                    rows.push({ label: given[i].label, value: given[i].value })
+                summary.showCompanyFundingSummary(rows, panel.s.summaryNote, panel.s.summaryTitle)
+            }
+        }
+    }
+    CompanyFundingSummaryDialog {
+        id: summary
+        current: panel.s.hasScope
+        onAnswered: (confirmed) => panel.s.answerSummary(confirmed)
     }
 
     // The account or the salary of a proposal.

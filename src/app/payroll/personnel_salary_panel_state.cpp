@@ -1,21 +1,25 @@
 #include "personnel_salary_panel_state.h"
 
 #include "payroll_rules.h"
+#include "personnel_salary_payment.h"
 
 #include "auth/auth_provider.h"
 #include "auth/pin_dialog.h"
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
+#include "client/core/secret_text.h"
 #include "client/core/wallet_exception.h"
 #include "client/json/ordered_json.h"
 #include "shell/exact_money.h"
 #include "shell/money_input.h"
 #include "shell/wallet_app.h"
+#include "platform/secure_store.h"
 
 #include <QDate>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QCoroSignal>
 
 #include <map>
 
@@ -67,18 +71,22 @@ QString personnelPagePath(int staffNumber)
 
 PersonnelSalaryPanelState::PersonnelSalaryPanelState(QObject *parent)
     : PersonnelSalaryPanelState(WalletApp::current() ? WalletApp::current()->authProvider() : nullptr,
-                                WalletApp::current() ? &WalletApp::current()->client() : nullptr, parent)
+                                WalletApp::current() ? &WalletApp::current()->client() : nullptr,
+                                WalletApp::current() ? WalletApp::current()->secureStore() : nullptr, parent)
 {
 }
 
-PersonnelSalaryPanelState::PersonnelSalaryPanelState(AuthProvider *auth, HttpClient *client, QObject *parent)
+PersonnelSalaryPanelState::PersonnelSalaryPanelState(AuthProvider *auth, HttpClient *client, SecureStore *store,
+                                                     QObject *parent)
     : QObject(parent)
     , auth_(auth)
     , client_(client)
+    , store_(store)
 {
     pinAsk_ = [this](QString title, QString subtitle, std::function<bool()> stillCurrent) {
         return askTransactionPin(QPointer<QObject>(this), title, subtitle, stillCurrent);
     };
+    summaryAsk_ = [this](QVariantList rows, QString note, QString title) { return showSummary(rows, note, title); };
     if (auth_)
         connect(auth_, &AuthProvider::changed, this, &PersonnelSalaryPanelState::applyScope);
     if (client_)
@@ -116,7 +124,14 @@ void PersonnelSalaryPanelState::applyScope()
     busy_ = false;
     error_.reset();
     notice_.reset();
+    pending_.reset();
+    pendingLoaded_ = false;
+    const bool summaryWasOpen = summaryOpen_;
+    summaryOpen_ = false;
+    summaryRows_.clear();
     Q_EMIT changed();
+    if (summaryWasOpen)
+        Q_EMIT summaryAnswered(false);
     if (scope_) {
         const Scope scheduled = *scope_;
         QTimer::singleShot(0, this, [this, scheduled] {
@@ -222,24 +237,14 @@ QCoro::Task<void> PersonnelSalaryPanelState::readPage(Scope scope, int offset)
 QCoro::Task<void> PersonnelSalaryPanelState::propose(Scope scope, QVariantMap fields, QString subtitle)
 {
     QPointer<PersonnelSalaryPanelState> self(this);
-    QPointer<AuthProvider> auth = auth_;
     QPointer<HttpClient> client = client_;
-    if (!auth || !current(scope))
+    QCoro::Task<std::optional<QString>> asking = this->pin(scope, QStringLiteral("Proposer à un autre Root"), subtitle);
+    std::optional<QString> typed = co_await std::move(asking);
+    if (!self || !typed || !current(scope))
         co_return;
-    QCoro::Task<bool> status = auth->refreshTransactionPinStatus();
-    co_await std::move(status);
-    if (!self || !auth || !current(scope))
-        co_return;
-    if (auth->transactionPinStatus() != TransactionPinStatus::present)
-        throw SalaryPanelFailure{noPinText};
-    const std::function<bool()> stillCurrent = [this, self, scope] { return self && current(scope); };
-    PinAsk ask = pinAsk_;
-    QCoro::Task<std::optional<QString>> asking = ask(QStringLiteral("Proposer à un autre Root"), subtitle, stillCurrent);
-    std::optional<QString> pin = co_await std::move(asking);
-    if (!self || !pin || !current(scope))
-        co_return;
-    fields.insert(QStringLiteral("transaction_pin"), *pin);
-    pin.reset();
+    fields.insert(QStringLiteral("transaction_pin"), *typed);
+    wipeSecret(*typed);
+    typed.reset();
     std::optional<OrderedJson> body = OrderedJson::fromQJson(QJsonObject::fromVariantMap(fields));
     fields.clear();
     QCoro::Task<HttpResponse> sending =
@@ -260,7 +265,19 @@ QCoro::Task<void> PersonnelSalaryPanelState::propose(Scope scope, QVariantMap fi
 
 void PersonnelSalaryPanelState::reload()
 {
-    run([this](Scope s) { return readPage(s, 0); });
+    run([this](Scope s) -> QCoro::Task<void> {
+        QPointer<PersonnelSalaryPanelState> self(this);
+        if (!pendingLoaded_)
+            co_await loadRecord(s);
+        if (!self || !current(s))
+            co_return;
+        if (pending_) {
+            const PersonnelSalaryPayment payment = *pending_;
+            co_await reconcile(s, payment, nullptr);
+            co_return;
+        }
+        co_await readPage(s, 0);
+    });
 }
 
 void PersonnelSalaryPanelState::loadMore()
@@ -268,7 +285,14 @@ void PersonnelSalaryPanelState::loadMore()
     if (!nextOffset_)
         return;
     const int offset = *nextOffset_;
-    run([this, offset](Scope s) { return readPage(s, offset); });
+    run([this, offset](Scope s) -> QCoro::Task<void> {
+        QPointer<PersonnelSalaryPanelState> self(this);
+        if (!pendingLoaded_)
+            co_await loadRecord(s);
+        if (!self || !current(s))
+            co_return;
+        co_await readPage(s, offset);
+    });
 }
 
 void PersonnelSalaryPanelState::proposeLink(const QString &accountNumber)
@@ -325,6 +349,306 @@ void PersonnelSalaryPanelState::proposeCancel(const QString &payrollId)
                              + dateText(entry.value(QStringLiteral("period_start"))) + QStringLiteral(" au ")
                              + dateText(entry.value(QStringLiteral("period_end"))) + u'.';
     run([this, fields, subtitle](Scope s) { return propose(s, fields, subtitle); });
+}
+
+// The PIN of a proposal or a payment: none when the scope moved on or the
+// dialog was left; a failure when no transaction PIN is set.
+QCoro::Task<std::optional<QString>> PersonnelSalaryPanelState::pin(Scope scope, QString title, QString subtitle)
+{
+    QPointer<PersonnelSalaryPanelState> self(this);
+    QPointer<AuthProvider> auth = auth_;
+    std::optional<QString> none;
+    if (!auth || !current(scope))
+        co_return none;
+    QCoro::Task<bool> status = auth->refreshTransactionPinStatus();
+    co_await std::move(status);
+    if (!self || !auth || !current(scope))
+        co_return none;
+    if (auth->transactionPinStatus() != TransactionPinStatus::present)
+        throw SalaryPanelFailure{noPinText};
+    const std::function<bool()> stillCurrent = [this, self, scope] { return self && current(scope); };
+    PinAsk ask = pinAsk_;
+    QCoro::Task<std::optional<QString>> asking = ask(title, subtitle, stillCurrent);
+    std::optional<QString> typed = co_await std::move(asking);
+    if (!self || !current(scope)) {
+        if (typed)
+            wipeSecret(*typed);
+        co_return none;
+    }
+    co_return typed;
+}
+
+// Payments.
+
+// Reads the record of a payment awaiting its outcome for this operator and
+// staff number; an unreadable one leaves payments impossible until a reload
+// reads it.
+QCoro::Task<void> PersonnelSalaryPanelState::loadRecord(Scope scope)
+{
+    QPointer<PersonnelSalaryPanelState> self(this);
+    QPointer<SecureStore> store = store_;
+    if (!store) {
+        error_ = localRecordText;
+        Q_EMIT changed();
+        co_return;
+    }
+    QCoro::Task<SecureStoreResult> reading = store->read(PersonnelSalaryPayment::storageKey(scope.actor, scope.staffNumber));
+    const SecureStoreResult read = co_await std::move(reading);
+    if (!self || !current(scope))
+        co_return;
+    std::optional<PersonnelSalaryPayment> restored;
+    if (read.ok())
+        restored = PersonnelSalaryPayment::restore(read.value);
+    if (read.unavailable() || (read.ok() && !restored)) {
+        error_ = localRecordText;
+        Q_EMIT changed();
+        co_return;
+    }
+    pending_ = restored ? std::make_shared<const PersonnelSalaryPayment>(*restored) : nullptr;
+    pendingLoaded_ = true;
+    Q_EMIT changed();
+}
+
+void PersonnelSalaryPanelState::pay(const QString &payrollId)
+{
+    QVariantMap entry;
+    for (const QVariantMap &e : std::as_const(entries_))
+        if (salaryText(e.value(QStringLiteral("payroll_id"))) == payrollId.trimmed())
+            entry = e;
+    if (entry.isEmpty() || !canAct() || !payable() || !pendingLoaded_
+        || salaryText(entry.value(QStringLiteral("status"))) != u"approved")
+        return;
+    run([this, entry](Scope s) { return payEntry(s, entry); });
+}
+
+void PersonnelSalaryPanelState::resume()
+{
+    if (!pending_ || busy_ || !canPrepare() || !sourceConfigured())
+        return;
+    const PersonnelSalaryPayment payment = *pending_;
+    run([this, payment](Scope s) { return confirm(s, payment, true); });
+}
+
+QCoro::Task<void> PersonnelSalaryPanelState::payEntry(Scope scope, QVariantMap entry)
+{
+    QPointer<PersonnelSalaryPanelState> self(this);
+    QPointer<HttpClient> client = client_;
+    const QString payrollId = salaryText(entry.value(QStringLiteral("payroll_id")));
+    const QString base = personnelPagePath(scope.staffNumber) + u'/' + uriComponentSegment(payrollId);
+    QCoro::Task<HttpResponse> quoting = client->postForActor(base + QStringLiteral("/quote"), scope.actor);
+    const HttpResponse answer = co_await std::move(quoting);
+    if (!self || !current(scope))
+        co_return;
+    const QVariantMap quote = salaryPayload(answer.data);
+    const std::optional<PersonnelSalaryPayment> payment =
+        PersonnelSalaryPayment::fromQuote(quote, payrollId, beneficiaryName());
+    if (!payment)
+        throw SalaryPanelFailure{PersonnelSalaryPayment::unverifiableText};
+    // The quote must still be the one of this entry and this beneficiary.
+    const std::optional<QString> entryAmount = financialAmountInput(salaryText(entry.value(QStringLiteral("amount"))));
+    if (payment->expiresAt <= QDateTime::currentDateTimeUtc()
+        || salaryText(quote.value(QStringLiteral("payroll_entry_id"))) != payment->payrollId
+        || payment->recipientNumber != beneficiaryNumber()
+        || payment->currency != salaryText(entry.value(QStringLiteral("currency"))) || !entryAmount
+        || payment->amount != *entryAmount)
+        throw SalaryPanelFailure{mismatchText};
+    const PersonnelSalaryPayment quoted = *payment;
+    co_await confirm(scope, quoted, false);
+}
+
+QCoro::Task<void> PersonnelSalaryPanelState::confirm(Scope scope, PersonnelSalaryPayment payment, bool resumed)
+{
+    QPointer<PersonnelSalaryPanelState> self(this);
+    QPointer<HttpClient> client = client_;
+    QPointer<SecureStore> store = store_;
+    QVariantList rows;
+    const auto row = [&rows](const QString &label, const QString &value) {
+        rows.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}});
+    };
+    row(QStringLiteral("Compte Zorvane débité"), payment.sourceNumber);
+    row(QStringLiteral("Titulaire du compte personnel"), payment.recipientName);
+    row(QStringLiteral("Libellé du compte bénéficiaire"), payment.recipientLabel);
+    row(QStringLiteral("Compte personnel crédité"), payment.recipientNumber);
+    row(QStringLiteral("Salaire"), financialMoneyText(payment.amount, payment.currency));
+    row(QStringLiteral("Frais"), financialMoneyText(payment.fee, payment.currency));
+    row(QStringLiteral("Total débité"), financialMoneyText(payment.total, payment.currency));
+    row(QStringLiteral("Devis valable jusqu’au"), kinshasa(payment.expiresAt.toString(Qt::ISODateWithMs)));
+    const QString title = resumed ? QStringLiteral("Reprendre le même versement") : QStringLiteral("Vérifier le versement du salaire");
+    const QString note = resumed ? QStringLiteral("La reprise utilise le même devis et la même référence.")
+                                 : QStringLiteral("Vérifiez les coordonnées et le total avant de saisir votre PIN.");
+    SummaryAsk summary = summaryAsk_;
+    QCoro::Task<bool> reviewing = summary(rows, note, title);
+    const bool goOn = co_await std::move(reviewing);
+    if (!self || !goOn || !current(scope))
+        co_return;
+    const QString total = financialMoneyText(payment.total, payment.currency);
+    QCoro::Task<std::optional<QString>> asking =
+        this->pin(scope, QStringLiteral("PIN du versement"), QStringLiteral("Total débité ") + total);
+    std::optional<QString> typed = co_await std::move(asking);
+    if (!self || !typed || !current(scope))
+        co_return;
+    const QString key = PersonnelSalaryPayment::storageKey(scope.actor, scope.staffNumber);
+    if (!resumed) {
+        if (payment.expiresAt <= QDateTime::currentDateTimeUtc()) {
+            wipeSecret(*typed);
+            throw SalaryPanelFailure{expiredText};
+        }
+        if (!store) {
+            wipeSecret(*typed);
+            throw SalaryPanelFailure{localRecordText};
+        }
+        QCoro::Task<SecureStoreResult> looking = store->read(key);
+        const SecureStoreResult existing = co_await std::move(looking);
+        if (!self || !store || !current(scope)) {
+            wipeSecret(*typed);
+            co_return;
+        }
+        if (!existing.missing()) {
+            wipeSecret(*typed);
+            pendingLoaded_ = false;
+            throw SalaryPanelFailure{existing.ok() ? alreadyPendingText : localRecordText};
+        }
+        // Written and read back before anything is sent: without the record
+        // a lost answer could not be resumed under the same key.
+        QCoro::Task<SecureStoreResult> writing = writeVerified(store, key, payment.encode());
+        const SecureStoreResult written = co_await std::move(writing);
+        if (!self || !current(scope)) {
+            wipeSecret(*typed);
+            co_return;
+        }
+        if (!written.ok()) {
+            wipeSecret(*typed);
+            pendingLoaded_ = false;
+            throw SalaryPanelFailure{localRecordText};
+        }
+        pending_ = std::make_shared<const PersonnelSalaryPayment>(payment);
+        Q_EMIT changed();
+    }
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("quote_id"), OrderedJson(payment.quoteId));
+    body.set(QStringLiteral("idempotency_key"), OrderedJson(payment.idempotencyKey));
+    body.set(QStringLiteral("transaction_pin"), OrderedJson(*typed));
+    wipeSecret(*typed);
+    typed.reset();
+    RequestOptions options;
+    options.extras.expectedActorId = scope.actor;
+    setHeader(options.headers, QByteArrayLiteral("Idempotency-Key"), payment.idempotencyKey.toLatin1());
+    const QString path = personnelPagePath(scope.staffNumber) + u'/' + uriComponentSegment(payment.payrollId)
+                         + QStringLiteral("/confirm");
+    std::exception_ptr submitError;
+    try {
+        QCoro::Task<HttpResponse> sending = client->post(path, std::move(body), std::move(options));
+        co_await std::move(sending);
+    } catch (...) {
+        submitError = std::current_exception();
+    }
+    if (!self || !current(scope))
+        co_return;
+    co_await reconcile(scope, payment, submitError);
+}
+
+QCoro::Task<void> PersonnelSalaryPanelState::reconcile(Scope scope, PersonnelSalaryPayment payment,
+                                                       std::exception_ptr submitError)
+{
+    QPointer<PersonnelSalaryPanelState> self(this);
+    QPointer<SecureStore> store = store_;
+    std::optional<QString> status;
+    for (int page = 0; page < reconcilePages; ++page) {
+        if (page > 0 && !nextOffset_)
+            break;
+        const int offset = page == 0 ? 0 : *nextOffset_;
+        co_await readPage(scope, offset);
+        if (!self || !current(scope))
+            co_return;
+        for (const QVariantMap &e : std::as_const(entries_))
+            if (salaryText(e.value(QStringLiteral("payroll_id"))) == payment.payrollId)
+                status = salaryText(e.value(QStringLiteral("status")));
+        if (status)
+            break;
+    }
+    bool quoteExpired = false;
+    if (submitError && status == u"approved") {
+        try {
+            std::rethrow_exception(submitError);
+        } catch (const TransportFailure &failure) {
+            const std::optional<HttpResponse> &response = failure.response();
+            quoteExpired = response && response->statusCode == 410
+                           && salaryText(salaryBody(response->data).value(QStringLiteral("error_code"))) == u"quote_expired";
+        } catch (...) {
+        }
+    }
+    if (status == u"paid" || status == u"cancelled" || quoteExpired) {
+        const QString settled = status == u"paid" ? paidText : status == u"cancelled" ? cancelledText : quoteExpiredText;
+        bool removed = false;
+        if (store) {
+            QCoro::Task<SecureStoreResult> removing =
+                store->remove(PersonnelSalaryPayment::storageKey(scope.actor, scope.staffNumber));
+            const SecureStoreResult result = co_await std::move(removing);
+            removed = result.ok();
+        }
+        if (!self || !current(scope))
+            co_return;
+        pending_.reset();
+        // A record that could not be removed is read (and settled) again by
+        // the next reload before any other payment.
+        if (!removed)
+            pendingLoaded_ = false;
+        notice_ = settled;
+        Q_EMIT changed();
+        co_return;
+    }
+    error_ = submitError ? failureText(submitError) + u'\n' + verifyAfterFailureText : toVerifyText;
+    Q_EMIT changed();
+}
+
+QCoro::Task<bool> PersonnelSalaryPanelState::showSummary(QVariantList rows, QString note, QString title)
+{
+    QPointer<PersonnelSalaryPanelState> self(this);
+    summaryRows_ = rows;
+    summaryNote_ = note;
+    summaryTitle_ = title;
+    summaryOpen_ = true;
+    Q_EMIT changed();
+    const bool answer = co_await qCoro(this, &PersonnelSalaryPanelState::summaryAnswered);
+    if (self && summaryOpen_) {
+        summaryOpen_ = false;
+        summaryRows_.clear();
+        Q_EMIT changed();
+    }
+    co_return answer;
+}
+
+void PersonnelSalaryPanelState::answerSummary(bool confirmed)
+{
+    if (!summaryOpen_)
+        return;
+    summaryOpen_ = false;
+    summaryRows_.clear();
+    Q_EMIT changed();
+    Q_EMIT summaryAnswered(confirmed && scope_ && current(*scope_));
+}
+
+bool PersonnelSalaryPanelState::canAct() const
+{
+    return !busy_ && canPrepare() && !pending_;
+}
+
+bool PersonnelSalaryPanelState::hasPending() const
+{
+    return pending_ != nullptr;
+}
+
+QString PersonnelSalaryPanelState::pendingText() const
+{
+    return pending_ ? QStringLiteral("Versement à vérifier · ") + financialMoneyText(pending_->amount, pending_->currency)
+                    : QString();
+}
+
+std::optional<PersonnelSalaryPayment> PersonnelSalaryPanelState::pendingPayment() const
+{
+    if (!pending_)
+        return std::nullopt;
+    return *pending_;
 }
 
 // Checks of the input dialog.

@@ -6,6 +6,13 @@
 // a salary for a period, a cancellation), each sent with the operator's
 // PIN and applied only once another root approved it.
 //
+// An approved salary is paid through a quote, the summary, the PIN and a
+// confirmation sent once under an idempotency key; the quote and the key
+// are written to the secure store (and read back) before the confirmation
+// leaves, and the outcome is read from the dossier only. A payment whose
+// outcome stays open blocks every other action until the dossier settles
+// it or it is resumed with the very same quote and key.
+//
 // Everything belongs to one scope (operator, staff number, session
 // generation), present only for a signed-in, unlocked root and a staff
 // number from 1 to 1000; an answer of another scope changes nothing.
@@ -19,10 +26,13 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AuthProvider;
 class HttpClient;
+class PersonnelSalaryPayment;
+class SecureStore;
 
 class PersonnelSalaryPanelState : public QObject
 {
@@ -47,10 +57,22 @@ class PersonnelSalaryPanelState : public QObject
     // [{id, title, status, paidAt, reference, operation, approved}]
     Q_PROPERTY(QVariantList entries READ entryRows NOTIFY changed)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
+    Q_PROPERTY(bool payable READ payable NOTIFY changed)
+    Q_PROPERTY(bool pendingLoaded READ pendingLoaded NOTIFY changed)
+    Q_PROPERTY(bool hasPending READ hasPending NOTIFY changed)
+    Q_PROPERTY(QString pendingText READ pendingText NOTIFY changed)
+    // The review shown before the PIN of a payment.
+    Q_PROPERTY(bool summaryOpen READ summaryOpen NOTIFY changed)
+    Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY changed)
+    Q_PROPERTY(QString summaryTitle READ summaryTitle NOTIFY changed)
+    Q_PROPERTY(QString summaryNote READ summaryNote NOTIFY changed)
 
 public:
     using PinAsk = std::function<QCoro::Task<std::optional<QString>>(QString title, QString subtitle,
                                                                      std::function<bool()> stillCurrent)>;
+    // Shows the review rows ({label, value}) with a note and a title; true
+    // only when the operator chose to go on with the PIN.
+    using SummaryAsk = std::function<QCoro::Task<bool>(QVariantList rows, QString note, QString title)>;
     struct Scope {
         QString actor;
         int staffNumber = 0;
@@ -64,12 +86,30 @@ public:
     static inline const QString noPinText = QStringLiteral("Configurez votre PIN transactionnel dans Sécurité.");
     static inline const QString proposalUnclearText =
         QStringLiteral("La proposition doit être vérifiée dans Double validation.");
+    static inline const QString localRecordText =
+        QStringLiteral("Le suivi local de la paie est inaccessible. Vérifiez-le avant tout versement.");
+    static inline const QString mismatchText =
+        QStringLiteral("Le devis et le dossier de paie ne correspondent plus. Actualisez le dossier.");
+    static inline const QString expiredText = QStringLiteral("Ce devis a expiré. Demandez un nouveau devis.");
+    static inline const QString alreadyPendingText =
+        QStringLiteral("Un versement est déjà en cours de vérification. Actualisez le dossier.");
+    static inline const QString toVerifyText = QStringLiteral("Le versement reste à vérifier. Reprenez uniquement ce même devis.");
+    static inline const QString verifyAfterFailureText = QStringLiteral("Vérifiez le résultat ou reprenez ce même devis.");
+    static inline const QString paidText = QStringLiteral("Versement confirmé. Le reçu figure dans l’historique.");
+    static inline const QString cancelledText = QStringLiteral("Salaire annulé dans le registre.");
+    static inline const QString quoteExpiredText =
+        QStringLiteral("Le devis a expiré et la paie reste approuvée. Demandez un nouveau devis.");
+    // Pages read at most while looking for the paid entry.
+    static constexpr int reconcilePages = 50;
 
     explicit PersonnelSalaryPanelState(QObject *parent = nullptr);
-    PersonnelSalaryPanelState(AuthProvider *auth, HttpClient *client, QObject *parent = nullptr);
+    // `store` holds the record of a payment awaiting its outcome; without
+    // one no payment can start.
+    PersonnelSalaryPanelState(AuthProvider *auth, HttpClient *client, SecureStore *store, QObject *parent = nullptr);
     ~PersonnelSalaryPanelState() override;
 
     void setPinAsk(PinAsk ask) { pinAsk_ = std::move(ask); }
+    void setSummaryAsk(SummaryAsk ask) { summaryAsk_ = std::move(ask); }
 
     int staffNumber() const { return staffNumber_; }
     void setStaffNumber(int number);
@@ -87,9 +127,19 @@ public:
     QString linkText() const;
     bool beneficiaryActive() const;
     bool linkActive() const;
-    bool canAct() const { return !busy_ && canPrepare(); }
+    bool canAct() const;
     QVariantList entryRows() const;
     bool hasMore() const { return nextOffset_.has_value(); }
+    bool payable() const { return sourceConfigured() && linkActive(); }
+    bool pendingLoaded() const { return pendingLoaded_; }
+    bool hasPending() const;
+    QString pendingText() const;
+    bool summaryOpen() const { return summaryOpen_; }
+    QVariantList summaryRows() const { return summaryRows_; }
+    QString summaryTitle() const { return summaryTitle_; }
+    QString summaryNote() const { return summaryNote_; }
+    // The payment awaiting its outcome (tests).
+    std::optional<PersonnelSalaryPayment> pendingPayment() const;
 
     // The checks of the input dialog: the error text, empty when valid.
     Q_INVOKABLE static QString accountError(const QString &text);
@@ -102,6 +152,12 @@ public:
     Q_INVOKABLE void proposeUnlink();
     Q_INVOKABLE void proposeSalary(const QString &start, const QString &end, const QString &amount, const QString &currency);
     Q_INVOKABLE void proposeCancel(const QString &payrollId);
+    // "Vérifier et verser" on an approved entry.
+    Q_INVOKABLE void pay(const QString &payrollId);
+    // "Reprendre ce même devis": the pending payment with its quote and key.
+    Q_INVOKABLE void resume();
+    // The operator's answer to the review.
+    Q_INVOKABLE void answerSummary(bool confirmed);
 
     // Display rules.
     static QString day(const QDate &date);
@@ -111,6 +167,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void summaryAnswered(bool confirmed);
 
 private:
     void applyScope();
@@ -120,11 +177,19 @@ private:
     QCoro::Task<void> guarded(std::function<QCoro::Task<void>(Scope)> action, Scope scope);
     QCoro::Task<void> readPage(Scope scope, int offset);
     QCoro::Task<void> propose(Scope scope, QVariantMap fields, QString subtitle);
+    QCoro::Task<std::optional<QString>> pin(Scope scope, QString title, QString subtitle);
+    QCoro::Task<void> loadRecord(Scope scope);
+    QCoro::Task<void> payEntry(Scope scope, QVariantMap entry);
+    QCoro::Task<void> confirm(Scope scope, PersonnelSalaryPayment payment, bool resumed);
+    QCoro::Task<void> reconcile(Scope scope, PersonnelSalaryPayment payment, std::exception_ptr submitError);
+    QCoro::Task<bool> showSummary(QVariantList rows, QString note, QString title);
     static QString failureText(std::exception_ptr failure);
 
     QPointer<AuthProvider> auth_;
     QPointer<HttpClient> client_;
+    QPointer<SecureStore> store_;
     PinAsk pinAsk_;
+    SummaryAsk summaryAsk_;
     int staffNumber_ = 0;
     std::optional<Scope> scope_;
     std::optional<QVariantMap> dossier_;
@@ -133,4 +198,10 @@ private:
     bool busy_ = false;
     std::optional<QString> error_;
     std::optional<QString> notice_;
+    std::shared_ptr<const PersonnelSalaryPayment> pending_;
+    bool pendingLoaded_ = false;
+    bool summaryOpen_ = false;
+    QVariantList summaryRows_;
+    QString summaryTitle_;
+    QString summaryNote_;
 };

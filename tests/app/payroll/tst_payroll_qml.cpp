@@ -5,6 +5,7 @@
 #include "payroll_fixture.h"
 
 #include "payroll/personnel_salary_panel_state.h"
+#include "platform/memory_secure_store.h"
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"
@@ -102,6 +103,8 @@ private Q_SLOTS:
         if (session.auth->isLocked())
             session.auth->unlock();
         WalletApp app(nullptr, &session.client);
+        MemorySecureStore secure;
+        app.setStores(&secure, nullptr);
         app.provide(HolderSlot::auth, [&session](WalletApp &) -> QObject * { return session.auth.get(); });
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);

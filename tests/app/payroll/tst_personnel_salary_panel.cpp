@@ -7,6 +7,7 @@
 #include "app/shell/session_holder_fixture.h"
 
 #include "payroll/personnel_salary_panel_state.h"
+#include "platform/memory_secure_store.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -46,7 +47,7 @@ struct Fixture {
         started = session.start() && session.signInAs(QStringLiteral("root-1"), QStringLiteral("root"));
         if (session.auth->isLocked())
             session.auth->unlock();
-        panel = std::make_unique<PersonnelSalaryPanelState>(session.auth.get(), &session.client);
+        panel = std::make_unique<PersonnelSalaryPanelState>(session.auth.get(), &session.client, &store);
         panel->setPinAsk([](QString, QString subtitle, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
             Q_UNUSED(subtitle);
             std::optional<QString> pin = QStringLiteral("2468");
@@ -56,6 +57,7 @@ struct Fixture {
     bool idle() { return QTest::qWaitFor([this] { return !panel->busy() && panel->hasDossier(); }, 10000); }
 
     SessionHolderFixture session;
+    MemorySecureStore store;
     bool started = false;
     std::unique_ptr<PersonnelSalaryPanelState> panel;
 };
