@@ -61,7 +61,6 @@ ZorvaneSliverScaffold {
         ZorvaneLabel {
             text: parent.text
             textStyle: "subtitle"
-            font.bold: true
             wrapMode: Text.Wrap
             Accessible.role: Accessible.Heading
             Accessible.name: text
@@ -205,7 +204,7 @@ ZorvaneSliverScaffold {
                     ColumnLayout {
                         spacing: 4
                         Layout.fillWidth: true
-                        ZorvaneLabel { text: "QR institution"; textStyle: "subtitle"; font.bold: true; Layout.fillWidth: true }
+                        ZorvaneLabel { text: "QR institution"; textStyle: "subtitle"; Layout.fillWidth: true }
                         ZorvaneLabel {
                             objectName: "collection-space-qr-account"
                             text: root.screenState.qrAccount
@@ -265,7 +264,6 @@ ZorvaneSliverScaffold {
                                     text: modelData.value
                                     textFormat: Text.PlainText
                                     textStyle: "bodySmall"
-                                    font.bold: true
                                     maximumLineCount: 1
                                 }
                             }
