@@ -251,6 +251,7 @@ QVariantList OrganizationDetailScreenState::menuEntries() const
         QVariantMap{{"value", "publication"}, {"label", "Publication"}},
         QVariantMap{{"value", "payroll"}, {"label", "Paie groupée"}},
         QVariantMap{{"value", "cabine-invoices"}, {"label", "Factures à régler en cabine"}},
+        QVariantMap{{"value", "collection-space"}, {"label", "Espace collecte"}},
         QVariantMap{{"value", "targeted-vouchers"}, {"label", "Bons ciblés"}},
         QVariantMap{{"value", "close"}, {"label", "Fermer"}},
     };
