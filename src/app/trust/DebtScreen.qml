@@ -50,6 +50,31 @@ FocusedFlowScaffold {
         }
     ]
 
+    // The review of the terms, then the PIN; "Session modifiée" once the
+    // session or the money account changed.
+    DebtMessageDialog {
+        objectName: "debt-review-dialog"
+        parent: Overlay.overlay
+        shown: root.screenState.reviewOpen
+        title: root.screenState.reviewTitle
+        message: root.screenState.reviewText
+        acceptText: root.screenState.reviewStale ? "" : "Continuer avec mon PIN"
+        rejectText: root.screenState.reviewStale ? "Fermer" : "Retour"
+        onAnswered: proceed => root.screenState.answerReview(proceed)
+    }
+    DebtAmountDialog {
+        parent: Overlay.overlay
+        screenState: root.screenState
+    }
+    DebtMessageDialog {
+        objectName: "debt-result-dialog"
+        parent: Overlay.overlay
+        shown: root.screenState.resultOpen
+        title: root.screenState.resultTitle
+        message: root.screenState.resultText
+        onAnswered: root.screenState.closeResult()
+    }
+
     Label {
         anchors.centerIn: parent
         visible: !root.screenState.signedIn
@@ -213,6 +238,71 @@ FocusedFlowScaffold {
                     wrapMode: Text.Wrap
                     color: ZorvaneTheme.palette.textPrimary
                     Layout.fillWidth: true
+                }
+                Label {
+                    visible: root.screenState.reminderShown
+                    text: "Les rappels d’échéance arrivent dans la cloche Zorvane selon vos préférences."
+                    wrapMode: Text.Wrap
+                    color: ZorvaneTheme.palette.textSecondary
+                    Layout.fillWidth: true
+                }
+                Label {
+                    objectName: "debt-progress"
+                    visible: root.screenState.progressLines.length > 0
+                    text: root.screenState.progressLines.join("\n")
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.bold: true
+                    color: ZorvaneTheme.palette.textPrimary
+                    Layout.fillWidth: true
+                }
+                Flow {
+                    spacing: 8
+                    visible: root.screenState.detailActions.length > 0
+                    Layout.fillWidth: true
+                    Repeater {
+                        model: root.screenState.detailActions
+                        delegate: ZorvaneButton {
+                            required property var modelData
+                            objectName: "debt-action-" + modelData.action
+                            text: modelData.text
+                            variant: modelData.filled ? ZorvaneButton.Filled : ZorvaneButton.Outlined
+                            enabled: modelData.enabled
+                            onClicked: root.screenState.act(modelData.action)
+                        }
+                    }
+                }
+                Label {
+                    visible: root.screenState.movements.length > 0
+                    text: "Mouvements de cet accord"
+                    font.pixelSize: 16
+                    font.bold: true
+                    color: ZorvaneTheme.palette.textPrimary
+                    Layout.topMargin: 6
+                }
+                Repeater {
+                    model: root.screenState.movements
+                    delegate: ColumnLayout {
+                        id: movement
+                        required property var modelData
+                        spacing: 2
+                        Layout.fillWidth: true
+                        Label {
+                            text: movement.modelData.title
+                            textFormat: Text.PlainText
+                            color: ZorvaneTheme.palette.textPrimary
+                            Layout.fillWidth: true
+                            elide: Text.ElideRight
+                        }
+                        Label {
+                            visible: text.length > 0
+                            text: movement.modelData.subtitle
+                            textFormat: Text.PlainText
+                            color: ZorvaneTheme.palette.textSecondary
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                        }
+                    }
                 }
             }
             Item { implicitHeight: 12 }

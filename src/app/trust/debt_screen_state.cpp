@@ -1,6 +1,8 @@
 #include "debt_screen_state.h"
 
 #include "auth/auth_provider.h"
+#include "auth/pin_dialog.h"
+#include "client/core/secret_text.h"
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
@@ -42,6 +44,12 @@ QVariantMap toMap(const OrderedJson &value)
     return value.isObject() ? value.toQJson().toObject().toVariantMap() : QVariantMap();
 }
 
+// The answer of a PIN typed after the page went away.
+QCoro::Task<PinValidationResult> debtSignGone()
+{
+    co_return PinValidationResult::refused();
+}
+
 } // namespace
 
 DebtScreenState::DebtScreenState(QObject *parent)
@@ -61,6 +69,7 @@ DebtScreenState::DebtScreenState(HttpClient *client, AuthProvider *auth, QObject
     if (auth_)
         connect(auth_, &AuthProvider::changed, this, &DebtScreenState::sessionChanged);
     bound_ = openSession();
+    watchHolders();
     // After the first frame, once the route's inputs are set.
     QTimer::singleShot(0, this, &DebtScreenState::refresh);
 }
@@ -360,48 +369,90 @@ QString DebtScreenState::termsText(const QVariantMap &agreement)
 
 QCoro::Task<std::optional<OrderedJson>> DebtScreenState::confirm(QString path, OrderedJson body, QString title)
 {
+    const std::function<bool()> check = actionCheck();
+    QCoro::Task<std::optional<OrderedJson>> signing = confirm(std::move(path), std::move(body), std::move(title), check);
+    std::optional<OrderedJson> answer = co_await std::move(signing);
+    co_return answer;
+}
+
+QCoro::Task<PinValidationResult> DebtScreenState::sign(QString pin, SignedRequest request)
+{
     const QPointer<DebtScreenState> self(this);
-    if (!current() || busy_)
+    if (!request.check || !request.check())
+        co_return PinValidationResult::refused(QStringLiteral("Session modifiée."));
+    OrderedJson signedBody = request.body;
+    signedBody.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+    signedBody.set(QStringLiteral("idempotency_key"), OrderedJson(request.key));
+    wipeSecret(pin);
+    QString refusal;
+    try {
+        OrderedJson answer = co_await service_->post(request.actor, request.path, std::move(signedBody));
+        if (!self)
+            co_return PinValidationResult::refused();
+        pendingKeys_.erase(request.fingerprint);
+        *request.answer = std::move(answer);
+        co_return PinValidationResult::accepted(QString());
+    } catch (const WalletException &error) {
+        refusal = error.message();
+    } catch (...) {
+        refusal = unverifiedText();
+    }
+    co_return PinValidationResult::refused(refusal);
+}
+
+QCoro::Task<std::optional<OrderedJson>> DebtScreenState::confirm(QString path, OrderedJson body, QString title,
+                                                                 std::function<bool()> check)
+{
+    const QPointer<DebtScreenState> self(this);
+    if (!check || !check())
         co_return std::nullopt;
     if (!TrustFlow::hasPin(auth_)) {
         setNotice(QStringLiteral("Configurez votre PIN de transaction dans les réglages de sécurité."));
         co_return std::nullopt;
     }
-    const Session session = *bound_;
-    const QString fingerprint = path + u':' + QString::fromUtf8(body.serialize());
-    auto kept = pendingKeys_.find(fingerprint);
+    SignedRequest request;
+    request.actor = bound_->actor;
+    request.path = path;
+    request.body = body;
+    request.check = check;
+    request.fingerprint = path + u':' + QString::fromUtf8(body.serialize());
+    auto kept = pendingKeys_.find(request.fingerprint);
     if (kept == pendingKeys_.end())
-        kept = pendingKeys_.emplace(fingerprint, newIdempotencyKey()).first;
-    const QString key = kept->second;
-    busy_ = true;
-    Q_EMIT changed();
-    std::optional<OrderedJson> answer;
-    QCoro::Task<std::optional<QString>> asking = TrustFlow::requestPin(this, auth_, askPin_, title);
-    const std::optional<QString> pin = co_await std::move(asking);
-    if (!self)
-        co_return std::nullopt;
-    if (pin && current() && bound_ == session) {
-        OrderedJson signedBody = body;
-        signedBody.set(QStringLiteral("transaction_pin"), OrderedJson(*pin));
-        signedBody.set(QStringLiteral("idempotency_key"), OrderedJson(key));
-        QString refusal;
-        try {
-            answer = co_await service_->post(session.actor, path, std::move(signedBody));
-        } catch (const WalletException &error) {
-            refusal = error.message();
-        } catch (...) {
-            refusal = unverifiedText();
-        }
+        kept = pendingKeys_.emplace(request.fingerprint, newIdempotencyKey()).first;
+    request.key = kept->second;
+    request.answer = std::make_shared<std::optional<OrderedJson>>();
+    const std::shared_ptr<std::optional<OrderedJson>> answer = request.answer;
+    bool accepted = false;
+    if (askPin_) {
+        // A test's script types the PIN; a refusal the dialog would show
+        // under its keypad becomes the notice.
+        QCoro::Task<std::optional<QString>> typing = askPin_(title);
+        const std::optional<QString> pin = co_await std::move(typing);
+        if (!self || !pin)
+            co_return std::nullopt;
+        QCoro::Task<PinValidationResult> signing = sign(*pin, request);
+        const PinValidationResult result = co_await std::move(signing);
         if (!self)
             co_return std::nullopt;
-        if (answer && bound_ == session)
-            pendingKeys_.erase(fingerprint);
-        if (!refusal.isEmpty())
-            setNotice(refusal);
+        accepted = result.isValid;
+        if (!accepted && result.errorMessage)
+            setNotice(*result.errorMessage);
+    } else {
+        const QPointer<DebtScreenState> where(this);
+        const PinValidator validator = [where, request](QString pin) -> QCoro::Task<PinValidationResult> {
+            if (!where)
+                return debtSignGone();
+            return where->sign(std::move(pin), request);
+        };
+        const std::optional<QString> subtitle = QStringLiteral("Confirmez avec votre PIN de transaction.");
+        QCoro::Task<std::optional<PinValidationResult>> asking = showPinDialog(this, validator, title, subtitle);
+        const std::optional<PinValidationResult> result = co_await std::move(asking);
+        if (!self)
+            co_return std::nullopt;
+        accepted = result && result->isValid;
     }
-    busy_ = false;
-    Q_EMIT changed();
-    if (!current() || bound_ != session)
+    if (!accepted || !current() || !answer->has_value())
         co_return std::nullopt;
-    co_return answer;
+    std::optional<OrderedJson> signedAnswer = *answer;
+    co_return signedAnswer;
 }

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -21,6 +22,7 @@
 #include <optional>
 
 class AuthProvider;
+struct PinValidationResult;
 class DebtService;
 class HttpClient;
 
@@ -46,6 +48,31 @@ class DebtScreenState : public QObject
     Q_PROPERTY(QString notice READ notice NOTIFY changed)
     // The proposer's role: the route's mode, else a borrower.
     Q_PROPERTY(bool lender READ lender NOTIFY inputsChanged)
+
+    // The review of terms before the PIN: its title and text, or "Session
+    // modifiée" alone once the session or the money account changed.
+    Q_PROPERTY(bool reviewOpen READ reviewOpen NOTIFY changed)
+    Q_PROPERTY(bool reviewStale READ reviewStale NOTIFY changed)
+    Q_PROPERTY(QString reviewTitle READ reviewTitle NOTIFY changed)
+    Q_PROPERTY(QString reviewText READ reviewText NOTIFY changed)
+    // The repayment amount asked before its quote.
+    Q_PROPERTY(bool amountOpen READ amountOpen NOTIFY changed)
+    Q_PROPERTY(QString amountLabel READ amountLabel NOTIFY changed)
+    Q_PROPERTY(QString amountPrefill READ amountPrefill NOTIFY changed)
+    Q_PROPERTY(QString amountError READ amountError NOTIFY changed)
+    // The confirmed payment, until the user closes it.
+    Q_PROPERTY(bool resultOpen READ resultOpen NOTIFY changed)
+    Q_PROPERTY(QString resultTitle READ resultTitle NOTIFY changed)
+    Q_PROPERTY(QString resultText READ resultText NOTIFY changed)
+
+    // The detail page below the terms: the borrower's reminder line, the
+    // repayment progress, the buttons of this stage ({action, text,
+    // filled, enabled}) and the movements ({title, subtitle}).
+    Q_PROPERTY(bool reminderShown READ reminderShown NOTIFY changed)
+    Q_PROPERTY(QStringList progressLines READ progressLines NOTIFY changed)
+    Q_PROPERTY(QVariantList detailActions READ detailActions NOTIFY changed)
+    Q_PROPERTY(QVariantList movements READ movements NOTIFY changed)
+    Q_PROPERTY(bool paymentsAvailable READ paymentsAvailable NOTIFY changed)
 
 public:
     // The PIN typed under a title, or nothing.
@@ -88,16 +115,54 @@ public:
     Q_INVOKABLE QVariant modeOf(const QString &role) const;
     Q_INVOKABLE void refresh();
 
+    bool reviewOpen() const { return reviewOpen_; }
+    bool reviewStale() const;
+    QString reviewTitle() const;
+    QString reviewText() const;
+    bool amountOpen() const { return amountOpen_; }
+    QString amountLabel() const { return amountLabel_; }
+    QString amountPrefill() const { return amountPrefill_; }
+    QString amountError() const { return amountError_; }
+    bool resultOpen() const { return resultOpen_; }
+    QString resultTitle() const;
+    QString resultText() const;
+    bool reminderShown() const;
+    QStringList progressLines() const;
+    QVariantList detailActions() const;
+    QVariantList movements() const;
+    bool paymentsAvailable() const;
+
+    // "Continuer avec mon PIN" (true), "Retour", "Fermer" or a tap outside.
+    Q_INVOKABLE void answerReview(bool proceed);
+    // "Vérifier le montant": false with the field's error when the text is
+    // no amount. "Retour" dismisses.
+    Q_INVOKABLE bool submitAmount(const QString &text);
+    Q_INVOKABLE void dismissAmount();
+    Q_INVOKABLE void closeResult();
+    // A button of the detail page: accept, decline, cancel,
+    // revoke-automatic, fund or repay.
+    Q_INVOKABLE void act(const QString &action);
+
+    // The review of `text` under `title`: true when the user continued while
+    // `check` still held.
+    QCoro::Task<bool> review(QString title, QString text, std::function<bool()> check);
+
     // A signed request (a proposal or a decision): the PIN under `title`,
     // then POST /v1/debts`path` with the body, the PIN and the key kept for
     // this very request until the service accepts it. The answer, or
     // nothing (no PIN, dismissed, refused: the notice tells, session
     // changed).
     QCoro::Task<std::optional<OrderedJson>> confirm(QString path, OrderedJson body, QString title);
+    // The same under the still-current check of an action.
+    QCoro::Task<std::optional<OrderedJson>> confirm(QString path, OrderedJson body, QString title,
+                                                    std::function<bool()> check);
 
 Q_SIGNALS:
     void inputsChanged();
     void changed();
+    void reviewAnswered(bool proceed);
+    void amountAnswered(QString exact);
+    void resultClosed();
 
 private:
     struct Session {
@@ -106,12 +171,32 @@ private:
         qint64 epoch = 0;
         friend bool operator==(const Session &, const Session &) = default;
     };
+    // One signed request as the PIN dialog's check sends it.
+    struct SignedRequest {
+        QString actor;
+        QString path;
+        OrderedJson body;
+        QString fingerprint;
+        QString key;
+        std::function<bool()> check;
+        std::shared_ptr<std::optional<OrderedJson>> answer;
+    };
+    QCoro::Task<PinValidationResult> sign(QString pin, SignedRequest request);
     std::optional<Session> openSession() const;
     bool current() const;
     bool proposal() const;
     void setNotice(const QString &text);
     void sessionChanged();
     QCoro::Task<void> load();
+    // The still-current check of one action: this session, the same money
+    // account and revision of the money-accounts holder.
+    std::function<bool()> actionCheck();
+    void watchHolders();
+    QVariantMap agreementMap() const;
+    QCoro::Task<void> decide(QVariantMap agreement, QString action, QString title, std::function<bool()> check);
+    QCoro::Task<void> pay(QVariantMap agreement, bool fund, std::function<bool()> check);
+    QCoro::Task<void> runAction(QString action);
+    QCoro::Task<std::optional<QString>> paymentPin(QString title, std::function<bool()> check);
 
     QPointer<HttpClient> client_;
     QPointer<AuthProvider> auth_;
@@ -130,4 +215,16 @@ private:
     QString notice_;
     // The key of each signed request not yet accepted, by its fingerprint.
     std::map<QString, QString> pendingKeys_;
+    bool reviewOpen_ = false;
+    QString reviewTitle_;
+    QString reviewText_;
+    std::function<bool()> reviewCheck_;
+    bool amountOpen_ = false;
+    QString amountLabel_;
+    QString amountPrefill_;
+    QString amountError_;
+    bool resultOpen_ = false;
+    QString resultTitle_;
+    QString resultText_;
+    std::function<bool()> resultCheck_;
 };

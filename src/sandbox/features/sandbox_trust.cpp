@@ -579,7 +579,7 @@ QJsonObject partyOf(SandboxContext &c, const QString &id)
 QJsonObject debtJson(SandboxContext &c, const QSqlQuery &q, const QString &viewer)
 {
     const QString lender = q.value(1).toString();
-    return QJsonObject{{"debt_id", q.value(0).toString()},
+    QJsonObject agreement{{"debt_id", q.value(0).toString()},
                        {"status", q.value(15).toString()},
                        {"is_overdue", false},
                        {"my_role", viewer == lender ? "lender" : "borrower"},
@@ -600,6 +600,17 @@ QJsonObject debtJson(SandboxContext &c, const QSqlQuery &q, const QString &viewe
                        {"repaid_amount", q.value(16).toString()},
                        {"remaining_amount", q.value(17).toString()},
                        {"terms_hash", q.value(18).toString()}};
+    // What the payments and the borrower's revocation added.
+    QSqlQuery later = c.store().exec(QStringLiteral("SELECT funding_reference, funded_at, automatic_revoked_at"
+                                                    " FROM trust_debts WHERE id = ?"),
+                                     {q.value(0).toString()});
+    if (later.next() && !later.value(0).toString().isEmpty()) {
+        agreement.insert("funding_reference", later.value(0).toString());
+        agreement.insert("funded_at", later.value(1).toString());
+    }
+    if (later.isValid() && !later.value(2).toString().isEmpty())
+        agreement.insert("automatic_collection_revoked_at", later.value(2).toString());
+    return agreement;
 }
 
 // GET /v1/debts/capabilities
@@ -636,8 +647,18 @@ SandboxReply debtDetail(SandboxContext &c)
                                  {c.param(u"id"), caller.user.id, caller.user.id});
     if (!q.next())
         throw refusal(404, QStringLiteral("Accord introuvable."), QStringLiteral("debt_not_found"));
-    return SandboxReply::ok({{"success", true},
-                             {"data", QJsonObject{{"agreement", debtJson(c, q, caller.user.id)}, {"payments", QJsonArray()}}}});
+    const QJsonObject agreement = debtJson(c, q, caller.user.id);
+    QSqlQuery rows = c.store().exec(QStringLiteral("SELECT method, amount, reference, commission_amount, created_at"
+                                                   " FROM trust_debt_payments WHERE debt_id = ? ORDER BY created_at, id"),
+                                    {agreement.value("debt_id").toString()});
+    QJsonArray payments;
+    while (rows.next())
+        payments.append(QJsonObject{{"method", rows.value(0).toString()},
+                                    {"amount", rows.value(1).toString()},
+                                    {"reference", rows.value(2).toString()},
+                                    {"commission_amount", rows.value(3).toString()},
+                                    {"created_at", rows.value(4).toString()}});
+    return SandboxReply::ok({{"success", true}, {"data", QJsonObject{{"agreement", agreement}, {"payments", payments}}}});
 }
 
 const SandboxFeatureRegistration registration{[] {
@@ -669,6 +690,10 @@ const SandboxFeatureRegistration registration{[] {
                        " repaid_amount TEXT NOT NULL, remaining_amount TEXT NOT NULL, terms_hash TEXT NOT NULL,"
                        " created_at TEXT NOT NULL)"),
     };
+    // Written by the loans' payments and decisions.
+    feature.addedColumns = {{"trust_debts", "funding_reference", "TEXT NOT NULL DEFAULT ''"},
+                            {"trust_debts", "funded_at", "TEXT NOT NULL DEFAULT ''"},
+                            {"trust_debts", "automatic_revoked_at", "TEXT NOT NULL DEFAULT ''"}};
     feature.seed = [](SandboxStore &store) {
         const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
         const SandboxDemoUser &bintou = SandboxStore::demoUser(u"bintou");

@@ -1,7 +1,8 @@
 // The loans page over the fake wallet service: its words (statuses,
 // parties, Kinshasa dates, the terms), the capabilities that close it, the
-// key a signed request keeps until the service accepts it, and the page
-// offscreen in light and dark.
+// key a signed request keeps until the service accepts it, the buttons of
+// each stage, the decisions and the two payments, and the page offscreen
+// in light and dark.
 
 #include "app/trust/trust_app_fixture.h"
 
@@ -11,6 +12,7 @@
 #include "support/task_runner.h"
 #include "theme/theme_provider.h"
 #include "trust/debt_screen_state.h"
+#include "wallet/financial_intent_provider.h"
 
 #include <QJsonArray>
 #include <QQuickItem>
@@ -40,6 +42,22 @@ QJsonObject agreement(const QString &id, const QString &status, const QString &r
 FakeResponse capabilities(bool enabled)
 {
     return FakeResponse::json({{"success", true}, {"data", QJsonObject{{"enabled", enabled}, {"interest_enabled", true}}}});
+}
+
+#define DEBT_UUID "5b0c2f4e-1d2a-4c3b-9e8f-0a1b2c3d4e5f"
+
+// The receipt of a payment of the loan as the service proves it.
+QJsonObject debtReceipt(const char *quote)
+{
+    return QJsonObject{{"operation_id", "0c1d2e3f-4a5b-4c6d-8e9f-a0b1c2d3e4f5"},
+                       {"reference", "DBT-0001"},
+                       {"quote_id", quote},
+                       {"source_account_id", "acc-1"},
+                       {"recipient_account_id", "acc-2"},
+                       {"currency", "USD"},
+                       {"amount", "150.0000"},
+                       {"fee", "1.5000"},
+                       {"total_debited", "151.5000"}};
 }
 
 } // namespace
@@ -164,6 +182,187 @@ private Q_SLOTS:
         QCOMPARE(script->title, title);
     }
 
+    // The buttons of each stage, for each party.
+    void stageButtons_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("proposer");
+        QTest::addColumn<bool>("automatic");
+        QTest::addColumn<bool>("revoked");
+        QTest::addColumn<QStringList>("actions");
+        const QStringList none;
+        QTest::newRow("proposed, other party") << "proposed" << "borrower" << "user-9" << false << false
+                                               << QStringList{"accept", "decline"};
+        QTest::newRow("proposed, proposer") << "proposed" << "lender" << "user-1" << false << false
+                                            << QStringList{"cancel"};
+        QTest::newRow("accepted, lender") << "accepted" << "lender" << "user-1" << false << false
+                                          << QStringList{"cancel", "fund"};
+        QTest::newRow("accepted, borrower with automatic") << "accepted" << "borrower" << "user-9" << true << false
+                                                           << QStringList{"cancel", "revoke-automatic"};
+        QTest::newRow("active, borrower") << "active" << "borrower" << "user-9" << false << false
+                                          << QStringList{"repay"};
+        QTest::newRow("active, borrower, revoked") << "active" << "borrower" << "user-9" << true << true
+                                                   << QStringList{"repay"};
+        QTest::newRow("active, lender") << "active" << "lender" << "user-9" << true << false << none;
+        QTest::newRow("repaid") << "repaid" << "borrower" << "user-9" << false << false << none;
+    }
+    void stageButtons()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, role);
+        QFETCH(QString, proposer);
+        QFETCH(bool, automatic);
+        QFETCH(bool, revoked);
+        QFETCH(QStringList, actions);
+        TrustAppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QJsonObject row = agreement("d1", status, role);
+        row.insert("proposer_user_id", proposer);
+        row.insert("automatic_collection", automatic);
+        row.insert("repaid_amount", "20.0000");
+        row.insert("remaining_amount", "137.5000");
+        row.insert("commission_paid_amount", "0.1000");
+        if (revoked)
+            row.insert("automatic_collection_revoked_at", "2027-01-02T08:00:00Z");
+        fixture.f.service().on("GET", "/v1/debts/capabilities", capabilities(true));
+        fixture.f.service().on("GET", "/v1/debts/d1", FakeResponse::json({{"agreement", row}}));
+        DebtScreenState state(&fixture.f.session.client, fixture.f.session.auth.get());
+        state.setDebtId(QStringLiteral("d1"));
+        QTRY_COMPARE(state.page(), QStringLiteral("detail"));
+        QTRY_VERIFY(!state.loading());
+        QStringList shown;
+        for (const QVariant &action : state.detailActions()) {
+            shown.append(action.toMap().value("action").toString());
+            QVERIFY(action.toMap().value("enabled").toBool());
+        }
+        QCOMPARE(shown, actions);
+        const bool progress = status == u"active" || status == u"repaid";
+        const QStringList lines{QStringLiteral("Déjà remboursé · 20,00 USD"), QStringLiteral("Reste à rembourser · 137,50 USD"),
+                                QStringLiteral("Commission perçue · 0,10 USD")};
+        QCOMPARE(state.progressLines(), progress ? lines : QStringList());
+        QCOMPARE(state.reminderShown(), status == u"active" && role == u"borrower");
+    }
+
+    // A decision: the terms reviewed, then the PIN; the fingerprint as the
+    // detail gave it; the page read again. "Retour" sends nothing.
+    void decisionReviewedThenSigned()
+    {
+        TrustAppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QJsonObject row = agreement("d1", "proposed", "borrower");
+        row.insert("proposer_user_id", "user-9");
+        fixture.f.service().on("GET", "/v1/debts/capabilities", capabilities(true));
+        fixture.f.service().on("GET", "/v1/debts/d1", FakeResponse::json({{"agreement", row}}));
+        fixture.f.service().on("POST", "/v1/debts/d1/accept", FakeResponse::json({{"success", true}}));
+        PinScript *script = &fixture.f.pin;
+        DebtScreenState state(&fixture.f.session.client, fixture.f.session.auth.get(), nullptr,
+                              [script](QString title) { return scriptedPin(script, title, QString()); });
+        state.setDebtId(QStringLiteral("d1"));
+        QTRY_VERIFY(!state.detailActions().isEmpty());
+
+        state.act(QStringLiteral("accept"));
+        QTRY_VERIFY(state.reviewOpen());
+        QCOMPARE(state.reviewTitle(), QStringLiteral("Signer les conditions de l’accord"));
+        QVERIFY(state.reviewText().startsWith(QStringLiteral("Prêteur · Amani M.")));
+        QVERIFY(state.busy());
+        state.act(QStringLiteral("accept"));
+        state.answerReview(false);
+        QTRY_VERIFY(!state.busy());
+        QCOMPARE(fixture.f.service().countOf("POST", "/v1/debts/d1/accept"), 0);
+
+        row.insert("status", "accepted");
+        fixture.f.service().on("GET", "/v1/debts/d1", FakeResponse::json({{"agreement", row}}));
+        state.act(QStringLiteral("accept"));
+        QTRY_VERIFY(state.reviewOpen());
+        state.answerReview(true);
+        QTRY_COMPARE(state.notice(), QStringLiteral("Accord signé. Le prêteur doit encore verser les fonds."));
+        QTRY_COMPARE(state.detailStatus(), QStringLiteral("Signé · versement en attente"));
+        const QList<RecordedRequest> sent = fixture.f.service().requestsTo("POST", "/v1/debts/d1/accept");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].json().value("terms_hash").toString(), QStringLiteral("h-1"));
+        QCOMPARE(sent[0].json().value("transaction_pin").toString(), QStringLiteral("9173"));
+        QCOMPARE(script->title, QStringLiteral("Signer les conditions de l’accord"));
+    }
+
+    // Paying out: quote, review (a fee given as fee_amount), PIN, one
+    // intent, the result until it is closed, then the page read again.
+    // Repaying under a lost answer: one submission, a notice, no result.
+    void payments()
+    {
+        TrustAppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QJsonObject accepted = agreement(QStringLiteral(DEBT_UUID), "accepted", "lender");
+        accepted.insert("proposer_user_id", "user-1");
+        fixture.f.service().on("GET", "/v1/debts/capabilities", capabilities(true));
+        fixture.f.service().on("GET", "/v1/debts/" DEBT_UUID "", FakeResponse::json({{"agreement", accepted}}));
+        fixture.f.service().on("POST", "/v1/debts/" DEBT_UUID "/fund/quote",
+                               FakeResponse::json({{"success", true},
+                                                   {"data", QJsonObject{{"quote_id", "q-fund"}, {"amount", "150.0000"},
+                                                                        {"fee_amount", "1.5000"},
+                                                                        {"total_debited", "151.5000"}}}}));
+        fixture.f.service().on(
+            "POST", "/v1/debts/" DEBT_UUID "/fund/confirm",
+            FakeResponse::json({{"success", true},
+                                {"data", QJsonObject{{"receipt", debtReceipt("q-fund")}}}}));
+        PinScript *script = &fixture.f.pin;
+        DebtScreenState state(&fixture.f.session.client, fixture.f.session.auth.get(), nullptr,
+                              [script](QString title) { return scriptedPin(script, title, QString()); });
+        state.setDebtId(QStringLiteral(DEBT_UUID));
+        QTRY_VERIFY(state.paymentsAvailable() && !state.detailActions().isEmpty());
+        state.act(QStringLiteral("fund"));
+        QTRY_VERIFY(state.reviewOpen());
+        QCOMPARE(state.reviewTitle(), QStringLiteral("Verser le prêt"));
+        QCOMPARE(state.reviewText(),
+                 QStringLiteral("Emprunteur · Bintou K. · 243000000000002\nMontant · 150,00 USD\n"
+                                "Frais de transaction · 1,50 USD\nTotal débité · 151,50 USD"));
+        state.answerReview(true);
+        QTRY_VERIFY2(state.resultOpen() || !state.busy(), qPrintable(state.notice()));
+        QVERIFY2(state.resultOpen(), qPrintable(state.notice()));
+        QCOMPARE(state.resultTitle(), QStringLiteral("Versement confirmé"));
+        QCOMPARE(state.resultText(), QStringLiteral("150,00 USD\nRéférence · DBT-0001"));
+        const QList<RecordedRequest> funded = fixture.f.service().requestsTo("POST", "/v1/debts/" DEBT_UUID "/fund/confirm");
+        QCOMPARE(funded.size(), 1);
+        QCOMPARE(funded[0].json().value("quote_id").toString(), QStringLiteral("q-fund"));
+        QVERIFY(!funded[0].json().value("idempotency_key").toString().isEmpty());
+        const int reads = fixture.f.service().countOf("GET", "/v1/debts/" DEBT_UUID "");
+        state.closeResult();
+        QTRY_VERIFY(fixture.f.service().countOf("GET", "/v1/debts/" DEBT_UUID "") > reads);
+        QTRY_VERIFY(!state.busy());
+
+        QJsonObject active = agreement(QStringLiteral(DEBT_UUID), "active", "borrower");
+        active.insert("remaining_amount", "150.5000");
+        fixture.f.service().on("GET", "/v1/debts/" DEBT_UUID "", FakeResponse::json({{"agreement", active}}));
+        state.refresh();
+        QTRY_COMPARE(state.detailStatus(), QStringLiteral("En cours"));
+        fixture.f.service().on("POST", "/v1/debts/" DEBT_UUID "/repay/quote",
+                               FakeResponse::json({{"quote_id", "q-repay"}, {"amount", "150.5000"}, {"fee", "0"},
+                                                   {"total_debited", "150.5000"}, {"commission_amount", "0.7500"}}));
+        fixture.f.service().on("POST", "/v1/debts/" DEBT_UUID "/repay/confirm", FakeResponse::dropped());
+        state.act(QStringLiteral("repay"));
+        QTRY_VERIFY(state.amountOpen());
+        QCOMPARE(state.amountPrefill(), QStringLiteral("150,5000"));
+        QCOMPARE(state.amountLabel(), QStringLiteral("Montant en USD"));
+        QVERIFY(!state.submitAmount(QStringLiteral("10,555")));
+        QCOMPARE(state.amountError(), QStringLiteral("Saisissez un montant valide."));
+        QVERIFY(!state.submitAmount(QStringLiteral("1e3")));
+        QVERIFY(state.submitAmount(state.amountPrefill()));
+        QTRY_VERIFY(state.reviewOpen());
+        QCOMPARE(fixture.f.service().requestsTo("POST", "/v1/debts/" DEBT_UUID "/repay/quote").first().json().value("amount"),
+                 QJsonValue(QStringLiteral("150.5000")));
+        QVERIFY(state.reviewText().contains(QStringLiteral("Prêteur · Amani M.")));
+        QVERIFY(state.reviewText().endsWith(QStringLiteral("Commission Zorvane sur les intérêts · 0,75 USD")));
+        state.answerReview(true);
+        QTRY_VERIFY(!state.busy());
+        QVERIFY(!state.resultOpen());
+        QVERIFY(!state.notice().isEmpty());
+        QCOMPARE(fixture.f.service().countOf("POST", "/v1/debts/" DEBT_UUID "/repay/confirm"), 1);
+        bool kept = false;
+        for (const FinancialIntent &intent : fixture.f.intents->intents())
+            kept = kept || intent.kind() == FinancialIntentKind::debtRepay;
+        QVERIFY(kept);
+    }
+
     void screens_data()
     {
         QTest::addColumn<bool>("dark");
@@ -198,6 +397,38 @@ private Q_SLOTS:
         QVERIFY(harness.render(440, 900));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("debts-detail") + suffix).isEmpty());
+
+        QJsonObject active = agreement("d2", "active", "borrower");
+        active.insert("repaid_amount", "20.0000");
+        active.insert("remaining_amount", "137.5000");
+        active.insert("funding_reference", "DBT-0001");
+        active.insert("funded_at", "2026-12-01T09:00:00Z");
+        fixture.f.service().on("GET", "/v1/debts/d2",
+                               FakeResponse::json({{"agreement", active},
+                                                   {"payments", QJsonArray{QJsonObject{{"method", "automatic"},
+                                                                                       {"amount", "20.0000"},
+                                                                                       {"created_at", "2026-12-10T10:00:00Z"},
+                                                                                       {"reference", "RMB-1"}}}}}));
+        fixture.f.service().on("POST", "/v1/debts/d2/repay/quote",
+                               FakeResponse::json({{"quote_id", "q-2"}, {"amount", "137.5000"}, {"fee", "0"},
+                                                   {"total_debited", "137.5000"}}));
+        page->setProperty("debtId", QStringLiteral("d2"));
+        QTRY_COMPARE(state->movements().size(), 2);
+        QVERIFY(harness.render(440, 1100));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("debts-active") + suffix).isEmpty());
+        state->act(QStringLiteral("repay"));
+        QTRY_VERIFY(state->amountOpen());
+        QVERIFY(harness.render(440, 700));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("debts-repay-amount") + suffix).isEmpty());
+        QVERIFY(state->submitAmount(state->amountPrefill()));
+        QTRY_VERIFY(state->reviewOpen());
+        QVERIFY(harness.render(440, 700));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("debts-repay-review") + suffix).isEmpty());
+        state->answerReview(false);
+        QTRY_VERIFY(!state->busy());
 
         page->setProperty("proposalMode", state->modeOf(QStringLiteral("lender")));
         page->setProperty("debtId", QString());

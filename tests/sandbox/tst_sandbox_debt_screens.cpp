@@ -1,0 +1,106 @@
+// A loan from its offer to its first repayment against the real sandbox
+// program: Bintou signs the 150 USD that Amani offered her (from her own
+// session), Amani pays the loan out from its page with her PIN and reads
+// the payment among its movements; then she repays 5 000 FC of the loan
+// Bintou lent her.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "client/core/identifiers.h"
+#include "trust/debt_screen_state.h"
+#include "trust/debt_service.h"
+
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+const QString offeredLoan = QStringLiteral("7a5e3c10-0005-4b00-8000-000000000005");
+const QString borrowedLoan = QStringLiteral("7a5e3c10-0006-4b00-8000-000000000006");
+
+} // namespace
+
+class TestSandboxDebtScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("debts")};
+
+    // Presses the review's "Continuer avec mon PIN" and types the PIN.
+    bool continueWithPin(DebtScreenState *page)
+    {
+        return QTest::qWaitFor([&] { return page->reviewOpen(); }, 15000)
+            && screens_.click(QStringLiteral("Continuer avec mon PIN")) && screens_.typePin(pin);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(amani), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase() { screens_.stop(); }
+
+    void theOfferSignedThenPaidOut()
+    {
+        // Bintou signs the terms she was shown.
+        SandboxClient borrower(screens_.sandbox().baseUrl());
+        borrower.signIn(bintou);
+        borrower.bindMoneyContext();
+        DebtService loans(borrower.http);
+        const OrderedJson detail = runTask(loans.get(bintou.id, DebtService::idPath(offeredLoan)));
+        OrderedJson signature = OrderedJson::object();
+        signature.set(QStringLiteral("terms_hash"), detail.value(u"agreement").value(u"terms_hash"));
+        signature.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+        signature.set(QStringLiteral("idempotency_key"), OrderedJson(newIdempotencyKey()));
+        runTask(loans.post(bintou.id, DebtService::idPath(offeredLoan) + QStringLiteral("/accept"), signature));
+
+        auto *page = screens_.open<DebtScreenState>(QStringLiteral("/debts/") + offeredLoan);
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Signé · versement en attente")), qPrintable(screens_.screenText()));
+        QVERIFY(QTest::qWaitFor([&] { return page->paymentsAvailable() && !page->busy(); }, 15000));
+        QVERIFY(screens_.click(QStringLiteral("Verser le prêt")));
+        QVERIFY(QTest::qWaitFor([&] { return page->reviewOpen(); }, 15000));
+        QVERIFY2(page->reviewText().contains(QStringLiteral("Total débité · 150,00 USD")), qPrintable(page->reviewText()));
+        screens_.screenshot(QStringLiteral("fund-review"));
+        QVERIFY(continueWithPin(page));
+        QVERIFY2(QTest::qWaitFor([&] { return page->resultOpen(); }, 15000), qPrintable(page->notice()));
+        QCOMPARE(page->resultTitle(), QStringLiteral("Versement confirmé"));
+        QVERIFY(page->resultText().startsWith(QStringLiteral("150,00 USD\nRéférence · UNI-")));
+        screens_.screenshot(QStringLiteral("funded"));
+        QVERIFY(screens_.click(QStringLiteral("Fermer")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Mouvements de cet accord")), qPrintable(screens_.screenText()));
+        QVERIFY(QTest::qWaitFor([&] { return page->detailStatus() == QStringLiteral("En cours") && !page->busy(); }, 15000));
+        // Amani lends: she has nothing to do on an active loan.
+        QVERIFY(page->detailActions().isEmpty());
+        screens_.screenshot(QStringLiteral("active"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void aRepaymentOfTheBorrowedLoan()
+    {
+        auto *page = screens_.open<DebtScreenState>(QStringLiteral("/debts/") + borrowedLoan);
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Reste à rembourser · 30 000,00 CDF")), qPrintable(screens_.screenText()));
+        QVERIFY(QTest::qWaitFor([&] { return page->paymentsAvailable() && !page->busy(); }, 15000));
+        QVERIFY(screens_.click(QStringLiteral("Rembourser")));
+        QVERIFY(QTest::qWaitFor([&] { return page->amountOpen(); }, 15000));
+        QCOMPARE(page->amountPrefill(), QStringLiteral("30000,0000"));
+        QVERIFY(page->submitAmount(QStringLiteral("5 000")));
+        QVERIFY(QTest::qWaitFor([&] { return page->reviewOpen(); }, 15000));
+        QVERIFY2(page->reviewText().contains(QStringLiteral("Montant · 5 000,00 CDF")), qPrintable(page->reviewText()));
+        QVERIFY(continueWithPin(page));
+        QVERIFY2(QTest::qWaitFor([&] { return page->resultOpen(); }, 15000), qPrintable(page->notice()));
+        QCOMPARE(page->resultTitle(), QStringLiteral("Remboursement confirmé"));
+        QVERIFY(screens_.click(QStringLiteral("Fermer")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Reste à rembourser · 25 000,00 CDF")), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Remboursement · 5 000,00 CDF")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("repaid"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxDebtScreens)
+#include "tst_sandbox_debt_screens.moc"
