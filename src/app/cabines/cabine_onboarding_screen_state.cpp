@@ -3,6 +3,7 @@
 #include "cabine_list_rules.h"
 
 #include "client/core/identifiers.h"
+#include "client/outcomes/outcome_members.h"
 #include "shell/wallet_app.h"
 #include "structures/agency_onboarding_screen_state.h"
 #include "structures/structure_rules.h"
@@ -13,18 +14,13 @@
 
 using namespace StructureRules;
 using CabineListRules::firstText;
+using outcome_members::isTrue;
 
 namespace {
 
 QString idOf(const OrderedJson &record)
 {
     return record.value(u"agency_id").scalarText();
-}
-
-bool isTrue(const OrderedJson &map, QStringView key)
-{
-    const OrderedJson *value = map.find(key);
-    return value && value->isBool() && value->toBool();
 }
 
 // A value of the record's requirements, else of the record, as it came.
