@@ -111,8 +111,19 @@ CabineNetworkScreenState::CabineNetworkScreenState(PaymentHolders holders, PinAs
     if (holders_.client)
         api_ = std::make_shared<CabineNetworkApi>(*holders_.client);
     // A changed session or cash point only makes the page stop; it shows
-    // what it holds until it is opened anew.
-    holders_.listen(this, [this] { Q_EMIT changed(); });
+    // what it holds until it is opened anew. A page that started before the
+    // wallet holder knew the cash point starts once it does.
+    const auto follow = [this] {
+        if (started_ && agency_.isEmpty() && !busy_ && !derivedAgency().isEmpty()) {
+            started_ = false;
+            start();
+            return;
+        }
+        Q_EMIT changed();
+    };
+    holders_.listen(this, follow);
+    if (holders_.wallet)
+        connect(holders_.wallet->desk(), &WalletDesk::changed, this, follow);
 }
 
 CabineNetworkScreenState::~CabineNetworkScreenState()

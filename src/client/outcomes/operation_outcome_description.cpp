@@ -120,7 +120,15 @@ OperationOutcomeDescription OperationOutcomeDescription::describe(const QString 
     const int status = httpStatus.value_or(-1);
 
     // Signals.
-    const QStringList words = statusWords(maps);
+    QStringList words = statusWords(maps);
+    // The cash-point network names a transfer's progress `state`.
+    if (path.startsWith(u"/v1/cabine-network/")) {
+        for (const OrderedJson *map : maps) {
+            const OrderedJson *state = map->find(u"state");
+            if (state && state->isString())
+                words.append(state->toString().toLower());
+        }
+    }
     static const QSet<QString> completedWords = {
         QStringLiteral("completed"), QStringLiteral("paid"), QStringLiteral("applied"),
         QStringLiteral("cancelled"), QStringLiteral("refunded"), QStringLiteral("delivered"),

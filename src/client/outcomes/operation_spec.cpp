@@ -88,6 +88,19 @@ std::optional<OperationSpec> OperationSpec::of(const QByteArray &method, const Q
     if (matches(ticketScan, path))
         return plain();
 
+    // A step of a transfer between cash points: handing the cash over or
+    // back moves money, a claim or a release changes the transfer, and
+    // recovering its pickup code is a read.
+    if (path == u"/v1/cabine-network/operator/transfer-action") {
+        const OrderedJson *action = body && body->isObject() ? body->find(u"action") : nullptr;
+        const QString word = action && action->isString() ? action->toString() : QString();
+        if (word == u"pay" || word == u"refund")
+            return money();
+        if (word == u"reveal")
+            return std::nullopt;
+        return plain();
+    }
+
     static const QRegularExpression moneyPaths[] = {
         whole(QStringLiteral("/v1/money/(?:transfer|payment|exchange)/confirm")),
         whole(QStringLiteral("/v1/(?:wallet/)?transfer")),
@@ -104,9 +117,8 @@ std::optional<OperationSpec> OperationSpec::of(const QByteArray &method, const Q
             "|tontines/(?:pay-contribution|pay-request|repay-request|payout-cycle)"
             "|escrow/(?:create|release|cancel|confirm-receipt)|group-purchases/(?:contribute|order|complete|cancel)"
             "|tirages/games/[^/]+/buy|withdrawals/tickets/[^/]+/cancel)")),
-        // The cash a cash point collects for another one, and the steps that
-        // hand it over or give it back.
-        whole(QStringLiteral("/v1/cabine-network/operator/(?:transfers|transfer-action)")),
+        // The cash a cash point collects for another one.
+        whole(QStringLiteral("/v1/cabine-network/operator/transfers")),
         whole(QStringLiteral(
             "/v1/(?:savings|cagnottes|ticket-events|gift-cards|gift-card-requests|shared-expenses|families|cabine/airtime)"
             "/.+/confirm")),

@@ -577,6 +577,15 @@ private Q_SLOTS:
         QCOMPARE(int(page.f.service().requests().size()), sentBefore);
         QVERIFY(!selected->isCurrent());
 
+        // A page opened before the wallet holder knew its cash point loads
+        // once it does.
+        NetworkPage early;
+        auto waiting = early.open(nullptr, QString());
+        QVERIFY(!waiting->hasCabine());
+        runTask(early.f.wallet->desk()->loadCabineDashboard(true));
+        QTRY_COMPARE(waiting->originId(), QStringLiteral("L1"));
+        QTRY_VERIFY(!waiting->busy());
+
         // No cash point at all: nothing is loaded.
         NetworkPage none;
         auto empty = none.open(nullptr, QString());

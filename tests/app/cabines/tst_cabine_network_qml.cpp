@@ -14,6 +14,8 @@
 #include "theme/theme_provider.h"
 #include "wallet/wallet_desk.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QTest>
 
@@ -142,6 +144,10 @@ private Q_SLOTS:
         QTRY_VERIFY(state->hasReceipt());
         QTRY_VERIFY(!state->busy());
         shoot(harness, QStringLiteral("cabine-network-receipt") + suffix, 2800);
+        // "Copier le code" puts exactly the code on the clipboard and says so.
+        state->copyPickupCode();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("483920"));
+        QML_VERIFY_NO_WARNINGS(harness);
     }
 
     void withoutCabine()

@@ -91,7 +91,15 @@ private Q_SLOTS:
         row("counter receipt handed over", "POST", "/v1/organizations/org-1/education-counter-payments/p1/receipt/printed", "none");
         row("organization withdrawal of a slashed id", "POST", "/v1/organizations/a/b/withdrawal", "none");
         row("cash collected for another cash point", "POST", "/v1/cabine-network/operator/transfers", "money");
-        row("cash handed over between cash points", "POST", "/v1/cabine-network/operator/transfer-action", "money");
+        row("cash handed over between cash points", "POST", "/v1/cabine-network/operator/transfer-action", "money",
+            R"({"transfer_id":"t1","action":"pay"})");
+        row("cash given back between cash points", "POST", "/v1/cabine-network/operator/transfer-action", "money",
+            R"({"transfer_id":"t1","action":"refund"})");
+        row("transfer claimed at a cash point", "POST", "/v1/cabine-network/operator/transfer-action", "plain",
+            R"({"transfer_id":"t1","action":"claim"})");
+        row("pickup code recovered", "POST", "/v1/cabine-network/operator/transfer-action", "none",
+            R"({"transfer_id":"t1","action":"reveal"})");
+        row("below the collection path", "POST", "/v1/cabine-network/operator/transfers/t1", "none");
         row("cash point network quote", "POST", "/v1/cabine-network/operator/transfer-quote", "none");
         row("cash point network hours", "POST", "/v1/cabine-network/operator/hours", "none");
         row("root edit", "PUT", "/v1/root/users/u1", "plain");
@@ -179,6 +187,23 @@ void TestOperationOutcomeReading::description_data()
 
     QTest::newRow("plain success") << "/v1/contacts" << QByteArray("{}") << QByteArray(R"({"success":true})") << 200
                                    << false << Status::Confirmed << confirmedPlain;
+    // Between cash points the progress of a transfer is its `state`.
+    const QByteArray pay = R"({"transfer_id":"t1","action":"pay"})";
+    QTest::newRow("cash handed over") << "/v1/cabine-network/operator/transfer-action" << pay
+                                      << QByteArray(R"({"success":true,"state":"paid","transfer_id":"t1"})") << 200
+                                      << false << Status::Confirmed << confirmedMoney;
+    QTest::newRow("hand-over without its state") << "/v1/cabine-network/operator/transfer-action" << pay
+                                                 << QByteArray(R"({"success":true,"transfer_id":"t1"})") << 200
+                                                 << false << Status::Uncertain << uncertain;
+    QTest::newRow("hand-over lost") << "/v1/cabine-network/operator/transfer-action" << pay << QByteArray() << -1
+                                    << true << Status::Uncertain << uncertain;
+    QTest::newRow("cash collected, awaiting its recipient")
+        << "/v1/cabine-network/operator/transfers" << QByteArray(R"({"quote_id":"q1","idempotency_key":"k"})")
+        << QByteArray(R"({"success":true,"state":"funded","transfer_id":"t1"})") << 200 << false << Status::Pending
+        << pending;
+    QTest::newRow("state elsewhere is no status") << "/wallet/transfer" << QByteArray("{}")
+                                                  << QByteArray(R"({"success":true,"state":"paid"})") << 200 << false
+                                                  << Status::Uncertain << uncertain;
     QTest::newRow("plain 204") << "/v1/contacts" << QByteArray("{}") << QByteArray() << 204 << false
                                << Status::Confirmed << confirmedPlain;
     QTest::newRow("plain 200 without success") << "/v1/contacts" << QByteArray("{}") << QByteArray("{}") << 200

@@ -1,0 +1,151 @@
+// The cash-point network page through the real pages against the real
+// sandbox program: cabine@ opens "Réseau des cabines" for Cabine Matonge,
+// confirms the cash Bintou asked about, sends cash to Cabine Lemba through
+// the quote, the evidence dialog and the PIN (the pickup code shows on the
+// receipt card), then hands over the cash Lemba sent for Bintou Lukusa:
+// claimed with her document and code, paid with the counted amount.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "cabines/cabine_network_screen_state.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+const Demo cabine{QStringLiteral("cabine@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0005-4a00-8000-000000000005"),
+                  QStringLiteral("243000000000058")};
+const QString lembaTerminus = QStringLiteral("c4b10000-0102-4a00-8000-000000000102");
+
+} // namespace
+
+class TestSandboxCabineNetworkScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("cabine-network")};
+
+    // An item of the window by its name, dialogs of the overlay included.
+    static QQuickItem *itemIn(QQuickItem *root, const QString &name)
+    {
+        if (!root)
+            return nullptr;
+        if (root->objectName() == name)
+            return root;
+        const QList<QQuickItem *> children = root->childItems();
+        for (QQuickItem *child : children) {
+            if (QQuickItem *found = itemIn(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+    QQuickItem *item(const char *name) const
+    {
+        return itemIn(screens_.window()->contentItem(), QString::fromLatin1(name));
+    }
+
+    // Fills the evidence dialog as the cashier does, then "Continuer";
+    // what went wrong, else empty.
+    QString fillEvidence(CabineNetworkScreenState *page, std::initializer_list<std::pair<const char *, QString>> fields)
+    {
+        if (!QTest::qWaitFor([&] { return page->dialog() == u"evidence"; }, 15000))
+            return QStringLiteral("no evidence dialog: ") + page->message();
+        QQuickItem *statement = nullptr;
+        if (!QTest::qWaitFor([&] { return (statement = item("cabine-network-evidence-statement")) && statement->isVisible(); },
+                             15000))
+            return QStringLiteral("statement not shown: ") + QString::number(statement != nullptr);
+        for (const auto &field : fields) {
+            QQuickItem *input = item(field.first);
+            if (!input || !input->isVisible())
+                return QStringLiteral("field not shown: ") + QString::fromLatin1(field.first);
+            input->setProperty("text", field.second);
+        }
+        statement->setProperty("checked", true);
+        // Pressed once the dialog has finished opening.
+        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer")); }, 5000))
+            return QStringLiteral("no Continuer: ") + screens_.screenText();
+        return QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(cabine, QStringLiteral("/cabine")), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase() { screens_.stop(); }
+
+    void networkPageAnswersSendsAndHandsOver()
+    {
+        auto *page = screens_.open<CabineNetworkScreenState>(QStringLiteral("/cabine/network"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->originId().isEmpty() && !page->busy(); }, 15000),
+                 qPrintable(page->message() + QStringLiteral(" cabine=") + QString::number(page->hasCabine())
+                            + QStringLiteral(" origins=") + QString::number(page->origins().size())
+                            + QStringLiteral(" busy=") + QString::number(page->busy())));
+        QCOMPARE(page->hoursText(), QStringLiteral("Lun-Sam 8h-18h"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Demandes de disponibilité")));
+        screens_.screenshot(QStringLiteral("page"));
+
+        // Bintou's request: the cash is there for 30 minutes.
+        QCOMPARE(page->requests().size(), 1);
+        page->answerRequest(0, true);
+        QVERIFY(QTest::qWaitFor([&] { return page->dialog() == u"availability"; }, 15000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Avez-vous vérifié 50.0000 USD à ce point ?")));
+        QVERIFY(screens_.click(QStringLiteral("Espèces vérifiées")));
+        QVERIFY2(QTest::qWaitFor([&] {
+            return !page->busy() && page->requests().at(0).toMap().value("stateLabel").toString() == QStringLiteral("Espèces confirmées");
+        }, 15000), qPrintable(page->message()));
+
+        // Cash sent to Lemba Terminus.
+        page->selectDestination(lembaTerminus);
+        QCOMPARE(page->destinationId(), lembaTerminus);
+        page->setSenderName(QStringLiteral("Amani Kabongo"));
+        page->setRecipientName(QStringLiteral("Grâce Mbala"));
+        page->setDocumentNumber(QStringLiteral("OP0042"));
+        page->setAmountText(QStringLiteral("100"));
+        page->setCurrency(QStringLiteral("USD"));
+        QVERIFY(screens_.click(QStringLiteral("Préparer le devis")));
+        QVERIFY2(QTest::qWaitFor([&] { return page->sendingView() == u"quote" && !page->busy(); }, 15000),
+                 qPrintable(page->message()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Encaisser 101.5000 USD, dont 1.5000 de frais.")));
+        screens_.screenshot(QStringLiteral("quote"));
+        QVERIFY(screens_.click(QStringLiteral("Confirmer les espèces reçues")));
+        QCOMPARE(fillEvidence(page, {{"cabine-network-evidence-amount", QStringLiteral("101,50")}}), QString());
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasReceipt() && !page->busy(); }, 20000), qPrintable(page->message()));
+        QCOMPARE(page->message(), QString());
+        QVERIFY(!page->pickupCode().isEmpty());
+        QVERIFY(page->validityLine().endsWith(QStringLiteral("(Kinshasa).")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Code réservé au destinataire, point Lemba Terminus.")));
+        QCOMPARE(page->sendingView(), QStringLiteral("form"));
+        screens_.screenshot(QStringLiteral("sent"));
+        QVERIFY(screens_.click(QStringLiteral("Fermer le reçu")));
+
+        // Lemba's sending for Bintou Lukusa, handed over here.
+        QVERIFY(screens_.click(QStringLiteral("Vérifier et prendre en charge")));
+        QCOMPARE(fillEvidence(page, {{"cabine-network-evidence-document-number", QStringLiteral("CD-0042117")},
+                                    {"cabine-network-evidence-pickup-code", QStringLiteral("482913")}}), QString());
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->message().startsWith(QStringLiteral("Prise en charge")); }, 20000),
+                 qPrintable(page->message()));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 15000));
+        QVERIFY(screens_.click(QStringLiteral("Confirmer la remise effectuée")));
+        QCOMPARE(fillEvidence(page, {{"cabine-network-evidence-amount", QStringLiteral("40")}}), QString());
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->receiptTitle().startsWith(QStringLiteral("Remis ·")) && !page->busy(); },
+                                 20000),
+                 qPrintable(page->message()));
+        QVERIFY(page->receiptConfirmed());
+        screens_.screenshot(QStringLiteral("paid"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxCabineNetworkScreens)
+#include "tst_sandbox_cabine_network_screens.moc"
