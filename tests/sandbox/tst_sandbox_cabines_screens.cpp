@@ -2,11 +2,13 @@
 // sandbox program, as Amani: his seeded cash point waiting for its dossier
 // in the list, a new cash point registered, its dossier sent (approved at
 // once by the sandbox), and its activation paid once with the PIN, after
-// which the list shows it active.
+// which the list shows it active and its dashboard opens. The dossier reads
+// as waiting and the activation as confirmed, never as a result to check.
 
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
+#include "cabine/cabine_dashboard_screen_state.h"
 #include "cabines/cabine_onboarding_screen_state.h"
 #include "structures/structure_activation_panel_state.h"
 
@@ -55,6 +57,10 @@ private Q_SLOTS:
         page->completeCabine();
         QVERIFY2(screens_.waitForText(QStringLiteral("Dossier enregistré gratuitement. Root doit l’approuver avant votre paiement d’activation.")),
                  qPrintable(screens_.screenText()));
+        // The dossier moves no money and waits for the approval: a definite reading.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Demande enregistrée, en attente de validation ou de traitement.")),
+                 qPrintable(screens_.screenText()));
+        QVERIFY2(!screens_.showsText(QStringLiteral("Résultat à vérifier")), qPrintable(screens_.screenText()));
         page->dismissMessage();
         QVERIFY2(screens_.waitForText(QStringLiteral("Validee")), qPrintable(screens_.screenText()));
 
@@ -73,10 +79,25 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return page->selectedCanOperate(); }, 30000),
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Cabine active: le tableau de bord est disponible.")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Opération confirmée.")), qPrintable(screens_.screenText()));
+        QVERIFY2(!screens_.showsText(QStringLiteral("Résultat à vérifier")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("active"));
+        const QString created = page->selectedCabine()->value(u"agency_id").scalarText();
 
         page->showView(QStringLiteral("list"));
         QVERIFY2(screens_.waitForText(QStringLiteral("ACTIVE")), qPrintable(screens_.screenText()));
+
+        // Its dashboard, as the owner opens it from the list.
+        page->openDashboard(created);
+        CabineDashboardScreenState *dashboard = screens_.waitForShown<CabineDashboardScreenState>();
+        QVERIFY2(dashboard, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return dashboard->selectedCabineId() == created && !dashboard->loading()
+                                              && dashboard->content() != CabineDashboardScreenState::Loading; }, 15000),
+                 qPrintable(screens_.screenText()));
+        QVERIFY2(dashboard->errorText().isEmpty(), qPrintable(dashboard->errorText()));
+        QCOMPARE(dashboard->content(), int(CabineDashboardScreenState::Tabs));
+        QCOMPARE(dashboard->displayName(), QStringLiteral("Cabine Limete"));
+        screens_.screenshot(QStringLiteral("dashboard"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 };

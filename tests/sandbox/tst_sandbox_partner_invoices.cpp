@@ -52,7 +52,7 @@ private Q_SLOTS:
         owner.bindMoneyContext();
         CabinePartnerInvoiceService schoolSide(owner.http);
         const std::vector<OrderedJson> seeded = runTask(schoolSide.list(school));
-        QCOMPARE(seeded.size(), size_t(3));
+        QCOMPARE(seeded.size(), size_t(5));
 
         OrderedJson form = OrderedJson::object();
         form.set(QStringLiteral("external_reference"), OrderedJson(QStringLiteral("EA-2026-031")));

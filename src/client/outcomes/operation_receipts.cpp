@@ -323,6 +323,18 @@ bool OperationReceipts::committedActionReceipt(const QString &pathAsSent, const 
     static const QRegularExpression eventPayout = whole(QStringLiteral("/v1/ticket-events/[^/]+/payout/confirm"));
     static const QRegularExpression cashDesk = whole(QStringLiteral("/v1/(?:cabine|agency)/cash-(?:deposit|withdrawal)"));
 
+    // A partner's invoice collected at a cash point: the invoice answered
+    // paid, with its receipt number.
+    static const QRegularExpression invoiceCollection = whole(QStringLiteral("/v1/cabine/partner-invoices/[^/]+/collect"));
+    if (invoiceCollection.match(pathAsSent).hasMatch()) {
+        for (const OrderedJson *map : maps) {
+            const OrderedJson *invoice = member(*map, u"invoice");
+            if (invoice && invoice->isObject() && isText(*invoice, u"status", u"paid") && usable(*invoice, u"receipt_number"))
+                return true;
+        }
+        return false;
+    }
+
     QStringView idKey;
     bool cash = false;
     if (goals.match(pathAsSent).hasMatch())

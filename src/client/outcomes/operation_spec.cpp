@@ -127,6 +127,8 @@ std::optional<OperationSpec> OperationSpec::of(const QByteArray &method, const Q
             "|contributions/[^/]+/refund)|ticket-events/[^/]+/(?:cancel|orders/[^/]+/refund)"
             "|gift-card-requests/[^/]+/cancel|mobile-money/requests/[^/]+/cancel|votes/cast|root/operations/reverse"
             "|root/personnel/[^/]+/payroll/[^/]+/confirm|root/partner-banks/onboarding-payment)")),
+        // The cash a teller receives for a partner's invoice, sent without key.
+        whole(QStringLiteral("/v1/cabine/partner-invoices/[^/]+/collect")),
     };
     for (const QRegularExpression &pattern : moneyPaths) {
         if (matches(pattern, path))

@@ -145,10 +145,44 @@ QList<Operation> operationsOf(SandboxContext &c, const QString &agencyId, int li
     return list;
 }
 
+// The dashboard of a cash point its owner registered and activated: its
+// record with the owner's right to operate once it is active, its balance,
+// its one point of service and no operation yet.
+SandboxReply ownedCabineDashboard(const QJsonObject &record)
+{
+    QJsonObject cabine = record;
+    const bool active = record.value(QLatin1String("status")).toString() == u"active";
+    cabine.insert(QStringLiteral("permissions"), QJsonObject{{QStringLiteral("can_operate"), active}});
+    const QJsonObject summary{{QStringLiteral("total_transfers"), 0},
+                              {QStringLiteral("total_amount"), QStringLiteral("0.0000")},
+                              {QStringLiteral("cabine_fees"), QStringLiteral("0.0000")},
+                              {QStringLiteral("zorvane_fees"), QStringLiteral("0.0000")},
+                              {QStringLiteral("pending_amount"), QStringLiteral("0.0000")}};
+    const QJsonArray balances{QJsonObject{{QStringLiteral("currency"), record.value(QLatin1String("balance_currency"))},
+                                          {QStringLiteral("balance"), record.value(QLatin1String("current_balance"))}}};
+    const QString street = record.value(QLatin1String("address_line")).toString();
+    const QJsonArray locations{QJsonObject{{QStringLiteral("location_id"), record.value(QLatin1String("agency_id"))},
+                                           {QStringLiteral("location_name"), record.value(QLatin1String("agency_name"))},
+                                           {QStringLiteral("city"), record.value(QLatin1String("city"))},
+                                           {QStringLiteral("address_line"), street},
+                                           {QStringLiteral("is_active"), active}}};
+    return SandboxReply::ok({{QStringLiteral("cabine"), cabine},
+                             {QStringLiteral("summary"), summary},
+                             {QStringLiteral("balances"), balances},
+                             {QStringLiteral("locations"), locations},
+                             {QStringLiteral("routes"), QJsonArray{}},
+                             {QStringLiteral("recent_transfers"), QJsonArray{}},
+                             {QStringLiteral("generated_at"), SandboxStore::now()}});
+}
+
 // GET /v1/cabine/dashboard
 SandboxReply dashboard(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
+    // A cash point the caller owns (registered through /v1/cabine/register).
+    if (const std::optional<QJsonObject> owned =
+            SandboxStructures::ownedCabine(c, caller.user, c.query(QStringLiteral("agency_id"))))
+        return ownedCabineDashboard(*owned);
     const SandboxDemoUser cabine = staffCabine(caller, c.query(QStringLiteral("agency_id")));
     const QList<Operation> operations = operationsOf(c, cabine.id, 200);
     qint64 volume = 0;

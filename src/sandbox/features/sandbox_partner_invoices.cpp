@@ -4,7 +4,9 @@
 // (the amount goes from the cash point's account to the organization's,
 // and the invoice gets its receipt number) or releases it. Every action
 // asks the PIN; none is keyed: the invoice's status tells what happened.
-// Demo rows: Amani's school has two invoices to pay and one paid.
+// Demo rows: Amani's school has two invoices to pay and one paid; at Cabine
+// Matonge (cabine@) one of its invoices is taken in charge and waits for the
+// cash, and another was collected there with its receipt.
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
@@ -237,21 +239,33 @@ const SandboxFeatureRegistration registration{[] {
             const char *currency;
             const char *status;
             const char *receipt;
+            bool atMatonge = false; // claimed or collected by the teller of Cabine Matonge
         } rows[] = {{"FAC-7A1E0000000000000000000000000001", "Frais scolaires 2e trimestre", "EA-2026-014", "ELV-0042",
                      150 * SandboxMoney::unitsPerWhole, "USD", "issued", nullptr},
                     {"FAC-7A1E0000000000000000000000000002", "Frais d’examen d’État", "EA-2026-021", "ELV-0057",
                      85000 * SandboxMoney::unitsPerWhole, "CDF", "issued", nullptr},
                     {"FAC-7A1E0000000000000000000000000003", "Uniforme et fournitures", "EA-2026-009", "",
-                     45 * SandboxMoney::unitsPerWhole, "USD", "paid", "RC-7A1E00000000000000000000000000A3"}};
-        for (const auto &row : rows)
+                     45 * SandboxMoney::unitsPerWhole, "USD", "paid", "RC-7A1E00000000000000000000000000A3"},
+                    {"FAC-7A1E0000000000000000000000000004", "Frais de bibliothèque", "EA-2026-033", "ELV-0061",
+                     20 * SandboxMoney::unitsPerWhole, "USD", "claimed", nullptr, true},
+                    {"FAC-7A1E0000000000000000000000000005", "Transport scolaire", "EA-2026-040", "",
+                     60000 * SandboxMoney::unitsPerWhole, "CDF", "paid", "RC-7A1E00000000000000000000000000A5", true}};
+        const SandboxDemoUser &teller = SandboxStore::demoUser(u"cabine");
+        for (const auto &row : rows) {
+            const bool atMatonge = row.atMatonge;
+            const bool claimed = QByteArrayView(row.status) == "claimed";
             store.exec(QStringLiteral("INSERT OR IGNORE INTO cabine_partner_invoices (reference, organization_id, description,"
-                                      " external_reference, student_identifier, amount_units, currency, status, receipt_number,"
-                                      " paid_at, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                      " external_reference, student_identifier, amount_units, currency, status, claim_id,"
+                                      " claimed_by, claimed_agency, receipt_number, paid_at, created_at)"
+                                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                        {QString::fromLatin1(row.reference), school, QString::fromUtf8(row.description),
                         QString::fromLatin1(row.file), QString::fromLatin1(row.student), row.amount,
                         QString::fromLatin1(row.currency), QString::fromLatin1(row.status),
+                        claimed ? QVariant(QStringLiteral("claim-matonge-0004")) : QVariant(),
+                        claimed ? QVariant(teller.id) : QVariant(), atMatonge ? QVariant(teller.id) : QVariant(),
                         row.receipt ? QVariant(QString::fromLatin1(row.receipt)) : QVariant(),
                         row.receipt ? QVariant(at) : QVariant(), at});
+        }
     };
     const auto as = [](const char *action) {
         const QString word = QString::fromLatin1(action);

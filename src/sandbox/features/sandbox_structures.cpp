@@ -326,8 +326,16 @@ SandboxReply complete(SandboxContext &c, Kind kind)
         c.console((kind == Kind::Agency ? QStringLiteral("Dossier de l’agence %1 approuvé par Root (bac à sable).")
                                         : QStringLiteral("Dossier de la cabine %1 approuvé par Root (bac à sable)."))
                       .arg(agency.value(2).toString()));
-        return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("agency_id"), id},
-                                 {QStringLiteral("agency_status"), active ? QStringLiteral("active") : QStringLiteral("pending_approval")}});
+        // The client reads every answer of this path as a money operation's:
+        // the dossier of a structure still to activate waits (for Root and
+        // the paid activation); that of an active one is applied.
+        QJsonObject answer{{QStringLiteral("success"), true}, {QStringLiteral("agency_id"), id},
+                           {QStringLiteral("agency_status"), active ? QStringLiteral("active") : QStringLiteral("pending_approval")}};
+        if (active)
+            answer.insert(QStringLiteral("applied"), true);
+        else
+            answer.insert(QStringLiteral("status"), QStringLiteral("pending_approval"));
+        return SandboxReply::ok(answer);
     }
     return c.once(caller, activationKind(kind), body, QStringLiteral("pin"), [&]() -> SandboxReply {
         QSqlQuery agency = ownAgency(c, caller, body.value(QLatin1String("agency_id")).toString(), kind);
@@ -680,3 +688,13 @@ QJsonArray SandboxStructures::ownedCabines(SandboxContext &c, const SandboxUser 
     return list;
 }
 
+
+std::optional<QJsonObject> SandboxStructures::ownedCabine(SandboxContext &c, const SandboxUser &owner, const QString &agencyId)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + columns
+                                     + QStringLiteral(" FROM agencies WHERE id = ? AND owner_user_id = ? AND agency_type = 'cabine'"),
+                                 {agencyId, owner.id});
+    if (agencyId.isEmpty() || !q.next())
+        return std::nullopt;
+    return record(c, q, owner);
+}

@@ -109,6 +109,10 @@ private Q_SLOTS:
         row("cash closure open", "POST", "/v1/agency/cash-closures/open", "plain");
         row("funding approval", "POST", "/v1/company-funding/r1/approve", "plain");
         row("bill approval", "POST", "/v1/services/bills/payments/p1/approve", "plain");
+        row("partner invoice collected", "POST", "/v1/cabine/partner-invoices/FAC-7A1E0000000000000000000000000001/collect",
+            "money");
+        row("partner invoice claim", "POST", "/v1/cabine/partner-invoices/FAC-7A1E0000000000000000000000000001/claim", "none");
+        row("partner invoice collect below", "POST", "/v1/cabine/partner-invoices/a/b/collect", "none");
         row("query ignored", "POST", "/wallet/transfer?x=1", "money");
         row("case-sensitive", "POST", "/WALLET/transfer", "none");
         row("unknown path", "POST", "/v1/unknown", "none");
@@ -226,6 +230,18 @@ void TestOperationOutcomeReading::description_data()
     QTest::newRow("long message cut") << "/v1/contacts" << QByteArray("{}")
                                       << QByteArray("{\"success\":true,\"message\":\"" + QByteArray(500, 'm') + "\"}")
                                       << 200 << false << Status::Confirmed << QString(399, u'm') + u'…';
+    const QString invoiceCollect = QStringLiteral("/v1/cabine/partner-invoices/FAC-7A1E0000000000000000000000000001/collect");
+    QTest::newRow("invoice collected paid") << invoiceCollect << QByteArray(R"({"cash_received":true})")
+                                            << QByteArray(R"({"success":true,"invoice":{"status":"paid","receipt_number":"RC-7A1E00000000000000000000000000A3"}})")
+                                            << 200 << false << Status::Confirmed << confirmedMoney;
+    QTest::newRow("invoice collected without receipt") << invoiceCollect << QByteArray(R"({"cash_received":true})")
+                                                       << QByteArray(R"({"success":true,"invoice":{"status":"paid"}})")
+                                                       << 200 << false << Status::Uncertain << uncertain;
+    QTest::newRow("invoice still claimed") << invoiceCollect << QByteArray(R"({"cash_received":true})")
+                                           << QByteArray(R"({"success":true,"invoice":{"status":"claimed","receipt_number":"RC-1"}})")
+                                           << 200 << false << Status::Uncertain << uncertain;
+    QTest::newRow("invoice collection answer lost") << invoiceCollect << QByteArray(R"({"cash_received":true})")
+                                                    << QByteArray() << -1 << true << Status::Uncertain << uncertain;
     QTest::newRow("money 202") << "/wallet/transfer" << QByteArray("{}") << QByteArray("{}") << 202 << false
                                << Status::Pending << pending;
     QTest::newRow("money 409 completed") << "/wallet/transfer" << QByteArray("{}")
