@@ -129,7 +129,11 @@ void BankTellerScreenState::followLifecycle()
 
 QString BankTellerScreenState::scopeKey() const
 {
-    const AuthProvider *auth = holders_.auth;
+    return scopeKeyOf(holders_.auth);
+}
+
+QString BankTellerScreenState::scopeKeyOf(const AuthProvider *auth)
+{
     if (!auth)
         return QStringLiteral("|unknown|false|true");
     const AppRole role = AppPermissions::parseRole(auth->userTypeText());
@@ -165,8 +169,12 @@ void BankTellerScreenState::checkScope()
 
 bool BankTellerScreenState::actorIsCurrent(qint64 epoch) const
 {
-    const AuthProvider *auth = holders_.auth;
-    if (!auth || epoch != actorEpoch_ || actorId_ != auth->userIdText())
+    return epoch == actorEpoch_ && actorHolds(holders_.auth, actorId_);
+}
+
+bool BankTellerScreenState::actorHolds(const AuthProvider *auth, const QString &actorId)
+{
+    if (!auth || actorId.isEmpty() || actorId != auth->userIdText())
         return false;
     return AppPermissions::canAccessBank(AppPermissions::parseRole(auth->userTypeText())) && auth->isAuthenticated()
            && !auth->isLocked();

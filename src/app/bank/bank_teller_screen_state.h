@@ -26,6 +26,7 @@
 #include <optional>
 
 class QTimer;
+class AuthProvider;
 class BankTicketProcessing;
 class BankDepositDesk;
 Q_MOC_INCLUDE("bank/bank_ticket_processing.h")
@@ -97,6 +98,10 @@ public:
     // The timer's tick: a silent refresh when the page may refresh.
     void tick();
     bool actorIsCurrent(qint64 epoch) const;
+    // The scope of a bank page: user, role, signed-in and locked flags.
+    static QString scopeKeyOf(const AuthProvider *auth);
+    // The actor is still the signed-in, unlocked user with bank access.
+    static bool actorHolds(const AuthProvider *auth, const QString &actorId);
 
     bool pageCurrent() const { return pageCurrent_; }
     void setPageCurrent(bool value);

@@ -40,6 +40,9 @@ BankWithdrawalComplement::BankWithdrawalComplement(PaymentHolders holders, PinAs
     : QObject(processing), holders_(std::move(holders)), askPin_(std::move(askPin)), processing_(processing)
 {
     connect(processing_, &BankTicketProcessing::changed, this, &BankWithdrawalComplement::changed);
+    // The staff record (and so the release offered) comes with the desk's reads.
+    if (holders_.wallet)
+        connect(holders_.wallet, &WalletProvider::changed, this, &BankWithdrawalComplement::changed);
 }
 
 BankWithdrawalComplement::~BankWithdrawalComplement()

@@ -2,6 +2,7 @@
 
 #include "auth/app_permissions.h"
 #include "auth/auth_provider.h"
+#include "bank/bank_teller_screen_state.h"
 #include "bank/bank_ticket_processing.h"
 #include "bank/bank_ticket_record.h"
 #include "bank/bank_ticket_text.h"
@@ -84,13 +85,7 @@ int BankTicketsScreenState::filterIndex() const
 void BankTicketsScreenState::checkScope()
 {
     const AuthProvider *auth = holders_.auth;
-    QString key;
-    if (auth) {
-        const AppRole role = AppPermissions::parseRole(auth->userTypeText());
-        key = auth->userIdText() + u'|' + AppPermissions::roleWord(role) + u'|'
-              + (auth->isAuthenticated() ? QStringLiteral("true") : QStringLiteral("false")) + u'|'
-              + (auth->isLocked() ? QStringLiteral("true") : QStringLiteral("false"));
-    }
+    const QString key = BankTellerScreenState::scopeKeyOf(auth);
     if (scopeRead_ && key == scopeKey_) {
         Q_EMIT changed();
         return;
@@ -119,11 +114,7 @@ void BankTicketsScreenState::followWallet()
 
 bool BankTicketsScreenState::actorIsCurrent(qint64 generation) const
 {
-    const AuthProvider *auth = holders_.auth;
-    if (!auth || generation != generation_ || actorId_.isEmpty() || auth->userIdText() != actorId_)
-        return false;
-    return auth->isAuthenticated() && !auth->isLocked()
-           && AppPermissions::canAccessBank(AppPermissions::parseRole(auth->userTypeText()));
+    return generation == generation_ && BankTellerScreenState::actorHolds(holders_.auth, actorId_);
 }
 
 std::optional<OrderedJson> BankTicketsScreenState::staff() const

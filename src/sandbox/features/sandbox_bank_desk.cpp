@@ -454,6 +454,8 @@ QJsonObject deskReceipt(const QJsonObject &ticket, const QString &type)
 {
     return {{QStringLiteral("operation_id"), ticket.value(QLatin1String("ticket_id"))},
             {QStringLiteral("operation_type"), type},
+            {QStringLiteral("status"), QStringLiteral("completed")},
+            {QStringLiteral("venue_name"), ticket.value(QLatin1String("bank_name"))},
             {QStringLiteral("amount"), ticket.value(QLatin1String("amount"))},
             {QStringLiteral("fee_amount"), ticket.value(QLatin1String("fee_amount"))},
             {QStringLiteral("currency"), ticket.value(QLatin1String("currency"))},
