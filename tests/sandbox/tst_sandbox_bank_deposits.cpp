@@ -4,7 +4,8 @@
 // second deposit under the same bank reference is refused; root controls
 // the pending ticket (the counted amount, the reference, his PIN) and
 // Amani's balance grows once; a repeated control answers the recorded
-// credit and credits nothing more. Any shape the desk reads differently
+// credit and credits nothing more; the teller takes over the deposit
+// Bintou announced for his desk and records it from her request. Any shape the desk reads differently
 // from what the sandbox answers fails here.
 
 #include "sandbox/sandbox_holders.h"
@@ -14,6 +15,7 @@
 #include "bank/bank_teller_screen_state.h"
 #include "bank/bank_ticket_actions_state.h"
 #include "bank/bank_ticket_processing.h"
+#include "deposit/cash_deposit_request_chooser_state.h"
 #include "wallet/wallet_desk.h"
 
 #include <QBuffer>
@@ -177,6 +179,39 @@ private Q_SLOTS:
         QVERIFY2(answer, qPrintable(app.wallet->errorText()));
         QVERIFY(answer->value(u"already_completed").toBool());
         QCOMPARE(units(amaniApp.client.exactBalance(QStringLiteral("USD"))), units(before) + 755000);
+    }
+
+    void tellerTakesOverBintousRequest()
+    {
+        SandboxHolders app(sandbox_.baseUrl());
+        QVERIFY(app.signIn(banque));
+        DepositDesk desk(app);
+        BankDepositDesk *d = desk.d;
+        d->openRequests();
+        CashDepositRequestChooserState *chooser = d->chooser();
+        QVERIFY2(QTest::qWaitFor([&] { return chooser->content() != CashDepositRequestChooserState::Content::Loading; },
+                                 15000),
+                 qPrintable(chooser->message()));
+        QCOMPARE(chooser->content(), CashDepositRequestChooserState::Content::Rows);
+        QCOMPARE(chooser->rows().size(), 1);
+        QCOMPARE(chooser->rows().value(0).toMap().value("subtitle").toString(),
+                 bintou.accountNumber + QStringLiteral(" · 60 USD · À compléter"));
+        chooser->choose(0);
+        d->requestsClosed();
+        QVERIFY(QTest::qWaitFor([&] { return d->hasRequest() && !d->resolving(); }, 15000));
+        QVERIFY2(d->hasTarget(), qPrintable(desk.notices.join(u'\n')));
+        QCOMPARE(d->amountText(), QStringLiteral("60"));
+        QCOMPARE(d->notes(), QStringLiteral("Versement pour le loyer"));
+        d->setDepositorName(QStringLiteral("Bintou Diallo"));
+        d->setBankReference(QStringLiteral("000512-RAW"));
+        d->setProof(FundingProofFile(QStringLiteral("ticket-bintou.png"), bankDepositsPng()));
+        runTask(d->submitTask());
+        QVERIFY2(d->recorded(), qPrintable(desk.notices.join(u'\n')));
+        QVERIFY(!d->hasRequest());
+        // Taken over once: the desk's queue is empty now.
+        d->openRequests();
+        QVERIFY(QTest::qWaitFor([&] { return chooser->content() == CashDepositRequestChooserState::Content::Empty; },
+                                15000));
     }
 };
 

@@ -17,6 +17,7 @@
 // else than its preparer: its `deposit_control` says whether the caller may
 // complete it, and why not.
 
+#include "sandbox_bank_requests.h"
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
 #include "sandbox_store.h"
@@ -366,6 +367,9 @@ void insertTicket(SandboxStore &store, const QVariantList &values)
 
 // ---- cash deposits ----------------------------------------------------------------------
 
+void takeBankRequest(SandboxContext &c, const QString &requestId, const QString &bankId, const QString &currency,
+                     qint64 units, const SandboxUser &target);
+
 // The Zorvane accounts Rawbank holds, by currency.
 QString depositPoolAccount(const QString &currency)
 {
@@ -524,6 +528,9 @@ SandboxReply initiateDeposit(SandboxContext &c)
                                      "la banque.")
                           .arg(reference, same.value(0).toString()),
                       QStringLiteral("duplicate_reference"));
+    const QString requestId = body.value(QLatin1String("cash_deposit_request_id")).toString().trimmed();
+    if (!requestId.isEmpty())
+        takeBankRequest(c, requestId, bankId, currency, units, target);
     const QString ticketId = newId();
     const QString code = QStringLiteral("BKD-") + newId().remove(u'-').left(5).toUpper();
     const QString creator = (caller.user.firstName + u' ' + caller.user.lastName).trimmed();
@@ -599,6 +606,81 @@ SandboxReply completeDeposit(SandboxContext &c)
                              {QStringLiteral("already_completed"), already}});
 }
 
+// ---- customers' announced deposits ------------------------------------------------------
+
+QJsonObject bankRequestJson(SandboxContext &c, const QSqlQuery &q, bool staffView)
+{
+    const std::optional<SandboxUser> customer = c.userById(q.value(1).toString());
+    QJsonObject row{{QStringLiteral("request_id"), q.value(0).toString()},
+                    {QStringLiteral("channel"), QStringLiteral("bank")},
+                    {QStringLiteral("bank_id"), q.value(2).toString()},
+                    {QStringLiteral("branch_id"), q.value(3).toString()},
+                    {QStringLiteral("target_account_number"), customer ? customer->accountNumber : QString()},
+                    {QStringLiteral("target_label"),
+                     customer ? (customer->firstName + u' ' + customer->lastName).trimmed() : QString()},
+                    {QStringLiteral("currency"), q.value(4).toString()},
+                    {QStringLiteral("status"), q.value(7).toString()},
+                    {QStringLiteral("created_at"), q.value(8).toString()},
+                    {QStringLiteral("can_submit"), staffView && q.value(7).toString() == u"awaiting_teller"},
+                    {QStringLiteral("can_approve"), false}};
+    if (!q.value(5).toString().isEmpty())
+        row.insert(QStringLiteral("amount"), q.value(5).toString());
+    if (!q.value(6).toString().isEmpty())
+        row.insert(QStringLiteral("notes"), q.value(6).toString());
+    return row;
+}
+
+const QString bankRequestColumns = QStringLiteral(
+    "SELECT request_id, user_id, bank_id, branch_id, currency, amount, notes, status, created_at FROM"
+    " bank_deposit_requests ");
+
+} // namespace
+
+SandboxReply bankDeskDepositRequests(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    QJsonArray rows;
+    if (c.query(QStringLiteral("scope")) == u"staff") {
+        const std::optional<Staff> staff = staffOf(c, caller.user.id);
+        if (!staff || !mayRecordDeposits(caller, staff))
+            throw SandboxHandlers::refusal(403, QStringLiteral("Seuls les caissiers affectés voient les demandes de dépôt."),
+                          QStringLiteral("deposit_not_allowed"));
+        QSqlQuery q = c.store().exec(bankRequestColumns + QStringLiteral("WHERE bank_id = ? AND status ="
+                                                                         " 'awaiting_teller' ORDER BY created_at DESC"
+                                                                         " LIMIT 50"),
+                                     {staff->bankId});
+        while (q.next())
+            rows.append(bankRequestJson(c, q, true));
+    } else {
+        QSqlQuery q = c.store().exec(bankRequestColumns + QStringLiteral("WHERE user_id = ? ORDER BY created_at DESC"
+                                                                         " LIMIT 50"),
+                                     {caller.user.id});
+        while (q.next())
+            rows.append(bankRequestJson(c, q, false));
+    }
+    return SandboxReply::ok({{QStringLiteral("requests"), rows}});
+}
+
+namespace {
+
+// A deposit recorded from a customer's request: the request of this bank,
+// still waiting, in the deposit's currency and (when announced) amount.
+void takeBankRequest(SandboxContext &c, const QString &requestId, const QString &bankId, const QString &currency,
+                     qint64 units, const SandboxUser &target)
+{
+    QSqlQuery q = c.store().exec(bankRequestColumns + QStringLiteral("WHERE request_id = ?"), {requestId});
+    if (!q.next() || q.value(2).toString() != bankId || q.value(7).toString() != u"awaiting_teller")
+        throw refusal(409, QStringLiteral("Cette demande ne correspond plus à votre guichet."),
+                      QStringLiteral("request_not_open"));
+    const std::optional<qint64> announced = SandboxMoney::parseText(q.value(5).toString());
+    if (q.value(4).toString() != currency || q.value(1).toString() != target.id
+        || (!q.value(5).toString().isEmpty() && announced != units))
+        throw refusal(409, QStringLiteral("Le dépôt ne correspond pas à la demande du client."),
+                      QStringLiteral("request_mismatch"));
+    c.store().exec(QStringLiteral("UPDATE bank_deposit_requests SET status = 'pending_review' WHERE request_id = ?"),
+                   {requestId});
+}
+
 const SandboxFeatureRegistration registration{[] {
     SandboxFeature feature;
     feature.name = QStringLiteral("bank_desk");
@@ -613,6 +695,9 @@ const SandboxFeatureRegistration registration{[] {
                        " customer_label TEXT, target_account_number TEXT, bank_reference TEXT, created_by TEXT,"
                        " created_by_label TEXT, source_reference TEXT, evidence_id TEXT, cancellation_reason TEXT,"
                        " created_at TEXT NOT NULL, expires_at TEXT)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS bank_deposit_requests (request_id TEXT PRIMARY KEY,"
+                       " user_id TEXT NOT NULL, bank_id TEXT NOT NULL, branch_id TEXT NOT NULL, currency TEXT NOT NULL,"
+                       " amount TEXT, notes TEXT, status TEXT NOT NULL, created_at TEXT NOT NULL)"),
     };
     feature.seed = [](SandboxStore &store) {
         const SandboxDemoUser &banque = SandboxStore::demoUser(u"banque");
@@ -628,6 +713,12 @@ const SandboxFeatureRegistration registration{[] {
                              QStringLiteral("USD"), rawbank, QStringLiteral("Rawbank"), QStringLiteral("Gombe"),
                              bintou.firstName + u' ' + bintou.lastName, QString(), QString(), QString(), QString(),
                              QString(), QString(), QString(), now, expiry(24 * 60)});
+        // Bintou announced a cash deposit at Rawbank Gombe: the teller takes it over.
+        store.exec(QStringLiteral("INSERT INTO bank_deposit_requests (request_id, user_id, bank_id, branch_id, currency,"
+                                  " amount, notes, status, created_at) VALUES (?, ?, ?, ?, 'USD', '60.0000', ?,"
+                                  " 'awaiting_teller', ?)"),
+                   {QStringLiteral("b4a10000-0001-4a00-8000-0000000d0001"), bintou.id, rawbank, gombe,
+                    QStringLiteral("Versement pour le loyer"), now});
         // A deposit for Amani recorded by banque@: root controls it.
         insertTicket(store, {newId(), newId(), QStringLiteral("BKD-3P9X1"), QStringLiteral("deposit"),
                              QStringLiteral("issued"), amani.id, QStringLiteral("150.0000"), QStringLiteral("0.0000"),
