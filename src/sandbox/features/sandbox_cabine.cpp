@@ -1,3 +1,4 @@
+#include "sandbox_bank_requests.h"
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
 #include "sandbox_service.h"
@@ -613,6 +614,8 @@ const QString requestColumns = QStringLiteral(
 // GET /v1/cash-deposit-requests
 SandboxReply listRequests(SandboxContext &c)
 {
+    if (c.query(QStringLiteral("channel")) == u"bank")
+        return bankDeskDepositRequests(c);
     const SandboxCaller caller = c.authenticate();
     QJsonArray rows;
     if (c.query(QStringLiteral("scope")) == u"staff") {

@@ -278,6 +278,30 @@ private Q_SLOTS:
         QCOMPARE(desk.d->depositorName().isEmpty(), field == u"depositor" && value.isEmpty());
     }
 
+    void withoutFeedbackHostTheTabShowsItsBanner()
+    {
+        Desk desk;
+        QVERIFY(desk.ok);
+        desk.d->setFeedbackHost(false);
+        desk.state->setTab(BankTellerScreenState::DepositTab);
+        desk.fill();
+        desk.d->setAmountText(QStringLiteral("0"));
+        desk.submit();
+        // The refusal lands in the deposit banner, not in a notice.
+        QVERIFY(desk.notices.isEmpty());
+        QCOMPARE(desk.d->resultText(), QStringLiteral("Client et montant valide requis"));
+        QVERIFY(!desk.d->recorded());
+        desk.d->setAmountText(QStringLiteral("20"));
+        desk.submit();
+        QVERIFY(desk.d->recorded());
+        QCOMPARE(desk.d->resultText(), BankDepositDesk::recordedText);
+        // Another tab: an error is a notice again.
+        desk.state->setTab(BankTellerScreenState::TicketsTab);
+        desk.d->setDepositorName(QStringLiteral("A"));
+        desk.submit();
+        QCOMPARE(desk.notices.last(), QStringLiteral("Indiquez le nom du déposant figurant sur le ticket bancaire."));
+    }
+
     void longReferenceIsCutAndLeadingZerosKept()
     {
         Desk desk;

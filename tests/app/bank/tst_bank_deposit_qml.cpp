@@ -216,6 +216,27 @@ private Q_SLOTS:
         QVERIFY(harness.render(440, 1100));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-deposit-date") + suffix).isEmpty());
+        QMetaObject::invokeMethod(date, "close");
+        QVERIFY(QTest::qWaitFor([date] { return !date->property("visible").toBool(); }, 15000));
+
+        // Locked while the summary is open: "Session modifiée", nothing sent.
+        d->setDepositorName(QStringLiteral("Amani Kabila"));
+        d->setBankReference(QStringLiteral("RAW-DEP-0042"));
+        d->setProof(FundingProofFile(QStringLiteral("ticket-rawbank.png"), depositQmlPng()));
+        QCoro::Task<void> again = d->submitTask();
+        QVERIFY(QTest::qWaitFor([summary] { return summary->property("opened").toBool(); }, 15000));
+        fx.f.session.auth->lock();
+        QVERIFY(QTest::qWaitFor([summary] { return summary->property("title").toString() == u"Session modifiée"; },
+                                15000));
+        QVERIFY(harness.render(440, 1100));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-deposit-summary-locked") + suffix).isEmpty());
+        QMetaObject::invokeMethod(summary, "answer", Q_ARG(QVariant, true));
+        runTask(std::move(again));
+        int sent = 0;
+        for (const RecordedRequest &r : fx.f.session.service.requests())
+            sent += r.path == "/v1/funding-evidence" || r.path == "/v1/bank/cash/initiate-deposit" ? 1 : 0;
+        QCOMPARE(sent, 0);
         harness.clear();
         fx.f.wallet->dispose();
     }

@@ -1,0 +1,113 @@
+// The bank desk's deposit tab through the real pages against the real
+// sandbox program: banque@, teller of Rawbank Gombe, opens "Dépôt", has
+// Amani's account verified, fills in the bank's ticket (depositor, net
+// amount, reference, photo), reads the summary, confirms with his PIN and
+// sees the pending deposit ticket; the tickets tab then lists it for the
+// independent control.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "bank/bank_deposit_desk.h"
+#include "bank/bank_teller_screen_state.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+const Demo banque{QStringLiteral("banque@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0006-4a00-8000-000000000006"),
+                  QStringLiteral("243000000000066")};
+
+QByteArray depositScreensPng()
+{
+    QImage image(240, 160, QImage::Format_RGB32);
+    image.fill(QColor(0xdd, 0xee, 0xf4));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class TestSandboxBankDepositScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("bank-deposit")};
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(banque, QStringLiteral("/bank")), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase() { screens_.stop(); }
+
+    void recordADepositForAmani()
+    {
+        auto *desk = screens_.open<BankTellerScreenState>(QStringLiteral("/bank"));
+        QVERIFY2(desk, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return desk->loadedOnce() && !desk->refreshing(); }, 15000),
+                 qPrintable(desk->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Nouveau dépôt")));
+        QVERIFY(screens_.showsText(QStringLiteral("Demandes de dépôt des clients")));
+        QVERIFY(screens_.click(QStringLiteral("Nouveau dépôt")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Proposer un dépôt bancaire")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Zorvane SA – Rawbank USD 0001-7745-01")));
+        BankDepositDesk *d = desk->deposit();
+        d->setCustomerInput(amani.accountNumber);
+        QVERIFY(screens_.click(QStringLiteral("Vérifier le titulaire et le type")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Type : Particulier")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Les fonds seront crédités au registre de ce titulaire.")));
+        screens_.screenshot(QStringLiteral("verified"));
+
+        d->setDepositorName(QStringLiteral("Amani Mukendi"));
+        d->setAmountText(QStringLiteral("42,75"));
+        d->setBankReference(QStringLiteral("000977-RAW"));
+        d->setProof(FundingProofFile(QStringLiteral("ticket-rawbank.png"), depositScreensPng()));
+        QVERIFY(screens_.waitForText(QStringLiteral("ticket-rawbank.png")));
+        QVERIFY(screens_.click(QStringLiteral("Vérifier et soumettre le dépôt")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Récapitulatif du dépôt bancaire")),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Montant crédité par la banque")));
+        QVERIFY(screens_.showsText(QStringLiteral("000977-RAW")));
+        screens_.screenshot(QStringLiteral("summary"));
+        QVERIFY(screens_.click(QStringLiteral("Continuer avec mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return d->recorded(); }, 20000), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.waitForText(d->createdCode()));
+        QVERIFY(screens_.showsText(QStringLiteral("Consulter les tickets de la banque")));
+        screens_.screenshot(QStringLiteral("recorded"));
+
+        QVERIFY(screens_.click(QStringLiteral("Consulter les tickets de la banque")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Tickets en attente")));
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.showsText(QStringLiteral("Créé par Guichet Lumumba")); }, 15000),
+                 qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("listed"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void withdrawalInstructions()
+    {
+        auto *desk = screens_.open<BankTellerScreenState>(QStringLiteral("/bank"));
+        QVERIFY(desk);
+        desk->setTab(BankTellerScreenState::TicketsTab);
+        QVERIFY(screens_.waitForText(QStringLiteral("Retrait")));
+        QVERIFY(screens_.click(QStringLiteral("Retrait")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Retrait avec un ticket client")));
+        screens_.screenshot(QStringLiteral("withdrawal-howto"));
+        QVERIFY(screens_.click(QStringLiteral("Fermer")));
+        QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Retrait avec un ticket client")); },
+                                15000));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxBankDepositScreens)
+#include "tst_sandbox_bank_deposit_screens.moc"

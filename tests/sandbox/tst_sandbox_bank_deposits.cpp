@@ -1,0 +1,219 @@
+// A bank cash deposit against the real sandbox program through the desk's
+// own state: banque@ (teller of Rawbank Gombe) resolves Amani's account,
+// records the deposit with the photo of the bank's ticket and his PIN; a
+// second deposit under the same bank reference is refused; root controls
+// the pending ticket (the counted amount, the reference, his PIN) and
+// Amani's balance grows once; a repeated control answers the recorded
+// credit and credits nothing more; the teller takes over the deposit
+// Bintou announced for his desk and records it from her request. Any shape the desk reads differently
+// from what the sandbox answers fails here.
+
+#include "sandbox/sandbox_holders.h"
+#include "sandbox/sandbox_process.h"
+
+#include "bank/bank_deposit_desk.h"
+#include "bank/bank_teller_screen_state.h"
+#include "bank/bank_ticket_actions_state.h"
+#include "bank/bank_ticket_processing.h"
+#include "deposit/cash_deposit_request_chooser_state.h"
+#include "wallet/wallet_desk.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+const Demo banque{QStringLiteral("banque@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0006-4a00-8000-000000000006"),
+                  QStringLiteral("243000000000066")};
+const Demo rootUser{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"),
+                    QStringLiteral("243000000000082")};
+
+QCoro::Task<std::optional<QString>> bankDepositsPin(QString, QString)
+{
+    co_return QString(pin);
+}
+
+QByteArray bankDepositsPng()
+{
+    QImage image(240, 160, QImage::Format_RGB32);
+    image.fill(QColor(0xf0, 0xea, 0xd6));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The desk as the page runs it: the summary confirmed, the notices kept.
+struct DepositDesk {
+    explicit DepositDesk(SandboxHolders &app)
+        : state(app.holders(), PinAsk(bankDepositsPin))
+    {
+        runTask(state.refreshBankData(true, false));
+        d = state.deposit();
+        QObject::connect(d, &BankDepositDesk::summaryRequested, d, [this]() {
+            QTimer::singleShot(0, d, [this]() { d->answerSummary(true); });
+        });
+        QObject::connect(d, &BankDepositDesk::notice, d,
+                         [this](const QString &text, int, const QString &) { notices << text; });
+    }
+    BankTellerScreenState state;
+    BankDepositDesk *d = nullptr;
+    QStringList notices;
+};
+
+} // namespace
+
+class TestSandboxBankDeposits : public QObject
+{
+    Q_OBJECT
+
+    SandboxProcess sandbox_;
+    QString code_;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(sandbox_.start(), qPrintable(sandbox_.lines().join(u'\n'))); }
+
+    void tellerRecordsADeposit()
+    {
+        SandboxHolders app(sandbox_.baseUrl());
+        QVERIFY(app.signIn(banque));
+        DepositDesk desk(app);
+        BankDepositDesk *d = desk.d;
+        QVERIFY2(d->canCreateDeposit(), qPrintable(app.wallet->errorText()));
+        QCOMPARE(d->selectedDepositBranchId(), QStringLiteral("b4a10000-0001-4a00-8000-00000000b1a1"));
+        QCOMPARE(d->unavailableText(), QString());
+        QCOMPARE(d->poolAccount(), QStringLiteral("Zorvane SA – Rawbank USD 0001-7745-01"));
+
+        d->setCustomerInput(QStringLiteral("243 000000000017"));
+        runTask(d->resolveTask());
+        QVERIFY2(d->hasTarget(), qPrintable(desk.notices.join(u'\n')));
+        QCOMPARE(d->targetIdentity().displayName(), QStringLiteral("Amani Mukendi"));
+        QCOMPARE(d->targetTypeLabel(), QStringLiteral("Particulier"));
+
+        d->setAmountText(QStringLiteral("75,5"));
+        d->setDepositorName(QStringLiteral("Amani Mukendi"));
+        d->setBankReference(QStringLiteral("000481-RAW"));
+        d->setProof(FundingProofFile(QStringLiteral("ticket-rawbank.png"), bankDepositsPng()));
+        runTask(d->submitTask());
+        QVERIFY2(d->recorded(), qPrintable(desk.notices.join(u'\n')));
+        QCOMPARE(desk.notices.last(), BankDepositDesk::recordedText);
+        code_ = d->createdCode();
+        QVERIFY(code_.startsWith(u"BKD-"));
+        QCOMPARE(d->createdCreator(), QStringLiteral("Guichet Lumumba"));
+
+        // The same bank reference is not recorded twice.
+        d->setCustomerInput(QStringLiteral("243000000000017"));
+        d->setAmountText(QStringLiteral("75.5"));
+        d->setDepositorName(QStringLiteral("Amani Mukendi"));
+        d->setBankReference(QStringLiteral("000481-RAW"));
+        d->setProof(FundingProofFile(QStringLiteral("ticket-rawbank.png"), bankDepositsPng()));
+        runTask(d->submitTask());
+        QVERIFY(!d->recorded());
+        QVERIFY2(desk.notices.last().contains(code_), qPrintable(desk.notices.last()));
+        // The preparer may not control his own deposit.
+        runTask(desk.state.refreshBankData(true, false));
+        bool found = false;
+        for (const QVariant &ticket : desk.state.pendingTickets()) {
+            const QVariantMap record = desk.state.ticketRecord(ticket.toMap().value("index").toInt());
+            if (record.value("ticket_code").toString() != code_)
+                continue;
+            found = true;
+            QVERIFY(!record.value("deposit_control").toMap().value("can_complete").toBool());
+        }
+        QVERIFY(found);
+    }
+
+    void rootControlsAndAmaniIsCreditedOnce()
+    {
+        QVERIFY(!code_.isEmpty());
+        SandboxHolders amaniApp(sandbox_.baseUrl());
+        QVERIFY(amaniApp.signIn(amani));
+        const QString before = amaniApp.client.exactBalance(QStringLiteral("USD"));
+
+        SandboxHolders app(sandbox_.baseUrl());
+        QVERIFY(app.signIn(rootUser));
+        BankTellerScreenState state(app.holders(), PinAsk(bankDepositsPin));
+        runTask(state.refreshBankData(true, false));
+        QVariantMap record;
+        for (const QVariant &ticket : state.pendingTickets()) {
+            const QVariantMap candidate = state.ticketRecord(ticket.toMap().value("index").toInt());
+            if (candidate.value("ticket_code").toString() == code_)
+                record = candidate;
+        }
+        QVERIFY2(!record.isEmpty(), qPrintable(app.wallet->errorText()));
+        QVERIFY(record.value("deposit_control").toMap().value("can_complete").toBool());
+        BankTicketProcessing *p = state.processing();
+        QString receiptTitle;
+        QStringList notices;
+        QObject::connect(p, &BankTicketProcessing::actionsRequested, p, [p]() {
+            QTimer::singleShot(0, p, [p]() { p->answerAction(int(BankTicketActionsState::Action::Process)); });
+        });
+        QObject::connect(p, &BankTicketProcessing::reviewRequested, p, [p](const QString &amount) {
+            QTimer::singleShot(0, p, [p, amount]() { p->answerReview(BankDepositReview(amount, "000481-RAW")); });
+        });
+        QObject::connect(p, &BankTicketProcessing::receiptRequested, p, [p, &receiptTitle]() {
+            receiptTitle = p->receiptTitle();
+            QTimer::singleShot(0, p, [p]() { p->receiptClosed(); });
+        });
+        QObject::connect(p, &BankTicketProcessing::notice, p,
+                         [&notices](const QString &text, int, const QString &) { notices << text; });
+        runTask(p->openTask(OrderedJson::fromQJson(QJsonObject::fromVariantMap(record))));
+        QCOMPARE(receiptTitle, QStringLiteral("Dépôt validé"));
+        QVERIFY2(notices.contains(QStringLiteral("Dépôt validé.")), qPrintable(notices.join(u'\n')));
+
+        const auto units = [](const QString &text) { return qRound64(text.toDouble() * 10000); };
+        QVERIFY(QTest::qWaitFor(
+            [&] { return units(amaniApp.client.exactBalance(QStringLiteral("USD"))) == units(before) + 755000; }, 15000));
+
+        // A repeated control answers the recorded credit and credits nothing more.
+        WalletDesk::CashTicketCompletion again;
+        again.ticketId = record.value("ticket_id").toString();
+        again.pin = pin;
+        again.countedAmount = QStringLiteral("75.5000");
+        again.currency = QStringLiteral("USD");
+        const std::optional<OrderedJson> answer = runTask(app.wallet->desk()->completeBankCashTicket(again));
+        QVERIFY2(answer, qPrintable(app.wallet->errorText()));
+        QVERIFY(answer->value(u"already_completed").toBool());
+        QCOMPARE(units(amaniApp.client.exactBalance(QStringLiteral("USD"))), units(before) + 755000);
+    }
+
+    void tellerTakesOverBintousRequest()
+    {
+        SandboxHolders app(sandbox_.baseUrl());
+        QVERIFY(app.signIn(banque));
+        DepositDesk desk(app);
+        BankDepositDesk *d = desk.d;
+        d->openRequests();
+        CashDepositRequestChooserState *chooser = d->chooser();
+        QVERIFY2(QTest::qWaitFor([&] { return chooser->content() != CashDepositRequestChooserState::Content::Loading; },
+                                 15000),
+                 qPrintable(chooser->message()));
+        QCOMPARE(chooser->content(), CashDepositRequestChooserState::Content::Rows);
+        QCOMPARE(chooser->rows().size(), 1);
+        QCOMPARE(chooser->rows().value(0).toMap().value("subtitle").toString(),
+                 bintou.accountNumber + QStringLiteral(" · 60 USD · À compléter"));
+        chooser->choose(0);
+        d->requestsClosed();
+        QVERIFY(QTest::qWaitFor([&] { return d->hasRequest() && !d->resolving(); }, 15000));
+        QVERIFY2(d->hasTarget(), qPrintable(desk.notices.join(u'\n')));
+        QCOMPARE(d->amountText(), QStringLiteral("60"));
+        QCOMPARE(d->notes(), QStringLiteral("Versement pour le loyer"));
+        d->setDepositorName(QStringLiteral("Bintou Diallo"));
+        d->setBankReference(QStringLiteral("000512-RAW"));
+        d->setProof(FundingProofFile(QStringLiteral("ticket-bintou.png"), bankDepositsPng()));
+        runTask(d->submitTask());
+        QVERIFY2(d->recorded(), qPrintable(desk.notices.join(u'\n')));
+        QVERIFY(!d->hasRequest());
+        // Taken over once: the desk's queue is empty now.
+        d->openRequests();
+        QVERIFY(QTest::qWaitFor([&] { return chooser->content() == CashDepositRequestChooserState::Content::Empty; },
+                                15000));
+    }
+};
+
+QTEST_MAIN(TestSandboxBankDeposits)
+#include "tst_sandbox_bank_deposits.moc"
