@@ -61,7 +61,7 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Vérifier le versement du salaire")));
         QVERIFY(screens_.showsText(QStringLiteral("Total débité")));
         screens_.screenshot(QStringLiteral("summary"));
-        panel->answerSummary(true);
+        QVERIFY(screens_.click(QStringLiteral("Continuer avec mon PIN")));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return panel && !panel->busy() && !panel->notice().isEmpty(); }, 15000),
                  qPrintable(panel ? panel->errorText() : QString()));

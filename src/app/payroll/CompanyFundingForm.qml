@@ -46,6 +46,8 @@ Dialog {
         target: formState
         function onAccepted() { dialog.finish(true) }
         function onChanged() {
+            if (!formState.summaryOpen && summary.visible)
+                summary.close()
             if (formState.summaryOpen && !summary.visible) {
                 const given = formState.summaryRows
                 const rows = []

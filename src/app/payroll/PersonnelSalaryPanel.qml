@@ -210,6 +210,8 @@ ColumnLayout {
     Connections {
         target: panel.s
         function onChanged() {
+            if (!panel.s.summaryOpen && summary.visible)
+                summary.close()
             if (panel.s.summaryOpen && !summary.visible) {
                 // The rows as a JavaScript array of { label, value }.
                 const given = panel.s.summaryRows

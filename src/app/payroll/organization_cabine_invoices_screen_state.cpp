@@ -63,6 +63,12 @@ void OrganizationCabineInvoicesScreenState::setOrgId(const QString &id)
     if (orgId_ == id)
         return;
     orgId_ = id;
+    // Nothing of another organization stays on screen.
+    invoices_.clear();
+    listed_ = false;
+    receiptGuard_.reset();
+    error_.clear();
+    listAgain_ = busy_;
     Q_EMIT changed();
     // The first list, once the page is shown.
     QMetaObject::invokeMethod(this, &OrganizationCabineInvoicesScreenState::refresh, Qt::QueuedConnection);
@@ -293,4 +299,8 @@ QCoro::Task<void> OrganizationCabineInvoicesScreenState::runTask(Scope scope, QS
         error_ = CabinePartnerInvoiceService::message(failure);
     busy_ = false;
     Q_EMIT changed();
+    if (listAgain_) {
+        listAgain_ = false;
+        QMetaObject::invokeMethod(this, &OrganizationCabineInvoicesScreenState::refresh, Qt::QueuedConnection);
+    }
 }

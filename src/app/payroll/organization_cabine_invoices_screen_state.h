@@ -110,4 +110,6 @@ private:
     QString error_;
     QList<QVariantMap> invoices_;
     std::optional<Scope> receiptGuard_;
+    // The organization changed during a run: list again once it ends.
+    bool listAgain_ = false;
 };
