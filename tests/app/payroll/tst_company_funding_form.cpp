@@ -35,6 +35,10 @@ struct FundingFixture {
             ++uploads;
             return FakeResponse::json({{"success", true}, {"evidence_id", "ev-1"}});
         });
+        session.service.on("POST", "/v1/company-funding/req-7/bank-details", [this](const RecordedRequest &r) {
+            completions.append(r.json());
+            return FakeResponse::json({{"success", true}, {"request_id", "req-7"}});
+        });
         session.service.on("POST", "/v1/company-funding", [this](const RecordedRequest &r) {
             bodies.append(r.json());
             keys.append(r.header("idempotency-key"));
@@ -84,6 +88,7 @@ struct FundingFixture {
     int drops = 0;
     int accepted = 0;
     QList<QJsonObject> bodies;
+    QList<QJsonObject> completions;
     QList<QByteArray> keys;
     QVariantList lastRows;
 };
@@ -260,6 +265,56 @@ private Q_SLOTS:
         QVERIFY(f.form->rejectedNote().startsWith(u"Le refus précédent reste conservé."));
         CompanyFundingFormState other(f.session.auth.get(), &f.session.client);
         QVERIFY(other.idempotencyKey() != firstKey);
+    }
+
+    // Completing the bank of a historical contribution: amount, currency,
+    // reference, date and ticket stay as stored; only the bank, branch,
+    // depositor and attestation are sent. Without a stored ticket it cannot
+    // be completed.
+    void completion_data()
+    {
+        QTest::addColumn<QString>("evidence");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("ticket kept") << "ev-7" << "";
+        QTest::newRow("no stored ticket") << "" << CompanyFundingFormState::ticketMissingText;
+    }
+    void completion()
+    {
+        QFETCH(QString, evidence);
+        QFETCH(QString, error);
+        FundingFixture f;
+        QVERIFY(f.started);
+        f.form->setBanks(QVariantList{fundingBank()});
+        f.form->setCompleteBankDetails(true);
+        f.form->setPrevious(QVariantMap{{"request_id", "req-7"}, {"status", "approved"}, {"amount", "300"}, {"currency", "USD"},
+                                        {"purpose", "Apport historique de 2025"}, {"bank_reference", "OLD-REF-1"},
+                                        {"received_on", "2025-06-01"}, {"evidence_id", evidence},
+                                        {"source_bank", "Banque inconnue"}, {"source_account_label", "Compte 12"}});
+        QCOMPARE(f.form->completionNote(), QStringLiteral("Saisie historique conservée : Banque inconnue · Compte 12"));
+        f.form->setCurrency(QStringLiteral("CDF"));
+        QCOMPARE(f.form->currency(), QStringLiteral("USD"));
+        f.form->setTicketDate(QStringLiteral("2026-01-01"));
+        QCOMPARE(f.form->ticketDate(), QStringLiteral("2025-06-01"));
+        f.form->setBankId(QStringLiteral("bk-1"));
+        f.form->setText(QStringLiteral("300"), QStringLiteral("Apport historique de 2025"), QStringLiteral("OLD-REF-1"),
+                        QStringLiteral(" Mado Kabila "), QString());
+        f.form->submit();
+        QVERIFY(f.settle());
+        QCOMPARE(f.form->error(), error);
+        QCOMPARE(f.uploads, 0);
+        QCOMPARE(f.bodies.size(), 0);
+        if (!error.isEmpty()) {
+            QCOMPARE(f.completions.size(), 0);
+            return;
+        }
+        QCOMPARE(f.accepted, 1);
+        QCOMPARE(f.rowValue("Opération"), QStringLiteral("Complément de la banque de l’apport existant"));
+        QCOMPARE(f.rowValue("Justificatif"), QStringLiteral("Ticket déjà enregistré"));
+        const QJsonObject body = f.completions.value(0);
+        QCOMPARE(body.keys(), (QStringList{"bank_id", "bank_receipt_checked", "branch_id", "depositor_name",
+                                           "expected_bank_account_label", "pin"}));
+        QCOMPARE(body.value("depositor_name").toString(), QStringLiteral("Mado Kabila"));
+        QCOMPARE(body.value("expected_bank_account_label").toString(), QStringLiteral("RAW-USD-001"));
     }
 
     // A sign-out while the form is open: stale for good, typed texts gone.
