@@ -17,6 +17,7 @@
 
 #include <QCoroSignal>
 #include <QDate>
+#include <QHash>
 
 namespace {
 
@@ -38,6 +39,14 @@ QString fundingFormFirstText(const QVariantMap &map, const char *first, const ch
         return a;
     const QString b = fundingFormText(map.value(QString::fromLatin1(second)));
     return b.isEmpty() ? otherwise : b;
+}
+
+// The creation requests whose outcome stayed unknown, by their content
+// (the body without key, ticket and PIN): their key and evidence id.
+QHash<QByteArray, std::pair<QString, QString>> &unconfirmedFundingRequests()
+{
+    static QHash<QByteArray, std::pair<QString, QString>> requests;
+    return requests;
 }
 
 } // namespace
@@ -418,6 +427,43 @@ QVariantList CompanyFundingFormState::reviewRows() const
 
 // Submission.
 
+// The creation body; without a PIN, its content only (no key, ticket or PIN).
+OrderedJson CompanyFundingFormState::creationBody(const QString *pin) const
+{
+    const std::optional<QString> normalised = financialAmountInput(amount_.trimmed());
+    const OrderedJson branchValue = branchId_.isEmpty() ? OrderedJson() : OrderedJson(branchId_);
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("kind"), OrderedJson(kind_));
+    body.set(QStringLiteral("amount"), OrderedJson(normalised.value_or(QString())));
+    body.set(QStringLiteral("currency"), OrderedJson(currency_));
+    body.set(QStringLiteral("purpose"), OrderedJson(purpose_.trimmed()));
+    if (pin) {
+        body.set(QStringLiteral("idempotency_key"), OrderedJson(idempotencyKey_));
+        body.set(QStringLiteral("pin"), OrderedJson(*pin));
+    }
+    if (contribution()) {
+        body.set(QStringLiteral("bank_id"), OrderedJson(bankId_));
+        body.set(QStringLiteral("expected_bank_account_label"), OrderedJson(bankAccount()));
+        body.set(QStringLiteral("branch_id"), branchValue);
+        body.set(QStringLiteral("depositor_name"), OrderedJson(depositorName_.trimmed()));
+        body.set(QStringLiteral("bank_reference"), OrderedJson(bankReference_.trimmed()));
+        body.set(QStringLiteral("received_on"), OrderedJson(ticketDate_));
+        if (pin)
+            body.set(QStringLiteral("evidence_id"), OrderedJson(evidenceId_));
+        body.set(QStringLiteral("bank_receipt_checked"), OrderedJson(canAttest() && bankReceiptChecked_));
+    } else {
+        body.set(QStringLiteral("treasury_source"), OrderedJson(treasurySource_));
+        if (treasurySource_ == u"bank") {
+            body.set(QStringLiteral("bank_id"), OrderedJson(bankId_));
+            body.set(QStringLiteral("branch_id"), branchValue);
+            body.set(QStringLiteral("expected_bank_account_label"), OrderedJson(bankAccount()));
+        }
+        body.set(QStringLiteral("target_type"), OrderedJson(targetType_));
+        body.set(QStringLiteral("target_identifier"), OrderedJson(ZorvaneAccountNumber::normalize(targetAccount_)));
+    }
+    return body;
+}
+
 bool CompanyFundingFormState::validate()
 {
     QVariantMap errors;
@@ -473,6 +519,17 @@ QCoro::Task<void> CompanyFundingFormState::send()
 {
     QPointer<CompanyFundingFormState> self(this);
     QPointer<HttpClient> client = client_;
+    QByteArray content;
+    // An unknown outcome keeps the request's key and ticket for a form of
+    // the same content; a definite answer frees them.
+    const auto keepUnconfirmed = [this, &self, &content](bool unknown) {
+        if (content.isEmpty())
+            return;
+        if (unknown && self)
+            unconfirmedFundingRequests().insert(content, {idempotencyKey_, evidenceId_});
+        else if (!unknown)
+            unconfirmedFundingRequests().remove(content);
+    };
     try {
         const bool c = contribution();
         const QVariantList rows = reviewRows();
@@ -505,7 +562,6 @@ QCoro::Task<void> CompanyFundingFormState::send()
         }
         FinancialFundingService service(*client);
         const QString actor = scope_ ? scope_->actor : QString();
-        const QVariantMap chosen = bank();
         const OrderedJson branchValue = branchId_.isEmpty() ? OrderedJson() : OrderedJson(branchId_);
         const bool attested = canAttest() && bankReceiptChecked_;
         if (completeBankDetails_) {
@@ -523,6 +579,14 @@ QCoro::Task<void> CompanyFundingFormState::send()
             });
             co_await OperationFeedbackKey::carry(std::move(completing), operationKey_);
         } else {
+            // A request left unconfirmed by an earlier form of the same
+            // content is sent again as that request: its key and its ticket.
+            content = creationBody(nullptr).serialize();
+            if (const auto kept = unconfirmedFundingRequests().constFind(content); kept != unconfirmedFundingRequests().cend()) {
+                idempotencyKey_ = kept->first;
+                if (!kept->second.isEmpty())
+                    evidenceId_ = kept->second;
+            }
             if (c && evidenceId_.isEmpty()) {
                 QCoro::Task<OrderedJson> uploading =
                     service.uploadEvidence(proof_.bytes(), proof_.name(), QStringLiteral("company_funding"), actor);
@@ -551,40 +615,13 @@ QCoro::Task<void> CompanyFundingFormState::send()
                 Q_EMIT changed();
                 co_return;
             }
-            const std::optional<QString> normalised = financialAmountInput(amount_.trimmed());
-            OrderedJson body = OrderedJson::object();
-            body.set(QStringLiteral("kind"), OrderedJson(kind_));
-            body.set(QStringLiteral("amount"), OrderedJson(normalised.value_or(QString())));
-            body.set(QStringLiteral("currency"), OrderedJson(currency_));
-            body.set(QStringLiteral("purpose"), OrderedJson(purpose_.trimmed()));
-            body.set(QStringLiteral("idempotency_key"), OrderedJson(idempotencyKey_));
-            body.set(QStringLiteral("pin"), OrderedJson(*pin));
+            OrderedJson body = creationBody(&*pin);
             wipeSecret(*pin);
-            if (c) {
-                body.set(QStringLiteral("bank_id"), OrderedJson(bankId_));
-                body.set(QStringLiteral("expected_bank_account_label"), OrderedJson(bankAccount()));
-                body.set(QStringLiteral("branch_id"), branchValue);
-                body.set(QStringLiteral("depositor_name"), OrderedJson(depositorName_.trimmed()));
-                body.set(QStringLiteral("bank_reference"), OrderedJson(bankReference_.trimmed()));
-                body.set(QStringLiteral("received_on"), OrderedJson(ticketDate_));
-                body.set(QStringLiteral("evidence_id"), OrderedJson(evidenceId_));
-                body.set(QStringLiteral("bank_receipt_checked"), OrderedJson(attested));
-            } else {
-                body.set(QStringLiteral("treasury_source"), OrderedJson(treasurySource_));
-                if (treasurySource_ == u"bank") {
-                    body.set(QStringLiteral("bank_id"), OrderedJson(bankId_));
-                    body.set(QStringLiteral("branch_id"), branchValue);
-                    body.set(QStringLiteral("expected_bank_account_label"), OrderedJson(bankAccount()));
-                }
-                body.set(QStringLiteral("target_type"), OrderedJson(targetType_));
-                body.set(QStringLiteral("target_identifier"), OrderedJson(ZorvaneAccountNumber::normalize(targetAccount_)));
-            }
             QCoro::Task<OrderedJson> creating = OperationFeedbackKey::with(operationKey_, [&] {
                 return service.createCompanyRequest(std::move(body), actor);
             });
             co_await OperationFeedbackKey::carry(std::move(creating), operationKey_);
         }
-        Q_UNUSED(chosen);
         if (!self || !isCurrent()) {
             if (self) {
                 busy_ = false;
@@ -592,6 +629,7 @@ QCoro::Task<void> CompanyFundingFormState::send()
             }
             co_return;
         }
+        unconfirmedFundingRequests().remove(content);
         busy_ = false;
         Q_EMIT changed();
         Q_EMIT accepted();
@@ -599,9 +637,12 @@ QCoro::Task<void> CompanyFundingFormState::send()
     } catch (const WalletException &refused) {
         // An answer without a readable body (a lost connection, a time-out)
         // may follow a request the service took: its outcome is unknown.
+        const bool unknown = refused.message() == FinancialFundingService::connectionText();
+        keepUnconfirmed(unknown);
         if (self && isCurrent())
-            error_ = refused.message() == FinancialFundingService::connectionText() ? unconfirmedText : refused.message();
+            error_ = unknown ? unconfirmedText : refused.message();
     } catch (...) {
+        keepUnconfirmed(true);
         if (self && isCurrent())
             error_ = unconfirmedText;
     }

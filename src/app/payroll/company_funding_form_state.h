@@ -9,7 +9,9 @@
 //
 // One idempotency key per opened form, sent with every attempt and never
 // renewed while it is open; a ticket uploaded once keeps its evidence id,
-// so sending again after an unconfirmed result is the same request. Every
+// so sending again after an unconfirmed result is the same request. A
+// request whose outcome stayed unknown also lends its key and ticket to a
+// form opened again with the same content, until a definite answer. Every
 // step after a wait is dropped once the opener's scope (user, role,
 // signed in and unlocked, session generation) moved on; the form then
 // turns stale for good.
@@ -28,6 +30,7 @@
 
 class AuthProvider;
 class HttpClient;
+class OrderedJson;
 
 class CompanyFundingFormState : public QObject
 {
@@ -177,6 +180,7 @@ private:
     QCoro::Task<void> send();
     QCoro::Task<bool> showSummary(QVariantList rows, QString note, QString title);
     QVariantMap branch() const;
+    OrderedJson creationBody(const QString *pin) const;
 
     QPointer<AuthProvider> auth_;
     QPointer<HttpClient> client_;

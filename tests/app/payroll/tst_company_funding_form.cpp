@@ -142,6 +142,40 @@ private Q_SLOTS:
         QVERIFY(!f.form->bankReceiptChecked());
     }
 
+    // A form closed after an unconfirmed result and opened again with the
+    // same content sends the same request; once answered, a new form of
+    // that content is a new request.
+    void reopenedFormKeepsTheUnconfirmedRequest()
+    {
+        FundingFixture f;
+        QVERIFY(f.started);
+        f.drops = 1;
+        f.contribution();
+        f.form->submit();
+        QVERIFY(f.settle());
+        QCOMPARE(f.form->error(), CompanyFundingFormState::unconfirmedText);
+        const QString firstKey = f.form->idempotencyKey();
+        for (int round = 0; round < 2; ++round) {
+            f.form = std::make_unique<CompanyFundingFormState>(f.session.auth.get(), &f.session.client);
+            f.form->setSummaryAsk([](QVariantList, QString, QString) -> QCoro::Task<bool> { co_return true; });
+            f.form->setPinAsk([](QString, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+                std::optional<QString> pin = QStringLiteral("1357");
+                co_return pin;
+            });
+            QVERIFY(f.form->idempotencyKey() != firstKey);
+            f.contribution();
+            f.form->submit();
+            QVERIFY(f.settle());
+            QVERIFY(f.form->error().isEmpty());
+        }
+        QCOMPARE(f.bodies.size(), 3);
+        QCOMPARE(f.bodies.at(1).value("idempotency_key").toString(), firstKey);
+        QCOMPARE(f.bodies.at(1), f.bodies.at(0));
+        QVERIFY(f.bodies.at(2).value("idempotency_key").toString() != firstKey);
+        // The ticket was uploaded for the first request and for the new one.
+        QCOMPARE(f.uploads, 2);
+    }
+
     void allocationFromLegacyFunds()
     {
         FundingFixture f;
