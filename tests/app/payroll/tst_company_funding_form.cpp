@@ -49,6 +49,11 @@ struct FundingFixture {
         started = session.start() && session.signInAs(QStringLiteral("mgr-1"), role);
         if (session.auth->isLocked())
             session.auth->unlock();
+        reopen();
+    }
+    // A new form, as opened again from the treasury page.
+    void reopen()
+    {
         form = std::make_unique<CompanyFundingFormState>(session.auth.get(), &session.client);
         form->setSummaryAsk([this](QVariantList rows, QString, QString) -> QCoro::Task<bool> {
             lastRows = rows;
@@ -156,12 +161,7 @@ private Q_SLOTS:
         QCOMPARE(f.form->error(), CompanyFundingFormState::unconfirmedText);
         const QString firstKey = f.form->idempotencyKey();
         for (int round = 0; round < 2; ++round) {
-            f.form = std::make_unique<CompanyFundingFormState>(f.session.auth.get(), &f.session.client);
-            f.form->setSummaryAsk([](QVariantList, QString, QString) -> QCoro::Task<bool> { co_return true; });
-            f.form->setPinAsk([](QString, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
-                std::optional<QString> pin = QStringLiteral("1357");
-                co_return pin;
-            });
+            f.reopen();
             QVERIFY(f.form->idempotencyKey() != firstKey);
             f.contribution();
             f.form->submit();
