@@ -18,19 +18,19 @@
 
 namespace {
 
-QString invoiceText(const QVariant &value)
+QString cabineInvoiceText(const QVariant &value)
 {
     return PayrollRules::text(value);
 }
 
-std::optional<ConfirmedReceipt> invoiceReceipt(const QVariantMap &invoice)
+std::optional<ConfirmedReceipt> cabineInvoiceReceipt(const QVariantMap &invoice)
 {
     const OrderedJson record = OrderedJson::fromQJson(QJsonObject::fromVariantMap(invoice));
     const OrderedJson amount = record.value(u"amount");
     const OrderedJson currency = record.value(u"currency");
     const OrderedJson paidAt = record.value(u"paid_at");
     const std::vector<OrderedJson> references{record.value(u"receipt_number")};
-    return ConfirmedReceipt::create(amount, invoiceText(invoice.value(QStringLiteral("status"))) == u"paid", currency,
+    return ConfirmedReceipt::create(amount, cabineInvoiceText(invoice.value(QStringLiteral("status"))) == u"paid", currency,
                                     ConfirmedReceipt::parseDate(paidAt), references,
                                     QStringLiteral("Facture réglée en cabine"));
 }
@@ -133,16 +133,16 @@ QVariantList OrganizationCabineInvoicesScreenState::invoiceRows() const
 {
     QVariantList out;
     for (const QVariantMap &invoice : invoices_) {
-        const QString status = invoiceText(invoice.value(QStringLiteral("status")));
-        const QString receiptNumber = invoiceText(invoice.value(QStringLiteral("receipt_number")));
-        const QString external = invoiceText(invoice.value(QStringLiteral("external_reference")));
-        const std::optional<ConfirmedReceipt> receipt = invoiceReceipt(invoice);
+        const QString status = cabineInvoiceText(invoice.value(QStringLiteral("status")));
+        const QString receiptNumber = cabineInvoiceText(invoice.value(QStringLiteral("receipt_number")));
+        const QString external = cabineInvoiceText(invoice.value(QStringLiteral("external_reference")));
+        const std::optional<ConfirmedReceipt> receipt = cabineInvoiceReceipt(invoice);
         QVariantMap row{
-            {QStringLiteral("reference"), invoiceText(invoice.value(QStringLiteral("reference")))},
-            {QStringLiteral("title"), invoiceText(invoice.value(QStringLiteral("description"))) + QStringLiteral(" · ")
+            {QStringLiteral("reference"), cabineInvoiceText(invoice.value(QStringLiteral("reference")))},
+            {QStringLiteral("title"), cabineInvoiceText(invoice.value(QStringLiteral("description"))) + QStringLiteral(" · ")
                                           + statusLabel(status)},
-            {QStringLiteral("line"), external + QStringLiteral(" · ") + invoiceText(invoice.value(QStringLiteral("amount"))) + u' '
-                                         + invoiceText(invoice.value(QStringLiteral("currency")))},
+            {QStringLiteral("line"), external + QStringLiteral(" · ") + cabineInvoiceText(invoice.value(QStringLiteral("amount"))) + u' '
+                                         + cabineInvoiceText(invoice.value(QStringLiteral("currency")))},
             {QStringLiteral("receiptLine"), receiptNumber.isEmpty() ? QString() : QStringLiteral("Reçu ") + receiptNumber},
             {QStringLiteral("canCancel"), status == u"issued"},
             {QStringLiteral("cancelSubtitle"), QStringLiteral("Annulez la facture du dossier ") + external + u'.'},
@@ -164,7 +164,7 @@ bool OrganizationCabineInvoicesScreenState::receiptCurrent(const QString &refere
     if (!receiptsUsable())
         return false;
     return std::any_of(invoices_.cbegin(), invoices_.cend(), [&reference](const QVariantMap &i) {
-        return invoiceText(i.value(QStringLiteral("reference"))) == reference;
+        return cabineInvoiceText(i.value(QStringLiteral("reference"))) == reference;
     });
 }
 
@@ -213,9 +213,9 @@ void OrganizationCabineInvoicesScreenState::cancel(const QString &reference)
     QString external;
     bool issued = false;
     for (const QVariantMap &i : std::as_const(invoices_))
-        if (invoiceText(i.value(QStringLiteral("reference"))) == reference) {
-            external = invoiceText(i.value(QStringLiteral("external_reference")));
-            issued = invoiceText(i.value(QStringLiteral("status"))) == u"issued";
+        if (cabineInvoiceText(i.value(QStringLiteral("reference"))) == reference) {
+            external = cabineInvoiceText(i.value(QStringLiteral("external_reference")));
+            issued = cabineInvoiceText(i.value(QStringLiteral("status"))) == u"issued";
         }
     if (!issued)
         return;
