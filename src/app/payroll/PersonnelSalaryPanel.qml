@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
+import Zorvane.Receipts
 import Zorvane.Payroll
 
 // The payroll dossier of one staff member for a root operator: the linked
@@ -180,6 +181,11 @@ ColumnLayout {
                     Label { visible: text.length > 0; text: modelData.paidAt; textFormat: Text.PlainText; color: ZorvaneTheme.palette.textSecondary }
                     TextEdit { visible: text.length > 0; text: modelData.reference; textFormat: TextEdit.PlainText; readOnly: true; selectByMouse: true; color: ZorvaneTheme.palette.textSecondary }
                     TextEdit { visible: text.length > 0; text: modelData.operation; textFormat: TextEdit.PlainText; readOnly: true; selectByMouse: true; color: ZorvaneTheme.palette.textSecondary }
+                    ConfirmedReceiptActions {
+                        receipt: modelData.hasReceipt ? modelData.receipt : undefined
+                        current: panel.s.hasScope
+                        Layout.fillWidth: true
+                    }
                     ZorvaneButton {
                         objectName: "personnel-salary-pay"
                         visible: modelData.approved && panel.s.canPrepare && panel.s.payable
@@ -210,6 +216,8 @@ ColumnLayout {
     Connections {
         target: panel.s
         function onChanged() {
+            if (!panel.s.summaryOpen && summary.visible)
+                summary.close()
             if (panel.s.summaryOpen && !summary.visible) {
                 // The rows as a JavaScript array of { label, value }.
                 const given = panel.s.summaryRows

@@ -14,6 +14,7 @@
 #include "shell/money_input.h"
 #include "shell/wallet_app.h"
 #include "platform/secure_store.h"
+#include "receipts/confirmed_receipt.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -764,6 +765,21 @@ QVariantList PersonnelSalaryPanelState::entryRows() const
             {QStringLiteral("reference"), reference.isEmpty() ? QString() : QStringLiteral("Reçu ") + reference},
             {QStringLiteral("operation"), operation.isEmpty() ? QString() : QStringLiteral("Opération ") + operation},
             {QStringLiteral("approved"), status == u"approved"}});
+        if (paid) {
+            // The receipt of a paid salary, by its operation or its reference.
+            const OrderedJson record = OrderedJson::fromQJson(QJsonObject::fromVariantMap(e));
+            const OrderedJson amount = record.value(u"amount");
+            const OrderedJson currency = OrderedJson(salaryText(e.value(QStringLiteral("currency"))));
+            const OrderedJson paidOn = record.value(u"paid_at");
+            const std::vector<OrderedJson> references{record.value(u"payment_operation_id"), record.value(u"reference")};
+            const std::optional<ConfirmedReceipt> receipt = ConfirmedReceipt::create(
+                amount, true, currency, ConfirmedReceipt::parseDate(paidOn), references, QStringLiteral("Versement de salaire"));
+            QVariantMap row = out.takeLast().toMap();
+            row.insert(QStringLiteral("hasReceipt"), receipt.has_value());
+            if (receipt)
+                row.insert(QStringLiteral("receipt"), QVariant::fromValue(*receipt));
+            out.append(row);
+        }
     }
     return out;
 }

@@ -13,12 +13,12 @@
 
 namespace {
 
-QString paymentText(const QVariant &value)
+QString salaryPaymentText(const QVariant &value)
 {
     return PayrollRules::text(value).trimmed();
 }
 
-bool paymentHex(const QString &text, int length)
+bool salaryPaymentHex(const QString &text, int length)
 {
     if (text.size() != length)
         return false;
@@ -26,13 +26,13 @@ bool paymentHex(const QString &text, int length)
                        [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
 }
 
-bool paymentAccount(const QString &text)
+bool salaryPaymentAccount(const QString &text)
 {
     static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{15}")));
     return digits.match(text).hasMatch() && ZorvaneAccountNumber::isCurrent(text);
 }
 
-bool paymentUuid(const QString &text)
+bool salaryPaymentUuid(const QString &text)
 {
     static const QRegularExpression uuid(QRegularExpression::anchoredPattern(
         QStringLiteral("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}")));
@@ -40,7 +40,7 @@ bool paymentUuid(const QString &text)
 }
 
 // Sums two texts of decimal digits exactly.
-QString paymentDigitSum(const QString &a, const QString &b)
+QString salaryPaymentDigitSum(const QString &a, const QString &b)
 {
     QString out;
     int carry = 0;
@@ -52,7 +52,7 @@ QString paymentDigitSum(const QString &a, const QString &b)
     return out;
 }
 
-QString paymentStripZeros(QString digits)
+QString salaryPaymentStripZeros(QString digits)
 {
     while (digits.size() > 1 && digits.startsWith(u'0'))
         digits.remove(0, 1);
@@ -66,12 +66,12 @@ std::optional<QString> PersonnelSalaryPayment::units(const QString &normalised)
     static const QRegularExpression shape(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+\\.[0-9]{4}")));
     if (!shape.match(normalised).hasMatch())
         return std::nullopt;
-    return paymentStripZeros(QString(normalised).remove(u'.'));
+    return salaryPaymentStripZeros(QString(normalised).remove(u'.'));
 }
 
 QDateTime PersonnelSalaryPayment::instant(const QVariant &value)
 {
-    QString t = paymentText(value);
+    QString t = salaryPaymentText(value);
     if (t.isEmpty())
         return {};
     static const QRegularExpression zone(QStringLiteral("(Z|z|[+-][0-9]{2}:?[0-9]{2})\\z"));
@@ -87,19 +87,19 @@ std::optional<PersonnelSalaryPayment> PersonnelSalaryPayment::fromQuote(const QV
 {
     PersonnelSalaryPayment p;
     p.payrollId = payrollId.trimmed();
-    p.quoteId = paymentText(quote.value(QStringLiteral("quote_id")));
+    p.quoteId = salaryPaymentText(quote.value(QStringLiteral("quote_id")));
     p.idempotencyKey = idempotencyKey.isEmpty() ? FinancialFundingService::newIdempotencyKey() : idempotencyKey.trimmed();
-    p.sourceNumber = paymentText(quote.value(QStringLiteral("source_number")));
-    p.recipientNumber = paymentText(quote.value(QStringLiteral("recipient_number")));
+    p.sourceNumber = salaryPaymentText(quote.value(QStringLiteral("source_number")));
+    p.recipientNumber = salaryPaymentText(quote.value(QStringLiteral("recipient_number")));
     p.recipientName = recipientName.trimmed();
-    p.recipientLabel = paymentText(quote.value(QStringLiteral("recipient_label")));
-    p.currency = paymentText(quote.value(QStringLiteral("currency")));
+    p.recipientLabel = salaryPaymentText(quote.value(QStringLiteral("recipient_label")));
+    p.currency = salaryPaymentText(quote.value(QStringLiteral("currency")));
     p.expiresAt = instant(quote.value(QStringLiteral("expires_at")));
-    const std::optional<QString> amount = financialAmountInput(paymentText(quote.value(QStringLiteral("amount"))));
-    const std::optional<QString> fee = normalizeMoneyInput(paymentText(quote.value(QStringLiteral("fee"))), true);
-    const std::optional<QString> total = financialAmountInput(paymentText(quote.value(QStringLiteral("total_debited"))));
-    if (!paymentUuid(p.payrollId) || !paymentHex(p.quoteId, 64) || !paymentHex(p.idempotencyKey, 48)
-        || !paymentAccount(p.sourceNumber) || !paymentAccount(p.recipientNumber) || p.recipientName.isEmpty()
+    const std::optional<QString> amount = financialAmountInput(salaryPaymentText(quote.value(QStringLiteral("amount"))));
+    const std::optional<QString> fee = normalizeMoneyInput(salaryPaymentText(quote.value(QStringLiteral("fee"))), true);
+    const std::optional<QString> total = financialAmountInput(salaryPaymentText(quote.value(QStringLiteral("total_debited"))));
+    if (!salaryPaymentUuid(p.payrollId) || !salaryPaymentHex(p.quoteId, 64) || !salaryPaymentHex(p.idempotencyKey, 48)
+        || !salaryPaymentAccount(p.sourceNumber) || !salaryPaymentAccount(p.recipientNumber) || p.recipientName.isEmpty()
         || p.recipientLabel.isEmpty() || !amount || !fee || !total || (p.currency != u"USD" && p.currency != u"CDF")
         || !p.expiresAt.isValid())
         return std::nullopt;
@@ -109,7 +109,7 @@ std::optional<PersonnelSalaryPayment> PersonnelSalaryPayment::fromQuote(const QV
     const std::optional<QString> a = units(p.amount);
     const std::optional<QString> f = units(p.fee);
     const std::optional<QString> t = units(p.total);
-    if (!a || !f || !t || paymentStripZeros(paymentDigitSum(*a, *f)) != *t)
+    if (!a || !f || !t || salaryPaymentStripZeros(salaryPaymentDigitSum(*a, *f)) != *t)
         return std::nullopt;
     return p;
 }
@@ -124,8 +124,8 @@ std::optional<PersonnelSalaryPayment> PersonnelSalaryPayment::restore(const QStr
     const QVariant key = map.value(QStringLiteral("idempotency_key"));
     if (key.typeId() != QMetaType::QString || key.toString().trimmed().isEmpty())
         return std::nullopt;
-    return fromQuote(map, paymentText(map.value(QStringLiteral("payroll_id"))),
-                     paymentText(map.value(QStringLiteral("recipient_name"))), key.toString());
+    return fromQuote(map, salaryPaymentText(map.value(QStringLiteral("payroll_id"))),
+                     salaryPaymentText(map.value(QStringLiteral("recipient_name"))), key.toString());
 }
 
 QString PersonnelSalaryPayment::storageKey(const QString &actorId, int staffNumber)

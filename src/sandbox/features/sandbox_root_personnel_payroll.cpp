@@ -3,6 +3,10 @@
 // page by page) and the proposals that change it, each waiting for a
 // second root (202, `requires_second_approval`). Staff number 7 is linked
 // to Bintou's personal account and has an approved salary for November.
+// An approved salary is paid in two steps: a quote for that entry (valid
+// fifteen minutes), then its confirmation with the quote id, the PIN and an
+// idempotency key, run once per key; a used or expired quote answers 410
+// `quote_expired`.
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
@@ -10,6 +14,7 @@
 #include "sandbox_store.h"
 
 #include <QDate>
+#include <QRandomGenerator>
 #include <QJsonDocument>
 #include <QSqlQuery>
 
@@ -120,6 +125,109 @@ SandboxReply proposal(SandboxContext &c)
     return reply;
 }
 
+// The company account the salaries of the personnel are paid from.
+const QString personnelSalarySourceNumber = QStringLiteral("243990000000701");
+
+QString personnelQuoteId()
+{
+    QString id;
+    for (int i = 0; i < 4; ++i)
+        id += QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    return id;
+}
+
+// The beneficiary of an approved salary of staff number n: its user, or a
+// refusal when the entry cannot be paid.
+SandboxUser payableBeneficiary(SandboxContext &c, int n, const QString &salaryId, qint64 *units, QString *currency)
+{
+    QSqlQuery e = c.store().exec(QStringLiteral("SELECT s.status, s.units, s.currency, p.beneficiary_user_id, p.beneficiary_status,"
+                                                " p.beneficiary_role, p.staff_role, p.source_configured FROM personnel_salaries s"
+                                                " JOIN personnel_payroll p ON p.staff_number = s.staff_number"
+                                                " WHERE s.id = ? AND s.staff_number = ?"),
+                                 {salaryId, n});
+    if (!e.next())
+        throw refusal(404, QStringLiteral("Salaire introuvable."), QStringLiteral("salary_not_found"));
+    if (e.value(0).toString() != u"approved")
+        throw refusal(409, QStringLiteral("Ce salaire n’est plus à verser."), QStringLiteral("salary_not_payable"));
+    if (e.value(4).toString() != u"active" || e.value(5).toString() != e.value(6).toString() || e.value(7).toInt() != 1)
+        throw refusal(409, QStringLiteral("Le compte personnel lié n’est pas actif pour cette fonction."),
+                      QStringLiteral("beneficiary_inactive"));
+    const std::optional<SandboxUser> user = c.userById(e.value(3).toString());
+    if (!user)
+        throw refusal(409, QStringLiteral("Compte personnel introuvable."), QStringLiteral("personal_account_not_found"));
+    *units = e.value(1).toLongLong();
+    *currency = e.value(2).toString();
+    return *user;
+}
+
+// POST /v1/root/personnel/{n}/payroll/{payroll_id}/quote
+SandboxReply salaryQuote(SandboxContext &c)
+{
+    const SandboxCaller caller = requireRoot(c);
+    const int n = staffNumberOf(c);
+    const QString salaryId = c.param(u"payroll_id");
+    qint64 units = 0;
+    QString currency;
+    const SandboxUser beneficiary = payableBeneficiary(c, n, salaryId, &units, &currency);
+    const QString id = personnelQuoteId();
+    const QString expires = expiry(15);
+    c.store().exec(QStringLiteral("INSERT INTO personnel_salary_quotes (id, salary_id, staff_number, user_id, expires_at, used)"
+                                  " VALUES (?, ?, ?, ?, ?, 0)"),
+                   {id, salaryId, n, caller.user.id, expires});
+    return SandboxReply::ok({{"quote_id", id},
+                             {"payroll_entry_id", salaryId},
+                             {"source_number", personnelSalarySourceNumber},
+                             {"recipient_number", beneficiary.accountNumber},
+                             {"recipient_label", beneficiary.name() + QStringLiteral(" · compte personnel")},
+                             {"amount", SandboxMoney::text(units)},
+                             {"fee", SandboxMoney::text(0)},
+                             {"total_debited", SandboxMoney::text(units)},
+                             {"currency", currency},
+                             {"expires_at", expires}});
+}
+
+// POST /v1/root/personnel/{n}/payroll/{payroll_id}/confirm
+SandboxReply salaryConfirm(SandboxContext &c)
+{
+    const SandboxCaller caller = requireRoot(c);
+    const int n = staffNumberOf(c);
+    const QString salaryId = c.param(u"payroll_id");
+    const QJsonObject &body = c.body();
+    return c.once(caller, QStringLiteral("personnel_salary"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
+        QSqlQuery q = c.store().exec(QStringLiteral("SELECT used, expires_at FROM personnel_salary_quotes WHERE id = ?"
+                                                    " AND salary_id = ? AND staff_number = ? AND user_id = ?"),
+                                     {body.value(QLatin1String("quote_id")).toString(), salaryId, n, caller.user.id});
+        if (!q.next())
+            throw refusal(404, QStringLiteral("Devis introuvable."), QStringLiteral("quote_not_found"));
+        if (q.value(0).toInt() == 1 || q.value(1).toString() <= SandboxStore::now())
+            throw refusal(410, QStringLiteral("Le devis a expiré ou a déjà servi. Demandez un nouveau devis."),
+                          QStringLiteral("quote_expired"));
+        qint64 units = 0;
+        QString currency;
+        const SandboxUser beneficiary = payableBeneficiary(c, n, salaryId, &units, &currency);
+        const QString operation = newId();
+        const QString reference = SandboxContext::newReference();
+        const QString at = SandboxStore::now();
+        c.addToBalance(beneficiary.accountId, currency, units);
+        c.store().exec(QStringLiteral("INSERT INTO operations (id, reference, kind, status, source_user_id, recipient_user_id,"
+                                      " recipient_account_id, currency, amount_units, fee_units, note, created_at)"
+                                      " VALUES (?, ?, 'salary', 'completed', ?, ?, ?, ?, ?, 0, '', ?)"),
+                       {operation, reference, caller.user.id, beneficiary.id, beneficiary.accountId, currency, units, at});
+        c.store().exec(QStringLiteral("INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency,"
+                                      " description, created_at) VALUES (?, ?, ?, 'credit', ?, ?, ?, ?)"),
+                       {newId(), operation, beneficiary.id, units, currency, QStringLiteral("Salaire Zorvane"), at});
+        c.store().exec(QStringLiteral("UPDATE personnel_salaries SET status = 'paid', paid_at = ?, reference = ?, operation_id = ?"
+                                      " WHERE id = ?"),
+                       {at, reference, operation, salaryId});
+        c.store().exec(QStringLiteral("UPDATE personnel_salary_quotes SET used = 1 WHERE id = ?"),
+                       {body.value(QLatin1String("quote_id")).toString()});
+        c.notify(beneficiary.id, QStringLiteral("payroll"), QStringLiteral("Salaire reçu"),
+                 QStringLiteral("Zorvane vous a versé ") + SandboxMoney::text(units) + u' ' + currency + u'.');
+        c.console(QStringLiteral("Paie du personnel n° %1 : salaire versé (%2 %3).").arg(n).arg(SandboxMoney::text(units), currency));
+        return SandboxReply::ok({{"payroll_id", salaryId}, {"status", "paid"}, {"reference", reference}});
+    });
+}
+
 const SandboxFeatureRegistration registration{[] {
     SandboxFeature feature;
     feature.name = QStringLiteral("root-personnel-payroll");
@@ -133,6 +241,8 @@ const SandboxFeatureRegistration registration{[] {
         QStringLiteral("CREATE TABLE IF NOT EXISTS personnel_proposals (id TEXT PRIMARY KEY, staff_number INTEGER NOT NULL,"
                        " operation TEXT NOT NULL, body TEXT NOT NULL, requested_by TEXT NOT NULL, status TEXT NOT NULL,"
                        " created_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS personnel_salary_quotes (id TEXT PRIMARY KEY, salary_id TEXT NOT NULL,"
+                       " staff_number INTEGER NOT NULL, user_id TEXT NOT NULL, expires_at TEXT NOT NULL, used INTEGER NOT NULL)"),
     };
     feature.seed = [](SandboxStore &store) {
         const SandboxDemoUser &bintou = SandboxStore::demoUser(u"bintou");
@@ -145,6 +255,8 @@ const SandboxFeatureRegistration registration{[] {
     feature.routes = {
         {"GET", "/v1/root/personnel/{n}/payroll", page},
         {"POST", "/v1/root/personnel/{n}/payroll/proposals", proposal},
+        {"POST", "/v1/root/personnel/{n}/payroll/{payroll_id}/quote", salaryQuote},
+        {"POST", "/v1/root/personnel/{n}/payroll/{payroll_id}/confirm", salaryConfirm},
     };
     return feature;
 }()};

@@ -32,7 +32,12 @@ QJsonObject salaryQmlDossier()
                                                    {"personal_name", "Bintou Kalala"}, {"personal_number", "243000000000025"}}},
                        {"entries", QJsonArray{QJsonObject{{"payroll_id", salaryQmlId}, {"status", "approved"},
                                                           {"period_start", "2026-11-01"}, {"period_end", "2026-11-30"},
-                                                          {"amount", "450.0000"}, {"currency", "USD"}}}}};
+                                                          {"amount", "450.0000"}, {"currency", "USD"}},
+                                              QJsonObject{{"payroll_id", "5a1a7000-0007-4a00-8000-000000000010"}, {"status", "paid"},
+                                                          {"period_start", "2026-10-01"}, {"period_end", "2026-10-31"},
+                                                          {"amount", "450.0000"}, {"currency", "USD"},
+                                                          {"paid_at", "2026-11-02T08:00:00Z"}, {"reference", "UNI-20261102-0A1B2C"},
+                                                          {"payment_operation_id", "75d5064b-0f45-4266-aaf8-3fe0f490a190"}}}}};
 }
 
 } // namespace
@@ -88,6 +93,9 @@ private Q_SLOTS:
         QQuickItem *verify = QmlHarness::findNamed(page, QStringLiteral("personnel-salary-verify"));
         QQuickItem *resume = QmlHarness::findNamed(page, QStringLiteral("personnel-salary-resume"));
         QVERIFY(pay && link && verify && resume);
+        // The paid salary of October carries its receipt.
+        QVERIFY(state->entryRows().value(1).toMap().value(QStringLiteral("hasReceipt")).toBool());
+        QVERIFY(QmlHarness::findNamed(page, QStringLiteral("confirmed-receipt-actions")));
         QVERIFY(pay->isVisible() && !pay->isEnabled());
         QVERIFY(!link->isEnabled());
         QVERIFY(verify->isVisible() && verify->isEnabled());

@@ -1,0 +1,83 @@
+// A personnel salary paid through the real staff member's page against the
+// real sandbox program, with the record kept in the run's keyring: root
+// opens staff number 7, pays the approved November salary with "Vérifier
+// et verser", the summary and the PIN, and the dossier then shows it paid
+// with its receipt reference; nothing is left in the keyring.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "auth/auth_provider.h"
+#include "payroll/personnel_salary_panel_state.h"
+#include "payroll/personnel_salary_payment.h"
+#include "platform/secure_store.h"
+#include "shell/wallet_app.h"
+#include "signin/login_screen_state.h"
+#include "support/task_runner.h"
+
+#include <QPointer>
+#include <QtTest>
+
+using namespace sandbox_demo;
+
+namespace {
+
+const Demo salaryRoot{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"),
+                      QStringLiteral("243000000000082")};
+
+} // namespace
+
+class TestSandboxSalaryPaymentScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("salary-payment")};
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, 30000));
+        LoginScreenState *login = screens_.waitForShown<LoginScreenState>();
+        QVERIFY(login);
+        login->setEmail(salaryRoot.email);
+        login->signIn(password);
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() != u"/login" && !screens_.location().isEmpty(); }, 30000),
+                 qPrintable(screens_.location()));
+    }
+    void cleanupTestCase() { screens_.stop(); }
+
+    void rootPaysAnApprovedSalary()
+    {
+        QPointer<PersonnelSalaryPanelState> panel =
+            screens_.open<PersonnelSalaryPanelState>(QStringLiteral("/root/personnel/7/") + bintou.id);
+        QVERIFY2(panel, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return panel && panel->hasDossier() && !panel->busy() && panel->pendingLoaded(); }, 15000),
+                 qPrintable(panel ? panel->errorText() : QString()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Vérifier et verser")));
+        const QString id = panel->entryRows().first().toMap().value(QStringLiteral("id")).toString();
+        panel->pay(id);
+        QVERIFY2(QTest::qWaitFor([&] { return panel && panel->summaryOpen(); }, 15000),
+                 qPrintable(panel ? panel->errorText() : QString()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Vérifier le versement du salaire")));
+        QVERIFY(screens_.showsText(QStringLiteral("Total débité")));
+        screens_.screenshot(QStringLiteral("summary"));
+        QVERIFY(screens_.click(QStringLiteral("Continuer avec mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return panel && !panel->busy() && !panel->notice().isEmpty(); }, 15000),
+                 qPrintable(panel ? panel->errorText() : QString()));
+        QCOMPARE(panel->notice(), PersonnelSalaryPanelState::paidText);
+        QVERIFY(!panel->hasPending());
+        QCOMPARE(panel->entryRows().first().toMap().value(QStringLiteral("status")).toString(), QStringLiteral("Versé"));
+        QVERIFY(panel->entryRows().first().toMap().value(QStringLiteral("reference")).toString().startsWith(u"Reçu UNI-"));
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        const SecureStoreResult left =
+            runTask(screens_.app()->secureStore()->read(PersonnelSalaryPayment::storageKey(auth->userIdText(), 7)));
+        QVERIFY(left.missing());
+        screens_.screenshot(QStringLiteral("paid"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxSalaryPaymentScreens)
+#include "tst_sandbox_salary_payment_screens.moc"
