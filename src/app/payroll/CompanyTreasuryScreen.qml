@@ -98,7 +98,7 @@ FocusedFlowScaffold {
                         ZorvaneLabel {
                             text: modelData.amount
                             textFormat: Text.PlainText
-                            textStyle: "h2"
+                            textStyle: "h3"
                             wrapMode: Text.Wrap
                             Layout.fillWidth: true
                         }
@@ -179,13 +179,20 @@ FocusedFlowScaffold {
                     width: parent.width - 32
                     spacing: 12
                     ZorvaneIcon { name: "account_balance"; color: "#FFFFFF"; size: 28 }
-                    InfoSectionHeading {
-                        title: "Trésorerie et recettes"
-                        text: "Suivez les fonds propres de Zorvane. Les apports et les dotations nécessitent chacun la validation d’un autre responsable."
+                    ZorvaneLabel {
+                        text: "Trésorerie et recettes"
                         textStyle: "h3"
-                        colorRole: "onBrand"
-                        infoColor: "#FFFFFF"
+                        color: "#FFFFFF"
+                        wrapMode: Text.Wrap
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
                         Layout.fillWidth: true
+                    }
+                    ContextualInfoButton {
+                        title: "Trésorerie et recettes"
+                        message: "Suivez les fonds propres de Zorvane. Les apports et les dotations nécessitent chacun la validation d’un autre responsable."
+                        color: "#FFFFFF"
+                        size: 18
                     }
                 }
             }
