@@ -10,6 +10,7 @@
 #include "auth/auth_provider.h"
 #include "bank/bank_deposit_review_state.h"
 #include "deposit/funding_proof_preview_state.h"
+#include "organizations/organization_detail_screen_state.h"
 #include "payroll/company_treasury_screen_state.h"
 #include "payroll/organization_collection_space_screen_state.h"
 #include "signin/login_screen_state.h"
@@ -38,8 +39,18 @@ private Q_SLOTS:
 
     void schoolReadsItsCollectionSpace()
     {
-        QPointer<OrganizationCollectionSpaceScreenState> page = screens_.open<OrganizationCollectionSpaceScreenState>(
-            QStringLiteral("/organizations/org-ecole-amani/collection-space"));
+        // From the school's workspace menu.
+        QPointer<OrganizationDetailScreenState> detail =
+            screens_.open<OrganizationDetailScreenState>(QStringLiteral("/organizations/org-ecole-amani"));
+        QVERIFY2(detail, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
+        bool listed = false;
+        for (const QVariant &entry : detail->menuEntries())
+            listed = listed || (entry.toMap().value(QStringLiteral("value")).toString() == u"collection-space"
+                                && entry.toMap().value(QStringLiteral("label")).toString() == u"Espace collecte");
+        QVERIFY(listed);
+        detail->act(QStringLiteral("collection-space"));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/organizations/org-ecole-amani/collection-space"; }, 15000));
+        QPointer<OrganizationCollectionSpaceScreenState> page = screens_.waitForShown<OrganizationCollectionSpaceScreenState>();
         QVERIFY2(page, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
         QVERIFY2(QTest::qWaitFor([&] { return page && page->hasDashboard() && !page->loading(); }, 15000),
                  qPrintable(screens_.screenText()));

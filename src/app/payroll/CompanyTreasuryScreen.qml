@@ -19,7 +19,7 @@ FocusedFlowScaffold {
                 OperationFeedbackScope.transientMessageRequested(text)
         }
         onFundingFormRequested: (kind, previous, complete, key, banks, actor) =>
-            root.openFundingForm(kind, previous, complete, key, banks, actor)
+            root.openFundingForm(kind, previous, complete, key, banks)
         onDecisionRequested: (content) => decisionDialog.openWith(content)
         onReviewRequested: (amount, requestedBy, currency, reference, evidenceId) =>
             reviewDialog.showBankDepositReviewDialog(amount, requestedBy, currency, reference, evidenceId)
@@ -47,16 +47,16 @@ FocusedFlowScaffold {
         }
     ]
 
-    // The funding form lives beside this page; it answers once.
-    function openFundingForm(kind, previous, complete, key, banks, actor) {
+    // The funding form (CompanyFundingForm.qml beside this page) checks the
+    // signed-in scope itself and answers once.
+    function openFundingForm(kind, previous, complete, key, banks) {
         const component = Qt.createComponent("CompanyFundingForm.qml")
         if (component.status !== Component.Ready) {
             screenState.answerFundingForm(false)
             return
         }
         const form = component.createObject(root, {
-            kind: kind, previous: previous, completeBankDetails: complete, operationKey: key,
-            banks: banks, expectedActorId: actor
+            kind: kind, previous: previous, completeBankDetails: complete, operationKey: key, banks: banks
         })
         if (!form) {
             screenState.answerFundingForm(false)
