@@ -74,7 +74,7 @@ ZorvaneSliverScaffold {
                 AppOverflowAction {
                     label: "Espace collecte"; icon: "qr_code_2"
                     onTriggered: root.screenState.act("collection-space")
-                }
+                },
                 AppOverflowAction { label: "Bons ciblés"; icon: "card_giftcard"; onTriggered: root.screenState.act("targeted-vouchers") },
                 AppOverflowAction { label: "Fermer"; icon: "close"; onTriggered: root.screenState.act("close") }
             ]

@@ -19,7 +19,7 @@ FocusedFlowScaffold {
                 OperationFeedbackScope.transientMessageRequested(text)
         }
         onFundingFormRequested: (kind, previous, complete, key, banks, actor) =>
-            root.openFundingForm(kind, previous, complete, key, banks, actor)
+            root.openFundingForm(kind, previous, complete, key, banks)
         onDecisionRequested: (content) => decisionDialog.openWith(content)
         onReviewRequested: (amount, requestedBy, currency, reference, evidenceId) =>
             reviewDialog.showBankDepositReviewDialog(amount, requestedBy, currency, reference, evidenceId)
@@ -47,16 +47,16 @@ FocusedFlowScaffold {
         }
     ]
 
-    // The funding form lives beside this page; it answers once.
-    function openFundingForm(kind, previous, complete, key, banks, actor) {
+    // The funding form (CompanyFundingForm.qml beside this page) checks the
+    // signed-in scope itself and answers once.
+    function openFundingForm(kind, previous, complete, key, banks) {
         const component = Qt.createComponent("CompanyFundingForm.qml")
         if (component.status !== Component.Ready) {
             screenState.answerFundingForm(false)
             return
         }
         const form = component.createObject(root, {
-            kind: kind, previous: previous, completeBankDetails: complete, operationKey: key,
-            banks: banks, expectedActorId: actor
+            kind: kind, previous: previous, completeBankDetails: complete, operationKey: key, banks: banks
         })
         if (!form) {
             screenState.answerFundingForm(false)
@@ -98,7 +98,7 @@ FocusedFlowScaffold {
                         ZorvaneLabel {
                             text: modelData.amount
                             textFormat: Text.PlainText
-                            textStyle: "h2"
+                            textStyle: "h3"
                             wrapMode: Text.Wrap
                             Layout.fillWidth: true
                         }
@@ -179,13 +179,20 @@ FocusedFlowScaffold {
                     width: parent.width - 32
                     spacing: 12
                     ZorvaneIcon { name: "account_balance"; color: "#FFFFFF"; size: 28 }
-                    InfoSectionHeading {
-                        title: "Trésorerie et recettes"
-                        text: "Suivez les fonds propres de Zorvane. Les apports et les dotations nécessitent chacun la validation d’un autre responsable."
+                    ZorvaneLabel {
+                        text: "Trésorerie et recettes"
                         textStyle: "h3"
-                        colorRole: "onBrand"
-                        infoColor: "#FFFFFF"
+                        color: "#FFFFFF"
+                        wrapMode: Text.Wrap
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
                         Layout.fillWidth: true
+                    }
+                    ContextualInfoButton {
+                        title: "Trésorerie et recettes"
+                        message: "Suivez les fonds propres de Zorvane. Les apports et les dotations nécessitent chacun la validation d’un autre responsable."
+                        color: "#FFFFFF"
+                        size: 18
                     }
                 }
             }

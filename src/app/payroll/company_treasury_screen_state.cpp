@@ -289,11 +289,11 @@ QCoro::Task<void> CompanyTreasuryScreenState::awaitDialog(std::function<bool()> 
     dialogGuard_ = std::move(guard);
     Q_EMIT changed();
     QPointer<CompanyTreasuryScreenState> self(this);
+    // The guard stays until the next dialog: a dialog still closing keeps
+    // its content while the scope holds.
     co_await qCoro(this, &CompanyTreasuryScreenState::answered);
-    if (self) {
-        self->dialogGuard_ = {};
+    if (self)
         Q_EMIT self->changed();
-    }
 }
 
 void CompanyTreasuryScreenState::answerDecision(const QString &answer)

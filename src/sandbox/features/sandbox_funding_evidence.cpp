@@ -41,15 +41,19 @@ SandboxReply upload(SandboxContext &c)
     return SandboxReply::ok({{QStringLiteral("evidence_id"), id}, {QStringLiteral("purpose"), purpose}});
 }
 
-// GET /v1/funding-evidence/{id}: to the one who sent it, and to root, who
-// controls the bank deposits other people record.
+// GET /v1/funding-evidence/{id}: to the one who sent it, to root, who
+// controls the bank deposits other people record, and to the company
+// treasury's managers, who check each other's funding tickets.
 SandboxReply download(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
-    const bool root = caller.user.userType == u"root";
+    const QString &type = caller.user.userType;
+    const bool root = type == u"root";
+    const bool treasury = root || type == u"bank_staff" || type == u"bank_admin" || type == u"superuser";
     QSqlQuery q = c.store().exec(QStringLiteral("SELECT bytes FROM funding_evidence WHERE id = ? AND (user_id = ? OR"
-                                                " (? AND purpose IN ('bank_deposit', 'bank_withdrawal')))"),
-                                 {c.param(u"id"), caller.user.id, root});
+                                                " (? AND purpose IN ('bank_deposit', 'bank_withdrawal'))"
+                                                " OR (? AND purpose = 'company_funding'))"),
+                                 {c.param(u"id"), caller.user.id, root, treasury});
     if (!q.next())
         throw refusal(404, QStringLiteral("Justificatif introuvable."), QStringLiteral("evidence_not_found"));
     SandboxReply reply;

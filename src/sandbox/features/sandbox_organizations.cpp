@@ -2,9 +2,9 @@
 // fee debited once), the user's organizations and the workspace of one
 // (record, members added by personal QR, documents in JSON or as a file,
 // validation events, payment definitions, movements, the education
-// counter, withdrawals to a person), the collection dashboard, and the
-// public directory with its definitions and payments. Amani runs a seeded
-// school with fees; Bintou is its cashier.
+// counter, withdrawals to a person), and the public directory with its
+// definitions and payments. Amani runs a seeded school with fees; Bintou
+// is its cashier.
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
@@ -724,21 +724,6 @@ SandboxReply withdraw(SandboxContext &c)
     return SandboxReply::ok({{"reference", SandboxContext::newReference()}});
 }
 
-SandboxReply dashboard(SandboxContext &c)
-{
-    const SandboxCaller caller = c.authenticate();
-    const QString id = c.param(u"id");
-    roleIn(c, caller, id);
-    QSqlQuery org = requireOrganization(c, id);
-    QSqlQuery count = c.store().exec(QStringLiteral("SELECT COUNT(*) FROM organization_movements WHERE organization_id = ?"
-                                                    " AND direction = 'credit'"),
-                                     {id});
-    return SandboxReply::ok({{"organization_id", id},
-                             {"balance_usd", SandboxMoney::text(org.value(6).toLongLong())},
-                             {"balance_cdf", SandboxMoney::text(org.value(7).toLongLong())},
-                             {"collections_count", count.next() ? count.value(0).toInt() : 0}});
-}
-
 // ---- the public directory
 
 SandboxReply publicList(SandboxContext &c)
@@ -903,7 +888,6 @@ const SandboxFeatureRegistration registration{[] {
         {"POST", "/v1/organizations/{id}/education-counter-payments", counterPay},
         {"POST", "/v1/organizations/{id}/education-counter-payments/{paymentId}/receipt/printed", receiptPrinted},
         {"POST", "/v1/organizations/{id}/withdrawal", withdraw},
-        {"GET", "/v1/organizations/{id}/collection-dashboard", dashboard},
         {"GET", "/v1/public/organizations", publicList},
         {"GET", "/v1/public/organizations/{id}/payment-definitions", publicDefinitions},
         {"POST", "/v1/public/organizations/{id}/payments", publicPay},

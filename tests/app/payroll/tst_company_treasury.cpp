@@ -424,6 +424,60 @@ private Q_SLOTS:
         QCOMPARE(f.session.service.countOf("GET", "/v1/company-funding"), loads + 1);
     }
 
+    // Who is offered the two creations, and what an accepted form leaves.
+    void creation_data()
+    {
+        QTest::addColumn<QString>("userType");
+        QTest::addColumn<QByteArray>("flags");
+        QTest::addColumn<bool>("contribution");
+        QTest::addColumn<bool>("allocation");
+        QTest::newRow("root without flags") << "root" << QByteArray(R"({"can_create":true})") << true << true;
+        QTest::newRow("bank without flags") << "bank_staff" << QByteArray(R"({"can_create":true})") << true << false;
+        QTest::newRow("root refused") << "root" << QByteArray(R"({"can_create_contribution":false,"can_create":true,"can_allocate":false})")
+                                      << false << false;
+        QTest::newRow("bank allowed") << "bank_admin" << QByteArray(R"({"can_allocate":true})") << false << true;
+    }
+    void creation()
+    {
+        QFETCH(QString, userType);
+        QFETCH(QByteArray, flags);
+        QFETCH(bool, contribution);
+        QFETCH(bool, allocation);
+        TreasuryFixture f(userType);
+        QVERIFY(f.ok);
+        QJsonObject board = dashboard({});
+        board.remove("can_create_contribution");
+        const QJsonObject patch = QJsonDocument::fromJson(flags).object();
+        for (auto it = patch.begin(); it != patch.end(); ++it)
+            board.insert(it.key(), it.value());
+        board.insert("banks", QJsonArray{QJsonObject{{"bank_id", "b-1"}, {"bank_name", "Rawbank"}}});
+        f.session.service.on("GET", "/v1/company-funding", FakeResponse::json(board));
+        auto page = f.page();
+        QVERIFY(f.loaded(*page));
+        QCOMPARE(page->canCreateContribution(), contribution);
+        QCOMPARE(page->canAllocate(), allocation);
+        if (!allocation)
+            return;
+        QString key;
+        QVariantList banks;
+        QObject::connect(page.get(), &CompanyTreasuryScreenState::fundingFormRequested, page.get(),
+                         [&](const QString &kind, const QVariantMap &, bool, const QString &operationKey,
+                             const QVariantList &given, const QString &) {
+                             QCOMPARE(kind, QStringLiteral("allocation"));
+                             key = operationKey;
+                             banks = given;
+                             QTimer::singleShot(0, page.get(), [&] { page->answerFundingForm(true); });
+                         });
+        const int loads = f.session.service.countOf("GET", "/v1/company-funding");
+        page->create(QStringLiteral("allocation"));
+        QVERIFY(QTest::qWaitFor([&] { return f.session.service.countOf("GET", "/v1/company-funding") == loads + 1; }, 10000));
+        QCOMPARE(key.size(), 48);
+        QCOMPARE(banks.size(), 1);
+        QCOMPARE(f.notices, QStringList{CompanyTreasuryScreenState::requestSavedText});
+        QCOMPARE(f.tones, QList<int>{int(OperationFeedbackTone::Pending)});
+        QCOMPARE(f.keys, QStringList{key});
+    }
+
     void screen_data()
     {
         QTest::addColumn<bool>("dark");

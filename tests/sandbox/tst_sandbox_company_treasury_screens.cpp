@@ -1,0 +1,134 @@
+// The collection space and the company treasury through the real screens
+// against the real sandbox program: Amani reads her school's collection
+// space (its QR, its payments and receipts); root opens the treasury, sees
+// the revenue accounts and the bank desk's pending contribution, controls
+// its ticket photo and the counted amount, confirms with the PIN, and the
+// contribution leaves the pending list.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "auth/auth_provider.h"
+#include "bank/bank_deposit_review_state.h"
+#include "deposit/funding_proof_preview_state.h"
+#include "organizations/organization_detail_screen_state.h"
+#include "payroll/company_treasury_screen_state.h"
+#include "payroll/organization_collection_space_screen_state.h"
+#include "signin/login_screen_state.h"
+#include "support/task_runner.h"
+#include "shell/wallet_app.h"
+
+#include <QPointer>
+#include <QQuickWindow>
+#include <QtTest>
+
+using namespace sandbox_demo;
+
+class TestSandboxCompanyTreasuryScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("company-treasury")};
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY(screens_.signIn(amani));
+    }
+    void cleanupTestCase() { screens_.stop(); }
+
+    void schoolReadsItsCollectionSpace()
+    {
+        // From the school's workspace menu.
+        QPointer<OrganizationDetailScreenState> detail =
+            screens_.open<OrganizationDetailScreenState>(QStringLiteral("/organizations/org-ecole-amani"));
+        QVERIFY2(detail, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
+        bool listed = false;
+        for (const QVariant &entry : detail->menuEntries())
+            listed = listed || (entry.toMap().value(QStringLiteral("value")).toString() == u"collection-space"
+                                && entry.toMap().value(QStringLiteral("label")).toString() == u"Espace collecte");
+        QVERIFY(listed);
+        detail->act(QStringLiteral("collection-space"));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/organizations/org-ecole-amani/collection-space"; }, 15000));
+        QPointer<OrganizationCollectionSpaceScreenState> page = screens_.waitForShown<OrganizationCollectionSpaceScreenState>();
+        QVERIFY2(page, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return page && page->hasDashboard() && !page->loading(); }, 15000),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Ecole Amani")));
+        QVERIFY(screens_.showsText(QStringLiteral("243700000000001")));
+        QVERIFY(screens_.showsText(QStringLiteral("Bintou Kalala - recu RC-ECOLE-0001")));
+        QVERIFY(screens_.showsText(QStringLiteral("Minerval 1er trimestre")));
+        QVERIFY(screens_.showsText(QStringLiteral("150.00 USD")));
+        screens_.screenshot(QStringLiteral("collection-space"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    void rootApprovesTheBankDesksContribution()
+    {
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        const Demo root{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"), QString()};
+        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.shown<LoginScreenState>() != nullptr; }, 15000));
+        LoginScreenState *login = screens_.shown<LoginScreenState>();
+        login->setEmail(root.email);
+        login->signIn(password);
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() != u"/login" && !screens_.location().isEmpty(); }, 30000),
+                 qPrintable(screens_.location()));
+
+        QPointer<CompanyTreasuryScreenState> page = screens_.open<CompanyTreasuryScreenState>(QStringLiteral("/company-treasury"));
+        QVERIFY2(page, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return page && page->hasDashboard() && !page->loading(); }, 15000),
+                 qPrintable(page ? page->errorText() : QString()));
+        QVERIFY(page->revenueTrusted());
+        QVERIFY(screens_.waitForText(QStringLiteral("1 842,75 USD")));
+        QVERIFY(screens_.showsText(QStringLiteral("Demandé par : banque@demo.zorvane.cd")));
+        const QVariantList cards = page->requestCards();
+        QCOMPARE(cards.size(), 1);
+        const QVariantMap card = cards.first().toMap();
+        QVERIFY(card.value(QStringLiteral("showApprove")).toBool());
+        screens_.screenshot(QStringLiteral("treasury"));
+
+        QVERIFY(screens_.click(QStringLiteral("Contrôler et valider")));
+        // The bank's control: the ticket photo opened and closed, the
+        // counted amount and the bank's reference typed, the check attested.
+        QObject *dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            dialog = page && page->parent() ? page->parent()->findChild<QObject *>(QStringLiteral("bank-deposit-review-dialog"))
+                                            : nullptr;
+            return dialog && dialog->property("opened").toBool();
+        }, 15000));
+        auto *review = dialog->property("reviewState").value<BankDepositReviewState *>();
+        QVERIFY(review);
+        QVERIFY(review->current());
+        review->view();
+        QVERIFY(QTest::qWaitFor([&] { return review->preview()->isOpen(); }, 15000));
+        QVERIFY(review->preview()->drawable());
+        screens_.screenshot(QStringLiteral("ticket-photo"));
+        review->preview()->close();
+        QVERIFY(QTest::qWaitFor([&] { return review->proofViewed(); }, 15000));
+        review->setCountedAmount(QStringLiteral("1500"));
+        review->setBankReference(QStringLiteral("RAW-2026-1207"));
+        review->setAttested(true);
+        QVERIFY2(review->confirm(), qPrintable(review->countedError() + review->referenceError() + review->errorText()));
+
+        QVERIFY(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 15000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Confirmer le contrôle")));
+        QVERIFY(screens_.showsText(QStringLiteral("Référence : RAW-2026-1207")));
+        screens_.screenshot(QStringLiteral("decision"));
+        QVERIFY(screens_.click(QStringLiteral("Continuer avec mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page && !page->busy() && page->requestCards().isEmpty(); }, 15000),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Aucune demande")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Demande validée et écriture comptable enregistrée.")));
+        page->setPendingOnly(false);
+        QVERIFY(screens_.waitForText(QStringLiteral("Validée")));
+        screens_.screenshot(QStringLiteral("approved"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxCompanyTreasuryScreens)
+#include "tst_sandbox_company_treasury_screens.moc"
