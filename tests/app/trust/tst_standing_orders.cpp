@@ -256,6 +256,52 @@ private Q_SLOTS:
         QCOMPARE(script->title, QStringLiteral("Autoriser le virement programmé"));
     }
 
+    // A mandate whose answer is lost stays to be verified: the review
+    // keeps its quote with "Autoriser" off, the page offers the follow-up
+    // screen instead of a new mandate, and nothing was sent twice.
+    void lostMandateAnswer()
+    {
+        TrustAppFixture fixture;
+        QVERIFY(fixture.f.started);
+        StandingAccounts accounts;
+        fixture.f.service().on("GET", "/v1/standing-orders", orders({order("o-1", "paused", true)}));
+        fixture.f.service().on("PUT", "/v1/standing-orders/o-1", FakeResponse::dropped());
+        QJsonObject edited = quoteAnswer();
+        edited.insert("order_id", "o-1");
+        fixture.f.service().on("POST", "/v1/standing-orders/quote", FakeResponse::json(edited));
+        StandingOrdersScreenState state(&fixture.f.session.client, fixture.f.session.auth.get(), &accounts,
+                                        fixture.f.intents.get());
+        PinScript *script = &fixture.f.pin;
+        state.setPinAsk([script](QString title, QString) { return scriptedPin(script, title, QString()); });
+        QTRY_COMPARE(state.cards().size(), 1);
+        state.choose("o-1", "edit");
+        QVERIFY(state.formOpen());
+        QCOMPARE(state.recipient(), QStringLiteral("243000000000025"));
+        QCOMPARE(state.frequencyIndex(), 1);
+        state.openPicker("first");
+        state.pickDate(state.kinshasaToday().addDays(1));
+        state.review(state.recipient(), state.amount());
+        QTRY_VERIFY(state.formQuoted());
+        QCOMPARE(fixture.f.service().requestsTo("POST", "/v1/standing-orders/quote").first().json().value("order_id"),
+                 QJsonValue("o-1"));
+        state.authorize();
+        QTRY_VERIFY(!state.formBusy());
+        QCOMPARE(state.formError(),
+                 QStringLiteral("Résultat à vérifier. Fermez cette fenêtre puis ouvrez Suivi des paiements."));
+        QVERIFY(state.formQuoted());
+        QVERIFY(!state.formCanAuthorize());
+        QVERIFY(!state.canAuthorizeNew());
+        state.authorize();
+        QTRY_VERIFY(!state.formBusy());
+        QCOMPARE(fixture.f.service().countOf("PUT", "/v1/standing-orders/o-1"), 1);
+        state.closeForm();
+        QTRY_VERIFY(!state.loading());
+        QStringList texts;
+        for (const QVariant &a : state.cards().first().toMap().value("actions").toList())
+            texts.append(a.toMap().value("text").toString());
+        QCOMPARE(texts, (QStringList{"Historique", "Annuler"}));
+    }
+
     void screens_data()
     {
         QTest::addColumn<bool>("dark");
