@@ -27,16 +27,6 @@ namespace {
 
 using TrustFlow::shown;
 
-QVariantMap debtDetailMap(const QVariant &value)
-{
-    return value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
-}
-
-bool debtDetailPresent(const QVariantMap &map, const char *key)
-{
-    const QVariant value = map.value(QLatin1String(key));
-    return value.isValid() && !value.isNull();
-}
 
 QString debtDetailText(const OrderedJson &map, QStringView key)
 {
@@ -177,7 +167,7 @@ void DebtScreenState::closeResult()
 
 QVariantMap DebtScreenState::agreementMap() const
 {
-    return debtDetailMap(data_.isObject() ? data_.toQJson().toObject().toVariantMap().value(QStringLiteral("agreement"))
+    return TrustFlow::mapOf(data_.isObject() ? data_.toQJson().toObject().toVariantMap().value(QStringLiteral("agreement"))
                                           : QVariant());
 }
 
@@ -206,7 +196,7 @@ QStringList DebtScreenState::progressLines() const
             + financialMoneyText(agreement.value(QStringLiteral("remaining_amount")), currency),
     };
     if (positive(agreement.value(QStringLiteral("commission_percent")))
-        && debtDetailPresent(agreement, "commission_paid_amount"))
+        && TrustFlow::present(agreement, "commission_paid_amount"))
         lines.append(QStringLiteral("Commission perçue · ")
                      + financialMoneyText(agreement.value(QStringLiteral("commission_paid_amount")), currency));
     return lines;
@@ -241,7 +231,7 @@ QVariantList DebtScreenState::detailActions() const
     const QVariant automatic = agreement.value(QStringLiteral("automatic_collection"));
     if (!lender && (status == u"proposed" || status == u"accepted" || status == u"active")
         && automatic.typeId() == QMetaType::Bool && automatic.toBool()
-        && !debtDetailPresent(agreement, "automatic_collection_revoked_at"))
+        && !TrustFlow::present(agreement, "automatic_collection_revoked_at"))
         add("revoke-automatic", QStringLiteral("Retirer l’autorisation automatique"), false, free);
     return actions;
 }
@@ -253,7 +243,7 @@ QVariantList DebtScreenState::movements() const
         return {};
     const QString currency = shown(agreement.value(QStringLiteral("currency")));
     QVariantList rows;
-    if (debtDetailPresent(agreement, "funding_reference"))
+    if (TrustFlow::present(agreement, "funding_reference"))
         rows.append(QVariantMap{
             {QStringLiteral("title"),
              QStringLiteral("Versement · ") + financialMoneyText(agreement.value(QStringLiteral("principal")), currency)},
@@ -269,11 +259,11 @@ QVariantList DebtScreenState::movements() const
         const QVariantMap payment = entry.toMap();
         const bool automatic = shown(payment.value(QStringLiteral("method"))) == u"automatic";
         QStringList below;
-        if (debtDetailPresent(payment, "created_at"))
+        if (TrustFlow::present(payment, "created_at"))
             below.append(dateText(payment.value(QStringLiteral("created_at"))));
-        if (debtDetailPresent(payment, "reference"))
+        if (TrustFlow::present(payment, "reference"))
             below.append(shown(payment.value(QStringLiteral("reference"))));
-        if (debtDetailPresent(payment, "commission_amount"))
+        if (TrustFlow::present(payment, "commission_amount"))
             below.append(QStringLiteral("Commission · ")
                          + financialMoneyText(payment.value(QStringLiteral("commission_amount")), currency));
         rows.append(QVariantMap{
@@ -429,12 +419,12 @@ QCoro::Task<void> DebtScreenState::pay(QVariantMap agreement, bool fund, std::fu
         (fund ? QStringLiteral("Emprunteur · ") + personText(agreement, QStringLiteral("borrower"))
               : QStringLiteral("Prêteur · ") + personText(agreement, QStringLiteral("lender"))),
         QStringLiteral("Montant · ") + money("amount"),
-        QStringLiteral("Frais de transaction · ") + (debtDetailPresent(quoted, "fee") ? money("fee") : money("fee_amount")),
+        QStringLiteral("Frais de transaction · ") + (TrustFlow::present(quoted, "fee") ? money("fee") : money("fee_amount")),
         QStringLiteral("Total débité · ") + money("total_debited"),
     };
-    if (!fund && debtDetailPresent(quoted, "commission_amount"))
+    if (!fund && TrustFlow::present(quoted, "commission_amount"))
         lines.append(QStringLiteral("Commission Zorvane sur les intérêts · ") + money("commission_amount"));
-    if (!fund && debtDetailPresent(quoted, "lender_net_amount"))
+    if (!fund && TrustFlow::present(quoted, "lender_net_amount"))
         lines.append(QStringLiteral("Montant net reçu par le prêteur · ") + money("lender_net_amount"));
     QCoro::Task<bool> reviewing = review(title, lines.join(u'\n'), check);
     const bool proceed = co_await std::move(reviewing);

@@ -24,8 +24,7 @@ using TrustFlow::shown;
 
 QVariantMap mapAt(const QVariantMap &map, const QString &key)
 {
-    const QVariant value = map.value(key);
-    return value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
+    return TrustFlow::mapOf(map.value(key));
 }
 
 bool isTrue(const QVariant &value)
@@ -33,11 +32,7 @@ bool isTrue(const QVariant &value)
     return value.typeId() == QMetaType::Bool && value.toBool();
 }
 
-bool present(const QVariantMap &map, const char *key)
-{
-    const QVariant value = map.value(QLatin1String(key));
-    return value.isValid() && !value.isNull();
-}
+using TrustFlow::present;
 
 QVariantMap toMap(const OrderedJson &value)
 {

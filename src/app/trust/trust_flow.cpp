@@ -90,4 +90,15 @@ QString shown(const QVariant &value)
     return value.toString();
 }
 
+QVariantMap mapOf(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
+}
+
+bool present(const QVariantMap &map, const char *key)
+{
+    const QVariant value = map.value(QLatin1String(key));
+    return value.isValid() && !value.isNull();
+}
+
 } // namespace TrustFlow

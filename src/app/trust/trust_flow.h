@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringView>
+#include <QtCore/qcontainerfwd.h>
 
 #include <functional>
 #include <optional>
@@ -50,5 +51,10 @@ bool coversAmount(double balance, const QString &exact);
 // The text of a value as the service sent it (a number in its shortest
 // exact form); empty for none.
 QString shown(const QVariant &value);
+
+// The map a value holds, else an empty one.
+QVariantMap mapOf(const QVariant &value);
+// The map holds `key` with a value that is not null.
+bool present(const QVariantMap &map, const char *key);
 
 } // namespace TrustFlow

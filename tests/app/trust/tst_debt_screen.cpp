@@ -10,6 +10,7 @@
 #include "support/fake_wallet_service.h"
 #include "support/qml_harness.h"
 #include "support/task_runner.h"
+#include "shell/holder_interfaces.h"
 #include "theme/theme_provider.h"
 #include "trust/debt_screen_state.h"
 #include "wallet/financial_intent_provider.h"
@@ -59,6 +60,32 @@ QJsonObject debtReceipt(const char *quote)
                        {"fee", "1.5000"},
                        {"total_debited", "151.5000"}};
 }
+
+// A money-accounts holder whose active account the test switches.
+class DebtAccounts : public QObject, public MoneyAccountsHolder
+{
+public:
+    QString source = QStringLiteral("acc-1");
+    std::function<void()> listener;
+    QMetaObject::Connection listen(QObject *, std::function<void()> l) override
+    {
+        listener = std::move(l);
+        return {};
+    }
+    void switchTo(const QString &account)
+    {
+        source = account;
+        if (listener)
+            listener();
+    }
+    std::optional<QString> sourceAccountId() const override { return source; }
+    qint64 contextVersion() const override { return 1; }
+    bool isLoading() const override { return false; }
+    std::optional<QString> activeAppearanceTier() const override { return std::nullopt; }
+    std::optional<QJsonObject> activeAccount() const override { return std::nullopt; }
+    void bindActor(const std::optional<QString> &, bool, bool, qint64) override {}
+    QCoro::Task<void> refresh() override { co_return; }
+};
 
 } // namespace
 
@@ -361,6 +388,36 @@ private Q_SLOTS:
         for (const FinancialIntent &intent : fixture.f.intents->intents())
             kept = kept || intent.kind() == FinancialIntentKind::debtRepay;
         QVERIFY(kept);
+    }
+
+    // Switching the money account while the terms are reviewed turns the
+    // review into "Session modifiée": continuing signs nothing.
+    void accountSwitchDuringReview()
+    {
+        TrustAppFixture fixture;
+        QVERIFY(fixture.f.started);
+        DebtAccounts accounts;
+        fixture.app->provide(HolderSlot::moneyAccounts, [&accounts](WalletApp &) -> QObject * { return &accounts; });
+        QJsonObject row = agreement("d1", "proposed", "borrower");
+        row.insert("proposer_user_id", "user-9");
+        fixture.f.service().on("GET", "/v1/debts/capabilities", capabilities(true));
+        fixture.f.service().on("GET", "/v1/debts/d1", FakeResponse::json({{"agreement", row}}));
+        fixture.f.service().on("POST", "/v1/debts/d1/decline", FakeResponse::json({{"success", true}}));
+        PinScript *script = &fixture.f.pin;
+        DebtScreenState state(&fixture.f.session.client, fixture.f.session.auth.get(), nullptr,
+                              [script](QString title) { return scriptedPin(script, title, QString()); });
+        state.setDebtId(QStringLiteral("d1"));
+        QTRY_VERIFY(!state.detailActions().isEmpty());
+        state.act(QStringLiteral("decline"));
+        QTRY_VERIFY(state.reviewOpen());
+        QCOMPARE(state.reviewTitle(), QStringLiteral("Refuser cette proposition"));
+        accounts.switchTo(QStringLiteral("acc-2"));
+        QVERIFY(state.reviewStale());
+        QCOMPARE(state.reviewTitle(), QStringLiteral("Session modifiée"));
+        QVERIFY(state.reviewText().isEmpty());
+        state.answerReview(true);
+        QTRY_VERIFY(!state.busy());
+        QCOMPARE(fixture.f.service().countOf("POST", "/v1/debts/d1/decline"), 0);
     }
 
     void screens_data()

@@ -1,0 +1,72 @@
+// Standing orders against the real sandbox program: Amani reads her weekly
+// transfer to Bintou and its two past due dates, programs a new monthly
+// transfer to Bintou with her PIN, then suspends the weekly one.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "trust/standing_orders_screen_state.h"
+
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+const QString weeklyOrder = QStringLiteral("7a5e3c10-0007-4b00-8000-000000000007");
+
+} // namespace
+
+class TestSandboxStandingOrdersScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("standing-orders")};
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(amani), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase() { screens_.stop(); }
+
+    void aMandateProgrammedAndAnotherSuspended()
+    {
+        auto *page = screens_.open<StandingOrdersScreenState>(QStringLiteral("/standing-orders"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Chaque semaine · 2026-12-21")), qPrintable(screens_.screenText()));
+        QVERIFY(QTest::qWaitFor([&] { return !page->loading() && page->canAuthorizeNew(); }, 15000));
+        page->choose(weeklyOrder, QStringLiteral("history"));
+        QVERIFY(QTest::qWaitFor([&] { return page->historyOpen(); }, 15000));
+        QCOMPARE(page->historyText(), QStringLiteral("2026-12-14 · Solde insuffisant\n"
+                                                     "2026-12-07 · Virement effectué\nRéf. UNI-20261207-0A1B2C"));
+        screens_.screenshot(QStringLiteral("history"));
+        page->closeHistory();
+
+        QVERIFY(screens_.click(QStringLiteral("Programmer un virement")));
+        QVERIFY(QTest::qWaitFor([&] { return page->formOpen(); }, 15000));
+        page->openPicker(QStringLiteral("first"));
+        page->pickDate(page->kinshasaToday().addDays(2));
+        page->review(bintou.accountNumber, QStringLiteral("12,50"));
+        QVERIFY2(QTest::qWaitFor([&] { return page->formQuoted(); }, 15000), qPrintable(page->formError()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Total maximum · 12,62 USD")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("review"));
+        QVERIFY(screens_.click(QStringLiteral("Autoriser")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->formOpen(); }, 15000), qPrintable(page->formError()));
+        QVERIFY(QTest::qWaitFor([&] { return page->cards().size() == 2 && !page->loading(); }, 15000));
+        QVERIFY2(screens_.waitForText(QStringLiteral("12,50 USD · Actif")), qPrintable(screens_.screenText()));
+
+        page->choose(weeklyOrder, QStringLiteral("pause"));
+        QVERIFY(QTest::qWaitFor([&] { return page->stopOpen(); }, 15000));
+        screens_.screenshot(QStringLiteral("suspend-confirm"));
+        page->answerStop(true);
+        QVERIFY2(screens_.waitForText(QStringLiteral("10,00 USD · Suspendu")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("suspended"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxStandingOrdersScreens)
+#include "tst_sandbox_standing_orders_screens.moc"
