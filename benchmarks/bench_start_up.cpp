@@ -46,7 +46,7 @@ using Clock = std::chrono::steady_clock;
 // The marks the programs leave, in order, and the phase each one ends.
 const char *const markNames[] = {"main", "application", "first-qml", "first-frame"};
 const char *const phaseNames[] = {"process start to main()", "application object", "engine, first QML file",
-                                  "first frame", "window mapped"};
+                                  "first frame", "mapped after first frame"};
 constexpr int phaseCount = 5;
 
 struct Run {
@@ -316,6 +316,20 @@ int main(int argc, char **argv)
     std::printf("%-32s %12s %12s %8s\n", "start-up (median of runs)", "program", "bare window", "ratio");
     std::printf("%-32s %12.3f %12.3f %7.2fx\n", "first frame (window mapped), s", pt, bt, pt / bt);
     std::printf("%-32s %12.1f %12.1f %7.2fx\n", "resident after idle, MB", pr, br, pr / br);
+    // The bare window maps its window before its first frame, the program
+    // after it: the first frame itself is the sum of the first four phases.
+    std::vector<double> programFrames, bareFrames;
+    for (int round = 0; round < runs; ++round) {
+        double p = 0, b = 0;
+        for (int i = 0; i < phaseCount - 1; ++i) {
+            p += programPhases[i][round];
+            b += barePhases[i][round];
+        }
+        programFrames.push_back(p);
+        bareFrames.push_back(b);
+    }
+    const double pf = median(programFrames), bf = median(bareFrames);
+    std::printf("%-32s %12.3f %12.3f %7.2fx\n", "first frame (marks), s", pf, bf, pf / bf);
     for (int i = 0; i < phaseCount; ++i) {
         const double pp = median(programPhases[i]) * 1000, bp = median(barePhases[i]) * 1000;
         char ratio[16] = "-";
