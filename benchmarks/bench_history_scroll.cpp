@@ -1,9 +1,13 @@
 // A 10 000-row history in the real history row (TransactionListItem) inside
 // a ListView, scrolled from the first row to the last offscreen, one step
 // per frame. Prints the frame times (from the scroll step to the frame
-// being swapped): median, 95th percentile and the worst.
+// being swapped): median, 95th percentile and the worst, and the resident
+// memory once scrolled (scripts/bench.sh compares two row counts for the
+// growth per 10 000 rows). A list longer than the frames allowed is
+// scrolled in stretches spread evenly from the top to the end, each one
+// reached by a jump that is not timed.
 //
-//   bench_history_scroll [rows] [pixels per frame]
+//   bench_history_scroll [rows] [pixels per frame] [frames at most]
 
 #include "client/json/ordered_json.h"
 #include "client/records/transaction.h"
@@ -20,6 +24,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -44,6 +51,17 @@ QVariantList makeRows(int count)
     return rows;
 }
 
+double residentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10) / 1024.0;
+    }
+    return -1;
+}
+
 double percentile(std::vector<double> values, double p)
 {
     if (values.empty())
@@ -64,6 +82,8 @@ int main(int argc, char **argv)
     QGuiApplication application(argc, argv);
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     const int step = argc > 2 ? std::max(1, atoi(argv[2])) : 120;
+    const int maxFrames = argc > 3 ? std::max(100, atoi(argv[3])) : 8000;
+    constexpr int stretchFrames = 50;
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     QQmlEngine engine;
@@ -125,15 +145,28 @@ int main(int argc, char **argv)
         nextFrame();
         return last;
     }();
-    for (qreal y = list->property("originY").toReal(); y < end; y += step) {
-        QElapsedTimer timer;
-        timer.start();
-        list->setProperty("contentY", y);
-        if (!nextFrame()) {
-            std::fprintf(stderr, "a frame never came at %.0f\n", y);
-            return 1;
+    const qreal origin = list->property("originY").toReal();
+    const qreal length = end - origin;
+    // Stretches of frames from evenly spread starts, or one from the top.
+    const int wanted = static_cast<int>(length / step) + 1;
+    const int stretches = wanted > maxFrames ? maxFrames / stretchFrames : 1;
+    const qreal stretchLength = stretches > 1 ? qreal(stretchFrames) * step : length + step;
+    for (int k = 0; k < stretches; ++k) {
+        const qreal from = stretches > 1 ? origin + (length - stretchLength) * k / (stretches - 1) : origin;
+        if (stretches > 1) {
+            list->setProperty("contentY", from);
+            nextFrame();
         }
-        frames.push_back(timer.nsecsElapsed() / 1e6);
+        for (qreal y = from + (stretches > 1 ? step : 0); y < std::min(end, from + stretchLength); y += step) {
+            QElapsedTimer timer;
+            timer.start();
+            list->setProperty("contentY", y);
+            if (!nextFrame()) {
+                std::fprintf(stderr, "a frame never came at %.0f\n", y);
+                return 1;
+            }
+            frames.push_back(timer.nsecsElapsed() / 1e6);
+        }
     }
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
     nextFrame();
@@ -141,6 +174,8 @@ int main(int argc, char **argv)
     std::printf("%-34s %10s %10s %10s %8s\n", "history scroll (offscreen)", "p50 ms", "p95 ms", "max ms", "frames");
     std::printf("%-34s %10.2f %10.2f %10.2f %8zu\n", qPrintable(QStringLiteral("%1 rows, %2 px a frame").arg(count).arg(step)),
                 percentile(frames, 0.5), percentile(frames, 0.95), percentile(frames, 1.0), frames.size());
-    std::printf("scrolled to the end: %s, in %.1f s\n", atEnd ? "yes" : "no", total.elapsed() / 1000.0);
+    std::printf("scrolled to the end: %s, in %.1f s%s\n", atEnd ? "yes" : "no", total.elapsed() / 1000.0,
+                stretches > 1 ? qPrintable(QStringLiteral(" (%1 stretches of %2 frames)").arg(stretches).arg(stretchFrames)) : "");
+    std::printf("resident after scroll, MB: %.1f\n", residentMegabytes());
     return atEnd ? 0 : 1;
 }

@@ -7,8 +7,16 @@
 //   bench_start_up --program bin/zorvane --bare bench_bare_window [--runs 5]
 //                  [--idle 5] [--callgrind]
 //
+// Both programs leave start-up marks (engine/start_up_marks.h) in a file the
+// benchmark names; their medians split the time to the first frame into its
+// phases: process start to main(), the application object, the engine and
+// the first QML file, the first frame, and the window mapped.
+//
 // With --callgrind, each program also runs once under callgrind until its
-// window is mapped, and the instruction counts are compared.
+// window is mapped, and the instruction counts are compared; without
+// valgrind, or when a count cannot be read, it says so and exits non-zero.
+// Whatever fails (no display, a program that does not start, never shows a
+// window or leaves no marks), it prints no ratio and exits non-zero.
 
 #include <X11/Xlib.h>
 
@@ -19,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <signal.h>
 #include <spawn.h>
@@ -34,10 +43,45 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The marks the programs leave, in order, and the phase each one ends.
+const char *const markNames[] = {"main", "application", "first-qml", "first-frame"};
+const char *const phaseNames[] = {"process start to main()", "application object", "engine, first QML file",
+                                  "first frame", "mapped after first frame"};
+constexpr int phaseCount = 5;
+
 struct Run {
     double mappedSeconds = -1; // negative: never mapped
     long rssKb = -1;
+    std::vector<double> phases; // seconds, phaseCount of them when every mark was left
 };
+
+double monotonicSeconds(Clock::time_point at)
+{
+    return std::chrono::duration<double>(at.time_since_epoch()).count();
+}
+
+// The phases of one run from its marks file: each phase ends at its mark,
+// the first one starts when the process was spawned.
+std::vector<double> readPhases(const std::string &file, double spawnedAt, double mappedAt)
+{
+    std::map<std::string, double> marks;
+    std::ifstream in(file);
+    std::string name;
+    long long nanoseconds = 0;
+    while (in >> name >> nanoseconds)
+        marks.emplace(name, nanoseconds / 1e9); // the first of a name counts
+    std::vector<double> phases;
+    double from = spawnedAt;
+    for (const char *mark : markNames) {
+        const auto found = marks.find(mark);
+        if (found == marks.end() || found->second < from)
+            return {};
+        phases.push_back(found->second - from);
+        from = found->second;
+    }
+    phases.push_back(std::max(0.0, mappedAt - from));
+    return phases;
+}
 
 long residentKb(pid_t pid)
 {
@@ -118,21 +162,42 @@ Display *display()
     return connection;
 }
 
-Run measure(const std::vector<std::string> &command, double idleSeconds, double timeoutSeconds)
+Run measure(const std::vector<std::string> &command, double idleSeconds, double timeoutSeconds,
+            const std::string &marksFile)
 {
     Run run;
     Display *x = display();
+    std::remove(marksFile.c_str());
+    setenv("ZORVANE_START_UP_MARKS", marksFile.c_str(), 1);
     const auto started = Clock::now();
     const pid_t pid = start(command);
+    unsetenv("ZORVANE_START_UP_MARKS");
     if (pid > 0) {
         if (waitForMap(x, pid, timeoutSeconds)) {
-            run.mappedSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+            const auto mapped = Clock::now();
+            run.mappedSeconds = std::chrono::duration<double>(mapped - started).count();
             usleep(static_cast<useconds_t>(idleSeconds * 1e6));
             run.rssKb = residentKb(pid);
+            run.phases = readPhases(marksFile, monotonicSeconds(started), monotonicSeconds(mapped));
         }
         stop(pid);
     }
     return run;
+}
+
+bool onPath(const char *program)
+{
+    const char *path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    size_t from = 0;
+    while (from <= folders.size()) {
+        const size_t to = std::min(folders.find(':', from), folders.size());
+        const std::string candidate = folders.substr(from, to - from) + "/" + program;
+        if (to > from && access(candidate.c_str(), X_OK) == 0)
+            return true;
+        from = to + 1;
+    }
+    return false;
 }
 
 // Instructions until the window is mapped, under callgrind.
@@ -151,13 +216,15 @@ std::optional<double> instructions(const std::vector<std::string> &command, cons
     }
     if (!mapped)
         return std::nullopt;
+    std::optional<double> count;
     std::ifstream counts(out);
     std::string line;
-    while (std::getline(counts, line)) {
+    while (!count && std::getline(counts, line)) {
         if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0)
-            return std::strtod(line.c_str() + line.find(':') + 1, nullptr);
+            count = std::strtod(line.c_str() + line.find(':') + 1, nullptr);
     }
-    return std::nullopt;
+    std::remove(out.c_str());
+    return count;
 }
 
 double median(std::vector<double> values)
@@ -194,37 +261,86 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    if (callgrind && !onPath("valgrind")) {
+        std::fprintf(stderr, "--callgrind: valgrind is not installed on this machine, no instruction count\n");
+        return 3;
+    }
+    char folder[] = "/tmp/zorvane-bench-XXXXXX";
+    if (!mkdtemp(folder)) {
+        std::fprintf(stderr, "cannot make a temporary folder: %s\n", std::strerror(errno));
+        return 1;
+    }
+    const std::string marksFile = std::string(folder) + "/marks.txt";
+
     std::vector<double> programTimes, bareTimes, programRss, bareRss;
+    std::vector<std::vector<double>> programPhases(phaseCount), barePhases(phaseCount);
     for (int round = 0; round < runs; ++round) {
         // Alternate, so that a slow moment of the machine hits both.
-        const Run p = measure({program}, idle, 60);
-        const Run b = measure({bare}, idle, 60);
+        const Run p = measure({program}, idle, 60, marksFile);
+        const Run b = measure({bare}, idle, 60, marksFile);
         if (p.mappedSeconds < 0 || b.mappedSeconds < 0) {
             std::fprintf(stderr, "round %d: a window never appeared (program %.3f s, bare %.3f s)\n", round + 1,
                          p.mappedSeconds, b.mappedSeconds);
+            return 1;
+        }
+        if (p.rssKb < 0 || b.rssKb < 0) {
+            std::fprintf(stderr, "round %d: a program ended while idling\n", round + 1);
+            return 1;
+        }
+        if (p.phases.size() != phaseCount || b.phases.size() != phaseCount) {
+            std::fprintf(stderr, "round %d: the %s left no complete start-up marks\n", round + 1,
+                         p.phases.size() != phaseCount ? "program" : "bare window");
             return 1;
         }
         programTimes.push_back(p.mappedSeconds);
         bareTimes.push_back(b.mappedSeconds);
         programRss.push_back(p.rssKb / 1024.0);
         bareRss.push_back(b.rssKb / 1024.0);
+        for (int i = 0; i < phaseCount; ++i) {
+            programPhases[i].push_back(p.phases[i]);
+            barePhases[i].push_back(b.phases[i]);
+        }
+    }
+    std::optional<double> pi, bi;
+    if (callgrind) {
+        pi = instructions({program}, folder);
+        bi = instructions({bare}, folder);
+        if (!pi || !bi) {
+            std::fprintf(stderr, "--callgrind: the %s gave no instruction count to its first frame\n",
+                         !pi ? "program" : "bare window");
+            return 1;
+        }
     }
     const double pt = median(programTimes), bt = median(bareTimes);
     const double pr = median(programRss), br = median(bareRss);
-    std::printf("%-28s %12s %12s %8s\n", "start-up (median of runs)", "program", "bare window", "ratio");
-    std::printf("%-28s %12.3f %12.3f %7.2fx\n", "first frame, s", pt, bt, pt / bt);
-    std::printf("%-28s %12.1f %12.1f %7.2fx\n", "resident after idle, MB", pr, br, pr / br);
-    if (callgrind) {
-        char folder[] = "/tmp/zorvane-bench-XXXXXX";
-        if (mkdtemp(folder)) {
-            const auto pi = instructions({program}, folder);
-            const auto bi = instructions({bare}, folder);
-            if (pi && bi)
-                std::printf("%-28s %12.0f %12.0f %7.2fx\n", "instructions (callgrind)", *pi, *bi, *pi / *bi);
-            else
-                std::printf("%-28s %12s\n", "instructions (callgrind)", "unavailable");
+    std::printf("%-32s %12s %12s %8s\n", "start-up (median of runs)", "program", "bare window", "ratio");
+    std::printf("%-32s %12.3f %12.3f %7.2fx\n", "first frame (window mapped), s", pt, bt, pt / bt);
+    std::printf("%-32s %12.1f %12.1f %7.2fx\n", "resident after idle, MB", pr, br, pr / br);
+    // The bare window maps its window before its first frame, the program
+    // after it: the first frame itself is the sum of the first four phases.
+    std::vector<double> programFrames, bareFrames;
+    for (int round = 0; round < runs; ++round) {
+        double p = 0, b = 0;
+        for (int i = 0; i < phaseCount - 1; ++i) {
+            p += programPhases[i][round];
+            b += barePhases[i][round];
         }
+        programFrames.push_back(p);
+        bareFrames.push_back(b);
     }
+    const double pf = median(programFrames), bf = median(bareFrames);
+    std::printf("%-32s %12.3f %12.3f %7.2fx\n", "first frame (marks), s", pf, bf, pf / bf);
+    for (int i = 0; i < phaseCount; ++i) {
+        const double pp = median(programPhases[i]) * 1000, bp = median(barePhases[i]) * 1000;
+        char ratio[16] = "-";
+        if (bp > 0.05)
+            std::snprintf(ratio, sizeof ratio, "%.2fx", pp / bp);
+        std::printf("  %-30s %12.1f %12.1f %8s\n", (std::string(phaseNames[i]) + ", ms").c_str(), pp, bp, ratio);
+    }
+    if (callgrind)
+        std::printf("%-32s %12.0f %12.0f %7.2fx\n", "instructions to first frame", *pi, *bi, *pi / *bi);
     std::printf("runs %d, idle %.1f s\n", runs, idle);
+    std::remove(marksFile.c_str());
+    rmdir(folder);
     return 0;
 }

@@ -23,12 +23,18 @@ SHARED_PREFIXES = ("QMetaTypeId<", "QMetaTypeIdQObject<", "QtPrivate::", "QtMeta
 
 
 def test_objects(build, table):
-    """{test name: [objects]} for one group's generated class table."""
-    tests = re.findall(r'\{"([^"]+)", "[^"]+"\}', table.read_text())
-    out = {}
-    for name in tests:
-        out[name] = sorted((table.parent / "CMakeFiles" / f"{name}.dir").rglob("*.o"))
-    return out
+    """{compiled unit: [objects]} for one group's generated class table: a
+    test compiled on its own is its own unit, a batch of tests compiled in
+    one run (<group>_unity_<n>) is one; the compiler already refused a name
+    defined twice within one run."""
+    group = table.stem[:-len("_classes")]
+    listing = table.parent / f"{group}_units.txt"
+    if listing.exists():
+        units = [line for line in listing.read_text().split() if line]
+    else:
+        units = re.findall(r'\{"([^"]+)", "[^"]+"\}', table.read_text())
+    folders = table.parent / "CMakeFiles"
+    return {unit: sorted((folders / f"{unit}.dir").rglob("*.o")) for unit in units}
 
 
 def own_definitions(obj):

@@ -5,6 +5,7 @@
 #include "client/intents/financial_intent_journal.h"
 #include "client/outcomes/operation_outcomes.h"
 #include "engine/engine_interface.h"
+#include "engine/start_up_marks.h"
 #include "notifications/notification_service.h"
 #include "platform/file_selector.h"
 #include "platform/local_authenticator.h"
@@ -81,6 +82,7 @@ bool startWalletApp(EngineContext &context, ThemeProvider *themeProvider, HttpCl
         delete root;
         return false;
     }
+    start_up_marks::mark("first-qml");
     QQuickWindow *window = context.window;
     item->setParentItem(window->contentItem());
     item->setParent(window);

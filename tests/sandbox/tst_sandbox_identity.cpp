@@ -25,7 +25,7 @@ const Demo banque{QStringLiteral("banque@demo.zorvane.cd"), QStringLiteral("5a1c
                   QStringLiteral("243000000000066")};
 const Demo founder{QStringLiteral("fondateur@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0009-4a00-8000-000000000009"),
                    QStringLiteral("243000000000090")};
-const Demo root{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"),
+const Demo identityRoot{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"),
                 QStringLiteral("243000000000082")};
 
 QJsonObject profileOf(SandboxClient &client)
@@ -137,13 +137,13 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(WalletException, runTask(FounderRoleRequestService::status(other.http, amani.id)));
 
         SandboxClient operatorClient(sandbox_.baseUrl());
-        operatorClient.signIn(root);
+        operatorClient.signIn(identityRoot);
         const QJsonObject proposed = runTask(FounderRoleRequestService::endorse(
-            operatorClient.http, root.id, request.value("request_id").toString(), founder.id));
+            operatorClient.http, identityRoot.id, request.value("request_id").toString(), founder.id));
         QCOMPARE(proposed.value("requires_second_approval").toBool(), true);
         QVERIFY(!proposed.value("approval_id").toString().isEmpty());
         QVERIFY_THROWS_EXCEPTION(WalletException, runTask(FounderRoleRequestService::endorse(
-                                                      operatorClient.http, root.id, request.value("request_id").toString(),
+                                                      operatorClient.http, identityRoot.id, request.value("request_id").toString(),
                                                       founder.id)));
         answer = runTask(FounderRoleRequestService::status(client.http, founder.id));
         QCOMPARE(answer.value("request").toObject().value("status").toString(), QStringLiteral("pending_root_approval"));
@@ -176,9 +176,9 @@ private Q_SLOTS:
         QCOMPARE(profileOf(client).value("kyc_status").toString(), QStringLiteral("pending"));
 
         SandboxClient operatorClient(sandbox_.baseUrl());
-        operatorClient.signIn(root);
+        operatorClient.signIn(identityRoot);
         QVERIFY_THROWS_EXCEPTION(ProfileApprovalPendingException,
-                                 runTask(operatorClient.auth.updateProfile(dossier(root.id, true))));
+                                 runTask(operatorClient.auth.updateProfile(dossier(identityRoot.id, true))));
         QCOMPARE(profileOf(operatorClient).value("kyc_status").toString(), QStringLiteral("verified"));
     }
 
@@ -192,9 +192,9 @@ private Q_SLOTS:
         QVERIFY(badge.expiresAt <= QDateTime::currentDateTimeUtc().addSecs(121));
 
         SandboxClient operatorClient(sandbox_.baseUrl());
-        operatorClient.signIn(root);
+        operatorClient.signIn(identityRoot);
         const ProfessionalBadgeVerification seen =
-            runTask(ProfessionalBadgeService::verify(operatorClient.http, root.id, badge.qr));
+            runTask(ProfessionalBadgeService::verify(operatorClient.http, identityRoot.id, badge.qr));
         QCOMPARE(seen.role, QStringLiteral("bank_staff"));
         QCOMPARE(seen.status, QStringLiteral("active"));
         QVERIFY(seen.userNumber > 0);
@@ -218,7 +218,7 @@ private Q_SLOTS:
                  QStringLiteral("Votre identité ne dispose pas de cet accès aux badges."));
         // A badge the service never issued.
         const QString unknown = QStringLiteral("ZORVANE:STAFF:V1:") + QString(100, u'Z');
-        QCOMPARE(failure(ProfessionalBadgeService::verify(operatorClient.http, root.id, unknown)),
+        QCOMPARE(failure(ProfessionalBadgeService::verify(operatorClient.http, identityRoot.id, unknown)),
                  QStringLiteral("Badge invalide ou expiré. Demandez un nouveau badge."));
     }
 };

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QPair>
 #include <QRegularExpression>
@@ -60,6 +61,9 @@ struct FakeResponse {
         return *this;
     }
 };
+// Test data tables carry answers: declared once here, for every test that
+// includes this header.
+Q_DECLARE_METATYPE(FakeResponse)
 
 class FakeWalletService : public QObject
 {

@@ -6,14 +6,18 @@
 // QTest the rest.
 //
 // The macro is function-like on purpose: only `main(` is renamed, never a
-// variable or member that happens to be called main.
+// variable or member that happens to be called main. The test objects of a
+// folder are compiled in batches (several test sources in one compiler run),
+// so each entry's names carry a number of their own (__COUNTER__).
 #pragma once
 
-#define main(...)                                                                                  \
-    static zorvaneTestEntry(__VA_ARGS__);                                                          \
+#define main(...) ZORVANE_TEST_ENTRY_NUMBERED(__COUNTER__, __VA_ARGS__)
+#define ZORVANE_TEST_ENTRY_NUMBERED(n, ...) ZORVANE_TEST_ENTRY(n, __VA_ARGS__)
+#define ZORVANE_TEST_ENTRY(n, ...)                                                                 \
+    static zorvaneTestEntry##n(__VA_ARGS__);                                                       \
     namespace zorvane::testing {                                                                   \
     bool registerTestEntry(const char *sourceFile, int (*entry)(int, char **));                    \
     }                                                                                              \
-    [[maybe_unused]] static const bool zorvaneTestEntryRegistered =                                \
-        ::zorvane::testing::registerTestEntry(__FILE__, &zorvaneTestEntry);                        \
-    int static zorvaneTestEntry(__VA_ARGS__)
+    [[maybe_unused]] static const bool zorvaneTestEntryRegistered##n =                             \
+        ::zorvane::testing::registerTestEntry(__FILE__, &zorvaneTestEntry##n);                     \
+    int static zorvaneTestEntry##n(__VA_ARGS__)

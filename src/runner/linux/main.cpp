@@ -7,6 +7,7 @@
 #include "title_bar_theme.h"
 
 #include "engine/embedding.h"
+#include "engine/start_up_marks.h"
 #include "runner/common/plugin_registrant.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ constexpr int height = 720;
 
 int main(int argc, char **argv)
 {
+    start_up_marks::mark("main");
     // Take the arguments before Qt removes the ones it understands.
     embedding::EngineProject project(L"data");
     project.setEntrypointArguments(commandLineArguments(argc, argv));
@@ -33,6 +35,7 @@ int main(int argc, char **argv)
     // A widgets application: the system print dialog is a Qt Widgets
     // dialog and exists only under a QApplication.
     QApplication application(argc, argv);
+    start_up_marks::mark("application");
 
     // Logical units: Qt scales them by the screen's DPI itself.
     auto controller = std::make_unique<embedding::ViewController>(width, height, project);
@@ -48,7 +51,10 @@ int main(int argc, char **argv)
     window->create();
     followSystemTheme(window);
 
-    controller->engine()->setNextFrameCallback([window] { window->show(); });
+    controller->engine()->setNextFrameCallback([window] {
+        start_up_marks::mark("first-frame");
+        window->show();
+    });
     controller->view()->forceRedraw();
 
     const int exitCode = application.exec();

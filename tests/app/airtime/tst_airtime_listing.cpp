@@ -17,7 +17,7 @@ namespace {
 
 const QByteArray base = "/v1/cabine/airtime/" + cabine.toUtf8();
 const QString account = QStringLiteral("acc-1");
-const QString generic =
+const QString listingGeneric =
     QStringLiteral("Résultat non confirmé. Consultez le suivi et Reprise des paiements avant de réessayer.");
 
 QString at(qint64 seconds) { return QDateTime::currentDateTimeUtc().addSecs(seconds).toString(Qt::ISODate); }
@@ -202,7 +202,7 @@ private Q_SLOTS:
         runTask(listing.state->payTask());
         QVERIFY(listing.titles.isEmpty());
         QCOMPARE(listing.posts(base + "/listing/confirm"), 0);
-        QCOMPARE(listing.state->failure(), generic);
+        QCOMPARE(listing.state->failure(), listingGeneric);
         QVERIFY(!listing.state->busy());
     }
 
@@ -215,7 +215,7 @@ private Q_SLOTS:
         runTask(listing.state->payTask());
         QCOMPARE(listing.posts(base + "/listing/confirm"), 1);
         QCOMPARE(listing.titles, QStringList{"Vérifier cette période de visibilité"});
-        QCOMPARE(listing.state->failure(), generic);
+        QCOMPARE(listing.state->failure(), listingGeneric);
     }
 
     void visibilityAmounts_data()

@@ -22,7 +22,6 @@
 
 using namespace AppearancePagesFixture;
 
-Q_DECLARE_METATYPE(FakeResponse)
 
 namespace {
 

@@ -27,7 +27,6 @@
 
 void zorvaneProvideHolders_appearance(WalletApp &app);
 
-Q_DECLARE_METATYPE(FakeResponse)
 
 using namespace PresentationDocuments;
 

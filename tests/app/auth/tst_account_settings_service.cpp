@@ -18,14 +18,14 @@
 
 namespace {
 
-struct Fixture {
+struct AccountSettingsFixture {
     FakeWalletService service;
     MemorySecureStore secure;
     MemoryPreferencesStore prefs;
     HttpClient client;
     std::unique_ptr<AccountSettingsService> settings;
 
-    Fixture()
+    AccountSettingsFixture()
     {
         service.start();
         client.setStorage(&secure, &prefs);
@@ -84,7 +84,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
         QFETCH(int, reportedStatus);
-        Fixture f;
+        AccountSettingsFixture f;
         const QByteArray type = body.startsWith('<') ? "text/html" : "application/json";
         f.service.on("GET", "/v1/notifications/preferences", FakeResponse::raw(status, body, type));
         std::optional<int> seen;
@@ -94,7 +94,7 @@ private Q_SLOTS:
 
     void whatIsSent()
     {
-        Fixture f;
+        AccountSettingsFixture f;
         f.service.on("PUT", "/v1/notifications/preferences", FakeResponse::json({{"success", true}}));
         f.service.on("POST", "/auth/2fa/send-code", FakeResponse::json({{"success", true}}));
         f.service.on("POST", "/auth/2fa/disable", FakeResponse::json({{"success", true}}));
@@ -110,7 +110,7 @@ private Q_SLOTS:
 
     void answersThatMustBeConfirmed()
     {
-        Fixture f;
+        AccountSettingsFixture f;
         f.service.on("GET", "/auth/2fa/status", FakeResponse::json({{"success", true}, {"tfa_enabled", true}}));
         QCOMPARE(failureOf(f.settings->securityStatus()),
                  QStringLiteral("Le statut de sécurité n’a pas pu être vérifié. Réessayez."));
@@ -126,7 +126,7 @@ private Q_SLOTS:
 
     void currentSessionJti()
     {
-        Fixture f;
+        AccountSettingsFixture f;
         QCOMPARE(runTask(f.settings->currentSessionJti()), std::optional<QString>(AuthFixture::jti('4')));
         QCOMPARE(AccountSettingsService::jtiOf(QStringLiteral("a.%%%.c")), std::nullopt);
         QCOMPARE(AccountSettingsService::jtiOf(QStringLiteral("a.b")), std::nullopt);

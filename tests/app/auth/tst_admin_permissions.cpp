@@ -14,7 +14,6 @@
 #include <QStandardPaths>
 #include <QTest>
 
-Q_DECLARE_METATYPE(FakeResponse)
 
 namespace {
 
@@ -23,12 +22,12 @@ FakeResponse permissionsAnswer(const QJsonObject &permissions)
     return FakeResponse::json({{"success", true}, {"permissions", permissions}});
 }
 
-struct Fixture {
+struct AdminPermissionsFixture {
     FakeWalletService service;
     HttpClient client;
     std::unique_ptr<AdminPermissionsProvider> provider;
 
-    Fixture()
+    AdminPermissionsFixture()
     {
         service.start();
         client.init(service.baseUrl());
@@ -102,7 +101,7 @@ private Q_SLOTS:
         QFETCH(QString, role);
         QFETCH(QString, capability);
         QFETCH(bool, expected);
-        Fixture f;
+        AdminPermissionsFixture f;
         if (!loadAs.isEmpty()) {
             f.service.on("GET", "/v1/admin/permissions", permissionsAnswer(permissions));
             runTask(f.provider->loadForRole(AppPermissions::parseRole(loadAs)));
@@ -114,7 +113,7 @@ private Q_SLOTS:
 
     void loadKeepsTheAnswer()
     {
-        Fixture f;
+        AdminPermissionsFixture f;
         f.service.on("GET", "/v1/admin/permissions",
                      permissionsAnswer({{"users", false}, {"billing", 1}, {"kyc", true}}));
         QSignalSpy changes(f.provider.get(), &AdminPermissionsProvider::changed);
@@ -168,7 +167,7 @@ private Q_SLOTS:
         QFETCH(FakeResponse, answer);
         QFETCH(QString, role);
         QFETCH(bool, billing);
-        Fixture f;
+        AdminPermissionsFixture f;
         f.service.on("GET", "/v1/admin/permissions", answer);
         const AppRole appRole = AppPermissions::parseRole(role);
         runTask(f.provider->loadForRole(appRole));
@@ -183,7 +182,7 @@ private Q_SLOTS:
 
     void secondLoadWhileOneRunsDoesNothing()
     {
-        Fixture f;
+        AdminPermissionsFixture f;
         f.service.on("GET", "/v1/admin/permissions", permissionsAnswer({{"users", false}}).withDelay(300));
         QCoro::Task<void> first = f.provider->loadForRole(AppRole::admin);
         QVERIFY(f.provider->loading());
@@ -196,7 +195,7 @@ private Q_SLOTS:
 
     void emptyAnswerIsLoadedAgain()
     {
-        Fixture f;
+        AdminPermissionsFixture f;
         f.service.on("GET", "/v1/admin/permissions", FakeResponse::json({{"success", true}}));
         runTask(f.provider->loadForRole(AppRole::admin));
         QCOMPARE(f.provider->loadedRole(), std::optional<AppRole>(AppRole::admin));
@@ -208,7 +207,7 @@ private Q_SLOTS:
 
     void nonAdminRoleEmptiesTheHolder()
     {
-        Fixture f;
+        AdminPermissionsFixture f;
         f.service.on("GET", "/v1/admin/permissions", permissionsAnswer({{"users", false}}));
         runTask(f.provider->loadForRole(AppRole::superadmin));
         QSignalSpy changes(f.provider.get(), &AdminPermissionsProvider::changed);
@@ -222,7 +221,7 @@ private Q_SLOTS:
 
     void resetDropsALateAnswer()
     {
-        Fixture f;
+        AdminPermissionsFixture f;
         f.service.on("GET", "/v1/admin/permissions", permissionsAnswer({{"users", false}}).withDelay(300));
         QCoro::Task<void> late = f.provider->loadForRole(AppRole::superadmin);
         QSignalSpy changes(f.provider.get(), &AdminPermissionsProvider::changed);
@@ -252,7 +251,7 @@ private Q_SLOTS:
 
     void disposedHolderStaysQuiet()
     {
-        Fixture f;
+        AdminPermissionsFixture f;
         f.service.on("GET", "/v1/admin/permissions", permissionsAnswer({{"users", false}}));
         runTask(f.provider->loadForRole(AppRole::superadmin));
         f.service.on("GET", "/v1/admin/permissions", permissionsAnswer({{"kyc", false}}).withDelay(200));

@@ -45,8 +45,8 @@ QJsonObject verifiedTicket(const QJsonObject &extra = {})
 
 const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489");
 
-struct Desk {
-    Desk()
+struct TicketDesk {
+    TicketDesk()
     {
         ok = f.started && f.session.signInAs(QStringLiteral("bank-1"), QStringLiteral("bank_staff"));
         const QJsonObject board{{"success", true}, {"bank_staff", staffRecord()}};
@@ -120,7 +120,7 @@ class TestBankTicketProcessing : public QObject
 private Q_SLOTS:
     void paysOnceWithTheUploadedProof()
     {
-        Desk d;
+        TicketDesk d;
         QVERIFY(d.ok);
         d.verify(QStringLiteral("WD-7"));
         QCOMPARE(d.f.pin.title, QStringLiteral("PIN Caissier"));
@@ -145,7 +145,7 @@ private Q_SLOTS:
 
     void lostAnswerLeavesTheRetrySendingNothing()
     {
-        Desk d;
+        TicketDesk d;
         QVERIFY(d.ok);
         d.f.service().on("POST", "/v1/bank/pay", FakeResponse::dropped());
         d.verify(QStringLiteral("WD-7"));
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QJsonObject, answer);
         QFETCH(QString, notice);
-        Desk d;
+        TicketDesk d;
         QVERIFY(d.ok);
         d.f.service().on("POST", "/v1/funding-evidence", FakeResponse::json(status, answer));
         d.verify(QStringLiteral("WD-7"));
@@ -212,7 +212,7 @@ private Q_SLOTS:
         QFETCH(bool, proof);
         QFETCH(int, validations);
         QFETCH(QString, notice);
-        Desk d;
+        TicketDesk d;
         QVERIFY(d.ok);
         d.f.service().on("POST", "/v1/bank/validate-ticket", FakeResponse::json(verified));
         if (!pin)
@@ -228,7 +228,7 @@ private Q_SLOTS:
 
     void emptyCodeSendsNothing()
     {
-        Desk d;
+        TicketDesk d;
         QVERIFY(d.ok);
         d.p->setCodeText(QStringLiteral("   "));
         d.verify(QString());

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QTimeZone>
 
-Q_DECLARE_METATYPE(OrderedJson)
+#include "support/ordered_json_metatype.h"
 
 using namespace CabineRules;
 

@@ -20,7 +20,7 @@ namespace {
 
 const QString contactNumber = QStringLiteral("243100000000017");
 
-FakeResponse ok(const QJsonValue &data)
+FakeResponse createOk(const QJsonValue &data)
 {
     return FakeResponse::json({{"success", true}, {"data", data}});
 }
@@ -44,7 +44,7 @@ struct Form {
     {
         if (!fx.startUnlocked(QStringLiteral("user-1")))
             return false;
-        fx.service.on("GET", "/v1/cagnottes/beneficiary", ok(beneficiary()));
+        fx.service.on("GET", "/v1/cagnottes/beneficiary", createOk(beneficiary()));
         state = std::make_unique<CagnotteCreateState>(fx.auth.get(), &fx.client);
         state->setNow(QDateTime(QDate(2026, 3, 1), QTime(10, 0), QTimeZone::utc()));
         state->begin(QStringLiteral("user-1"), eventTemplate, QString());
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QVERIFY(f.fill());
         const QByteArray verifyQuery = f.fx.service.requestsTo("GET", "/v1/cagnottes/beneficiary").last().rawQuery;
         QCOMPARE(verifyQuery, QByteArray("account=") + contactNumber.toLatin1() + "&currency=USD");
-        f.fx.service.on("POST", "/v1/cagnottes", ok(QJsonObject{{"campaign_id", "c-new"}, {"title", "Mariage de Grâce"}}));
+        f.fx.service.on("POST", "/v1/cagnottes", createOk(QJsonObject{{"campaign_id", "c-new"}, {"title", "Mariage de Grâce"}}));
         QSignalSpy created(f.state.get(), &CagnotteCreateState::created);
         const QString key = f.state->idempotencyKey();
         QCOMPARE(key.size(), 48);
@@ -143,7 +143,7 @@ private Q_SLOTS:
         f.state->setTitle(QStringLiteral("Autre titre"));
         f.state->chooseDay(QDate(2026, 5, 1));
         QCOMPARE(f.state->title() == QStringLiteral("Autre titre"), refused);
-        f.fx.service.enqueue("POST", "/v1/cagnottes", ok(QJsonObject{{"campaign_id", "c-new"}}));
+        f.fx.service.enqueue("POST", "/v1/cagnottes", createOk(QJsonObject{{"campaign_id", "c-new"}}));
         f.state->setTitle(QStringLiteral("  Mariage de Grâce "));
         f.state->chooseDay(QDate(2026, 4, 15));
         f.state->setAccepted(true);
@@ -186,7 +186,7 @@ private Q_SLOTS:
         f.state->setGoal(goal);
         QVERIFY(!f.state->canSubmit()); // a change of goal or rule clears the confirmation
         f.state->setAccepted(true);
-        f.fx.service.on("POST", "/v1/cagnottes", ok(QJsonObject{{"campaign_id", "c-new"}}));
+        f.fx.service.on("POST", "/v1/cagnottes", createOk(QJsonObject{{"campaign_id", "c-new"}}));
         f.state->submit();
         if (sent.isUndefined()) {
             QCOMPARE(f.state->goalError(), QStringLiteral("Montant positif, avec deux décimales maximum."));
@@ -215,7 +215,7 @@ private Q_SLOTS:
     {
         SessionHolderFixture fx;
         QVERIFY(fx.startUnlocked(QStringLiteral("user-1")));
-        fx.service.on("GET", "/v1/cagnottes/beneficiary", ok(beneficiary(QStringLiteral("243100000000099"))));
+        fx.service.on("GET", "/v1/cagnottes/beneficiary", createOk(beneficiary(QStringLiteral("243100000000099"))));
         CagnotteCreateState state(fx.auth.get(), &fx.client);
         state.begin(QStringLiteral("user-1"), QString(), contactNumber);
         QCOMPARE(state.reference(), contactNumber);
@@ -237,7 +237,7 @@ private Q_SLOTS:
         QVERIFY(!f.state->accepted());
         QVERIFY(!f.state->canSubmit());
         // An answer for a text changed meanwhile is dropped.
-        f.fx.service.on("GET", "/v1/cagnottes/beneficiary", ok(beneficiary()).withDelay(200));
+        f.fx.service.on("GET", "/v1/cagnottes/beneficiary", createOk(beneficiary()).withDelay(200));
         f.state->verify();
         QVERIFY(f.state->busy());
         f.state->setReference(QStringLiteral("243100000000018")); // ignored while busy
@@ -246,7 +246,7 @@ private Q_SLOTS:
         QCOMPARE(f.fx.service.requestsTo("GET", "/v1/cagnottes/beneficiary").last().query().queryItemValue("currency"),
                  QStringLiteral("CDF"));
         // A beneficiary without its account id cannot be sent.
-        f.fx.service.on("GET", "/v1/cagnottes/beneficiary", ok(QJsonObject{{"display_name", "Grâce"}}));
+        f.fx.service.on("GET", "/v1/cagnottes/beneficiary", createOk(QJsonObject{{"display_name", "Grâce"}}));
         f.state->verify();
         QTRY_VERIFY(!f.state->busy());
         QVERIFY(!f.state->verified());
@@ -294,7 +294,7 @@ private Q_SLOTS:
         Form f;
         QVERIFY(f.open());
         QVERIFY(f.fill());
-        f.fx.service.on("POST", "/v1/cagnottes", ok(QJsonObject{{"campaign_id", "c-new"}}).withDelay(300));
+        f.fx.service.on("POST", "/v1/cagnottes", createOk(QJsonObject{{"campaign_id", "c-new"}}).withDelay(300));
         QSignalSpy created(f.state.get(), &CagnotteCreateState::created);
         f.state->submit();
         QTRY_COMPARE(f.fx.service.requestsTo("POST", "/v1/cagnottes").size(), 1);
@@ -323,7 +323,7 @@ private Q_SLOTS:
         QFETCH(bool, frozen);
         SessionHolderFixture fx;
         QVERIFY(fx.startUnlocked(QStringLiteral("user-1")));
-        fx.service.on("GET", "/v1/cagnottes/beneficiary", ok(beneficiary()));
+        fx.service.on("GET", "/v1/cagnottes/beneficiary", createOk(beneficiary()));
         fx.service.on("POST", "/v1/cagnottes", refusal(503, "Service des cagnottes indisponible."));
         WalletApp app(nullptr, &fx.client);
         app.provide(HolderSlot::auth, [&fx](WalletApp &) -> QObject * { return fx.auth.get(); });
@@ -356,7 +356,6 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(FakeResponse)
 
 QTEST_MAIN(TestCagnotteCreate)
 #include "tst_cagnotte_create.moc"

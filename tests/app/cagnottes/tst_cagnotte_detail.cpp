@@ -26,9 +26,9 @@
 
 namespace {
 
-const QString token = QStringLiteral("5f3c9a1e7b2d4c6e8f0a1b2c3d4e5f60718293a4b5c6d7e8f9a0b1c2d3e4f5a6");
+const QString detailToken = QStringLiteral("5f3c9a1e7b2d4c6e8f0a1b2c3d4e5f60718293a4b5c6d7e8f9a0b1c2d3e4f5a6");
 
-FakeResponse ok(const QJsonValue &data)
+FakeResponse detailOk(const QJsonValue &data)
 {
     return FakeResponse::json({{"success", true}, {"data", data}});
 }
@@ -44,7 +44,7 @@ QJsonObject contribution(const QString &id, const QString &status = QStringLiter
             {"status", status}};
 }
 
-QJsonObject pot(bool owner, const QString &shareToken = token)
+QJsonObject detailPot(bool owner, const QString &shareToken = detailToken)
 {
     return {{"campaign_id", "c1"},
             {"title", "Mariage de Grâce"},
@@ -97,17 +97,17 @@ private Q_SLOTS:
     {
         SessionHolderFixture fx;
         QVERIFY(fx.startUnlocked(QStringLiteral("user-1")));
-        QJsonObject record = pot(true);
+        QJsonObject record = detailPot(true);
         record.insert("own_contributions", QJsonArray{contribution("k1")});
         record.insert("own_contributions_has_more", true);
-        fx.service.on("GET", "/v1/cagnottes/c%2F1", ok(record));
+        fx.service.on("GET", "/v1/cagnottes/c%2F1", detailOk(record));
         fx.service.on("GET", "/v1/cagnottes/c1/payouts", [](const RecordedRequest &request) {
             const int offset = request.query().queryItemValue("offset").toInt();
-            return offset == 0 ? ok(QJsonObject{{"payouts", QJsonArray{payout("p1"), "not an object"}}, {"has_more", true}})
-                               : ok(QJsonObject{{"payouts", QJsonArray{payout("p1"), payout("p2")}}, {"has_more", false}});
+            return offset == 0 ? detailOk(QJsonObject{{"payouts", QJsonArray{payout("p1"), "not an object"}}, {"has_more", true}})
+                               : detailOk(QJsonObject{{"payouts", QJsonArray{payout("p1"), payout("p2")}}, {"has_more", false}});
         });
         fx.service.on("GET", "/v1/cagnottes/c1/my-contributions",
-                      ok(QJsonObject{{"contributions", QJsonArray{contribution("k1"), contribution("k3"), contribution("k3")}},
+                      detailOk(QJsonObject{{"contributions", QJsonArray{contribution("k1"), contribution("k3"), contribution("k3")}},
                                      {"has_more", false}}));
         CagnotteDetailScreenState state(fx.auth.get(), &fx.client);
         state.setCampaignId(QStringLiteral("c/1")); // one encoded segment
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(view.value("modeText").toString(), QStringLiteral("Objectif requis"));
 
         // A page without its list is a failure; the pot stays.
-        fx.service.on("GET", "/v1/cagnottes/c1/my-contributions", ok(QJsonObject{{"has_more", false}}));
+        fx.service.on("GET", "/v1/cagnottes/c1/my-contributions", detailOk(QJsonObject{{"has_more", false}}));
         state.moreContributions();
         QTRY_VERIFY(!state.loadingContributions());
         QCOMPARE(state.guard()->errorValue(), QStringLiteral("Connexion impossible. Réessayez après vérification."));
@@ -168,10 +168,10 @@ private Q_SLOTS:
         QFETCH(QString, notice);
         SessionHolderFixture fx;
         QVERIFY(fx.startUnlocked(QStringLiteral("user-1")));
-        fx.service.on("GET", "/v1/cagnottes/c1", ok(pot(true)));
-        fx.service.on("GET", "/v1/cagnottes/c1/payouts", ok(QJsonObject{{"payouts", QJsonArray{}}}));
+        fx.service.on("GET", "/v1/cagnottes/c1", detailOk(detailPot(true)));
+        fx.service.on("GET", "/v1/cagnottes/c1/payouts", detailOk(QJsonObject{{"payouts", QJsonArray{}}}));
         fx.service.on("POST", "/v1/cagnottes/c1/directory",
-                      answer.isUndefined() ? FakeResponse::json({{"success", true}}) : ok(answer));
+                      answer.isUndefined() ? FakeResponse::json({{"success", true}}) : detailOk(answer));
         CagnotteDetailScreenState state(fx.auth.get(), &fx.client);
         state.setCampaignId(QStringLiteral("c1"));
         QTRY_VERIFY(!state.guard()->loading());
@@ -200,14 +200,14 @@ private Q_SLOTS:
         QFETCH(bool, opens);
         SessionHolderFixture fx;
         QVERIFY(fx.startUnlocked(QStringLiteral("user-1")));
-        QJsonObject record = pot(false, token.toUpper());
-        record.insert("share_url", "zorvane://app/cagnottes/invite/" + token.toUpper());
-        fx.service.on("GET", "/v1/cagnottes/c1", ok(record));
+        QJsonObject record = detailPot(false, detailToken.toUpper());
+        record.insert("share_url", "zorvane://app/cagnottes/invite/" + detailToken.toUpper());
+        fx.service.on("GET", "/v1/cagnottes/c1", detailOk(record));
         CagnotteDetailScreenState state(fx.auth.get(), &fx.client);
         state.setCampaignId(QStringLiteral("c1"));
         QTRY_VERIFY(!state.guard()->loading());
         QVERIFY2(state.hasCampaign(), qPrintable(state.guard()->errorValue()));
-        QCOMPARE(state.shareToken(), token);
+        QCOMPARE(state.shareToken(), detailToken);
 
         RecordingUrlLauncher launcher;
         launcher.opens = opens;
@@ -215,7 +215,7 @@ private Q_SLOTS:
         share.setLauncher(&launcher);
         share.setTitle(QStringLiteral("Mariage de Grâce"));
         share.setToken(state.shareToken());
-        const QString page = "https://zorvane.cd/api/v1/public/cagnottes/" + token + "/page";
+        const QString page = "https://zorvane.cd/api/v1/public/cagnottes/" + detailToken + "/page";
         QCOMPARE(share.pageUrl(), page);
         QGuiApplication::clipboard()->setText(QStringLiteral("avant"));
         share.sendWhatsApp();
@@ -235,7 +235,7 @@ private Q_SLOTS:
 
         // A pot whose link carries no token cannot be shared.
         record.insert("share_url", "https://example.com/x");
-        fx.service.on("GET", "/v1/cagnottes/c1", ok(record));
+        fx.service.on("GET", "/v1/cagnottes/c1", detailOk(record));
         state.load();
         QTRY_VERIFY(!state.guard()->loading());
         QCOMPARE(state.shareToken(), QString());
@@ -246,7 +246,7 @@ private Q_SLOTS:
     {
         SessionHolderFixture fx;
         QVERIFY(fx.startUnlocked(QStringLiteral("user-1")));
-        QJsonObject record = pot(false);
+        QJsonObject record = detailPot(false);
         QJsonObject consent = contribution("k4");
         consent.insert("consent_required", true);
         QJsonObject paid = contribution("k5", "paid");
@@ -254,7 +254,7 @@ private Q_SLOTS:
         refunded.insert("refund_operation_id", "op-refund");
         record.insert("own_contributions", QJsonArray{consent, paid, refunded});
         record.insert("refund_available", true);
-        fx.service.on("GET", "/v1/cagnottes/c1", ok(record));
+        fx.service.on("GET", "/v1/cagnottes/c1", detailOk(record));
         CagnotteDetailScreenState state(fx.auth.get(), &fx.client);
         state.setCampaignId(QStringLiteral("c1"));
         QTRY_VERIFY(!state.guard()->loading());
@@ -278,14 +278,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shareToken");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<int>("requests");
-        QTest::newRow("signed in") << true << token << token << QString() << 1;
-        QTest::newRow("signed out") << false << token << token << QString() << 1;
-        QTest::newRow("upper case") << false << token.toUpper() << token << QString() << 1;
-        QTest::newRow("63 characters") << false << token.left(63) << token << "Lien de cagnotte invalide." << 0;
-        QTest::newRow("not hexadecimal") << true << token.left(63) + "g" << token << "Lien de cagnotte invalide." << 0;
-        QTest::newRow("another token") << true << token << QString(64, QLatin1Char('a'))
+        QTest::newRow("signed in") << true << detailToken << detailToken << QString() << 1;
+        QTest::newRow("signed out") << false << detailToken << detailToken << QString() << 1;
+        QTest::newRow("upper case") << false << detailToken.toUpper() << detailToken << QString() << 1;
+        QTest::newRow("63 characters") << false << detailToken.left(63) << detailToken << "Lien de cagnotte invalide." << 0;
+        QTest::newRow("not hexadecimal") << true << detailToken.left(63) + "g" << detailToken << "Lien de cagnotte invalide." << 0;
+        QTest::newRow("another token") << true << detailToken << QString(64, QLatin1Char('a'))
                                        << "Le lien et la cagnotte confirmée ne correspondent pas." << 1;
-        QTest::newRow("no share link") << false << token << QString()
+        QTest::newRow("no share link") << false << detailToken << QString()
                                        << "Le lien et la cagnotte confirmée ne correspondent pas." << 1;
     }
 
@@ -298,11 +298,11 @@ private Q_SLOTS:
         QFETCH(int, requests);
         SessionHolderFixture fx;
         QVERIFY(signedIn ? fx.startUnlocked(QStringLiteral("user-1")) : fx.start(QStringLiteral("user-1")));
-        QJsonObject record = pot(false, shareToken);
+        QJsonObject record = detailPot(false, shareToken);
         if (shareToken.isEmpty())
             record.remove("share_url");
-        const QByteArray path = signedIn ? "/v1/cagnottes/invite/" + token.toLatin1() : "/v1/public/cagnottes/" + token.toLatin1();
-        fx.service.on("GET", path, ok(record));
+        const QByteArray path = signedIn ? "/v1/cagnottes/invite/" + detailToken.toLatin1() : "/v1/public/cagnottes/" + detailToken.toLatin1();
+        fx.service.on("GET", path, detailOk(record));
         CagnotteDetailScreenState state(fx.auth.get(), &fx.client);
         state.setToken(routeToken);
         QTRY_VERIFY(!state.guard()->loading());
@@ -345,7 +345,7 @@ private Q_SLOTS:
         SessionHolderFixture fx;
         const bool visitor = who == u"visitor";
         QVERIFY(visitor ? fx.start() : fx.startUnlocked(QStringLiteral("user-1")));
-        QJsonObject record = pot(who == u"organiser");
+        QJsonObject record = detailPot(who == u"organiser");
         if (who == u"contributor") {
             // A held contribution to reconfirm, and refunds open.
             QJsonObject held = contribution("k1");
@@ -353,15 +353,15 @@ private Q_SLOTS:
             record.insert("own_contributions", QJsonArray{held, contribution("k2", "refunded")});
             record.insert("refund_available", true);
         }
-        fx.service.on("GET", "/v1/cagnottes/c1", ok(record));
-        fx.service.on("GET", "/v1/public/cagnottes/" + token.toLatin1(), ok(pot(false)));
-        fx.service.on("GET", "/v1/cagnottes/c1/payouts", ok(QJsonObject{{"payouts", QJsonArray{payout("p1")}}, {"has_more", false}}));
+        fx.service.on("GET", "/v1/cagnottes/c1", detailOk(record));
+        fx.service.on("GET", "/v1/public/cagnottes/" + detailToken.toLatin1(), detailOk(detailPot(false)));
+        fx.service.on("GET", "/v1/cagnottes/c1/payouts", detailOk(QJsonObject{{"payouts", QJsonArray{payout("p1")}}, {"has_more", false}}));
         WalletApp app(nullptr, &fx.client);
         app.provide(HolderSlot::auth, [&fx](WalletApp &) -> QObject * { return fx.auth.get(); });
 
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
-        const QVariantMap route = visitor ? QVariantMap{{"token", token}} : QVariantMap{{"campaignId", "c1"}};
+        const QVariantMap route = visitor ? QVariantMap{{"token", detailToken}} : QVariantMap{{"campaignId", "c1"}};
         QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Cagnottes/CagnotteDetailScreen.qml")), route);
         QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
         auto *state = page->property("screenState").value<CagnotteDetailScreenState *>();
@@ -427,13 +427,13 @@ private Q_SLOTS:
                                {"holder_type", "user"}, {"holder_id", "user-1"}, {"status", "active"},
                                {"permissions", QJsonObject{{"spend", true}}}};
         fx.service.on("GET", "/v1/money/bootstrap",
-                      ok(QJsonObject{{"accounts", QJsonArray{main}},
+                      detailOk(QJsonObject{{"accounts", QJsonArray{main}},
                                      {"context", QJsonObject{{"active_account_id", "acc-01"}, {"context_version", 1},
                                                              {"account", main}}}}));
         MoneyAccountsProvider accounts(fx.client);
         accounts.bindActor(QStringLiteral("user-1"), false, false, fx.client.sessionEpoch());
         QTRY_VERIFY(!accounts.isLoading() && accounts.sourceAccountId());
-        fx.service.on("GET", "/v1/cagnottes/c1", ok(pot(false)));
+        fx.service.on("GET", "/v1/cagnottes/c1", detailOk(detailPot(false)));
         WalletApp app(nullptr, &fx.client);
         app.provide(HolderSlot::auth, [&fx](WalletApp &) -> QObject * { return fx.auth.get(); });
 
@@ -453,7 +453,7 @@ private Q_SLOTS:
         CagnotteContributionState::Request form;
         form.session = session;
         form.sourceAccountId = QStringLiteral("acc-01");
-        form.pot = OrderedJson::fromQJson(pot(false));
+        form.pot = OrderedJson::fromQJson(detailPot(false));
         form.accounts = {OrderedJson::fromQJson(main)};
         QCoro::Task<std::optional<OrderedJson>> asking = state->contributionForm()->ask(form);
         state->contributionForm()->setAmountText(QStringLiteral("12,3"));

@@ -28,7 +28,7 @@
 namespace {
 
 const QString potId = QStringLiteral("c0a1e000-0001-4a00-8000-000000000001");
-const QString token = QStringLiteral("5f3c9a1e7b2d4c6e8f0a1b2c3d4e5f60718293a4b5c6d7e8f9a0b1c2d3e4f5a6");
+const QString operationsToken = QStringLiteral("5f3c9a1e7b2d4c6e8f0a1b2c3d4e5f60718293a4b5c6d7e8f9a0b1c2d3e4f5a6");
 const QString heldId = QStringLiteral("d0a1e000-0002-4a00-8000-000000000002");
 
 QJsonObject envelope(const QJsonValue &data)
@@ -48,7 +48,7 @@ QJsonObject account(const QString &id, const QString &label, const QString &hold
                        {"permissions", QJsonObject{{"view", true}, {"spend", true}}}};
 }
 
-QJsonObject pot(bool owner, const QString &status = QStringLiteral("open"))
+QJsonObject operationsPot(bool owner, const QString &status = QStringLiteral("open"))
 {
     QJsonObject held{{"contribution_id", heldId},
                      {"amount", "25.00"},
@@ -70,7 +70,7 @@ QJsonObject pot(bool owner, const QString &status = QStringLiteral("open"))
             {"payable_amount", "25.00"},
             {"refund_available", true},
             {"own_contributions", QJsonArray{held}},
-            {"share_url", "https://zorvane.cd/api/v1/public/cagnottes/" + token + "/page"}};
+            {"share_url", "https://zorvane.cd/api/v1/public/cagnottes/" + operationsToken + "/page"}};
 }
 
 // The service's side of the five operations: one execution per key; the
@@ -125,8 +125,8 @@ struct PotDesk {
     }
 };
 
-struct Fixture {
-    explicit Fixture(SecureStore *journalStore = nullptr, QJsonArray rows = {})
+struct OperationsFixture {
+    explicit OperationsFixture(SecureStore *journalStore = nullptr, QJsonArray rows = {})
     {
         session.service.on("GET", "/auth/pin/status", FakeResponse::json({{"success", true}, {"has_pin", true}}));
         started = session.startUnlocked(QStringLiteral("user-1"));
@@ -232,10 +232,10 @@ private Q_SLOTS:
     {
         std::unique_ptr<KeychainSecureStore> store = keychain(QStringLiteral("cagnottes"));
         QVERIFY2(store, "the Secret Service is not available");
-        Fixture fx(store.get());
+        OperationsFixture fx(store.get());
         QVERIFY(fx.started);
         fx.desk.drops = 1;
-        auto state = fx.open(pot(false));
+        auto state = fx.open(operationsPot(false));
         QVERIFY(state->hasCampaign());
         whenOpen<CagnotteContributionState>(state->contributionForm(), [](CagnotteContributionState *form) {
             QCOMPARE(form->account(), QStringLiteral("acc-01")); // the active account first
@@ -307,7 +307,7 @@ private Q_SLOTS:
         QFETCH(QString, pinTitle);
         QFETCH(QString, title);
         QFETCH(QString, presentationAmount);
-        Fixture fx;
+        OperationsFixture fx;
         QVERIFY(fx.started);
         fx.session.service.on("POST", "/v1/cagnottes/" + potId.toLatin1() + "/payout/quote",
                               FakeResponse::json(envelope(QJsonObject{
@@ -316,7 +316,7 @@ private Q_SLOTS:
                                   {"beneficiary_display_name", "Amani Kabila"},
                                   {"destination_account_number", "243000000000101"},
                                   {"expires_at", QDateTime::currentDateTimeUtc().addSecs(900).toString(Qt::ISODate)}})));
-        auto state = fx.open(pot(owner, status));
+        auto state = fx.open(operationsPot(owner, status));
         QVERIFY(state->hasCampaign());
         QString message;
         whenOpen<CagnotteReviewState>(state->review(), [&message](CagnotteReviewState *review) {
@@ -372,9 +372,9 @@ private Q_SLOTS:
     void contextMovesBeforeSending()
     {
         QFETCH(QString, move);
-        Fixture fx;
+        OperationsFixture fx;
         QVERIFY(fx.started);
-        auto state = fx.open(pot(true));
+        auto state = fx.open(operationsPot(true));
         fx.whilePin = [&fx, move] {
             if (move == u"accounts")
                 fx.accounts->bindActor(std::nullopt, false, false, fx.session.client.sessionEpoch());
@@ -401,9 +401,9 @@ private Q_SLOTS:
     // neither acknowledgement nor reload after it is closed.
     void receiptAfterASessionChange()
     {
-        Fixture fx;
+        OperationsFixture fx;
         QVERIFY(fx.started);
-        auto state = fx.open(pot(true));
+        auto state = fx.open(operationsPot(true));
         whenOpen<CagnotteReviewState>(state->review(), [](CagnotteReviewState *review) { review->confirm(); });
         state->changeStatus(true);
         QTRY_VERIFY_WITH_TIMEOUT(state->receiptDialog()->isOpen(), 15000);
@@ -434,14 +434,14 @@ private Q_SLOTS:
     void expiredQuote()
     {
         QFETCH(QJsonValue, expiresAt);
-        Fixture fx;
+        OperationsFixture fx;
         QVERIFY(fx.started);
         QJsonObject quote{{"quote_id", "q-1"}, {"amount", "20.00"}, {"currency", "USD"}};
         if (!expiresAt.isUndefined())
             quote.insert("expires_at", expiresAt);
         fx.session.service.on("POST", "/v1/cagnottes/" + potId.toLatin1() + "/payout/quote",
                               FakeResponse::json(envelope(quote)));
-        auto state = fx.open(pot(true, QStringLiteral("closed")));
+        auto state = fx.open(operationsPot(true, QStringLiteral("closed")));
         state->payout();
         QTRY_VERIFY(state->review()->isOpen());
         QVERIFY(state->guard()->busy()); // busy through the review
@@ -458,11 +458,11 @@ private Q_SLOTS:
     // A refused quote goes to the banner; nothing is reviewed.
     void refusedQuote()
     {
-        Fixture fx;
+        OperationsFixture fx;
         QVERIFY(fx.started);
         fx.session.service.on("POST", "/v1/cagnottes/" + potId.toLatin1() + "/payout/quote",
                               FakeResponse::json(409, {{"success", false}, {"error", "Aucune participation à verser."}}));
-        auto state = fx.open(pot(true, QStringLiteral("closed")));
+        auto state = fx.open(operationsPot(true, QStringLiteral("closed")));
         state->payout();
         QTRY_VERIFY(!state->guard()->busy());
         QCOMPARE(state->guard()->errorValue(), QStringLiteral("Aucune participation à verser."));
@@ -499,7 +499,7 @@ private Q_SLOTS:
         request.session.actorId = QStringLiteral("user-1");
         request.session.userType = QStringLiteral("individual");
         request.sourceAccountId = QStringLiteral("acc-09"); // not spendable here
-        request.pot = OrderedJson::fromQJson(pot(false));
+        request.pot = OrderedJson::fromQJson(operationsPot(false));
         request.accounts = {OrderedJson::fromQJson(account(QStringLiteral("acc-02"), QStringLiteral("Épargne")))};
         std::optional<OrderedJson> result;
         bool done = false;
@@ -563,7 +563,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, result);
         QFETCH(QStringList, lines);
         QFETCH(bool, actions);
-        Fixture fx;
+        OperationsFixture fx;
         QVERIFY(fx.started);
         CagnotteReceiptState receipt;
         receipt.setAuth(fx.session.auth.get());
@@ -591,9 +591,9 @@ private Q_SLOTS:
 
     void contributeWithoutSpendableAccount()
     {
-        Fixture fx(nullptr, QJsonArray{account(QStringLiteral("acc-01"), QStringLiteral("Compte principal"), QStringLiteral("user-2"))});
+        OperationsFixture fx(nullptr, QJsonArray{account(QStringLiteral("acc-01"), QStringLiteral("Compte principal"), QStringLiteral("user-2"))});
         QVERIFY(fx.started);
-        auto state = fx.open(pot(false));
+        auto state = fx.open(operationsPot(false));
         state->contribute();
         QCOMPARE(state->guard()->noticeText(), QStringLiteral("Un compte Money personnel actif est requis."));
         QVERIFY(!state->contributionForm()->isOpen());
@@ -601,11 +601,11 @@ private Q_SLOTS:
 
     void reconfirmation()
     {
-        Fixture fx;
+        OperationsFixture fx;
         QVERIFY(fx.started);
         const QByteArray path = "/v1/cagnottes/" + potId.toLatin1() + "/contributions/" + heldId.toLatin1() + "/reauthorize";
         fx.session.service.on("POST", path, FakeResponse::json({{"success", true}}));
-        auto state = fx.open(pot(false));
+        auto state = fx.open(operationsPot(false));
         const QVariantMap card = state->contributions().first().toMap();
         QVERIFY(card.value("needsConsent").toBool());
         QVERIFY(card.value("refundable").toBool()); // both actions on the same card

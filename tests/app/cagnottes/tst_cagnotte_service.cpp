@@ -217,7 +217,6 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(FakeResponse)
 
 QTEST_GUILESS_MAIN(TestCagnotteService)
 #include "tst_cagnotte_service.moc"

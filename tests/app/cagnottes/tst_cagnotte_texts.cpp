@@ -10,11 +10,11 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-Q_DECLARE_METATYPE(OrderedJson)
+#include "support/ordered_json_metatype.h"
 
 namespace {
 
-const QString token = QStringLiteral("0123456789abcdef0123456789ABCDEF0123456789abcdef0123456789ABCDEF");
+const QString textsToken = QStringLiteral("0123456789abcdef0123456789ABCDEF0123456789abcdef0123456789ABCDEF");
 
 OrderedJson text(const char *value)
 {
@@ -111,14 +111,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("link");
         QTest::addColumn<bool>("accepted");
-        const QString lower = token.toLower();
-        const QString page = QStringLiteral("/api/v1/public/cagnottes/") + token + QStringLiteral("/page");
-        QTest::newRow("app link, spaces, upper case") << "  zorvane://app/cagnottes/invite/" + token + "  " << true;
-        QTest::newRow("app link with a query") << "zorvane://app/cagnottes/invite/" + token + "?a=1" << false;
-        QTest::newRow("app link with a bare ?") << "zorvane://app/cagnottes/invite/" + token + "?" << false;
-        QTest::newRow("app link with a fragment") << "zorvane://app/cagnottes/invite/" + token + "#x" << false;
-        QTest::newRow("app link with user information") << "zorvane://amani@app/cagnottes/invite/" + token << false;
-        QTest::newRow("app link with a port") << "zorvane://app:80/cagnottes/invite/" + token << false;
+        const QString lower = textsToken.toLower();
+        const QString page = QStringLiteral("/api/v1/public/cagnottes/") + textsToken + QStringLiteral("/page");
+        QTest::newRow("app link, spaces, upper case") << "  zorvane://app/cagnottes/invite/" + textsToken + "  " << true;
+        QTest::newRow("app link with a query") << "zorvane://app/cagnottes/invite/" + textsToken + "?a=1" << false;
+        QTest::newRow("app link with a bare ?") << "zorvane://app/cagnottes/invite/" + textsToken + "?" << false;
+        QTest::newRow("app link with a fragment") << "zorvane://app/cagnottes/invite/" + textsToken + "#x" << false;
+        QTest::newRow("app link with user information") << "zorvane://amani@app/cagnottes/invite/" + textsToken << false;
+        QTest::newRow("app link with a port") << "zorvane://app:80/cagnottes/invite/" + textsToken << false;
         QTest::newRow("public page") << "https://zorvane.cd" + page << true;
         QTest::newRow("public page on 443") << "https://zorvane.cd:443" + page << true;
         QTest::newRow("public page on 8443") << "https://zorvane.cd:8443" + page << false;
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QTest::newRow("public page, other host") << "https://zorvane.example" + page << false;
         QTest::newRow("public page, sub-domain") << "https://pay.zorvane.cd" + page << false;
         QTest::newRow("public page with a query") << "https://zorvane.cd" + page + "?utm=1" << false;
-        QTest::newRow("invite path on the web host") << "https://zorvane.cd/cagnottes/invite/" + token << false;
+        QTest::newRow("invite path on the web host") << "https://zorvane.cd/cagnottes/invite/" + textsToken << false;
         QTest::newRow("public page path, app scheme") << "zorvane://app" + page << false;
         QTest::newRow("route") << "/cagnottes/invite/" + lower << true;
         QTest::newRow("route without its slash") << "cagnottes/invite/" + lower << false;
@@ -141,25 +141,25 @@ private Q_SLOTS:
     {
         QFETCH(QString, link);
         QFETCH(bool, accepted);
-        QCOMPARE(CagnotteLinks::tokenFrom(link).value_or(QString()), accepted ? token.toLower() : QString());
+        QCOMPARE(CagnotteLinks::tokenFrom(link).value_or(QString()), accepted ? textsToken.toLower() : QString());
         QCOMPARE(CagnotteLinks::destination(link).value_or(QString()),
-                 accepted ? QStringLiteral("/cagnottes/invite/") + token.toLower() : QString());
+                 accepted ? QStringLiteral("/cagnottes/invite/") + textsToken.toLower() : QString());
     }
 
     void builtLinks()
     {
-        QVERIFY(CagnotteLinks::validToken(token));
-        QVERIFY(!CagnotteLinks::validToken(u' ' + token));
-        QVERIFY(!CagnotteLinks::validToken(token.left(63)));
-        QVERIFY(!CagnotteLinks::publicPage(u' ' + token));
-        QVERIFY(!CagnotteLinks::whatsApp(QStringLiteral("Mariage"), token.left(63)));
-        const QString page = CagnotteLinks::publicPage(token).value_or(QString());
-        QCOMPARE(page, QStringLiteral("https://zorvane.cd/api/v1/public/cagnottes/") + token.toLower()
+        QVERIFY(CagnotteLinks::validToken(textsToken));
+        QVERIFY(!CagnotteLinks::validToken(u' ' + textsToken));
+        QVERIFY(!CagnotteLinks::validToken(textsToken.left(63)));
+        QVERIFY(!CagnotteLinks::publicPage(u' ' + textsToken));
+        QVERIFY(!CagnotteLinks::whatsApp(QStringLiteral("Mariage"), textsToken.left(63)));
+        const QString page = CagnotteLinks::publicPage(textsToken).value_or(QString());
+        QCOMPARE(page, QStringLiteral("https://zorvane.cd/api/v1/public/cagnottes/") + textsToken.toLower()
                      + QStringLiteral("/page"));
-        QCOMPARE(CagnotteLinks::tokenFrom(page).value_or(QString()), token.toLower());
+        QCOMPARE(CagnotteLinks::tokenFrom(page).value_or(QString()), textsToken.toLower());
 
         const QString title = QStringLiteral("Mariage d’Amani & Bintou + 50%");
-        const QUrl chat(CagnotteLinks::whatsApp(title, token).value_or(QString()), QUrl::StrictMode);
+        const QUrl chat(CagnotteLinks::whatsApp(title, textsToken).value_or(QString()), QUrl::StrictMode);
         QVERIFY(chat.isValid());
         QCOMPARE(chat.scheme(), QStringLiteral("https"));
         QCOMPARE(chat.host(), QStringLiteral("wa.me"));

@@ -20,7 +20,7 @@
 
 namespace {
 
-QJsonObject pot(const QString &id, const QString &title = QStringLiteral("Mariage d’Amani"))
+QJsonObject listedPot(const QString &id, const QString &title = QStringLiteral("Mariage d’Amani"))
 {
     return {{"campaign_id", id},         {"title", title},           {"currency", "USD"},
             {"mode", "target_required"}, {"target_amount", "500.00"}, {"collected_amount", "125.50"},
@@ -31,11 +31,11 @@ QJsonArray pots(int from, int count)
 {
     QJsonArray list;
     for (int i = from; i < from + count; ++i)
-        list.append(pot(QStringLiteral("c%1").arg(i)));
+        list.append(listedPot(QStringLiteral("c%1").arg(i)));
     return list;
 }
 
-FakeResponse ok(const QJsonValue &data)
+FakeResponse screenOk(const QJsonValue &data)
 {
     return FakeResponse::json({{"success", true}, {"data", data}});
 }
@@ -64,9 +64,9 @@ private Q_SLOTS:
         fx.service.on("GET", "/v1/cagnottes", [](const RecordedRequest &request) {
             const int offset = request.query().queryItemValue("offset").toInt();
             // The next page repeats c99 and repeats c100 inside itself.
-            return offset == 0 ? ok(pots(0, 100)) : ok(QJsonArray{pot("c99"), pot("c100"), pot("c100"), pot("c101")});
+            return offset == 0 ? screenOk(pots(0, 100)) : screenOk(QJsonArray{listedPot("c99"), listedPot("c100"), listedPot("c100"), listedPot("c101")});
         });
-        fx.service.on("GET", "/v1/cagnottes/participations", ok(QJsonArray{pot("p1")}));
+        fx.service.on("GET", "/v1/cagnottes/participations", screenOk(QJsonArray{listedPot("p1")}));
         CagnottesScreenState state(fx.auth.get(), &fx.client);
         QTRY_VERIFY(!state.guard()->loading());
         QCOMPARE(state.campaigns().size(), 100);
@@ -108,7 +108,7 @@ private Q_SLOTS:
         QFETCH(QString, collected);
         QFETCH(bool, hasGoal);
         QFETCH(double, progress);
-        QJsonObject row = pot("c1");
+        QJsonObject row = listedPot("c1");
         row.remove("contribution_count");
         if (target.isUndefined() || target.isNull())
             row.remove("target_amount");
@@ -130,11 +130,11 @@ private Q_SLOTS:
     {
         SessionHolderFixture fx;
         QVERIFY(fx.startUnlocked(QStringLiteral("user-1")));
-        fx.service.on("GET", "/v1/cagnottes", ok(QJsonArray{pot("c1")}));
-        fx.service.on("GET", "/v1/cagnottes/participations", ok(QJsonArray{pot("p1")}));
+        fx.service.on("GET", "/v1/cagnottes", screenOk(QJsonArray{listedPot("c1")}));
+        fx.service.on("GET", "/v1/cagnottes/participations", screenOk(QJsonArray{listedPot("p1")}));
         CagnottesScreenState state(fx.auth.get(), &fx.client);
         QTRY_VERIFY(!state.guard()->loading());
-        fx.service.on("GET", "/v1/cagnottes", ok(QJsonArray{pot("c2")}));
+        fx.service.on("GET", "/v1/cagnottes", screenOk(QJsonArray{listedPot("c2")}));
         fx.service.on("GET", "/v1/cagnottes/participations",
                       FakeResponse::raw(502, "<html>Bad gateway</html>", "text/html"));
         state.load();
@@ -149,11 +149,11 @@ private Q_SLOTS:
     {
         SessionHolderFixture fx;
         QVERIFY(fx.startUnlocked(QStringLiteral("user-1")));
-        fx.service.on("GET", "/v1/cagnottes", ok(QJsonArray{pot("c1")}));
-        fx.service.on("GET", "/v1/cagnottes/participations", ok(QJsonArray{}));
+        fx.service.on("GET", "/v1/cagnottes", screenOk(QJsonArray{listedPot("c1")}));
+        fx.service.on("GET", "/v1/cagnottes/participations", screenOk(QJsonArray{}));
         CagnottesScreenState state(fx.auth.get(), &fx.client);
         QTRY_VERIFY(!state.guard()->loading());
-        fx.service.on("GET", "/v1/cagnottes", ok(QJsonArray{pot("c2")}).withDelay(300));
+        fx.service.on("GET", "/v1/cagnottes", screenOk(QJsonArray{listedPot("c2")}).withDelay(300));
         state.load();
         QTRY_COMPARE(fx.service.requestsTo("GET", "/v1/cagnottes").size(), 2);
         fx.auth->lock();
@@ -291,14 +291,14 @@ private Q_SLOTS:
         QFETCH(bool, empty);
         SessionHolderFixture fx;
         QVERIFY(fx.startUnlocked(QStringLiteral("user-1")));
-        QJsonObject refundable = pot("c2", QStringLiteral("Anniversaire de Bintou"));
+        QJsonObject refundable = listedPot("c2", QStringLiteral("Anniversaire de Bintou"));
         refundable.insert("status", "refundable");
         refundable.insert("refund_available", true);
         refundable.remove("target_amount");
         fx.service.on("GET", "/v1/cagnottes",
                       empty ? FakeResponse::json(409, {{"success", false}, {"error", "Service des cagnottes indisponible."}})
-                            : ok(QJsonArray{pot("c1"), refundable}));
-        fx.service.on("GET", "/v1/cagnottes/participations", ok(QJsonArray{}));
+                            : screenOk(QJsonArray{listedPot("c1"), refundable}));
+        fx.service.on("GET", "/v1/cagnottes/participations", screenOk(QJsonArray{}));
         WalletApp app(nullptr, &fx.client);
         app.provide(HolderSlot::auth, [&fx](WalletApp &) -> QObject * { return fx.auth.get(); });
 
@@ -343,7 +343,6 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(FakeResponse)
 
 QTEST_MAIN(TestCagnottesScreen)
 #include "tst_cagnottes_screen.moc"

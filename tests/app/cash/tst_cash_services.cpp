@@ -15,8 +15,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
-Q_DECLARE_METATYPE(std::optional<int>)
-Q_DECLARE_METATYPE(std::optional<QString>)
+#include "support/optional_metatypes.h"
 
 namespace {
 

@@ -80,7 +80,6 @@ struct Fixture {
 
 } // namespace
 
-Q_DECLARE_METATYPE(FakeResponse)
 
 class TestChatProvider : public QObject
 {

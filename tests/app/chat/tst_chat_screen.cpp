@@ -28,11 +28,11 @@
 namespace {
 
 const QString me = QStringLiteral("0b6c0b8e-7c39-4a4e-9d3f-3c1d2e5f6a70");
-const QString bob = QStringLiteral("1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c5d");
+const QString screenBob = QStringLiteral("1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c5d");
 const QString carol = QStringLiteral("2b3c4d5e-6f7a-4b8c-9d0e-1f2a3b4c5d6e");
 const QString tontine = QStringLiteral("3c4d5e6f-7a8b-4c9d-8e0f-2a3b4c5d6e7f");
 
-QJsonObject conversation(const QString &id, const QString &contact, const QString &name)
+QJsonObject screenConversation(const QString &id, const QString &contact, const QString &name)
 {
     return {{"conversation_id", id}, {"contact_user_id", contact}, {"display_name", name}, {"unread_count", 0},
             {"phone", "+243810000000"}, {"last_message", "Bonjour !"}};
@@ -67,11 +67,11 @@ struct Chat : SigninFixture::Session {
     }
     void serve()
     {
-        QJsonObject withPhoto = conversation("cB", carol, "Carol Ilunga");
+        QJsonObject withPhoto = screenConversation("cB", carol, "Carol Ilunga");
         withPhoto.insert("user_id", carol);
         withPhoto.insert("profile_photo_path", "/uploads/identity/" + carol + "/photo.png");
         service.on("GET", "/v1/chat/conversations",
-                   FakeResponse::json({{"conversations", QJsonArray{conversation("cA", bob, "Bob Mukendi"), withPhoto}},
+                   FakeResponse::json({{"conversations", QJsonArray{screenConversation("cA", screenBob, "Bob Mukendi"), withPhoto}},
                                        {"unread_count", 0}}));
         service.on("GET", "/v1/chat/conversations/cA/messages", FakeResponse::json({{"messages", QJsonArray{}}}));
         service.on("GET", "/v1/chat/conversations/cB/messages", FakeResponse::json({{"messages", QJsonArray{}}}));
@@ -140,12 +140,12 @@ private Q_SLOTS:
         QFETCH(QString, draftText);
         QFETCH(bool, valid);
         ChatContactIntent intent;
-        intent.contactUserId = bob;
+        intent.contactUserId = screenBob;
         intent.tontineId = tontineId;
         intent.groupPurchaseId = groupPurchaseId;
         intent.draftText = draftText;
         QCOMPARE(intent.isValid(), valid);
-        QCOMPARE(ChatContactIntent::isUuid(bob.toUpper()), true);
+        QCOMPARE(ChatContactIntent::isUuid(screenBob.toUpper()), true);
         const QString event = QStringLiteral("https://zorvane.cd/api/v1/public/ticket-events/") + QString(64, QLatin1Char('b'))
             + QStringLiteral("/page");
         QCOMPARE(ChatContactIntent::publicShareFromText(event)->route,
@@ -194,9 +194,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("contact");
         QTest::addColumn<int>("epochShift");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("another user") << bob << 0 << true;
+        QTest::newRow("another user") << screenBob << 0 << true;
         QTest::newRow("oneself, upper case") << me.toUpper() << 0 << false;
-        QTest::newRow("an older epoch") << bob << -1 << false;
+        QTest::newRow("an older epoch") << screenBob << -1 << false;
         QTest::newRow("not a uuid") << QStringLiteral("bob") << 0 << false;
     }
     void aContactIntentActsOnlyForItsSession()
@@ -207,7 +207,7 @@ private Q_SLOTS:
         Chat f;
         QVERIFY(f.signIn(me));
         f.service.on("POST", "/v1/chat/conversations",
-                     FakeResponse::json({{"conversation", conversation("cA", bob, "Bob Mukendi")}}));
+                     FakeResponse::json({{"conversation", screenConversation("cA", screenBob, "Bob Mukendi")}}));
         f.service.on("GET", "/v1/chat/conversations/cA/messages", FakeResponse::json({{"messages", QJsonArray{}}}));
         ChatContactIntent intent = f.intentFor(contact);
         intent.generation += epochShift;
@@ -239,7 +239,7 @@ private Q_SLOTS:
         f.serve();
         const QByteArray invitation = "ZORVANE:TONTINE:" + tontine.toUtf8();
         f.service.on("GET", "/v1/chat/conversations/cA/messages",
-                     FakeResponse::json({{"messages", QJsonArray{QJsonObject{{"message_id", "m1"}, {"sender_user_id", bob},
+                     FakeResponse::json({{"messages", QJsonArray{QJsonObject{{"message_id", "m1"}, {"sender_user_id", screenBob},
                                                                              {"body", QString::fromUtf8(invitation)}}}}}));
         f.service.on("POST", "/v1/tontines/join-by-qr",
                      status == 200 ? FakeResponse::json({{"success", true}})
@@ -281,7 +281,7 @@ private Q_SLOTS:
         f.serve();
         const QString campaign = QStringLiteral("4d5e6f7a-8b9c-4d0e-9f1a-2b3c4d5e6f7a");
         f.service.on("GET", "/v1/chat/conversations/cA/messages",
-                     FakeResponse::json({{"messages", QJsonArray{QJsonObject{{"message_id", "m1"}, {"sender_user_id", bob},
+                     FakeResponse::json({{"messages", QJsonArray{QJsonObject{{"message_id", "m1"}, {"sender_user_id", screenBob},
                                                                              {"body", "ZORVANE:GROUP_PURCHASE:" + campaign}}}}}));
         QVERIFY(f.signIn(me));
         WidgetNavigator navigator(nullptr);
@@ -354,7 +354,7 @@ private Q_SLOTS:
         QVERIFY(ChatThumbnails::decode(QByteArray()).isNull());
         QVERIFY(ChatThumbnails::decode(QByteArray("%PDF-1.7 pas une image")).isNull());
         QVERIFY(!ChatThumbnails::isMessageId(QStringLiteral("m1")));
-        QVERIFY(ChatThumbnails::isMessageId(bob));
+        QVERIFY(ChatThumbnails::isMessageId(screenBob));
     }
 
     void thumbnailDownloads_data()
@@ -373,12 +373,12 @@ private Q_SLOTS:
         QFETCH(QString, status);
         Chat f;
         QVERIFY(f.signIn(me));
-        const QByteArray path = "/v1/chat/messages/" + bob.toUtf8() + "/attachment";
+        const QByteArray path = "/v1/chat/messages/" + screenBob.toUtf8() + "/attachment";
         f.service.on("GET", path, FakeResponse::raw(200, pngOf(900, 300), contentType));
         ChatThumbnail item;
         item.setClient(&f.client);
         static_cast<QQmlParserStatus &>(item).classBegin();
-        item.setMessageId(bob);
+        item.setMessageId(screenBob);
         item.setExpectedActor(me);
         item.setLocked(locked);
         static_cast<QQmlParserStatus &>(item).componentComplete();
@@ -449,16 +449,16 @@ Rectangle {
         f.serve();
         f.service.on("GET", "/v1/chat/conversations/cA/messages",
                      FakeResponse::json({{"messages",
-                                          QJsonArray{QJsonObject{{"message_id", "m1"}, {"sender_user_id", bob},
+                                          QJsonArray{QJsonObject{{"message_id", "m1"}, {"sender_user_id", screenBob},
                                                                  {"sender_name", "Bob Mukendi"}, {"body", "Salut, tu passes demain ?"},
                                                                  {"created_at", "2026-12-15 09:30:00"}},
                                                      QJsonObject{{"message_id", "m2"}, {"sender_user_id", me},
                                                                  {"body", "Oui, vers 10h."}, {"created_at", "2026-12-15T09:32:00Z"}},
-                                                     QJsonObject{{"message_id", "m3"}, {"sender_user_id", bob},
+                                                     QJsonObject{{"message_id", "m3"}, {"sender_user_id", screenBob},
                                                                  {"body", "ZORVANE:TONTINE:" + tontine}},
-                                                     QJsonObject{{"message_id", carol}, {"sender_user_id", bob},
+                                                     QJsonObject{{"message_id", carol}, {"sender_user_id", screenBob},
                                                                  {"message_type", "image"}, {"body", "Le reçu"}},
-                                                     QJsonObject{{"message_id", "m4"}, {"sender_user_id", bob},
+                                                     QJsonObject{{"message_id", "m4"}, {"sender_user_id", screenBob},
                                                                  {"message_type", "document"}, {"attachment_name", "facture.pdf"}}}},
                                          {"attachment_policy", QJsonObject{{"can_send_documents", false}}}}));
         f.service.on("GET", "/v1/chat/messages/" + carol.toUtf8() + "/attachment",

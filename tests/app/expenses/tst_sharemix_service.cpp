@@ -11,7 +11,7 @@
 
 namespace {
 
-FakeResponse ok(const QJsonValue &data)
+FakeResponse sharemixServiceOk(const QJsonValue &data)
 {
     return FakeResponse::json({{"success", true}, {"data", data}});
 }
@@ -27,8 +27,8 @@ QString failureOf(const std::function<void()> &call)
     return QStringLiteral("no failure");
 }
 
-struct Fixture {
-    Fixture() { started = session.startUnlocked(QStringLiteral("user-1")); }
+struct SharemixServiceFixture {
+    SharemixServiceFixture() { started = session.startUnlocked(QStringLiteral("user-1")); }
     SessionHolderFixture session;
     ShareMixService service{session.client};
     bool started = false;
@@ -77,9 +77,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, query);
         QFETCH(QByteArray, body);
         QFETCH(int, operation);
-        Fixture fx;
+        SharemixServiceFixture fx;
         QVERIFY(fx.started);
-        fx.fake().on(method, path, ok(QJsonObject{{"expenses", QJsonArray{}}, {"has_more", false}}));
+        fx.fake().on(method, path, sharemixServiceOk(QJsonObject{{"expenses", QJsonArray{}}, {"has_more", false}}));
         const QString id = QStringLiteral("e/1?x");
         switch (operation) {
         case 0: runTask(fx.service.mine(actor, true)); break;
@@ -102,8 +102,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<FakeResponse>("answer");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("data") << ok(QJsonObject{{"expense_id", "e1"}}) << "no failure";
-        QTest::newRow("data a list") << ok(QJsonArray{QJsonObject{{"expense_id", "e1"}}})
+        QTest::newRow("data") << sharemixServiceOk(QJsonObject{{"expense_id", "e1"}}) << "no failure";
+        QTest::newRow("data a list") << sharemixServiceOk(QJsonArray{QJsonObject{{"expense_id", "e1"}}})
                                      << ShareMixService::incompleteDataText;
         QTest::newRow("data absent") << FakeResponse::json({{"success", true}}) << ShareMixService::incompleteDataText;
         QTest::newRow("success as text") << FakeResponse::json({{"success", "true"}, {"data", QJsonObject{}}})
@@ -125,7 +125,7 @@ private Q_SLOTS:
     {
         QFETCH(FakeResponse, answer);
         QFETCH(QString, failure);
-        Fixture fx;
+        SharemixServiceFixture fx;
         QVERIFY(fx.started);
         fx.fake().on("GET", "/v1/shared-expenses/e1", answer);
         fx.fake().on("POST", "/v1/shared-expenses/e1/reauthorize", answer);
@@ -138,16 +138,15 @@ private Q_SLOTS:
     // client itself, unchanged, and never sent.
     void anotherActorSendsNothing()
     {
-        Fixture fx;
+        SharemixServiceFixture fx;
         QVERIFY(fx.started);
-        fx.fake().on("GET", "/v1/shared-expenses/mine", ok(QJsonObject{}));
+        fx.fake().on("GET", "/v1/shared-expenses/mine", sharemixServiceOk(QJsonObject{}));
         const QString failure = failureOf([&] { runTask(fx.service.mine(QStringLiteral("user-2"), true)); });
         QVERIFY2(failure.contains(QStringLiteral("(409)")), qPrintable(failure));
         QCOMPARE(fx.fake().countOf("GET", "/v1/shared-expenses/mine"), 0);
     }
 };
 
-Q_DECLARE_METATYPE(FakeResponse)
 
 QTEST_GUILESS_MAIN(TestShareMixService)
 #include "tst_sharemix_service.moc"

@@ -11,7 +11,7 @@
 
 namespace {
 
-FakeResponse ok(const QJsonValue &data)
+FakeResponse familyServiceOk(const QJsonValue &data)
 {
     return FakeResponse::json({{"success", true}, {"data", data}});
 }
@@ -33,8 +33,8 @@ Failure failureOf(const std::function<void()> &call)
     return {};
 }
 
-struct Fixture {
-    Fixture() { started = session.startUnlocked(QStringLiteral("user-1")); }
+struct FamilyServiceFixture {
+    FamilyServiceFixture() { started = session.startUnlocked(QStringLiteral("user-1")); }
     SessionHolderFixture session;
     FamilyService service{session.client};
     bool started = false;
@@ -74,9 +74,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, path);
         QFETCH(QByteArray, query);
         QFETCH(int, operation);
-        Fixture fx;
+        FamilyServiceFixture fx;
         QVERIFY(fx.started);
-        fx.session.service.on(method, path, ok(QJsonObject{{"families", QJsonArray{}}}));
+        fx.session.service.on(method, path, familyServiceOk(QJsonObject{{"families", QJsonArray{}}}));
         const QString actor = QStringLiteral("user-1");
         const QString id = QStringLiteral("f/1?x");
         FamilyService &s = fx.service;
@@ -103,9 +103,9 @@ private Q_SLOTS:
     // Another signed-in user's request is never sent.
     void expectedActor()
     {
-        Fixture fx;
+        FamilyServiceFixture fx;
         QVERIFY(fx.started);
-        fx.session.service.on("GET", "/v1/families/mine", ok(QJsonObject{}));
+        fx.session.service.on("GET", "/v1/families/mine", familyServiceOk(QJsonObject{}));
         const Failure failure = failureOf([&] { runTask(fx.service.mine(QStringLiteral("user-2"), 0)); });
         QVERIFY(failure.failed);
         QCOMPARE(fx.session.service.countOf("GET", "/v1/families/mine"), 0);
@@ -140,7 +140,7 @@ private Q_SLOTS:
         QFETCH(FakeResponse, response);
         QFETCH(QString, message);
         QFETCH(int, status);
-        Fixture fx;
+        FamilyServiceFixture fx;
         QVERIFY(fx.started);
         fx.session.service.on("GET", "/v1/families/mine", response);
         const Failure failure = failureOf([&] { runTask(fx.service.mine(QStringLiteral("user-1"), 0)); });
@@ -177,7 +177,6 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(FakeResponse)
 
 QTEST_MAIN(TestFamilyService)
 #include "tst_family_service.moc"

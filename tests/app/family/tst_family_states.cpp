@@ -880,7 +880,6 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(FakeResponse)
 
 QTEST_MAIN(TestFamilyStates)
 #include "tst_family_states.moc"

@@ -8,7 +8,7 @@
 #include <QJsonObject>
 #include <QTest>
 
-Q_DECLARE_METATYPE(OrderedJson)
+#include "support/ordered_json_metatype.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 
-using namespace WalletFixture;
+using WalletFixture::Holders;
 
 namespace {
 
@@ -34,7 +34,7 @@ QJsonArray entries(int first, int last)
     return rows;
 }
 
-FakeResponse page(const QJsonArray &rows, const QJsonObject &pagination = {})
+FakeResponse providerPage(const QJsonArray &rows, const QJsonObject &pagination = {})
 {
     QJsonObject body{{"transactions", rows}};
     if (!pagination.isEmpty())
@@ -78,10 +78,10 @@ private Q_SLOTS:
     {
         Fixture f;
         f.h.service.enqueue("GET", "/wallet/transactions",
-                            page(entries(21, 40), QJsonObject{{"mode", "cursor"}, {"has_more", true},
+                            providerPage(entries(21, 40), QJsonObject{{"mode", "cursor"}, {"has_more", true},
                                                               {"next_cursor", "c-2"}, {"total", 45}}));
         f.h.service.enqueue("GET", "/wallet/transactions",
-                            page(entries(16, 20), QJsonObject{{"mode", "cursor"}, {"has_more", false}, {"total", 45}}));
+                            providerPage(entries(16, 20), QJsonObject{{"mode", "cursor"}, {"has_more", false}, {"total", 45}}));
         runTask(f.history.refresh(std::nullopt, std::nullopt, std::nullopt));
         QCOMPARE(f.history.transactions().size(), 20);
         QVERIFY(f.history.hasMore());
@@ -112,12 +112,12 @@ private Q_SLOTS:
     void filteredQueryStartsOverAndSkipsTheCache()
     {
         Fixture f;
-        f.h.service.on("GET", "/wallet/transactions", page(entries(1, 3)));
+        f.h.service.on("GET", "/wallet/transactions", providerPage(entries(1, 3)));
         runTask(f.history.refresh(std::nullopt, std::nullopt, std::nullopt));
         runTask(f.offline.flush());
         QCOMPARE(f.offline.movements().size(), 3);
 
-        f.h.service.on("GET", "/wallet/transactions", page(entries(7, 7)));
+        f.h.service.on("GET", "/wallet/transactions", providerPage(entries(7, 7)));
         runTask(f.history.refresh(QStringLiteral(" cdf "), QDate(2026, 11, 1), QDate(2026, 11, 30)));
         const QUrlQuery filtered = f.reads().last().query();
         QCOMPARE(filtered.queryItemValue("currency"), QStringLiteral("CDF"));
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QFETCH(bool, hasMore);
         Fixture f;
         f.h.service.on("GET", "/wallet/transactions",
-                       page(rows ? entries(1, rows) : QJsonArray(), pagination));
+                       providerPage(rows ? entries(1, rows) : QJsonArray(), pagination));
         runTask(f.history.refresh(std::nullopt, std::nullopt, std::nullopt));
         QVERIFY(!f.history.error());
         QCOMPARE(f.history.hasMore(), hasMore);
@@ -162,7 +162,7 @@ private Q_SLOTS:
     void mergeRefreshPutsNewRowsOnTop()
     {
         Fixture f;
-        f.h.service.on("GET", "/wallet/transactions", page(entries(1, 20), QJsonObject{{"total", 30}}));
+        f.h.service.on("GET", "/wallet/transactions", providerPage(entries(1, 20), QJsonObject{{"total", 30}}));
         runTask(f.history.refresh(std::nullopt, std::nullopt, std::nullopt));
         QSignalSpy changes(&f.history, &TransactionHistoryProvider::changed);
 
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(changes.size(), 0);
 
         // One new operation.
-        f.h.service.on("GET", "/wallet/transactions", page(entries(2, 21), QJsonObject{{"total", 31}}));
+        f.h.service.on("GET", "/wallet/transactions", providerPage(entries(2, 21), QJsonObject{{"total", 31}}));
         runTask(f.history.refreshSilently());
         QCOMPARE(changes.size(), 1);
         QCOMPARE(f.history.transactions().size(), 21);
@@ -185,12 +185,12 @@ private Q_SLOTS:
     void manyNewRowsFailAfterFivePages()
     {
         Fixture f;
-        f.h.service.on("GET", "/wallet/transactions", page(entries(1, 20), QJsonObject{{"has_more", true}}));
+        f.h.service.on("GET", "/wallet/transactions", providerPage(entries(1, 20), QJsonObject{{"has_more", true}}));
         runTask(f.history.refresh(std::nullopt, std::nullopt, std::nullopt));
         f.h.service.on("GET", "/wallet/transactions", [](const RecordedRequest &request) {
             const int offset = request.query().queryItemValue("offset").toInt();
             const int limit = request.query().queryItemValue("limit").toInt();
-            return page(entries(1000 + offset, 1000 + offset + limit - 1), QJsonObject{{"has_more", true}});
+            return providerPage(entries(1000 + offset, 1000 + offset + limit - 1), QJsonObject{{"has_more", true}});
         });
         runTask(f.history.refreshSilently());
         QCOMPARE(f.history.error(), TransactionHistoryProvider::manyArrivedText);
@@ -239,9 +239,9 @@ private Q_SLOTS:
     {
         Fixture f;
         f.h.service.enqueue("GET", "/wallet/transactions",
-                            page(entries(1, 20), QJsonObject{{"mode", "cursor"}, {"has_more", true}, {"next_cursor", "c-1"}}));
+                            providerPage(entries(1, 20), QJsonObject{{"mode", "cursor"}, {"has_more", true}, {"next_cursor", "c-1"}}));
         f.h.service.on("GET", "/wallet/transactions",
-                       page(entries(30, 49), QJsonObject{{"mode", "cursor"}, {"has_more", true}, {"next_cursor", "c-1"}}));
+                       providerPage(entries(30, 49), QJsonObject{{"mode", "cursor"}, {"has_more", true}, {"next_cursor", "c-1"}}));
         runTask(f.history.refresh(std::nullopt, std::nullopt, std::nullopt));
         runTask(f.history.loadTransactions(std::nullopt, std::nullopt, std::nullopt, false));
         QCOMPARE(f.history.error(), TransactionHistoryProvider::readFailedText);
@@ -252,7 +252,7 @@ private Q_SLOTS:
     void rejectedSessionEmptiesTheList()
     {
         Fixture f;
-        f.h.service.on("GET", "/wallet/transactions", page(entries(1, 3)));
+        f.h.service.on("GET", "/wallet/transactions", providerPage(entries(1, 3)));
         runTask(f.history.refresh(std::nullopt, std::nullopt, std::nullopt));
         f.h.service.on("GET", "/wallet/transactions", FakeResponse::raw(403, R"({"error":"Accès refusé"})"));
         QSignalSpy changes(&f.history, &TransactionHistoryProvider::changed);
@@ -266,7 +266,7 @@ private Q_SLOTS:
     void resetDropsALoadInFlight()
     {
         Fixture f;
-        f.h.service.on("GET", "/wallet/transactions", page(entries(1, 3)).withDelay(300));
+        f.h.service.on("GET", "/wallet/transactions", providerPage(entries(1, 3)).withDelay(300));
         QCoro::Task<void> loading = f.history.refresh(std::nullopt, std::nullopt, std::nullopt);
         QVERIFY(f.history.isLoading());
         f.history.reset();

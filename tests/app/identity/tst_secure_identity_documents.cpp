@@ -21,29 +21,29 @@
 
 namespace {
 
-const QString owner = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
-const QString other = QStringLiteral("7c9e6679-7425-40de-944b-e07fc1f90ae7");
+const QString documentsOwner = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
+const QString documentsOther = QStringLiteral("7c9e6679-7425-40de-944b-e07fc1f90ae7");
 const QString signature = QString(64, u'b');
 constexpr qint64 now = 1'800'000'000;
 
-struct OriginsGuard {
-    explicit OriginsGuard(const QList<QUrl> &origins) : saved(QrIdentityPhoto::allowedOrigins())
+struct DocumentsOriginsGuard {
+    explicit DocumentsOriginsGuard(const QList<QUrl> &origins) : saved(QrIdentityPhoto::allowedOrigins())
     {
         QrIdentityPhoto::setAllowedOrigins(origins);
     }
-    ~OriginsGuard() { QrIdentityPhoto::setAllowedOrigins(saved); }
+    ~DocumentsOriginsGuard() { QrIdentityPhoto::setAllowedOrigins(saved); }
     QList<QUrl> saved;
 };
 
 QString link(const QString &file, qint64 expires, const QString &host = QString(), const QString &folder = "identity")
 {
-    return host + QStringLiteral("/v1/files/") + folder + u'/' + owner + u'/' + file + QStringLiteral("?expires=")
+    return host + QStringLiteral("/v1/files/") + folder + u'/' + documentsOwner + u'/' + file + QStringLiteral("?expires=")
         + QString::number(expires) + QStringLiteral("&signature=") + signature;
 }
 
 QByteArray filePath(const QString &file)
 {
-    return (QStringLiteral("/v1/files/identity/") + owner + u'/' + file).toUtf8();
+    return (QStringLiteral("/v1/files/identity/") + documentsOwner + u'/' + file).toUtf8();
 }
 
 // The documents host: a second fake service under /api, the allowed origin.
@@ -54,7 +54,7 @@ struct DocumentsHost {
         QrIdentityPhoto::setAllowedOrigins({QUrl(QStringLiteral("http://127.0.0.1:%1").arg(service.port()))});
     }
     FakeWalletService service;
-    OriginsGuard origins;
+    DocumentsOriginsGuard origins;
 };
 
 } // namespace
@@ -71,7 +71,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("descriptor");
         QTest::addColumn<QString>("expected"); // empty: refused
         const QString host = QStringLiteral("https://wallet.example");
-        const QString rebuilt = host + QStringLiteral("/api/v1/files/identity/") + owner + QStringLiteral("/front.jpg?expires=");
+        const QString rebuilt = host + QStringLiteral("/api/v1/files/identity/") + documentsOwner + QStringLiteral("/front.jpg?expires=");
         const QString tail = QStringLiteral("&signature=") + signature;
         QTest::newRow("relative") << link("front.jpg", now + 60) << rebuilt + QString::number(now + 60) + tail;
         QTest::newRow("360 s ahead") << link("front.jpg", now + 360) << rebuilt + QString::number(now + 360) + tail;
@@ -81,7 +81,7 @@ private Q_SLOTS:
         QTest::newRow("api path kept") << QStringLiteral("/api") + link("front.jpg", now + 60)
                                        << rebuilt + QString::number(now + 60) + tail;
         QTest::newRow("kyc folder") << link("front.jpg", now + 60, QString(), "kyc")
-                                    << host + "/api/v1/files/kyc/" + owner + "/front.jpg?expires=" + QString::number(now + 60) + tail;
+                                    << host + "/api/v1/files/kyc/" + documentsOwner + "/front.jpg?expires=" + QString::number(now + 60) + tail;
         QTest::newRow("official host") << link("front.jpg", now + 60, host) << rebuilt + QString::number(now + 60) + tail;
         QTest::newRow("www host, port 443") << link("front.jpg", now + 60, "https://www.wallet.example:443")
                                             << rebuilt + QString::number(now + 60) + tail;
@@ -95,9 +95,9 @@ private Q_SLOTS:
         QTest::newRow("upper-case signature") << link("front.jpg", now + 60).replace(signature, signature.toUpper())
                                               << QString();
         QTest::newRow("dot dot in the name") << link("a..jpg", now + 60) << QString();
-        QTest::newRow("another owner") << link("front.jpg", now + 60).replace(owner, other) << QString();
-        QTest::newRow("owner in upper case") << link("front.jpg", now + 60).replace(owner, owner.toUpper())
-                                             << host + "/api/v1/files/identity/" + owner.toUpper() + "/front.jpg?expires="
+        QTest::newRow("another owner") << link("front.jpg", now + 60).replace(documentsOwner, documentsOther) << QString();
+        QTest::newRow("owner in upper case") << link("front.jpg", now + 60).replace(documentsOwner, documentsOwner.toUpper())
+                                             << host + "/api/v1/files/identity/" + documentsOwner.toUpper() + "/front.jpg?expires="
                 + QString::number(now + 60) + tail;
         QTest::newRow("scheme without host") << QStringLiteral("file:") + link("front.jpg", now + 60) << QString();
         QTest::newRow("uploads path") << link("front.jpg", now + 60).replace("/v1/files/", "/uploads/") << QString();
@@ -106,10 +106,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, descriptor);
         QFETCH(QString, expected);
-        OriginsGuard origins({QUrl(QStringLiteral("https://wallet.example")), QUrl(QStringLiteral("https://www.wallet.example"))});
-        const std::optional<QUrl> url = signedIdentityDocumentUri(QJsonValue(QStringLiteral("  ") + descriptor + QStringLiteral(" ")), owner, now);
+        DocumentsOriginsGuard origins({QUrl(QStringLiteral("https://wallet.example")), QUrl(QStringLiteral("https://www.wallet.example"))});
+        const std::optional<QUrl> url = signedIdentityDocumentUri(QJsonValue(QStringLiteral("  ") + descriptor + QStringLiteral(" ")), documentsOwner, now);
         QCOMPARE(url ? url->toString(QUrl::FullyEncoded) : QString(), expected);
-        QVERIFY(!signedIdentityDocumentUri(QJsonValue(42), owner, now));
+        QVERIFY(!signedIdentityDocumentUri(QJsonValue(42), documentsOwner, now));
     }
 
     // The subject's own documents: images and PDFs fetched with nothing but
@@ -119,22 +119,22 @@ private Q_SLOTS:
     {
         DocumentsHost host;
         SessionHolderFixture f;
-        QVERIFY(f.startUnlocked(owner));
+        QVERIFY(f.startUnlocked(documentsOwner));
         const qint64 clock = QDateTime::currentSecsSinceEpoch();
         host.service.on("GET", filePath("front.png"), FakeResponse::raw(200, encodedImage("PNG"), "image/png; charset=binary"));
         host.service.enqueue("GET", filePath("back.jpg"), FakeResponse::raw(403, "{}"));
         host.service.on("GET", filePath("back.jpg"), FakeResponse::raw(200, encodedImage("JPEG"), "image/jpeg"));
         host.service.on("GET", filePath("scan.pdf"), FakeResponse::raw(200, "%PDF-1.4 x", "application/pdf"));
-        const QJsonObject fresh{{"user_id", owner},
+        const QJsonObject fresh{{"user_id", documentsOwner},
                                 {"identity_document_urls",
                                  QJsonObject{{"identity_document_back_path", link("back.jpg", clock + 300)}}}};
         f.service.on("GET", "/auth/profile", FakeResponse::json({{"success", true}, {"profile", fresh}}));
         RecordingUrlLauncher launcher;
         SecureIdentityDocumentsState state(f.auth.get(), &f.client);
         state.setLauncher(&launcher);
-        state.setUserId(owner);
+        state.setUserId(documentsOwner);
         state.setProfile(QJsonObject{
-            {"user_id", owner},
+            {"user_id", documentsOwner},
             {"identity_document_front_path", "/uploads/identity/x/front.png"},
             {"identity_document_urls", QJsonObject{{"identity_document_front_path", link("front.png", clock + 300)},
                                                    {"identity_document_back_path", link("back.jpg", clock + 300)},
@@ -191,10 +191,10 @@ private Q_SLOTS:
         QFETCH(int, status);
         DocumentsHost host;
         SessionHolderFixture f;
-        QVERIFY(f.startUnlocked(owner));
+        QVERIFY(f.startUnlocked(documentsOwner));
         host.service.on("GET", filePath("front.png"), FakeResponse::raw(status, body, type));
         SecureIdentityDocumentsState state(f.auth.get(), &f.client);
-        state.setUserId(owner);
+        state.setUserId(documentsOwner);
         state.setProfile(QJsonObject{{"identity_document_front_path", link("front.png", QDateTime::currentSecsSinceEpoch() + 300)}});
         QVERIFY(QTest::qWaitFor([&] { return state.cards().value(0).toMap().value("failed").toBool(); }, 10000));
         QCOMPARE(host.service.countOf("GET", filePath("front.png")), 1);
@@ -205,18 +205,18 @@ private Q_SLOTS:
     {
         DocumentsHost host;
         SessionHolderFixture f;
-        QVERIFY(f.startUnlocked(owner));
+        QVERIFY(f.startUnlocked(documentsOwner));
         SecureIdentityDocumentsState state(f.auth.get(), &f.client);
         state.setClock([] { return now; });
-        f.service.on("GET", "/auth/profile", FakeResponse::json({{"success", true}, {"profile", QJsonObject{{"user_id", other}}}}));
-        state.setUserId(owner);
+        f.service.on("GET", "/auth/profile", FakeResponse::json({{"success", true}, {"profile", QJsonObject{{"user_id", documentsOther}}}}));
+        state.setUserId(documentsOwner);
         state.setProfile(QJsonObject{{"identity_document_front_path", link("front.png", now - 5)}});
         QVERIFY(QTest::qWaitFor([&] { return state.cards().value(0).toMap().value("failed").toBool(); }, 10000));
         QCOMPARE(host.service.requests().size(), 0);
 
         // Another user's documents: nothing at all, not even the empty text.
         SecureIdentityDocumentsState foreign(f.auth.get(), &f.client);
-        foreign.setUserId(other);
+        foreign.setUserId(documentsOther);
         QVERIFY(!foreign.active());
         foreign.setAllowRootReview(true); // not root
         QVERIFY(!foreign.active());
@@ -229,7 +229,7 @@ private Q_SLOTS:
         QVERIFY(f.signInAs(QStringLiteral("root-1"), QStringLiteral("root")));
         f.auth->unlock();
         SecureIdentityDocumentsState state(f.auth.get(), &f.client);
-        state.setUserId(owner);
+        state.setUserId(documentsOwner);
         QVERIFY(!state.active());
         state.setAllowRootReview(true);
         QVERIFY(state.active());
@@ -243,17 +243,17 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         DocumentsHost host;
         SessionHolderFixture f;
-        QVERIFY(f.startUnlocked(owner));
+        QVERIFY(f.startUnlocked(documentsOwner));
         host.service.on("GET", filePath("front.png"), FakeResponse::raw(200, encodedImage("PNG"), "image/png"));
         host.service.on("GET", filePath("back.png"), FakeResponse::raw(404, "{}"));
         host.service.on("GET", filePath("scan.pdf"), FakeResponse::raw(200, "%PDF-1.4", "application/pdf"));
-        f.service.on("GET", "/auth/profile", FakeResponse::json({{"success", true}, {"profile", QJsonObject{{"user_id", owner}}}}));
+        f.service.on("GET", "/auth/profile", FakeResponse::json({{"success", true}, {"profile", QJsonObject{{"user_id", documentsOwner}}}}));
         WalletApp app(nullptr, &f.client);
         app.provide(HolderSlot::auth, [&f](WalletApp &) -> QObject * { return f.auth.get(); });
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
         const qint64 clock = QDateTime::currentSecsSinceEpoch();
-        QVariantMap profile{{"user_id", owner},
+        QVariantMap profile{{"user_id", documentsOwner},
                             {"identity_document_front_path", link("front.png", clock + 300)},
                             {"identity_document_back_path", link("back.png", clock + 300)},
                             {"passport_scan_path", link("scan.pdf", clock + 300)}};
@@ -268,7 +268,7 @@ Rectangle {
     property alias profile: docs.profile
     SecureIdentityDocuments { id: docs; anchors.fill: parent; anchors.margins: 16 }
 }
-)", {{"userId", owner}, {"profile", profile}});
+)", {{"userId", documentsOwner}, {"profile", profile}});
         QVERIFY2(root, qPrintable(harness.warnings().join(u'\n')));
         QVERIFY(QTest::qWaitFor([&] {
             auto *retry = QmlHarness::findNamed(root, QStringLiteral("identity-document-retry-identity_document_back_path"));

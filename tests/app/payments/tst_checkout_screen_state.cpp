@@ -21,7 +21,7 @@ namespace {
 
 const QString code = QStringLiteral("MP00A1B2C3D4");
 const QByteArray readPath = "/v1/merchant/payment/MP00A1B2C3D4/checkout";
-const QByteArray payPath = "/v1/merchant/payment/MP00A1B2C3D4/pay";
+const QByteArray checkoutPayPath = "/v1/merchant/payment/MP00A1B2C3D4/pay";
 
 QJsonObject request(const QJsonValue &amount = QStringLiteral("25.50"), const QString &currency = QStringLiteral("USD"),
                     const QString &status = QStringLiteral("pending"))
@@ -169,7 +169,7 @@ private Q_SLOTS:
         PaymentsFixture f;
         QVERIFY(f.started);
         f.service().on("GET", readPath, FakeResponse::json(request(2500, QStringLiteral("CDF"))));
-        f.service().on("POST", payPath, FakeResponse::json(paid()).withDelay(200));
+        f.service().on("POST", checkoutPayPath, FakeResponse::json(paid()).withDelay(200));
         OperationOutcomes outcomes;
         f.session.client.setOperationOutcomeHooks(&outcomes);
         QSignalSpy published(&outcomes, &OperationOutcomes::operationOutcomes);
@@ -188,7 +188,7 @@ private Q_SLOTS:
         QCOMPARE(f.pin.asked, 1);
         QCOMPARE(f.pin.title, QStringLiteral("PIN paiement"));
         QCOMPARE(f.pin.subtitle, QStringLiteral("Confirmez ce paiement à Boutique Lumière."));
-        const QList<RecordedRequest> sent = f.service().requestsTo("POST", payPath);
+        const QList<RecordedRequest> sent = f.service().requestsTo("POST", checkoutPayPath);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().json().value(QStringLiteral("pin")).toString(), QStringLiteral("9173"));
         QCOMPARE(sent.first().json().value(QStringLiteral("transaction_pin")).toString(), QStringLiteral("9173"));
@@ -228,13 +228,13 @@ private Q_SLOTS:
         QVERIFY(f.started);
         f.service().on("GET", readPath, FakeResponse::json(request()));
         if (how == 0)
-            f.service().on("POST", payPath, FakeResponse::dropped());
+            f.service().on("POST", checkoutPayPath, FakeResponse::dropped());
         else if (how == 1)
-            f.service().on("POST", payPath, FakeResponse::json(500, {{"error", "Erreur interne"}}));
+            f.service().on("POST", checkoutPayPath, FakeResponse::json(500, {{"error", "Erreur interne"}}));
         else if (how == 2)
-            f.service().on("POST", payPath, FakeResponse::raw(200, "<html>"));
+            f.service().on("POST", checkoutPayPath, FakeResponse::raw(200, "<html>"));
         else
-            f.service().on("POST", payPath, FakeResponse::json({{"success", true}}));
+            f.service().on("POST", checkoutPayPath, FakeResponse::json({{"success", true}}));
         auto state = openPage(f);
         answerConfirmations(*state, true);
         state->pay();
@@ -244,25 +244,25 @@ private Q_SLOTS:
         QVERIFY(!state->bannerTitle().contains(QStringLiteral("Echec")));
         QCOMPARE(state->bannerTone(), int(OperationFeedbackTone::Warning));
         QVERIFY(!state->payable());
-        const QByteArray key = keyOf(f.service().requestsTo("POST", payPath).first());
+        const QByteArray key = keyOf(f.service().requestsTo("POST", checkoutPayPath).first());
         QCOMPARE(CheckoutScreenState::openPaymentKey(QStringLiteral("user-1"), code).toUtf8(), key);
 
         // Not payable again while open: nothing is asked, nothing is sent.
         state->pay();
         QVERIFY(settled(*state));
         QCOMPARE(f.pin.asked, 1);
-        QCOMPARE(f.service().countOf("POST", payPath), 1);
+        QCOMPARE(f.service().countOf("POST", checkoutPayPath), 1);
 
         // A new page of the same request pays under the same key.
         state.reset();
-        f.service().on("POST", payPath, FakeResponse::json(paid()));
+        f.service().on("POST", checkoutPayPath, FakeResponse::json(paid()));
         auto again = openPage(f);
         QVERIFY(again->payable());
         answerConfirmations(*again, true);
         again->pay();
         QVERIFY(settled(*again));
         QVERIFY(again->completed());
-        const QList<RecordedRequest> sent = f.service().requestsTo("POST", payPath);
+        const QList<RecordedRequest> sent = f.service().requestsTo("POST", checkoutPayPath);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(keyOf(sent.last()), key);
         QVERIFY(CheckoutScreenState::openPaymentKey(QStringLiteral("user-1"), code).isEmpty());
@@ -273,7 +273,7 @@ private Q_SLOTS:
         PaymentsFixture f;
         QVERIFY(f.started);
         f.service().on("GET", readPath, FakeResponse::json(request()));
-        f.service().on("POST", payPath, FakeResponse::dropped());
+        f.service().on("POST", checkoutPayPath, FakeResponse::dropped());
         auto state = openPage(f);
         answerConfirmations(*state, true);
         state->pay();
@@ -290,7 +290,7 @@ private Q_SLOTS:
         QVERIFY(!state->payable());
         QCOMPARE(state->bannerTitle(), QStringLiteral("Paiement déjà effectué"));
         QVERIFY(CheckoutScreenState::openPaymentKey(QStringLiteral("user-1"), code).isEmpty());
-        QCOMPARE(f.service().countOf("POST", payPath), 1);
+        QCOMPARE(f.service().countOf("POST", checkoutPayPath), 1);
     }
 
     // A definite refusal ends that payment: the next attempt reads the
@@ -300,7 +300,7 @@ private Q_SLOTS:
         PaymentsFixture f;
         QVERIFY(f.started);
         f.service().on("GET", readPath, FakeResponse::json(request()));
-        f.service().on("POST", payPath, FakeResponse::json(403, {{"success", false}, {"error", "PIN incorrect."}}));
+        f.service().on("POST", checkoutPayPath, FakeResponse::json(403, {{"success", false}, {"error", "PIN incorrect."}}));
         auto state = openPage(f);
         answerConfirmations(*state, true);
         state->pay();
@@ -311,11 +311,11 @@ private Q_SLOTS:
         QVERIFY(state->payable());
         QVERIFY(CheckoutScreenState::openPaymentKey(QStringLiteral("user-1"), code).isEmpty());
 
-        f.service().on("POST", payPath, FakeResponse::json(paid()));
+        f.service().on("POST", checkoutPayPath, FakeResponse::json(paid()));
         state->retry();
         QVERIFY(settled(*state));
         QCOMPARE(f.service().countOf("GET", readPath), 2);
-        const QList<RecordedRequest> sent = f.service().requestsTo("POST", payPath);
+        const QList<RecordedRequest> sent = f.service().requestsTo("POST", checkoutPayPath);
         QCOMPARE(sent.size(), 2);
         QVERIFY(keyOf(sent.first()) != keyOf(sent.last()));
         QVERIFY(state->completed());
@@ -339,7 +339,7 @@ private Q_SLOTS:
         QJsonObject refusal{{"success", false}, {"error", "Niveau KYC insuffisant."}, {"error_code", "kyc_insufficient"}};
         if (withData)
             refusal.insert("kyc_data", QJsonObject{{"required_level", 3}, {"kyc_level", 2}, {"tier_code", "gold"}});
-        f.service().on("POST", payPath, FakeResponse::json(403, refusal));
+        f.service().on("POST", checkoutPayPath, FakeResponse::json(403, refusal));
         auto state = openPage(f);
         QSignalSpy sheet(state.get(), &CheckoutScreenState::kycRefused);
         answerConfirmations(*state, true);
@@ -352,7 +352,7 @@ private Q_SLOTS:
             QCOMPARE(data.value("required_level").toInt(), 3);
             QCOMPARE(data.value("tier_code").toString(), QStringLiteral("gold"));
         }
-        QCOMPARE(f.service().countOf("POST", payPath), 1);
+        QCOMPARE(f.service().countOf("POST", checkoutPayPath), 1);
     }
 
     void secondReadFindsItPaid()
@@ -360,7 +360,7 @@ private Q_SLOTS:
         PaymentsFixture f;
         QVERIFY(f.started);
         f.service().on("GET", readPath, FakeResponse::json(request()));
-        f.service().on("POST", payPath, FakeResponse::json(400, {{"success", false}, {"error", "Solde insuffisant"}}));
+        f.service().on("POST", checkoutPayPath, FakeResponse::json(400, {{"success", false}, {"error", "Solde insuffisant"}}));
         auto state = openPage(f);
         answerConfirmations(*state, true);
         state->pay();
@@ -370,7 +370,7 @@ private Q_SLOTS:
         state->pay();
         QVERIFY(settled(*state));
         QCOMPARE(f.pin.asked, 1);
-        QCOMPARE(f.service().countOf("POST", payPath), 1);
+        QCOMPARE(f.service().countOf("POST", checkoutPayPath), 1);
         QCOMPARE(state->bannerTitle(), QStringLiteral("Paiement déjà effectué"));
     }
 
@@ -392,7 +392,7 @@ private Q_SLOTS:
         state->pay();
         QVERIFY(settled(*state));
         QCOMPARE(f.pin.asked, confirm ? 1 : 0);
-        QCOMPARE(f.service().countOf("POST", payPath), 0);
+        QCOMPARE(f.service().countOf("POST", checkoutPayPath), 0);
         QVERIFY(state->payable());
         QVERIFY(!state->hasBanner());
     }
@@ -412,7 +412,7 @@ private Q_SLOTS:
         PaymentsFixture f;
         QVERIFY(f.started);
         f.service().on("GET", readPath, FakeResponse::json(request()));
-        f.service().on("POST", payPath, FakeResponse::json(paid()));
+        f.service().on("POST", checkoutPayPath, FakeResponse::json(paid()));
         auto state = openPage(f);
         answerConfirmations(*state, true);
         f.pin.whileOpen = [&f, change] {
@@ -426,7 +426,7 @@ private Q_SLOTS:
         state->pay();
         QVERIFY(settled(*state));
         QCOMPARE(f.pin.asked, 1);
-        QCOMPARE(f.service().countOf("POST", payPath), 0);
+        QCOMPARE(f.service().countOf("POST", checkoutPayPath), 0);
         QVERIFY(!state->processing());
         QVERIFY(!state->completed());
         QVERIFY(!state->hasBanner());
@@ -448,7 +448,7 @@ private Q_SLOTS:
         QCOMPARE(confirmations, 0);
         QCOMPARE(state->bannerTitle(), QStringLiteral("PIN requis"));
         QVERIFY(state->pinSetupNeeded());
-        QCOMPARE(f.service().countOf("POST", payPath), 0);
+        QCOMPARE(f.service().countOf("POST", checkoutPayPath), 0);
     }
 
     void orderMode_data()
@@ -505,7 +505,7 @@ private Q_SLOTS:
         PaymentsFixture f;
         QVERIFY(f.started);
         f.service().on("GET", readPath, FakeResponse::json(request()));
-        f.service().on("POST", payPath, FakeResponse::json(paid()));
+        f.service().on("POST", checkoutPayPath, FakeResponse::json(paid()));
         OperationFeedbackController controller;
         auto state = openPage(f);
         state->setFeedbackController(&controller);

@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-Q_DECLARE_METATYPE(FakeResponse)
 
 using namespace PayrollFixture;
 

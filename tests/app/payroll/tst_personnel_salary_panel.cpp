@@ -33,8 +33,8 @@ QJsonObject dossier(int number, const QJsonArray &entries, int next)
                                                    {"personal_name", "Bintou Kalala"}, {"personal_number", "243000000000025"}}}};
 }
 
-struct Fixture {
-    Fixture()
+struct SalaryPanelFixture {
+    SalaryPanelFixture()
     {
         session.service.on("GET", "/auth/pin/status", FakeResponse::json({{"success", true}, {"has_pin", true}}));
         session.service.on("GET", "/v1/root/personnel/7/payroll", [](const RecordedRequest &r) {
@@ -73,7 +73,7 @@ private Q_SLOTS:
 
     void pagesMergeById()
     {
-        Fixture f;
+        SalaryPanelFixture f;
         QVERIFY(f.started);
         f.panel->setStaffNumber(7);
         QVERIFY(f.panel->hasScope());
@@ -94,7 +94,7 @@ private Q_SLOTS:
 
     void anotherStaffNumberIsRefused()
     {
-        Fixture f;
+        SalaryPanelFixture f;
         QVERIFY(f.started);
         f.session.service.on("GET", "/v1/root/personnel/8/payroll", FakeResponse::json(dossier(7, QJsonArray(), 0)));
         f.panel->setStaffNumber(8);
@@ -107,7 +107,7 @@ private Q_SLOTS:
 
     void proposalsWaitForAnotherRoot()
     {
-        Fixture f;
+        SalaryPanelFixture f;
         QVERIFY(f.started);
         f.panel->setStaffNumber(7);
         QVERIFY(f.idle());

@@ -26,7 +26,7 @@ using profile_fixture::answerOf;
 using profile_fixture::otherId;
 using profile_fixture::personId;
 
-QJsonObject personProfile(const QString &userId = personId, const QString &userType = QStringLiteral("individual"))
+QJsonObject editedPersonProfile(const QString &userId = personId, const QString &userType = QStringLiteral("individual"))
 {
     return {{"user_id", userId},
             {"user_type", userType},
@@ -93,7 +93,7 @@ private:
     {
         session_->service.on("POST", "/auth/login",
                              FakeResponse::json(SigninFixture::signInAnswer(personId, userType, '2')));
-        session_->service.on("GET", "/auth/profile", FakeResponse::json(answerOf(personProfile(personId, userType))));
+        session_->service.on("GET", "/auth/profile", FakeResponse::json(answerOf(editedPersonProfile(personId, userType))));
         QVERIFY(runTask(session_->auth->login(QStringLiteral("a@b.cd"), QStringLiteral("Secret123"))));
         QCOMPARE(session_->auth->isRoot(), userType == u"root");
     }
@@ -107,7 +107,7 @@ private Q_SLOTS:
     {
         session_ = std::make_unique<SigninFixture::Session>();
         session_->storeSession(personId);
-        session_->service.on("GET", "/auth/profile", FakeResponse::json(answerOf(personProfile())));
+        session_->service.on("GET", "/auth/profile", FakeResponse::json(answerOf(editedPersonProfile())));
         QVERIFY(session_->start());
         QVERIFY(session_->auth->isAuthenticated());
         session_->service.clearRequests();
@@ -399,7 +399,7 @@ private Q_SLOTS:
         const QByteArray png = picture("PNG", 0);
         editor->pickPhoto();
         editor->choosePhoto(QUrl::fromLocalFile(writeFile(files_, QStringLiteral("moi.png"), png)));
-        QJsonObject after = personProfile(readBackUser);
+        QJsonObject after = editedPersonProfile(readBackUser);
         after.insert("profile_photo_path", "photos/2.png");
         session_->service.on("GET", "/auth/profile", FakeResponse::json(answerOf(after)));
         session_->service.on("POST", "/auth/update-profile", FakeResponse::json(QJsonObject{{"success", true}}));
@@ -532,7 +532,7 @@ private Q_SLOTS:
         editor->save();
         QVERIFY(editor->saving());
         editor.reset();
-        FakeResponse slowLoad = FakeResponse::json(answerOf(personProfile()));
+        FakeResponse slowLoad = FakeResponse::json(answerOf(editedPersonProfile()));
         slowLoad.delayMs = 200;
         session_->service.on("GET", "/auth/profile", slowLoad);
         auto loading = std::make_unique<ProfileEditScreenState>(session_->auth.get(), session_->client);
@@ -581,7 +581,7 @@ private Q_SLOTS:
             HttpClient::instance().setStorage(&editSecure, &editPrefs);
             HttpClient::instance().init(editService.baseUrl());
         }
-        editService.on("GET", "/auth/profile", FakeResponse::json(answerOf(personProfile(personId, userType))));
+        editService.on("GET", "/auth/profile", FakeResponse::json(answerOf(editedPersonProfile(personId, userType))));
         SigninHarness harness(dark);
         QQuickItem *screen = harness.loadInline(QStringLiteral(R"(
             import QtQuick

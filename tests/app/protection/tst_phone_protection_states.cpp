@@ -25,7 +25,7 @@ namespace {
 
 using ProtectionFixture::statusAnswer;
 
-const QString userId = QStringLiteral("u-pp");
+const QString protectionUserId = QStringLiteral("u-pp");
 
 } // namespace
 
@@ -51,7 +51,7 @@ private Q_SLOTS:
     void init()
     {
         session_ = std::make_unique<SecurityFixture::Session>();
-        QVERIFY(session_->signIn(userId));
+        QVERIFY(session_->signIn(protectionUserId));
         navigator_ = std::make_unique<WidgetNavigator>(nullptr);
         lifecycle_.setState(AppLifecycle::State::Resumed);
     }
@@ -176,7 +176,7 @@ private Q_SLOTS:
         auto dialog = make<StrongActionDialogState>();
         dialog->setScreen(page.get());
         dialog->setAuth(session_->auth.get());
-        QCOMPARE(dialog->actor(), userId);
+        QCOMPARE(dialog->actor(), protectionUserId);
         QCOMPARE(dialog->title(), QStringLiteral("Confirmer votre identité"));
         QSignalSpy cleared(dialog.get(), &StrongActionDialogState::secretsCleared);
         dialog->submit(QString(), QStringLiteral("12"), QString());

@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString userId = QStringLiteral("u-rec");
+const QString recoveryUserId = QStringLiteral("u-rec");
 const QString goodToken = QStringLiteral("pin-") + QString(64, QLatin1Char('a'));
 
 QByteArray jpegBytes(qsizetype size)
@@ -257,14 +257,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("answeredUser");
         QTest::addColumn<bool>("signedOut");
-        QTest::newRow("this account") << userId << true;
+        QTest::newRow("this account") << recoveryUserId << true;
         QTest::newRow("another account") << "u-other" << false;
     }
     void pinResetEndsOnlyThisAccountsSession()
     {
         QFETCH(QString, answeredUser);
         QFETCH(bool, signedOut);
-        QVERIFY(session_->signIn(userId));
+        QVERIFY(session_->signIn(recoveryUserId));
         session_->auth->lock();
         session_->service.on("POST", "/auth/recover-pin",
                              FakeResponse::json(QJsonObject{{"success", true}, {"data", QJsonObject{{"user_id", answeredUser}}}}));

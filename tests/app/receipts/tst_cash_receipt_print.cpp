@@ -20,7 +20,7 @@
 
 namespace {
 
-CashOperationReceipt receiptFor(const QString &reference)
+CashOperationReceipt cashReceiptFor(const QString &reference)
 {
     const QByteArray object = R"({"status":"completed","operation_id":")" + reference.toLatin1()
         + R"(","currency":"CDF","amount":"1500","venue_name":"Cabine Gombe"})";
@@ -28,10 +28,10 @@ CashOperationReceipt receiptFor(const QString &reference)
                                            CashReceiptLocation::Cabine);
 }
 
-const QString uuid = QStringLiteral("11111111-2222-4333-8444-555555555555");
+const QString cashPrintUuid = QStringLiteral("11111111-2222-4333-8444-555555555555");
 const QString other = QStringLiteral("aaaaaaaa-bbbb-4ccc-9ddd-eeeeeeeeeeee");
 
-struct HeldPrintDialog : ReceiptPrintDialog {
+struct CashHeldPrintDialog : ReceiptPrintDialog {
     enum class Outcome { Print, Cancel, Fail };
     Outcome outcome = Outcome::Print;
     int opened = 0;
@@ -69,8 +69,8 @@ bool showsText(QQuickItem *item, const QString &text)
     return false;
 }
 
-struct Harness : QmlHarness {
-    explicit Harness(bool dark)
+struct CashPrintHarness : QmlHarness {
+    explicit CashPrintHarness(bool dark)
     {
         engine().addImportPath(QStringLiteral("qrc:/qt/qml"));
         ThemeProvider::forEngine(&engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
@@ -93,11 +93,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("change"); // 0 none, 1 page left, 2 other receipt
         QTest::addColumn<int>("printed");
         QTest::addColumn<int>("notices");
-        QTest::newRow("printed") << int(HeldPrintDialog::Outcome::Print) << 0 << 1 << 0;
-        QTest::newRow("cancelled: stays, says nothing") << int(HeldPrintDialog::Outcome::Cancel) << 0 << 0 << 0;
-        QTest::newRow("printer fails") << int(HeldPrintDialog::Outcome::Fail) << 0 << 0 << 1;
-        QTest::newRow("fails after the page left") << int(HeldPrintDialog::Outcome::Fail) << 1 << 0 << 0;
-        QTest::newRow("rebuilt for another receipt") << int(HeldPrintDialog::Outcome::Print) << 2 << 0 << 0;
+        QTest::newRow("printed") << int(CashHeldPrintDialog::Outcome::Print) << 0 << 1 << 0;
+        QTest::newRow("cancelled: stays, says nothing") << int(CashHeldPrintDialog::Outcome::Cancel) << 0 << 0 << 0;
+        QTest::newRow("printer fails") << int(CashHeldPrintDialog::Outcome::Fail) << 0 << 0 << 1;
+        QTest::newRow("fails after the page left") << int(CashHeldPrintDialog::Outcome::Fail) << 1 << 0 << 0;
+        QTest::newRow("rebuilt for another receipt") << int(CashHeldPrintDialog::Outcome::Print) << 2 << 0 << 0;
     }
     void press()
     {
@@ -105,11 +105,11 @@ private Q_SLOTS:
         QFETCH(int, change);
         QFETCH(int, printed);
         QFETCH(int, notices);
-        HeldPrintDialog dialog;
-        dialog.outcome = HeldPrintDialog::Outcome(outcome);
+        CashHeldPrintDialog dialog;
+        dialog.outcome = CashHeldPrintDialog::Outcome(outcome);
         ReceiptPlatform::setPrintDialog(&dialog);
         CashReceiptPrintButtonState state;
-        state.setReceipt(QVariant::fromValue(receiptFor(uuid)));
+        state.setReceipt(QVariant::fromValue(cashReceiptFor(cashPrintUuid)));
         QSignalSpy printedSpy(&state, &CashReceiptPrintButtonState::printed);
         QSignalSpy noticeSpy(&state, &CashReceiptPrintButtonState::noticeRequested);
         state.print();
@@ -119,7 +119,7 @@ private Q_SLOTS:
         if (change == 1)
             state.setCurrent(false);
         if (change == 2)
-            state.setReceipt(QVariant::fromValue(receiptFor(other)));
+            state.setReceipt(QVariant::fromValue(cashReceiptFor(other)));
         dialog.release();
         QTRY_VERIFY(!state.printing());
         QCOMPARE(printedSpy.size(), printed);
@@ -149,10 +149,10 @@ private Q_SLOTS:
         QFETCH(bool, withReceipt);
         QFETCH(bool, current);
         QFETCH(QString, text);
-        Harness harness(dark);
+        CashPrintHarness harness(dark);
         QVariantMap properties{{QStringLiteral("current"), current}};
         if (withReceipt)
-            properties.insert(QStringLiteral("receipt"), QVariant::fromValue(receiptFor(uuid)));
+            properties.insert(QStringLiteral("receipt"), QVariant::fromValue(cashReceiptFor(cashPrintUuid)));
         QQuickItem *root = harness.loadInline(R"(
 import QtQuick
 import QtQuick.Controls

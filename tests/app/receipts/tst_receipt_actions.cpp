@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString uuid = QStringLiteral("11111111-2222-4333-8444-555555555555");
+const QString actionsUuid = QStringLiteral("11111111-2222-4333-8444-555555555555");
 
 ConfirmedReceipt receiptFor(const QString &reference, const QString &title = QStringLiteral("Transfert envoyé"))
 {
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("copied");
         QTest::addColumn<Notices>("notices");
         QTest::newRow("copies the reference alone")
-            << false << true << QStringList{uuid}
+            << false << true << QStringList{actionsUuid}
             << Notices{{QStringLiteral("Référence copiée."), int(OperationFeedbackTone::Info)}};
         QTest::newRow("refused by the clipboard")
             << true << true << QStringList()
@@ -161,7 +161,7 @@ private Q_SLOTS:
         Platform platform;
         platform.clipboard.fails = fails;
         ConfirmedReceiptActionsState state;
-        state.setReceipt(QVariant::fromValue(receiptFor(uuid)));
+        state.setReceipt(QVariant::fromValue(receiptFor(actionsUuid)));
         state.setCurrent(current);
         QSignalSpy spy(&state, &ConfirmedReceiptActionsState::noticeRequested);
         state.copyReference();
@@ -209,7 +209,7 @@ private Q_SLOTS:
         platform.opener.fails = openerFails;
         ConfirmedReceiptActionsState state;
         const QString title = tooLong ? QString(400, QChar(0x00E9)) : QStringLiteral("Transfert envoyé");
-        const ConfirmedReceipt receipt = receiptFor(uuid, title);
+        const ConfirmedReceipt receipt = receiptFor(actionsUuid, title);
         state.setReceipt(QVariant::fromValue(receipt));
         state.share();
         QCOMPARE(platform.opener.urls.size(), opened);
@@ -241,7 +241,7 @@ private Q_SLOTS:
         Platform platform;
         platform.opener.fails = true;
         ConfirmedReceiptActionsState state;
-        state.setReceipt(QVariant::fromValue(receiptFor(uuid)));
+        state.setReceipt(QVariant::fromValue(receiptFor(actionsUuid)));
         state.share();
         QVERIFY(state.fallbackOpen());
         state.setCurrent(false);
@@ -274,7 +274,7 @@ private Q_SLOTS:
         Platform platform;
         platform.dialog.fails = fails;
         ConfirmedReceiptActionsState state;
-        state.setReceipt(QVariant::fromValue(receiptFor(uuid)));
+        state.setReceipt(QVariant::fromValue(receiptFor(actionsUuid)));
         QSignalSpy spy(&state, &ConfirmedReceiptActionsState::noticeRequested);
         state.print();
         QCOMPARE(platform.dialog.opened, 1);
@@ -299,7 +299,7 @@ private Q_SLOTS:
     {
         Platform platform;
         ConfirmedReceiptActionsState state;
-        state.setReceipt(QVariant::fromValue(receiptFor(uuid)));
+        state.setReceipt(QVariant::fromValue(receiptFor(actionsUuid)));
         state.setCurrent(false);
         state.print();
         QCOMPARE(platform.dialog.opened, 0);
@@ -311,7 +311,7 @@ private Q_SLOTS:
     {
         Platform platform;
         auto *state = new ConfirmedReceiptActionsState;
-        state->setReceipt(QVariant::fromValue(receiptFor(uuid)));
+        state->setReceipt(QVariant::fromValue(receiptFor(actionsUuid)));
         state->print();
         delete state;
         platform.dialog.release();
@@ -353,7 +353,7 @@ Pane {
         ConfirmedReceiptActions { objectName: "empty-row"; width: parent.width }
     }
 })",
-                                             {{QStringLiteral("receipt"), QVariant::fromValue(receiptFor(uuid))},
+                                             {{QStringLiteral("receipt"), QVariant::fromValue(receiptFor(actionsUuid))},
                                               {QStringLiteral("compact"), compact}});
         QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
         QVERIFY(harness.render(420, 320));

@@ -14,8 +14,8 @@
 
 namespace {
 
-struct Fixture {
-    Fixture() { started = session.startUnlocked(QStringLiteral("user-1")); }
+struct SavingsServiceFixture {
+    SavingsServiceFixture() { started = session.startUnlocked(QStringLiteral("user-1")); }
     FakeWalletService &service() { return session.service; }
     SessionHolderFixture session;
     SavingsService savings{session.client};
@@ -76,7 +76,7 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(int, httpStatus);
         QFETCH(QString, userText);
-        Fixture fx;
+        SavingsServiceFixture fx;
         QVERIFY(fx.started);
         fx.service().on("GET", "/v1/savings/goals/g-1", FakeResponse::raw(status, body));
         std::exception_ptr failure;
@@ -95,7 +95,7 @@ private Q_SLOTS:
 
     void answersWithoutSuccessAndLists()
     {
-        Fixture fx;
+        SavingsServiceFixture fx;
         QVERIFY(fx.started);
         fx.service().on("GET", "/v1/savings/goals/g-1",
                         FakeResponse::json({{"data", QJsonObject{{"goal_id", "g-1"}, {"name", "Voiture"}}}}));
@@ -128,7 +128,7 @@ private Q_SLOTS:
 
     void lostConnectionAndOwnRefusals()
     {
-        Fixture fx;
+        SavingsServiceFixture fx;
         QVERIFY(fx.started);
         fx.service().on("GET", "/v1/savings/goals", FakeResponse::dropped());
         const WalletException lost = failureOf([&] { runTask(fx.savings.goals(QStringLiteral("user-1"))); });
@@ -145,7 +145,7 @@ private Q_SLOTS:
 
     void requestsSent()
     {
-        Fixture fx;
+        SavingsServiceFixture fx;
         QVERIFY(fx.started);
         fx.service().setFallback([](const RecordedRequest &) {
             return FakeResponse::json({{"success", true}, {"data", QJsonObject{{"contributions", QJsonArray{}}}}});

@@ -30,7 +30,7 @@ namespace {
 const QString userId = QStringLiteral("u-a");
 const QString accountId = QStringLiteral("9b2f6c1e-1a4d-4e7b-8c21-5d6f7a8b9c0d");
 const QString account = QStringLiteral("243000000000123");
-const QString reference = "ZORVANE:ACCOUNT:V2:" + accountId + ":" + account;
+const QString screensReference = "ZORVANE:ACCOUNT:V2:" + accountId + ":" + account;
 const QString badge = "ZORVANE:STAFF:V1:" + QString(100, u'a');
 const QString holderFailure =
     QStringLiteral("Le titulaire n’a pas pu être confirmé. Présentez un QR Zorvane à jour et réessayez.");
@@ -105,14 +105,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
 
         const QJsonObject none;
-        QTest::newRow("recipient confirmed") << false << true << reference << holderReply(account) << "account"
+        QTest::newRow("recipient confirmed") << false << true << screensReference << holderReply(account) << "account"
                                              << true << QString();
         QTest::newRow("badge on a payment sheet") << false << true << badge << none << QString() << false
                                                   << badgeElsewhere;
         QTest::newRow("badge namespace alone on a payment sheet, no check") << false << false << "ZORVANE:STAFF:x"
                                                                             << none << QString() << false
                                                                             << badgeElsewhere;
-        QTest::newRow("recipient on a badge sheet") << true << false << reference << none << QString() << false
+        QTest::newRow("recipient on a badge sheet") << true << false << screensReference << none << QString() << false
                                                     << "Scannez un badge professionnel Zorvane à jour.";
         QTest::newRow("badge on a badge sheet") << true << false << badge << none << "staff_badge" << false << QString();
         QTest::newRow("cash point, never checked") << false << true << "ZORVANE:CABINE:Cab-12" << none << "cabine"
@@ -124,14 +124,14 @@ private Q_SLOTS:
         QTest::newRow("withdrawal ticket checked") << false << true << "ZORVANE:WITHDRAWAL:W1"
                                                    << holderReply(account, "WITHDRAWAL") << "withdrawal" << true
                                                    << QString();
-        QTest::newRow("recipient without check") << false << false << reference << none << "account" << false
+        QTest::newRow("recipient without check") << false << false << screensReference << none << "account" << false
                                                  << QString();
-        QTest::newRow("another account than the reference") << false << true << reference
+        QTest::newRow("another account than the reference") << false << true << screensReference
                                                             << holderReply(QStringLiteral("243000000000999"))
                                                             << QString() << false << holderFailure;
         QJsonObject refused = holderReply(account);
         refused.insert(QStringLiteral("success"), false);
-        QTest::newRow("success false") << false << true << reference << refused << QString() << false << holderFailure;
+        QTest::newRow("success false") << false << true << screensReference << refused << QString() << false << holderFailure;
         QTest::newRow("no identity") << false << true << "123456" << QJsonObject{{"success", true}} << QString()
                                      << false << holderFailure;
     }
@@ -222,7 +222,7 @@ private Q_SLOTS:
         QrScannerSheetState sheet(fixture.session.auth.get(), &fixture.session.client);
         sheet.reset();
         QSignalSpy chosen(&sheet, &QrScannerSheetState::payloadChosen);
-        sheet.detect(ZorvaneQrCapture::fromText(reference));
+        sheet.detect(ZorvaneQrCapture::fromText(screensReference));
         QVERIFY(sheet.busy());
         QVERIFY(fixture.session.service.waitForRequests(1));
         if (event == u"retry")
@@ -247,7 +247,7 @@ private Q_SLOTS:
         QVERIFY(fixture.session.start(userId));
         QrScannerSheetState sheet(fixture.session.auth.get(), &fixture.session.client);
         sheet.reset();
-        sheet.detect(ZorvaneQrCapture::fromText(reference));
+        sheet.detect(ZorvaneQrCapture::fromText(screensReference));
         QCOMPARE(sheet.errorMessage(), holderFailure);
         QCOMPARE(fixture.session.service.countOf("POST", "/v1/qr/scan"), 0);
     }
@@ -277,8 +277,8 @@ private Q_SLOTS:
                                       "doit ensuite confirmer le montant sur son propre appareil. Cette lecture ne "
                                       "débite rien."
                                    << "/gift-cards" << QString();
-        QTest::newRow("versioned reference") << reference << holderReply(account) << true << "Scan confirmé" << ready
-                                             << "/transfer" << reference;
+        QTest::newRow("versioned reference") << screensReference << holderReply(account) << true << "Scan confirmé" << ready
+                                             << "/transfer" << screensReference;
         QTest::newRow("share code") << "123456" << holderReply(account) << true << "Scan confirmé" << ready
                                     << "/transfer" << account;
         QTest::newRow("transfer without identity") << "123456"
@@ -286,7 +286,7 @@ private Q_SLOTS:
                                                    << false << "Scan non confirmé"
                                                    << "Le destinataire de ce QR ne peut pas être identifié."
                                                    << QString() << QString();
-        QTest::newRow("another account") << reference << holderReply(QStringLiteral("243000000000999")) << false
+        QTest::newRow("another account") << screensReference << holderReply(QStringLiteral("243000000000999")) << false
                                          << "Scan non confirmé"
                                          << "Le compte confirmé ne correspond pas au QR présenté. Demandez un nouveau QR."
                                          << QString() << QString();
@@ -356,7 +356,7 @@ private Q_SLOTS:
         page.setLocation(QStringLiteral("/qr/scan"));
         page.setPageVisible(true);
         const int camera = page.cameraGeneration();
-        page.detect(ZorvaneQrCapture::fromText(reference));
+        page.detect(ZorvaneQrCapture::fromText(screensReference));
         QVERIFY(page.verifying());
         fixture.session.auth->lock();
         QVERIFY(!page.verifying());
@@ -451,7 +451,7 @@ private Q_SLOTS:
             QVERIFY(state);
             QTRY_VERIFY(state->actorKnown());
             if (view == u"page-confirmed") {
-                state->detect(ZorvaneQrCapture::fromText(reference));
+                state->detect(ZorvaneQrCapture::fromText(screensReference));
                 QTRY_VERIFY2_WITH_TIMEOUT(state->confirmed(),
                                           qPrintable(state->statusTitle() + QStringLiteral(" / ") + state->statusMessage()), 5000);
                 QVERIFY(findNamed(pageRoot, QStringLiteral("qr-scan-identity"))->isVisible());

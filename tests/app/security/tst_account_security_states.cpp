@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString userId = QStringLiteral("u-sec");
+const QString securityUserId = QStringLiteral("u-sec");
 
 QJsonObject statusAnswer(const QJsonValue &enabled, const QJsonValue &enforced, const QString &channel = QString())
 {
@@ -51,7 +51,7 @@ private:
         state->setEnable(enable);
         state->setChannel(channel);
         state->setViewer(securityViewerKey(session_->auth.get()));
-        state->setActorId(userId);
+        state->setActorId(securityUserId);
         return state;
     }
     static bool loaded(AccountSecurityScreenState &state)
@@ -68,7 +68,7 @@ private Q_SLOTS:
         biometrics_ = std::make_unique<BiometricService>();
         biometrics_->setPlatform(device_.get(), devicePrefs_.get());
         session_->service.on("GET", "/auth/2fa/status", FakeResponse::json(statusAnswer(false, false)));
-        QVERIFY(session_->signIn(userId, true));
+        QVERIFY(session_->signIn(securityUserId, true));
     }
     void cleanup()
     {
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QFETCH(QString, lockSubtitle);
         session_.reset();
         session_ = std::make_unique<SecurityFixture::Session>();
-        QVERIFY(session_->signIn(userId, hasPin));
+        QVERIFY(session_->signIn(securityUserId, hasPin));
         auto state = securityPage();
         QCOMPARE(state->pinLinkTitle(), title);
         QCOMPARE(state->lockSubtitle(), lockSubtitle);
@@ -265,7 +265,7 @@ private Q_SLOTS:
         state->changeTwoFactor(); // one dialog at a time
         QCOMPARE(dialogs.size(), 1);
         QCOMPARE(dialogs.first().at(0).toBool(), true);
-        QCOMPARE(dialogs.first().at(2).toString(), userId + QStringLiteral("|true|false"));
+        QCOMPARE(dialogs.first().at(2).toString(), securityUserId + QStringLiteral("|true|false"));
         QCOMPARE(state->twoFactorButtonText(), QStringLiteral("Enregistrement…"));
         session_->service.clearRequests();
         state->twoFactorDialogClosed(false);

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString userId = QStringLiteral("u-ses");
+const QString sessionsUserId = QStringLiteral("u-ses");
 // The fixed present of these tests.
 const QDateTime now = QDateTime(QDate(2026, 12, 15), QTime(10, 15), QTimeZone::utc());
 
@@ -75,7 +75,7 @@ private Q_SLOTS:
     void init()
     {
         session_ = std::make_unique<SecurityFixture::Session>();
-        QVERIFY(session_->signIn(userId, true));
+        QVERIFY(session_->signIn(sessionsUserId, true));
     }
     void cleanup() { session_.reset(); }
 
@@ -286,7 +286,7 @@ private Q_SLOTS:
         // A stored token whose payload has no jti marks no card.
         const QString header = QStringLiteral("eyJhbGciOiJIUzI1NiJ9");
         const QString payload = QString::fromLatin1(QByteArray(R"({"user_id":"u-ses"})").toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-        runTask(session_->client.saveToken(header + '.' + payload + ".c2ln", userId));
+        runTask(session_->client.saveToken(header + '.' + payload + ".c2ln", sessionsUserId));
         session_->service.on("GET", "/auth/sessions", FakeResponse::json(listAnswer(QJsonArray{
             session("tok-1", "2026-12-20 10:00:00", false, AuthFixture::jti('1'))})));
         auto state = page();

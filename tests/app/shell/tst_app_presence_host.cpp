@@ -31,7 +31,7 @@ namespace {
 
 const QByteArray presencePath = "/v1/presence/app";
 
-struct Fixture {
+struct PresenceFixture {
     FakeWalletService service;
     MemorySecureStore secure;
     MemoryPreferencesStore prefs;
@@ -44,7 +44,7 @@ struct Fixture {
     std::unique_ptr<AuthProvider> auth;
     std::unique_ptr<AppPresenceHost> host;
 
-    explicit Fixture(const QByteArray &versionText = "version: 2.2.66+2137\n")
+    explicit PresenceFixture(const QByteArray &versionText = "version: 2.2.66+2137\n")
     {
         service.start();
         client.setStorage(&secure, &prefs);
@@ -59,7 +59,7 @@ struct Fixture {
         host = std::make_unique<AppPresenceHost>(*auth, lifecycle, client, presenceTimers.factory(),
                                                  AppPresenceHost::versionFrom(assets.path()));
     }
-    ~Fixture()
+    ~PresenceFixture()
     {
         // The last offline signal leaves after the host: let it finish
         // before the client goes.
@@ -141,18 +141,18 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, versionText);
         QFETCH(QByteArray, body);
-        Fixture f(versionText);
+        PresenceFixture f(versionText);
         QVERIFY(f.signIn(QStringLiteral("u-1")));
         QVERIFY(f.waitForPresence(1));
         const RecordedRequest request = f.presence().first();
         QCOMPARE(request.body, body);
-        QCOMPARE(request.header("authorization"), Fixture::bearer(QStringLiteral("u-1")));
+        QCOMPARE(request.header("authorization"), PresenceFixture::bearer(QStringLiteral("u-1")));
         QCOMPARE(request.header("content-type"), QByteArray("application/json"));
     }
 
     void foregroundThenBackground()
     {
-        Fixture f;
+        PresenceFixture f;
         QVERIFY(f.signIn(QStringLiteral("u-1")));
         QVERIFY(f.waitForPresence(1));
         QVERIFY(f.heartbeat()->isActive());
@@ -173,7 +173,7 @@ private Q_SLOTS:
 
     void lockAndSignOut()
     {
-        Fixture f;
+        PresenceFixture f;
         QVERIFY(f.signIn(QStringLiteral("u-1")));
         QVERIFY(f.waitForPresence(1));
         f.auth->lock();
@@ -189,7 +189,7 @@ private Q_SLOTS:
 
     void noOperationOutcome()
     {
-        Fixture f;
+        PresenceFixture f;
         QVERIFY(f.signIn(QStringLiteral("u-1")));
         QVERIFY(f.waitForPresence(1));
         f.waitIdle();
@@ -211,7 +211,7 @@ private Q_SLOTS:
 
     void refusedForAnotherUsersSession()
     {
-        Fixture f;
+        PresenceFixture f;
         QVERIFY(f.signIn(QStringLiteral("u-1")));
         QVERIFY(f.waitForPresence(1));
         f.waitIdle();
@@ -222,17 +222,17 @@ private Q_SLOTS:
         f.lifecycle.setState(AppLifecycle::State::Resumed);
         f.waitIdle();
         QCOMPARE(f.presence().size(), 1);
-        QCOMPARE(f.presence().first().header("authorization"), Fixture::bearer(QStringLiteral("u-1")));
+        QCOMPARE(f.presence().first().header("authorization"), PresenceFixture::bearer(QStringLiteral("u-1")));
 
         // Back under u-1's session, the signals go again.
         runTask(f.client.saveToken(accessToken(QStringLiteral("u-1"), jti('1')), QStringLiteral("u-1")));
         QVERIFY(f.heartbeatSends(2));
-        QCOMPARE(f.presence().at(1).header("authorization"), Fixture::bearer(QStringLiteral("u-1")));
+        QCOMPARE(f.presence().at(1).header("authorization"), PresenceFixture::bearer(QStringLiteral("u-1")));
     }
 
     void nothingWithoutAVersionLine()
     {
-        Fixture f("name: zorvane\nversion: 2.4.0\n");
+        PresenceFixture f("name: zorvane\nversion: 2.4.0\n");
         QVERIFY(f.signIn(QStringLiteral("u-1")));
         QVERIFY(f.heartbeat()->fire());
         f.lifecycle.setState(AppLifecycle::State::Hidden);
@@ -248,7 +248,7 @@ private Q_SLOTS:
 
     void offlineSignalAfterTheHostIsGone()
     {
-        Fixture f;
+        PresenceFixture f;
         QVERIFY(f.signIn(QStringLiteral("u-1")));
         QVERIFY(f.waitForPresence(1));
         f.host.reset();
@@ -264,7 +264,7 @@ private Q_SLOTS:
 
     void startsInTheBackgroundWhenSoReported()
     {
-        Fixture f;
+        PresenceFixture f;
         f.host.reset();
         f.lifecycle.setState(AppLifecycle::State::Inactive);
         f.host = std::make_unique<AppPresenceHost>(*f.auth, f.lifecycle, f.client, f.presenceTimers.factory(),

@@ -20,7 +20,7 @@ namespace {
 const QDateTime fixedTime(QDate(2026, 12, 15), QTime(6, 5, 10, 123));
 const QString stamp = QStringLiteral("2026-12-15T06:05:10.123: ");
 
-QString token(const QString &userId)
+QString debugToken(const QString &userId)
 {
     const QByteArray payload = QJsonDocument(QJsonObject{{"user_id", userId}, {"jti", QString(32, QLatin1Char('1'))}})
                                    .toJson(QJsonDocument::Compact)
@@ -51,14 +51,14 @@ QStringList messagesOf(const QString &log)
     return messages;
 }
 
-struct Fixture {
+struct DebugScreenFixture {
     FakeWalletService service;
     MemorySecureStore secure;
     MemoryPreferencesStore prefs;
     HttpClient client;
     DebugScreenState state{client, [] { return fixedTime; }};
 
-    Fixture()
+    DebugScreenFixture()
     {
         service.start();
         client.setStorage(&secure, &prefs);
@@ -140,7 +140,7 @@ private Q_SLOTS:
 
     void startsEmptyAndIdle()
     {
-        Fixture f;
+        DebugScreenFixture f;
         QVERIFY(f.state.log().isEmpty());
         QVERIFY(!f.state.running());
         QCOMPARE(f.service.requests().size(), 0);
@@ -148,8 +148,8 @@ private Q_SLOTS:
 
     void fullRunWritesEveryLineInOrder()
     {
-        Fixture f;
-        const QString accessToken = token(QStringLiteral("u-42"));
+        DebugScreenFixture f;
+        const QString accessToken = debugToken(QStringLiteral("u-42"));
         f.signIn(accessToken, QStringLiteral("u-42"));
         QSignalSpy logSpy(&f.state, &DebugScreenState::logChanged);
         QSignalSpy runningSpy(&f.state, &DebugScreenState::runningChanged);
@@ -187,14 +187,14 @@ private Q_SLOTS:
     void storedTokenIsNeverWritten_data()
     {
         QTest::addColumn<QString>("accessToken");
-        QTest::newRow("jwt") << token(QStringLiteral("u-7"));
+        QTest::newRow("jwt") << debugToken(QStringLiteral("u-7"));
         QTest::newRow("short opaque") << QStringLiteral("tok-123");
         QTest::newRow("non-ascii") << QStringLiteral("clé-secrète-é");
     }
     void storedTokenIsNeverWritten()
     {
         QFETCH(QString, accessToken);
-        Fixture f;
+        DebugScreenFixture f;
         f.signIn(accessToken, QStringLiteral("u-7"));
         QVERIFY(f.run());
         const QStringList messages = messagesOf(f.state.log());
@@ -209,7 +209,7 @@ private Q_SLOTS:
 
     void noStoredTokenStillRunsTheServiceChecks()
     {
-        Fixture f;
+        DebugScreenFixture f;
         QVERIFY(f.run());
         const QStringList messages = messagesOf(f.state.log());
         QCOMPARE(messages.mid(0, 3),
@@ -256,7 +256,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, body);
         QFETCH(QStringList, lines);
-        Fixture f;
+        DebugScreenFixture f;
         f.service.on("GET", "/wallet/dashboard", FakeResponse::raw(200, body));
         QVERIFY(f.run());
         const QStringList messages = messagesOf(f.state.log());
@@ -280,8 +280,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, body);
         QFETCH(QString, kind);
-        Fixture f;
-        f.signIn(token(QStringLiteral("u-1")), QStringLiteral("u-1"));
+        DebugScreenFixture f;
+        f.signIn(debugToken(QStringLiteral("u-1")), QStringLiteral("u-1"));
         f.service.on("GET", "/wallet/dashboard", FakeResponse::raw(200, body));
         QVERIFY(f.run());
         const QStringList messages = messagesOf(f.state.log());
@@ -323,8 +323,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, path);
         QFETCH(int, status);
         QFETCH(QStringList, lines);
-        Fixture f;
-        f.signIn(token(QStringLiteral("u-1")), QStringLiteral("u-1"));
+        DebugScreenFixture f;
+        f.signIn(debugToken(QStringLiteral("u-1")), QStringLiteral("u-1"));
         f.service.on("GET", path, FakeResponse::json(status, QJsonObject{{"error", "refusé"}}));
         QVERIFY(f.run());
         const QStringList messages = messagesOf(f.state.log());
@@ -341,7 +341,7 @@ private Q_SLOTS:
 
     void unreachableServiceFailsEveryServiceCheck()
     {
-        Fixture f;
+        DebugScreenFixture f;
         f.service.setFallback([](const RecordedRequest &) { return FakeResponse::dropped(); });
         f.service.clearRoutes();
         QVERIFY(f.run());
@@ -357,7 +357,7 @@ private Q_SLOTS:
 
     void transactionsWithoutList()
     {
-        Fixture f;
+        DebugScreenFixture f;
         f.service.on("GET", "/wallet/transactions", FakeResponse::json(QJsonObject{{"items", QJsonArray{}}}));
         QVERIFY(f.run());
         const QStringList messages = messagesOf(f.state.log());
@@ -368,7 +368,7 @@ private Q_SLOTS:
 
     void secondPressWhileRunningDoesNothing()
     {
-        Fixture f;
+        DebugScreenFixture f;
         f.service.on("GET", "/health", FakeResponse::json(QJsonObject{{"status", "ok"}}).withDelay(200));
         f.state.runDiagnostics();
         QVERIFY(f.state.running());
@@ -383,7 +383,7 @@ private Q_SLOTS:
 
     void aNewRunStartsFromAnEmptyLog()
     {
-        Fixture f;
+        DebugScreenFixture f;
         QVERIFY(f.run());
         const QString first = f.state.log();
         QVERIFY(f.run());
@@ -393,7 +393,7 @@ private Q_SLOTS:
 
     void stampIsLocalIsoTime()
     {
-        Fixture f;
+        DebugScreenFixture f;
         const QDateTime utc(QDate(2026, 1, 2), QTime(3, 4, 5, 6), Qt::UTC);
         DebugScreenState state(f.client, [utc] { return utc; });
         state.runDiagnostics();
@@ -407,7 +407,7 @@ private Q_SLOTS:
 
     void closingThePageDuringARunIsSafe()
     {
-        Fixture f;
+        DebugScreenFixture f;
         f.service.on("GET", "/health", FakeResponse::json(QJsonObject{{"status", "ok"}}).withDelay(100));
         auto *state = new DebugScreenState(f.client, [] { return fixedTime; });
         state->runDiagnostics();

@@ -27,7 +27,7 @@
 namespace {
 
 // Holds a call open until the test releases it.
-class Gate : public QObject
+class InstantSyncGate : public QObject
 {
     Q_OBJECT
 public:
@@ -39,7 +39,7 @@ Q_SIGNALS:
 // How one asynchronous call of a stand-in behaves, and how often it ran.
 struct Call {
     int count = 0;
-    Gate *hold = nullptr;
+    InstantSyncGate *hold = nullptr;
     std::optional<QString> failure;
     std::function<void()> onEnd;
 };
@@ -47,16 +47,16 @@ struct Call {
 QCoro::Task<void> perform(Call *call)
 {
     ++call->count;
-    Gate *gate = call->hold;
+    InstantSyncGate *gate = call->hold;
     if (gate)
-        co_await qCoro(gate, &Gate::released);
+        co_await qCoro(gate, &InstantSyncGate::released);
     if (call->onEnd)
         call->onEnd();
     if (call->failure)
         throw WalletException(*call->failure, 503);
 }
 
-class FakeMoneyAccounts final : public MoneyAccountsHolder
+class SyncFakeMoneyAccounts final : public MoneyAccountsHolder
 {
 public:
     QMetaObject::Connection listen(QObject *, std::function<void()>) override { return {}; }
@@ -74,7 +74,7 @@ public:
     Call refreshes;
 };
 
-class FakeOffline final : public OfflineWalletHolder
+class SyncFakeOffline final : public OfflineWalletHolder
 {
 public:
     QMetaObject::Connection listen(QObject *, std::function<void()>) override { return {}; }
@@ -84,7 +84,7 @@ public:
     bool offline = false;
 };
 
-class FakeIntents final : public QObject, public FinancialIntentHolder
+class SyncFakeIntents final : public QObject, public FinancialIntentHolder
 {
     Q_OBJECT
 public:
@@ -94,7 +94,7 @@ public:
     QMetaObject::Connection onFeedback(QObject *context,
                                        std::function<void(const FinancialIntentAnnouncement &)> handler) override
     {
-        return connect(this, &FakeIntents::announced, context, std::move(handler));
+        return connect(this, &SyncFakeIntents::announced, context, std::move(handler));
     }
 
     void announce(const FinancialIntentAnnouncement &feedback) { Q_EMIT announced(feedback); }
@@ -203,9 +203,9 @@ class TestInstantSyncHost : public QObject
     struct Fixture {
         SessionHolderFixture session;
         AppLifecycle lifecycle;
-        FakeMoneyAccounts accounts;
-        FakeOffline offline;
-        FakeIntents intents;
+        SyncFakeMoneyAccounts accounts;
+        SyncFakeOffline offline;
+        SyncFakeIntents intents;
         FakeWallet wallet;
         FakeTransactions transactions;
         FakeChat chat;
@@ -678,7 +678,7 @@ private Q_SLOTS:
     void aStaleRunTouchesNothingAfterSignOut()
     {
         Fixture f;
-        Gate gate;
+        InstantSyncGate gate;
         f.offline.offline = true;
         f.accounts.source.reset();
         f.accounts.refreshes.hold = &gate;
@@ -709,7 +709,7 @@ private Q_SLOTS:
     void aTickDuringARunningSyncOnlyRefreshesThePages()
     {
         Fixture f;
-        Gate gate;
+        InstantSyncGate gate;
         f.chat.counts.hold = &gate;
         QVERIFY(f.start());
         QCOMPARE(f.chat.counts.count, 1);
@@ -788,7 +788,7 @@ private Q_SLOTS:
     void destructionStopsEverything()
     {
         Fixture f;
-        Gate gate;
+        InstantSyncGate gate;
         QVERIFY(f.start());
         QPointer<ManualTimer> timer = f.timer();
         f.chat.counts.hold = &gate;

@@ -13,7 +13,7 @@ namespace {
 
 const QString accepted = QStringLiteral("<accepted>");
 
-QString shown(const Validators::Message &message)
+QString validatorShown(const Validators::Message &message)
 {
     return message.value_or(accepted);
 }
@@ -107,14 +107,14 @@ private Q_SLOTS:
             {QStringLiteral("amount"), [](const QString &t) { return Validators::amount(t); }},
             {QStringLiteral("recipient"), &Validators::zorvaneRecipient},
         };
-        QCOMPARE(shown(validators.value(field)(text)), expected);
+        QCOMPARE(validatorShown(validators.value(field)(text)), expected);
     }
 
     void amountRespectsItsMaximum()
     {
-        QCOMPARE(shown(Validators::amount(QStringLiteral("500,01"), 500.0)), QStringLiteral("Maximum 500"));
-        QCOMPARE(shown(Validators::amount(QStringLiteral("500"), 500.0)), accepted);
-        QCOMPARE(shown(Validators::amount(QStringLiteral("1000"), 999.5)), QStringLiteral("Maximum 1000"));
+        QCOMPARE(validatorShown(Validators::amount(QStringLiteral("500,01"), 500.0)), QStringLiteral("Maximum 500"));
+        QCOMPARE(validatorShown(Validators::amount(QStringLiteral("500"), 500.0)), accepted);
+        QCOMPARE(validatorShown(Validators::amount(QStringLiteral("1000"), 999.5)), QStringLiteral("Maximum 1000"));
     }
 
     void ratesPasswordStrength_data()

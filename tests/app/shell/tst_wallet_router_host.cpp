@@ -222,7 +222,7 @@ const QStringList withoutInbox = {"wallet", "transactions", "chat", "adminPermis
 const QStringList withInbox = {"wallet", "transactions", "chat", "adminPermissions", "notifications",
                                "organizations", "trustPayments", "tontines", "votes", "admin", "root"};
 
-struct Fixture {
+struct RouterHostFixture {
     FakeWalletService service;
     MemorySecureStore secure;
     MemoryPreferencesStore prefs;
@@ -233,7 +233,7 @@ struct Fixture {
     FakeMoneyAccounts *money = nullptr;
     FakeOffline *offline = nullptr;
 
-    Fixture()
+    RouterHostFixture()
     {
         service.start();
         client.setStorage(&secure, &prefs);
@@ -355,7 +355,7 @@ private Q_SLOTS:
 
     void resetOrder()
     {
-        Fixture f;
+        RouterHostFixture f;
         f.start();
         QVERIFY(f.waitRestored());
         f.log.clear();
@@ -368,7 +368,7 @@ private Q_SLOTS:
 
     void startWithoutSessionThenSignInAndOut()
     {
-        Fixture f;
+        RouterHostFixture f;
         f.start();
         QVERIFY(f.waitRestored());
         QCOMPARE(f.host()->lastMoneyContextKey(), std::optional<QString>("null:null:0"));
@@ -408,7 +408,7 @@ private Q_SLOTS:
 
     void lockAndUnlock()
     {
-        Fixture f;
+        RouterHostFixture f;
         f.start();
         QVERIFY(f.waitRestored());
         QVERIFY(f.signIn(QStringLiteral("u-1"), QStringLiteral("individual")));
@@ -437,7 +437,7 @@ private Q_SLOTS:
 
     void roleChangeOfTheSameUserResetsTheInbox()
     {
-        Fixture f;
+        RouterHostFixture f;
         f.start();
         QVERIFY(f.waitRestored());
         QVERIFY(f.signIn(QStringLiteral("u-1"), QStringLiteral("individual")));
@@ -451,7 +451,7 @@ private Q_SLOTS:
 
     void accountChangeResetsWithoutTheInbox()
     {
-        Fixture f;
+        RouterHostFixture f;
         f.start();
         QVERIFY(f.waitRestored());
         QVERIFY(f.signIn(QStringLiteral("u-1"), QStringLiteral("individual")));
@@ -466,7 +466,7 @@ private Q_SLOTS:
 
     void aUserTypeNoScopeCanHoldBindsNoScope()
     {
-        Fixture f;
+        RouterHostFixture f;
         f.start();
         QVERIFY(f.waitRestored());
         f.log.clear();
@@ -477,7 +477,7 @@ private Q_SLOTS:
 
     void offlineGuardFollowsTheHost()
     {
-        Fixture f;
+        RouterHostFixture f;
         f.start();
         QVERIFY(f.waitRestored());
         QVERIFY(!f.client.isOffline());
@@ -493,7 +493,7 @@ private Q_SLOTS:
     // that key does not add a second one.
     void oneNoticePerOperationAcrossAQuote()
     {
-        Fixture f;
+        RouterHostFixture f;
         OperationOutcomes outcomes;
         f.client.setOperationOutcomeHooks(&outcomes);
         const auto restoreHooks = qScopeGuard([&] { f.client.setOperationOutcomeHooks(nullptr); });
@@ -546,7 +546,7 @@ private Q_SLOTS:
 
     void routerWithoutMoneyAccounts()
     {
-        Fixture f;
+        RouterHostFixture f;
         f.start(false);
         QVERIFY(f.waitRestored());
         QVERIFY(f.host()->router());

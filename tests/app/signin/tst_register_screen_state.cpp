@@ -16,11 +16,11 @@ using namespace SigninFixture;
 
 namespace {
 
-struct Screen {
+struct RegisterScreen {
     Session session;
     RegisterScreenState state;
 
-    Screen()
+    RegisterScreen()
     {
         session.start();
         state.setAuth(session.auth.get());
@@ -70,7 +70,7 @@ private Q_SLOTS:
         QFETCH(QString, confirmation);
         QFETCH(QString, field);
         QFETCH(QString, message);
-        Screen s;
+        RegisterScreen s;
         s.fill(email, phone);
         runTask(s.state.handleRegister(password, confirmation));
         QCOMPARE(s.registrations(), 0);
@@ -100,7 +100,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(QString, sent);
-        Screen s;
+        RegisterScreen s;
         s.session.service.on("POST", "/auth/register",
                              FakeResponse::json(202, {{"success", true}, {"email_verification_required", true}}));
         s.fill(QStringLiteral(" nouveau@example.cd "), typed);
@@ -116,7 +116,7 @@ private Q_SLOTS:
 
     void confirmationStateAndResend()
     {
-        Screen s;
+        RegisterScreen s;
         FakeWalletService &service = s.session.service;
         service.on("POST", "/auth/register",
                    FakeResponse::json(202, {{"success", true}, {"email_verification_required", true}}));
@@ -180,7 +180,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, body);
         QFETCH(QString, title);
         QFETCH(int, tone);
-        Screen s;
+        RegisterScreen s;
         s.session.service.on("POST", "/auth/register", FakeResponse::json(status, body));
         s.session.service.on("GET", "/auth/profile", FakeResponse::json(AuthFixture::profileReply("u-9", "individual")));
         s.fill(QStringLiteral("nouveau@example.cd"), QStringLiteral("+243812345678"));

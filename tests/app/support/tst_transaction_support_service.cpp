@@ -13,11 +13,10 @@
 #include <QStandardPaths>
 #include <QTest>
 
-Q_DECLARE_METATYPE(FakeResponse)
 
 namespace {
 
-const QString kTicket = QStringLiteral("ZRV-0123456789ABCDEF");
+const QString serviceTicketId = QStringLiteral("ZRV-0123456789ABCDEF");
 
 QString token(const QString &userId)
 {
@@ -27,14 +26,14 @@ QString token(const QString &userId)
     return QStringLiteral("eyJhbGciOiJIUzI1NiJ9.") + QString::fromLatin1(payload) + QStringLiteral(".c2ln");
 }
 
-QJsonObject ticket(const QString &id = kTicket)
+QJsonObject serviceTicket(const QString &id = serviceTicketId)
 {
     return QJsonObject{{"public_id", id}, {"status", "open"}, {"revision", 3}};
 }
 
-QJsonObject ticketAnswer(const QString &id = kTicket)
+QJsonObject ticketAnswer(const QString &id = serviceTicketId)
 {
-    return QJsonObject{{"success", true}, {"ticket", ticket(id)}};
+    return QJsonObject{{"success", true}, {"ticket", serviceTicket(id)}};
 }
 
 struct Fixture {
@@ -76,7 +75,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<bool>("expected");
-        QTest::newRow("upper-case id") << QVariant(kTicket) << true;
+        QTest::newRow("upper-case id") << QVariant(serviceTicketId) << true;
         QTest::newRow("lower-case digits") << QVariant(QStringLiteral("ZRV-0123456789abcdef")) << false;
         QTest::newRow("15 digits") << QVariant(QStringLiteral("ZRV-0123456789ABCDE")) << false;
         QTest::newRow("17 digits") << QVariant(QStringLiteral("ZRV-0123456789ABCDEF0")) << false;
@@ -87,7 +86,7 @@ private Q_SLOTS:
         QTest::newRow("non-hex letter") << QVariant(QStringLiteral("ZRV-0123456789ABCDEG")) << false;
         QTest::newRow("number") << QVariant(12345) << false;
         QTest::newRow("null") << QVariant() << false;
-        QTest::newRow("byte array of the form") << QVariant(kTicket.toUtf8()) << false;
+        QTest::newRow("byte array of the form") << QVariant(serviceTicketId.toUtf8()) << false;
     }
     void isReference()
     {
@@ -105,12 +104,12 @@ private Q_SLOTS:
     void requestsCarryPathsQueriesBodiesAndExtras()
     {
         Fixture f;
-        f.service.on("GET", "/v1/support/tickets", FakeResponse::json(QJsonObject{{"success", true}, {"tickets", QJsonArray{ticket()}}, {"next_offset", 20}}));
+        f.service.on("GET", "/v1/support/tickets", FakeResponse::json(QJsonObject{{"success", true}, {"tickets", QJsonArray{serviceTicket()}}, {"next_offset", 20}}));
         f.service.on("GET", "/v1/root/support-tickets", FakeResponse::json(QJsonObject{{"success", true}, {"tickets", QJsonArray{}}, {"next_offset", QJsonValue::Null}}));
         f.service.on("POST", "/v1/support/tickets", FakeResponse::json(ticketAnswer(QStringLiteral("ZRV-00000000000000AA"))));
         f.service.on("GET", "/v1/root/support-tickets/tools", FakeResponse::json(QJsonObject{{"success", true}, {"metrics", QJsonObject{}}}));
         f.service.on("GET", "/v1/root/support-tickets/audit", FakeResponse::json(QJsonObject{{"success", true}, {"events", QJsonArray{}}}));
-        f.service.on("POST", "/v1/root/support-tickets/" + kTicket.toUtf8() + "/actions", FakeResponse::json(ticketAnswer()));
+        f.service.on("POST", "/v1/root/support-tickets/" + serviceTicketId.toUtf8() + "/actions", FakeResponse::json(ticketAnswer()));
 
         const OrderedJson page = runTask(f.api.list(QStringLiteral("u-1"), 0, false));
         QCOMPARE(page.value(u"next_offset").numberText(), QStringLiteral("20"));
@@ -133,9 +132,9 @@ private Q_SLOTS:
         runTask(f.api.audit(QStringLiteral("u-1"), 0));
         QCOMPARE(f.service.last()->rawQuery, QByteArray("offset=0"));
 
-        runTask(f.api.act(QStringLiteral("u-1"), kTicket, 3, QStringLiteral("assign"), QStringLiteral("u-9")));
+        runTask(f.api.act(QStringLiteral("u-1"), serviceTicketId, 3, QStringLiteral("assign"), QStringLiteral("u-9")));
         QCOMPARE(f.service.last()->body, QByteArray(R"({"revision":3,"action":"assign","assignee_id":"u-9"})"));
-        runTask(f.api.act(QStringLiteral("u-1"), kTicket, 4, QStringLiteral("resolve"), QStringLiteral("fixed")));
+        runTask(f.api.act(QStringLiteral("u-1"), serviceTicketId, 4, QStringLiteral("resolve"), QStringLiteral("fixed")));
         QCOMPARE(f.service.last()->body, QByteArray(R"({"revision":4,"action":"resolve","note_code":"fixed"})"));
     }
 
@@ -172,10 +171,10 @@ private Q_SLOTS:
         QTest::newRow("ticket asked for") << FakeResponse::json(ticketAnswer()) << ok;
         QTest::newRow("another valid ticket") << FakeResponse::json(ticketAnswer(QStringLiteral("ZRV-FFFFFFFFFFFFFFFF")))
                                               << TransactionSupportService::notFoundText();
-        QTest::newRow("lower-case id") << FakeResponse::json(ticketAnswer(kTicket.toLower())) << TransactionSupportService::notFoundText();
+        QTest::newRow("lower-case id") << FakeResponse::json(ticketAnswer(serviceTicketId.toLower())) << TransactionSupportService::notFoundText();
         QTest::newRow("no ticket") << FakeResponse::json(QJsonObject{{"success", true}}) << TransactionSupportService::notFoundText();
         QTest::newRow("success as a text")
-            << FakeResponse::json(QJsonObject{{"success", "true"}, {"ticket", ticket()}}) << TransactionSupportService::invalidAnswerText();
+            << FakeResponse::json(QJsonObject{{"success", "true"}, {"ticket", serviceTicket()}}) << TransactionSupportService::invalidAnswerText();
         QTest::newRow("not an object") << FakeResponse::raw(200, "[1]") << TransactionSupportService::invalidAnswerText();
         QTest::newRow("refusal with its text")
             << FakeResponse::json(409, QJsonObject{{"success", false}, {"error", "Révision dépassée."}}) << QStringLiteral("Révision dépassée.");
@@ -189,11 +188,11 @@ private Q_SLOTS:
         QFETCH(FakeResponse, response);
         QFETCH(QString, expected);
         Fixture f;
-        f.service.on("GET", "/v1/support/tickets/" + kTicket.toUtf8(), response);
+        f.service.on("GET", "/v1/support/tickets/" + serviceTicketId.toUtf8(), response);
         QString got = QStringLiteral("<ok>");
         try {
-            const OrderedJson t = runTask(f.api.detail(QStringLiteral("u-1"), kTicket, false));
-            QCOMPARE(t.value(u"public_id").toString(), kTicket);
+            const OrderedJson t = runTask(f.api.detail(QStringLiteral("u-1"), serviceTicketId, false));
+            QCOMPARE(t.value(u"public_id").toString(), serviceTicketId);
             QCOMPARE(t.value(u"revision").numberText(), QStringLiteral("3"));
         } catch (const std::exception &e) {
             got = TransactionSupportService::error(e);

@@ -27,7 +27,7 @@ OrderedJson ordered(const QJsonObject &object)
     return OrderedJson::fromQJson(object);
 }
 
-QStringList keysOf(const QByteArray &body)
+QStringList downgradeKeysOf(const QByteArray &body)
 {
     QStringList keys;
     const std::optional<OrderedJson> parsed = OrderedJson::parse(body);
@@ -194,7 +194,7 @@ private Q_SLOTS:
                      : QStringLiteral("Basic · 2,50 USD. Les frais seront débités uniquement si l’administration applique la rétrogradation."));
         const QList<RecordedRequest> posts = f.service().requestsTo("POST", downgradePath);
         QCOMPARE(posts.size(), 1);
-        QCOMPARE(keysOf(posts.first().body), (QStringList{"to_tier_code", "currency", "fee_amount", "transaction_pin"}));
+        QCOMPARE(downgradeKeysOf(posts.first().body), (QStringList{"to_tier_code", "currency", "fee_amount", "transaction_pin"}));
         QCOMPARE(posts.first().json().value("fee_amount").toString(), shownFee);
         QCOMPARE(posts.first().json().value("transaction_pin").toString(), QStringLiteral("9173"));
         if (accepted) {
@@ -362,7 +362,7 @@ private Q_SLOTS:
         const QList<RecordedRequest> posts = f.service().requestsTo("POST", premiumPath);
         QCOMPARE(posts.size(), sent ? 1 : 0);
         if (sent) {
-            QCOMPARE(keysOf(posts.first().body), (QStringList{"to_tier_code", "motivation"}));
+            QCOMPARE(downgradeKeysOf(posts.first().body), (QStringList{"to_tier_code", "motivation"}));
             QCOMPARE(posts.first().json().value("motivation").toString(), reason.trimmed());
         }
         QCOMPARE(state.view().value("message").toString(), message);

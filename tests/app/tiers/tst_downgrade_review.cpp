@@ -26,7 +26,7 @@ QByteArray decisionPath(int n)
     return listPath + '/' + reviewId(n).toUtf8() + "/decision";
 }
 
-QStringList keysOf(const QByteArray &body)
+QStringList reviewKeysOf(const QByteArray &body)
 {
     QStringList keys;
     const std::optional<OrderedJson> parsed = OrderedJson::parse(body);
@@ -205,7 +205,7 @@ private Q_SLOTS:
         const QList<RecordedRequest> posts = f.service().requestsTo("POST", decisionPath(1));
         QCOMPARE(posts.size(), sent ? 1 : 0);
         if (sent) {
-            QCOMPARE(keysOf(posts.first().body), (QStringList{"action", "transaction_pin"}));
+            QCOMPARE(reviewKeysOf(posts.first().body), (QStringList{"action", "transaction_pin"}));
             QCOMPARE(posts.first().json().value("action").toString(), action);
         }
     }
@@ -227,7 +227,7 @@ private Q_SLOTS:
             service.decide(staffId, AccountDowngradeDecision::reject, QStringLiteral("Pièces à revoir"), QStringLiteral("1234"), request));
         QCOMPARE(result.reference, QString());
         const RecordedRequest post = f.service().requestsTo("POST", decisionPath(1)).first();
-        QCOMPARE(keysOf(post.body), (QStringList{"action", "transaction_pin", "notes"}));
+        QCOMPARE(reviewKeysOf(post.body), (QStringList{"action", "transaction_pin", "notes"}));
         QCOMPARE(AccountDowngradeReviewScreenState::cleanNote(QStringLiteral("a<b>\nc\x7f")), QStringLiteral("abc"));
     }
 

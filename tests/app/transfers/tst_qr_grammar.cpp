@@ -11,7 +11,7 @@
 #include <QJsonValue>
 #include <QTest>
 
-Q_DECLARE_METATYPE(OrderedJson)
+#include "support/ordered_json_metatype.h"
 
 namespace {
 

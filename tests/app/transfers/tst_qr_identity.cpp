@@ -19,13 +19,13 @@
 #include <QStandardPaths>
 #include <QTest>
 
-Q_DECLARE_METATYPE(OrderedJson)
+#include "support/ordered_json_metatype.h"
 
 namespace {
 
-const QString account = QStringLiteral("243000000000123");
+const QString identityAccount = QStringLiteral("243000000000123");
 const QString photoUuid = QStringLiteral("3f2b8c1e-9a4d-4e7b-8c21-5d6f7a8b9c0d");
-const QString photoPath = "/v1/qr/identity-photo/" + photoUuid + "?number=" + account;
+const QString photoPath = "/v1/qr/identity-photo/" + photoUuid + "?number=" + identityAccount;
 const QString none = QStringLiteral("<none>");
 
 OrderedJson json(const QByteArray &text)
@@ -51,7 +51,7 @@ ZorvaneQrIdentity identityWithPhoto(const QString &path = photoPath)
     OrderedJson extra = OrderedJson::object();
     extra.set(QStringLiteral("photo_visible"), OrderedJson(true));
     extra.set(QStringLiteral("profile_photo_url"), OrderedJson(path));
-    return *ZorvaneQrIdentity::fromJson(record(QStringLiteral("Awa Kabila"), account, extra));
+    return *ZorvaneQrIdentity::fromJson(record(QStringLiteral("Awa Kabila"), identityAccount, extra));
 }
 
 QByteArray png(int width, int height)
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("path");
 
-        const QString n = account;
+        const QString n = identityAccount;
         QTest::newRow("plain") << record(" Awa Kabila ", n) << "Awa Kabila" << none << none;
         QTest::newRow("240 characters") << record(QString(240, u'a'), n) << QString(240, u'a') << none << none;
         QTest::newRow("241 characters") << record(QString(241, u'a'), n) << none << none << none;
@@ -159,21 +159,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("authorised");
 
         QTest::newRow("the service's own") << photoPath << photoPath;
-        QTest::newRow("letters in any case") << "/V1/QR/Identity-Photo/" + photoUuid.toUpper() + "?number=" + account
-                                             << "/V1/QR/Identity-Photo/" + photoUuid.toUpper() + "?number=" + account;
+        QTest::newRow("letters in any case") << "/V1/QR/Identity-Photo/" + photoUuid.toUpper() + "?number=" + identityAccount
+                                             << "/V1/QR/Identity-Photo/" + photoUuid.toUpper() + "?number=" + identityAccount;
         QTest::newRow("absolute address") << "https://zorvane.cd" + photoPath << none;
-        QTest::newRow("foreign address") << "https://evil.example/v1/qr/identity-photo/" + photoUuid + "?number=" + account
+        QTest::newRow("foreign address") << "https://evil.example/v1/qr/identity-photo/" + photoUuid + "?number=" + identityAccount
                                          << none;
         QTest::newRow("authority without scheme") << "//evil.example" + photoPath << none;
         QTest::newRow("user information") << "https://me@zorvane.cd" + photoPath << none;
         QTest::newRow("second parameter") << photoPath + "&size=full" << none;
-        QTest::newRow("number twice") << photoPath + "&number=" + account << none;
+        QTest::newRow("number twice") << photoPath + "&number=" + identityAccount << none;
         QTest::newRow("another account") << "/v1/qr/identity-photo/" + photoUuid + "?number=243000000000999" << none;
         QTest::newRow("no query") << "/v1/qr/identity-photo/" + photoUuid << none;
         QTest::newRow("fragment") << photoPath + "#x" << none;
-        QTest::newRow("dot segments") << "/v1/qr/../qr/identity-photo/" + photoUuid + "?number=" + account << none;
-        QTest::newRow("another path") << "/v1/profile/photo/" + photoUuid + "?number=" + account << none;
-        QTest::newRow("encoded slash") << "/v1/qr/identity-photo%2F" + photoUuid + "?number=" + account << none;
+        QTest::newRow("dot segments") << "/v1/qr/../qr/identity-photo/" + photoUuid + "?number=" + identityAccount << none;
+        QTest::newRow("another path") << "/v1/profile/photo/" + photoUuid + "?number=" + identityAccount << none;
+        QTest::newRow("encoded slash") << "/v1/qr/identity-photo%2F" + photoUuid + "?number=" + identityAccount << none;
         QTest::newRow("control character") << photoPath + "\n" << none;
     }
 
@@ -181,7 +181,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, path);
         QFETCH(QString, authorised);
-        QCOMPARE(authorizedQrPhotoPath(QStringView(path), account).value_or(none), authorised);
+        QCOMPARE(authorizedQrPhotoPath(QStringView(path), identityAccount).value_or(none), authorised);
         QVERIFY(!authorizedQrPhotoPath(QStringView(path), QStringLiteral("24300000000012")));
     }
 
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QVERIFY(!card.showPhoto());
 
         ZorvaneQrIdentityCardState unbound(session.auth.get());
-        unbound.setIdentity(*ZorvaneQrIdentity::fromJson(record("Awa", account)));
+        unbound.setIdentity(*ZorvaneQrIdentity::fromJson(record("Awa", identityAccount)));
         QVERIFY(unbound.shown());
         QVERIFY(!unbound.showPhoto());
         QCOMPARE(unbound.rowWidth(100, 90), qreal(296));
@@ -252,7 +252,7 @@ private Q_SLOTS:
         QCOMPARE(runTask(QrIdentityPhoto::load(session.client, photoPath, QStringLiteral("u-a"))), bytes);
         const RecordedRequest sent = *session.service.last();
         QCOMPARE(sent.method, QByteArray("GET"));
-        QCOMPARE(sent.rawQuery, ("number=" + account).toUtf8());
+        QCOMPARE(sent.rawQuery, ("number=" + identityAccount).toUtf8());
         QCOMPARE(sent.header("cache-control"), QByteArray("no-cache"));
         QVERIFY(sent.header("authorization").startsWith("Bearer "));
 
@@ -330,7 +330,7 @@ private Q_SLOTS:
         photo.setDetail(true);
         QTRY_VERIFY(photo.hasImage());
         QCOMPARE(photo.image().width(), 600);
-        QCOMPARE(session.service.last()->rawQuery, ("number=" + account + "&size=full").toUtf8());
+        QCOMPARE(session.service.last()->rawQuery, ("number=" + identityAccount + "&size=full").toUtf8());
 
         session.service.clearRequests();
         PrivateQrPhotoState foreign(session.auth.get(), &session.client);

@@ -19,9 +19,9 @@ namespace {
 
 const QUrl screenUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Transfers/TransferScreen.qml"));
 const QUrl pickerUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Contacts/ZorvaneContactPicker.qml"));
-const QString account = QStringLiteral("001000000001001");
+const QString transferAccount = QStringLiteral("001000000001001");
 
-void setTheme(QmlHarness &harness, bool dark)
+void transferSetTheme(QmlHarness &harness, bool dark)
 {
     ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
 }
@@ -30,8 +30,8 @@ ZorvaneQrPayload verifiedPayload()
 {
     OrderedJson record = OrderedJson::object();
     record.set(QStringLiteral("display_name"), QStringLiteral("Awa Kabila"));
-    record.set(QStringLiteral("zorvane_account_number"), account);
-    return ZorvaneQrPayload::parse(QStringLiteral("zorvane:user:") + account)
+    record.set(QStringLiteral("zorvane_account_number"), transferAccount);
+    return ZorvaneQrPayload::parse(QStringLiteral("zorvane:user:") + transferAccount)
         ->withIdentity(*ZorvaneQrIdentity::fromJson(record));
 }
 
@@ -78,7 +78,7 @@ private Q_SLOTS:
                                                             {"recipient", QJsonObject{{"name", "Awa Kabila"}}}}));
 
         QmlHarness harness;
-        setTheme(harness, dark);
+        transferSetTheme(harness, dark);
         QQuickItem *page = harness.load(screenUrl);
         QVERIFY(page);
         auto *state = page->property("screenState").value<TransferScreenState *>();
@@ -94,7 +94,7 @@ private Q_SLOTS:
             state->chooseCurrency(QStringLiteral("CDF"));
             QVERIFY(QTest::qWaitFor([&] { return !state->loadingRoutes(); }, 5000));
             state->chooseEntryMode(TransferScreenState::Code);
-            state->setRecipientText(account);
+            state->setRecipientText(transferAccount);
             state->setAmountText(QStringLiteral("1500"));
             state->submit();
             QVERIFY(QTest::qWaitFor([&] { return state->confirming(); }, 5000));
@@ -142,14 +142,14 @@ private Q_SLOTS:
         QJsonArray rows;
         if (!empty) {
             rows.append(QJsonObject{{"contact_id", "c-1"}, {"contact_user_id", "user-2"},
-                                    {"contact_account_number", account}, {"display_name", "Awa Kabila"}});
+                                    {"contact_account_number", transferAccount}, {"display_name", "Awa Kabila"}});
             rows.append(QJsonObject{{"contact_id", "c-2"}, {"contact_user_id", "user-3"},
                                     {"contact_account_number", "001000000002002"}, {"first_name", "Neema"},
                                     {"last_name", "Mbuyi"}});
         }
         f.session.service.on("GET", "/v1/contacts", FakeResponse::json(QJsonObject{{"success", true}, {"contacts", rows}}));
         QmlHarness harness;
-        setTheme(harness, dark);
+        transferSetTheme(harness, dark);
         QQuickItem *page = harness.loadInline(
             "import QtQuick\nimport Zorvane.Theme\nimport Zorvane.Contacts\n"
             "Rectangle {\n  color: ZorvaneTheme.palette.appBackground\n"

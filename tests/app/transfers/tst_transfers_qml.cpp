@@ -33,7 +33,7 @@
 namespace {
 
 const QUrl receiveUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Transfers/QRReceiveScreen.qml"));
-const QString account = QStringLiteral("243000000000123");
+const QString transfersAccount = QStringLiteral("243000000000123");
 const QString accountId = QStringLiteral("9b2f6c1e-1a4d-4e7b-8c21-5d6f7a8b9c0d");
 const QString userId = QStringLiteral("u-a");
 
@@ -156,7 +156,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::newRow("account reference")
-            << "ZORVANE:ACCOUNT:V3:" + accountId + ":" + account + ":4";
+            << "ZORVANE:ACCOUNT:V3:" + accountId + ":" + transfersAccount + ":4";
         QTest::newRow("share code") << "123456";
         QTest::newRow("accents") << QStringLiteral("Cabine Gombé · Kinshasa");
         QTest::newRow("long") << QString(900, u'z');
@@ -201,19 +201,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("screenshot");
 
-        const QString v2 = "ZORVANE:ACCOUNT:V2:" + accountId + ":" + account;
-        QTest::newRow("personal, light") << "/receive" << 0 << account << false << v2 << account << "receive-light";
-        QTest::newRow("personal, dark") << "/receive" << 0 << account << true << v2 << account << "receive-dark";
-        QTest::newRow("epoch 4") << "/receive" << 4 << account << false
-                                 << "ZORVANE:ACCOUNT:V3:" + accountId + ":" + account + ":4" << account << "";
-        QTest::newRow("separated number") << "/receive" << 0 << "243-000 000 000 123" << false << v2 << account << "";
+        const QString v2 = "ZORVANE:ACCOUNT:V2:" + accountId + ":" + transfersAccount;
+        QTest::newRow("personal, light") << "/receive" << 0 << transfersAccount << false << v2 << transfersAccount << "receive-light";
+        QTest::newRow("personal, dark") << "/receive" << 0 << transfersAccount << true << v2 << transfersAccount << "receive-dark";
+        QTest::newRow("epoch 4") << "/receive" << 4 << transfersAccount << false
+                                 << "ZORVANE:ACCOUNT:V3:" + accountId + ":" + transfersAccount + ":4" << transfersAccount << "";
+        QTest::newRow("separated number") << "/receive" << 0 << "243-000 000 000 123" << false << v2 << transfersAccount << "";
         QTest::newRow("number beginning 000") << "/receive" << 0 << "000123456789012" << false << ""
                                               << "Numéro de compte indisponible" << "receive-unavailable";
-        QTest::newRow("no money accounts") << "/receive" << -1 << account << false
-                                           << "ZORVANE:USER:V2:" + userId + ":" + account << account << "";
-        QTest::newRow("agency") << "/agency/receive" << 0 << account << false << "ZORVANE-AG-0042" << "243000000000456"
+        QTest::newRow("no money accounts") << "/receive" << -1 << transfersAccount << false
+                                           << "ZORVANE:USER:V2:" + userId + ":" + transfersAccount << transfersAccount << "";
+        QTest::newRow("agency") << "/agency/receive" << 0 << transfersAccount << false << "ZORVANE-AG-0042" << "243000000000456"
                                 << "receive-agency-dark";
-        QTest::newRow("cabine, selection matching none") << "/cabine/receive" << 0 << account << false << "cab-1"
+        QTest::newRow("cabine, selection matching none") << "/cabine/receive" << 0 << transfersAccount << false << "cab-1"
                                                          << "243000000000789" << "receive-cabine";
     }
 
@@ -341,9 +341,9 @@ private Q_SLOTS:
     {
         RealWalletReceiveFixture fixture;
         QVERIFY(fixture.session.startUnlocked(userId));
-        fixture.accounts.activate(accountId, account);
+        fixture.accounts.activate(accountId, transfersAccount);
         fixture.session.service.enqueue("POST", "/v1/qr/share-code",
-                                        FakeResponse::json(shareCodeReply(QStringLiteral("482913"), 120, account)));
+                                        FakeResponse::json(shareCodeReply(QStringLiteral("482913"), 120, transfersAccount)));
         QmlHarness harness;
         QQuickItem *page = harness.load(receiveUrl, {{"routePath", "/receive"}});
         QVERIFY(page);
@@ -376,9 +376,9 @@ private Q_SLOTS:
     {
         ReceiveFixture fixture;
         QVERIFY(fixture.session.startUnlocked(userId));
-        fixture.accounts.activate(accountId, account);
+        fixture.accounts.activate(accountId, transfersAccount);
         fixture.session.service.enqueue("POST", "/v1/qr/share-code",
-                                        FakeResponse::json(shareCodeReply(QStringLiteral("482913"), 120, account)));
+                                        FakeResponse::json(shareCodeReply(QStringLiteral("482913"), 120, transfersAccount)));
 
         QmlHarness harness;
         QQuickItem *page = harness.load(receiveUrl, {{"routePath", "/receive"}});
@@ -422,7 +422,7 @@ private Q_SLOTS:
 
         // A code about to expire, then a change of account.
         fixture.session.service.enqueue("POST", "/v1/qr/share-code",
-                                        FakeResponse::json(shareCodeReply(QStringLiteral("222222"), 1, account)));
+                                        FakeResponse::json(shareCodeReply(QStringLiteral("222222"), 1, transfersAccount)));
         state->generateShareCode();
         QTRY_COMPARE(state->activeCode(), QStringLiteral("222222"));
         QTRY_COMPARE_WITH_TIMEOUT(state->activeCode(), QString(), 3000);
@@ -431,7 +431,7 @@ private Q_SLOTS:
         QCOMPARE(state->generateLabel(), QStringLiteral("Générer le code"));
 
         fixture.session.service.enqueue("POST", "/v1/qr/share-code",
-                                        FakeResponse::json(shareCodeReply(QStringLiteral("333333"), 120, account)));
+                                        FakeResponse::json(shareCodeReply(QStringLiteral("333333"), 120, transfersAccount)));
         state->generateShareCode();
         QTRY_COMPARE(state->activeCode(), QStringLiteral("333333"));
         fixture.accounts.activate(QStringLiteral("0c2f6c1e-1a4d-4e7b-8c21-5d6f7a8b9c0e"), QStringLiteral("243000000000456"));
@@ -455,7 +455,7 @@ private Q_SLOTS:
     {
         ReceiveFixture fixture;
         QVERIFY(fixture.session.startUnlocked(userId));
-        fixture.accounts.activate(accountId, account);
+        fixture.accounts.activate(accountId, transfersAccount);
         QmlHarness harness;
         QQuickItem *page = harness.load(receiveUrl, {{"routePath", "/receive"}});
         QVERIFY(page);
@@ -492,7 +492,7 @@ private Q_SLOTS:
 
         ReceiveFixture fixture;
         QVERIFY(fixture.session.startUnlocked(userId));
-        const QString path = "/v1/qr/identity-photo/3f2b8c1e-9a4d-4e7b-8c21-5d6f7a8b9c0d?number=" + account;
+        const QString path = "/v1/qr/identity-photo/3f2b8c1e-9a4d-4e7b-8c21-5d6f7a8b9c0d?number=" + transfersAccount;
         QImage photo(300, 300, QImage::Format_RGB32);
         photo.fill(QColor(0xf5, 0x9e, 0x0b));
         QByteArray bytes;
@@ -506,7 +506,7 @@ private Q_SLOTS:
 
         OrderedJson record = OrderedJson::object();
         record.set(QStringLiteral("display_name"), OrderedJson(QStringLiteral("Awa Kabila Mwamba")));
-        record.set(QStringLiteral("zorvane_account_number"), OrderedJson(account));
+        record.set(QStringLiteral("zorvane_account_number"), OrderedJson(transfersAccount));
         if (withPhoto) {
             record.set(QStringLiteral("phone"), OrderedJson(QStringLiteral("+243 81 234 5678")));
             record.set(QStringLiteral("photo_visible"), OrderedJson(true));

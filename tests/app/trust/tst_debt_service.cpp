@@ -42,7 +42,6 @@ std::optional<Failure> failureOf(QCoro::Task<T> task)
 } // namespace
 
 // The answers of the table, by their row.
-Q_DECLARE_METATYPE(FakeResponse)
 
 class DebtServiceTest : public QObject
 {

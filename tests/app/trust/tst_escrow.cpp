@@ -40,19 +40,19 @@ QJsonObject escrow(const QString &id, const QString &status, bool payer, bool de
                        {"conditions_text", "Livraison à Limete avant vendredi"}};
 }
 
-FakeResponse escrowsOf(const QJsonArray &rows)
+FakeResponse escrowEscrowsOf(const QJsonArray &rows)
 {
     return FakeResponse::json(QJsonObject{{"escrows", rows}});
 }
 
-void serveBalance(FakeWalletService &service, const QString &usd)
+void escrowServeBalance(FakeWalletService &service, const QString &usd)
 {
     service.on("GET", "/wallet/balance",
                FakeResponse::raw(200, QByteArray("{\"usd_balance\":") + usd.toUtf8() + ",\"cdf_balance\":0}"));
 }
 
-struct StateUnderTest {
-    explicit StateUnderTest(TrustAppFixture &fixture)
+struct EscrowStateUnderTest {
+    explicit EscrowStateUnderTest(TrustAppFixture &fixture)
     {
         state = std::make_unique<EscrowScreenState>(
             fixture.holder.get(), fixture.f.session.auth.get(), fixture.f.wallet.get(), nullptr,
@@ -133,11 +133,11 @@ private Q_SLOTS:
         QFETCH(QString, field);
         TrustAppFixture fixture;
         QVERIFY(fixture.f.started);
-        serveBalance(fixture.f.service(), "500");
+        escrowServeBalance(fixture.f.service(), "500");
         runTask(fixture.f.wallet->loadBalance(false));
-        fixture.f.service().on("GET", "/v1/escrow", escrowsOf({}));
+        fixture.f.service().on("GET", "/v1/escrow", escrowEscrowsOf({}));
         fixture.f.service().on("POST", "/v1/escrow/create", FakeResponse::json({{"success", true}}));
-        StateUnderTest t(fixture);
+        EscrowStateUnderTest t(fixture);
         const QString actor = contact == u"USER-1" ? QStringLiteral("user-1") : fixture.f.session.auth->userIdText();
         const qint64 generation = fixture.f.session.auth->sessionGeneration() - session;
         t.state->setIntent(QVariant::fromValue(ContactEscrowIntent(actor, generation, contact, name)));
@@ -199,11 +199,11 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         TrustAppFixture fixture;
         QVERIFY(fixture.f.started);
-        serveBalance(fixture.f.service(), "100");
+        escrowServeBalance(fixture.f.service(), "100");
         runTask(fixture.f.wallet->loadBalance(false));
-        fixture.f.service().on("GET", "/v1/escrow", escrowsOf({}));
+        fixture.f.service().on("GET", "/v1/escrow", escrowEscrowsOf({}));
         fixture.f.service().on("POST", "/v1/escrow/create", FakeResponse::json({{"success", true}}));
-        StateUnderTest t(fixture);
+        EscrowStateUnderTest t(fixture);
         QTRY_COMPARE(fixture.f.service().countOf("GET", "/v1/escrow"), 1);
         QTRY_VERIFY(t.state->canCreate());
         t.state->setTitle(title);
@@ -233,8 +233,8 @@ private Q_SLOTS:
     {
         TrustAppFixture fixture;
         QVERIFY(fixture.f.started);
-        fixture.f.service().on("GET", "/v1/escrow", escrowsOf({}));
-        StateUnderTest t(fixture);
+        fixture.f.service().on("GET", "/v1/escrow", escrowEscrowsOf({}));
+        EscrowStateUnderTest t(fixture);
         const std::optional<ZorvaneQrPayload> tontine = ZorvaneQrPayload::parse(u"zorvane:tontine:abc");
         QVERIFY(tontine);
         t.state->scanned(*tontine);
@@ -260,10 +260,10 @@ private Q_SLOTS:
     {
         TrustAppFixture fixture;
         QVERIFY(fixture.f.started);
-        serveBalance(fixture.f.service(), "100");
+        escrowServeBalance(fixture.f.service(), "100");
         runTask(fixture.f.wallet->loadBalance(false));
-        fixture.f.service().on("GET", "/v1/escrow", escrowsOf({}));
-        StateUnderTest t(fixture);
+        fixture.f.service().on("GET", "/v1/escrow", escrowEscrowsOf({}));
+        EscrowStateUnderTest t(fixture);
         QTRY_VERIFY(t.state->canCreate());
         fixture.f.service().enqueue("POST", "/v1/escrow/create", FakeResponse::dropped());
         fixture.f.service().on("GET", "/v1/escrow", FakeResponse::raw(503, R"({"error":"Indisponible"})"));
@@ -279,7 +279,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.f.service().countOf("POST", "/v1/escrow/create"), 1);
         // The form keeps what was typed; a list load frees the button.
         QCOMPARE(t.state->title(), QStringLiteral("Tél"));
-        fixture.f.service().on("GET", "/v1/escrow", escrowsOf({escrow("e9", "pending", true, false, false)}));
+        fixture.f.service().on("GET", "/v1/escrow", escrowEscrowsOf({escrow("e9", "pending", true, false, false)}));
         t.state->refresh();
         QTRY_VERIFY(t.state->canCreate());
         QCOMPARE(t.state->cards().size(), 1);
@@ -291,8 +291,8 @@ private Q_SLOTS:
     {
         TrustAppFixture fixture;
         QVERIFY(fixture.f.started);
-        fixture.f.service().on("GET", "/v1/escrow", escrowsOf({escrow("e1", "pending", true, false, false)}));
-        StateUnderTest t(fixture);
+        fixture.f.service().on("GET", "/v1/escrow", escrowEscrowsOf({escrow("e1", "pending", true, false, false)}));
+        EscrowStateUnderTest t(fixture);
         QTRY_COMPARE(t.state->cards().size(), 1);
         fixture.f.service().enqueue("POST", "/v1/escrow/cancel", FakeResponse::dropped());
         fixture.f.service().on("GET", "/v1/escrow", FakeResponse::raw(503, R"({"error":"Indisponible"})"));
@@ -304,7 +304,7 @@ private Q_SLOTS:
         t.state->runAction(e, "cancel");
         QTest::qWait(30);
         QCOMPARE(fixture.f.service().countOf("POST", "/v1/escrow/cancel"), 1);
-        fixture.f.service().on("GET", "/v1/escrow", escrowsOf({escrow("e1", "cancelled", true, false, false)}));
+        fixture.f.service().on("GET", "/v1/escrow", escrowEscrowsOf({escrow("e1", "cancelled", true, false, false)}));
         t.state->refresh();
         QTRY_COMPARE(t.state->cards().first().toMap().value("statusLabel").toString(), QStringLiteral("Annule"));
         QVERIFY(!t.state->cards().first().toMap().value("showCancel").toBool());
@@ -314,8 +314,8 @@ private Q_SLOTS:
     {
         TrustAppFixture fixture;
         QVERIFY(fixture.f.started);
-        fixture.f.service().on("GET", "/v1/escrow", escrowsOf({escrow("e1", "pending", true, true, false)}));
-        StateUnderTest t(fixture);
+        fixture.f.service().on("GET", "/v1/escrow", escrowEscrowsOf({escrow("e1", "pending", true, true, false)}));
+        EscrowStateUnderTest t(fixture);
         QTRY_COMPARE(t.state->cards().size(), 1);
         QSignalSpy asked(t.state.get(), &EscrowScreenState::disputeRequested);
         const QVariantMap e = escrow("e1", "pending", true, true, false).toVariantMap();
@@ -335,7 +335,7 @@ private Q_SLOTS:
         fixture.f.service().on("POST", "/v1/escrow/confirm-receipt",
                                FakeResponse::json(409, {{"error", "Ce séquestre est en litige."},
                                                         {"error_code", "escrow_disputed"}}));
-        fixture.f.service().on("GET", "/v1/escrow", escrowsOf({escrow("e1", "disputed", true, true, false)}));
+        fixture.f.service().on("GET", "/v1/escrow", escrowEscrowsOf({escrow("e1", "disputed", true, true, false)}));
         t.state->runAction(e, "receipt");
         QTRY_COMPARE(t.state->feedback(), QStringLiteral("Ce séquestre est en litige."));
         QCOMPARE(t.state->cards().first().toMap().value("statusLabel").toString(), QStringLiteral("Litige"));
@@ -354,7 +354,7 @@ private Q_SLOTS:
         const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         TrustAppFixture fixture;
         QVERIFY(fixture.f.started);
-        fixture.f.service().on("GET", "/v1/escrow", escrowsOf({}).withDelay(400));
+        fixture.f.service().on("GET", "/v1/escrow", escrowEscrowsOf({}).withDelay(400));
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
         QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Trust/EscrowScreen.qml")));
@@ -370,7 +370,7 @@ private Q_SLOTS:
         QVERIFY(!harness.saveScreenshot(QStringLiteral("escrow-empty") + suffix).isEmpty());
 
         fixture.f.service().on("GET", "/v1/escrow",
-                               escrowsOf({escrow("e1", "pending", true, true, false),
+                               escrowEscrowsOf({escrow("e1", "pending", true, true, false),
                                           escrow("e2", "pending", false, false, false),
                                           escrow("e3", "disputed", true, true, false),
                                           escrow("e4", "released", true, true, true)}));

@@ -47,7 +47,7 @@ QJsonObject campaign(const QString &id, const QString &status, bool organizer)
                        {"directory_listed", false}};
 }
 
-FakeResponse campaignsOf(const QJsonArray &rows)
+FakeResponse purchasesCampaignsOf(const QJsonArray &rows)
 {
     return FakeResponse::json(QJsonObject{{"campaigns", rows}});
 }
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         TrustAppFixture fixture;
         QVERIFY(fixture.f.started);
-        fixture.f.service().on("GET", "/v1/group-purchases", campaignsOf({}));
+        fixture.f.service().on("GET", "/v1/group-purchases", purchasesCampaignsOf({}));
         fixture.f.service().on("POST", "/v1/group-purchases/create", FakeResponse::json({{"success", true}}));
         StateUnderTest t(fixture);
         GroupPurchasesScreenState &state = *t.state;
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QFETCH(bool, opens);
         TrustAppFixture fixture;
         QVERIFY(fixture.f.started);
-        fixture.f.service().on("GET", "/v1/group-purchases", campaignsOf({}));
+        fixture.f.service().on("GET", "/v1/group-purchases", purchasesCampaignsOf({}));
         fixture.f.service().onMatch("GET", QRegularExpression("^/v1/group-purchases/[^/]+$"),
                                     [](const RecordedRequest &) { return detailOf(campaign(idOpen, "open", false)); });
         StateUnderTest t(fixture);
@@ -245,7 +245,7 @@ private Q_SLOTS:
     {
         TrustAppFixture fixture;
         QVERIFY(fixture.f.started);
-        fixture.f.service().on("GET", "/v1/group-purchases", campaignsOf({}));
+        fixture.f.service().on("GET", "/v1/group-purchases", purchasesCampaignsOf({}));
         StateUnderTest t(fixture);
         t.state->scanned(QStringLiteral("tontine"), idOpen);
         QCOMPARE(t.state->feedback(), QStringLiteral("QR achat groupe invalide."));
@@ -285,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(fixture.f.started);
         serveBalance(fixture.f.service(), balance);
         runTask(fixture.f.wallet->loadBalance(false));
-        fixture.f.service().on("GET", "/v1/group-purchases", campaignsOf({campaign(idOpen, "open", false)}));
+        fixture.f.service().on("GET", "/v1/group-purchases", purchasesCampaignsOf({campaign(idOpen, "open", false)}));
         fixture.f.service().on("POST", "/v1/group-purchases/contribute", FakeResponse::json({{"success", true}}));
         StateUnderTest t(fixture);
         QTRY_COMPARE(t.state->cards().size(), 1);
@@ -304,7 +304,7 @@ private Q_SLOTS:
     {
         TrustAppFixture fixture;
         QVERIFY(fixture.f.started);
-        fixture.f.service().on("GET", "/v1/group-purchases", campaignsOf({}));
+        fixture.f.service().on("GET", "/v1/group-purchases", purchasesCampaignsOf({}));
         StateUnderTest t(fixture);
         const QVariantMap c = mapOf(campaign(idOpen, "open", false));
         const QVariantMap errors = t.state->submitContribution(c, "12.345", "0");
@@ -313,7 +313,7 @@ private Q_SLOTS:
         // A dismissed PIN stops the contribution without a word.
         serveBalance(fixture.f.service(), "100");
         runTask(fixture.f.wallet->loadBalance(false));
-        fixture.f.service().on("GET", "/v1/group-purchases", campaignsOf({campaign(idOpen, "open", false)}));
+        fixture.f.service().on("GET", "/v1/group-purchases", purchasesCampaignsOf({campaign(idOpen, "open", false)}));
         t.state->refresh();
         QTRY_COMPARE(t.state->cards().size(), 1);
         t.answer.reset();
@@ -340,7 +340,7 @@ private Q_SLOTS:
         QFETCH(bool, mayCancelAgain);
         TrustAppFixture fixture;
         QVERIFY(fixture.f.started);
-        fixture.f.service().on("GET", "/v1/group-purchases", campaignsOf({campaign(idFunded, "funded", true)}));
+        fixture.f.service().on("GET", "/v1/group-purchases", purchasesCampaignsOf({campaign(idFunded, "funded", true)}));
         StateUnderTest t(fixture);
         QTRY_COMPARE(t.state->cards().size(), 1);
         const QVariantMap c = mapOf(campaign(idFunded, "funded", true));
@@ -360,7 +360,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.f.service().countOf("POST", "/v1/group-purchases/cancel"), 1);
 
         const QJsonObject reloaded = campaign(idFunded, reloadedStatus, true);
-        fixture.f.service().on("GET", "/v1/group-purchases", campaignsOf({reloaded}));
+        fixture.f.service().on("GET", "/v1/group-purchases", purchasesCampaignsOf({reloaded}));
         t.state->refresh();
         QTRY_VERIFY(!fixture.holder->isPending(idFunded));
         QTRY_COMPARE(t.state->cards().first().toMap().value("statusLabel").toString(),
@@ -391,7 +391,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         TrustAppFixture fixture;
         QVERIFY(fixture.f.started);
-        fixture.f.service().on("GET", "/v1/group-purchases", campaignsOf({}));
+        fixture.f.service().on("GET", "/v1/group-purchases", purchasesCampaignsOf({}));
         fixture.f.service().on("GET", "/v1/group-purchases/" + idOpen.toUtf8(), detailOf(campaign(idOpen, "open", true)));
         fixture.f.service().on("POST", "/v1/group-purchases/" + idOpen.toUtf8() + "/directory",
                                FakeResponse::raw(200, answer));
@@ -425,7 +425,7 @@ private Q_SLOTS:
         const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         TrustAppFixture fixture;
         QVERIFY(fixture.f.started);
-        fixture.f.service().on("GET", "/v1/group-purchases", campaignsOf({}).withDelay(400));
+        fixture.f.service().on("GET", "/v1/group-purchases", purchasesCampaignsOf({}).withDelay(400));
         QmlHarness harness;
         theme(harness, dark);
         QQuickItem *page = harness.load(screen("GroupPurchasesScreen"));
@@ -440,7 +440,7 @@ private Q_SLOTS:
         QVERIFY(!harness.saveScreenshot(QStringLiteral("group-purchases-empty") + suffix).isEmpty());
 
         fixture.f.service().on("GET", "/v1/group-purchases",
-                               campaignsOf({campaign(idFunded, "funded", true), campaign(idOpen, "open", false),
+                               purchasesCampaignsOf({campaign(idFunded, "funded", true), campaign(idOpen, "open", false),
                                             campaign(idCancelled, "cancelled", true)}));
         state->refresh();
         QTRY_COMPARE(state->cards().size(), 3);

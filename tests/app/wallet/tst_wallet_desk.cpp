@@ -17,7 +17,7 @@ using Structure = WalletDesk::Structure;
 
 namespace {
 
-const QString pin = QStringLiteral("9173");
+const QString deskPin = QStringLiteral("9173");
 const QString uuid = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
 
 struct DeskHolders : Holders {
@@ -189,7 +189,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("pinText");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("with pin") << pin << QByteArray(R"({"agency_id":"ag-1","amount":0.10,"currency":"USD","pin":"9173"})");
+        QTest::newRow("with pin") << deskPin << QByteArray(R"({"agency_id":"ag-1","amount":0.10,"currency":"USD","pin":"9173"})");
         QTest::newRow("no pin") << QString() << QByteArray(R"({"agency_id":"ag-1","amount":0.10,"currency":"USD"})");
     }
     void fundingBody()
@@ -211,9 +211,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("error");
         QTest::newRow("3-digit pin") << QStringLiteral("123") << QStringLiteral("5") << QStringLiteral("Un PIN de quatre chiffres est requis.");
-        QTest::newRow("zero") << pin << QStringLiteral("0.00") << QStringLiteral("Montant invalide.");
-        QTest::newRow("exponent") << pin << QStringLiteral("1e3") << QStringLiteral("Montant invalide.");
-        QTest::newRow("negative") << pin << QStringLiteral("-5") << QStringLiteral("Montant invalide.");
+        QTest::newRow("zero") << deskPin << QStringLiteral("0.00") << QStringLiteral("Montant invalide.");
+        QTest::newRow("exponent") << deskPin << QStringLiteral("1e3") << QStringLiteral("Montant invalide.");
+        QTest::newRow("negative") << deskPin << QStringLiteral("-5") << QStringLiteral("Montant invalide.");
     }
     void fundingBadInputIsNotSent()
     {
@@ -236,17 +236,17 @@ private Q_SLOTS:
         h.service.enqueue("POST", "/v1/agency/fund-from-wallet", FakeResponse::dropped());
         h.service.on("POST", "/v1/agency/fund-from-wallet", FakeResponse::json(QJsonObject{{"success", true}}));
         const QString amount = QStringLiteral("25");
-        QVERIFY(!runTask(h.desk->fundFromWallet(Structure::Agency, QStringLiteral("USD"), pin, amount)));
+        QVERIFY(!runTask(h.desk->fundFromWallet(Structure::Agency, QStringLiteral("USD"), deskPin, amount)));
         QVERIFY(h.wallet->errorText().contains(QStringLiteral("pas pu être confirmé")));
         QVERIFY(!h.desk->isLoadingAgency());
         QCOMPARE(h.service.countOf("POST", "/v1/agency/fund-from-wallet"), 1);
 
         // The next attempt only reloads what the screen shows.
-        QVERIFY(!runTask(h.desk->fundFromWallet(Structure::Agency, QStringLiteral("USD"), pin, amount)));
+        QVERIFY(!runTask(h.desk->fundFromWallet(Structure::Agency, QStringLiteral("USD"), deskPin, amount)));
         QCOMPARE(h.service.countOf("POST", "/v1/agency/fund-from-wallet"), 1);
         QVERIFY(h.service.countOf("GET", "/v1/agency/dashboard") >= 1);
         // Then the user may fund again, on what he has seen.
-        QVERIFY(runTask(h.desk->fundFromWallet(Structure::Agency, QStringLiteral("USD"), pin, amount)));
+        QVERIFY(runTask(h.desk->fundFromWallet(Structure::Agency, QStringLiteral("USD"), deskPin, amount)));
         QCOMPARE(h.service.countOf("POST", "/v1/agency/fund-from-wallet"), 2);
     }
 
@@ -313,7 +313,7 @@ private Q_SLOTS:
         h.service.on("POST", "/v1/agency/transfer", FakeResponse::json(answer));
         const std::optional<QString> noActor;
         const std::optional<OrderedJson> result = runTask(h.desk->createAgencyTransfer(
-            QStringLiteral("120.00"), QStringLiteral("USD"), noActor, std::nullopt, pin, QStringLiteral(" Amani "),
+            QStringLiteral("120.00"), QStringLiteral("USD"), noActor, std::nullopt, deskPin, QStringLiteral(" Amani "),
             QStringLiteral("r-1"), QStringLiteral("acc-1")));
         QCOMPARE(result.has_value(), accepted);
         const RecordedRequest sent = h.posts().first();
@@ -342,7 +342,7 @@ private Q_SLOTS:
         h.service.on("POST", "/v1/agency/transfer", FakeResponse::json(fundedTransfer()));
         const auto send = [&h](const QString &name) {
             return runTask(h.desk->createAgencyTransfer(QStringLiteral("5"), QStringLiteral("CDF"), std::nullopt,
-                                                        std::nullopt, pin, name, QStringLiteral("r-1"),
+                                                        std::nullopt, deskPin, name, QStringLiteral("r-1"),
                                                         QStringLiteral("acc-1")));
         };
         QVERIFY(!send(QStringLiteral("Amani")));
@@ -362,9 +362,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pinText");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("error");
-        QTest::newRow("blank name") << QStringLiteral("  ") << pin << QStringLiteral("5") << QStringLiteral("Indiquez le nom du bénéficiaire.");
+        QTest::newRow("blank name") << QStringLiteral("  ") << deskPin << QStringLiteral("5") << QStringLiteral("Indiquez le nom du bénéficiaire.");
         QTest::newRow("3-digit pin") << QStringLiteral("Amani") << QStringLiteral("917") << QStringLiteral("5") << QStringLiteral("Un PIN de quatre chiffres est requis.");
-        QTest::newRow("comma amount") << QStringLiteral("Amani") << pin << QStringLiteral("5,5") << QStringLiteral("Montant invalide.");
+        QTest::newRow("comma amount") << QStringLiteral("Amani") << deskPin << QStringLiteral("5,5") << QStringLiteral("Montant invalide.");
     }
     void transferBadInputIsNotSent()
     {
@@ -386,7 +386,7 @@ private Q_SLOTS:
         h.bind(QStringLiteral("acc-2"));
         h.service.clearRequests();
         QVERIFY(!runTask(h.desk->createAgencyTransfer(QStringLiteral("5"), QStringLiteral("USD"), QStringLiteral("user-1"),
-                                                      QString(48, QLatin1Char('b')), pin, QStringLiteral("Amani"),
+                                                      QString(48, QLatin1Char('b')), deskPin, QStringLiteral("Amani"),
                                                       QStringLiteral("r-1"), QStringLiteral("acc-1"))));
         QCOMPARE(h.wallet->errorText(), QStringLiteral("Le compte source du transfert a changé."));
         QVERIFY(h.posts().isEmpty());
@@ -417,7 +417,7 @@ private Q_SLOTS:
         t.destinationCountry = QStringLiteral("CD");
         t.idempotencyKey = QString(48, QLatin1Char('c'));
         t.originCity = QStringLiteral("Kinshasa");
-        t.pin = pin;
+        t.pin = deskPin;
         t.recipientName = QStringLiteral("Bahati");
         t.recipientPhone = QStringLiteral("+243810000002");
         t.sourceIdentifier = QStringLiteral("ZRV-100");
@@ -473,7 +473,7 @@ private Q_SLOTS:
         const WalletDesk::ReceiptCallback onReceipt = [&receipts](const OrderedJson &) { ++receipts; };
         const bool done = runTask(h.desk->cabineCashDeposit(QStringLiteral("40000"), QStringLiteral("CDF"),
                                                             QStringLiteral("user-7"), std::nullopt, std::nullopt,
-                                                            std::nullopt, onReceipt, pin, QStringLiteral("ZRV-7")));
+                                                            std::nullopt, onReceipt, deskPin, QStringLiteral("ZRV-7")));
         QCOMPARE(done, accepted);
         QCOMPARE(receipts, receipt ? 1 : 0);
         const QByteArray body = h.posts().first().body;
@@ -536,7 +536,7 @@ private Q_SLOTS:
         d.depositorName = QStringLiteral("Furaha");
         d.bankReceivedOn = QStringLiteral("2026-12-15");
         d.expectedBankAccountLabel = QStringLiteral("Compte Zorvane");
-        d.pin = pin;
+        d.pin = deskPin;
         d.sourceKind = QStringLiteral("counter");
         d.sourceReference = QStringLiteral("REF-1");
         d.targetIdentifier = QStringLiteral("ZRV-8");
@@ -603,9 +603,9 @@ private Q_SLOTS:
     {
         DeskHolders h;
         h.service.on("POST", "/v1/tirages/games/g-1/draw", FakeResponse::dropped());
-        QVERIFY(!runTask(h.desk->tirageDraw(QStringLiteral("g-1"), pin)));
+        QVERIFY(!runTask(h.desk->tirageDraw(QStringLiteral("g-1"), deskPin)));
         QVERIFY(h.wallet->errorText().contains(QStringLiteral("pas pu être confirmé")));
-        QVERIFY(!runTask(h.desk->tirageDraw(QStringLiteral("g-1"), pin)));
+        QVERIFY(!runTask(h.desk->tirageDraw(QStringLiteral("g-1"), deskPin)));
         QCOMPARE(h.service.countOf("POST", "/v1/tirages/games/g-1/draw"), 1);
     }
 };

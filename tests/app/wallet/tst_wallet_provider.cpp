@@ -17,7 +17,7 @@ using namespace WalletFixture;
 
 namespace {
 
-const QString pin = QStringLiteral("9173");
+const QString providerPin = QStringLiteral("9173");
 const QString token64 = QString(64, QLatin1Char('a'));
 
 QJsonObject dashboardAnswer(double usd, double cdf)
@@ -239,7 +239,7 @@ private Q_SLOTS:
         h.service.on("POST", "/v1/money/transfer/confirm", FakeResponse::json(transferReceipt()));
         h.service.on("GET", "/wallet/balance", FakeResponse::json(QJsonObject{{"usd_balance", 1}, {"cdf_balance", 1}}));
         // More digits than a double holds.
-        const bool done = runTask(h.wallet->transfer(token64, QStringLiteral("USD"), QString(), pin,
+        const bool done = runTask(h.wallet->transfer(token64, QStringLiteral("USD"), QString(), providerPin,
                                                      QStringLiteral("+243810000001"),
                                                      QStringLiteral("9007199254740993.01")));
         QVERIFY(done);
@@ -265,17 +265,17 @@ private Q_SLOTS:
         runTask(acknowledgeFinancialResult(h.intents.get(), &screen, QStringLiteral("unknown-key")));
         ToastHook::uninstall(this);
         QCOMPARE(toasts, QStringList{QStringLiteral("Résultat introuvable.")});
-        QVERIFY(runTask(h.wallet->transfer(token64, QStringLiteral("USD"), QString(), pin,
+        QVERIFY(runTask(h.wallet->transfer(token64, QStringLiteral("USD"), QString(), providerPin,
                                            QStringLiteral("+243810000001"), QStringLiteral("9007199254740993.01"))));
         QCOMPARE(h.service.countOf("POST", "/v1/money/transfer/confirm"), 2);
         QVERIFY(!h.wallet->lastIntentRecovered());
 
         // The canary PIN reached the request bodies only.
         for (const QString &value : h.memory.entries())
-            QVERIFY(!value.contains(QStringLiteral("\"") + pin + QStringLiteral("\"")));
+            QVERIFY(!value.contains(QStringLiteral("\"") + providerPin + QStringLiteral("\"")));
         for (const QVariant &value : h.prefs.values)
-            QVERIFY(!value.toString().contains(pin));
-        QVERIFY(!logs.anyContains(pin));
+            QVERIFY(!value.toString().contains(providerPin));
+        QVERIFY(!logs.anyContains(providerPin));
     }
 
     void failuresEndInTheErrorText()
@@ -283,14 +283,14 @@ private Q_SLOTS:
         WalletHolders h;
         h.bind();
         h.service.on("POST", "/v1/money/transfer/confirm", FakeResponse::raw(422, R"({"error":"Solde insuffisant"})"));
-        QVERIFY(!runTask(h.wallet->transfer(token64, QStringLiteral("USD"), QString(), pin,
+        QVERIFY(!runTask(h.wallet->transfer(token64, QStringLiteral("USD"), QString(), providerPin,
                                             QStringLiteral("+243810000001"), QStringLiteral("5"))));
         QCOMPARE(h.wallet->errorText(), QStringLiteral("Solde insuffisant"));
         QVERIFY(h.wallet->lastOperationException());
         QVERIFY(!h.wallet->isLoading());
 
         // A bad amount never reaches the journal.
-        QVERIFY(!runTask(h.wallet->transfer(token64, QStringLiteral("USD"), QString(), pin,
+        QVERIFY(!runTask(h.wallet->transfer(token64, QStringLiteral("USD"), QString(), providerPin,
                                             QStringLiteral("+243810000001"), QStringLiteral("-3"))));
         QVERIFY(!h.wallet->errorText().isEmpty());
         QCOMPARE(h.service.countOf("POST", "/v1/money/transfer/confirm"), 1);
@@ -306,7 +306,7 @@ private Q_SLOTS:
         WalletHolders h;
         h.bind();
         h.service.on("POST", "/v1/money/transfer/confirm", FakeResponse::json(transferReceipt()).withDelay(300));
-        QCoro::Task<bool> running = h.wallet->transfer(token64, QStringLiteral("USD"), QString(), pin,
+        QCoro::Task<bool> running = h.wallet->transfer(token64, QStringLiteral("USD"), QString(), providerPin,
                                                        QStringLiteral("+243810000001"), QStringLiteral("5"));
         QVERIFY(h.service.waitForRequests(1));
         h.wallet->reset();

@@ -21,20 +21,20 @@
 
 namespace {
 
-QByteArray wrap(const QByteArray &body)
+QByteArray controlsWrap(const QByteArray &body)
 {
     return "import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Layouts\nimport Zorvane.Theme\nimport Zorvane.Widgets\n"
            "Item {\n" + body + "\n}\n";
 }
 
-struct Harness : QmlHarness {
-    explicit Harness(bool dark = false)
+struct ControlsHarness : QmlHarness {
+    explicit ControlsHarness(bool dark = false)
     {
         ThemeProvider::forEngine(&engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
     }
 };
 
-QQuickItem *findNamed(QQuickItem *root, const char *name)
+QQuickItem *controlsFindNamed(QQuickItem *root, const char *name)
 {
     return QmlHarness::findNamed(root, QString::fromLatin1(name));
 }
@@ -112,8 +112,8 @@ private Q_SLOTS:
     void galleryLoadsInBothModes()
     {
         QFETCH(bool, dark);
-        Harness harness(dark);
-        QQuickItem *root = harness.loadInline(wrap(gallery));
+        ControlsHarness harness(dark);
+        QQuickItem *root = harness.loadInline(controlsWrap(gallery));
         QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
         QVERIFY(harness.render(640, 760));
         QML_VERIFY_NO_WARNINGS(harness);
@@ -125,12 +125,12 @@ private Q_SLOTS:
     void harnessDrawsMaterialInTheThemesMode()
     {
         QFETCH(bool, dark);
-        Harness harness(dark);
-        QQuickItem *root = harness.loadInline(wrap(R"(
+        ControlsHarness harness(dark);
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
   Button { objectName: "stock"; text: "x" } )"));
         QVERIFY(root);
         QVERIFY(harness.render(200, 100));
-        QQuickItem *stock = findNamed(root, "stock");
+        QQuickItem *stock = controlsFindNamed(root, "stock");
         QVERIFY(stock);
         QCOMPARE(QQuickStyle::name(), QStringLiteral("Material"));
         // A stock control follows the theme's mode (the Basic style draws
@@ -165,11 +165,11 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         QFETCH(QByteArray, button);
-        Harness harness(dark);
-        QQuickItem *root = harness.loadInline(wrap("ZorvaneButton { objectName: \"b\"; text: \"Continuer\"; " + button + " }"));
+        ControlsHarness harness(dark);
+        QQuickItem *root = harness.loadInline(controlsWrap("ZorvaneButton { objectName: \"b\"; text: \"Continuer\"; " + button + " }"));
         QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
         QVERIFY(harness.render(240, 80));
-        QQuickItem *b = findNamed(root, "b");
+        QQuickItem *b = controlsFindNamed(root, "b");
         auto *background = qvariant_cast<QQuickItem *>(b->property("background"));
         QVERIFY(background);
         const QColor page = harness.window().grabWindow().pixelColor(1, 1);
@@ -185,20 +185,20 @@ private Q_SLOTS:
     // once done, both do.
     void busyButtonIgnoresPresses()
     {
-        Harness harness;
-        QQuickItem *root = harness.loadInline(wrap(R"(
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
   property int presses: 0
   ZorvaneButton { objectName: "pay"; x: 10; y: 10; width: 200; text: "Payer"; busy: true; onClicked: parent.presses++ })"));
         QVERIFY(root);
         QVERIFY(harness.render(240, 80));
-        QQuickItem *pay = findNamed(root, "pay");
-        QVERIFY(findNamed(pay, "zorvane-button-spinner")->isVisible());
+        QQuickItem *pay = controlsFindNamed(root, "pay");
+        QVERIFY(controlsFindNamed(pay, "zorvane-button-spinner")->isVisible());
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(pay));
         pay->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(&harness.window(), Qt::Key_Space);
         QCOMPARE(root->property("presses").toInt(), 0);
         pay->setProperty("busy", false);
-        QVERIFY(!findNamed(pay, "zorvane-button-spinner")->isVisible());
+        QVERIFY(!controlsFindNamed(pay, "zorvane-button-spinner")->isVisible());
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(pay));
         QTest::keyClick(&harness.window(), Qt::Key_Space);
         QCOMPARE(root->property("presses").toInt(), 2);
@@ -211,32 +211,32 @@ private Q_SLOTS:
     // The ring shows for keyboard focus only.
     void focusRingFollowsKeyboardFocus()
     {
-        Harness harness;
-        QQuickItem *root = harness.loadInline(wrap(R"(
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
   Row { ZorvaneButton { objectName: "a"; text: "A" } ZorvaneButton { objectName: "b"; text: "B" } })"));
         QVERIFY(root);
         QVERIFY(harness.render(240, 80));
-        QQuickItem *a = findNamed(root, "a");
-        QQuickItem *b = findNamed(root, "b");
+        QQuickItem *a = controlsFindNamed(root, "a");
+        QQuickItem *b = controlsFindNamed(root, "b");
         a->forceActiveFocus(Qt::TabFocusReason);
-        QVERIFY(findNamed(a, "zorvane-button-focus-ring")->isVisible());
-        QVERIFY(!findNamed(b, "zorvane-button-focus-ring")->isVisible());
+        QVERIFY(controlsFindNamed(a, "zorvane-button-focus-ring")->isVisible());
+        QVERIFY(!controlsFindNamed(b, "zorvane-button-focus-ring")->isVisible());
         QTest::keyClick(&harness.window(), Qt::Key_Tab);
         QTRY_VERIFY(b->hasActiveFocus());
-        QVERIFY(findNamed(b, "zorvane-button-focus-ring")->isVisible());
-        QVERIFY(!findNamed(a, "zorvane-button-focus-ring")->isVisible());
+        QVERIFY(controlsFindNamed(b, "zorvane-button-focus-ring")->isVisible());
+        QVERIFY(!controlsFindNamed(a, "zorvane-button-focus-ring")->isVisible());
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
     void passwordEyeShowsAndHides()
     {
-        Harness harness;
-        QQuickItem *root = harness.loadInline(wrap(R"(
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
   ZorvaneTextField { objectName: "pw"; width: 300; label: "Mot de passe"; password: true; text: "s3cret" })"));
         QVERIFY(root);
         QVERIFY(harness.render(320, 120));
-        QQuickItem *field = findNamed(root, "pw");
-        QQuickItem *eye = findNamed(field, "password-visibility");
+        QQuickItem *field = controlsFindNamed(root, "pw");
+        QQuickItem *eye = controlsFindNamed(field, "password-visibility");
         QVERIFY(eye && eye->isVisible());
         QCOMPARE(field->property("echoMode").toInt(), 2); // TextInput.Password
         QCOMPARE(field->property("field").value<QObject *>(), field);
@@ -264,15 +264,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(QString, kept);
-        Harness harness;
-        QQuickItem *root = harness.loadInline(wrap(R"(
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
   property int edits: 0
   property int accepts: 0
   ZorvaneTextField { objectName: "amount"; width: 300; label: "Montant"; amount: true; suffixText: "USD"
     onTextEdited: parent.edits++; onAccepted: parent.accepts++ })"));
         QVERIFY(root);
         QVERIFY(harness.render(320, 120));
-        QQuickItem *field = findNamed(root, "amount");
+        QQuickItem *field = controlsFindNamed(root, "amount");
         QVERIFY(field->property("inputMethodHints").toInt() & Qt::ImhFormattedNumbersOnly);
         field->forceActiveFocus();
         typeText(&harness.window(), typed);
@@ -285,15 +285,15 @@ private Q_SLOTS:
 
     void errorLineReplacesTheHelper()
     {
-        Harness harness(true);
-        QQuickItem *root = harness.loadInline(wrap(R"(
+        ControlsHarness harness(true);
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
   ZorvaneTextField { objectName: "f"; width: 300; label: "Téléphone"; helperText: "Neuf chiffres"; maximumLength: 9 })"));
         QVERIFY(root);
         QVERIFY(harness.render(320, 140));
-        QQuickItem *field = findNamed(root, "f");
-        QVERIFY(findNamed(field, "zorvane-field-helper"));
+        QQuickItem *field = controlsFindNamed(root, "f");
+        QVERIFY(controlsFindNamed(field, "zorvane-field-helper"));
         field->setProperty("errorText", QStringLiteral("Numéro invalide."));
-        QQuickItem *error = findNamed(field, "zorvane-field-error");
+        QQuickItem *error = controlsFindNamed(field, "zorvane-field-error");
         QVERIFY(error && error->isVisible());
         QCOMPARE(error->property("text").toString(), QStringLiteral("Numéro invalide."));
         field->forceActiveFocus();
@@ -307,14 +307,14 @@ private Q_SLOTS:
     // of characters holds against typing.
     void textAreaGrowsToItsLimitAndSubmits()
     {
-        Harness harness(false);
-        QQuickItem *root = harness.loadInline(wrap(R"(
+        ControlsHarness harness(false);
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
   property int submits: 0
   ZorvaneTextArea { objectName: "a"; width: 300; placeholderText: "Ecrire un message"; submitOnEnter: true
                     maximumLines: 4; maximumLength: 40; onSubmitted: parent.submits++ })"));
         QVERIFY(root);
         QVERIFY(harness.render(320, 300));
-        QQuickItem *area = findNamed(root, "a");
+        QQuickItem *area = controlsFindNamed(root, "a");
         QCOMPARE(area->height(), 48.0); // one line in the field's least height
         area->forceActiveFocus();
         typeText(&harness.window(), QStringLiteral("un"));
@@ -341,8 +341,8 @@ private Q_SLOTS:
     void comboListIsThemedAndReportsTheChoice()
     {
         QFETCH(bool, dark);
-        Harness harness(dark);
-        QQuickItem *root = harness.loadInline(wrap(R"(
+        ControlsHarness harness(dark);
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
   property int chosen: -1
   ZorvaneComboBox { objectName: "c"; x: 10; y: 10; width: 300; label: "Devise"
     model: [ {label: "Dollar — USD", value: "USD"}, {label: "Franc — FC", value: "CDF"} ]
@@ -350,7 +350,7 @@ private Q_SLOTS:
     onActivated: index => parent.chosen = index })"));
         QVERIFY(root);
         QVERIFY(harness.render(320, 260));
-        QQuickItem *combo = findNamed(root, "c");
+        QQuickItem *combo = controlsFindNamed(root, "c");
         QCOMPARE(combo->property("currentText").toString(), QStringLiteral("Franc — FC"));
         QCOMPARE(combo->property("currentValue").toString(), QStringLiteral("CDF"));
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(combo) + QPoint(0, 8));
@@ -376,12 +376,12 @@ private Q_SLOTS:
     void togglesReportTheirChange()
     {
         QFETCH(QByteArray, type);
-        Harness harness;
-        QQuickItem *root = harness.loadInline(wrap("property int toggles: 0\n  " + type
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap("property int toggles: 0\n  " + type
                                                    + R"( { objectName: "t"; text: "Notifications"; onToggled: parent.toggles++ })"));
         QVERIFY(root);
         QVERIFY(harness.render(300, 80));
-        QQuickItem *toggle = findNamed(root, "t");
+        QQuickItem *toggle = controlsFindNamed(root, "t");
         QVERIFY(!toggle->property("checked").toBool());
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(toggle));
         QVERIFY(toggle->property("checked").toBool());

@@ -16,9 +16,7 @@
 
 #include <functional>
 
-Q_DECLARE_METATYPE(FakeResponse)
-Q_DECLARE_METATYPE(std::optional<int>)
-Q_DECLARE_METATYPE(std::optional<QString>)
+#include "support/optional_metatypes.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::optional<OrderedJson> json(const QByteArray &text)
+std::optional<OrderedJson> readingJson(const QByteArray &text)
 {
     if (text.isEmpty())
         return std::nullopt;
@@ -20,9 +20,9 @@ std::optional<OrderedJson> json(const QByteArray &text)
     return parsed;
 }
 
-const QByteArray uuidA = "3f1c2b9e-8d4a-4c1e-9b7a-1d2e3f4a5b6c";
-const QByteArray uuidB = "a1b2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c5d";
-const QByteArray uuidC = "0f9e8d7c-6b5a-4f3e-a2d1-c0b9a8f7e6d5";
+const QByteArray readingUuidA = "3f1c2b9e-8d4a-4c1e-9b7a-1d2e3f4a5b6c";
+const QByteArray readingUuidB = "a1b2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c5d";
+const QByteArray readingUuidC = "0f9e8d7c-6b5a-4f3e-a2d1-c0b9a8f7e6d5";
 
 const QString confirmedMoney = QStringLiteral("Opération confirmée.");
 const QString confirmedPlain = QStringLiteral("Modification enregistrée.");
@@ -125,7 +125,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(bool, suppressed);
         QFETCH(QString, expected);
-        const std::optional<OperationSpec> spec = OperationSpec::of(method, path, json(body), suppressed);
+        const std::optional<OperationSpec> spec = OperationSpec::of(method, path, readingJson(body), suppressed);
         QString kind = QStringLiteral("none");
         if (spec == OperationSpec::plain())
             kind = QStringLiteral("plain");
@@ -148,10 +148,10 @@ private Q_SLOTS:
         QFETCH(bool, failed);
         QFETCH(Status, expected);
         QFETCH(QString, message);
-        const std::optional<OrderedJson> bodyJson = json(body);
+        const std::optional<OrderedJson> bodyJson = readingJson(body);
         const std::optional<OperationSpec> spec = OperationSpec::of("POST", path, bodyJson, false);
         QVERIFY(spec);
-        const OrderedJson answerJson = json(answer).value_or(OrderedJson());
+        const OrderedJson answerJson = readingJson(answer).value_or(OrderedJson());
         const OperationOutcomeDescription d = OperationOutcomeDescription::describe(
             path, bodyJson, *spec, OperationReceipts::outcomeMaps(answerJson),
             status < 0 ? std::nullopt : std::optional<int>(status), failed);
@@ -162,11 +162,11 @@ private Q_SLOTS:
     void describeOperationOutcome()
     {
         const std::optional<OperationOutcomes::Reading> none = OperationOutcomes::describeOperationOutcome(
-            QStringLiteral("/v1/qr/scan"), json("{}"), OrderedJson(), 200);
+            QStringLiteral("/v1/qr/scan"), readingJson("{}"), OrderedJson(), 200);
         QVERIFY(!none);
         const std::optional<OperationOutcomes::Reading> reading = OperationOutcomes::describeOperationOutcome(
-            QStringLiteral("/wallet/account-migration"), json(R"({"to_tier_code":"gold"})"),
-            *json(R"({"data":{"success":true,"operation_id":"o","reference":"r","from_tier_code":"basic",)"
+            QStringLiteral("/wallet/account-migration"), readingJson(R"({"to_tier_code":"gold"})"),
+            *readingJson(R"({"data":{"success":true,"operation_id":"o","reference":"r","from_tier_code":"basic",)"
                   R"("to_tier_code":"gold","migrated_at":"2025-07-01"}})"),
             200);
         QVERIFY(reading);
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QCOMPARE(reading->message, QStringLiteral("Changement de niveau confirmé."));
         // No status means no answer: never confirmed.
         const std::optional<OperationOutcomes::Reading> noStatus = OperationOutcomes::describeOperationOutcome(
-            QStringLiteral("/wallet/transfer"), json("{}"), *json(R"({"success":true,"transaction_id":"t"})"), 0);
+            QStringLiteral("/wallet/transfer"), readingJson("{}"), *readingJson(R"({"success":true,"transaction_id":"t"})"), 0);
         QCOMPARE(noStatus->status, Status::Uncertain);
     }
 };
@@ -310,15 +310,15 @@ void TestOperationOutcomeReading::description_data()
         << QStringLiteral("Transfert confirmé. Référence : ZR-77. Retrouvez le détail dans l’historique.");
     QTest::newRow("national transfer funded")
         << "/v1/agency/transfer" << QByteArray(R"({"source_account_id":"acc-1"})")
-        << QByteArray("{\"success\":true,\"status\":\"funded\",\"agency_transfer_id\":\"" + uuidA
+        << QByteArray("{\"success\":true,\"status\":\"funded\",\"agency_transfer_id\":\"" + readingUuidA
                       + "\",\"source_account_id\":\"acc-1\"}")
         << 200 << false << Status::Pending
         << QStringLiteral("Transfert financé auprès de la structure. Le versement au bénéficiaire reste à effectuer.");
     QTest::newRow("national transfer paid is open")
         << "/v1/agency/transfer" << QByteArray(R"({"source_account_id":"acc-1"})")
-        << QByteArray("{\"success\":true,\"status\":\"paid\",\"agency_transfer_id\":\"" + uuidA + "\"}") << 200
+        << QByteArray("{\"success\":true,\"status\":\"paid\",\"agency_transfer_id\":\"" + readingUuidA + "\"}") << 200
         << false << Status::Uncertain << uncertain;
-    const QByteArray vote = "{\"success\":true,\"vote\":{\"vote_id\":\"v1\"},\"points\":2,\"ballot_id\":\"" + uuidA + "\"}";
+    const QByteArray vote = "{\"success\":true,\"vote\":{\"vote_id\":\"v1\"},\"points\":2,\"ballot_id\":\"" + readingUuidA + "\"}";
     QTest::newRow("free vote") << "/v1/votes/cast" << QByteArray(R"({"vote_id":"v1","candidate_id":"c"})") << vote
                                << 200 << false << Status::Confirmed << QStringLiteral("Vote enregistré.");
     QTest::newRow("paid vote") << "/v1/votes/cast" << QByteArray(R"({"vote_id":"v1","candidate_id":"c","amount":"1"})")
@@ -345,7 +345,7 @@ void TestOperationOutcomeReading::description_data()
     const QByteArray billBody = R"({"provider_quote":"pq","biller":"REGIDESO","customer_reference":"C-1","currency":"CDF","provider_invoice_id":"i1","amount":"25000"})";
     const QByteArray bill = "{\"success\":true,\"provider_connected\":true,\"biller\":\"REGIDESO\",\"customer_reference\":\"C-1\","
                             "\"currency\":\"CDF\",\"provider_invoice_id\":\"i1\",\"amount\":\"25000\",\"bill_payment_id\":\""
-        + uuidA + "\",\"operation_id\":\"" + uuidB + "\",\"transaction_id\":\"" + uuidC + "\"";
+        + readingUuidA + "\",\"operation_id\":\"" + readingUuidB + "\",\"transaction_id\":\"" + readingUuidC + "\"";
     QTest::newRow("bill confirmed by provider")
         << "/v1/services/bills/pay" << billBody
         << bill + R"(,"settlement_status":"settled","provider_verified":true,"provider_confirmation":"confirmed","confirmation_method":"provider_api","provider_reference":"RG-1"})"
@@ -358,7 +358,7 @@ void TestOperationOutcomeReading::description_data()
         << Status::Pending << QStringLiteral("Fonds réservés. Vérification du règlement auprès du fournisseur en cours.");
     QTest::newRow("bill refused and refunded")
         << "/v1/services/bills/pay" << billBody
-        << bill + ",\"settlement_status\":\"rejected\",\"provider_reconciliation\":true,\"refund_transaction_id\":\"" + uuidA + "\"}"
+        << bill + ",\"settlement_status\":\"rejected\",\"provider_reconciliation\":true,\"refund_transaction_id\":\"" + readingUuidA + "\"}"
         << 200 << false << Status::Rejected
         << QStringLiteral("Non-règlement REGIDESO vérifié par deux responsables Zorvane. Les fonds réservés ont été restitués.");
     QTest::newRow("bill refused without refund") << "/v1/services/bills/pay" << billBody

@@ -13,11 +13,10 @@
 
 // Declared before the first use in a data table (a release build refuses a
 // late declaration).
-Q_DECLARE_METATYPE(FakeResponse)
 
 namespace {
 
-const QString uncertain =
+const QString httpUncertain =
     QStringLiteral("Le résultat n’a pas pu être confirmé. Vérifiez l’historique ou les tickets avant de recommencer.");
 
 OrderedJson body(const QByteArray &text)
@@ -133,9 +132,9 @@ private Q_SLOTS:
         QTest::addColumn<OperationOutcome::Status>("status");
         QTest::addColumn<QString>("message");
         QTest::newRow("dropped after sending") << FakeResponse::dropped() << OperationOutcome::Status::Uncertain
-                                               << uncertain;
+                                               << httpUncertain;
         QTest::newRow("server error") << FakeResponse::json(500, {{"error", "Erreur interne"}})
-                                      << OperationOutcome::Status::Uncertain << uncertain;
+                                      << OperationOutcome::Status::Uncertain << httpUncertain;
         QTest::newRow("stated refusal") << FakeResponse::json(403, {{"error", "Solde insuffisant."}})
                                         << OperationOutcome::Status::Rejected << QStringLiteral("Solde insuffisant.");
         QTest::newRow("stated refusal 422") << FakeResponse::json(422, {{"error", "Montant invalide."}})

@@ -39,8 +39,8 @@ const QByteArray uuidD = "11111111-2222-4333-b444-555555555555";
 
 } // namespace
 
-Q_DECLARE_METATYPE(OptText)
-Q_DECLARE_METATYPE(OrderedJson)
+#include "support/optional_metatypes.h" // OptText
+#include "support/ordered_json_metatype.h"
 
 class TestOperationReceipts : public QObject
 {

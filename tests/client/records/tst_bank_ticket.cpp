@@ -20,7 +20,7 @@ using OptText = std::optional<QString>;
 
 } // namespace
 
-Q_DECLARE_METATYPE(OptText)
+#include "support/optional_metatypes.h" // OptText
 
 class TestBankTicket : public QObject
 {

@@ -34,7 +34,7 @@ OptText text(const char *value)
 
 } // namespace
 
-Q_DECLARE_METATYPE(OptText)
+#include "support/optional_metatypes.h" // OptText
 
 class TestServiceRecords : public QObject
 {

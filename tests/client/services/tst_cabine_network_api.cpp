@@ -12,13 +12,11 @@
 #include <QStandardPaths>
 #include <QTest>
 
-Q_DECLARE_METATYPE(FakeResponse)
-Q_DECLARE_METATYPE(std::optional<int>)
-Q_DECLARE_METATYPE(std::optional<QString>)
+#include "support/optional_metatypes.h"
 
 namespace {
 
-QString token(const QString &userId)
+QString networkToken(const QString &userId)
 {
     const QByteArray payload = QJsonDocument(QJsonObject{{"user_id", userId}, {"jti", QString(32, QLatin1Char('1'))}})
                                    .toJson(QJsonDocument::Compact)
@@ -26,18 +24,18 @@ QString token(const QString &userId)
     return QStringLiteral("eyJhbGciOiJIUzI1NiJ9.") + QString::fromLatin1(payload) + QStringLiteral(".c2ln");
 }
 
-struct Fixture {
+struct NetworkFixture {
     FakeWalletService service;
     MemorySecureStore secure;
     MemoryPreferencesStore prefs;
     HttpClient client;
     CabineNetworkApi network{client};
-    Fixture()
+    NetworkFixture()
     {
         service.start();
         client.setStorage(&secure, &prefs);
         client.init(service.baseUrl());
-        runTask(client.saveToken(token(QStringLiteral("u-1")), QStringLiteral("u-1")));
+        runTask(client.saveToken(networkToken(QStringLiteral("u-1")), QStringLiteral("u-1")));
     }
     OrderedJson call(bool write, const QString &actor = QStringLiteral("u-1"))
     {
@@ -50,7 +48,7 @@ struct Fixture {
     }
 };
 
-std::optional<WalletException> failureOf(const std::function<void()> &call)
+std::optional<WalletException> networkFailureOf(const std::function<void()> &call)
 {
     try {
         call();
@@ -71,7 +69,7 @@ private Q_SLOTS:
 
     void requestsCarryTheirDataUnchanged()
     {
-        Fixture f;
+        NetworkFixture f;
         f.service.setFallback([](const RecordedRequest &) { return FakeResponse::raw(200, R"({"success":true})"); });
         f.call(false);
         f.call(true);
@@ -136,10 +134,10 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(std::optional<int>, status);
         QFETCH(std::optional<QString>, code);
-        Fixture f;
+        NetworkFixture f;
         f.service.setFallback([response](const RecordedRequest &) { return response; });
         OrderedJson got;
-        const auto error = failureOf([&] { got = f.call(write); });
+        const auto error = networkFailureOf([&] { got = f.call(write); });
         if (!answer.isEmpty()) {
             QVERIFY(!error);
             QCOMPARE(got.serialize(), answer);
@@ -153,13 +151,13 @@ private Q_SLOTS:
 
     void theClientsOwnRefusalsReachTheCaller()
     {
-        Fixture f;
+        NetworkFixture f;
         f.service.setFallback([](const RecordedRequest &) { return FakeResponse::raw(200, R"({"success":true})"); });
-        const auto otherUser = failureOf([&] { f.call(false, QStringLiteral("u-2")); });
+        const auto otherUser = networkFailureOf([&] { f.call(false, QStringLiteral("u-2")); });
         QVERIFY(otherUser);
         QCOMPARE(otherUser->errorCode(), std::optional<QString>(QStringLiteral("intent_actor_changed")));
         const quint64 reader = f.client.setOfflineReader([] { return true; });
-        const auto offline = failureOf([&] { f.call(true); });
+        const auto offline = networkFailureOf([&] { f.call(true); });
         QVERIFY(offline);
         QCOMPARE(offline->errorCode(), std::optional<QString>(QStringLiteral("offline_action_blocked")));
         QCOMPARE(offline->statusCode(), std::optional<int>(409));
@@ -184,7 +182,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, answer);
         QFETCH(QByteArray, rows);
         std::vector<OrderedJson> got;
-        const auto error = failureOf([&] { got = CabineNetworkApi::rows(*OrderedJson::parse(answer), u"locations"); });
+        const auto error = networkFailureOf([&] { got = CabineNetworkApi::rows(*OrderedJson::parse(answer), u"locations"); });
         if (rows.isEmpty()) {
             QVERIFY(error);
             QCOMPARE(error->message(), QStringLiteral("Le résultat est incomplet. Actualisez la page."));

@@ -12,13 +12,12 @@
 #include <QStandardPaths>
 #include <QTest>
 
-Q_DECLARE_METATYPE(FakeResponse)
 
 namespace {
 
 using Action = CabinePartnerInvoiceService::Action;
 
-QString token(const QString &userId)
+QString invoiceToken(const QString &userId)
 {
     const QByteArray payload = QJsonDocument(QJsonObject{{"user_id", userId}, {"jti", QString(32, QLatin1Char('1'))}})
                                    .toJson(QJsonDocument::Compact)
@@ -29,20 +28,20 @@ QString token(const QString &userId)
 const QString reference = QStringLiteral("FAC-0123456789ABCDEF0123456789ABCDEF");
 const QByteArray invoiceAnswer = R"({"success":true,"invoice":{"reference":"FAC-0123456789ABCDEF0123456789ABCDEF","status":"claimed","claim_id":"c-9"}})";
 
-enum Op { List, Issue, Cancel, Lookup, Claim, Collect, Release };
+enum InvoiceOp { List, Issue, Cancel, Lookup, Claim, Collect, Release };
 
-struct Fixture {
+struct InvoiceFixture {
     FakeWalletService service;
     MemorySecureStore secure;
     MemoryPreferencesStore prefs;
     HttpClient client;
     CabinePartnerInvoiceService invoices{client};
-    Fixture()
+    InvoiceFixture()
     {
         service.start();
         client.setStorage(&secure, &prefs);
         client.init(service.baseUrl());
-        runTask(client.saveToken(token(QStringLiteral("u-1")), QStringLiteral("u-1")));
+        runTask(client.saveToken(invoiceToken(QStringLiteral("u-1")), QStringLiteral("u-1")));
     }
 
     // Runs one operation and gives its result as JSON text (the list as an
@@ -139,7 +138,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, path);
         QFETCH(QByteArray, query);
         QFETCH(QByteArray, body);
-        Fixture f;
+        InvoiceFixture f;
         f.service.setFallback([op](const RecordedRequest &) {
             if (op == List)
                 return FakeResponse::raw(200, R"({"success":true,"data":{"invoices":[]}})");
@@ -167,7 +166,7 @@ private Q_SLOTS:
     void theActorIsChecked()
     {
         QFETCH(int, op);
-        Fixture f;
+        InvoiceFixture f;
         f.service.setFallback([](const RecordedRequest &) { return FakeResponse::raw(200, invoiceAnswer); });
         const std::exception_ptr failure = failureOf([&] { f.run(op, QStringLiteral("u-2")); });
         QVERIFY(failure);
@@ -213,7 +212,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, answer);
         QFETCH(QByteArray, result);
         QFETCH(QString, message);
-        Fixture f;
+        InvoiceFixture f;
         f.service.setFallback([answer](const RecordedRequest &) { return FakeResponse::raw(200, answer); });
         QByteArray got;
         const std::exception_ptr failure = failureOf([&] { got = f.run(op, QStringLiteral("u-1"), reference, QStringLiteral("c-9")); });
@@ -243,7 +242,7 @@ private Q_SLOTS:
     {
         QFETCH(FakeResponse, response);
         QFETCH(QString, message);
-        Fixture f;
+        InvoiceFixture f;
         f.service.setFallback([response](const RecordedRequest &) { return response; });
         const std::exception_ptr failure = failureOf([&] { f.run(Collect, QStringLiteral("u-1"), reference, QStringLiteral("c-9")); });
         QVERIFY(failure);
@@ -262,7 +261,7 @@ private Q_SLOTS:
 
     void dottedReferencesAreNotSent()
     {
-        Fixture f;
+        InvoiceFixture f;
         f.service.setFallback([](const RecordedRequest &) { return FakeResponse::raw(200, invoiceAnswer); });
         QVERIFY(failureOf([&] { f.run(Claim, QStringLiteral("u-1"), QStringLiteral("..")); }));
         QVERIFY(failureOf([&] { f.run(Cancel, QStringLiteral("u-1"), QString()); }));

@@ -14,13 +14,11 @@
 #include <QStandardPaths>
 #include <QTest>
 
-Q_DECLARE_METATYPE(FakeResponse)
-Q_DECLARE_METATYPE(std::optional<int>)
-Q_DECLARE_METATYPE(std::optional<QString>)
+#include "support/optional_metatypes.h"
 
 namespace {
 
-QString token(const QString &userId)
+QString fundingToken(const QString &userId)
 {
     const QByteArray payload = QJsonDocument(QJsonObject{{"user_id", userId}, {"jti", QString(32, QLatin1Char('1'))}})
                                    .toJson(QJsonDocument::Compact)
@@ -33,20 +31,20 @@ OrderedJson parsed(const QByteArray &text)
     return *OrderedJson::parse(text);
 }
 
-enum Op { Dashboard, Create, BankDetails, Approve, Reject, Upload };
+enum FundingOp { Dashboard, Create, BankDetails, Approve, Reject, Upload };
 
-struct Fixture {
+struct FundingFixture {
     FakeWalletService service;
     MemorySecureStore secure;
     MemoryPreferencesStore prefs;
     HttpClient client;
     FinancialFundingService funding{client};
-    Fixture()
+    FundingFixture()
     {
         service.start();
         client.setStorage(&secure, &prefs);
         client.init(service.baseUrl());
-        runTask(client.saveToken(token(QStringLiteral("u-1")), QStringLiteral("u-1")));
+        runTask(client.saveToken(fundingToken(QStringLiteral("u-1")), QStringLiteral("u-1")));
     }
     QCoro::Task<OrderedJson> call(int op, const QString &id, const QByteArray &input,
                                   const std::optional<QString> &actor)
@@ -69,7 +67,7 @@ struct Fixture {
 };
 
 template <typename Call>
-std::optional<WalletException> failureOf(Call call)
+std::optional<WalletException> fundingFailureOf(Call call)
 {
     try {
         runTask(call());
@@ -139,7 +137,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, path);
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, idempotencyKey);
-        Fixture f;
+        FundingFixture f;
         f.service.setFallback([](const RecordedRequest &) {
             return FakeResponse::raw(200, R"({"request":{"id":"r-1","amount":"1250.5000"},"ok":true})");
         });
@@ -168,21 +166,21 @@ private Q_SLOTS:
     {
         QFETCH(int, op);
         QFETCH(QString, id);
-        Fixture f;
+        FundingFixture f;
         f.service.setFallback([](const RecordedRequest &) { return FakeResponse::json({{"ok", true}}); });
         const QByteArray input = op == Reject ? QByteArray("motif") : QByteArray(R"({"note":"x"})");
-        const auto error = failureOf([&] { return f.call(op, id, input, std::nullopt); });
+        const auto error = fundingFailureOf([&] { return f.call(op, id, input, std::nullopt); });
         QVERIFY(error.has_value());
         QCOMPARE(error->errorCode(), std::optional<QString>(QStringLiteral("invalid_identifier")));
         QCOMPARE(f.service.requests().size(), 0);
-        const auto download = failureOf([&] { return f.funding.evidence(QStringLiteral("..")); });
+        const auto download = fundingFailureOf([&] { return f.funding.evidence(QStringLiteral("..")); });
         QVERIFY(download.has_value());
         QCOMPARE(f.service.requests().size(), 0);
     }
 
     void createRetryCarriesTheSameKeyTwice()
     {
-        Fixture f;
+        FundingFixture f;
         f.service.on("POST", "/v1/company-funding", FakeResponse::json({{"ok", true}}));
         const QString key = FinancialFundingService::newIdempotencyKey();
         const OrderedJson body = OrderedJson::object({{QStringLiteral("amount"), OrderedJson(QStringLiteral("5.0000"))},
@@ -217,12 +215,12 @@ private Q_SLOTS:
         QFETCH(int, op);
         QFETCH(std::optional<QString>, actor);
         QFETCH(bool, refused);
-        Fixture f;
+        FundingFixture f;
         f.service.setFallback([](const RecordedRequest &) { return FakeResponse::json({{"ok", true}}); });
         const QByteArray input = op == Reject ? QByteArray("motif")
                                : op == Upload ? QByteArray("%PDF-1.4")
                                               : QByteArray(R"({"idempotency_key":"k"})");
-        const auto error = failureOf([&] { return f.call(op, QStringLiteral("r-1"), input, actor); });
+        const auto error = fundingFailureOf([&] { return f.call(op, QStringLiteral("r-1"), input, actor); });
         QCOMPARE(error.has_value(), refused);
         if (refused) {
             QCOMPARE(error->errorCode(), std::optional<QString>(QStringLiteral("intent_actor_changed")));
@@ -275,13 +273,13 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(std::optional<int>, status);
         QFETCH(std::optional<QString>, code);
-        Fixture f;
+        FundingFixture f;
         f.service.setFallback([response](const RecordedRequest &) { return response; });
         const QByteArray input = op == Reject ? QByteArray("motif")
                                : op == Upload ? QByteArray("%PDF-1.4")
                                               : QByteArray(R"({"idempotency_key":"k"})");
         const std::optional<QString> actor = op == Create ? std::optional<QString>(QStringLiteral("u-1")) : std::nullopt;
-        const auto error = failureOf([&] { return f.call(op, QStringLiteral("r-1"), input, actor); });
+        const auto error = fundingFailureOf([&] { return f.call(op, QStringLiteral("r-1"), input, actor); });
         QVERIFY(error.has_value());
         QCOMPARE(error->message(), message);
         QCOMPARE(error->statusCode(), status);
@@ -298,7 +296,7 @@ private Q_SLOTS:
     void answerThatIsNotAnObjectIsAFormatError()
     {
         QFETCH(FakeResponse, response);
-        Fixture f;
+        FundingFixture f;
         f.service.on("GET", "/v1/company-funding", response);
         bool formatError = false;
         try {
@@ -313,7 +311,7 @@ private Q_SLOTS:
 
     void uploadSendsPurposeAndFile()
     {
-        Fixture f;
+        FundingFixture f;
         f.service.on("POST", "/v1/funding-evidence", FakeResponse::json(201, {{"evidence_id", "ev-1"}}));
         const QByteArray bytes("%PDF-1.4 binary");
         const OrderedJson answer = runTask(f.funding.uploadEvidence(bytes, QStringLiteral("reçu.pdf"),
@@ -345,12 +343,12 @@ private Q_SLOTS:
     void offlineBlocksWritesButNotTheDownload()
     {
         QFETCH(int, op);
-        Fixture f;
+        FundingFixture f;
         f.service.setFallback([](const RecordedRequest &) { return FakeResponse::json({{"ok", true}}); });
         f.service.on("GET", "/v1/funding-evidence/ev%2F1", FakeResponse::raw(200, QByteArray("\x89PNG\0\1", 6), "image/png"));
         f.client.setOfflineReader([] { return true; });
         const QByteArray input = op == Upload ? QByteArray("%PDF") : QByteArray(R"({"idempotency_key":"k"})");
-        const auto error = failureOf([&] { return f.call(op, QStringLiteral("r-1"), input, std::nullopt); });
+        const auto error = fundingFailureOf([&] { return f.call(op, QStringLiteral("r-1"), input, std::nullopt); });
         QVERIFY(error.has_value());
         QCOMPARE(error->errorCode(), std::optional<QString>(QStringLiteral("offline_action_blocked")));
         QCOMPARE(f.service.requests().size(), 0);
@@ -382,9 +380,9 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(std::optional<int>, status);
         QFETCH(std::optional<QString>, code);
-        Fixture f;
+        FundingFixture f;
         f.service.setFallback([response](const RecordedRequest &) { return response; });
-        const auto error = failureOf([&] { return f.funding.evidence(QStringLiteral("ev-2")); });
+        const auto error = fundingFailureOf([&] { return f.funding.evidence(QStringLiteral("ev-2")); });
         QVERIFY(error.has_value());
         QCOMPARE(error->message(), message);
         QCOMPARE(error->statusCode(), status);

@@ -6,13 +6,13 @@
 
 namespace {
 
-class Probe : public WalletBankOperations
+class BankProbe : public WalletBankOperations
 {
 public:
-    explicit Probe(HttpClient &http) : WalletServiceBase(http) {}
+    explicit BankProbe(HttpClient &http) : WalletServiceBase(http) {}
 };
 
-using Call = OperationCall<Probe>;
+using BankCall = OperationCall<BankProbe>;
 
 OrderedJson pageOf(const BankTicketList &list)
 {
@@ -25,11 +25,11 @@ OrderedJson pageOf(const BankTicketList &list)
     return out;
 }
 
-const QByteArray ok = R"({"success":true})";
+const QByteArray bankOk = R"({"success":true})";
 
 } // namespace
 
-Q_DECLARE_METATYPE(Call)
+Q_DECLARE_METATYPE(BankCall)
 
 class TestWalletBankOperations : public QObject
 {
@@ -38,14 +38,14 @@ class TestWalletBankOperations : public QObject
 private Q_SLOTS:
     void operations_data()
     {
-        QTest::addColumn<Call>("call");
+        QTest::addColumn<BankCall>("call");
         addOperationColumns();
-        const auto row = [&](const char *name, Call call, QByteArray method, QByteArray path, QByteArray query,
-                             QByteArray body, QByteArray answer = ok, QByteArray result = ok, QString error = {}) {
+        const auto row = [&](const char *name, BankCall call, QByteArray method, QByteArray path, QByteArray query,
+                             QByteArray body, QByteArray answer = bankOk, QByteArray result = bankOk, QString error = {}) {
             QTest::newRow(name) << call << method << path << query << body << answer << result << error;
         };
         const auto tickets = [](std::optional<QString> status) {
-            return [status](Probe &p) -> QCoro::Task<OrderedJson> { co_return pageOf(co_await p.getBankTickets(status)); };
+            return [status](BankProbe &p) -> QCoro::Task<OrderedJson> { co_return pageOf(co_await p.getBankTickets(status)); };
         };
 
         row("tickets with null list", tickets(s("pending")), "GET", "/v1/bank/tickets", "limit=50&offset=0&status=pending", "",
@@ -56,33 +56,33 @@ private Q_SLOTS:
             R"({"count":3,"total":3,"limit":50,"offset":0,"bank_staff":null})");
         row("tickets array answer", tickets(std::nullopt), "GET", "/v1/bank/tickets", "limit=50&offset=0", "", "[]", "",
             s("Format de réponse inattendu du serveur"));
-        row("dashboard without bank id", [](Probe &p) { return p.getBankDashboard(s("")); },
+        row("dashboard without bank id", [](BankProbe &p) { return p.getBankDashboard(s("")); },
             "GET", "/v1/bank/dashboard", "", "");
-        row("dashboard array answer", [](Probe &p) { return p.getBankDashboard(s("b1")); },
+        row("dashboard array answer", [](BankProbe &p) { return p.getBankDashboard(s("b1")); },
             "GET", "/v1/bank/dashboard", "bank_id=b1", "", "[]", "", s("Format de réponse inattendu du serveur"));
-        row("partner portal array answer", [](Probe &p) { return p.getBankPartnerPortal(); },
+        row("partner portal array answer", [](BankProbe &p) { return p.getBankPartnerPortal(); },
             "GET", "/v1/bank/partner-portal", "", "", "[]", "", s("Format de reponse inattendu du serveur"));
-        row("transactions", [](Probe &p) { return p.getBankTransactions(s("USD"), std::nullopt, s("deposit"), s("done")); },
+        row("transactions", [](BankProbe &p) { return p.getBankTransactions(s("USD"), std::nullopt, s("deposit"), s("done")); },
             "GET", "/v1/bank/transactions", "limit=80&offset=0&operation_type=deposit&status=done&currency=USD", "");
-        row("staff without bank id", [](Probe &p) { return p.getBankStaff(); }, "GET", "/v1/bank/staff", "", "");
-        row("create staff", [](Probe &p) { return p.createBankStaff(parsed(R"({"user_id":"u1","role":"teller"})")); },
+        row("staff without bank id", [](BankProbe &p) { return p.getBankStaff(); }, "GET", "/v1/bank/staff", "", "");
+        row("create staff", [](BankProbe &p) { return p.createBankStaff(parsed(R"({"user_id":"u1","role":"teller"})")); },
             "POST", "/v1/bank/staff", "", R"({"user_id":"u1","role":"teller"})");
-        row("remove staff", [](Probe &p) { return p.removeBankStaff(s("s1")); },
+        row("remove staff", [](BankProbe &p) { return p.removeBankStaff(s("s1")); },
             "POST", "/v1/bank/staff/remove", "", R"({"staff_id":"s1"})");
-        row("pay ticket with empty reference", [](Probe &p) { return p.payBankTicket(s("t1"), false, s("")); },
+        row("pay ticket with empty reference", [](BankProbe &p) { return p.payBankTicket(s("t1"), false, s("")); },
             "POST", "/v1/bank/pay", "", R"({"ticket_id":"t1","bank_reference":"","bank_receipt_checked":false})");
-        row("pay ticket full", [](Probe &p) { return p.payBankTicket(s("t1"), true, s("R1"), s("e1"), s("1234")); },
+        row("pay ticket full", [](BankProbe &p) { return p.payBankTicket(s("t1"), true, s("R1"), s("e1"), s("1234")); },
             "POST", "/v1/bank/pay", "",
             R"({"ticket_id":"t1","evidence_id":"e1","bank_reference":"R1","bank_receipt_checked":true,"pin":"1234"})");
-        row("complete cash ticket minimal", [](Probe &p) { return p.completeBankCashTicket(s("t1"), std::nullopt, std::nullopt, s("")); },
+        row("complete cash ticket minimal", [](BankProbe &p) { return p.completeBankCashTicket(s("t1"), std::nullopt, std::nullopt, s("")); },
             "POST", "/v1/bank/cash/complete", "", R"({"ticket_id":"t1"})");
-        row("complete cash ticket full", [](Probe &p) {
+        row("complete cash ticket full", [](BankProbe &p) {
                 return p.completeBankCashTicket(s("t1"), s("100.5000"), s("USD"), s("R"), s(""), false, s("1234"));
             }, "POST", "/v1/bank/cash/complete", "",
             R"({"ticket_id":"t1","counted_amount":"100.5000","currency":"USD","bank_reference":"R","evidence_id":"","bank_receipt_checked":false,"pin":"1234"})");
-        row("resolve target without scan", [](Probe &p) { return p.resolveBankCashTarget(s("CDF"), s("123"), s("")); },
+        row("resolve target without scan", [](BankProbe &p) { return p.resolveBankCashTarget(s("CDF"), s("123"), s("")); },
             "POST", "/v1/bank/cash/resolve-target", "", R"({"target_type":"auto","currency":"CDF","target_identifier":"123"})");
-        row("deposit credit", [](Probe &p) {
+        row("deposit credit", [](BankProbe &p) {
                 BankDepositCreditRequest r;
                 r.amount = s("250.0000");
                 r.currency = s("USD");
@@ -97,15 +97,15 @@ private Q_SLOTS:
                 return p.bankDepositCredit(r);
             }, "POST", "/v1/bank/cash/initiate-deposit", "",
             R"({"amount":"250.0000","currency":"USD","target_type":"auto","source_kind":"cash","source_reference":"SR","depositor_name":"Léa","bank_received_on":"2026-12-15","expected_bank_account_label":"Compte A","bank_id":"b1","target_identifier":"123"})");
-        row("public banks", [](Probe &p) { return p.listBanksPublic(); }, "GET", "/v1/banks", "", "");
-        row("user accounts", [](Probe &p) { return p.listUserBankAccounts(); }, "GET", "/v1/user/bank-accounts", "", "");
-        row("create user account without user", [](Probe &p) { return p.createUserBankAccount(s("b1"), s("")); },
+        row("public banks", [](BankProbe &p) { return p.listBanksPublic(); }, "GET", "/v1/banks", "", "");
+        row("user accounts", [](BankProbe &p) { return p.listUserBankAccounts(); }, "GET", "/v1/user/bank-accounts", "", "");
+        row("create user account without user", [](BankProbe &p) { return p.createUserBankAccount(s("b1"), s("")); },
             "POST", "/v1/user/bank-accounts", "", R"({"bank_id":"b1","currency":"USD"})");
     }
 
     void operations()
     {
-        QFETCH(Call, call);
+        QFETCH(BankCall, call);
         QFETCH(QByteArray, method);
         QFETCH(QByteArray, path);
         QFETCH(QByteArray, query);
@@ -119,7 +119,7 @@ private Q_SLOTS:
         service.setFallback([answer](const RecordedRequest &) { return FakeResponse::raw(200, answer); });
         HttpClient http;
         http.init(service.baseUrl());
-        Probe probe(http);
+        BankProbe probe(http);
         const OperationRun run = runOperation(probe, call);
         checkRequest(service, run, method, path, query, body, result, error);
     }
@@ -149,7 +149,7 @@ private Q_SLOTS:
             if (!change)
                 change.emplace(anotherUser ? http.saveToken(jwtFor(s("banker-2")), s("banker-2")) : http.signOut());
         });
-        Probe probe(http);
+        BankProbe probe(http);
         try {
             runTask(probe.getBankTickets(std::nullopt));
             QFAIL("the list of the ended session was handed back");

@@ -7,7 +7,7 @@
 
 namespace {
 
-const ExpectedHeaders none;
+const ExpectedHeaders billNone;
 const ExpectedHeaders scoped{{"x-zorvane-intent-actor", "actor-1"}, {"x-zorvane-intent-role", "biller_desk"}};
 
 FinancialIntentScope scope()
@@ -15,7 +15,7 @@ FinancialIntentScope scope()
     return FinancialIntentScope(QStringLiteral("actor-1"), QStringLiteral("biller_desk"), QStringLiteral("acc-x"), 3);
 }
 
-ProbeCall object(std::function<QCoro::Task<OrderedJson>(OperationProbe &)> op)
+ProbeCall billObject(std::function<QCoro::Task<OrderedJson>(OperationProbe &)> op)
 {
     return [op](OperationProbe &p) {
         const OrderedJson answer = runTask(op(p));
@@ -36,39 +36,39 @@ private Q_SLOTS:
     {
         addProbeColumns();
         const QByteArray payment = "/v1/services/bills/payments/p%2F1";
-        QTest::newRow("billers") << object([](OperationProbe &p) { return p.billers(); })
-                                 << QByteArray("GET") << QByteArray("/v1/services/billers") << QByteArray() << QByteArray("-") << none;
-        QTest::newRow("billBalance") << object([](OperationProbe &p) {
+        QTest::newRow("billers") << billObject([](OperationProbe &p) { return p.billers(); })
+                                 << QByteArray("GET") << QByteArray("/v1/services/billers") << QByteArray() << QByteArray("-") << billNone;
+        QTest::newRow("billBalance") << billObject([](OperationProbe &p) {
             return p.billBalance(QStringLiteral("snel"), QStringLiteral("C 12"), QStringLiteral("2025-03"), QStringLiteral("CDF"));
         }) << QByteArray("GET") << QByteArray("/v1/services/bills/balance")
-           << QByteArray("biller=snel&customer_reference=C%2012&bill_period=2025-03&currency=CDF") << QByteArray("-") << none;
-        QTest::newRow("billPayments") << object([](OperationProbe &p) { return p.billPayments(); })
-                                      << QByteArray("GET") << QByteArray("/v1/services/bills/payments") << QByteArray() << QByteArray("-") << none;
-        QTest::newRow("billPayments review queue") << object([](OperationProbe &p) { return p.billPayments(true); })
+           << QByteArray("biller=snel&customer_reference=C%2012&bill_period=2025-03&currency=CDF") << QByteArray("-") << billNone;
+        QTest::newRow("billPayments") << billObject([](OperationProbe &p) { return p.billPayments(); })
+                                      << QByteArray("GET") << QByteArray("/v1/services/bills/payments") << QByteArray() << QByteArray("-") << billNone;
+        QTest::newRow("billPayments review queue") << billObject([](OperationProbe &p) { return p.billPayments(true); })
                                                    << QByteArray("GET") << QByteArray("/v1/services/bills/payments")
-                                                   << QByteArray("review_queue=1") << QByteArray("-") << none;
-        QTest::newRow("billPayment encoded") << object([](OperationProbe &p) { return p.billPayment(QStringLiteral("p/1")); })
-                                             << QByteArray("GET") << payment << QByteArray() << QByteArray("-") << none;
-        QTest::newRow("claim trims key") << object([](OperationProbe &p) {
+                                                   << QByteArray("review_queue=1") << QByteArray("-") << billNone;
+        QTest::newRow("billPayment encoded") << billObject([](OperationProbe &p) { return p.billPayment(QStringLiteral("p/1")); })
+                                             << QByteArray("GET") << payment << QByteArray() << QByteArray("-") << billNone;
+        QTest::newRow("claim trims key") << billObject([](OperationProbe &p) {
             return p.claimBillPayment(QStringLiteral("p/1"), QStringLiteral("  k-1 "), pin, scope());
         }) << QByteArray("POST") << payment + "/claim" << QByteArray()
            << QByteArray(R"({"idempotency_key":"k-1","pin":"1234"})") << scoped;
-        QTest::newRow("review without flag") << object([](OperationProbe &p) {
+        QTest::newRow("review without flag") << billObject([](OperationProbe &p) {
             return p.reviewBillSettlement(QStringLiteral("p/1"), QStringLiteral("approve"), QString(), false,
                                           QStringLiteral("k-2"), pin, scope());
         }) << QByteArray("POST") << payment + "/review" << QByteArray()
            << QByteArray(R"({"decision":"approve","note":"","idempotency_key":"k-2","pin":"1234"})") << scoped;
-        QTest::newRow("propose with flag") << object([](OperationProbe &p) {
+        QTest::newRow("propose with flag") << billObject([](OperationProbe &p) {
             return p.proposeBillSettlement(QStringLiteral("p/1"), QStringLiteral("paid"), QStringLiteral("ev-1"),
                                            QStringLiteral("SR-1"), QStringLiteral("ok"), true, QStringLiteral("k-3"), pin, scope());
         }) << QByteArray("POST") << payment + "/propose" << QByteArray()
            << QByteArray(R"({"outcome":"paid","evidence_id":"ev-1","settlement_reference":"SR-1","note":"ok","confirm_no_supplier_payment":true,"idempotency_key":"k-3","pin":"1234"})")
            << scoped;
-        QTest::newRow("reject") << object([](OperationProbe &p) {
+        QTest::newRow("reject") << billObject([](OperationProbe &p) {
             return p.rejectPendingBillPayment(QStringLiteral("p/1"), QStringLiteral("doublon"), QStringLiteral("k-4"), pin, scope());
         }) << QByteArray("POST") << payment + "/reject" << QByteArray()
            << QByteArray(R"({"reason":"doublon","idempotency_key":"k-4","pin":"1234"})") << scoped;
-        QTest::newRow("cancel fixed key") << object([](OperationProbe &p) {
+        QTest::newRow("cancel fixed key") << billObject([](OperationProbe &p) {
             return p.cancelBillPayment(QStringLiteral("p/1"), pin, scope());
         }) << QByteArray("POST") << payment + "/cancel" << QByteArray()
            << QByteArray(R"({"reason":"Annulation demandée depuis le suivi Zorvane.","idempotency_key":"bill-cancel-p/1","pin":"1234"})")

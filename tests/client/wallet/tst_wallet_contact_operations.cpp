@@ -5,9 +5,9 @@
 
 namespace {
 
-const ExpectedHeaders none;
+const ExpectedHeaders contactNone;
 
-ProbeCall object(std::function<QCoro::Task<OrderedJson>(OperationProbe &)> op)
+ProbeCall contactObject(std::function<QCoro::Task<OrderedJson>(OperationProbe &)> op)
 {
     return [op](OperationProbe &p) {
         const OrderedJson answer = runTask(op(p));
@@ -20,7 +20,7 @@ OrderedJson body(const char *json)
     return *OrderedJson::parse(QByteArray(json));
 }
 
-const QString pin = QStringLiteral("1234");
+const QString contactPin = QStringLiteral("1234");
 const QString actor = QStringLiteral("actor-1");
 
 } // namespace
@@ -34,52 +34,52 @@ private Q_SLOTS:
     {
         addProbeColumns();
         const QByteArray G = "GET", P = "POST", U = "PUT", D = "DELETE", noQ;
-        QTest::newRow("listContacts empty search") << object([](OperationProbe &p) { return p.listContacts(); }) << G << QByteArray("/v1/contacts") << noQ << QByteArray("-") << none;
-        QTest::newRow("listContacts search") << object([](OperationProbe &p) { return p.listContacts(QStringLiteral("awa b")); }) << G << QByteArray("/v1/contacts") << QByteArray("search=awa%20b") << QByteArray("-") << none;
-        QTest::newRow("listContactRequests") << object([](OperationProbe &p) { return p.listContactRequests(); }) << G << QByteArray("/v1/contacts/requests") << noQ << QByteArray("-") << none;
-        QTest::newRow("createContact caller's body") << object([](OperationProbe &p) { return p.createContact(body(R"({"z":1,"a":"x"})")); }) << P << QByteArray("/v1/contacts") << noQ << QByteArray(R"({"z":1,"a":"x"})") << none;
-        QTest::newRow("deleteContact") << object([](OperationProbe &p) { return p.deleteContact(QStringLiteral("../c?1")); }) << D << QByteArray("/v1/contacts/..%2Fc%3F1") << noQ << QByteArray("-") << none;
-        QTest::newRow("updateContactFavorite") << object([](OperationProbe &p) { return p.updateContactFavorite(QStringLiteral("c1"), true); }) << U << QByteArray("/v1/contacts/favorite") << noQ << QByteArray(R"({"contact_id":"c1","is_favorite":true})") << none;
-        QTest::newRow("decideContactRequest reject") << object([](OperationProbe &p) { return p.decideContactRequest(false, actor, QStringLiteral("r 1")); }) << P << QByteArray("/v1/contacts/requests/r%201/reject") << noQ << QByteArray("-") << none;
-        QTest::newRow("decideContactRequest accept") << object([](OperationProbe &p) { return p.decideContactRequest(true, actor, QStringLiteral("r1")); }) << P << QByteArray("/v1/contacts/requests/r1/accept") << noQ << QByteArray("-") << none;
-        QTest::newRow("createContactInvite") << object([](OperationProbe &p) { return p.createContactInvite(actor); }) << P << QByteArray("/v1/contacts/invites") << noQ << QByteArray("-") << none;
-        QTest::newRow("previewContactInvite") << object([](OperationProbe &p) { return p.previewContactInvite(QStringLiteral("AB12"), actor); }) << P << QByteArray("/v1/contacts/invites/preview") << noQ << QByteArray(R"({"code":"AB12"})") << none;
-        QTest::newRow("redeemContactInvite") << object([](OperationProbe &p) { return p.redeemContactInvite(QStringLiteral("AB12"), actor); }) << P << QByteArray("/v1/contacts/invites/redeem") << noQ << QByteArray(R"({"code":"AB12"})") << none;
-        QTest::newRow("merchantPaymentCheckout") << object([](OperationProbe &p) { return p.merchantPaymentCheckout(QStringLiteral("m/1")); }) << G << QByteArray("/v1/merchant/payment/m%2F1/checkout") << noQ << QByteArray("-") << none;
-        QTest::newRow("payMerchantPayment pin twice") << object([](OperationProbe &p) { return p.payMerchantPayment(QStringLiteral("m1"), pin); }) << P << QByteArray("/v1/merchant/payment/m1/pay") << noQ << QByteArray(R"({"pin":"1234","transaction_pin":"1234"})") << none;
-        QTest::newRow("payMerchantPayment no pin") << object([](OperationProbe &p) { return p.payMerchantPayment(QStringLiteral("m1"), QString()); }) << P << QByteArray("/v1/merchant/payment/m1/pay") << noQ << QByteArray("{}") << none;
-        QTest::newRow("merchantPayments") << object([](OperationProbe &p) { return p.merchantPayments(QStringLiteral("paid")); }) << G << QByteArray("/v1/merchant/payments") << QByteArray("limit=60&offset=0&status=paid") << QByteArray("-") << none;
-        QTest::newRow("createMerchantPaymentRequest") << object([](OperationProbe &p) { return p.createMerchantPaymentRequest(QStringLiteral("12.50"), QStringLiteral("USD"), QStringLiteral("   "), QStringLiteral(" F-1 "), pin); }) << P << QByteArray("/v1/merchant/payment-request") << noQ << QByteArray(R"({"amount":12.50,"currency":"USD","reference":"F-1","pin":"1234"})") << none;
-        QTest::newRow("listMerchantApiKeys") << object([](OperationProbe &p) { return p.listMerchantApiKeys(); }) << G << QByteArray("/v1/merchant-portal/api-keys") << noQ << QByteArray("-") << none;
-        QTest::newRow("merchantPortalSettings") << object([](OperationProbe &p) { return p.merchantPortalSettings(); }) << G << QByteArray("/v1/merchant-portal/settings") << noQ << QByteArray("-") << none;
-        QTest::newRow("createMerchantApiKey blank expiry") << object([](OperationProbe &p) { return p.createMerchantApiKey(QStringLiteral("k"), QStringLiteral("live"), {}, QStringLiteral("  ")); }) << P << QByteArray("/v1/merchant-portal/api-keys") << noQ << QByteArray(R"({"name":"k","environment":"live","scopes":[]})") << none;
-        QTest::newRow("revokeMerchantApiKey") << object([](OperationProbe &p) { return p.revokeMerchantApiKey(QStringLiteral("k/1")); }) << D << QByteArray("/v1/merchant-portal/api-keys/k%2F1") << noQ << QByteArray("-") << none;
-        QTest::newRow("updateMerchantWebhook blank secret") << object([](OperationProbe &p) { return p.updateMerchantWebhook(QStringLiteral(" https://h/x "), QStringLiteral(" ")); }) << U << QByteArray("/v1/merchant-portal/webhook") << noQ << QByteArray("{\"webhook_url\":\" https://h/x \"}") << none;
-        QTest::newRow("listEscrows") << object([](OperationProbe &p) { return p.listEscrows(); }) << G << QByteArray("/v1/escrow") << noQ << QByteArray("-") << none;
-        QTest::newRow("createEscrow") << object([](OperationProbe &p) { return p.createEscrow(QStringLiteral("t"), QStringLiteral("b"), QStringLiteral("100"), QStringLiteral("CDF"), QString(), pin); }) << P << QByteArray("/v1/escrow/create") << noQ << QByteArray(R"({"title":"t","beneficiary":"b","amount":100,"currency":"CDF","transaction_pin":"1234"})") << none;
-        QTest::newRow("disputeEscrow") << object([](OperationProbe &p) { return p.disputeEscrow(QStringLiteral("e1"), QStringLiteral("retard")); }) << P << QByteArray("/v1/escrow/dispute") << noQ << QByteArray(R"({"escrow_id":"e1","reason":"retard"})") << none;
-        QTest::newRow("cancelEscrow") << object([](OperationProbe &p) { return p.cancelEscrow(QStringLiteral("e1")); }) << P << QByteArray("/v1/escrow/cancel") << noQ << QByteArray(R"({"escrow_id":"e1"})") << none;
-        QTest::newRow("confirmEscrowDelivery") << object([](OperationProbe &p) { return p.confirmEscrowDelivery(QStringLiteral("e1"), pin); }) << P << QByteArray("/v1/escrow/confirm-delivery") << noQ << QByteArray(R"({"escrow_id":"e1","transaction_pin":"1234"})") << none;
-        QTest::newRow("confirmEscrowReceipt") << object([](OperationProbe &p) { return p.confirmEscrowReceipt(QStringLiteral("e1"), pin); }) << P << QByteArray("/v1/escrow/confirm-receipt") << noQ << QByteArray(R"({"escrow_id":"e1","transaction_pin":"1234"})") << none;
-        QTest::newRow("listGroupPurchases") << object([](OperationProbe &p) { return p.listGroupPurchases(); }) << G << QByteArray("/v1/group-purchases") << noQ << QByteArray("-") << none;
-        QTest::newRow("groupPurchaseDetail") << object([](OperationProbe &p) { return p.groupPurchaseDetail(QStringLiteral("g 1")); }) << G << QByteArray("/v1/group-purchases/g%201") << noQ << QByteArray("-") << none;
-        QTest::newRow("createGroupPurchase") << object([](OperationProbe &p) { return p.createGroupPurchase(body(R"({"title":"riz"})")); }) << P << QByteArray("/v1/group-purchases/create") << noQ << QByteArray(R"({"title":"riz"})") << none;
-        QTest::newRow("contributeGroupPurchase quantity") << object([](OperationProbe &p) { return p.contributeGroupPurchase(QStringLiteral("g1"), QStringLiteral("7.5"), QStringLiteral("2.5"), pin); }) << P << QByteArray("/v1/group-purchases/contribute") << noQ << QByteArray(R"({"campaign_id":"g1","amount":7.5,"quantity_requested":2.5,"transaction_pin":"1234"})") << none;
-        QTest::newRow("contributeGroupPurchase no quantity") << object([](OperationProbe &p) { return p.contributeGroupPurchase(QStringLiteral("g1"), QStringLiteral("7.5")); }) << P << QByteArray("/v1/group-purchases/contribute") << noQ << QByteArray(R"({"campaign_id":"g1","amount":7.5})") << none;
-        QTest::newRow("orderGroupPurchase") << object([](OperationProbe &p) { return p.orderGroupPurchase(QStringLiteral("g1")); }) << P << QByteArray("/v1/group-purchases/order") << noQ << QByteArray(R"({"campaign_id":"g1"})") << none;
-        QTest::newRow("completeGroupPurchase") << object([](OperationProbe &p) { return p.completeGroupPurchase(QStringLiteral("g1")); }) << P << QByteArray("/v1/group-purchases/complete") << noQ << QByteArray(R"({"campaign_id":"g1"})") << none;
-        QTest::newRow("cancelGroupPurchase") << object([](OperationProbe &p) { return p.cancelGroupPurchase(QStringLiteral("g1"), pin); }) << P << QByteArray("/v1/group-purchases/cancel") << noQ << QByteArray(R"({"campaign_id":"g1","transaction_pin":"1234"})") << none;
+        QTest::newRow("listContacts empty search") << contactObject([](OperationProbe &p) { return p.listContacts(); }) << G << QByteArray("/v1/contacts") << noQ << QByteArray("-") << contactNone;
+        QTest::newRow("listContacts search") << contactObject([](OperationProbe &p) { return p.listContacts(QStringLiteral("awa b")); }) << G << QByteArray("/v1/contacts") << QByteArray("search=awa%20b") << QByteArray("-") << contactNone;
+        QTest::newRow("listContactRequests") << contactObject([](OperationProbe &p) { return p.listContactRequests(); }) << G << QByteArray("/v1/contacts/requests") << noQ << QByteArray("-") << contactNone;
+        QTest::newRow("createContact caller's body") << contactObject([](OperationProbe &p) { return p.createContact(body(R"({"z":1,"a":"x"})")); }) << P << QByteArray("/v1/contacts") << noQ << QByteArray(R"({"z":1,"a":"x"})") << contactNone;
+        QTest::newRow("deleteContact") << contactObject([](OperationProbe &p) { return p.deleteContact(QStringLiteral("../c?1")); }) << D << QByteArray("/v1/contacts/..%2Fc%3F1") << noQ << QByteArray("-") << contactNone;
+        QTest::newRow("updateContactFavorite") << contactObject([](OperationProbe &p) { return p.updateContactFavorite(QStringLiteral("c1"), true); }) << U << QByteArray("/v1/contacts/favorite") << noQ << QByteArray(R"({"contact_id":"c1","is_favorite":true})") << contactNone;
+        QTest::newRow("decideContactRequest reject") << contactObject([](OperationProbe &p) { return p.decideContactRequest(false, actor, QStringLiteral("r 1")); }) << P << QByteArray("/v1/contacts/requests/r%201/reject") << noQ << QByteArray("-") << contactNone;
+        QTest::newRow("decideContactRequest accept") << contactObject([](OperationProbe &p) { return p.decideContactRequest(true, actor, QStringLiteral("r1")); }) << P << QByteArray("/v1/contacts/requests/r1/accept") << noQ << QByteArray("-") << contactNone;
+        QTest::newRow("createContactInvite") << contactObject([](OperationProbe &p) { return p.createContactInvite(actor); }) << P << QByteArray("/v1/contacts/invites") << noQ << QByteArray("-") << contactNone;
+        QTest::newRow("previewContactInvite") << contactObject([](OperationProbe &p) { return p.previewContactInvite(QStringLiteral("AB12"), actor); }) << P << QByteArray("/v1/contacts/invites/preview") << noQ << QByteArray(R"({"code":"AB12"})") << contactNone;
+        QTest::newRow("redeemContactInvite") << contactObject([](OperationProbe &p) { return p.redeemContactInvite(QStringLiteral("AB12"), actor); }) << P << QByteArray("/v1/contacts/invites/redeem") << noQ << QByteArray(R"({"code":"AB12"})") << contactNone;
+        QTest::newRow("merchantPaymentCheckout") << contactObject([](OperationProbe &p) { return p.merchantPaymentCheckout(QStringLiteral("m/1")); }) << G << QByteArray("/v1/merchant/payment/m%2F1/checkout") << noQ << QByteArray("-") << contactNone;
+        QTest::newRow("payMerchantPayment pin twice") << contactObject([](OperationProbe &p) { return p.payMerchantPayment(QStringLiteral("m1"), contactPin); }) << P << QByteArray("/v1/merchant/payment/m1/pay") << noQ << QByteArray(R"({"pin":"1234","transaction_pin":"1234"})") << contactNone;
+        QTest::newRow("payMerchantPayment no pin") << contactObject([](OperationProbe &p) { return p.payMerchantPayment(QStringLiteral("m1"), QString()); }) << P << QByteArray("/v1/merchant/payment/m1/pay") << noQ << QByteArray("{}") << contactNone;
+        QTest::newRow("merchantPayments") << contactObject([](OperationProbe &p) { return p.merchantPayments(QStringLiteral("paid")); }) << G << QByteArray("/v1/merchant/payments") << QByteArray("limit=60&offset=0&status=paid") << QByteArray("-") << contactNone;
+        QTest::newRow("createMerchantPaymentRequest") << contactObject([](OperationProbe &p) { return p.createMerchantPaymentRequest(QStringLiteral("12.50"), QStringLiteral("USD"), QStringLiteral("   "), QStringLiteral(" F-1 "), contactPin); }) << P << QByteArray("/v1/merchant/payment-request") << noQ << QByteArray(R"({"amount":12.50,"currency":"USD","reference":"F-1","pin":"1234"})") << contactNone;
+        QTest::newRow("listMerchantApiKeys") << contactObject([](OperationProbe &p) { return p.listMerchantApiKeys(); }) << G << QByteArray("/v1/merchant-portal/api-keys") << noQ << QByteArray("-") << contactNone;
+        QTest::newRow("merchantPortalSettings") << contactObject([](OperationProbe &p) { return p.merchantPortalSettings(); }) << G << QByteArray("/v1/merchant-portal/settings") << noQ << QByteArray("-") << contactNone;
+        QTest::newRow("createMerchantApiKey blank expiry") << contactObject([](OperationProbe &p) { return p.createMerchantApiKey(QStringLiteral("k"), QStringLiteral("live"), {}, QStringLiteral("  ")); }) << P << QByteArray("/v1/merchant-portal/api-keys") << noQ << QByteArray(R"({"name":"k","environment":"live","scopes":[]})") << contactNone;
+        QTest::newRow("revokeMerchantApiKey") << contactObject([](OperationProbe &p) { return p.revokeMerchantApiKey(QStringLiteral("k/1")); }) << D << QByteArray("/v1/merchant-portal/api-keys/k%2F1") << noQ << QByteArray("-") << contactNone;
+        QTest::newRow("updateMerchantWebhook blank secret") << contactObject([](OperationProbe &p) { return p.updateMerchantWebhook(QStringLiteral(" https://h/x "), QStringLiteral(" ")); }) << U << QByteArray("/v1/merchant-portal/webhook") << noQ << QByteArray("{\"webhook_url\":\" https://h/x \"}") << contactNone;
+        QTest::newRow("listEscrows") << contactObject([](OperationProbe &p) { return p.listEscrows(); }) << G << QByteArray("/v1/escrow") << noQ << QByteArray("-") << contactNone;
+        QTest::newRow("createEscrow") << contactObject([](OperationProbe &p) { return p.createEscrow(QStringLiteral("t"), QStringLiteral("b"), QStringLiteral("100"), QStringLiteral("CDF"), QString(), contactPin); }) << P << QByteArray("/v1/escrow/create") << noQ << QByteArray(R"({"title":"t","beneficiary":"b","amount":100,"currency":"CDF","transaction_pin":"1234"})") << contactNone;
+        QTest::newRow("disputeEscrow") << contactObject([](OperationProbe &p) { return p.disputeEscrow(QStringLiteral("e1"), QStringLiteral("retard")); }) << P << QByteArray("/v1/escrow/dispute") << noQ << QByteArray(R"({"escrow_id":"e1","reason":"retard"})") << contactNone;
+        QTest::newRow("cancelEscrow") << contactObject([](OperationProbe &p) { return p.cancelEscrow(QStringLiteral("e1")); }) << P << QByteArray("/v1/escrow/cancel") << noQ << QByteArray(R"({"escrow_id":"e1"})") << contactNone;
+        QTest::newRow("confirmEscrowDelivery") << contactObject([](OperationProbe &p) { return p.confirmEscrowDelivery(QStringLiteral("e1"), contactPin); }) << P << QByteArray("/v1/escrow/confirm-delivery") << noQ << QByteArray(R"({"escrow_id":"e1","transaction_pin":"1234"})") << contactNone;
+        QTest::newRow("confirmEscrowReceipt") << contactObject([](OperationProbe &p) { return p.confirmEscrowReceipt(QStringLiteral("e1"), contactPin); }) << P << QByteArray("/v1/escrow/confirm-receipt") << noQ << QByteArray(R"({"escrow_id":"e1","transaction_pin":"1234"})") << contactNone;
+        QTest::newRow("listGroupPurchases") << contactObject([](OperationProbe &p) { return p.listGroupPurchases(); }) << G << QByteArray("/v1/group-purchases") << noQ << QByteArray("-") << contactNone;
+        QTest::newRow("groupPurchaseDetail") << contactObject([](OperationProbe &p) { return p.groupPurchaseDetail(QStringLiteral("g 1")); }) << G << QByteArray("/v1/group-purchases/g%201") << noQ << QByteArray("-") << contactNone;
+        QTest::newRow("createGroupPurchase") << contactObject([](OperationProbe &p) { return p.createGroupPurchase(body(R"({"title":"riz"})")); }) << P << QByteArray("/v1/group-purchases/create") << noQ << QByteArray(R"({"title":"riz"})") << contactNone;
+        QTest::newRow("contributeGroupPurchase quantity") << contactObject([](OperationProbe &p) { return p.contributeGroupPurchase(QStringLiteral("g1"), QStringLiteral("7.5"), QStringLiteral("2.5"), contactPin); }) << P << QByteArray("/v1/group-purchases/contribute") << noQ << QByteArray(R"({"campaign_id":"g1","amount":7.5,"quantity_requested":2.5,"transaction_pin":"1234"})") << contactNone;
+        QTest::newRow("contributeGroupPurchase no quantity") << contactObject([](OperationProbe &p) { return p.contributeGroupPurchase(QStringLiteral("g1"), QStringLiteral("7.5")); }) << P << QByteArray("/v1/group-purchases/contribute") << noQ << QByteArray(R"({"campaign_id":"g1","amount":7.5})") << contactNone;
+        QTest::newRow("orderGroupPurchase") << contactObject([](OperationProbe &p) { return p.orderGroupPurchase(QStringLiteral("g1")); }) << P << QByteArray("/v1/group-purchases/order") << noQ << QByteArray(R"({"campaign_id":"g1"})") << contactNone;
+        QTest::newRow("completeGroupPurchase") << contactObject([](OperationProbe &p) { return p.completeGroupPurchase(QStringLiteral("g1")); }) << P << QByteArray("/v1/group-purchases/complete") << noQ << QByteArray(R"({"campaign_id":"g1"})") << contactNone;
+        QTest::newRow("cancelGroupPurchase") << contactObject([](OperationProbe &p) { return p.cancelGroupPurchase(QStringLiteral("g1"), contactPin); }) << P << QByteArray("/v1/group-purchases/cancel") << noQ << QByteArray(R"({"campaign_id":"g1","transaction_pin":"1234"})") << contactNone;
         QTest::newRow("setGroupPurchaseDirectoryListing") << ProbeCall([](OperationProbe &p) {
             const OrderedJson data = runTask(p.setGroupPurchaseDirectoryListing(actor, QStringLiteral("g/1"), true));
             QCOMPARE(data.value(u"id").toString(), QStringLiteral("x"));
-        }) << P << QByteArray("/v1/group-purchases/g%2F1/directory") << noQ << QByteArray(R"({"listed":true})") << none;
-        QTest::newRow("mobileMoneyInstructions") << object([](OperationProbe &p) { return p.mobileMoneyInstructions(); }) << G << QByteArray("/v1/mobile-money/instructions") << noQ << QByteArray("-") << none;
-        QTest::newRow("mobileMoneyRequests") << object([](OperationProbe &p) { return p.mobileMoneyRequests(); }) << G << QByteArray("/v1/mobile-money/requests") << QByteArray("limit=50") << QByteArray("-") << none;
-        QTest::newRow("tirageGames") << object([](OperationProbe &p) { return p.tirageGames(); }) << G << QByteArray("/v1/tirages/games") << noQ << QByteArray("-") << none;
-        QTest::newRow("tirageGame") << object([](OperationProbe &p) { return p.tirageGame(QStringLiteral("t#1")); }) << G << QByteArray("/v1/tirages/games/t%231") << noQ << QByteArray("-") << none;
-        QTest::newRow("tirageBuyTokens") << object([](OperationProbe &p) { return p.tirageBuyTokens(QStringLiteral("t1"), 3, pin); }) << P << QByteArray("/v1/tirages/games/t1/buy") << noQ << QByteArray(R"({"token_count":3,"pin":"1234"})") << none;
-        QTest::newRow("tirageShuffle no body") << object([](OperationProbe &p) { return p.tirageShuffle(QStringLiteral("t1")); }) << P << QByteArray("/v1/tirages/games/t1/shuffle") << noQ << QByteArray("-") << none;
-        QTest::newRow("tirageDraw no pin") << object([](OperationProbe &p) { return p.tirageDraw(QStringLiteral("t1"), QString()); }) << P << QByteArray("/v1/tirages/games/t1/draw") << noQ << QByteArray("{}") << none;
+        }) << P << QByteArray("/v1/group-purchases/g%2F1/directory") << noQ << QByteArray(R"({"listed":true})") << contactNone;
+        QTest::newRow("mobileMoneyInstructions") << contactObject([](OperationProbe &p) { return p.mobileMoneyInstructions(); }) << G << QByteArray("/v1/mobile-money/instructions") << noQ << QByteArray("-") << contactNone;
+        QTest::newRow("mobileMoneyRequests") << contactObject([](OperationProbe &p) { return p.mobileMoneyRequests(); }) << G << QByteArray("/v1/mobile-money/requests") << QByteArray("limit=50") << QByteArray("-") << contactNone;
+        QTest::newRow("tirageGames") << contactObject([](OperationProbe &p) { return p.tirageGames(); }) << G << QByteArray("/v1/tirages/games") << noQ << QByteArray("-") << contactNone;
+        QTest::newRow("tirageGame") << contactObject([](OperationProbe &p) { return p.tirageGame(QStringLiteral("t#1")); }) << G << QByteArray("/v1/tirages/games/t%231") << noQ << QByteArray("-") << contactNone;
+        QTest::newRow("tirageBuyTokens") << contactObject([](OperationProbe &p) { return p.tirageBuyTokens(QStringLiteral("t1"), 3, contactPin); }) << P << QByteArray("/v1/tirages/games/t1/buy") << noQ << QByteArray(R"({"token_count":3,"pin":"1234"})") << contactNone;
+        QTest::newRow("tirageShuffle no body") << contactObject([](OperationProbe &p) { return p.tirageShuffle(QStringLiteral("t1")); }) << P << QByteArray("/v1/tirages/games/t1/shuffle") << noQ << QByteArray("-") << contactNone;
+        QTest::newRow("tirageDraw no pin") << contactObject([](OperationProbe &p) { return p.tirageDraw(QStringLiteral("t1"), QString()); }) << P << QByteArray("/v1/tirages/games/t1/draw") << noQ << QByteArray("{}") << contactNone;
     }
     void sends() { checkProbeRow(); }
 

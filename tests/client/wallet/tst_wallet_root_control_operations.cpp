@@ -7,31 +7,31 @@
 
 namespace {
 
-class Probe : public WalletRootControlOperations
+class RootControlProbe : public WalletRootControlOperations
 {
 public:
-    explicit Probe(HttpClient &http) : WalletServiceBase(http) {}
+    explicit RootControlProbe(HttpClient &http) : WalletServiceBase(http) {}
 };
 
-using Call = OperationCall<Probe>;
+using RootControlCall = OperationCall<RootControlProbe>;
 
 const QString rootUser = QStringLiteral("root-1");
 
 // An export's text as JSON, so that it fits the table.
 using Export = QCoro::Task<QString> (WalletRootControlOperations::*)() const;
-Call exportCall(Export method)
+RootControlCall exportCall(Export method)
 {
-    return [method](Probe &p) -> QCoro::Task<OrderedJson> { co_return OrderedJson(co_await (p.*method)()); };
+    return [method](RootControlProbe &p) -> QCoro::Task<OrderedJson> { co_return OrderedJson(co_await (p.*method)()); };
 }
 
 QByteArray textJson(const char *text) { return OrderedJson(s(text)).serialize(); }
 
-const QByteArray ok = R"({"success":true})";
+const QByteArray rootControlOk = R"({"success":true})";
 const QByteArray csv = "id,montant\n1,12.5000\n";
 
 } // namespace
 
-Q_DECLARE_METATYPE(Call)
+Q_DECLARE_METATYPE(RootControlCall)
 
 class TestWalletRootControlOperations : public QObject
 {
@@ -40,81 +40,81 @@ class TestWalletRootControlOperations : public QObject
 private Q_SLOTS:
     void operations_data()
     {
-        QTest::addColumn<Call>("call");
+        QTest::addColumn<RootControlCall>("call");
         addOperationColumns();
-        const auto row = [&](const char *name, Call call, QByteArray method, QByteArray path, QByteArray query,
-                             QByteArray body, QByteArray answer = ok, QByteArray result = ok, QString error = {}) {
+        const auto row = [&](const char *name, RootControlCall call, QByteArray method, QByteArray path, QByteArray query,
+                             QByteArray body, QByteArray answer = rootControlOk, QByteArray result = rootControlOk, QString error = {}) {
             QTest::newRow(name) << call << method << path << query << body << answer << result << error;
         };
         const auto caller = [](const char *json) { return parsed(QByteArray(json)); };
 
         // Dashboard, search and centers.
-        row("dashboard", [](Probe &p) { return p.rootDashboard(); }, "GET", "/v1/root/dashboard", "", "",
+        row("dashboard", [](RootControlProbe &p) { return p.rootDashboard(); }, "GET", "/v1/root/dashboard", "", "",
             R"({"users":{"total":12},"volume_usd":"10.5000"})", R"({"users":{"total":12},"volume_usd":"10.5000"})");
-        row("module dashboard", [](Probe &p) { return p.rootModuleDashboard(); }, "GET", "/v1/root/module-dashboard", "", "");
-        row("global search", [](Probe &p) { return p.rootGlobalSearch(s("Léa K"), 25); },
+        row("module dashboard", [](RootControlProbe &p) { return p.rootModuleDashboard(); }, "GET", "/v1/root/module-dashboard", "", "");
+        row("global search", [](RootControlProbe &p) { return p.rootGlobalSearch(s("Léa K"), 25); },
             "GET", "/v1/root/global-search", "q=L%C3%A9a%20K&limit=25", "");
-        row("alerts", [](Probe &p) { return p.rootAlerts(1); }, "GET", "/v1/root/alerts", "limit=1", "");
-        row("data quality", [](Probe &p) { return p.rootDataQuality(); }, "GET", "/v1/root/data-quality", "", "");
-        row("entity health", [](Probe &p) { return p.rootEntityHealth(); }, "GET", "/v1/root/entity-health", "", "");
-        row("support center", [](Probe &p) { return p.rootSupportCenter(); }, "GET", "/v1/root/support-center", "", "");
-        row("support action", [caller](Probe &p) {
+        row("alerts", [](RootControlProbe &p) { return p.rootAlerts(1); }, "GET", "/v1/root/alerts", "limit=1", "");
+        row("data quality", [](RootControlProbe &p) { return p.rootDataQuality(); }, "GET", "/v1/root/data-quality", "", "");
+        row("entity health", [](RootControlProbe &p) { return p.rootEntityHealth(); }, "GET", "/v1/root/entity-health", "", "");
+        row("support center", [](RootControlProbe &p) { return p.rootSupportCenter(); }, "GET", "/v1/root/support-center", "", "");
+        row("support action", [caller](RootControlProbe &p) {
                 return p.rootSupportAction(caller(R"({"target_type":"dispute","target_id":"d1","action":"close"})"));
             }, "POST", "/v1/root/support-action", "", R"({"target_type":"dispute","target_id":"d1","action":"close"})");
-        row("validation center without status", [](Probe &p) { return p.rootValidationCenter(160); },
+        row("validation center without status", [](RootControlProbe &p) { return p.rootValidationCenter(160); },
             "GET", "/v1/root/validation-center", "limit=160", "");
-        row("validation center with status", [](Probe &p) { return p.rootValidationCenter(1, s("pending")); },
+        row("validation center with status", [](RootControlProbe &p) { return p.rootValidationCenter(1, s("pending")); },
             "GET", "/v1/root/validation-center", "limit=1&status=pending", "");
-        row("validation action", [caller](Probe &p) {
+        row("validation action", [caller](RootControlProbe &p) {
                 return p.rootValidationAction(caller(R"({"target_type":"kyc","target_id":"k1","action":"reject","reason":"Flou"})"));
             }, "POST", "/v1/root/validation-action", "", R"({"target_type":"kyc","target_id":"k1","action":"reject","reason":"Flou"})");
-        row("document center", [](Probe &p) { return p.rootDocumentCenter(); }, "GET", "/v1/root/document-center", "", "");
-        row("document reminder", [caller](Probe &p) {
+        row("document center", [](RootControlProbe &p) { return p.rootDocumentCenter(); }, "GET", "/v1/root/document-center", "", "");
+        row("document reminder", [caller](RootControlProbe &p) {
                 return p.rootSendDocumentReminder(caller(R"({"entity_type":"agency","entity_id":"a1","document_type":"rccm"})"));
             }, "POST", "/v1/root/document-center/reminder", "", R"({"entity_type":"agency","entity_id":"a1","document_type":"rccm"})");
-        row("business rules", [](Probe &p) { return p.rootBusinessRules(); }, "GET", "/v1/root/business-rules", "", "");
-        row("simulate business rule", [caller](Probe &p) {
+        row("business rules", [](RootControlProbe &p) { return p.rootBusinessRules(); }, "GET", "/v1/root/business-rules", "", "");
+        row("simulate business rule", [caller](RootControlProbe &p) {
                 return p.rootSimulateBusinessRule(caller(R"({"operation_type":"transfer","currency":"USD","value":"25.0000"})"));
             }, "POST", "/v1/root/business-rules/simulate", "", R"({"operation_type":"transfer","currency":"USD","value":"25.0000"})",
             R"({"allowed":false,"fee":"0.5000"})", R"({"allowed":false,"fee":"0.5000"})");
 
         // Approvals, settings, queues, receipts and notes.
-        row("sensitive approvals", [](Probe &p) { return p.rootSensitiveApprovals(s("pending"), 1); },
+        row("sensitive approvals", [](RootControlProbe &p) { return p.rootSensitiveApprovals(s("pending"), 1); },
             "GET", "/v1/root/sensitive-approvals", "status=pending&limit=1", "");
-        row("decide without actor", [caller](Probe &p) {
+        row("decide without actor", [caller](RootControlProbe &p) {
                 return p.rootDecideSensitiveApproval(caller(R"({"approval_id":"ap1","action":"approve","notes":"OK","transaction_pin":"1234"})"));
             }, "POST", "/v1/root/sensitive-approvals/decide", "",
             R"({"approval_id":"ap1","action":"approve","notes":"OK","transaction_pin":"1234"})",
             R"({"success":true,"approval_id":"ap1","approval_status":"applied"})",
             R"({"success":true,"approval_id":"ap1","approval_status":"applied"})");
-        row("decide as the signed-in root", [caller](Probe &p) {
+        row("decide as the signed-in root", [caller](RootControlProbe &p) {
                 return p.rootDecideSensitiveApproval(caller(R"({"approval_id":"ap2","action":"reject","notes":"Non"})"), rootUser);
             }, "POST", "/v1/root/sensitive-approvals/decide", "", R"({"approval_id":"ap2","action":"reject","notes":"Non"})");
-        row("decide under another user", [caller](Probe &p) {
+        row("decide under another user", [caller](RootControlProbe &p) {
                 return p.rootDecideSensitiveApproval(caller(R"({"approval_id":"ap2","action":"approve","pin":"1234"})"), s("root-2"));
-            }, "", "", "", "", ok, ok, s("La session a changé avant l’envoi du paiement."));
-        row("decision history", [](Probe &p) { return p.rootDecisionHistory(); }, "GET", "/v1/root/decision-history", "limit=160", "");
-        row("system settings", [](Probe &p) { return p.rootGetSystemSettings(); }, "GET", "/v1/root/settings", "", "");
-        row("update system settings", [caller](Probe &p) {
+            }, "", "", "", "", rootControlOk, rootControlOk, s("La session a changé avant l’envoi du paiement."));
+        row("decision history", [](RootControlProbe &p) { return p.rootDecisionHistory(); }, "GET", "/v1/root/decision-history", "limit=160", "");
+        row("system settings", [](RootControlProbe &p) { return p.rootGetSystemSettings(); }, "GET", "/v1/root/settings", "", "");
+        row("update system settings", [caller](RootControlProbe &p) {
                 return p.rootUpdateSystemSettings(caller(R"({"max_sessions":3,"maintenance_message":"Bientôt"})"));
             }, "PUT", "/v1/root/settings", "", R"({"max_sessions":3,"maintenance_message":"Bientôt"})");
-        row("work queue", [](Probe &p) { return p.rootWorkQueue(); }, "GET", "/v1/root/work-queue", "limit=140", "");
-        row("cash closures", [](Probe &p) { return p.rootCashClosures(); }, "GET", "/v1/root/cash-closures", "limit=140", "");
-        row("review cash closure", [caller](Probe &p) {
+        row("work queue", [](RootControlProbe &p) { return p.rootWorkQueue(); }, "GET", "/v1/root/work-queue", "limit=140", "");
+        row("cash closures", [](RootControlProbe &p) { return p.rootCashClosures(); }, "GET", "/v1/root/cash-closures", "limit=140", "");
+        row("review cash closure", [caller](RootControlProbe &p) {
                 return p.rootReviewCashClosure(caller(R"({"closure_id":"c1","action":"approve"})"));
             }, "POST", "/v1/root/cash-closures/review", "", R"({"closure_id":"c1","action":"approve"})");
-        row("receipt journal default query", [](Probe &p) { return p.rootReceiptProofJournal(160); },
+        row("receipt journal default query", [](RootControlProbe &p) { return p.rootReceiptProofJournal(160); },
             "GET", "/v1/root/receipt-proofs", "limit=160", "");
-        row("receipt journal with query", [](Probe &p) { return p.rootReceiptProofJournal(1, s("R-1&2")); },
+        row("receipt journal with query", [](RootControlProbe &p) { return p.rootReceiptProofJournal(1, s("R-1&2")); },
             "GET", "/v1/root/receipt-proofs", "limit=1&q=R-1%262", "");
-        row("receipt detail encoded", [](Probe &p) { return p.rootReceiptProofDetail(s("r/1")); },
+        row("receipt detail encoded", [](RootControlProbe &p) { return p.rootReceiptProofDetail(s("r/1")); },
             "GET", "/v1/root/receipt-proofs/r%2F1", "", "",
             R"({"receipt_number":"R-1","amount":"12.5000","currency":"USD","ledger_entries":[]})",
             R"({"receipt_number":"R-1","amount":"12.5000","currency":"USD","ledger_entries":[]})");
-        row("internal note", [](Probe &p) { return p.rootAddInternalNote(s("user"), s("u1"), s("À suivre")); },
+        row("internal note", [](RootControlProbe &p) { return p.rootAddInternalNote(s("user"), s("u1"), s("À suivre")); },
             "POST", "/v1/root/internal-notes", "", R"({"entity_type":"user","entity_id":"u1","note":"À suivre"})");
-        row("view as user", [](Probe &p) { return p.rootViewAsUser(s("u 1")); }, "GET", "/v1/root/view-as-user/u%201", "", "");
-        row("refusal mapped", [](Probe &p) { return p.rootWorkQueue(); }, "GET", "/v1/root/work-queue", "limit=140", "", "",
+        row("view as user", [](RootControlProbe &p) { return p.rootViewAsUser(s("u 1")); }, "GET", "/v1/root/view-as-user/u%201", "", "");
+        row("refusal mapped", [](RootControlProbe &p) { return p.rootWorkQueue(); }, "GET", "/v1/root/work-queue", "limit=140", "", "",
             "", s("Accès refusé"));
 
         // CSV exports.
@@ -137,7 +137,7 @@ private Q_SLOTS:
 
     void operations()
     {
-        QFETCH(Call, call);
+        QFETCH(RootControlCall, call);
         QFETCH(QByteArray, method);
         QFETCH(QByteArray, path);
         QFETCH(QByteArray, query);
@@ -159,7 +159,7 @@ private Q_SLOTS:
         http.init(service.baseUrl());
         const QString token = jwtFor(rootUser);
         runTask(http.saveToken(token, rootUser));
-        Probe probe(http);
+        RootControlProbe probe(http);
         const OperationRun run = runOperation(probe, call);
         checkRequest(service, run, method, path, query, body, result, error);
         if (refusal)
@@ -184,7 +184,7 @@ private Q_SLOTS:
         HttpClient http;
         http.init(service.baseUrl());
         runTask(http.saveToken(jwtFor(rootUser), rootUser));
-        Probe probe(http);
+        RootControlProbe probe(http);
         const OperationRun run = runOperation(probe, exportCall(&WalletRootControlOperations::rootExportAuditCsv));
         QVERIFY(run.threw);
         QCOMPARE(run.message, s("Export réservé aux root actifs"));

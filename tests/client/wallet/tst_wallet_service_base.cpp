@@ -10,7 +10,6 @@
 #include <QCoroTask>
 #include <QTest>
 
-Q_DECLARE_METATYPE(FakeResponse)
 
 namespace {
 

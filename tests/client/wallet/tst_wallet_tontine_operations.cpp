@@ -7,19 +7,19 @@
 
 namespace {
 
-class Probe : public WalletTontineOperations
+class TontineProbe : public WalletTontineOperations
 {
 public:
-    explicit Probe(HttpClient &http) : WalletServiceBase(http) {}
+    explicit TontineProbe(HttpClient &http) : WalletServiceBase(http) {}
 };
 
-using Call = OperationCall<Probe>;
+using TontineCall = OperationCall<TontineProbe>;
 
-const QByteArray ok = R"({"success":true,"tontine":{"id":"t1"}})";
+const QByteArray tontineOk = R"({"success":true,"tontine":{"id":"t1"}})";
 
 } // namespace
 
-Q_DECLARE_METATYPE(Call)
+Q_DECLARE_METATYPE(TontineCall)
 
 class TestWalletTontineOperations : public QObject
 {
@@ -28,96 +28,96 @@ class TestWalletTontineOperations : public QObject
 private Q_SLOTS:
     void operations_data()
     {
-        QTest::addColumn<Call>("call");
+        QTest::addColumn<TontineCall>("call");
         addOperationColumns();
-        const auto row = [&](const char *name, Call call, QByteArray method, QByteArray path, QByteArray body,
+        const auto row = [&](const char *name, TontineCall call, QByteArray method, QByteArray path, QByteArray body,
                              QString error = {}) {
-            QTest::newRow(name) << call << method << path << QByteArray() << body << ok << ok << error;
+            QTest::newRow(name) << call << method << path << QByteArray() << body << tontineOk << tontineOk << error;
         };
         const QString invalid = s("Montant invalide : utilisez au plus quatre décimales.");
         const QString notPositive = s("Le montant doit être supérieur à zéro.");
 
-        row("list", [](Probe &p) { return p.listTontines(); }, "GET", "/v1/tontines", "");
-        row("detail keeps the id in one segment", [](Probe &p) { return p.tontineDetail(s("../a/b?c")); },
+        row("list", [](TontineProbe &p) { return p.listTontines(); }, "GET", "/v1/tontines", "");
+        row("detail keeps the id in one segment", [](TontineProbe &p) { return p.tontineDetail(s("../a/b?c")); },
             "GET", "/v1/tontines/..%2Fa%2Fb%3Fc", "");
-        row("detail of a dot id is refused", [](Probe &p) { return p.tontineDetail(s("..")); }, "", "", "",
+        row("detail of a dot id is refused", [](TontineProbe &p) { return p.tontineDetail(s("..")); }, "", "", "",
             s("Identifiant invalide."));
-        row("empty member id is refused", [](Probe &p) { return p.removeTontineMember(s("t1"), s("")); }, "", "", "",
+        row("empty member id is refused", [](TontineProbe &p) { return p.removeTontineMember(s("t1"), s("")); }, "", "", "",
             s("Identifiant invalide."));
-        row("report", [](Probe &p) { return p.tontineReport(s("t 1")); }, "GET", "/v1/tontines/t%201/report", "");
-        row("create", [](Probe &p) { return p.createTontine(parsed(R"({"name":"Famille","amount":"10.0000"})")); },
+        row("report", [](TontineProbe &p) { return p.tontineReport(s("t 1")); }, "GET", "/v1/tontines/t%201/report", "");
+        row("create", [](TontineProbe &p) { return p.createTontine(parsed(R"({"name":"Famille","amount":"10.0000"})")); },
             "POST", "/v1/tontines", R"({"name":"Famille","amount":"10.0000"})");
-        row("join posts no body", [](Probe &p) { return p.joinTontine(s("t1")); }, "POST", "/v1/tontines/t1/join", "");
-        row("join by qr", [](Probe &p) { return p.joinTontineByQr(s(" ZORVANE:T:V1:x ")); },
+        row("join posts no body", [](TontineProbe &p) { return p.joinTontine(s("t1")); }, "POST", "/v1/tontines/t1/join", "");
+        row("join by qr", [](TontineProbe &p) { return p.joinTontineByQr(s(" ZORVANE:T:V1:x ")); },
             "POST", "/v1/tontines/join-by-qr", R"({"qr_payload":" ZORVANE:T:V1:x "})");
-        row("activate", [](Probe &p) { return p.activateTontine(s("t1"), parsed(R"({"start_date":"2026-12-20"})")); },
+        row("activate", [](TontineProbe &p) { return p.activateTontine(s("t1"), parsed(R"({"start_date":"2026-12-20"})")); },
             "POST", "/v1/tontines/t1/activate", R"({"start_date":"2026-12-20"})");
-        row("pause posts no body", [](Probe &p) { return p.pauseTontine(s("t1")); }, "POST", "/v1/tontines/t1/pause", "");
-        row("resume posts no body", [](Probe &p) { return p.resumeTontine(s("t1")); }, "POST", "/v1/tontines/t1/resume", "");
-        row("cancel with pin", [](Probe &p) { return p.cancelTontine(s("t1"), s("1234")); },
+        row("pause posts no body", [](TontineProbe &p) { return p.pauseTontine(s("t1")); }, "POST", "/v1/tontines/t1/pause", "");
+        row("resume posts no body", [](TontineProbe &p) { return p.resumeTontine(s("t1")); }, "POST", "/v1/tontines/t1/resume", "");
+        row("cancel with pin", [](TontineProbe &p) { return p.cancelTontine(s("t1"), s("1234")); },
             "POST", "/v1/tontines/cancel", R"({"tontine_id":"t1","transaction_pin":"1234"})");
-        row("cancel with empty pin", [](Probe &p) { return p.cancelTontine(s("t1"), s("")); },
+        row("cancel with empty pin", [](TontineProbe &p) { return p.cancelTontine(s("t1"), s("")); },
             "POST", "/v1/tontines/cancel", R"({"tontine_id":"t1"})");
-        row("mark late posts the empty object", [](Probe &p) { return p.markTontineLate(s("t1")); },
+        row("mark late posts the empty object", [](TontineProbe &p) { return p.markTontineLate(s("t1")); },
             "POST", "/v1/tontines/t1/mark-late", "{}");
-        row("remind posts the empty object", [](Probe &p) { return p.remindTontineMembers(s("t1")); },
+        row("remind posts the empty object", [](TontineProbe &p) { return p.remindTontineMembers(s("t1")); },
             "POST", "/v1/tontines/t1/remind", "{}");
-        row("add member", [](Probe &p) { return p.addTontineMember(s("t1"), parsed(R"({"user_id":"u2"})")); },
+        row("add member", [](TontineProbe &p) { return p.addTontineMember(s("t1"), parsed(R"({"user_id":"u2"})")); },
             "POST", "/v1/tontines/t1/members", R"({"user_id":"u2"})");
-        row("update member", [](Probe &p) { return p.updateTontineMember(s("t1"), s("m/2"), parsed(R"({"position":3})")); },
+        row("update member", [](TontineProbe &p) { return p.updateTontineMember(s("t1"), s("m/2"), parsed(R"({"position":3})")); },
             "PUT", "/v1/tontines/t1/members/m%2F2", R"({"position":3})");
-        row("remove member", [](Probe &p) { return p.removeTontineMember(s("t1"), s("m2")); },
+        row("remove member", [](TontineProbe &p) { return p.removeTontineMember(s("t1"), s("m2")); },
             "DELETE", "/v1/tontines/t1/members/m2", "");
-        row("reorder", [](Probe &p) { return p.reorderTontineMembers(s("t1"), {s("m3"), s("m1")}); },
+        row("reorder", [](TontineProbe &p) { return p.reorderTontineMembers(s("t1"), {s("m3"), s("m1")}); },
             "POST", "/v1/tontines/t1/reorder", R"({"members":["m3","m1"]})");
-        row("payout", [](Probe &p) { return p.payoutTontineCycle(s("t1"), s("c1"), s("1234")); },
+        row("payout", [](TontineProbe &p) { return p.payoutTontineCycle(s("t1"), s("c1"), s("1234")); },
             "POST", "/v1/tontines/payout-cycle", R"({"tontine_id":"t1","cycle_id":"c1","transaction_pin":"1234"})");
-        row("payout without cycle or pin", [](Probe &p) { return p.payoutTontineCycle(s("t1"), std::nullopt, s("")); },
+        row("payout without cycle or pin", [](TontineProbe &p) { return p.payoutTontineCycle(s("t1"), std::nullopt, s("")); },
             "POST", "/v1/tontines/payout-cycle", R"({"tontine_id":"t1"})");
-        row("bid drops leading zeros", [](Probe &p) { return p.createTontineBid(s("t1"), s("c1"), s("007.5")); },
+        row("bid drops leading zeros", [](TontineProbe &p) { return p.createTontineBid(s("t1"), s("c1"), s("007.5")); },
             "POST", "/v1/tontines/t1/bids", R"({"cycle_id":"c1","bid_amount":"7.5000"})");
-        row("bid whole number, no cycle", [](Probe &p) { return p.createTontineBid(s("t1"), std::nullopt, s("12")); },
+        row("bid whole number, no cycle", [](TontineProbe &p) { return p.createTontineBid(s("t1"), std::nullopt, s("12")); },
             "POST", "/v1/tontines/t1/bids", R"({"bid_amount":"12.0000"})");
-        row("bid of sixteen digits", [](Probe &p) { return p.createTontineBid(s("t1"), std::nullopt, s("1234567890123456.1234")); },
+        row("bid of sixteen digits", [](TontineProbe &p) { return p.createTontineBid(s("t1"), std::nullopt, s("1234567890123456.1234")); },
             "POST", "/v1/tontines/t1/bids", R"({"bid_amount":"1234567890123456.1234"})");
-        row("bid zero", [](Probe &p) { return p.createTontineBid(s("t1"), std::nullopt, s("0")); }, "", "", "", notPositive);
-        row("bid zero with decimals", [](Probe &p) { return p.createTontineBid(s("t1"), std::nullopt, s("0.0000")); },
+        row("bid zero", [](TontineProbe &p) { return p.createTontineBid(s("t1"), std::nullopt, s("0")); }, "", "", "", notPositive);
+        row("bid zero with decimals", [](TontineProbe &p) { return p.createTontineBid(s("t1"), std::nullopt, s("0.0000")); },
             "", "", "", notPositive);
-        row("bid without amount", [](Probe &p) { return p.createTontineBid(s("t1"), s("c1"), std::nullopt); },
+        row("bid without amount", [](TontineProbe &p) { return p.createTontineBid(s("t1"), s("c1"), std::nullopt); },
             "", "", "", notPositive);
-        row("bid with comma", [](Probe &p) { return p.createTontineBid(s("t1"), std::nullopt, s("1,5")); }, "", "", "", invalid);
-        row("bid with leading space", [](Probe &p) { return p.createTontineBid(s("t1"), std::nullopt, s(" 15")); },
+        row("bid with comma", [](TontineProbe &p) { return p.createTontineBid(s("t1"), std::nullopt, s("1,5")); }, "", "", "", invalid);
+        row("bid with leading space", [](TontineProbe &p) { return p.createTontineBid(s("t1"), std::nullopt, s(" 15")); },
             "", "", "", invalid);
-        row("bid with trailing newline", [](Probe &p) { return p.createTontineBid(s("t1"), std::nullopt, s("15\n")); },
+        row("bid with trailing newline", [](TontineProbe &p) { return p.createTontineBid(s("t1"), std::nullopt, s("15\n")); },
             "", "", "", invalid);
-        row("bid with five decimals", [](Probe &p) { return p.createTontineBid(s("t1"), std::nullopt, s("1.23456")); },
+        row("bid with five decimals", [](TontineProbe &p) { return p.createTontineBid(s("t1"), std::nullopt, s("1.23456")); },
             "", "", "", invalid);
-        row("bid of seventeen digits", [](Probe &p) { return p.createTontineBid(s("t1"), std::nullopt, s("12345678901234567")); },
+        row("bid of seventeen digits", [](TontineProbe &p) { return p.createTontineBid(s("t1"), std::nullopt, s("12345678901234567")); },
             "", "", "", invalid);
-        row("bid negative", [](Probe &p) { return p.createTontineBid(s("t1"), std::nullopt, s("-5")); }, "", "", "", invalid);
-        row("resolve bid", [](Probe &p) { return p.resolveTontineBid(s("t1"), s("c1"), s("b1")); },
+        row("bid negative", [](TontineProbe &p) { return p.createTontineBid(s("t1"), std::nullopt, s("-5")); }, "", "", "", invalid);
+        row("resolve bid", [](TontineProbe &p) { return p.resolveTontineBid(s("t1"), s("c1"), s("b1")); },
             "POST", "/v1/tontines/t1/bids/resolve", R"({"cycle_id":"c1","bid_id":"b1"})");
-        row("resolve bid without bid id", [](Probe &p) { return p.resolveTontineBid(s("t1"), s("c1"), s("")); },
+        row("resolve bid without bid id", [](TontineProbe &p) { return p.resolveTontineBid(s("t1"), s("c1"), s("")); },
             "POST", "/v1/tontines/t1/bids/resolve", R"({"cycle_id":"c1"})");
-        row("reopen contribution", [](Probe &p) { return p.reopenTontineContribution(s("t1"), s("k1")); },
+        row("reopen contribution", [](TontineProbe &p) { return p.reopenTontineContribution(s("t1"), s("k1")); },
             "POST", "/v1/tontines/t1/contributions/reopen", R"({"contribution_id":"k1"})");
-        row("waive contribution", [](Probe &p) { return p.waiveTontineContribution(s("t1"), s("k1")); },
+        row("waive contribution", [](TontineProbe &p) { return p.waiveTontineContribution(s("t1"), s("k1")); },
             "POST", "/v1/tontines/t1/contributions/waive", R"({"contribution_id":"k1"})");
-        row("create request", [](Probe &p) { return p.createTontineRequest(s("t1"), parsed(R"({"amount":"5.0000"})")); },
+        row("create request", [](TontineProbe &p) { return p.createTontineRequest(s("t1"), parsed(R"({"amount":"5.0000"})")); },
             "POST", "/v1/tontines/t1/requests", R"({"amount":"5.0000"})");
-        row("vote", [](Probe &p) { return p.voteTontineRequest(s("t1"), s("r#1"), s("approve")); },
+        row("vote", [](TontineProbe &p) { return p.voteTontineRequest(s("t1"), s("r#1"), s("approve")); },
             "POST", "/v1/tontines/t1/requests/r%231/vote", R"({"decision":"approve"})");
-        row("request status", [](Probe &p) { return p.updateTontineRequestStatus(s("t1"), s("r1"), s("closed")); },
+        row("request status", [](TontineProbe &p) { return p.updateTontineRequestStatus(s("t1"), s("r1"), s("closed")); },
             "PUT", "/v1/tontines/t1/requests/r1/status", R"({"status":"closed"})");
-        row("pay request", [](Probe &p) { return p.payTontineRequest(s("t1"), s("r1"), s("0000")); },
+        row("pay request", [](TontineProbe &p) { return p.payTontineRequest(s("t1"), s("r1"), s("0000")); },
             "POST", "/v1/tontines/pay-request", R"({"tontine_id":"t1","request_id":"r1","transaction_pin":"0000"})");
-        row("pay request with empty pin", [](Probe &p) { return p.payTontineRequest(s("t1"), s("r1"), s("")); },
+        row("pay request with empty pin", [](TontineProbe &p) { return p.payTontineRequest(s("t1"), s("r1"), s("")); },
             "POST", "/v1/tontines/pay-request", R"({"tontine_id":"t1","request_id":"r1"})");
     }
 
     void operations()
     {
-        QFETCH(Call, call);
+        QFETCH(TontineCall, call);
         QFETCH(QByteArray, method);
         QFETCH(QByteArray, path);
         QFETCH(QByteArray, query);
@@ -131,7 +131,7 @@ private Q_SLOTS:
         service.setFallback([answer](const RecordedRequest &) { return FakeResponse::raw(200, answer); });
         HttpClient http;
         http.init(service.baseUrl());
-        Probe probe(http);
+        TontineProbe probe(http);
         const OperationRun run = runOperation(probe, call);
         checkRequest(service, run, method, path, query, body, result, error);
     }
@@ -143,7 +143,7 @@ private Q_SLOTS:
         service.setFallback([](const RecordedRequest &) { return FakeResponse::raw(201, R"({"attachment_id":"a1"})"); });
         HttpClient http;
         http.init(service.baseUrl());
-        Probe probe(http);
+        TontineProbe probe(http);
         // A NUL and a control byte amid text: the upload must carry them as they are.
         const QByteArray bytes = QByteArray("%PDF-1.4") + '\0' + '\x01' + QByteArray("binary");
         QCOMPARE(bytes.size(), 16);
@@ -169,7 +169,7 @@ private Q_SLOTS:
         service.setFallback([bytes](const RecordedRequest &) { return FakeResponse::raw(200, bytes, "image/png"); });
         HttpClient http;
         http.init(service.baseUrl());
-        Probe probe(http);
+        TontineProbe probe(http);
         const QByteArray got = runTask(probe.tontineAttachmentBytes(s("t1"), s("r 1"), s("a/b")));
         QCOMPARE(got, bytes);
         QCOMPARE(service.requests().size(), 1);
@@ -186,7 +186,7 @@ private Q_SLOTS:
         });
         HttpClient http;
         http.init(service.baseUrl());
-        Probe probe(http);
+        TontineProbe probe(http);
         try {
             runTask(probe.tontineAttachmentBytes(s("t1"), s("r1"), s("a1")));
             QFAIL("the download must fail");
