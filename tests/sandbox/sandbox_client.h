@@ -33,6 +33,15 @@ const Demo bintou{QStringLiteral("bintou@demo.zorvane.cd"), QStringLiteral("5a1c
 const Demo boutique{QStringLiteral("boutique@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0003-4a00-8000-000000000003"),
                     QStringLiteral("243000000000033")};
 
+const Demo agence{QStringLiteral("agence@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0004-4a00-8000-000000000004"),
+                  QStringLiteral("243000000000041")};
+const Demo cabine{QStringLiteral("cabine@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0005-4a00-8000-000000000005"),
+                  QStringLiteral("243000000000058")};
+const Demo banque{QStringLiteral("banque@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0006-4a00-8000-000000000006"),
+                  QStringLiteral("243000000000066")};
+const Demo root{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"),
+                QStringLiteral("243000000000082")};
+
 } // namespace sandbox_demo
 
 // One client as the program has it: its own stores, its HTTP client and the

@@ -24,10 +24,6 @@ namespace {
 
 using namespace sandbox_demo;
 
-const Demo cabine{QStringLiteral("cabine@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0005-4a00-8000-000000000005"),
-                  QStringLiteral("243000000000058")};
-const Demo rootUser{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"),
-                    QStringLiteral("243000000000082")};
 const QString matonge = QStringLiteral("c4b1e000-0005-4a00-9000-000000000005");
 const QString vodacomGigabyte = QStringLiteral("a17e0000-0001-4a00-9000-000000000001");
 
@@ -226,7 +222,7 @@ private Q_SLOTS:
         auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
         QVERIFY(auth);
         runTask(auth->logout());
-        QVERIFY2(screens_.signIn(rootUser), qPrintable(screens_.location()));
+        QVERIFY2(screens_.signIn(root), qPrintable(screens_.location()));
         RootAirtimeListingScreenState *page =
             screens_.open<RootAirtimeListingScreenState>(QStringLiteral("/root/airtime-listing"));
         QVERIFY2(page, qPrintable(screens_.location()));

@@ -18,8 +18,6 @@ namespace {
 
 using namespace sandbox_demo;
 
-const Demo banque{QStringLiteral("banque@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0006-4a00-8000-000000000006"),
-                  QStringLiteral("243000000000066")};
 
 QByteArray depositScreensPng()
 {

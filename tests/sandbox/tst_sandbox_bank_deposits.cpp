@@ -26,10 +26,6 @@ namespace {
 
 using namespace sandbox_demo;
 
-const Demo banque{QStringLiteral("banque@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0006-4a00-8000-000000000006"),
-                  QStringLiteral("243000000000066")};
-const Demo rootUser{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"),
-                    QStringLiteral("243000000000082")};
 
 QCoro::Task<std::optional<QString>> bankDepositsPin(QString, QString)
 {
@@ -135,7 +131,7 @@ private Q_SLOTS:
         const QString before = amaniApp.client.exactBalance(QStringLiteral("USD"));
 
         SandboxHolders app(sandbox_.baseUrl());
-        QVERIFY(app.signIn(rootUser));
+        QVERIFY(app.signIn(root));
         BankTellerScreenState state(app.holders(), PinAsk(bankDepositsPin));
         runTask(state.refreshBankData(true, false));
         QVariantMap record;

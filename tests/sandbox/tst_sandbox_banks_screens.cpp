@@ -20,11 +20,7 @@ namespace {
 
 using namespace sandbox_demo;
 
-const Demo rootUser{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"),
-                    QStringLiteral("243000000000082")};
 const QString rawbank = QStringLiteral("b4a10000-0001-4a00-8000-0000000000b1");
-const Demo banque{QStringLiteral("banque@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0006-4a00-8000-000000000006"),
-                  QStringLiteral("243000000000066")};
 
 QString field(const QVariantList &rows, int index, const char *key)
 {
@@ -115,7 +111,7 @@ private Q_SLOTS:
         auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
         QVERIFY(auth);
         runTask(auth->logout());
-        QVERIFY2(screens_.signIn(rootUser), qPrintable(screens_.location()));
+        QVERIFY2(screens_.signIn(root), qPrintable(screens_.location()));
         auto *admin = screens_.open<BankAdminScreenState>(QStringLiteral("/bank/admin?bank_id=") + rawbank);
         QVERIFY2(admin, qPrintable(screens_.location()));
         QVERIFY(QTest::qWaitFor([&] { return admin->staffRows().size() == 3 && !admin->syncing(); }, 15000));

@@ -20,8 +20,6 @@ namespace {
 
 using namespace sandbox_demo;
 
-const Demo cabine{QStringLiteral("cabine@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0005-4a00-8000-000000000005"),
-                  QStringLiteral("243000000000058")};
 const QString matongePoint = QStringLiteral("c4b10000-0101-4a00-8000-000000000101");
 const QString lembaTerminus = QStringLiteral("c4b10000-0102-4a00-8000-000000000102");
 const QString incoming = QStringLiteral("c4b10000-0301-4a00-8000-000000000301");

@@ -21,8 +21,6 @@ namespace {
 
 using namespace sandbox_demo;
 
-const Demo banque{QStringLiteral("banque@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0006-4a00-8000-000000000006"),
-                  QStringLiteral("243000000000066")};
 const Demo founder{QStringLiteral("fondateur@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0009-4a00-8000-000000000009"),
                    QStringLiteral("243000000000090")};
 const Demo identityRoot{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"),

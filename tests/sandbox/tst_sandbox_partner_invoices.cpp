@@ -20,8 +20,6 @@ using namespace sandbox_demo;
 using Action = CabinePartnerInvoiceService::Action;
 
 const QString school = QStringLiteral("org-ecole-amani");
-const Demo cabine{QStringLiteral("cabine@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0005-4a00-8000-000000000005"),
-                  QStringLiteral("243000000000058")};
 
 template<typename T>
 QString failureText(QCoro::Task<T> task)

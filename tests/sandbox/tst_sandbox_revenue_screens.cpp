@@ -16,8 +16,6 @@ using namespace sandbox_demo;
 
 namespace {
 
-const Demo root{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"),
-                QStringLiteral("243000000000082")};
 
 QVariantMap panelByKey(const QVariantList &panels, const QString &key)
 {

@@ -18,8 +18,6 @@ using namespace sandbox_demo;
 
 namespace {
 
-const Demo agence{QStringLiteral("agence@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0004-4a00-8000-000000000004"),
-                  QStringLiteral("243000000000041")};
 
 qint64 unitsOf(const QString &text)
 {

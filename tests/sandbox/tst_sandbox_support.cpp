@@ -15,8 +15,6 @@ namespace {
 
 using namespace sandbox_demo;
 
-const Demo root{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"),
-                QStringLiteral("243000000000082")};
 
 template<typename T>
 QString failureOf(QCoro::Task<T> task)

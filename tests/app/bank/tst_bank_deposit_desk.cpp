@@ -69,10 +69,10 @@ QJsonObject createdTicket()
                                    {"deposit_control", QJsonObject{{"created_by_label", "Agnès Mbuyi"}}}}}};
 }
 
-const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489");
+const QByteArray depositPng = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489");
 
-struct Desk {
-    explicit Desk(const QJsonObject &staff = tellerRecord(), const QString &userType = QStringLiteral("bank_staff"),
+struct DepositDesk {
+    explicit DepositDesk(const QJsonObject &staff = tellerRecord(), const QString &userType = QStringLiteral("bank_staff"),
                   const QString &userId = QStringLiteral("bank-1"), const QJsonObject &boardExtra = {})
     {
         ok = f.started && f.session.signInAs(userId, userType);
@@ -110,7 +110,7 @@ struct Desk {
         d->setDepositorName(QStringLiteral("Agnès Mbuyi"));
         d->setBankReference(QStringLiteral("000123"));
         d->setNotes(QStringLiteral("  Versement du matin  "));
-        d->setProof(FundingProofFile(QStringLiteral("ticket.png"), png));
+        d->setProof(FundingProofFile(QStringLiteral("ticket.png"), depositPng));
     }
     int count(const QByteArray &path) const
     {
@@ -139,7 +139,7 @@ struct Desk {
     QStringList keys;
 };
 
-QStringList labelsOf(const QVariantList &rows)
+QStringList depositLabelsOf(const QVariantList &rows)
 {
     QStringList labels;
     for (const QVariant &row : rows)
@@ -164,7 +164,7 @@ class TestBankDepositDesk : public QObject
 private Q_SLOTS:
     void tellerRecordsOnePendingTicket()
     {
-        Desk desk;
+        DepositDesk desk;
         QVERIFY(desk.ok);
         BankDepositDesk *d = desk.d;
         QVERIFY(d->canCreateDeposit());
@@ -176,7 +176,7 @@ private Q_SLOTS:
         desk.fill();
         desk.submit();
 
-        QCOMPARE(labelsOf(desk.summary),
+        QCOMPARE(depositLabelsOf(desk.summary),
                  (QStringList{"Banque", "Agence bancaire", "Titulaire", "Type de compte", "Compte Zorvane",
                               "Compte bancaire Zorvane", "Montant crédité par la banque", "Déposant",
                               "Date du ticket bancaire", "Ticket bancaire", "Pièce jointe"}));
@@ -254,7 +254,7 @@ private Q_SLOTS:
         QFETCH(QString, field);
         QFETCH(QString, value);
         QFETCH(QString, notice);
-        Desk desk;
+        DepositDesk desk;
         QVERIFY(desk.ok);
         desk.fill();
         if (field == u"depositor")
@@ -280,7 +280,7 @@ private Q_SLOTS:
 
     void withoutFeedbackHostTheTabShowsItsBanner()
     {
-        Desk desk;
+        DepositDesk desk;
         QVERIFY(desk.ok);
         desk.d->setFeedbackHost(false);
         desk.state->setTab(BankTellerScreenState::DepositTab);
@@ -304,7 +304,7 @@ private Q_SLOTS:
 
     void longReferenceIsCutAndLeadingZerosKept()
     {
-        Desk desk;
+        DepositDesk desk;
         QVERIFY(desk.ok);
         desk.d->setBankReference(QString(161, u'7'));
         QCOMPARE(desk.d->bankReference().size(), 160);
@@ -449,7 +449,7 @@ private Q_SLOTS:
         QFETCH(QString, userType);
         QFETCH(QJsonObject, staff);
         QFETCH(bool, may);
-        Desk desk(staff, userType);
+        DepositDesk desk(staff, userType);
         QVERIFY(desk.ok);
         QCOMPARE(desk.d->canCreateDeposit(), may);
         QCOMPARE(desk.state->canCreateDeposit(), may);
@@ -464,7 +464,7 @@ private Q_SLOTS:
 
     void lostAnswerLeavesTheRetrySendingNothing()
     {
-        Desk desk;
+        DepositDesk desk;
         QVERIFY(desk.ok);
         desk.f.service().on("POST", "/v1/bank/cash/initiate-deposit", FakeResponse::dropped());
         desk.fill();
@@ -485,7 +485,7 @@ private Q_SLOTS:
 
     void evidenceReusedUntilThePhotoChanges()
     {
-        Desk desk;
+        DepositDesk desk;
         QVERIFY(desk.ok);
         desk.f.service().on("POST", "/v1/bank/cash/initiate-deposit",
                             FakeResponse::json(409, {{"success", false},
@@ -504,7 +504,7 @@ private Q_SLOTS:
         // Another photo is uploaded again.
         desk.f.service().on("POST", "/v1/funding-evidence",
                             FakeResponse::json({{"success", true}, {"evidence_id", "ev-2"}}));
-        desk.d->setProof(FundingProofFile(QStringLiteral("ticket-2.png"), png + QByteArray("x")));
+        desk.d->setProof(FundingProofFile(QStringLiteral("ticket-2.png"), depositPng + QByteArray("x")));
         desk.submit();
         QCOMPARE(desk.count("/v1/funding-evidence"), 2);
         QCOMPARE(desk.last("/v1/bank/cash/initiate-deposit").json().value("evidence_id").toString(),
@@ -525,7 +525,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QJsonObject, answer);
         QFETCH(QString, notice);
-        Desk desk;
+        DepositDesk desk;
         QVERIFY(desk.ok);
         desk.f.service().on("POST", "/v1/funding-evidence", FakeResponse::json(status, answer));
         desk.fill();
@@ -549,7 +549,7 @@ private Q_SLOTS:
     void stopsBeforeSending()
     {
         QFETCH(QString, how);
-        Desk desk;
+        DepositDesk desk;
         QVERIFY(desk.ok);
         desk.fill();
         if (how == u"summary")
@@ -607,7 +607,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, answer);
         QFETCH(QString, notice);
         QFETCH(bool, kept);
-        Desk desk;
+        DepositDesk desk;
         QVERIFY(desk.ok);
         desk.f.service().on("POST", "/v1/bank/cash/resolve-target",
                             FakeResponse::json(answer.value("success").toBool() ? 200 : 404, answer));
@@ -635,7 +635,7 @@ private Q_SLOTS:
 
     void depositByQrSendsTheQrAsTarget()
     {
-        Desk desk;
+        DepositDesk desk;
         QVERIFY(desk.ok);
         const QString qr = ZorvanePublicReference::account(u"5f1c2b7e-0a4b-4c1d-9e2f-3a4b5c6d7e8f", amaniNumber, 3).value();
         desk.fill(qr);
@@ -646,7 +646,7 @@ private Q_SLOTS:
 
     void onlyTheLatestResolutionLands()
     {
-        Desk desk;
+        DepositDesk desk;
         QVERIFY(desk.ok);
         desk.f.service().on("POST", "/v1/bank/cash/resolve-target", FakeResponse::json(resolution()).withDelay(300));
         desk.d->setCustomerInput(amaniNumber);
@@ -680,7 +680,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, raw);
         QFETCH(bool, resolved);
-        Desk desk;
+        DepositDesk desk;
         QVERIFY(desk.ok);
         desk.d->setCustomerInput(QStringLiteral("001000000002002"));
         QVERIFY(desk.d->startScan());
@@ -724,7 +724,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, staffExtra);
         QFETCH(QJsonObject, change);
         QFETCH(bool, taken);
-        Desk desk(tellerRecord(staffExtra));
+        DepositDesk desk(tellerRecord(staffExtra));
         QVERIFY(desk.ok);
         QJsonObject request{{"request_id", "cdr-1"},        {"bank_id", "bk-raw"},
                             {"branch_id", "br-limete"},     {"target_account_number", amaniNumber},
@@ -770,7 +770,7 @@ private Q_SLOTS:
 
         desk.d->setDepositorName(QStringLiteral("Amani Kabila"));
         desk.d->setBankReference(QStringLiteral("RAW-DEP-77"));
-        desk.d->setProof(FundingProofFile(QStringLiteral("ticket.png"), png));
+        desk.d->setProof(FundingProofFile(QStringLiteral("ticket.png"), depositPng));
         desk.submit();
         const QJsonObject body = desk.last("/v1/bank/cash/initiate-deposit").json();
         QCOMPARE(body.value("cash_deposit_request_id").toString(), QStringLiteral("cdr-1"));
@@ -783,7 +783,7 @@ private Q_SLOTS:
 
     void leavingARequestKeepsItsChoices()
     {
-        Desk desk(tellerRecord({{"branch_id", QJsonValue::Null}}));
+        DepositDesk desk(tellerRecord({{"branch_id", QJsonValue::Null}}));
         QVERIFY(desk.ok);
         const QJsonObject request{{"request_id", "cdr-2"}, {"bank_id", "bk-raw"}, {"branch_id", "br-limete"},
                                   {"target_account_number", amaniNumber}, {"currency", "CDF"}, {"can_submit", true}};
@@ -799,7 +799,7 @@ private Q_SLOTS:
 
     void anotherActorForgetsTheDraft()
     {
-        Desk desk(tellerRecord({{"branch_id", QJsonValue::Null}}));
+        DepositDesk desk(tellerRecord({{"branch_id", QJsonValue::Null}}));
         QVERIFY(desk.ok);
         desk.d->chooseBranch(1);
         desk.d->chooseCurrency(QStringLiteral("CDF"));
@@ -826,7 +826,7 @@ private Q_SLOTS:
                                                                            {"branch_id", "br-gombe"},
                                                                            {"branch_name", "Gombe"},
                                                                            {"can_receive_usd", true}}}}}}}}}};
-        Desk desk(QJsonObject(), QStringLiteral("root"), QStringLiteral("root-1"), board);
+        DepositDesk desk(QJsonObject(), QStringLiteral("root"), QStringLiteral("root-1"), board);
         QVERIFY(desk.ok);
         QVERIFY(desk.d->isRoot() && desk.d->branchQr().isEmpty());
         desk.d->chooseRootBank(0);
@@ -842,7 +842,7 @@ private Q_SLOTS:
 
     void deskQrOfAnUnfixedTeller()
     {
-        Desk desk(tellerRecord({{"branch_id", QJsonValue::Null}}));
+        DepositDesk desk(tellerRecord({{"branch_id", QJsonValue::Null}}));
         QVERIFY(desk.ok);
         QVERIFY(desk.d->showBranchSelector());
         QCOMPARE(desk.d->branchQr(), QString());

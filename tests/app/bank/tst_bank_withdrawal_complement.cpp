@@ -18,7 +18,6 @@
 #include <QTest>
 #include <QTimer>
 
-Q_DECLARE_METATYPE(FakeResponse)
 
 namespace {
 

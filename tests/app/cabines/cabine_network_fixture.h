@@ -72,7 +72,7 @@ inline void serveNetwork(FakeWalletService &service, Network *network)
     });
 }
 
-inline QJsonObject quoteAnswer()
+inline QJsonObject networkQuoteAnswer()
 {
     return {{"success", true}, {"quote_id", "Q-77"}, {"recipient_name", "Bintou L."}, {"amount", "100.00"},
             {"fee", "2.50"},   {"total_cash", "102.50"}, {"currency", "USD"}};

@@ -222,7 +222,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("prefs.ini"));
         NetworkPage page;
-        page.f.service().on("POST", quotePath, FakeResponse::json(quoteAnswer()));
+        page.f.service().on("POST", quotePath, FakeResponse::json(networkQuoteAnswer()));
         page.f.service().enqueue("POST", transfersPath, FakeResponse::dropped());
         page.f.service().enqueue("POST", transfersPath, FakeResponse::json(issuedTransfer()));
         QString key;
@@ -398,7 +398,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, ending);
         NetworkPage page;
-        page.f.service().on("POST", quotePath, FakeResponse::json(quoteAnswer()));
+        page.f.service().on("POST", quotePath, FakeResponse::json(networkQuoteAnswer()));
         struct RefusingStore : MemoryPreferencesStore {
             bool setString(const QString &, const QString &) override { return false; }
         } refusing;

@@ -37,7 +37,7 @@ class TestCabineNetworkQml : public QObject
             serveNetwork(f.service(), &network);
             network.transfers.append(transferRow("T2", "origin", "funded", {{"issued_by_me", true}}));
             network.transfers.append(transferRow("T3", "destination", "payout_claimed"));
-            f.service().on("POST", "/v1/cabine-network/operator/transfer-quote", FakeResponse::json(quoteAnswer()));
+            f.service().on("POST", "/v1/cabine-network/operator/transfer-quote", FakeResponse::json(networkQuoteAnswer()));
             f.service().on("POST", "/v1/cabine-network/operator/transfers", FakeResponse::dropped());
             f.service().on("POST", "/v1/cabine-network/operator/transfer-action", FakeResponse::json(issuedTransfer()));
             app = std::make_unique<WalletApp>(nullptr, &f.session.client);
