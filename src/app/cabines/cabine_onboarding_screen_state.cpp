@@ -537,12 +537,7 @@ QCoro::Task<> CabineOnboardingScreenState::doCreate()
         body.set(QStringLiteral("agency_type"), QStringLiteral("cabine"));
         body.set(QStringLiteral("legal_name"), legalName_.trimmed());
         body.set(QStringLiteral("security_deposit_currency"), depositCurrency_);
-        body.set(QStringLiteral("country_code"), countryCodeValue(country_));
-        body.set(QStringLiteral("city"), city_.trimmed());
-        body.set(QStringLiteral("province"), province_.trimmed());
-        body.set(QStringLiteral("commune"), commune_.trimmed());
-        body.set(QStringLiteral("avenue"), avenue_.trimmed());
-        body.set(QStringLiteral("address_line"), address_.trimmed());
+        setLocationMembers(body, country_, city_, province_, commune_, avenue_, address_);
         QCoro::Task<bool> creating = d->createStructure(WalletDesk::Structure::Cabine, body);
         const bool created = co_await std::move(creating);
         if (!self)
@@ -634,12 +629,7 @@ QCoro::Task<> CabineOnboardingScreenState::doComplete()
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("agency_tier_code"), tierCode_);
         body.set(QStringLiteral("legal_name"), legalName_.trimmed());
-        body.set(QStringLiteral("country_code"), countryCodeValue(country_));
-        body.set(QStringLiteral("city"), city_.trimmed());
-        body.set(QStringLiteral("province"), province_.trimmed());
-        body.set(QStringLiteral("commune"), commune_.trimmed());
-        body.set(QStringLiteral("avenue"), avenue_.trimmed());
-        body.set(QStringLiteral("address_line"), address_.trimmed());
+        setLocationMembers(body, country_, city_, province_, commune_, avenue_, address_);
         body.set(QStringLiteral("pay_opening_fee"), false);
         body.set(QStringLiteral("pay_required_fees"), false);
         QCoro::Task<bool> completing = d->completeActivation(WalletDesk::Structure::Cabine, body);
@@ -670,13 +660,7 @@ void CabineOnboardingScreenState::depositFromWallet()
 
 void CabineOnboardingScreenState::showBankInstructions()
 {
-    const OrderedJson record = selectedCabine().value_or(OrderedJson::object());
-    const QString number = record.value(u"zorvane_account_number").scalarText();
-    const QString reference = firstText(record, {u"qr_code_payload", u"registration_number", u"agency_id"});
-    bank_ = {{QStringLiteral("visible"), true},
-             {QStringLiteral("account"), number.isEmpty() ? QStringLiteral("Compte en cours de creation")
-                                                          : ZorvaneAccountNumber::format(number)},
-             {QStringLiteral("reference"), reference}};
+    bank_ = bankInstructionsOf(selectedCabine().value_or(OrderedJson::object()));
     Q_EMIT changed();
 }
 

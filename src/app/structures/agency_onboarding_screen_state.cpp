@@ -533,12 +533,7 @@ QCoro::Task<> AgencyOnboardingScreenState::doCreate()
         body.set(QStringLiteral("agency_type"), QStringLiteral("agency"));
         body.set(QStringLiteral("legal_name"), legalName_.trimmed());
         body.set(QStringLiteral("security_deposit_currency"), depositCurrency_);
-        body.set(QStringLiteral("country_code"), countryCodeValue(country_));
-        body.set(QStringLiteral("city"), city_.trimmed());
-        body.set(QStringLiteral("province"), province_.trimmed());
-        body.set(QStringLiteral("commune"), commune_.trimmed());
-        body.set(QStringLiteral("avenue"), avenue_.trimmed());
-        body.set(QStringLiteral("address_line"), address_.trimmed());
+        setLocationMembers(body, country_, city_, province_, commune_, avenue_, address_);
         QCoro::Task<bool> creating = d->createStructure(WalletDesk::Structure::Agency, body);
         const bool created = co_await std::move(creating);
         if (!self)
@@ -592,12 +587,7 @@ QCoro::Task<> AgencyOnboardingScreenState::doComplete()
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("agency_tier_code"), tierCode_);
         body.set(QStringLiteral("legal_name"), legalName_.trimmed());
-        body.set(QStringLiteral("country_code"), countryCodeValue(country_));
-        body.set(QStringLiteral("city"), city_.trimmed());
-        body.set(QStringLiteral("province"), province_.trimmed());
-        body.set(QStringLiteral("commune"), commune_.trimmed());
-        body.set(QStringLiteral("avenue"), avenue_.trimmed());
-        body.set(QStringLiteral("address_line"), address_.trimmed());
+        setLocationMembers(body, country_, city_, province_, commune_, avenue_, address_);
         body.set(QStringLiteral("pay_opening_fee"), false);
         body.set(QStringLiteral("pay_required_fees"), false);
         QCoro::Task<bool> completing = d->completeActivation(WalletDesk::Structure::Agency, body);
@@ -631,17 +621,7 @@ void AgencyOnboardingScreenState::showBankInstructions()
 
 void AgencyOnboardingScreenState::showBankFor(const std::optional<OrderedJson> &agency)
 {
-    const OrderedJson record = agency.value_or(OrderedJson::object());
-    const QString number = record.value(u"zorvane_account_number").scalarText();
-    QString reference = record.value(u"qr_code_payload").scalarText();
-    if (reference.isEmpty())
-        reference = record.value(u"registration_number").scalarText();
-    if (reference.isEmpty())
-        reference = idOf(record);
-    bank_ = {{QStringLiteral("visible"), true},
-             {QStringLiteral("account"), number.isEmpty() ? QStringLiteral("Compte en cours de creation")
-                                                          : ZorvaneAccountNumber::format(number)},
-             {QStringLiteral("reference"), reference}};
+    bank_ = bankInstructionsOf(agency.value_or(OrderedJson::object()));
     Q_EMIT changed();
 }
 

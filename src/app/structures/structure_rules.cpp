@@ -1,5 +1,7 @@
 #include "structure_rules.h"
 
+#include "client/core/identifiers.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -292,6 +294,32 @@ QString staffName(const OrderedJson &row)
 QString textOf(const OrderedJson *value)
 {
     return value ? value->scalarText() : QString();
+}
+
+void setLocationMembers(OrderedJson &body, const QString &country, const QString &city, const QString &province,
+                        const QString &commune, const QString &avenue, const QString &address)
+{
+    body.set(QStringLiteral("country_code"), countryCodeValue(country));
+    body.set(QStringLiteral("city"), city.trimmed());
+    body.set(QStringLiteral("province"), province.trimmed());
+    body.set(QStringLiteral("commune"), commune.trimmed());
+    body.set(QStringLiteral("avenue"), avenue.trimmed());
+    body.set(QStringLiteral("address_line"), address.trimmed());
+}
+
+QVariantMap bankInstructionsOf(const OrderedJson &record)
+{
+    const QString number = record.value(u"zorvane_account_number").scalarText();
+    QString reference;
+    for (QStringView key : {QStringView(u"qr_code_payload"), QStringView(u"registration_number"), QStringView(u"agency_id")}) {
+        reference = record.value(key).scalarText().trimmed();
+        if (!reference.isEmpty())
+            break;
+    }
+    return {{QStringLiteral("visible"), true},
+            {QStringLiteral("account"), number.isEmpty() ? QStringLiteral("Compte en cours de creation")
+                                                         : ZorvaneAccountNumber::format(number)},
+            {QStringLiteral("reference"), reference}};
 }
 
 } // namespace StructureRules

@@ -8,6 +8,7 @@
 #include "client/json/ordered_json.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <QStringView>
 
 #include <optional>
@@ -82,5 +83,16 @@ QString staffName(const OrderedJson &row);
 // A JSON value as the text a screen shows (texts as they are, numbers by
 // their exact text, booleans as true/false); empty when absent or null.
 QString textOf(const OrderedJson *value);
+
+// Writes the typed location of a structure into a request body, trimmed,
+// with the country as its two-letter code: the same members for creating a
+// structure and for completing its activation form.
+void setLocationMembers(OrderedJson &body, const QString &country, const QString &city, const QString &province,
+                        const QString &commune, const QString &avenue, const QString &address);
+
+// What the bank deposit dialog shows for a structure: its formatted account
+// number (or that it is still being created) and the reference to quote,
+// the first non-blank of its QR payload, registration number and id.
+QVariantMap bankInstructionsOf(const OrderedJson &record);
 
 } // namespace StructureRules
