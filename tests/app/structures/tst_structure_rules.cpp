@@ -181,6 +181,31 @@ private Q_SLOTS:
         QCOMPARE(staffName(OrderedJson::parse(row).value()), name);
     }
 
+    void bankInstructions_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("reference");
+        QTest::newRow("qr payload") << QByteArray(R"({"qr_code_payload":"ZRV-QR-9","registration_number":"RC-1","agency_id":"a-1"})")
+                                    << "Compte en cours de creation" << "ZRV-QR-9";
+        QTest::newRow("blank qr, registration")
+            << QByteArray(R"({"qr_code_payload":"  ","registration_number":" RC-1 ","agency_id":"a-1"})")
+            << "Compte en cours de creation" << "RC-1";
+        QTest::newRow("id only") << QByteArray(R"({"qr_code_payload":null,"agency_id":"a-1"})") << "Compte en cours de creation"
+                                 << "a-1";
+        QTest::newRow("nothing") << QByteArray("{}") << "Compte en cours de creation" << QString();
+    }
+    void bankInstructions()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QString, account);
+        QFETCH(QString, reference);
+        const QVariantMap shown = bankInstructionsOf(OrderedJson::parse(record).value());
+        QVERIFY(shown.value(QStringLiteral("visible")).toBool());
+        QCOMPARE(shown.value(QStringLiteral("account")).toString(), account);
+        QCOMPARE(shown.value(QStringLiteral("reference")).toString(), reference);
+    }
+
     void countries()
     {
         QCOMPARE(countryCodeValue(QStringLiteral("cd ")), QStringLiteral("CD"));
