@@ -211,6 +211,7 @@ void BankTicketProcessing::openTicket(const OrderedJson &ticket)
 QCoro::Task<void> BankTicketProcessing::awaitDialog(Guard guard)
 {
     dialogGuard_ = std::move(guard);
+    waiting_ = true;
     Q_EMIT changed();
     QPointer<BankTicketProcessing> self(this);
     co_await qCoro(this, &BankTicketProcessing::answered);
@@ -222,35 +223,54 @@ QCoro::Task<void> BankTicketProcessing::awaitDialog(Guard guard)
 
 void BankTicketProcessing::answerAction(int action)
 {
+    if (!waiting_)
+        return;
     action_ = action;
-    Q_EMIT answered();
+    finishDialog();
 }
 
 void BankTicketProcessing::answerProof(const BankWithdrawalProof &proof)
 {
+    if (!waiting_)
+        return;
     proof_ = proof;
-    Q_EMIT answered();
+    finishDialog();
 }
 
 void BankTicketProcessing::answerReviewRequest()
 {
+    if (!waiting_)
+        return;
     reviewAsked_ = true;
-    Q_EMIT answered();
+    finishDialog();
 }
 
 void BankTicketProcessing::answerReview(const BankDepositReview &review)
 {
+    if (!waiting_)
+        return;
     review_ = review;
-    Q_EMIT answered();
+    finishDialog();
 }
 
 void BankTicketProcessing::dialogClosed()
 {
-    Q_EMIT answered();
+    finishDialog();
 }
 
 void BankTicketProcessing::receiptClosed()
 {
+    finishDialog();
+}
+
+// The waiting sequence resumes once (the signal's wait is queued): a second
+// answer, or a dialog closed after its answer, has nothing more to end and
+// leaves the answer already taken as it is.
+void BankTicketProcessing::finishDialog()
+{
+    if (!waiting_)
+        return;
+    waiting_ = false;
     Q_EMIT answered();
 }
 

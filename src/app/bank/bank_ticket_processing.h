@@ -184,6 +184,7 @@ private:
     bool isBankManager() const;
     qint64 resetEpoch() const;
     QCoro::Task<void> awaitDialog(Guard guard);
+    void finishDialog();
     void say(const QString &text, int tone, const QString &key = QString());
     void start(QCoro::Task<void> task);
     QCoro::Task<std::optional<QString>> uploadProof(const FundingProofFile &file, Guard guard, bool &failed);
@@ -201,6 +202,8 @@ private:
     int generation_ = 0;
 
     Guard dialogGuard_;
+    // A dialog is open and its sequence waits for the first answer.
+    bool waiting_ = false;
     std::optional<int> action_;
     std::optional<BankWithdrawalProof> proof_;
     std::optional<BankDepositReview> review_;

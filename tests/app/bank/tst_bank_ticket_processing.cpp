@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 QJsonObject staffRecord()
@@ -72,11 +74,18 @@ struct TicketDesk {
                                                        FundingProofFile(QStringLiteral("sortie.png"), png)));
                 else
                     p->dialogClosed();
+                if (afterProof)
+                    afterProof(p);
             });
         });
         QObject::connect(p, &BankTicketProcessing::receiptRequested, p, [this]() {
             receiptTitle = p->receiptTitle();
-            QTimer::singleShot(0, p, [this]() { p->receiptClosed(); });
+            ++receiptsShown;
+            QTimer::singleShot(0, p, [this]() {
+                p->receiptClosed();
+                if (afterReceipt)
+                    afterReceipt(p);
+            });
         });
         QObject::connect(p, &BankTicketProcessing::notice, p,
                          [this](const QString &text, int, const QString &) { notices << text; });
@@ -106,12 +115,19 @@ struct TicketDesk {
     std::unique_ptr<BankTellerScreenState> state;
     BankTicketProcessing *p = nullptr;
     bool giveProof = true;
+    // A second answer the page hands in right after the first (a double
+    // click, an answer and then the dialog's close).
+    std::function<void(BankTicketProcessing *)> afterProof;
+    std::function<void(BankTicketProcessing *)> afterReceipt;
     int proofAsked = 0;
+    int receiptsShown = 0;
     QString receiptTitle;
     QStringList notices;
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(std::function<void(BankTicketProcessing *)>)
 
 class TestBankTicketProcessing : public QObject
 {
@@ -223,6 +239,53 @@ private Q_SLOTS:
         QCOMPARE(d.count("/v1/funding-evidence"), 0);
         QCOMPARE(d.count("/v1/bank/pay"), 0);
         QCOMPARE(d.notices.isEmpty() ? QString() : d.notices.last(), notice);
+        QVERIFY(!d.p->validating());
+    }
+
+    void onlyTheFirstAnswerOfADialogCounts_data()
+    {
+        using Answer = std::function<void(BankTicketProcessing *)>;
+        QTest::addColumn<Answer>("afterProof");
+        QTest::addColumn<Answer>("afterReceipt");
+        const Answer none;
+        const Answer close = [](BankTicketProcessing *p) { p->dialogClosed(); };
+        const Answer proofAgain = [](BankTicketProcessing *p) {
+            p->answerProof(BankWithdrawalProof(QStringLiteral("RAW-EXIT-2"),
+                                               FundingProofFile(QStringLiteral("autre.png"), png + "x")));
+        };
+        const Answer reviewAsked = [](BankTicketProcessing *p) { p->answerReviewRequest(); };
+        const Answer receiptAgain = [](BankTicketProcessing *p) { p->receiptClosed(); };
+        QTest::newRow("proof given twice") << proofAgain << none;
+        QTest::newRow("proof given then dialog closed") << close << none;
+        QTest::newRow("proof given then review asked") << reviewAsked << none;
+        QTest::newRow("receipt closed twice") << none << receiptAgain;
+        QTest::newRow("receipt closed then a stray action") << none
+                                                            << Answer([](BankTicketProcessing *p) { p->answerAction(0); });
+    }
+    void onlyTheFirstAnswerOfADialogCounts()
+    {
+        using Answer = std::function<void(BankTicketProcessing *)>;
+        QFETCH(Answer, afterProof);
+        QFETCH(Answer, afterReceipt);
+        TicketDesk d;
+        QVERIFY(d.ok);
+        d.afterProof = afterProof;
+        d.afterReceipt = afterReceipt;
+        d.verify(QStringLiteral("WD-7"));
+        // Let any second resumption run before counting.
+        QTest::qWait(50);
+        QCOMPARE(d.proofAsked, 1);
+        QCOMPARE(d.count("/v1/funding-evidence"), 1);
+        QCOMPARE(d.count("/v1/bank/pay"), 1);
+        QCOMPARE(d.last("/v1/bank/pay").json().value("bank_reference").toString(), QStringLiteral("RAW-EXIT-1"));
+        QCOMPARE(d.receiptsShown, 1);
+        QVERIFY(!d.p->dialogCurrent());
+        // The next ticket opens its dialog as usual.
+        d.afterProof = {};
+        d.afterReceipt = {};
+        d.verify(QStringLiteral("WD-7"));
+        QCOMPARE(d.proofAsked, 2);
+        QCOMPARE(d.count("/v1/bank/pay"), 2);
         QVERIFY(!d.p->validating());
     }
 
