@@ -3,7 +3,9 @@
 // space (its QR, its payments and receipts); root opens the treasury, sees
 // the revenue accounts and the bank desk's pending contribution, controls
 // its ticket photo and the counted amount, confirms with the PIN, and the
-// contribution leaves the pending list.
+// contribution leaves the pending list; then root declares a bank
+// contribution of his own through the funding form, with a ticket photo,
+// and finds it among the treasury requests.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -11,12 +13,17 @@
 #include "bank/bank_deposit_review_state.h"
 #include "deposit/funding_proof_preview_state.h"
 #include "organizations/organization_detail_screen_state.h"
+#include "payroll/company_funding_form_state.h"
 #include "payroll/company_treasury_screen_state.h"
+#include "deposit/funding_proof.h"
 #include "payroll/organization_collection_space_screen_state.h"
 #include "signin/login_screen_state.h"
 #include "support/task_runner.h"
 #include "shell/wallet_app.h"
 
+#include <QBuffer>
+#include <QJsonDocument>
+#include <QImage>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QtTest>
@@ -126,6 +133,63 @@ private Q_SLOTS:
         page->setPendingOnly(false);
         QVERIFY(screens_.waitForText(QStringLiteral("Validée")));
         screens_.screenshot(QStringLiteral("approved"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    void rootDeclaresAContributionWithItsTicket()
+    {
+        QPointer<CompanyTreasuryScreenState> page = screens_.shown<CompanyTreasuryScreenState>();
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return page && page->hasDashboard() && !page->loading() && !page->busy(); }, 15000));
+        QVERIFY(screens_.click(QStringLiteral("Déclarer un apport bancaire")));
+        QPointer<QObject> dialog;
+        QVERIFY(QTest::qWaitFor([&] {
+            dialog = page && page->parent() ? page->parent()->findChild<QObject *>(QStringLiteral("company-funding-form")) : nullptr;
+            return dialog && dialog->property("opened").toBool();
+        }, 15000));
+        auto *form = dialog->property("form").value<CompanyFundingFormState *>();
+        QVERIFY(form);
+        QVERIFY(form->isCurrent());
+        QVERIFY(form->contribution());
+        QVERIFY2(!form->bankOptions().isEmpty(), "the treasury handed no bank to the form");
+        screens_.screenshot(QStringLiteral("funding-form"));
+
+        // A drawn ticket photo, a certified bank, the ticket's texts.
+        QImage ticket(320, 200, QImage::Format_RGB32);
+        ticket.fill(QColor(0xEE, 0xEA, 0xDD));
+        QByteArray photo;
+        QBuffer out(&photo);
+        out.open(QIODevice::WriteOnly);
+        QVERIFY(ticket.save(&out, "PNG"));
+        form->setProof(FundingProofFile(QStringLiteral("ticket-apport.png"), photo));
+        QString bankId;
+        for (const QVariant &option : form->banks()) {
+            const QVariantMap bank = option.toMap();
+            if (bankId.isEmpty() && bank.value(QStringLiteral("ready")).toBool())
+                bankId = bank.value(QStringLiteral("bank_id")).toString();
+        }
+        if (bankId.isEmpty())
+            bankId = form->bankOptions().first().toMap().value(QStringLiteral("value")).toString();
+        form->setBankId(bankId);
+        form->setTicketDate(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        form->setText(QStringLiteral("250.50"), QStringLiteral("Apport du siège pour la paie de décembre"),
+                      QStringLiteral("TCK-DESK-0042"), QStringLiteral("Jean Mukendi"), QString());
+        form->setBankReceiptChecked(true);
+        form->submit();
+        QVERIFY2(QTest::qWaitFor([&] { return form->summaryOpen() || !form->error().isEmpty(); }, 15000),
+                 qPrintable(form->error() + (form->busy() ? QStringLiteral(" busy ") : QStringLiteral(" idle ")) + screens_.screenText() + QString::fromUtf8(QJsonDocument::fromVariant(form->fieldErrors()).toJson())));
+        QVERIFY(screens_.waitForText(QStringLiteral("Vérifiez les informations")));
+        QVERIFY(screens_.showsText(QStringLiteral("ticket-apport.png")));
+        QVERIFY(screens_.showsText(QStringLiteral("TCK-DESK-0042")));
+        screens_.screenshot(QStringLiteral("funding-summary"));
+        form->answerSummary(true);
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 15000), qPrintable(form->error()));
+
+        // The treasury loads again and lists the new request.
+        page->setPendingOnly(false);
+        QVERIFY2(screens_.waitForText(QStringLiteral("Apport du siège pour la paie de décembre")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("declared"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 };
