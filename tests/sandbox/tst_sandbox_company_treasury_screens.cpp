@@ -184,7 +184,11 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("funding-summary"));
         form->answerSummary(true);
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 15000), qPrintable(form->error()));
+        // The form goes with its dialog once accepted: the message reads it
+        // only while it is there.
+        QPointer<CompanyFundingFormState> formAlive(form);
+        QVERIFY2(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 15000),
+                 qPrintable(formAlive ? formAlive->error() : QString()));
 
         // The treasury loads again and lists the new request.
         page->setPendingOnly(false);

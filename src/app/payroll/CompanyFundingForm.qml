@@ -35,7 +35,7 @@ Dialog {
     parent: Overlay.overlay
     modal: true
     closePolicy: Popup.NoAutoClose
-    width: 560
+    width: parent ? Math.min(560, parent.width - 16) : 560
     x: parent ? Math.round((parent.width - width) / 2) : 0
     y: parent ? Math.max(8, Math.round((parent.height - height) / 2)) : 0
     height: parent ? Math.min(implicitHeight, parent.height - 16) : implicitHeight

@@ -36,6 +36,9 @@ Dialog {
             return []
         if (Array.isArray(given))
             return given
+        // A list handed over from C++ arrives as an array-like sequence.
+        if (typeof given.length === "number")
+            return Array.prototype.slice.call(given)
         return Object.keys(given).map(key => ({ label: key, value: String(given[key]) }))
     }
     function answer(confirmed) {
