@@ -4,6 +4,7 @@
 
 #include "agency/agency_rules.h"
 #include "auth/auth_provider.h"
+#include "payments/pin_choice.h"
 #include "client/records/agency_dashboard.h"
 #include "shell/money_input.h"
 #include "wallet/wallet_desk.h"
@@ -420,50 +421,29 @@ QCoro::Task<void> AgencyDashboardScreenState::fundingTask()
     const qint64 dialog = fundingDialog_;
     const PaymentSession session = holders_.session();
     const QString currency = fundingCurrency_;
-    QPointer<AuthProvider> auth = holders_.auth;
-    try {
-        // An unknown PIN status is read again: a user with a PIN is never
-        // sent without one.
-        if (auth && auth->transactionPinStatus() == TransactionPinStatus::unknown) {
-            fundingBusy_ = true;
-            Q_EMIT changed();
-            QCoro::Task<bool> reading = auth->refreshTransactionPinStatus();
-            co_await std::move(reading);
-            if (!self)
-                co_return;
-            fundingBusy_ = false;
-            Q_EMIT changed();
-            if (fundingDialog_ != dialog || !(holders_.session() == session))
-                co_return;
-            if (!auth || auth->transactionPinStatus() == TransactionPinStatus::unknown) {
-                fundingError_ = QStringLiteral("Le statut de votre PIN n’a pas pu être vérifié. Réessayez.");
-                Q_EMIT changed();
-                co_return;
-            }
-        }
-    } catch (...) {
-        if (!self)
-            co_return;
-        fundingBusy_ = false;
-        fundingError_ = QStringLiteral("Le statut de votre PIN n’a pas pu être vérifié. Réessayez.");
+    PinChoiceStep step;
+    step.auth = holders_.auth;
+    step.ask = askPin_;
+    step.title = QStringLiteral("PIN alimentation");
+    step.subtitle = QStringLiteral("Confirmez l alimentation de votre agence depuis votre compte personnel.");
+    step.owner = this;
+    step.reading = [this](bool reading) {
+        fundingBusy_ = reading;
         Q_EMIT changed();
+    };
+    step.stillCurrent = [this, dialog, session] { return fundingDialog_ == dialog && holders_.session() == session; };
+    QCoro::Task<PinChoice> choosing = choosePin(std::move(step));
+    PinChoice choice = co_await std::move(choosing);
+    if (!self)
+        co_return;
+    if (choice.way == PinChoice::Way::stop) {
+        if (!choice.error.isEmpty()) {
+            fundingError_ = choice.error;
+            Q_EMIT changed();
+        }
         co_return;
     }
-    QString pin;
-    if (auth && auth->transactionPinStatus() == TransactionPinStatus::present) {
-        std::optional<QString> typed;
-        try {
-            QCoro::Task<std::optional<QString>> asking =
-                askPin_(QStringLiteral("PIN alimentation"),
-                        QStringLiteral("Confirmez l alimentation de votre agence depuis votre compte personnel."));
-            typed = co_await std::move(asking);
-        } catch (...) {
-            typed.reset();
-        }
-        if (!self || !typed || fundingDialog_ != dialog || !(holders_.session() == session))
-            co_return;
-        pin = *typed;
-    }
+    QString pin = std::move(choice.pin);
     fundingBusy_ = true;
     fundingError_.clear();
     Q_EMIT changed();

@@ -3,6 +3,7 @@
 #include "client/outcomes/outcome_members.h"
 
 #include "auth/auth_provider.h"
+#include "payments/pin_choice.h"
 #include "cabine/cabine_rules.h"
 #include "client/core/identifiers.h"
 #include "client/records/cabine_dashboard.h"
@@ -554,16 +555,29 @@ QCoro::Task<void> CabineDashboardScreenState::fundingTask()
     const qint64 dialog = fundingDialog_;
     const PaymentSession session = holders_.session();
     const QString currency = fundingCurrency_;
-    QString pin;
-    if (holders_.auth && holders_.auth->transactionPinStatus() == TransactionPinStatus::present) {
-        QCoro::Task<std::optional<QString>> asking =
-            askPin_(QStringLiteral("PIN alimentation"),
-                    QStringLiteral("Confirmez l alimentation de votre cabine depuis votre compte personnel."));
-        const std::optional<QString> typed = co_await std::move(asking);
-        if (!self || !typed || fundingDialog_ != dialog || !(holders_.session() == session))
-            co_return;
-        pin = *typed;
+    PinChoiceStep step;
+    step.auth = holders_.auth;
+    step.ask = askPin_;
+    step.title = QStringLiteral("PIN alimentation");
+    step.subtitle = QStringLiteral("Confirmez l alimentation de votre cabine depuis votre compte personnel.");
+    step.owner = this;
+    step.reading = [this](bool reading) {
+        fundingBusy_ = reading;
+        Q_EMIT changed();
+    };
+    step.stillCurrent = [this, dialog, session] { return fundingDialog_ == dialog && holders_.session() == session; };
+    QCoro::Task<PinChoice> choosing = choosePin(std::move(step));
+    PinChoice choice = co_await std::move(choosing);
+    if (!self)
+        co_return;
+    if (choice.way == PinChoice::Way::stop) {
+        if (!choice.error.isEmpty()) {
+            fundingError_ = choice.error;
+            Q_EMIT changed();
+        }
+        co_return;
     }
+    QString pin = std::move(choice.pin);
     fundingBusy_ = true;
     fundingError_.clear();
     Q_EMIT changed();
