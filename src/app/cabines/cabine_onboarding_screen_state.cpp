@@ -161,8 +161,8 @@ std::optional<OrderedJson> CabineOnboardingScreenState::effectiveRequirements() 
     const std::optional<OrderedJson> selected = selectedCabine();
     if (!selected)
         return std::nullopt;
-    if (quote_ && quoteAgencyId_ && *quoteAgencyId_ == idOf(*selected) && quoteTierCode_ && *quoteTierCode_ == tierCode_) {
-        if (auto requirements = requirementsOf(*quote_))
+    if (quote_.answer && quote_.heldFor(idOf(*selected), tierCode_)) {
+        if (auto requirements = requirementsOf(*quote_.answer))
             return requirements;
     }
     return requirementsOf(*selected);
@@ -278,9 +278,7 @@ void CabineOnboardingScreenState::holderReset()
 {
     if (!started_ || loading_ || !wallet_ || wallet_->generation() == listGeneration_)
         return;
-    quote_.reset();
-    quoteAgencyId_.reset();
-    quoteTierCode_.reset();
+    quote_.forget();
     doReload();
 }
 
@@ -305,9 +303,7 @@ void CabineOnboardingScreenState::syncSelected()
         tierSyncedAgencyId_ = id;
         if (recorded == u"gold" || recorded == u"platinum" || recorded == u"diamond") {
             tierCode_ = recorded;
-            quote_.reset();
-            quoteAgencyId_.reset();
-            quoteTierCode_.reset();
+            quote_.forget();
         }
     }
     if (!detailsSyncedAgencyId_ || *detailsSyncedAgencyId_ != id) {
@@ -326,18 +322,18 @@ void CabineOnboardingScreenState::syncSelected()
 void CabineOnboardingScreenState::scheduleQuoteRefresh()
 {
     const std::optional<OrderedJson> selected = selectedCabine();
-    if (!started_ || !selected || idOf(*selected).isEmpty() || quoteLoading_ || quoteScheduled_)
+    if (!started_ || !selected || idOf(*selected).isEmpty() || quote_.loading || quote_.scheduled)
         return;
     if (desk() && desk()->selectedCabineIdText() != idOf(*selected))
         return; // the selection of the shown cash point comes first
-    if (quoteAgencyId_ && *quoteAgencyId_ == idOf(*selected) && quoteTierCode_ && *quoteTierCode_ == tierCode_)
+    if (quote_.heldFor(idOf(*selected), tierCode_))
         return;
-    quoteScheduled_ = true;
+    quote_.scheduled = true;
     QPointer<CabineOnboardingScreenState> self(this);
     QTimer::singleShot(0, this, [self] {
         if (!self)
             return;
-        self->quoteScheduled_ = false;
+        self->quote_.scheduled = false;
         self->refreshQuote();
     });
 }
@@ -345,41 +341,10 @@ void CabineOnboardingScreenState::scheduleQuoteRefresh()
 QCoro::Task<> CabineOnboardingScreenState::refreshQuote()
 {
     QPointer<CabineOnboardingScreenState> self(this);
-    WalletDesk *d = desk();
-    if (!d || !wallet_)
-        co_return;
-    const int n = ++quoteGeneration_;
-    const QString agency = d->selectedCabineIdText();
-    const qint64 generation = wallet_->generation();
-    const QString tier = tierCode_;
-    if (agency.isEmpty()) {
-        quote_.reset();
-        quoteAgencyId_.reset();
-        quoteTierCode_.reset();
-        quoteLoading_ = false;
-        Q_EMIT changed();
-        co_return;
-    }
-    quoteLoading_ = true;
-    ++quoteRequests_;
-    std::optional<OrderedJson> answer;
-    try {
-        QCoro::Task<std::optional<OrderedJson>> asking = d->getActivationQuote(WalletDesk::Structure::Cabine, tier);
-        answer = co_await std::move(asking);
-    } catch (...) {
-        answer.reset();
-    }
-    // Only the latest refresh counts; an older answer is dropped whole.
-    if (!self || self->quoteGeneration_ != n)
-        co_return;
-    self->quoteLoading_ = false;
-    if (self->wallet_ && self->wallet_->generation() == generation && self->desk()
-        && self->desk()->selectedCabineIdText() == agency && self->tierCode_ == tier) {
-        self->quote_ = answer;
-        self->quoteAgencyId_ = agency;
-        self->quoteTierCode_ = tier;
-    }
-    Q_EMIT self->changed();
+    QCoro::Task<bool> reading = refreshStructureQuote(this, &quote_, wallet_, WalletDesk::Structure::Cabine, &tierCode_);
+    const bool shown = co_await std::move(reading);
+    if (self && shown)
+        Q_EMIT self->changed();
 }
 
 // ---- actions

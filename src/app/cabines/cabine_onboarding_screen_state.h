@@ -8,6 +8,7 @@
 // registers and completes; the activation panel pays.
 
 #include "structures/structure_activation_panel_state.h"
+#include "structures/structure_quote.h"
 
 #include "client/json/ordered_json.h"
 
@@ -101,8 +102,8 @@ public:
     QList<OrderedJson> visibleCabines() const;
     std::optional<OrderedJson> selectedCabine() const;
     std::optional<OrderedJson> effectiveRequirements() const;
-    const std::optional<OrderedJson> &activationQuote() const { return quote_; }
-    int quoteRequests() const { return quoteRequests_; }
+    const std::optional<OrderedJson> &activationQuote() const { return quote_.answer; }
+    int quoteRequests() const { return quote_.requests; }
 
     // StructureActivationHost: the list, then the quote.
     QCoro::Task<void> refreshStructures() override;
@@ -162,13 +163,7 @@ private:
     QString tierCode_ = QStringLiteral("gold");
     QString task_;
 
-    std::optional<OrderedJson> quote_;
-    bool quoteLoading_ = false;
-    int quoteGeneration_ = 0;
-    int quoteRequests_ = 0;
-    std::optional<QString> quoteAgencyId_;
-    std::optional<QString> quoteTierCode_;
-    bool quoteScheduled_ = false;
+    StructureQuote quote_;
     std::optional<QString> tierSyncedAgencyId_;
     std::optional<QString> detailsSyncedAgencyId_;
 

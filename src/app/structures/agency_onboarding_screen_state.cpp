@@ -135,10 +135,10 @@ std::optional<OrderedJson> AgencyOnboardingScreenState::effectiveRequirements() 
     const std::optional<OrderedJson> selected = selectedAgency();
     if (!selected)
         return std::nullopt;
-    if (quote_ && quoteAgencyId_ && *quoteAgencyId_ == idOf(*selected) && quoteTierCode_ && *quoteTierCode_ == tierCode_) {
-        if (auto requirements = requirementsOf(*quote_))
+    if (quote_.answer && quote_.heldFor(idOf(*selected), tierCode_)) {
+        if (auto requirements = requirementsOf(*quote_.answer))
             return requirements;
-        const OrderedJson inner = quote_->value(u"quote");
+        const OrderedJson inner = quote_.answer->value(u"quote");
         if (auto requirements = requirementsOf(inner))
             return requirements;
     }
@@ -332,9 +332,7 @@ void AgencyOnboardingScreenState::syncSelected()
         tierSyncedAgencyId_ = id;
         if (recorded == u"gold" || recorded == u"platinum" || recorded == u"diamond") {
             tierCode_ = recorded;
-            quote_.reset();
-            quoteAgencyId_.reset();
-            quoteTierCode_.reset();
+            quote_.forget();
         }
     }
     if (!detailsSyncedAgencyId_ || *detailsSyncedAgencyId_ != id) {
@@ -353,18 +351,18 @@ void AgencyOnboardingScreenState::syncSelected()
 void AgencyOnboardingScreenState::scheduleQuoteRefresh()
 {
     const std::optional<OrderedJson> selected = selectedAgency();
-    if (!selected || idOf(*selected).isEmpty() || quoteLoading_ || quoteScheduled_)
+    if (!selected || idOf(*selected).isEmpty() || quote_.loading || quote_.scheduled)
         return;
     if (desk() && desk()->selectedAgencyIdText() != idOf(*selected))
         return; // the selection of the shown agency comes first
-    if (quoteAgencyId_ && *quoteAgencyId_ == idOf(*selected) && quoteTierCode_ && *quoteTierCode_ == tierCode_)
+    if (quote_.heldFor(idOf(*selected), tierCode_))
         return;
-    quoteScheduled_ = true;
+    quote_.scheduled = true;
     QPointer<AgencyOnboardingScreenState> self(this);
     QTimer::singleShot(0, this, [self] {
         if (!self)
             return;
-        self->quoteScheduled_ = false;
+        self->quote_.scheduled = false;
         self->refreshQuote();
     });
 }
@@ -372,40 +370,10 @@ void AgencyOnboardingScreenState::scheduleQuoteRefresh()
 QCoro::Task<> AgencyOnboardingScreenState::refreshQuote()
 {
     QPointer<AgencyOnboardingScreenState> self(this);
-    WalletDesk *d = desk();
-    if (!d || !wallet_)
-        co_return;
-    const int n = ++quoteRequestId_;
-    const QString agency = d->selectedAgencyIdText();
-    const qint64 generation = wallet_->generation();
-    const QString tier = tierCode_;
-    if (agency.isEmpty()) {
-        quote_.reset();
-        quoteAgencyId_.reset();
-        quoteTierCode_.reset();
-        quoteLoading_ = false;
-        Q_EMIT changed();
-        co_return;
-    }
-    quoteLoading_ = true;
-    ++quoteRequests_;
-    std::optional<OrderedJson> answer;
-    try {
-        QCoro::Task<std::optional<OrderedJson>> asking = d->getActivationQuote(WalletDesk::Structure::Agency, tier);
-        answer = co_await std::move(asking);
-    } catch (...) {
-        answer.reset();
-    }
-    if (!self || self->quoteRequestId_ != n)
-        co_return;
-    self->quoteLoading_ = false;
-    if (self->wallet_ && self->wallet_->generation() == generation && self->desk()
-        && self->desk()->selectedAgencyIdText() == agency && self->tierCode_ == tier) {
-        self->quote_ = answer;
-        self->quoteAgencyId_ = agency;
-        self->quoteTierCode_ = tier;
-    }
-    Q_EMIT self->changed();
+    QCoro::Task<bool> reading = refreshStructureQuote(this, &quote_, wallet_, WalletDesk::Structure::Agency, &tierCode_);
+    const bool shown = co_await std::move(reading);
+    if (self && shown)
+        Q_EMIT self->changed();
 }
 
 // ---- actions

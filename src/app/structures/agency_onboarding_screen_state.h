@@ -9,6 +9,7 @@
 // agency desk, and the activation through StructureActivationPanel.
 
 #include "structure_activation_panel_state.h"
+#include "structure_quote.h"
 
 #include "client/json/ordered_json.h"
 
@@ -90,8 +91,8 @@ public:
     QList<OrderedJson> visibleAgencies() const;
     std::optional<OrderedJson> selectedAgency() const;
     std::optional<OrderedJson> effectiveRequirements() const;
-    const std::optional<OrderedJson> &activationQuote() const { return quote_; }
-    int quoteRequests() const { return quoteRequests_; }
+    const std::optional<OrderedJson> &activationQuote() const { return quote_.answer; }
+    int quoteRequests() const { return quote_.requests; }
 
     // StructureActivationHost
     QCoro::Task<void> refreshStructures() override;
@@ -150,13 +151,7 @@ private:
     QString address_;
     QString tierCode_ = QStringLiteral("gold");
 
-    std::optional<OrderedJson> quote_;
-    bool quoteLoading_ = false;
-    int quoteRequestId_ = 0;
-    int quoteRequests_ = 0;
-    std::optional<QString> quoteAgencyId_;
-    std::optional<QString> quoteTierCode_;
-    bool quoteScheduled_ = false;
+    StructureQuote quote_;
     std::optional<QString> tierSyncedAgencyId_;
     std::optional<QString> detailsSyncedAgencyId_;
 
