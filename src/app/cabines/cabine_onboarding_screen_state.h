@@ -8,7 +8,7 @@
 // registers and completes; the activation panel pays.
 
 #include "structures/structure_activation_panel_state.h"
-#include "structures/structure_quote.h"
+#include "structures/structure_registration.h"
 
 #include "client/json/ordered_json.h"
 

@@ -496,19 +496,14 @@ QCoro::Task<> AgencyOnboardingScreenState::doCreate()
             showMessage(QStringLiteral("Le nom de l agence est requis."));
             co_return;
         }
-        OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("agency_name"), name);
-        body.set(QStringLiteral("agency_type"), QStringLiteral("agency"));
-        body.set(QStringLiteral("legal_name"), legalName_.trimmed());
-        body.set(QStringLiteral("security_deposit_currency"), depositCurrency_);
-        setLocationMembers(body, country_, city_, province_, commune_, avenue_, address_);
-        QCoro::Task<bool> creating = d->createStructure(WalletDesk::Structure::Agency, body);
-        const bool created = co_await std::move(creating);
+        const StructureRegistrationForm form{legalName_, country_, city_, province_, commune_, avenue_, address_};
+        QCoro::Task<std::optional<QString>> creating =
+            createRegisteredStructure(wallet_, WalletDesk::Structure::Agency, name, depositCurrency_, form);
+        const std::optional<QString> refusal = co_await std::move(creating);
         if (!self)
             co_return;
-        if (!created) {
-            const QString error = self->wallet_ ? self->wallet_->errorText() : QString();
-            self->showMessage(error.isEmpty() ? QStringLiteral("Creation impossible.") : error);
+        if (refusal) {
+            self->showMessage(*refusal);
             co_return;
         }
         self->showMessage(QStringLiteral("Agence creee. Completez les conditions pour l activation."));
@@ -552,19 +547,14 @@ QCoro::Task<> AgencyOnboardingScreenState::doComplete()
         WalletDesk *d = desk();
         if (!d || busy())
             co_return;
-        OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("agency_tier_code"), tierCode_);
-        body.set(QStringLiteral("legal_name"), legalName_.trimmed());
-        setLocationMembers(body, country_, city_, province_, commune_, avenue_, address_);
-        body.set(QStringLiteral("pay_opening_fee"), false);
-        body.set(QStringLiteral("pay_required_fees"), false);
-        QCoro::Task<bool> completing = d->completeActivation(WalletDesk::Structure::Agency, body);
-        const bool completed = co_await std::move(completing);
+        const StructureRegistrationForm form{legalName_, country_, city_, province_, commune_, avenue_, address_};
+        QCoro::Task<std::optional<QString>> completing =
+            completeRegisteredStructure(wallet_, WalletDesk::Structure::Agency, tierCode_, form);
+        const std::optional<QString> refusal = co_await std::move(completing);
         if (!self)
             co_return;
-        if (!completed) {
-            const QString error = self->wallet_ ? self->wallet_->errorText() : QString();
-            self->showMessage(error.isEmpty() ? QStringLiteral("Completion impossible.") : error);
+        if (refusal) {
+            self->showMessage(*refusal);
             co_return;
         }
         self->showMessage(QStringLiteral("Dossier enregistré gratuitement. Root doit l’approuver avant votre paiement d’activation."));

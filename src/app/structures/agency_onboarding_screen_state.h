@@ -9,7 +9,7 @@
 // agency desk, and the activation through StructureActivationPanel.
 
 #include "structure_activation_panel_state.h"
-#include "structure_quote.h"
+#include "structure_registration.h"
 
 #include "client/json/ordered_json.h"
 

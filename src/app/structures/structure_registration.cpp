@@ -1,0 +1,126 @@
+#include "structures/structure_registration.h"
+
+#include "structures/structure_rules.h"
+#include "wallet/wallet_provider.h"
+
+namespace {
+
+QString structureQuoteSelected(const QPointer<WalletProvider> &wallet, WalletDesk::Structure kind)
+{
+    WalletDesk *desk = wallet ? wallet->desk() : nullptr;
+    if (!desk)
+        return {};
+    return kind == WalletDesk::Structure::Agency ? desk->selectedAgencyIdText() : desk->selectedCabineIdText();
+}
+
+void structureRegistrationLocation(OrderedJson &body, const StructureRegistrationForm &form)
+{
+    StructureRules::setLocationMembers(body, form.country, form.city, form.province, form.commune, form.avenue, form.address);
+}
+
+// None when `done`, else the holder's reason or `fallback`.
+std::optional<QString> structureRegistrationRefusal(bool done, const QPointer<WalletProvider> &wallet,
+                                                    const QString &fallback)
+{
+    if (done)
+        return std::nullopt;
+    const QString error = wallet ? wallet->errorText() : QString();
+    return error.isEmpty() ? fallback : error;
+}
+
+} // namespace
+
+QCoro::Task<bool> refreshStructureQuote(QPointer<QObject> owner, StructureQuote *quote,
+                                        QPointer<WalletProvider> wallet, WalletDesk::Structure kind,
+                                        const QString *tier)
+{
+    WalletDesk *desk = wallet ? wallet->desk() : nullptr;
+    if (!owner || !desk)
+        co_return false;
+    const int n = ++quote->latest;
+    const QString id = structureQuoteSelected(wallet, kind);
+    const qint64 generation = wallet->generation();
+    const QString asked = *tier;
+    if (id.isEmpty()) {
+        quote->forget();
+        quote->loading = false;
+        co_return true;
+    }
+    quote->loading = true;
+    ++quote->requests;
+    std::optional<OrderedJson> answer;
+    try {
+        QCoro::Task<std::optional<OrderedJson>> asking = desk->getActivationQuote(kind, asked);
+        answer = co_await std::move(asking);
+    } catch (...) {
+        answer.reset();
+    }
+    if (!owner || quote->latest != n)
+        co_return false;
+    quote->loading = false;
+    if (wallet && wallet->generation() == generation && structureQuoteSelected(wallet, kind) == id
+        && *tier == asked) {
+        quote->answer = answer;
+        quote->structureId = id;
+        quote->tierCode = asked;
+    }
+    co_return true;
+}
+
+namespace {
+
+// Sends one registration write; nothing escapes.
+QCoro::Task<std::optional<QString>> sendStructureRegistration(QPointer<WalletProvider> wallet,
+                                                              WalletDesk::Structure kind, bool completing,
+                                                              OrderedJson body)
+{
+    const QString fallback =
+        completing ? QStringLiteral("Completion impossible.") : QStringLiteral("Creation impossible.");
+    bool done = false;
+    bool failed = false;
+    try {
+        WalletDesk *desk = wallet ? wallet->desk() : nullptr;
+        if (!desk) {
+            failed = true;
+        } else {
+            QCoro::Task<bool> sending = completing ? desk->completeActivation(kind, body)
+                                                   : desk->createStructure(kind, body);
+            done = co_await std::move(sending);
+        }
+    } catch (...) {
+        failed = true;
+    }
+    // A write that failed on its way says only that it did not go through.
+    const std::optional<QString> refusal =
+        failed ? std::optional<QString>(fallback) : structureRegistrationRefusal(done, wallet, fallback);
+    co_return refusal;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> createRegisteredStructure(QPointer<WalletProvider> wallet,
+                                                              WalletDesk::Structure kind, QString publicName,
+                                                              QString depositCurrency, StructureRegistrationForm form)
+{
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("agency_name"), publicName);
+    body.set(QStringLiteral("agency_type"),
+             kind == WalletDesk::Structure::Agency ? QStringLiteral("agency") : QStringLiteral("cabine"));
+    body.set(QStringLiteral("legal_name"), form.legalName.trimmed());
+    body.set(QStringLiteral("security_deposit_currency"), depositCurrency);
+    structureRegistrationLocation(body, form);
+    return sendStructureRegistration(std::move(wallet), kind, false, std::move(body));
+}
+
+QCoro::Task<std::optional<QString>> completeRegisteredStructure(QPointer<WalletProvider> wallet,
+                                                                WalletDesk::Structure kind, QString tierCode,
+                                                                StructureRegistrationForm form)
+{
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("agency_tier_code"), tierCode);
+    body.set(QStringLiteral("legal_name"), form.legalName.trimmed());
+    structureRegistrationLocation(body, form);
+    body.set(QStringLiteral("pay_opening_fee"), false);
+    body.set(QStringLiteral("pay_required_fees"), false);
+    return sendStructureRegistration(std::move(wallet), kind, true, std::move(body));
+}
