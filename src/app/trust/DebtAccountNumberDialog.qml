@@ -27,6 +27,7 @@ Dialog {
     padding: 20
     // Shown at once: a fading frame would be read half drawn.
     enter: Transition {}
+    exit: Transition {}
     onAboutToShow: numberField.text = ""
     onOpened: numberField.forceActiveFocus()
     onClosed: if (root.shown) root.form.closeNumber()

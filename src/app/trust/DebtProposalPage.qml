@@ -224,7 +224,7 @@ ColumnLayout {
         Label {
             text: root.form ? root.form.automaticText : ""
             wrapMode: Text.Wrap
-            font: ZorvaneTheme.text.caption.font
+            font.pixelSize: 13
             color: ZorvaneTheme.palette.textSecondary
             Layout.fillWidth: true
         }

@@ -28,6 +28,7 @@ Dialog {
     width: Math.min(360, (parent ? parent.width : 360) - 32)
     padding: 16
     enter: Transition {}
+    exit: Transition {}
     onAboutToShow: {
         shownYear = start.getFullYear()
         shownMonth = start.getMonth()
