@@ -221,6 +221,39 @@ private Q_SLOTS:
         QVERIFY(form->canVerify());
     }
 
+    // Switching the active money account while the number is typed turns
+    // the dialog into "Session modifiée": nothing is checked or sent. The
+    // account in effect follows the active one until the user chooses.
+    void accountSwitchWhileTyping()
+    {
+        Fixture world;
+        QVERIFY(world.started);
+        world.service().on("POST", "/v1/money/context",
+                           FakeResponse::json({{"success", true},
+                                               {"data", QJsonObject{{"active_account_id", "acc-02"},
+                                                                    {"context_version", 4},
+                                                                    {"account", ownAccount(QStringLiteral("acc-02"),
+                                                                                           QStringLiteral("Épargne"))}}}}));
+        auto state = proposalPage(world, QStringLiteral("lender"));
+        DebtProposalForm *form = state->form();
+        QTRY_VERIFY(!state->loading());
+        QCOMPARE(form->ownAccountId(), QStringLiteral("acc-01"));
+        form->enterAccountNumber();
+        QVERIFY(form->numberOpen() && !form->numberStale());
+        QVERIFY(runTask(world.accounts->selectAccount(QStringLiteral("acc-02"))));
+        QVERIFY(form->numberStale());
+        QVERIFY(!form->submitNumber(bintouNumber));
+        form->closeNumber();
+        QTRY_VERIFY(!state->busy());
+        QVERIFY(!form->numberOpen());
+        QVERIFY(!form->targetChosen());
+        QCOMPARE(world.service().countOf("POST", "/v1/debts/resolve-counterparty"), 0);
+        QCOMPARE(form->ownAccountId(), QStringLiteral("acc-02"));
+        QCOMPARE(form->accountIndex(), 1);
+        form->chooseAccount(QStringLiteral("acc-01"));
+        QCOMPARE(form->ownAccountId(), QStringLiteral("acc-01"));
+    }
+
     // The service's answer must name another user's current account.
     void resolveRefused_data()
     {
