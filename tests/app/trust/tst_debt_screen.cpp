@@ -7,7 +7,9 @@
 #include "app/trust/debt_proposal_fixture.h"
 #include "app/trust/trust_app_fixture.h"
 
+#include "auth/auth_provider.h"
 #include "client/json/ordered_json.h"
+#include "contacts/contact_intents.h"
 #include "support/fake_wallet_service.h"
 #include "support/qml_harness.h"
 #include "support/task_runner.h"
@@ -563,6 +565,21 @@ private Q_SLOTS:
         QVERIFY(harness.render(440, 1500));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("debts-proposal-borrower") + suffix).isEmpty());
+
+        // Opened from a contact: the role may be chosen, the contact is
+        // named until it is verified.
+        AuthProvider *auth = world.trust.f.session.auth.get();
+        page->setProperty("contact", QVariant::fromValue(ContactPaymentIntent(
+                                         QStringLiteral("user-1"), auth->sessionGeneration(), QStringLiteral("c-bintou"),
+                                         QStringLiteral("user-2"), QStringLiteral("Bintou K."))));
+        page->setProperty("proposalMode", QVariant());
+        QTRY_VERIFY(form->roleChoosable());
+        QTRY_VERIFY(!state->loading());
+        QVERIFY(QmlHarness::findNamed(page, QStringLiteral("debt-role"))->isVisible());
+        QCOMPARE(form->contactLine(), QStringLiteral("Contact choisi · Bintou K."));
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("debts-proposal-contact") + suffix).isEmpty());
     }
 };
 
