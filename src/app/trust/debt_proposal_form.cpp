@@ -2,6 +2,7 @@
 
 #include "accounts/money_accounts_provider.h"
 #include "auth/auth_provider.h"
+#include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "contacts/contact_intents.h"
