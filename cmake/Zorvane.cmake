@@ -57,8 +57,12 @@ function(zorvane_app_module folder uri)
     set(cachegen NO_CACHEGEN)
   endif()
   qt_add_library(${target} STATIC)
+  # The module's plugin class is one more source of the module's own library
+  # (compiled in its batches against the precompiled header) rather than a
+  # library of its own whose one source reads Qt Qml's headers alone.
   qt_add_qml_module(${target}
     URI Zorvane.${uri}
+    PLUGIN_TARGET ${target}
     ${cachegen}
     VERSION 1.0
     RESOURCE_PREFIX /qt/qml
@@ -67,8 +71,17 @@ function(zorvane_app_module folder uri)
     QML_FILES ${qml}
     RESOURCES ${ARG_RESOURCES}
 )
+  # What qt_add_plugin gives a static plugin library of its own: moc then
+  # writes the plugin's static entry point, which Q_IMPORT_QML_PLUGIN calls.
+  # (Only Qt's qplugin.h reads it, which the precompiled header leaves out.)
+  target_compile_definitions(${target} PRIVATE QT_STATICPLUGIN)
   zorvane_use_precompiled_header(${target} GUI)
-  zorvane_automoc_sees_new_files(${target} ${cpp})
+  # (The plugin's source is listed too, so that a build folder from before
+  # the plugin joined the module moc's it.)
+  get_target_property(module_sources ${target} SOURCES)
+  list(FILTER module_sources INCLUDE REGEX "Plugin\\.cpp$")
+  zorvane_automoc_sees_new_files(${target} ${cpp} ${module_sources})
+  _zorvane_lighten_qml_module_parts(${target})
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/src/app")
   target_link_libraries(${target} PUBLIC
     Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2
@@ -80,6 +93,31 @@ function(zorvane_app_module folder uri)
   string(REPLACE "." "_" plugin_class "Zorvane.${uri}")
   set_property(GLOBAL APPEND PROPERTY ZORVANE_APP_PLUGIN_CLASSES "${plugin_class}Plugin")
   set_target_properties(${target} PROPERTIES ZORVANE_PLUGIN_CLASS "${plugin_class}Plugin")
+endfunction()
+
+# The object libraries Qt makes beside a QML module, made cheap: every
+# compiler run that reads Qt Core's headers costs several CPU-seconds.
+# - <module>_init holds one Q_IMPORT_PLUGIN line for whoever links the
+#   plugin; the app (app_qml_plugins.cpp) and every test or benchmark that
+#   links a module (_zorvane_qml_imports) import each plugin by name
+#   already, so it compiles an empty file instead.
+# - <module>_resources_<n> hold what rcc wrote, which nothing moc'es.
+function(_zorvane_lighten_qml_module_parts target)
+  set(plugin_init ${target}_init)
+  if(TARGET ${plugin_init})
+    set(empty "${CMAKE_BINARY_DIR}/zorvane_imported_by_name.cpp")
+    if(NOT EXISTS "${empty}")
+      file(CONFIGURE OUTPUT "${empty}"
+        CONTENT "// The static QML plugins are imported by name (Q_IMPORT_QML_PLUGIN) where they are linked.\n")
+    endif()
+    set_target_properties(${plugin_init} PROPERTIES SOURCES "${empty}" AUTOMOC OFF AUTOUIC OFF UNITY_BUILD OFF)
+  endif()
+  get_directory_property(made BUILDSYSTEM_TARGETS)
+  foreach(part IN LISTS made)
+    if(part MATCHES "^${target}_resources_[0-9]+$")
+      set_target_properties(${part} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+    endif()
+  endforeach()
 endfunction()
 
 # The Qt and QCoro headers most sources include, compiled once into two
@@ -192,7 +230,7 @@ function(zorvane_add_test name)
   endif()
   set(module_libs)
   foreach(module IN LISTS ARG_MODULES)
-    list(APPEND module_libs zorvane_${module} zorvane_${module}plugin)
+    list(APPEND module_libs zorvane_${module})
   endforeach()
 
   set(main_macros "QTEST_(APPLESS_|GUILESS_)?MAIN")
@@ -317,7 +355,7 @@ endfunction()
 function(_zorvane_add_test_executable name sources libs modules)
   set(extra)
   foreach(module IN LISTS modules)
-    list(APPEND extra zorvane_${module} zorvane_${module}plugin)
+    list(APPEND extra zorvane_${module})
   endforeach()
   if(modules)
     _zorvane_qml_imports(import_file ${name} "${modules}")
