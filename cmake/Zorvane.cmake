@@ -429,6 +429,37 @@ function(_zorvane_finish_test_group group)
   else()
     zorvane_use_precompiled_header(${group} CORE)
   endif()
+  # The table is plain C++: loading the precompiled header would be the
+  # whole cost of compiling it (some 4 CPU-seconds per folder). And when no
+  # shared source of the folder declares a Qt class, the executable has
+  # nothing to moc: no moc step and no empty moc file compiled against the
+  # precompiled header.
+  set_source_files_properties("${table_file}" TARGET_DIRECTORY ${group} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  _zorvane_sources_need_moc(need_moc ${sources})
+  if(NOT need_moc)
+    set_target_properties(${group} PROPERTIES AUTOMOC OFF)
+  endif()
+endfunction()
+
+# Whether any of the sources (or the header beside a .cpp, which automoc
+# reads too) declares what moc handles.
+function(_zorvane_sources_need_moc out)
+  set(${out} FALSE PARENT_SCOPE)
+  foreach(source IN LISTS ARGN)
+    set(candidates "${source}")
+    if(source MATCHES "^(.*)\\.(cpp|cc|cxx)$")
+      list(APPEND candidates "${CMAKE_MATCH_1}.h" "${CMAKE_MATCH_1}.hpp")
+    endif()
+    foreach(file IN LISTS candidates)
+      if(EXISTS "${file}" AND NOT IS_DIRECTORY "${file}")
+        file(STRINGS "${file}" moc_lines REGEX "Q_(OBJECT|GADGET|NAMESPACE|GADGET_EXPORT|NAMESPACE_EXPORT)")
+        if(moc_lines)
+          set(${out} TRUE PARENT_SCOPE)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
 
 # The test objects of a folder compiled in batches: every compiler run loads
