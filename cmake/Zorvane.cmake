@@ -599,8 +599,15 @@ function(_zorvane_batch_test_objects group tests units_out)
       UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${ZORVANE_TEST_UNITY_BATCH_SIZE})
     set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${batch}_autogen/mocs_compilation.cpp"
       TARGET_DIRECTORY ${batch} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    # Each test's own object library keeps one empty source (an object
+    # library needs one), compiled without the precompiled header.
+    set(in_batch "${CMAKE_BINARY_DIR}/zorvane_test_in_batch.cpp")
+    if(NOT EXISTS "${in_batch}")
+      file(CONFIGURE OUTPUT "${in_batch}" CONTENT "// This test's sources compile in its folder's batch.\n")
+    endif()
     foreach(test IN LISTS members_${key})
-      set_target_properties(${test} PROPERTIES SOURCES "" AUTOMOC OFF LINKER_LANGUAGE CXX)
+      set_target_properties(${test} PROPERTIES SOURCES "${in_batch}" AUTOMOC OFF LINKER_LANGUAGE CXX)
+      set_source_files_properties("${in_batch}" TARGET_DIRECTORY ${test} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endforeach()
     target_link_libraries(${group} PRIVATE ${batch})
     list(APPEND units ${batch})
