@@ -57,8 +57,12 @@ function(zorvane_app_module folder uri)
     set(cachegen NO_CACHEGEN)
   endif()
   qt_add_library(${target} STATIC)
+  # The module's plugin class is one more source of the module's own library
+  # (compiled in its batches against the precompiled header) rather than a
+  # library of its own whose one source reads Qt Qml's headers alone.
   qt_add_qml_module(${target}
     URI Zorvane.${uri}
+    PLUGIN_TARGET ${target}
     ${cachegen}
     VERSION 1.0
     RESOURCE_PREFIX /qt/qml
@@ -67,8 +71,17 @@ function(zorvane_app_module folder uri)
     QML_FILES ${qml}
     RESOURCES ${ARG_RESOURCES}
 )
+  # What qt_add_plugin gives a static plugin library of its own: moc then
+  # writes the plugin's static entry point, which Q_IMPORT_QML_PLUGIN calls.
+  # (Only Qt's qplugin.h reads it, which the precompiled header leaves out.)
+  target_compile_definitions(${target} PRIVATE QT_STATICPLUGIN)
   zorvane_use_precompiled_header(${target} GUI)
-  zorvane_automoc_sees_new_files(${target} ${cpp})
+  # (The plugin's source is listed too, so that a build folder from before
+  # the plugin joined the module moc's it.)
+  get_target_property(module_sources ${target} SOURCES)
+  list(FILTER module_sources INCLUDE REGEX "Plugin\\.cpp$")
+  zorvane_automoc_sees_new_files(${target} ${cpp} ${module_sources})
+  _zorvane_lighten_qml_module_parts(${target})
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/src/app")
   target_link_libraries(${target} PUBLIC
     Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2
@@ -80,6 +93,31 @@ function(zorvane_app_module folder uri)
   string(REPLACE "." "_" plugin_class "Zorvane.${uri}")
   set_property(GLOBAL APPEND PROPERTY ZORVANE_APP_PLUGIN_CLASSES "${plugin_class}Plugin")
   set_target_properties(${target} PROPERTIES ZORVANE_PLUGIN_CLASS "${plugin_class}Plugin")
+endfunction()
+
+# The object libraries Qt makes beside a QML module, made cheap: every
+# compiler run that reads Qt Core's headers costs several CPU-seconds.
+# - <module>_init holds one Q_IMPORT_PLUGIN line for whoever links the
+#   plugin; the app (app_qml_plugins.cpp) and every test or benchmark that
+#   links a module (_zorvane_qml_imports) import each plugin by name
+#   already, so it compiles an empty file instead.
+# - <module>_resources_<n> hold what rcc wrote, which nothing moc'es.
+function(_zorvane_lighten_qml_module_parts target)
+  set(plugin_init ${target}_init)
+  if(TARGET ${plugin_init})
+    set(empty "${CMAKE_BINARY_DIR}/zorvane_imported_by_name.cpp")
+    if(NOT EXISTS "${empty}")
+      file(CONFIGURE OUTPUT "${empty}"
+        CONTENT "// The static QML plugins are imported by name (Q_IMPORT_QML_PLUGIN) where they are linked.\n")
+    endif()
+    set_target_properties(${plugin_init} PROPERTIES SOURCES "${empty}" AUTOMOC OFF AUTOUIC OFF UNITY_BUILD OFF)
+  endif()
+  get_directory_property(made BUILDSYSTEM_TARGETS)
+  foreach(part IN LISTS made)
+    if(part MATCHES "^${target}_resources_[0-9]+$")
+      set_target_properties(${part} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+    endif()
+  endforeach()
 endfunction()
 
 # The Qt and QCoro headers most sources include, compiled once into two
@@ -177,14 +215,37 @@ endfunction()
 #   tests_app_payments <test name> [QTest arguments]
 # A test whose sources hold no QTEST_MAIN (a main of its own) stays an
 # executable of its own.
+#
+# A library can gather the tests that link it into an executable of their
+# own in the folder, tests_<folder path>_<name>, by its ZORVANE_TEST_GROUP
+# property (GROUP <name> does the same for one test), and name a macro of
+# its own that defines a test's main() by its ZORVANE_TEST_MAIN_MACRO
+# property: tests/sandbox's screens walks link the app's shared library,
+# which must never meet the modules' static libraries in one executable,
+# and start with ZORVANE_SANDBOX_SCREENS_MAIN.
 function(zorvane_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;MODULES" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;GROUP" "SOURCES;LIBS;MODULES" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   set(module_libs)
   foreach(module IN LISTS ARG_MODULES)
-    list(APPEND module_libs zorvane_${module} zorvane_${module}plugin)
+    list(APPEND module_libs zorvane_${module})
+  endforeach()
+
+  set(main_macros "QTEST_(APPLESS_|GUILESS_)?MAIN")
+  set(group_name "${ARG_GROUP}")
+  foreach(lib IN LISTS ARG_LIBS)
+    if(TARGET "${lib}")
+      get_target_property(lib_group "${lib}" ZORVANE_TEST_GROUP)
+      if(lib_group AND NOT group_name)
+        set(group_name "${lib_group}")
+      endif()
+      get_target_property(lib_macro "${lib}" ZORVANE_TEST_MAIN_MACRO)
+      if(lib_macro)
+        string(APPEND main_macros "|${lib_macro}")
+      endif()
+    endif()
   endforeach()
 
   set(entry_sources)
@@ -193,7 +254,7 @@ function(zorvane_add_test name)
     get_filename_component(path "${source}" ABSOLUTE)
     set(is_entry FALSE)
     if(path MATCHES "\\.(cpp|cc|cxx)$" AND EXISTS "${path}")
-      file(STRINGS "${path}" entry_lines REGEX "^[ \t]*QTEST_(APPLESS_|GUILESS_)?MAIN[ \t]*\\(")
+      file(STRINGS "${path}" entry_lines REGEX "^[ \t]*(${main_macros})[ \t]*\\(")
       if(entry_lines)
         set(is_entry TRUE)
       endif()
@@ -209,7 +270,7 @@ function(zorvane_add_test name)
     _zorvane_add_test_executable(${name} "${ARG_SOURCES}" "${ARG_LIBS}" "${ARG_MODULES}")
     _add_test(NAME ${name} COMMAND ${name})
   else()
-    _zorvane_test_group(group)
+    _zorvane_test_group(group "${group_name}")
     add_library(${name} OBJECT ${entry_sources})
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS} ${module_libs})
     target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tests")
@@ -218,7 +279,7 @@ function(zorvane_add_test name)
     # test would keep the test objects from sharing a precompiled header).
     foreach(entry IN LISTS entry_sources)
       get_filename_component(entry_file "${entry}" NAME)
-      set_property(DIRECTORY APPEND PROPERTY ZORVANE_GROUP_ENTRIES "${name}=${entry_file}")
+      set_property(DIRECTORY APPEND PROPERTY ZORVANE_GROUP_ENTRIES_${group} "${name}=${entry_file}")
     endforeach()
     if(ARG_MODULES)
       set(pch_kind GUI_TEST)
@@ -237,17 +298,21 @@ function(zorvane_add_test name)
       TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 
     set_property(GLOBAL PROPERTY ZORVANE_TEST_GROUP_OF_${name} ${group})
-    set_property(DIRECTORY APPEND PROPERTY ZORVANE_GROUP_TESTS ${name})
-    set_property(DIRECTORY APPEND PROPERTY ZORVANE_GROUP_LIBS ${ARG_LIBS})
-    set_property(DIRECTORY APPEND PROPERTY ZORVANE_GROUP_MODULES ${ARG_MODULES})
-    if(ARG_MODULES)
-      set_property(DIRECTORY PROPERTY ZORVANE_GROUP_GUI TRUE)
+    get_property(groups DIRECTORY PROPERTY ZORVANE_GROUPS)
+    if(NOT group IN_LIST groups)
+      set_property(DIRECTORY APPEND PROPERTY ZORVANE_GROUPS ${group})
     endif()
-    set_property(DIRECTORY APPEND PROPERTY ZORVANE_GROUP_SOURCES ${shared_sources})
+    set_property(DIRECTORY APPEND PROPERTY ZORVANE_GROUP_TESTS_${group} ${name})
+    set_property(DIRECTORY APPEND PROPERTY ZORVANE_GROUP_LIBS_${group} ${ARG_LIBS})
+    set_property(DIRECTORY APPEND PROPERTY ZORVANE_GROUP_MODULES_${group} ${ARG_MODULES})
+    if(ARG_MODULES)
+      set_property(DIRECTORY PROPERTY ZORVANE_GROUP_GUI_${group} TRUE)
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY ZORVANE_GROUP_SOURCES_${group} ${shared_sources})
     get_property(scheduled DIRECTORY PROPERTY ZORVANE_GROUP_SCHEDULED)
     if(NOT scheduled)
       set_property(DIRECTORY PROPERTY ZORVANE_GROUP_SCHEDULED TRUE)
-      cmake_language(DEFER CALL _zorvane_finish_test_group)
+      cmake_language(DEFER CALL _zorvane_finish_test_groups)
     endif()
     _add_test(NAME ${name} COMMAND ${group} ${name})
   endif()
@@ -261,11 +326,15 @@ function(zorvane_add_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;ZORVANE_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
 endfunction()
 
-# The name of the current folder's test executable.
-function(_zorvane_test_group out)
+# The name of the current folder's test executable, or of its executable
+# `name` when one is given.
+function(_zorvane_test_group out name)
   file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
   if(rel STREQUAL "")
     set(rel support)
+  endif()
+  if(name)
+    string(APPEND rel "_${name}")
   endif()
   string(MAKE_C_IDENTIFIER "tests_${rel}" group)
   set(${out} ${group} PARENT_SCOPE)
@@ -286,7 +355,7 @@ endfunction()
 function(_zorvane_add_test_executable name sources libs modules)
   set(extra)
   foreach(module IN LISTS modules)
-    list(APPEND extra zorvane_${module} zorvane_${module}plugin)
+    list(APPEND extra zorvane_${module})
   endforeach()
   if(modules)
     _zorvane_qml_imports(import_file ${name} "${modules}")
@@ -305,20 +374,27 @@ function(zorvane_add_benchmark name)
   set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
 endfunction()
 
-# Run at the end of a test folder: its one executable, with every test's
-# object library, the folder's shared sources once, one QML imports file
-# for the union of the modules, and the real main() that picks the class.
-function(_zorvane_finish_test_group)
-  _zorvane_test_group(group)
-  get_property(tests DIRECTORY PROPERTY ZORVANE_GROUP_TESTS)
-  get_property(libs DIRECTORY PROPERTY ZORVANE_GROUP_LIBS)
-  get_property(modules DIRECTORY PROPERTY ZORVANE_GROUP_MODULES)
-  get_property(sources DIRECTORY PROPERTY ZORVANE_GROUP_SOURCES)
+# Run at the end of a test folder: its executables.
+function(_zorvane_finish_test_groups)
+  get_property(groups DIRECTORY PROPERTY ZORVANE_GROUPS)
+  foreach(group IN LISTS groups)
+    _zorvane_finish_test_group(${group})
+  endforeach()
+endfunction()
+
+# One executable of a test folder, with every test's object library, the
+# shared sources of its tests once, one QML imports file for the union of
+# the modules, and the real main() that picks the class.
+function(_zorvane_finish_test_group group)
+  get_property(tests DIRECTORY PROPERTY ZORVANE_GROUP_TESTS_${group})
+  get_property(libs DIRECTORY PROPERTY ZORVANE_GROUP_LIBS_${group})
+  get_property(modules DIRECTORY PROPERTY ZORVANE_GROUP_MODULES_${group})
+  get_property(sources DIRECTORY PROPERTY ZORVANE_GROUP_SOURCES_${group})
   list(REMOVE_DUPLICATES libs)
   list(REMOVE_DUPLICATES modules)
   list(REMOVE_DUPLICATES sources)
   # The table of test names and the source files whose main() they run.
-  get_property(entries DIRECTORY PROPERTY ZORVANE_GROUP_ENTRIES)
+  get_property(entries DIRECTORY PROPERTY ZORVANE_GROUP_ENTRIES_${group})
   set(table "// Generated: the test classes of ${group} and their sources.\n")
   string(APPEND table "namespace zorvane::testing {\nextern const char *const testSources[][2] = {\n")
   set(seen)
@@ -347,12 +423,43 @@ function(_zorvane_finish_test_group)
   # that is now compiled in a batch).
   list(JOIN units "\n" unit_lines)
   file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${group}_units.txt" CONTENT "${unit_lines}\n")
-  get_property(gui DIRECTORY PROPERTY ZORVANE_GROUP_GUI)
+  get_property(gui DIRECTORY PROPERTY ZORVANE_GROUP_GUI_${group})
   if(gui)
     zorvane_use_precompiled_header(${group} GUI)
   else()
     zorvane_use_precompiled_header(${group} CORE)
   endif()
+  # The table is plain C++: loading the precompiled header would be the
+  # whole cost of compiling it (some 4 CPU-seconds per folder). And when no
+  # shared source of the folder declares a Qt class, the executable has
+  # nothing to moc: no moc step and no empty moc file compiled against the
+  # precompiled header.
+  set_source_files_properties("${table_file}" TARGET_DIRECTORY ${group} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  _zorvane_sources_need_moc(need_moc ${sources})
+  if(NOT need_moc)
+    set_target_properties(${group} PROPERTIES AUTOMOC OFF)
+  endif()
+endfunction()
+
+# Whether any of the sources (or the header beside a .cpp, which automoc
+# reads too) declares what moc handles.
+function(_zorvane_sources_need_moc out)
+  set(${out} FALSE PARENT_SCOPE)
+  foreach(source IN LISTS ARGN)
+    set(candidates "${source}")
+    if(source MATCHES "^(.*)\\.(cpp|cc|cxx)$")
+      list(APPEND candidates "${CMAKE_MATCH_1}.h" "${CMAKE_MATCH_1}.hpp")
+    endif()
+    foreach(file IN LISTS candidates)
+      if(EXISTS "${file}" AND NOT IS_DIRECTORY "${file}")
+        file(STRINGS "${file}" moc_lines REGEX "Q_(OBJECT|GADGET|NAMESPACE|GADGET_EXPORT|NAMESPACE_EXPORT)")
+        if(moc_lines)
+          set(${out} TRUE PARENT_SCOPE)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
 
 # The test objects of a folder compiled in batches: every compiler run loads
@@ -492,8 +599,15 @@ function(_zorvane_batch_test_objects group tests units_out)
       UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${ZORVANE_TEST_UNITY_BATCH_SIZE})
     set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${batch}_autogen/mocs_compilation.cpp"
       TARGET_DIRECTORY ${batch} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    # Each test's own object library keeps one empty source (an object
+    # library needs one), compiled without the precompiled header.
+    set(in_batch "${CMAKE_BINARY_DIR}/zorvane_test_in_batch.cpp")
+    if(NOT EXISTS "${in_batch}")
+      file(CONFIGURE OUTPUT "${in_batch}" CONTENT "// This test's sources compile in its folder's batch.\n")
+    endif()
     foreach(test IN LISTS members_${key})
-      set_target_properties(${test} PROPERTIES SOURCES "" AUTOMOC OFF LINKER_LANGUAGE CXX)
+      set_target_properties(${test} PROPERTIES SOURCES "${in_batch}" AUTOMOC OFF LINKER_LANGUAGE CXX)
+      set_source_files_properties("${in_batch}" TARGET_DIRECTORY ${test} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endforeach()
     target_link_libraries(${group} PRIVATE ${batch})
     list(APPEND units ${batch})

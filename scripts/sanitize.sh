@@ -21,8 +21,10 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZ
 jobs="${ZORVANE_JOBS:-$(nproc)}"
 labels=()
 if [[ $ci == 1 ]]; then
-  mapfile -t targets < <(ninja -C "$build" -t targets all | grep -oE '^(tests_(client_[a-z0-9_]+|sandbox)|tst_sandbox_[a-z0-9_]+)(:| )' | tr -d ': ' | sort -u)
-  # Each feature's walk of its screens is an executable of its own.
+  # The client folders' and the sandbox folder's executables (the screens
+  # walks have one of their own, tests_sandbox_screens), and any sandbox
+  # test that keeps a main of its own.
+  mapfile -t targets < <(ninja -C "$build" -t targets all | grep -oE '^(tests_(client_[a-z0-9_]+|sandbox(_[a-z0-9_]+)?)|tst_sandbox_[a-z0-9_]+)(:| )' | tr -d ': ' | sort -u)
   cmake --build "$build" --parallel "$jobs" --target "${targets[@]}" zorvane-sandbox
   labels=(-L '^(client|sandbox)$')
 else

@@ -42,6 +42,19 @@ const Demo banque{QStringLiteral("banque@demo.zorvane.cd"), QStringLiteral("5a1c
 const Demo root{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"),
                 QStringLiteral("243000000000082")};
 
+// The loan Amani offered Bintou, as the sandbox seeds it.
+const QString offeredLoan = QStringLiteral("7a5e3c10-0005-4b00-8000-000000000005");
+
+// An exact balance text of the sandbox ("1250.5000", four decimals) in
+// ten-thousandths, or -1 when it is not one.
+inline qint64 balanceUnits(const QString &exact)
+{
+    const QStringList parts = exact.split(QLatin1Char('.'));
+    if (parts.size() != 2 || parts[1].size() != 4)
+        return -1;
+    return parts[0].toLongLong() * 10000 + parts[1].toLongLong();
+}
+
 } // namespace sandbox_demo
 
 // One client as the program has it: its own stores, its HTTP client and the

@@ -4,6 +4,8 @@
 #include "shell/app_router.h"
 #include "shell/wallet_app.h"
 #include "signin/login_screen_state.h"
+#include "transfers/zorvane_qr_identity.h"
+#include "transfers/zorvane_qr_payload.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -166,6 +168,38 @@ bool SandboxScreens::signIn(const sandbox_demo::Demo &who, const QString &home)
         return false;
     }
     return true;
+}
+
+QQuickItem *SandboxScreens::itemNamed(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name && root->isVisible())
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void SandboxScreens::collectNamed(QQuickItem *root, const QString &name, QList<QQuickItem *> &out)
+{
+    if (!root)
+        return;
+    if (root->objectName() == name && root->isVisible())
+        out.append(root);
+    for (QQuickItem *child : root->childItems())
+        collectNamed(child, name, out);
+}
+
+ZorvaneQrPayload sandbox_demo::bintouQr()
+{
+    const QString raw = QStringLiteral("ZORVANE:USER:V3:") + bintou.id + u':' + bintou.accountNumber
+        + QStringLiteral(":3");
+    const std::optional<ZorvaneQrIdentity> holder = ZorvaneQrIdentity::fromJson(
+        QJsonValue(QJsonObject{{"display_name", "Bintou Kalala"}, {"zorvane_account_number", bintou.accountNumber}}));
+    return ZorvaneQrPayload::parse(raw)->withIdentity(*holder);
 }
 
 QString SandboxScreens::squeezed(QString text)

@@ -56,6 +56,12 @@
 
 class AppRouter;
 class WalletApp;
+class ZorvaneQrPayload;
+
+namespace sandbox_demo {
+// Bintou's receiving QR, with the holder as the sandbox's QR check names her.
+ZorvaneQrPayload bintouQr();
+} // namespace sandbox_demo
 
 class SandboxScreens
 {
@@ -104,6 +110,11 @@ public:
     void screenshot(const QString &step);
 
     static QString squeezed(QString text);
+
+    // The first visible item named `name` (its objectName) under `root`,
+    // and every one of them.
+    static QQuickItem *itemNamed(QQuickItem *root, const QString &name);
+    static void collectNamed(QQuickItem *root, const QString &name, QList<QQuickItem *> &out);
 
 private:
     void go(const QString &route);

@@ -18,16 +18,6 @@ namespace {
 
 using namespace sandbox_demo;
 
-
-ZorvaneQrPayload bintouQr()
-{
-    const QString raw = QStringLiteral("ZORVANE:USER:V3:") + bintou.id + u':' + bintou.accountNumber
-        + QStringLiteral(":3");
-    const std::optional<ZorvaneQrIdentity> holder = ZorvaneQrIdentity::fromJson(
-        QJsonValue(QJsonObject{{"display_name", "Bintou Kalala"}, {"zorvane_account_number", bintou.accountNumber}}));
-    return ZorvaneQrPayload::parse(raw)->withIdentity(*holder);
-}
-
 QString usdBalance(const QString &baseUrl, const Demo &who)
 {
     SandboxClient client(baseUrl);

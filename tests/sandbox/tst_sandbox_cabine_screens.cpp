@@ -22,17 +22,6 @@ namespace {
 
 using namespace sandbox_demo;
 
-
-// Bintou's receiving QR, with the holder as the sandbox's QR check names her.
-ZorvaneQrPayload bintouQr()
-{
-    const QString raw = QStringLiteral("ZORVANE:USER:V3:") + bintou.id + u':' + bintou.accountNumber
-        + QStringLiteral(":3");
-    const std::optional<ZorvaneQrIdentity> holder = ZorvaneQrIdentity::fromJson(
-        QJsonValue(QJsonObject{{"display_name", "Bintou Kalala"}, {"zorvane_account_number", bintou.accountNumber}}));
-    return ZorvaneQrPayload::parse(raw)->withIdentity(*holder);
-}
-
 QString bintouBalance(const QString &baseUrl)
 {
     SandboxClient client(baseUrl);

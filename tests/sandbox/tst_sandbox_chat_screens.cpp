@@ -21,19 +21,6 @@
 
 namespace {
 
-QQuickItem *named(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name && root->isVisible())
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = named(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 void thumbnailsIn(QQuickItem *root, QList<ChatThumbnail *> &out)
 {
     if (auto *image = qobject_cast<ChatThumbnail *>(root))
@@ -49,16 +36,6 @@ QList<ChatThumbnail *> thumbnailsIn(QQuickItem *root)
     return out;
 }
 
-void collect(QQuickItem *root, const QString &name, QList<QQuickItem *> &out)
-{
-    if (!root)
-        return;
-    if (root->objectName() == name && root->isVisible())
-        out.append(root);
-    for (QQuickItem *child : root->childItems())
-        collect(child, name, out);
-}
-
 } // namespace
 
 class TestSandboxChatScreens : public QObject
@@ -66,7 +43,7 @@ class TestSandboxChatScreens : public QObject
     Q_OBJECT
     SandboxScreens screens_{QStringLiteral("chat")};
 
-    QQuickItem *find(const QString &name) const { return named(screens_.window()->contentItem(), name); }
+    QQuickItem *find(const QString &name) const { return SandboxScreens::itemNamed(screens_.window()->contentItem(), name); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -83,7 +60,7 @@ private Q_SLOTS:
             bell = find(QStringLiteral("message-bell"));
             if (!bell)
                 return false;
-            QQuickItem *badge = named(bell, QStringLiteral("icon-button-badge"));
+            QQuickItem *badge = SandboxScreens::itemNamed(bell, QStringLiteral("icon-button-badge"));
             return badge != nullptr;
         }, 45000), "no unread badge on the message bell");
         QMetaObject::invokeMethod(bell, "clicked");
@@ -98,7 +75,7 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("On se voit demain au marché ?")), qPrintable(screens_.screenText()));
         QVERIFY(QTest::qWaitFor([&] {
             QQuickItem *again = find(QStringLiteral("message-bell"));
-            return !again || !named(again, QStringLiteral("icon-button-badge"));
+            return !again || !SandboxScreens::itemNamed(again, QStringLiteral("icon-button-badge"));
         }, 15000));
         // The image message's thumbnail, downloaded for Amani.
         QVERIFY2(QTest::qWaitFor([&] {
@@ -154,7 +131,7 @@ private Q_SLOTS:
         // Her message bell counts it.
         QVERIFY2(QTest::qWaitFor([&] {
             QQuickItem *bell = find(QStringLiteral("message-bell"));
-            return bell && named(bell, QStringLiteral("icon-button-badge"));
+            return bell && SandboxScreens::itemNamed(bell, QStringLiteral("icon-button-badge"));
         }, 45000), "no unread badge on Bintou's message bell");
         // Her inbox holds the notice, which leads to the chat.
         QQuickItem *inboxBell = nullptr;
@@ -163,7 +140,7 @@ private Q_SLOTS:
         QQuickItem *tile = nullptr;
         QVERIFY2(QTest::qWaitFor([&] {
             QList<QQuickItem *> tiles;
-            collect(find(QStringLiteral("notification-list")), QStringLiteral("notification-tile"), tiles);
+            SandboxScreens::collectNamed(find(QStringLiteral("notification-list")), QStringLiteral("notification-tile"), tiles);
             for (QQuickItem *candidate : tiles) {
                 if (candidate->property("tile").toMap().value(QStringLiteral("message")).toString().contains(
                         QStringLiteral("Voici la photo du stand.")))

@@ -19,7 +19,6 @@ namespace {
 
 using namespace sandbox_demo;
 
-const QString offeredLoan = QStringLiteral("7a5e3c10-0005-4b00-8000-000000000005");
 const QString borrowedLoan = QStringLiteral("7a5e3c10-0006-4b00-8000-000000000006");
 
 } // namespace

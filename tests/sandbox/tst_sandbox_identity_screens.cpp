@@ -10,13 +10,7 @@
 
 #include <QtTest>
 
-namespace {
-
-const sandbox_demo::Demo banque{QStringLiteral("banque@demo.zorvane.cd"),
-                                QStringLiteral("5a1c0d2e-0006-4a00-8000-000000000006"),
-                                QStringLiteral("243000000000066")};
-
-} // namespace
+using sandbox_demo::banque;
 
 class TestSandboxIdentityScreens : public QObject
 {

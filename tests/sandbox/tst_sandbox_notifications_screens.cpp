@@ -8,39 +8,12 @@
 
 #include <QQuickItem>
 
-namespace {
-
-void collect(QQuickItem *root, const QString &name, QList<QQuickItem *> &out)
-{
-    if (!root)
-        return;
-    if (root->objectName() == name && root->isVisible())
-        out.append(root);
-    for (QQuickItem *child : root->childItems())
-        collect(child, name, out);
-}
-
-QQuickItem *named(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name && root->isVisible())
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = named(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 class TestSandboxNotificationsScreens : public QObject
 {
     Q_OBJECT
     SandboxScreens screens_{QStringLiteral("notifications")};
 
-    QQuickItem *find(const QString &name) const { return named(screens_.window()->contentItem(), name); }
+    QQuickItem *find(const QString &name) const { return SandboxScreens::itemNamed(screens_.window()->contentItem(), name); }
     bool press(const QString &name)
     {
         QQuickItem *item = nullptr;
@@ -74,7 +47,7 @@ private Q_SLOTS:
         QQuickItem *tile = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
             QList<QQuickItem *> tiles;
-            collect(find(QStringLiteral("notification-list")), QStringLiteral("notification-tile"), tiles);
+            SandboxScreens::collectNamed(find(QStringLiteral("notification-list")), QStringLiteral("notification-tile"), tiles);
             for (QQuickItem *candidate : tiles) {
                 if (candidate->property("tile").toMap().value(QStringLiteral("title")).toString()
                     == QStringLiteral("Protection du téléphone"))

@@ -26,15 +26,6 @@ namespace {
 
 using namespace sandbox_demo;
 
-qint64 unitsOf(const QString &exact)
-{
-    // The sandbox's balances carry four decimals.
-    const QStringList parts = exact.split(QLatin1Char('.'));
-    if (parts.size() != 2 || parts[1].size() != 4)
-        return -1;
-    return parts[0].toLongLong() * 10000 + parts[1].toLongLong();
-}
-
 } // namespace
 
 class TestSandboxScreens : public QObject
@@ -123,7 +114,7 @@ private Q_SLOTS:
         SandboxClient receiver(screens_.sandbox().baseUrl());
         receiver.signIn(bintou);
         receiver.bindMoneyContext();
-        const qint64 before = unitsOf(receiver.exactBalance(QStringLiteral("USD")));
+        const qint64 before = balanceUnits(receiver.exactBalance(QStringLiteral("USD")));
 
         TransferScreenState *transfer = sendThroughTheScreen(QStringLiteral("10"), QStringLiteral("transfer"));
         QVERIFY(transfer);
@@ -146,7 +137,7 @@ private Q_SLOTS:
         QTest::qWait(400); // the dialog fades in
         screenshot(QStringLiteral("transfer-receipt"));
         QVERIFY(click(QStringLiteral("Fermer")));
-        QCOMPARE(unitsOf(receiver.exactBalance(QStringLiteral("USD"))) - before, qint64(10 * 10000));
+        QCOMPARE(balanceUnits(receiver.exactBalance(QStringLiteral("USD"))) - before, qint64(10 * 10000));
 
         // The history lists it with the receiver and the amount.
         router()->go(QStringLiteral("/transactions"));
@@ -168,7 +159,7 @@ private Q_SLOTS:
         SandboxClient receiver(screens_.sandbox().baseUrl());
         receiver.signIn(bintou);
         receiver.bindMoneyContext();
-        const qint64 before = unitsOf(receiver.exactBalance(QStringLiteral("USD")));
+        const qint64 before = balanceUnits(receiver.exactBalance(QStringLiteral("USD")));
 
         screens_.proxy().dropAnswerOnce("POST /zorvane/api/wallet/transfer HTTP");
         TransferScreenState *transfer = sendThroughTheScreen(QStringLiteral("10"), QStringLiteral("lost-answer"));
@@ -183,9 +174,9 @@ private Q_SLOTS:
 
         // Exactly one transfer reached the receiver, whatever the screen
         // does next.
-        QCOMPARE(unitsOf(receiver.exactBalance(QStringLiteral("USD"))) - before, qint64(10 * 10000));
+        QCOMPARE(balanceUnits(receiver.exactBalance(QStringLiteral("USD"))) - before, qint64(10 * 10000));
         QTest::qWait(1500);
-        QCOMPARE(unitsOf(receiver.exactBalance(QStringLiteral("USD"))) - before, qint64(10 * 10000));
+        QCOMPARE(balanceUnits(receiver.exactBalance(QStringLiteral("USD"))) - before, qint64(10 * 10000));
         QVERIFY2(qmlWarnings().isEmpty(), qPrintable(qmlWarnings().join(u'\n')));
     }
 

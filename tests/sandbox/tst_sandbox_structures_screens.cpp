@@ -16,20 +16,6 @@
 
 using namespace sandbox_demo;
 
-namespace {
-
-
-qint64 unitsOf(const QString &text)
-{
-    const QStringList parts = text.split(u'.');
-    qint64 units = parts.value(0).toLongLong() * 10000;
-    if (parts.size() > 1)
-        units += parts.value(1).leftJustified(4, u'0').left(4).toLongLong();
-    return units;
-}
-
-} // namespace
-
 class TestSandboxStructuresScreens : public QObject
 {
     Q_OBJECT
@@ -63,7 +49,7 @@ private Q_SLOTS:
         SandboxClient owner(screens_.sandbox().baseUrl());
         owner.signIn(agence);
         owner.bindMoneyContext();
-        const qint64 before = unitsOf(owner.exactBalance(QStringLiteral("USD")));
+        const qint64 before = balanceUnits(owner.exactBalance(QStringLiteral("USD")));
 
         AgencyOnboardingScreenState *page = screens_.open<AgencyOnboardingScreenState>(QStringLiteral("/agences"));
         QVERIFY2(page, qPrintable(screens_.location()));
@@ -113,7 +99,7 @@ private Q_SLOTS:
                  qPrintable(panel->message()));
         QVERIFY(!panel->pending());
         screens_.screenshot(QStringLiteral("settled"));
-        QCOMPARE(before - unitsOf(owner.exactBalance(QStringLiteral("USD"))), qint64(575 * 10000));
+        QCOMPARE(before - balanceUnits(owner.exactBalance(QStringLiteral("USD"))), qint64(575 * 10000));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 

@@ -14,14 +14,6 @@ namespace {
 
 using namespace sandbox_demo;
 
-qint64 unitsOf(const QString &text)
-{
-    const qsizetype point = text.indexOf(u'.');
-    const QString whole = point < 0 ? text : text.left(point);
-    const QString decimals = (point < 0 ? QString() : text.mid(point + 1)).leftJustified(4, u'0');
-    return whole.toLongLong() * 10000 + decimals.toLongLong();
-}
-
 } // namespace
 
 class TestSandboxTiersScreens : public QObject
@@ -59,7 +51,7 @@ private Q_SLOTS:
         SandboxClient observer(screens_.sandbox().baseUrl());
         observer.signIn(amani);
         observer.bindMoneyContext();
-        const qint64 before = unitsOf(observer.exactBalance(QStringLiteral("USD")));
+        const qint64 before = balanceUnits(observer.exactBalance(QStringLiteral("USD")));
 
         AccountRulesScreenState *page =
             screens_.open<AccountRulesScreenState>(QStringLiteral("/account-rules?section=migration"));
@@ -90,7 +82,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return page->currentTierName() == QStringLiteral("Gold"); }, 20000),
                  qPrintable(page->noticeText() + u'\n' + screens_.screenText()));
         screens_.screenshot(QStringLiteral("gold"));
-        QCOMPARE(unitsOf(observer.exactBalance(QStringLiteral("USD"))), before - 15 * 10000);
+        QCOMPARE(balanceUnits(observer.exactBalance(QStringLiteral("USD"))), before - 15 * 10000);
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 };

@@ -20,7 +20,6 @@ namespace {
 using namespace sandbox_demo;
 
 const QString riceCampaign = QStringLiteral("7a5e3c10-0001-4b00-8000-000000000001");
-const QString offeredLoan = QStringLiteral("7a5e3c10-0005-4b00-8000-000000000005");
 
 } // namespace
 
