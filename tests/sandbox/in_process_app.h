@@ -21,15 +21,22 @@
 #include <memory>
 
 struct InProcessApp {
-    PluginRegistry plugins;
+    std::unique_ptr<PluginRegistry> registry = std::make_unique<PluginRegistry>();
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
     EngineContext context;
+    // The keyring entries' name of this run, chosen at the first start.
+    QString storeName;
 
     // The entry routine's answer: 0 when the app runs. The window is shown.
+    // A start after stop() is the program started again by the same user:
+    // the same keyring entries (the saved session among them), fresh
+    // plug-ins, engine and window.
     int start(const QString &baseUrl, QSize size, const QString &dataFolder, const QString &storePrefix)
     {
-        const QString storeName = storePrefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        if (storeName.isEmpty())
+            storeName = storePrefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        PluginRegistry &plugins = *registry;
         for (const PlatformPlugin &plugin : platformPlugins) {
             PluginRegistrar registrar = plugins.registrarFor(QString::fromLatin1(plugin.registrarName));
             if (registrar.name() == QLatin1String(PluginNames::secureStorage))
@@ -55,6 +62,10 @@ struct InProcessApp {
     {
         window.reset();
         engine.reset();
+        if (context.plugins) {
+            context = EngineContext{};
+            registry = std::make_unique<PluginRegistry>();
+        }
     }
 
     WalletApp *app() const { return engine ? engine->findChild<WalletApp *>() : nullptr; }
