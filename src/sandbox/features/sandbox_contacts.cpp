@@ -27,6 +27,10 @@ SandboxReply contacts(SandboxContext &c)
             continue;
         QJsonObject contact = SandboxContext::publicUser(*user);
         contact.insert(QStringLiteral("contact_id"), user->id);
+        // The contact as a user of the service: the pickers that pay or
+        // lend to a contact read these.
+        contact.insert(QStringLiteral("contact_user_id"), user->id);
+        contact.insert(QStringLiteral("contact_account_number"), user->accountNumber);
         contact.insert(QStringLiteral("phone"), user->phone);
         contact.insert(QStringLiteral("is_favorite"), false);
         list.append(contact);
