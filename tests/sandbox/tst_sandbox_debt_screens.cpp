@@ -2,11 +2,14 @@
 // program: Bintou signs the 150 USD that Amani offered her (from her own
 // session), Amani pays the loan out from its page with her PIN and reads
 // the payment among its movements; then she repays 5 000 FC of the loan
-// Bintou lent her.
+// Bintou lent her; and she offers Bintou a new loan by her account
+// number, reviews the quoted terms, signs them with her PIN and lands on
+// the new agreement.
 
 #include "sandbox/sandbox_screens.h"
 
 #include "client/core/identifiers.h"
+#include "trust/debt_proposal_form.h"
 #include "trust/debt_screen_state.h"
 #include "trust/debt_service.h"
 
@@ -98,6 +101,43 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Reste à rembourser · 25 000,00 CDF")), qPrintable(screens_.screenText()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Remboursement · 5 000,00 CDF")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("repaid"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void aLoanOfferedByAccountNumber()
+    {
+        QVERIFY2(screens_.open<DebtScreenState>(QStringLiteral("/debts")), qPrintable(screens_.location()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Prêter de l’argent")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.click(QStringLiteral("Prêter de l’argent")));
+        DebtScreenState *page = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            page = screens_.shown<DebtScreenState>();
+            return page && page->page() == QStringLiteral("proposal") && !page->loading();
+        }, 15000));
+        DebtProposalForm *form = page->form();
+        QVERIFY(screens_.click(QStringLiteral("Saisir un numéro de compte")));
+        QVERIFY(QTest::qWaitFor([&] { return form->numberOpen(); }, 15000));
+        QVERIFY(form->submitNumber(bintou.accountNumber));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Compte Zorvane · ") + ZorvaneAccountNumber::format(bintou.accountNumber)),
+                 qPrintable(page->notice()));
+        form->setAmountText(QStringLiteral("40"));
+        form->setNoteText(QStringLiteral("Fournitures scolaires"));
+        QVERIFY(screens_.click(QStringLiteral("Choisir l’échéance")));
+        QVERIFY(QTest::qWaitFor([&] { return form->pickerOpen(); }, 15000));
+        form->pickDate(form->pickerEarliest().addDays(30));
+        screens_.screenshot(QStringLiteral("proposal"));
+        QVERIFY(screens_.click(QStringLiteral("Vérifier les conditions")));
+        QVERIFY2(QTest::qWaitFor([&] { return page->reviewOpen(); }, 15000), qPrintable(page->notice()));
+        QCOMPARE(page->reviewTitle(), QStringLiteral("Vérifier les conditions de l’accord"));
+        QVERIFY2(page->reviewText().contains(QStringLiteral("Capital · 40,00 USD")), qPrintable(page->reviewText()));
+        screens_.screenshot(QStringLiteral("proposal-review"));
+        QVERIFY(continueWithPin(page));
+        QVERIFY2(QTest::qWaitFor([&] { return page->page() == QStringLiteral("detail") && !page->busy(); }, 15000),
+                 qPrintable(page->notice()));
+        QCOMPARE(page->notice(), QStringLiteral("Offre envoyée. Vous pourrez verser le prêt après l’accord de l’emprunteur."));
+        QVERIFY2(screens_.waitForText(QStringLiteral("En attente d’accord")), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Motif · Fournitures scolaires")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("proposed"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

@@ -24,6 +24,7 @@ Dialog {
     padding: 20
     // Shown at once: a fading frame would be read half drawn.
     enter: Transition {}
+    exit: Transition {}
     onAboutToShow: amountField.text = root.screenState ? root.screenState.amountPrefill : ""
     onClosed: if (root.shown) root.screenState.dismissAmount()
     background: Rectangle {

@@ -26,6 +26,7 @@ Dialog {
     padding: 20
     // Shown at once: a fading frame would be read half drawn.
     enter: Transition {}
+    exit: Transition {}
     onClosed: if (root.shown) root.answered(false)
     background: Rectangle {
         radius: 16

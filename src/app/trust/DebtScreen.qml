@@ -197,25 +197,11 @@ FocusedFlowScaffold {
                 }
             }
 
-            // The proposal's heading: the role chosen by the list's buttons.
-            ColumnLayout {
+            // The proposal form: opened by a role or from a contact.
+            DebtProposalPage {
                 visible: root.screenState.page === "proposal"
-                spacing: 8
+                form: root.screenState.form
                 Layout.fillWidth: true
-                Label {
-                    text: root.screenState.lender ? "Prêter de l’argent" : "Demander un prêt"
-                    font.pixelSize: 18
-                    font.bold: true
-                    color: ZorvaneTheme.palette.textPrimary
-                }
-                Label {
-                    text: root.screenState.lender
-                          ? "L’emprunteur doit accepter vos conditions. Vous pourrez ensuite verser le prêt avec votre PIN."
-                          : "Envoyez votre demande au prêteur. S’il accepte les conditions, il pourra verser le prêt sur votre compte."
-                    wrapMode: Text.Wrap
-                    color: ZorvaneTheme.palette.textSecondary
-                    Layout.fillWidth: true
-                }
             }
 
             // One agreement: its status and its terms.

@@ -154,8 +154,14 @@ Dialog {
         }
     }
 
-    StandingOrderDatePicker {
+    TrustDatePicker {
+        objectName: "standing-date-picker"
         parent: Overlay.overlay
-        screenState: root.screenState
+        shown: root.screenState !== null && root.screenState.pickerFor.length > 0
+        title: root.screenState && root.screenState.pickerFor === "end" ? "Date de fin" : "Première échéance"
+        earliest: root.screenState ? root.screenState.pickerEarliest : new Date()
+        latest: root.screenState ? root.screenState.pickerLatest : new Date()
+        start: root.screenState ? root.screenState.pickerStart : new Date()
+        onPicked: day => root.screenState.pickDate(day)
     }
 }

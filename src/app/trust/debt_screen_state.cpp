@@ -7,6 +7,7 @@
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "contacts/contact_intents.h"
+#include "debt_proposal_form.h"
 #include "debt_service.h"
 #include "shell/exact_money.h"
 #include "shell/wallet_app.h"
@@ -64,6 +65,8 @@ DebtScreenState::DebtScreenState(HttpClient *client, AuthProvider *auth, QObject
     if (auth_)
         connect(auth_, &AuthProvider::changed, this, &DebtScreenState::sessionChanged);
     bound_ = openSession();
+    form_ = new DebtProposalForm(*this);
+    form_->reset();
     watchHolders();
     // After the first frame, once the route's inputs are set.
     QTimer::singleShot(0, this, &DebtScreenState::refresh);
@@ -101,9 +104,11 @@ void DebtScreenState::sessionChanged()
     ++serial_;
     pendingKeys_.clear();
     data_ = OrderedJson();
+    capabilities_ = OrderedJson();
     available_ = false;
     busy_ = false;
     notice_.clear();
+    form_->reset();
     Q_EMIT changed();
     if (bound_)
         refresh();
@@ -111,11 +116,17 @@ void DebtScreenState::sessionChanged()
 
 bool DebtScreenState::proposal() const
 {
-    if (proposalMode_.metaType() == QMetaType::fromType<DebtProposalMode>())
-        return true;
+    return proposalMode_.metaType() == QMetaType::fromType<DebtProposalMode>() || contactIntent().has_value();
+}
+
+std::optional<ContactPaymentIntent> DebtScreenState::contactIntent() const
+{
     if (contact_.metaType() != QMetaType::fromType<ContactPaymentIntent>())
-        return false;
-    return contact_.value<ContactPaymentIntent>().matches(auth_);
+        return std::nullopt;
+    const ContactPaymentIntent intent = contact_.value<ContactPaymentIntent>();
+    if (!intent.matches(auth_))
+        return std::nullopt;
+    return intent;
 }
 
 void DebtScreenState::setContact(const QVariant &contact)
@@ -123,6 +134,7 @@ void DebtScreenState::setContact(const QVariant &contact)
     if (contact_ == contact)
         return;
     contact_ = contact;
+    form_->reset();
     Q_EMIT inputsChanged();
     Q_EMIT changed();
 }
@@ -132,6 +144,7 @@ void DebtScreenState::setProposalMode(const QVariant &mode)
     if (proposalMode_ == mode)
         return;
     proposalMode_ = mode;
+    form_->reset();
     Q_EMIT inputsChanged();
     Q_EMIT changed();
     refresh();
@@ -157,8 +170,7 @@ QString DebtScreenState::page() const
 
 bool DebtScreenState::lender() const
 {
-    return proposalMode_.metaType() == QMetaType::fromType<DebtProposalMode>()
-        && proposalMode_.value<DebtProposalMode>().isLender();
+    return form_->lender();
 }
 
 QVariant DebtScreenState::modeOf(const QString &role) const
@@ -193,9 +205,10 @@ QCoro::Task<void> DebtScreenState::load()
     Q_EMIT changed();
     bool enabled = false;
     OrderedJson data = OrderedJson::object();
+    OrderedJson capabilities = OrderedJson::object();
     QString failure;
     try {
-        const OrderedJson capabilities = co_await service_->capabilities(actor);
+        capabilities = co_await service_->capabilities(actor);
         if (!self || serial != serial_)
             co_return;
         const OrderedJson *flag = capabilities.find(u"enabled");
@@ -214,6 +227,7 @@ QCoro::Task<void> DebtScreenState::load()
     if (!self || serial != serial_ || !current())
         co_return;
     loading_ = false;
+    capabilities_ = capabilities;
     available_ = enabled;
     data_ = enabled ? data : OrderedJson::object();
     unavailableText_ = enabled ? QString()

@@ -22,6 +22,8 @@
 #include <optional>
 
 class AuthProvider;
+class ContactPaymentIntent;
+class DebtProposalForm;
 struct PinValidationResult;
 class DebtService;
 class HttpClient;
@@ -47,7 +49,9 @@ class DebtScreenState : public QObject
     Q_PROPERTY(QString detailTerms READ detailTerms NOTIFY changed)
     Q_PROPERTY(QString notice READ notice NOTIFY changed)
     // The proposer's role: the route's mode, else a borrower.
-    Q_PROPERTY(bool lender READ lender NOTIFY inputsChanged)
+    Q_PROPERTY(bool lender READ lender NOTIFY changed)
+    // The proposal page's form.
+    Q_PROPERTY(DebtProposalForm *form READ form CONSTANT)
 
     // The review of terms before the PIN: its title and text, or "Session
     // modifiée" alone once the session or the money account changed.
@@ -109,6 +113,7 @@ public:
     QString detailTerms() const;
     QString notice() const { return notice_; }
     bool lender() const;
+    DebtProposalForm *form() const { return form_; }
 
     // The route extra of "Demander un prêt" ("borrower") and "Prêter de
     // l’argent" ("lender").
@@ -165,6 +170,7 @@ Q_SIGNALS:
     void resultClosed();
 
 private:
+    friend class DebtProposalForm;
     struct Session {
         QString actor;
         QString role;
@@ -185,6 +191,8 @@ private:
     std::optional<Session> openSession() const;
     bool current() const;
     bool proposal() const;
+    // The route's contact when it belongs to this user and session.
+    std::optional<ContactPaymentIntent> contactIntent() const;
     void setNotice(const QString &text);
     void sessionChanged();
     QCoro::Task<void> load();
@@ -212,6 +220,8 @@ private:
     bool available_ = false;
     QString unavailableText_;
     OrderedJson data_;
+    OrderedJson capabilities_;
+    DebtProposalForm *form_ = nullptr;
     QString notice_;
     // The key of each signed request not yet accepted, by its fingerprint.
     std::map<QString, QString> pendingKeys_;

@@ -4,14 +4,18 @@
 // each stage, the decisions and the two payments, and the page offscreen
 // in light and dark.
 
+#include "app/trust/debt_proposal_fixture.h"
 #include "app/trust/trust_app_fixture.h"
 
+#include "auth/auth_provider.h"
 #include "client/json/ordered_json.h"
+#include "contacts/contact_intents.h"
 #include "support/fake_wallet_service.h"
 #include "support/qml_harness.h"
 #include "support/task_runner.h"
 #include "shell/holder_interfaces.h"
 #include "theme/theme_provider.h"
+#include "trust/debt_proposal_form.h"
 #include "trust/debt_screen_state.h"
 #include "wallet/financial_intent_provider.h"
 
@@ -504,6 +508,78 @@ private Q_SLOTS:
         QVERIFY(harness.render(440, 600));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("debts-unavailable") + suffix).isEmpty());
+    }
+
+    // The proposal form: a lender with a verified person and the checks of
+    // a press under their fields, the account number dialog, the day
+    // picker, then a borrower, who has no typed number.
+    void proposalScreens_data() { screens_data(); }
+    void proposalScreens()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        DebtProposalWorld::Fixture world(QStringLiteral("acc-01"), true, true);
+        QVERIFY(world.started);
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Trust/DebtScreen.qml")));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<DebtScreenState *>();
+        QVERIFY(state);
+        page->setProperty("proposalMode", state->modeOf(QStringLiteral("lender")));
+        QTRY_COMPARE(state->page(), QStringLiteral("proposal"));
+        QTRY_VERIFY(!state->loading());
+        DebtProposalForm *form = state->form();
+        QVERIFY(QmlHarness::findNamed(page, QStringLiteral("debt-enter-number"))->isVisible());
+
+        form->enterAccountNumber();
+        QTRY_VERIFY(form->numberOpen());
+        QVERIFY(!form->submitNumber(QStringLiteral("12345")));
+        QVERIFY(harness.render(440, 800));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("debts-proposal-number") + suffix).isEmpty());
+        QVERIFY(form->submitNumber(DebtProposalWorld::bintouNumber));
+        QTRY_VERIFY(form->verified());
+        QTRY_VERIFY(!state->busy());
+
+        form->setAmountText(QStringLiteral("0"));
+        form->setRateText(QStringLiteral("1000"));
+        form->setNoteText(QStringLiteral("Frais de scolarité"));
+        form->pickDate(form->pickerEarliest().addDays(30));
+        form->propose();
+        QCOMPARE(form->amountError(), QStringLiteral("Saisissez un montant valide."));
+        QVERIFY(harness.render(440, 1500));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("debts-proposal-lender") + suffix).isEmpty());
+
+        form->openDuePicker();
+        QVERIFY(harness.render(440, 800));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("debts-proposal-due") + suffix).isEmpty());
+        form->pickDate(QDate());
+
+        page->setProperty("proposalMode", state->modeOf(QStringLiteral("borrower")));
+        QTRY_VERIFY(!state->lender());
+        QTRY_VERIFY(!state->loading());
+        QVERIFY(!QmlHarness::findNamed(page, QStringLiteral("debt-enter-number"))->isVisible());
+        QVERIFY(harness.render(440, 1500));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("debts-proposal-borrower") + suffix).isEmpty());
+
+        // Opened from a contact: the role may be chosen, the contact is
+        // named until it is verified.
+        AuthProvider *auth = world.trust.f.session.auth.get();
+        page->setProperty("contact", QVariant::fromValue(ContactPaymentIntent(
+                                         QStringLiteral("user-1"), auth->sessionGeneration(), QStringLiteral("c-bintou"),
+                                         QStringLiteral("user-2"), QStringLiteral("Bintou K."))));
+        page->setProperty("proposalMode", QVariant());
+        QTRY_VERIFY(form->roleChoosable());
+        QTRY_VERIFY(!state->loading());
+        QVERIFY(QmlHarness::findNamed(page, QStringLiteral("debt-role"))->isVisible());
+        QCOMPARE(form->contactLine(), QStringLiteral("Contact choisi · Bintou K."));
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("debts-proposal-contact") + suffix).isEmpty());
     }
 };
 

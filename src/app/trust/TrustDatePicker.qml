@@ -4,33 +4,36 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
-import Zorvane.Trust
 
-// A day of the standing order's calendar, between the state's bounds, one
-// month at a time.
+// A day between two bounds, one month at a time, shown while `shown` holds.
+// `picked` carries the chosen day, or an invalid date when the user closed
+// the picker without a choice.
 Dialog {
     id: root
-    objectName: "standing-date-picker"
     Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
     Material.background: ZorvaneTheme.palette.surface
-    property StandingOrdersScreenState screenState: null
-    readonly property bool shown: screenState !== null && screenState.pickerFor.length > 0
+    property bool shown: false
+    property date earliest: new Date()
+    property date latest: new Date()
+    // The month shown first.
+    property date start: new Date()
+    property string helpText: ""
     property int shownYear: 2026
     property int shownMonth: 0
+    signal picked(date day)
 
-    title: screenState && screenState.pickerFor === "end" ? "Date de fin" : "Première échéance"
     visible: shown
     modal: true
     anchors.centerIn: Overlay.overlay
-    width: 360
+    width: Math.min(360, (parent ? parent.width : 360) - 32)
     padding: 16
     enter: Transition {}
+    exit: Transition {}
     onAboutToShow: {
-        const start = root.screenState.pickerStart
         shownYear = start.getFullYear()
         shownMonth = start.getMonth()
     }
-    onClosed: if (root.shown) root.screenState.pickDate(new Date(NaN))
+    onClosed: if (root.shown) root.picked(new Date(NaN))
     background: Rectangle {
         radius: 16
         color: ZorvaneTheme.palette.surface
@@ -86,22 +89,28 @@ Dialog {
             delegate: Label {
                 required property var model
                 readonly property date day: new Date(model.year, model.month, model.day)
-                readonly property bool selectable: root.screenState !== null && model.month === grid.month
-                                                   && day >= root.screenState.pickerEarliest
-                                                   && day <= root.screenState.pickerLatest
+                readonly property bool selectable: model.month === grid.month && day >= root.earliest
+                                                   && day <= root.latest
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 text: model.day
                 opacity: selectable ? 1 : 0.3
                 color: ZorvaneTheme.palette.textPrimary
             }
-            onClicked: date => root.screenState.pickDate(date)
+            onClicked: date => root.picked(date)
+        }
+        Label {
+            visible: text.length > 0
+            text: root.helpText
+            wrapMode: Text.Wrap
+            color: ZorvaneTheme.palette.textSecondary
+            Layout.fillWidth: true
         }
         ZorvaneButton {
             Layout.alignment: Qt.AlignRight
             text: "Fermer"
             variant: ZorvaneButton.Text
-            onClicked: root.screenState.pickDate(new Date(NaN))
+            onClicked: root.picked(new Date(NaN))
         }
     }
 }
