@@ -19,8 +19,13 @@
 #include <QUuid>
 
 #include <memory>
+#include <vector>
 
 struct InProcessApp {
+    // What earlier starts left (see retire()), kept as long as this object.
+    std::vector<std::unique_ptr<PluginRegistry>> earlierRegistries;
+    std::vector<std::unique_ptr<QQmlEngine>> earlierEngines;
+    std::vector<std::unique_ptr<QQuickWindow>> earlierWindows;
     std::unique_ptr<PluginRegistry> registry = std::make_unique<PluginRegistry>();
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
@@ -62,10 +67,22 @@ struct InProcessApp {
     {
         window.reset();
         engine.reset();
-        if (context.plugins) {
-            context = EngineContext{};
-            registry = std::make_unique<PluginRegistry>();
-        }
+    }
+
+    // Closes the window and sets this start aside for a new one. Its app
+    // stays in memory, idle and unseen, until this object goes: the shared
+    // HTTP client and journal still answer its work in flight (a keychain
+    // read, a reply), as they would in a program that never ends its app
+    // while it runs.
+    void retire()
+    {
+        if (window)
+            window->hide();
+        earlierWindows.push_back(std::move(window));
+        earlierEngines.push_back(std::move(engine));
+        earlierRegistries.push_back(std::move(registry));
+        registry = std::make_unique<PluginRegistry>();
+        context = EngineContext{};
     }
 
     WalletApp *app() const { return engine ? engine->findChild<WalletApp *>() : nullptr; }

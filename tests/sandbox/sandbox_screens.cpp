@@ -130,7 +130,7 @@ bool SandboxScreens::restart()
 {
     if (!proxy_)
         return false;
-    app_.stop();
+    app_.retire();
     return startApp();
 }
 
