@@ -5,7 +5,7 @@
 // bare window alternately and prints the medians and their ratios.
 //
 //   bench_start_up --program bin/zorvane --bare bench_bare_window [--runs 5]
-//                  [--idle 5] [--callgrind]
+//                  [--idle 5] [--callgrind] [--title "fresh user, sign-in page"]
 //
 // Both programs leave start-up marks (engine/start_up_marks.h) in a file the
 // benchmark names; their medians split the time to the first frame into its
@@ -242,6 +242,7 @@ int main(int argc, char **argv)
     int runs = 5;
     double idle = 5;
     bool callgrind = false;
+    std::string title = "start-up (median of runs)";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
@@ -255,6 +256,8 @@ int main(int argc, char **argv)
             idle = std::atof(next().c_str());
         else if (arg == "--callgrind")
             callgrind = true;
+        else if (arg == "--title")
+            title = next();
     }
     if (program.empty() || bare.empty()) {
         std::fprintf(stderr, "usage: %s --program <zorvane> --bare <bare window> [--runs n] [--idle s] [--callgrind]\n", argv[0]);
@@ -313,7 +316,7 @@ int main(int argc, char **argv)
     }
     const double pt = median(programTimes), bt = median(bareTimes);
     const double pr = median(programRss), br = median(bareRss);
-    std::printf("%-32s %12s %12s %8s\n", "start-up (median of runs)", "program", "bare window", "ratio");
+    std::printf("%-32s %12s %12s %8s\n", title.c_str(), "program", "bare window", "ratio");
     std::printf("%-32s %12.3f %12.3f %7.2fx\n", "first frame (window mapped), s", pt, bt, pt / bt);
     std::printf("%-32s %12.1f %12.1f %7.2fx\n", "resident after idle, MB", pr, br, pr / br);
     // The bare window maps its window before its first frame, the program

@@ -4,15 +4,22 @@
 # - start-up: the program against a bare Material window of the same Qt,
 #   on a private Xvfb display (first frame, resident memory after idling,
 #   and the phases: process start to main(), application object, engine and
-#   first QML file, first frame, window mapped);
+#   first QML file, first frame, window mapped), once for a fresh user (the
+#   sign-in page) and once for a returning one (a session saved by the
+#   program's own sign-in against the sandbox: the lock page);
+# - QML loaded: the QML files, types and modules the program has loaded at
+#   its first frame and on its first page (fresh and returning user), and
+#   after signing in and opening home;
 # - history: the history row scrolled end to end offscreen at 10 000 and at
 #   100 000 rows, and the resident memory each 10 000 rows add;
 # - journal: the financial intent journal's begin and update, 10 to 1000
 #   intents, in memory and in the Secret Service.
-# Environment: ZORVANE_BENCH_BUILD_DIR (default build-bench/), BENCH_RUNS
+# Environment: ZORVANE_BENCH_BUILD_DIR (default build-bench/), BENCH_JOBS
+# (compiler jobs of the build, default all cores), BENCH_SANDBOX_PORT (the
+# sandbox the release program is built for, default 8797), BENCH_RUNS
 # (start-up rounds, default 5), BENCH_IDLE (seconds, default 5),
 # BENCH_CALLGRIND=1 (the instruction count to the first frame too, under
-# valgrind's callgrind; slow), BENCH_ONLY=start-up|history|journal (one part).
+# valgrind's callgrind; slow), BENCH_ONLY=start-up|qml|history|journal (one part).
 # A part that cannot start its display, its keyring or its program says so
 # and the script exits non-zero: no figure is printed from a failed run.
 set -euo pipefail
@@ -31,7 +38,10 @@ fi
 
 "$root/scripts/setup.sh"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null || fail "the release build cannot be configured"
+port="${BENCH_SANDBOX_PORT:-8797}"
+service="http://127.0.0.1:$port/zorvane/api"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORVANE_API_BASE_URL="$service" >/dev/null ||
+  fail "the release build cannot be configured"
 cmake --build "$build" --parallel "${BENCH_JOBS:-$(nproc)}" --target benchmarks >/dev/null ||
   fail "the release build failed (cmake --build $build --target benchmarks shows why)"
 
@@ -50,12 +60,46 @@ exec "$@"'
 keyring=(dbus-run-session -- "$root/scripts/with-keyring.sh" bash -c "$needs_secret_service")
 
 if wanted start-up; then
-  echo "== start-up"
   command -v xvfb-run >/dev/null || fail "start-up: xvfb-run is not installed, no display to start the program on"
-  "${keyring[@]}" start-up xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
-    "$bench/bench_start_up" --program "$build/bin/zorvane" --bare "$bench/bench_bare_window" \
-      --runs "${BENCH_RUNS:-5}" --idle "${BENCH_IDLE:-5}" "${callgrind[@]}" ||
+  # The wallet service the program is built for: the sandbox, from its demo
+  # data, in a folder of this run.
+  sandbox_log="$home/sandbox.log"
+  mkdir -p "$home/sandbox"
+  "$build/bin/zorvane-sandbox" --port "$port" --data "$home/sandbox" >"$sandbox_log" 2>&1 &
+  sandbox=$!
+  trap 'kill "$sandbox" 2>/dev/null; wait "$sandbox" 2>/dev/null; rm -rf "$home"' EXIT
+  for _ in $(seq 1 100); do
+    grep -q 'Service prêt' "$sandbox_log" && break
+    kill -0 "$sandbox" 2>/dev/null || { cat "$sandbox_log" >&2; fail "start-up: the sandbox did not start (is port $port in use? set BENCH_SANDBOX_PORT)"; }
+    sleep 0.1
+  done
+  grep -q 'Service prêt' "$sandbox_log" || fail "start-up: the sandbox did not answer in time"
+  display=(xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset")
+  rounds=(--bare "$bench/bench_bare_window" --runs "${BENCH_RUNS:-5}" --idle "${BENCH_IDLE:-5}" "${callgrind[@]}")
+
+  echo "== start-up, fresh user"
+  "${keyring[@]}" start-up "${display[@]}" "$bench/bench_start_up" --program "$build/bin/zorvane" \
+      --title "fresh user, sign-in page" "${rounds[@]}" ||
     fail "start-up: the display, the keyring or a program did not start (see above); no figure"
+
+  # A returning user: her own home and keyring, a session saved by the
+  # program's sign-in; each run of the program opens on the lock page.
+  echo "== start-up, returning user"
+  returning="$home/returning"
+  mkdir -p "$returning"
+  HOME="$returning" XDG_CONFIG_HOME="$returning/.config" XDG_CACHE_HOME="$returning/.cache" \
+    "${keyring[@]}" start-up bash -c '"$1" "$2" amani@demo.zorvane.cd Demo2026! || exit 1; shift 2; exec "$@"' returning \
+      "$bench/bench_saved_session" "$service" "${display[@]}" "$bench/bench_start_up" --program "$build/bin/zorvane" \
+        --title "returning user, lock page" "${rounds[@]}" ||
+    fail "start-up: the returning user's session, the display, the keyring or a program did not start (see above); no figure"
+  kill "$sandbox" 2>/dev/null; wait "$sandbox" 2>/dev/null || true
+  trap 'rm -rf "$home"' EXIT
+fi
+
+if wanted qml; then
+  echo "== QML loaded"
+  "${keyring[@]}" qml env QT_QPA_PLATFORM=offscreen "$bench/bench_qml_loads" ||
+    fail "qml: the sandbox, the keyring or the app did not start, or a page did not show; no figure"
 fi
 
 if wanted history; then

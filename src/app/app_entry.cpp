@@ -17,6 +17,7 @@
 #include "shell/app_constants.h"
 #include "shell/app_frame.h"
 #include "shell/app_router.h"
+#include "shell/qml_load_trace.h"
 #include "shell/qt_translations.h"
 #include "shell/wallet_app.h"
 #include "shell/zorvane_launch_navigation.h"
@@ -122,6 +123,9 @@ QCoro::Task<int> zorvaneMain(EngineContext &context, QString baseUrl)
     QtTranslations::installFrench();
     // Qt 6.4 does not look for our modules under the resource prefix itself.
     context.qmlEngine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // What QML loads by the first frame, only when the environment asks for
+    // it (the benchmark): nothing is traced otherwise.
+    QmlLoadTrace::startFromEnvironment(context.qmlEngine);
 
     // 2. Fonts come from the assets only, never from the network. A face is
     // registered when a page first asks for it; the others follow once the
@@ -178,8 +182,11 @@ QCoro::Task<int> zorvaneMain(EngineContext &context, QString baseUrl)
 
     // 9. The application's root page, with the restored theme.
     const bool started = startWalletApp(context, themeProvider, http, secureStore, &preferences);
-    if (started)
+    if (started) {
         registerRemainingFontsAfterFirstFrame(context.window);
+        if (QmlLoadTrace::installed())
+            QmlLoadTrace::reportFrames(context.window, WalletApp::current() ? WalletApp::current()->router() : nullptr);
+    }
     co_return started ? 0 : 1;
 }
 

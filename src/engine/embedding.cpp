@@ -107,11 +107,23 @@ void ViewController::Impl::scheduleNextFrame()
     QQuickWindow *view = window.get();
 #ifdef Q_OS_WIN
     // Hosted inside the runner's top-level window: the child is shown, but
-    // stays unexposed until the runner reveals its parent.
+    // stays unexposed until the runner reveals its parent (which it does
+    // once the first frame is reported).
     if (!view->isVisible() && GetParent(reinterpret_cast<HWND>(view->winId())))
         view->show();
+    const bool drawsOnScreen = view->isExposed();
+#else
+    // A top-level window: the app's scene is built by now, so a window not
+    // shown yet is shown, and the frame is reported once the window has
+    // drawn it. (Drawing the first frame offscreen before showing the window
+    // set the scene graph up twice, once for the hidden frame and once more
+    // for the window, which still drew its own first frame after it was
+    // mapped.)
+    if (!view->isVisible())
+        view->show();
+    const bool drawsOnScreen = true;
 #endif
-    if (view->isExposed()) {
+    if (drawsOnScreen) {
         auto connection = std::make_shared<QMetaObject::Connection>();
         *connection = QObject::connect(view, &QQuickWindow::frameSwapped, view, [this, connection] {
             QObject::disconnect(*connection);
@@ -121,8 +133,9 @@ void ViewController::Impl::scheduleNextFrame()
         view->update();
         return;
     }
-    // Not on screen yet: render the first frame offscreen, then report it, so
-    // that the window is never shown before it has something to show.
+    // Not on screen until the frame is reported: render it offscreen, then
+    // report it, so that the window is never revealed before it has
+    // something to show.
     QTimer::singleShot(0, view, [this, view] {
         if (view->grabWindow().isNull())
             std::fprintf(stderr, "[Engine] the first frame could not be rendered offscreen\n");

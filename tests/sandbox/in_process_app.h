@@ -19,17 +19,29 @@
 #include <QUuid>
 
 #include <memory>
+#include <vector>
 
 struct InProcessApp {
-    PluginRegistry plugins;
+    // What earlier starts left (see retire()), kept as long as this object.
+    std::vector<std::unique_ptr<PluginRegistry>> earlierRegistries;
+    std::vector<std::unique_ptr<QQmlEngine>> earlierEngines;
+    std::vector<std::unique_ptr<QQuickWindow>> earlierWindows;
+    std::unique_ptr<PluginRegistry> registry = std::make_unique<PluginRegistry>();
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
     EngineContext context;
+    // The keyring entries' name of this run, chosen at the first start.
+    QString storeName;
 
     // The entry routine's answer: 0 when the app runs. The window is shown.
+    // A start after stop() is the program started again by the same user:
+    // the same keyring entries (the saved session among them), fresh
+    // plug-ins, engine and window.
     int start(const QString &baseUrl, QSize size, const QString &dataFolder, const QString &storePrefix)
     {
-        const QString storeName = storePrefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        if (storeName.isEmpty())
+            storeName = storePrefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        PluginRegistry &plugins = *registry;
         for (const PlatformPlugin &plugin : platformPlugins) {
             PluginRegistrar registrar = plugins.registrarFor(QString::fromLatin1(plugin.registrarName));
             if (registrar.name() == QLatin1String(PluginNames::secureStorage))
@@ -55,6 +67,22 @@ struct InProcessApp {
     {
         window.reset();
         engine.reset();
+    }
+
+    // Closes the window and sets this start aside for a new one. Its app
+    // stays in memory, idle and unseen, until this object goes: the shared
+    // HTTP client and journal still answer its work in flight (a keychain
+    // read, a reply), as they would in a program that never ends its app
+    // while it runs.
+    void retire()
+    {
+        if (window)
+            window->hide();
+        earlierWindows.push_back(std::move(window));
+        earlierEngines.push_back(std::move(engine));
+        earlierRegistries.push_back(std::move(registry));
+        registry = std::make_unique<PluginRegistry>();
+        context = EngineContext{};
     }
 
     WalletApp *app() const { return engine ? engine->findChild<WalletApp *>() : nullptr; }

@@ -106,6 +106,11 @@ bool SandboxScreens::start()
     if (!proxy_->start())
         return false;
 
+    return startApp();
+}
+
+bool SandboxScreens::startApp()
+{
     // The app as the program starts it, the keyring entries under a name
     // of this run only.
     if (app_.start(proxy_->baseUrl(), QSize(420, 860), QStringLiteral(ZORVANE_DATA_FOLDER),
@@ -121,6 +126,14 @@ bool SandboxScreens::start()
 void SandboxScreens::stop()
 {
     app_.stop();
+}
+
+bool SandboxScreens::restart()
+{
+    if (!proxy_)
+        return false;
+    app_.retire();
+    return startApp();
 }
 
 WalletApp *SandboxScreens::app() const
@@ -251,13 +264,18 @@ void SandboxScreens::screenshot(const QString &step)
     QVERIFY2(window_ && window_->grabWindow().save(file), qPrintable(file));
 }
 
+void useOwnHome(const QString &folder)
+{
+    qputenv("HOME", folder.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (folder + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (folder + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (folder + QStringLiteral("/cache")).toUtf8());
+}
+
 int sandboxScreensMain(int argc, char **argv, QObject *(*makeTest)())
 {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+    useOwnHome(home.path());
     QApplication application(argc, argv);
     const std::unique_ptr<QObject> test(makeTest());
     return QTest::qExec(test.get(), argc, argv);

@@ -73,6 +73,10 @@ public:
     // Starts the sandbox, the relay and the app at the sign-in screen.
     bool start();
     void stop();
+    // Closes the app and starts it again against the same sandbox and
+    // keyring, as a returning user starts the program again: a saved
+    // session opens on the lock screen.
+    bool restart();
 
     SandboxProcess &sandbox() { return sandbox_; }
     DroppingProxy &proxy() { return *proxy_; }
@@ -117,6 +121,7 @@ public:
     static void collectNamed(QQuickItem *root, const QString &name, QList<QQuickItem *> &out);
 
 private:
+    bool startApp();
     void go(const QString &route);
     static QObject *findShownIn(QQuickItem *item, const QMetaObject &type);
 
@@ -149,6 +154,10 @@ T *SandboxScreens::open(const QString &route, int timeoutMs)
     go(route);
     return waitForShown<T>(timeoutMs);
 }
+
+// Points HOME and the XDG folders at `folder`: the preferences and caches
+// of this run only.
+void useOwnHome(const QString &folder);
 
 // The main of a screens test: a home of its own (the preferences and
 // caches of this run only) and the QApplication the app runs under.

@@ -1,37 +1,44 @@
 // What the program loads before its first page: only the shell's own QML
 // modules (the shell, its widgets and theme, the session's and the sign-in
-// pages, and the update banner above every page). A feature module's QML is
-// imported the first time one of its screens opens, so that start-up does
-// not grow with the number of screens. The imports are read from the QML
-// engine's own trace.
+// pages), both for a fresh user on the sign-in page and for a returning one
+// on the lock page. A feature module's QML is imported the first time one
+// of its screens opens, so that start-up does not grow with the number of
+// screens. What was loaded is the program's own load trace
+// (shell/qml_load_trace.h, switched on by its environment variable): the
+// QML files the engine fetched, the modules it imported, at the first
+// frame and once the first page is shown.
 
 #include "sandbox/sandbox_screens.h"
+#include "shell/qml_load_trace.h"
+#include "widgets/shell_slots.h"
 
-#include <QLoggingCategory>
-#include <QRegularExpression>
-#include <QSet>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-QSet<QString> &imported()
+// The application's QML modules start-up may load (their folder names).
+const QStringList startUpModules{QStringLiteral("Shell"), QStringLiteral("Widgets"), QStringLiteral("Theme"),
+                                 QStringLiteral("Auth"), QStringLiteral("Signin")};
+
+// The reports of the trace file, by label.
+QHash<QString, QmlLoadTrace::Snapshot> startUpReports(const QString &path)
 {
-    static QSet<QString> modules;
-    return modules;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QmlLoadTrace::readReports(file.readAll())
+                                          : QHash<QString, QmlLoadTrace::Snapshot>();
 }
 
-QtMessageHandler previous = nullptr;
-
-void traceImports(QtMsgType type, const QMessageLogContext &context, const QString &message)
+// Why `snapshot` holds more than the shell's modules, empty when it does not.
+QString beyondTheShell(const QmlLoadTrace::Snapshot &snapshot)
 {
-    if (context.category && qstrcmp(context.category, "qt.qml.import") == 0) {
-        static const QRegularExpression import(QStringLiteral("addLibraryImport: .* \"Zorvane\\.([A-Za-z]+)\""));
-        if (const QRegularExpressionMatch match = import.match(message); match.hasMatch())
-            imported().insert(match.captured(1));
-        return;
-    }
-    if (previous)
-        previous(type, context, message);
+    QStringList modules = QmlLoadTrace::applicationModules(snapshot);
+    modules.removeIf([](const QString &module) { return startUpModules.contains(module); });
+    const QStringList files = QmlLoadTrace::filesOutside(snapshot, startUpModules);
+    if (modules.isEmpty() && files.isEmpty())
+        return {};
+    return QStringLiteral("modules ") + modules.join(u", ") + QStringLiteral("; files ") + files.join(u", ");
 }
 
 } // namespace
@@ -40,45 +47,92 @@ class TestSandboxStartUpModules : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir traceFolder_;
+    QString traceFile_ = traceFolder_.filePath(QStringLiteral("loads.txt"));
     SandboxScreens screens_{QStringLiteral("start-up")};
+
+    // Waits for the first page and checks both what the first frame had
+    // loaded and what the page has loaded once shown.
+    void checkFirstPage(const QString &route, const QString &shownText)
+    {
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == route; }, 15000), qPrintable(screens_.location()));
+        QVERIFY2(screens_.waitForText(shownText), qPrintable(screens_.screenText()));
+        QVERIFY(QTest::qWaitFor([&] { return startUpReports(traceFile_).contains(QStringLiteral("first-frame")); },
+                                15000));
+        const QmlLoadTrace::Snapshot firstFrame = startUpReports(traceFile_).value(QStringLiteral("first-frame"));
+        // The trace sees the shell itself: an empty report would pass anything.
+        QVERIFY2(QmlLoadTrace::applicationModules(firstFrame).contains(QStringLiteral("Shell")),
+                 qPrintable(QmlLoadTrace::report(QStringLiteral("first-frame"), firstFrame)));
+        QVERIFY2(firstFrame.files.contains(QStringLiteral("qrc:/qt/qml/Zorvane/Shell/Main.qml")),
+                 qPrintable(firstFrame.files.join(u'\n')));
+        const QString atFirstFrame = beyondTheShell(firstFrame);
+        QVERIFY2(atFirstFrame.isEmpty(), qPrintable(QStringLiteral("loaded by the first frame: ") + atFirstFrame));
+
+        QTest::qWait(300);
+        const QmlLoadTrace::Snapshot shown = QmlLoadTrace::snapshot();
+        QVERIFY2(QmlLoadTrace::applicationModules(shown).contains(QStringLiteral("Signin")),
+                 qPrintable(QmlLoadTrace::applicationModules(shown).join(u", ")));
+        const QString onFirstPage = beyondTheShell(shown);
+        QVERIFY2(onFirstPage.isEmpty(), qPrintable(QStringLiteral("loaded for ") + route + QStringLiteral(": ") + onFirstPage));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        previous = qInstallMessageHandler(traceImports);
-        QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.import.debug=true"));
+        QVERIFY(traceFolder_.isValid());
+        qputenv(QmlLoadTrace::environmentVariable, traceFile_.toUtf8());
         QVERIFY(screens_.start());
+        QVERIFY(QmlLoadTrace::installed());
     }
 
     void cleanupTestCase()
     {
-        QLoggingCategory::setFilterRules(QString());
         screens_.stop();
+        QmlLoadTrace::uninstall();
+        qunsetenv(QmlLoadTrace::environmentVariable);
     }
 
-    void theSignInPageLoadsOnlyTheShell()
+    void aFreshUserOnTheSignInPageLoadsOnlyTheShell()
     {
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, 15000), qPrintable(screens_.location()));
-        QVERIFY2(screens_.waitForText(QStringLiteral("Mot de passe oublié ?")), qPrintable(screens_.screenText()));
-        QTest::qWait(300);
-        const QSet<QString> shell{QStringLiteral("Shell"), QStringLiteral("Widgets"), QStringLiteral("Theme"),
-                                  QStringLiteral("Auth"), QStringLiteral("Signin"), QStringLiteral("Support")};
-        QSet<QString> extra = imported();
-        extra.subtract(shell);
-        QStringList names(extra.cbegin(), extra.cend());
-        names.sort();
-        QVERIFY2(extra.isEmpty(), qPrintable(QStringLiteral("loaded before the first page: ") + names.join(u", ")));
-        QVERIFY(imported().contains(QStringLiteral("Signin")));
+        checkFirstPage(QStringLiteral("/login"), QStringLiteral("Mot de passe oublié ?"));
     }
 
-    // The trace sees a module as soon as one of its screens opens.
+    // The trace sees a module as soon as one of its screens opens, and not
+    // before: home does not bring the tontines in.
     void aFeatureLoadsWithItsFirstScreen()
     {
-        QVERIFY(!imported().contains(QStringLiteral("Tontines")));
+        QVERIFY(!QmlLoadTrace::applicationModules(QmlLoadTrace::snapshot()).contains(QStringLiteral("Tontines")));
         QVERIFY2(screens_.signIn(sandbox_demo::amani), qPrintable(screens_.location()));
-        QVERIFY(!imported().contains(QStringLiteral("Tontines")));
+        QVERIFY(!QmlLoadTrace::applicationModules(QmlLoadTrace::snapshot()).contains(QStringLiteral("Tontines")));
         screens_.open<QObject>(QStringLiteral("/tontines"), 1);
-        QVERIFY(QTest::qWaitFor([&] { return imported().contains(QStringLiteral("Tontines")); }, 15000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return QmlLoadTrace::applicationModules(QmlLoadTrace::snapshot()).contains(QStringLiteral("Tontines")); },
+            15000));
+    }
+
+    // The update banner's module comes with an offer, and the banner shows
+    // above the page; it goes again with the offer.
+    void theUpdateBannerLoadsWithAnOffer()
+    {
+        auto banner = [&] { return screens_.window()->findChild<QQuickItem *>(QStringLiteral("app-update-banner")); };
+        QVERIFY(!banner());
+        QVERIFY(!QmlLoadTrace::applicationModules(QmlLoadTrace::snapshot()).contains(QStringLiteral("Support")));
+        ShellSlots::setUpdateOffered(true);
+        QVERIFY(QTest::qWaitFor([&] { return banner() != nullptr; }, 15000));
+        QVERIFY(QmlLoadTrace::applicationModules(QmlLoadTrace::snapshot()).contains(QStringLiteral("Support")));
+        ShellSlots::setUpdateOffered(false);
+        QVERIFY(QTest::qWaitFor([&] { return banner() == nullptr; }, 15000));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    // Amani, signed in above, starts the program again: her saved session
+    // opens on the lock page, which needs nothing of home nor of a feature.
+    void aReturningUserOnTheLockPageLoadsOnlyTheShell()
+    {
+        QFile::remove(traceFile_);
+        QVERIFY(screens_.restart());
+        checkFirstPage(QStringLiteral("/security"), QStringLiteral("PIN oublié ?"));
     }
 };
 

@@ -20,7 +20,8 @@ Page {
         color: ZorvaneTheme.background
     }
 
-    // The update offer stands above whichever page is open.
+    // The update offer stands above whichever page is open, loaded only
+    // while there is one: nothing of its module is loaded at start-up.
     Loader {
         id: updateBanner
         objectName: "update-banner-slot"
@@ -28,7 +29,7 @@ Page {
         anchors.left: parent.left
         anchors.right: parent.right
         height: item && item.visible ? item.implicitHeight : 0
-        active: ShellSlots.updateBanner.toString().length > 0
+        active: ShellSlots.updateOffered && ShellSlots.updateBanner.toString().length > 0
         source: ShellSlots.updateBanner
     }
 

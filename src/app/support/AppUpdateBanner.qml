@@ -16,7 +16,8 @@ Rectangle {
             OperationFeedbackScope.transientMessageRequested(text)
     }
     objectName: "app-update-banner"
-    property AppUpdateHostState hostState: AppUpdateHostState {}
+    // The run's host, whose check brought the shell to load this banner.
+    property AppUpdateHostState hostState: AppUpdateOffer.hostState
     Connections {
         target: root.hostState
         function onOpenFailed() {

@@ -28,6 +28,26 @@ AppUpdateHostState::AppUpdateHostState(AppUpdateService *service, AppLifecycle *
 
 AppUpdateHostState::~AppUpdateHostState() = default;
 
+namespace {
+
+QPointer<AppUpdateHostState> &runningUpdateHost()
+{
+    static QPointer<AppUpdateHostState> host;
+    return host;
+}
+
+} // namespace
+
+AppUpdateHostState *AppUpdateHostState::running()
+{
+    return runningUpdateHost().data();
+}
+
+void AppUpdateHostState::setRunning(AppUpdateHostState *host)
+{
+    runningUpdateHost() = host;
+}
+
 void AppUpdateHostState::lifecycleChanged()
 {
     if (lifecycle_ && lifecycle_->state() == AppLifecycle::State::Resumed) {

@@ -42,6 +42,12 @@ public:
     // For tests: one automatic check, awaited.
     QCoro::Task<> runCheck();
 
+    // The run's host: made by the support module when the application
+    // starts (so that the check runs without any of its QML loaded), null
+    // before that and in tests that make their own.
+    static AppUpdateHostState *running();
+    static void setRunning(AppUpdateHostState *host);
+
 Q_SIGNALS:
     void changed();
     // The browser could not be opened.
@@ -54,4 +60,17 @@ private:
     QPointer<AppLifecycle> lifecycle_;
     std::optional<AppRelease> release_;
     bool opening_ = false;
+};
+
+// The banner's way to the run's host.
+class AppUpdateOffer : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(AppUpdateHostState *hostState READ hostState CONSTANT)
+
+public:
+    using QObject::QObject;
+    AppUpdateHostState *hostState() const { return AppUpdateHostState::running(); }
 };

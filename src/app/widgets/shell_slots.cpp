@@ -1,5 +1,7 @@
 #include "shell_slots.h"
 
+#include <QList>
+
 namespace {
 
 QUrl &switcherUrl()
@@ -50,7 +52,46 @@ QUrl &messageBellUrl()
     return url;
 }
 
+bool &shellUpdateOffered()
+{
+    static bool offered = false;
+    return offered;
+}
+
+// The singletons of the live engines, told when the offer changes.
+QList<ShellSlots *> &shellSlotsInstances()
+{
+    static QList<ShellSlots *> instances;
+    return instances;
+}
+
 } // namespace
+
+ShellSlots::ShellSlots(QObject *parent)
+    : QObject(parent)
+{
+    shellSlotsInstances().append(this);
+}
+
+ShellSlots::~ShellSlots()
+{
+    shellSlotsInstances().removeOne(this);
+}
+
+bool ShellSlots::updateOffered()
+{
+    return shellUpdateOffered();
+}
+
+void ShellSlots::setUpdateOffered(bool offered)
+{
+    if (shellUpdateOffered() == offered)
+        return;
+    shellUpdateOffered() = offered;
+    const QList<ShellSlots *> instances = shellSlotsInstances();
+    for (ShellSlots *instance : instances)
+        Q_EMIT instance->updateOfferedChanged();
+}
 
 QUrl ShellSlots::accountSwitcher()
 {

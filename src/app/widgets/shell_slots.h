@@ -23,13 +23,16 @@ class ShellSlots : public QObject
     Q_PROPERTY(QUrl holdBanner READ holdBanner CONSTANT)
     Q_PROPERTY(QUrl intentBanner READ intentBanner CONSTANT)
     Q_PROPERTY(QUrl notificationBell READ notificationBell CONSTANT)
-    // The update offer above every page (the router view included).
+    // The update offer above every page (the router view included), loaded
+    // only while there is an offer to show.
     Q_PROPERTY(QUrl updateBanner READ updateBanner CONSTANT)
+    Q_PROPERTY(bool updateOffered READ updateOffered NOTIFY updateOfferedChanged)
     Q_PROPERTY(QUrl avatarMenu READ avatarMenu CONSTANT)
     Q_PROPERTY(QUrl messageBell READ messageBell CONSTANT)
 
 public:
-    using QObject::QObject;
+    explicit ShellSlots(QObject *parent = nullptr);
+    ~ShellSlots() override;
 
     static QUrl accountSwitcher();
     static QUrl contextBanner();
@@ -47,4 +50,12 @@ public:
     static void setUpdateBanner(const QUrl &url);
     static void setAvatarMenu(const QUrl &url);
     static void setMessageBell(const QUrl &url);
+    // Whether the module of the update banner has an offer now (the run's
+    // automatic check found a newer build); the shell loads the banner
+    // then, and nothing of that module before.
+    static bool updateOffered();
+    static void setUpdateOffered(bool offered);
+
+Q_SIGNALS:
+    void updateOfferedChanged();
 };
