@@ -270,8 +270,9 @@ QCoro::Task<void> FinancialIntentProvider::reload(FinancialIntentScope scope, qi
 {
     requireJournal();
     const qint64 serial = ++reloadSerial_;
+    QPointer<FinancialIntentProvider> self(this);
     std::vector<FinancialIntent> loaded = co_await journal_->activeForActor(scope.actorId());
-    if (current(generation, scope) && reloadSerial_ == serial) {
+    if (self && current(generation, scope) && reloadSerial_ == serial) {
         intents_ = std::move(loaded);
         Q_EMIT changed();
     }
@@ -651,8 +652,9 @@ FinancialIntentProvider::reconcile(FinancialIntent intent, FinancialIntentScope 
     }
     const std::optional<QString> role = scope.role();
     QCoro::Task<OrderedJson> asking = service_->financialIntentStatus(intent, role);
+    QPointer<FinancialIntentProvider> self(this);
     const OrderedJson record = co_await awaitWithin(std::move(asking), statusLimit_);
-    if (!current(generation, scope))
+    if (!self || !current(generation, scope))
         throw sessionChanged(sessionChangedText);
     QCoro::Task<FinancialIntent> applying = applyStatus(intent, record);
     FinancialIntent updated = co_await std::move(applying);
@@ -839,6 +841,9 @@ QCoro::Task<void> FinancialIntentProvider::refresh(bool automatic, bool mobileMo
     if (!scope_ || disposed_ || (reconcileIntents && refreshing_))
         co_return;
     const FinancialIntentScope scope = *scope_;
+    // The holder may go with its app while a read is out (a restart, the
+    // end of the program): nothing of it is touched after that.
+    QPointer<FinancialIntentProvider> self(this);
     if (reconcileIntents) {
         refreshing_ = true;
         Q_EMIT changed();
@@ -864,6 +869,8 @@ QCoro::Task<void> FinancialIntentProvider::refresh(bool automatic, bool mobileMo
 
     QCoro::Task<ReloadOutcome> first = reloadOrFailure(scope, g);
     const ReloadOutcome firstOutcome = co_await std::move(first);
+    if (!self)
+        co_return;
     if (const std::exception_ptr failure = firstOutcome.failure) {
         reloadFailed(failure);
         end();
@@ -899,6 +906,8 @@ QCoro::Task<void> FinancialIntentProvider::refresh(bool automatic, bool mobileMo
         try {
             QCoro::Task<Reconciled> reconciling = reconcile(intent, scope, g);
             Reconciled known = co_await std::move(reconciling);
+            if (!self)
+                co_return;
             if (known.intent.isFinal() && current(g, scope)) {
                 const FinancialIntentFeedback feedback = notice(known.intent, known.outcome, true);
                 publish(feedback);
@@ -910,6 +919,8 @@ QCoro::Task<void> FinancialIntentProvider::refresh(bool automatic, bool mobileMo
             if (!firstFailure)
                 firstFailure = QStringLiteral("La vérification est temporairement indisponible.");
         }
+        if (!self)
+            co_return;
         busyKeys_.remove(intent.key());
     }
     if (stopped) {
@@ -920,6 +931,8 @@ QCoro::Task<void> FinancialIntentProvider::refresh(bool automatic, bool mobileMo
     }
     QCoro::Task<ReloadOutcome> second = reloadOrFailure(scope, g);
     const ReloadOutcome secondOutcome = co_await std::move(second);
+    if (!self)
+        co_return;
     if (const std::exception_ptr failure = secondOutcome.failure) {
         reloadFailed(failure);
         end();
@@ -933,10 +946,11 @@ QCoro::Task<void> FinancialIntentProvider::refresh(bool automatic, bool mobileMo
 QCoro::Task<void> FinancialIntentProvider::verifyOutstanding()
 {
     const qint64 g = generation_;
+    QPointer<FinancialIntentProvider> self(this);
     if (std::shared_ptr<Completion> first = initialLoad_) {
         co_await first->wait();
     }
-    if (disposed_ || generation_ != g)
+    if (!self || disposed_ || generation_ != g)
         co_return;
     bool any = false;
     for (const FinancialIntent &intent : intents_)

@@ -534,6 +534,23 @@ private Q_SLOTS:
         QVERIFY(!h.intents->isBusy());
     }
 
+    // The holder goes with its app (a restart, the end of the program) while
+    // its refresh waits for the journal: the late answer touches nothing.
+    void holderGoneWhileItsRefreshReads()
+    {
+        MemorySecureStore inner;
+        FaultySecureStore faulty(&inner);
+        Holders h(&faulty);
+        h.bind();
+        faulty.setAsynchronous(true);
+        const int before = faulty.callCount();
+        QCoro::Task<void> refreshing = h.intents->refresh(false, false, true);
+        QCOMPARE(faulty.callCount(), before + 1); // the journal's read is out
+        h.intents.reset();
+        runTask(std::move(refreshing));
+        QVERIFY(faulty.callCount() >= before + 1);
+    }
+
     void realKeyringEndToEnd()
     {
         KeychainSecureStore keychain(QStringLiteral("zorvane-tst-financial-intent-provider-")
