@@ -10,7 +10,6 @@
 #include <QFont>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLibrary>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -107,41 +106,24 @@ void ViewController::Impl::scheduleNextFrame()
     QQuickWindow *view = window.get();
 #ifdef Q_OS_WIN
     // Hosted inside the runner's top-level window: the child is shown, but
-    // stays unexposed until the runner reveals its parent (which it does
-    // once the first frame is reported).
+    // stays unexposed until the runner reveals its parent.
     if (!view->isVisible() && GetParent(reinterpret_cast<HWND>(view->winId())))
         view->show();
-    const bool drawsOnScreen = view->isExposed();
-#else
-    // A top-level window: the app's scene is built by now, so a window not
-    // shown yet is shown, and the frame is reported once the window has
-    // drawn it. (Drawing the first frame offscreen before showing the window
-    // set the scene graph up twice, once for the hidden frame and once more
-    // for the window, which still drew its own first frame after it was
-    // mapped.)
+#endif
+    // The app's scene is built by now: a window not shown yet is shown, and
+    // the frame is reported once the window has drawn it. (Drawing the first
+    // frame offscreen before showing the window set the scene graph up twice,
+    // once for the hidden frame and once more for the window, which still
+    // drew its own first frame only once it was mapped.)
     if (!view->isVisible())
         view->show();
-    const bool drawsOnScreen = true;
-#endif
-    if (drawsOnScreen) {
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = QObject::connect(view, &QQuickWindow::frameSwapped, view, [this, connection] {
-            QObject::disconnect(*connection);
-            if (auto callback = std::exchange(nextFrame, {}))
-                callback();
-        }, Qt::QueuedConnection);
-        view->update();
-        return;
-    }
-    // Not on screen until the frame is reported: render it offscreen, then
-    // report it, so that the window is never revealed before it has
-    // something to show.
-    QTimer::singleShot(0, view, [this, view] {
-        if (view->grabWindow().isNull())
-            std::fprintf(stderr, "[Engine] the first frame could not be rendered offscreen\n");
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(view, &QQuickWindow::frameSwapped, view, [this, connection] {
+        QObject::disconnect(*connection);
         if (auto callback = std::exchange(nextFrame, {}))
             callback();
-    });
+    }, Qt::QueuedConnection);
+    view->update();
 }
 
 ViewController::ViewController(int width, int height, const EngineProject &project)
