@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLibrary>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -110,20 +111,24 @@ void ViewController::Impl::scheduleNextFrame()
     if (!view->isVisible() && GetParent(reinterpret_cast<HWND>(view->winId())))
         view->show();
 #endif
-    // The app's scene is built by now: a window not shown yet is shown, and
-    // the frame is reported once the window has drawn it. (Drawing the first
-    // frame offscreen before showing the window set the scene graph up twice,
-    // once for the hidden frame and once more for the window, which still
-    // drew its own first frame only once it was mapped.)
-    if (!view->isVisible())
-        view->show();
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(view, &QQuickWindow::frameSwapped, view, [this, connection] {
-        QObject::disconnect(*connection);
+    if (view->isExposed()) {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(view, &QQuickWindow::frameSwapped, view, [this, connection] {
+            QObject::disconnect(*connection);
+            if (auto callback = std::exchange(nextFrame, {}))
+                callback();
+        }, Qt::QueuedConnection);
+        view->update();
+        return;
+    }
+    // Not on screen yet: render the first frame offscreen, then report it, so
+    // that the window is never shown before it has something to show.
+    QTimer::singleShot(0, view, [this, view] {
+        if (view->grabWindow().isNull())
+            std::fprintf(stderr, "[Engine] the first frame could not be rendered offscreen\n");
         if (auto callback = std::exchange(nextFrame, {}))
             callback();
-    }, Qt::QueuedConnection);
-    view->update();
+    });
 }
 
 ViewController::ViewController(int width, int height, const EngineProject &project)

@@ -58,9 +58,7 @@ class Engine
 public:
     // Re-reads the system fonts after the platform said they changed.
     void reloadSystemFonts();
-    // Calls `callback` once, when the view's next frame has been rendered. A
-    // view not shown yet is shown once the app has built its first page, and
-    // its first frame is reported when the window has drawn it.
+    // Calls `callback` once, when the view's next frame has been rendered.
     void setNextFrameCallback(std::function<void()> callback);
     // The registrar through which the plug-in of that name publishes itself;
     // owned by the engine, never null.

@@ -1,7 +1,7 @@
 // The Linux program: opens the main window, hosts the engine with the app
 // library from the data folder beside it and runs the event loop. It keeps
 // the Windows program's order: arguments, engine project, view, plug-ins,
-// window shown once the app has built its first page.
+// window shown once the first frame is ready.
 
 #include "command_line.h"
 #include "title_bar_theme.h"
