@@ -4,6 +4,7 @@
 #include "client/core/identifiers.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <chrono>
@@ -261,8 +262,11 @@ QCoro::Task<void> MoneyAccountsProvider::refresh(bool silent)
     const qint64 generation = generation_;
     const qint64 serial = ++refreshSerial_;
     const QString actor = *actorId_;
-    const auto current = [this, generation, serial] {
-        return !disposed_ && generation == generation_ && serial == refreshSerial_;
+    // The holder may go while a read is out (its app closing cancels the
+    // read and resumes this): nothing of it is touched once it is gone.
+    QPointer<MoneyAccountsProvider> self(this);
+    const auto current = [this, self, generation, serial] {
+        return self && !disposed_ && generation == generation_ && serial == refreshSerial_;
     };
 
     silentRefreshRunning_ = silent;
@@ -408,6 +412,7 @@ QCoro::Task<bool> MoneyAccountsProvider::selectAccount(QString accountId)
         }
     }
     const qint64 generation = generation_;
+    QPointer<MoneyAccountsProvider> self(this);
     ++refreshSerial_;
     silentRefreshRunning_ = false;
     selecting_ = true;
@@ -420,7 +425,7 @@ QCoro::Task<bool> MoneyAccountsProvider::selectAccount(QString accountId)
         body.set(QStringLiteral("account_id"), accountId);
         body.set(QStringLiteral("context_version"), OrderedJson::integer(contextVersion_));
         const HttpResponse answer = co_await client_.postForActor(contextPath, *actorId_, body);
-        if (generation != generation_)
+        if (!self || generation != generation_)
             co_return false;
         const Context context = readContext(payloadOf(answer));
         if (context.id != accountId)
@@ -442,7 +447,7 @@ QCoro::Task<bool> MoneyAccountsProvider::selectAccount(QString accountId)
         notify();
         co_return true;
     } catch (...) {
-        if (generation != generation_)
+        if (!self || generation != generation_)
             co_return false;
         qDebug().noquote() << "[ZORVANE] money account not switched";
         if (professionalMode()) {
@@ -471,6 +476,7 @@ QCoro::Task<MoneyAccountsProvider::CreateResult> MoneyAccountsProvider::create(Q
     if (label.trimmed().isEmpty() || !isValidTransactionPin(pin) || idempotencyKey.isEmpty())
         co_return CreateResult::Refused;
     const qint64 generation = generation_;
+    QPointer<MoneyAccountsProvider> self(this);
     CreateResult failed = CreateResult::Uncertain;
     try {
         OrderedJson body = OrderedJson::object();
@@ -481,7 +487,7 @@ QCoro::Task<MoneyAccountsProvider::CreateResult> MoneyAccountsProvider::create(Q
         pin.clear();
         const HttpResponse answer = co_await client_.postForActor(accountsPath, *actorId_, body);
         Q_UNUSED(answer);
-        if (generation != generation_)
+        if (!self || generation != generation_)
             co_return CreateResult::Abandoned;
         co_await refresh(false);
         co_return CreateResult::Created;
@@ -494,7 +500,7 @@ QCoro::Task<MoneyAccountsProvider::CreateResult> MoneyAccountsProvider::create(Q
             failed = CreateResult::Refused;
     } catch (...) {
     }
-    if (generation != generation_)
+    if (!self || generation != generation_)
         co_return CreateResult::Abandoned;
     error_ = createUncertainText;
     notify();

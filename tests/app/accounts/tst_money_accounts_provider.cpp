@@ -402,6 +402,27 @@ private Q_SLOTS:
         QVERIFY(f.provider.accounts().isEmpty());
         QVERIFY(!f.provider.isLoading());
     }
+
+    // An app closing deletes the holder before its HTTP client; the client
+    // then cancels the read still out, which resumes the holder's refresh.
+    void holderGoneBeforeItsClientCancelsTheRead()
+    {
+        FakeWalletService service;
+        service.start();
+        auto http = std::make_unique<HttpClient>();
+        http->init(service.baseUrl());
+        runTask(http->saveToken(jwt(QStringLiteral("user-1")), QStringLiteral("user-1"), QStringLiteral("refresh-1")));
+        service.on("GET", "/v1/money/bootstrap",
+                   wrapped(bootstrap(QJsonArray{row(QStringLiteral("acc-1"), QStringLiteral("A"))},
+                                     context(QStringLiteral("acc-1"), 3)))
+                       .withDelay(2000));
+        auto provider = std::make_unique<MoneyAccountsProvider>(*http);
+        provider->bindActor(QStringLiteral("user-1"), false, false, http->sessionEpoch());
+        QTRY_COMPARE(service.countOf("GET", "/v1/money/bootstrap"), 1);
+        provider.reset();
+        http.reset();
+        QTest::qWait(50);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMoneyAccountsProvider)
