@@ -381,8 +381,12 @@ QCoro::Task<HttpResponse> HttpTransport::exchange(const HttpRequest &request, QU
         && (error < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolFailure
             || (error == QNetworkReply::ContentReSendError && !redirectAnswer));
 
+    // The network thread reports progress through queued signals: a payment
+    // cancelled at shut-down may already be with the service while none of
+    // them has arrived yet, so a mutating request handed to Qt counts as sent.
     if (shutDown_)
-        throw shutDownFailure(request, state->sent || state->uploading || statusAttribute.isValid());
+        throw shutDownFailure(request, request.isMutating() || state->sent || state->uploading
+                                           || statusAttribute.isValid());
     if (state->tooLarge)
         throw TransportFailure(request, TransportFailure::Kind::BadResponse,
                                QStringLiteral("Réponse du service trop volumineuse."), std::nullopt, nullptr, true);
