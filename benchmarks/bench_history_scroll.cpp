@@ -124,6 +124,9 @@ int main(int argc, char **argv)
         guard.start();
         while (!swapped && guard.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        // Outside exec() processEvents() never runs deferred deletes: the
+        // rows the list let go of would stay alive and count as its memory.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return swapped;
     };
     window.show();

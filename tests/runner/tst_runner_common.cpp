@@ -1,9 +1,14 @@
-// The runners' platform-neutral pieces: the window's DPI scaling and the
-// title-bar theme decisions.
+// The runners' platform-neutral pieces: the window's DPI scaling, the
+// title-bar theme decisions and the choice of the software renderer.
 
+#include "runner/common/scene_graph_choice.h"
 #include "runner/common/system_theme.h"
 #include "runner/common/window_geometry.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestRunnerCommon : public QObject
@@ -54,6 +59,57 @@ private Q_SLOTS:
         const std::optional<bool> dark =
             windows ? darkTitleBarForAppsUseLightTheme(input) : darkTitleBarForColorScheme(input);
         QCOMPARE(dark.has_value() ? int(*dark) : -1, expected);
+    }
+
+    void sceneGraph_data()
+    {
+        QTest::addColumn<QStringList>("nodes"); // device nodes under the folder
+        QTest::addColumn<QStringList>("environment"); // NAME=value
+        QTest::addColumn<bool>("software");
+        const QStringList none;
+        QTest::newRow("no dri folder") << none << none << true;
+        QTest::newRow("empty dri folder") << QStringList{QStringLiteral("dri/")} << none << true;
+        QTest::newRow("dri links only") << QStringList{QStringLiteral("dri/by-path/")} << none << true;
+        QTest::newRow("render node") << QStringList{QStringLiteral("dri/renderD128")} << none << false;
+        QTest::newRow("card node") << QStringList{QStringLiteral("dri/card0")} << none << false;
+        QTest::newRow("nvidia") << QStringList{QStringLiteral("nvidiactl")} << none << false;
+        QTest::newRow("backend chosen") << none << QStringList{QStringLiteral("QT_QUICK_BACKEND=software")} << false;
+        QTest::newRow("empty backend is no choice") << none << QStringList{QStringLiteral("QT_QUICK_BACKEND=")} << true;
+        QTest::newRow("rhi backend chosen") << none << QStringList{QStringLiteral("QSG_RHI_BACKEND=opengl")} << false;
+        QTest::newRow("software OpenGL asked")
+            << QStringList{QStringLiteral("dri/renderD128")} << QStringList{QStringLiteral("LIBGL_ALWAYS_SOFTWARE=1")} << true;
+        QTest::newRow("software OpenGL off")
+            << QStringList{QStringLiteral("dri/renderD128")} << QStringList{QStringLiteral("LIBGL_ALWAYS_SOFTWARE=0")} << false;
+    }
+    void sceneGraph()
+    {
+        QFETCH(QStringList, nodes);
+        QFETCH(QStringList, environment);
+        QFETCH(bool, software);
+        QTemporaryDir devices;
+        QVERIFY(devices.isValid());
+        for (const QString &node : nodes) {
+            const QString path = devices.filePath(node);
+            if (node.endsWith(u'/')) {
+                QVERIFY(QDir().mkpath(path));
+                continue;
+            }
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        SceneGraphEnvironment values;
+        for (const QString &pair : environment) {
+            const QString name = pair.section(u'=', 0, 0);
+            const std::string value = pair.section(u'=', 1).toStdString();
+            if (name == u"QT_QUICK_BACKEND")
+                values.quickBackend = value;
+            else if (name == u"QSG_RHI_BACKEND")
+                values.rhiBackend = value;
+            else
+                values.softwareOpenGl = value;
+        }
+        QCOMPARE(prefersSoftwareSceneGraph(devices.path().toStdString(), values), software);
     }
 };
 

@@ -9,12 +9,18 @@
 #include "engine/embedding.h"
 #include "engine/start_up_marks.h"
 #include "runner/common/plugin_registrant.h"
+#include "runner/common/scene_graph_choice.h"
 
 #include <QApplication>
+#include <QDebug>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QWindow>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -22,6 +28,13 @@ constexpr int originX = 10;
 constexpr int originY = 10;
 constexpr int width = 1280;
 constexpr int height = 720;
+
+std::optional<std::string> environmentValue(const char *name)
+{
+    if (!qEnvironmentVariableIsSet(name))
+        return std::nullopt;
+    return qEnvironmentVariable(name).toStdString();
+}
 
 } // namespace
 
@@ -36,6 +49,15 @@ int main(int argc, char **argv)
     // dialog and exists only under a QApplication.
     QApplication application(argc, argv);
     start_up_marks::mark("application");
+
+    // Before the window exists: without a graphics device, Qt Quick's own
+    // software renderer rather than OpenGL emulated on the processor.
+    const SceneGraphEnvironment graphics{environmentValue("QT_QUICK_BACKEND"), environmentValue("QSG_RHI_BACKEND"),
+                                         environmentValue("LIBGL_ALWAYS_SOFTWARE")};
+    if (prefersSoftwareSceneGraph("/dev", graphics)) {
+        qDebug().noquote() << "[Runner] no graphics device: Qt Quick's software renderer";
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
 
     // Logical units: Qt scales them by the screen's DPI itself.
     auto controller = std::make_unique<embedding::ViewController>(width, height, project);
