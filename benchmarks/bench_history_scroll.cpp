@@ -1,5 +1,5 @@
 // A 10 000-row history in the real history row (TransactionListItem) inside
-// a ListView, scrolled from the first row to the last offscreen, one step
+// a ListView over the history page's own row model, scrolled from the first row to the last offscreen, one step
 // per frame. Prints the frame times (from the scroll step to the frame
 // being swapped): median, 95th percentile and the worst, and the resident
 // memory once scrolled (scripts/bench.sh compares two row counts for the
@@ -11,6 +11,7 @@
 
 #include "client/json/ordered_json.h"
 #include "client/records/transaction.h"
+#include "history/transaction_rows_model.h"
 #include "theme/theme_provider.h"
 
 #include <QElapsedTimer>
@@ -31,10 +32,10 @@
 
 namespace {
 
-QVariantList makeRows(int count)
+QList<Transaction> makeRows(int count)
 {
     static const char *const kinds[] = {"transfer", "payment", "withdrawal", "deposit", "exchange"};
-    QVariantList rows;
+    QList<Transaction> rows;
     rows.reserve(count);
     const QDateTime first(QDate(2026, 12, 14), QTime(18, 0), Qt::UTC);
     for (int i = 0; i < count; ++i) {
@@ -46,7 +47,7 @@ QVariantList makeRows(int count)
         entry.set(QStringLiteral("description"), QStringLiteral("Opération n° %1").arg(i));
         entry.set(QStringLiteral("operation_type"), QString::fromLatin1(kinds[i % 5]));
         entry.set(QStringLiteral("created_at"), first.addSecs(-i * 3600).toString(Qt::ISODate));
-        rows << QVariant::fromValue(Transaction::fromJson(entry));
+        rows << Transaction::fromJson(entry);
     }
     return rows;
 }
@@ -89,7 +90,9 @@ int main(int argc, char **argv)
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     ThemeProvider::forEngine(&engine)->setMode(ThemeProvider::Mode::Dark);
-    engine.rootContext()->setContextProperty(QStringLiteral("historyRows"), makeRows(count));
+    TransactionRowsModel rows;
+    rows.setEntries(makeRows(count));
+    engine.rootContext()->setContextProperty(QStringLiteral("historyRows"), &rows);
 
     QQuickWindow window;
     window.resize(400, 800);

@@ -104,18 +104,27 @@ fi
 
 if wanted history; then
   echo "== history"
-  resident=()
+  # The frame times: 10 000 rows scrolled end to end, 100 000 rows in
+  # stretches spread from the top to the end (8 000 frames at most).
   for rows in 10000 100000; do
     out="$(QT_QPA_PLATFORM=offscreen "$bench/bench_history_scroll" "$rows")" ||
       { printf '%s\n' "$out"; fail "history: the scroll of $rows rows failed; no figure"; }
-    printf '%s\n' "$out" | grep -v '^resident'
+    printf '%s\n' "$out"
+  done
+  # The memory the rows add: both lists scrolled in the same 80 stretches of
+  # 50 frames, so that both make as many rows on screen and the difference
+  # is what the longer list itself holds.
+  resident=()
+  for rows in 10000 100000; do
+    out="$(QT_QPA_PLATFORM=offscreen "$bench/bench_history_scroll" "$rows" 120 4000)" ||
+      { printf '%s\n' "$out"; fail "history: the scroll of $rows rows failed; no figure"; }
     resident+=("$(printf '%s\n' "$out" | sed -n 's/^resident after scroll, MB: //p')")
   done
   [[ -n "${resident[0]}" && -n "${resident[1]}" ]] || fail "history: no resident memory was read"
   python3 - "${resident[@]}" <<'PY'
 import sys
 small, large = (float(v) for v in sys.argv[1:3])
-print(f"resident after scroll: {small:.1f} MB at 10 000 rows, {large:.1f} MB at 100 000 rows: "
+print(f"resident after the same 80 stretches: {small:.1f} MB at 10 000 rows, {large:.1f} MB at 100 000 rows: "
       f"{(large - small) / 9:.2f} MB per 10 000 rows")
 PY
 fi

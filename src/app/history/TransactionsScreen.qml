@@ -97,7 +97,7 @@ Page {
             spacing: 8
             reuseItems: true
             cacheBuffer: 600
-            model: root.screenState.body === TransactionsScreenState.List ? root.screenState.rows : []
+            model: root.screenState.rowsModel
             boundsBehavior: Flickable.DragAndOvershootBounds
             onContentYChanged: {
                 if (contentHeight > 0)

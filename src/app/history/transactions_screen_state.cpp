@@ -11,6 +11,7 @@
 #include "shell/holder_interfaces.h"
 #include "shell/wallet_app.h"
 #include "transaction_history_provider.h"
+#include "transaction_rows_model.h"
 #include "wallet/offline_wallet_provider.h"
 #include "wallet/wallet_provider.h"
 
@@ -67,6 +68,8 @@ TransactionsScreenState::TransactionsScreenState(Holders holders, PinAsk askPin,
 {
     // First of all connections: every change drops the filtered rows.
     connect(this, &TransactionsScreenState::changed, this, [this] { shownCache_.reset(); });
+    rowsModel_ = new TransactionRowsModel(this);
+    connect(this, &TransactionsScreenState::changed, this, &TransactionsScreenState::syncRowsModel);
     QPointer<AuthProvider> auth = holders_.payment.auth;
     pageRefresh_ = std::make_unique<BackgroundPageRefresh>(
         this, nullptr, [auth]() -> const AuthProvider * { return auth.data(); },
@@ -77,6 +80,7 @@ TransactionsScreenState::TransactionsScreenState(Holders holders, PinAsk askPin,
     if (holders_.offline)
         connect(holders_.offline, &OfflineWalletProvider::changed, this, &TransactionsScreenState::changed);
     dependenciesChanged();
+    syncRowsModel();
 }
 
 TransactionsScreenState::~TransactionsScreenState()
@@ -401,6 +405,16 @@ QList<Transaction> TransactionsScreenState::shownEntries() const
     }
     shownCache_ = HistoryRules::applyFilters(source, tab_, statusFilter_, searchText_);
     return *shownCache_;
+}
+
+void TransactionsScreenState::syncRowsModel()
+{
+    rowsModel_->setEntries(body() == Body::List ? shownEntries() : QList<Transaction>());
+}
+
+QAbstractItemModel *TransactionsScreenState::rowsModel() const
+{
+    return rowsModel_;
 }
 
 QVariantList TransactionsScreenState::rows() const

@@ -27,6 +27,8 @@
 
 class BackgroundPageRefresh;
 class FileSelector;
+class QAbstractItemModel;
+class TransactionRowsModel;
 class OfflineWalletProvider;
 class TransactionHistoryProvider;
 
@@ -50,6 +52,8 @@ class TransactionsScreenState : public QObject
     Q_PROPERTY(QString freshnessTitle READ freshnessTitle NOTIFY changed)
     Q_PROPERTY(QString freshnessText READ freshnessText NOTIFY changed)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    // The same rows as the list's model (empty unless the body is the list).
+    Q_PROPERTY(QAbstractItemModel *rowsModel READ rowsModel CONSTANT)
     Q_PROPERTY(Body body READ body NOTIFY changed)
     Q_PROPERTY(bool rowsTappable READ rowsTappable NOTIFY changed)
     Q_PROPERTY(bool showFooter READ showFooter NOTIFY changed)
@@ -139,6 +143,7 @@ public:
     QString freshnessText() const;
     QList<Transaction> shownEntries() const;
     QVariantList rows() const;
+    QAbstractItemModel *rowsModel() const;
     Body body() const;
     bool rowsTappable() const { return dataVisible() && !offline() && !cachedMode(); }
     bool showFooter() const;
@@ -280,5 +285,7 @@ private:
     // The filtered rows, kept until the next change (a long history is
     // read by several bindings at each change).
     mutable std::optional<QList<Transaction>> shownCache_;
+    TransactionRowsModel *rowsModel_ = nullptr;
+    void syncRowsModel();
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

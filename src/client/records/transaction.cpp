@@ -55,6 +55,31 @@ QDateTime createdAtOf(const OrderedJson &json)
     throw JsonFormatError(QStringLiteral("created_at n’est pas une date et heure ISO 8601 : %1").arg(*text));
 }
 
+// The words most entries repeat share one text instead of each holding a
+// copy: a long history keeps thousands of entries in memory.
+QString sharedWord(QString word)
+{
+    static const QString words[] = {
+        QStringLiteral("credit"),     QStringLiteral("debit"),    QStringLiteral("USD"),
+        QStringLiteral("CDF"),        QStringLiteral("transfer"), QStringLiteral("payment"),
+        QStringLiteral("withdrawal"), QStringLiteral("deposit"),  QStringLiteral("exchange"),
+        QStringLiteral("completed"),  QStringLiteral("pending"),  QStringLiteral("failed"),
+        QStringLiteral("cancelled"),
+    };
+    for (const QString &known : words) {
+        if (known == word)
+            return known;
+    }
+    return word;
+}
+
+std::optional<QString> sharedWord(std::optional<QString> word)
+{
+    if (word)
+        return sharedWord(std::move(*word));
+    return word;
+}
+
 OrderedJson optionalText(const std::optional<QString> &value)
 {
     return value ? OrderedJson(*value) : OrderedJson();
@@ -76,16 +101,16 @@ Transaction Transaction::fromJson(const OrderedJson &json)
     f.ledgerTransactionId = textOf(json, u"ledger_transaction_id");
     if (!f.ledgerTransactionId)
         f.ledgerTransactionId = transactionId;
-    f.entryType = strictTextOr(json, u"entry_type", QStringLiteral("credit"));
+    f.entryType = sharedWord(strictTextOr(json, u"entry_type", QStringLiteral("credit")));
     f.amount = money(json, u"amount");
     f.exactAmount = exactAmountOf(json);
     f.description = strictTextOr(json, u"description", QString());
     f.reference = strictText(json, u"reference");
-    f.currency = strictTextOr(json, u"currency", QStringLiteral("USD"));
+    f.currency = sharedWord(strictTextOr(json, u"currency", QStringLiteral("USD")));
     f.createdAt = createdAtOf(json);
     f.operationId = textOf(json, u"operation_id");
-    f.operationType = textOf(json, u"operation_type");
-    f.operationStatus = textOf(json, u"operation_status");
+    f.operationType = sharedWord(textOf(json, u"operation_type"));
+    f.operationStatus = sharedWord(textOf(json, u"operation_status"));
     f.counterpartyUserId = textOf(json, u"counterparty_user_id");
     return Transaction(std::move(f));
 }

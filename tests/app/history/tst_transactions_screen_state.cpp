@@ -7,6 +7,7 @@
 
 #include "history/history_rules.h"
 
+#include <QAbstractItemModel>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -208,6 +209,57 @@ private Q_SLOTS:
         p.state->listScrolled(0);
         QTest::qWait(50);
         QCOMPARE(p.reads().size(), 2);
+    }
+
+    // The list's model holds the shown rows in order: the next page is
+    // inserted at the end (the view keeps its place and rows), a filter
+    // resets it, a change that leaves the rows as they were says nothing.
+    void rowsModelFollowsTheShownRows()
+    {
+        Page p;
+        p.service().enqueue("GET", "/wallet/transactions", page(mixedRows(), true));
+        p.service().enqueue("GET", "/wallet/transactions",
+                            page(QJsonArray{row("s9", "debit", "transfer", "1", "Plus ancien")}, false));
+        QVERIFY(p.open());
+        QAbstractItemModel *model = p.state->rowsModel();
+        QVERIFY(model);
+        auto ids = [model] {
+            QStringList out;
+            const int role = model->roleNames().key("modelData", -1);
+            for (int i = 0; i < model->rowCount(); ++i)
+                out << model->data(model->index(i, 0), role).value<Transaction>().id();
+            return out;
+        };
+        auto shownIds = [&p] {
+            QStringList out;
+            for (const Transaction &t : p.state->shownEntries())
+                out << t.id();
+            return out;
+        };
+        QCOMPARE(ids(), shownIds());
+        QCOMPARE(model->rowCount(), 6);
+
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        p.state->loadMore();
+        QTRY_VERIFY(!p.history.isLoading());
+        QCOMPARE(ids(), shownIds());
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.at(0).at(1).toInt(), 6);
+        QCOMPARE(inserted.at(0).at(2).toInt(), 6);
+
+        p.state->listScrolled(400);
+        Q_EMIT p.state->changed();
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(inserted.size(), 1);
+
+        p.state->setSearchText(QStringLiteral("retrait"));
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(ids(), (QStringList{QStringLiteral("w1"), QStringLiteral("w2")}));
+        p.state->setSearchText(QStringLiteral("aucune ligne"));
+        QCOMPARE(p.state->body(), TransactionsScreenState::Body::Empty);
+        QCOMPARE(model->rowCount(), 0);
     }
 
     // Offline with a cached copy: the cached rows of the currency only, not
