@@ -3,8 +3,11 @@
 # clone of a commit (HEAD by default) in a temporary folder, an empty compiler
 # cache, plain CMake (Debug, Ninja), everything built. Prints the user and
 # system CPU-minutes of the build and their sum per 1 000 lines of src/ and
-# tests/. Refuses to print a figure when the cache answered even once (the
-# build was not cold) or when the build failed.
+# tests/. The compiler cache is turned off for the build (an empty cache
+# would still answer the identical sources one build compiles several
+# times, the empty stand-ins of every QML module among them), so every
+# compiler run happens; refuses to print a figure when the cache answered
+# even once all the same, or when the build failed.
 #
 #   scripts/build-cost.sh [commit] [--jobs N] [--keep]
 #
@@ -18,7 +21,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --jobs) jobs="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
     *) commit="$1"; shift ;;
   esac
 done
@@ -31,7 +34,7 @@ echo "build-cost: commit ${sha:0:12}, $jobs jobs, in $work" >&2
 git clone --quiet --no-hardlinks "$root" "$work/src"
 git -C "$work/src" checkout --quiet --detach "$sha"
 
-export CCACHE_DIR="$work/ccache"
+export CCACHE_DIR="$work/ccache" CCACHE_DISABLE=1
 export CCACHE_BASEDIR="$work/src" CCACHE_NOHASHDIR=true
 mkdir -p "$CCACHE_DIR"
 ccache --zero-stats >/dev/null
@@ -49,7 +52,8 @@ if ! /usr/bin/time -f '%U %S %e' -o "$work/time.txt" \
 fi
 
 hits="$(ccache --print-stats | awk '$1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" { n += $2 } END { print n + 0 }')"
-misses="$(ccache --print-stats | awk '$1 == "cache_miss" { print $2 }')"
+# The compiler runs: the objects and precompiled headers the build made.
+misses="$(awk 'NR > 1 && ($4 ~ /\.o$/ || $4 ~ /\.gch$/) { n++ } END { print n + 0 }' "$work/build/.ninja_log")"
 if [ "$hits" != 0 ]; then
   echo "build-cost: the compiler cache answered $hits times: not a cold build, no figure" >&2
   exit 1
