@@ -12,6 +12,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <QTextStream>
 #include <QUuid>
@@ -94,6 +97,14 @@ Figures measure(SecureStore &store, int count, int rounds, const QString &seedAc
         timer.restart();
         runTask(journal.update(next), 120000);
         updates.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    // The chunks the journal wrote go too: a keyring rewrites everything it
+    // holds at each write, so what one row left would weigh on the next.
+    const SecureStoreResult last = runTask(store.read(documentKey));
+    if (last.ok()) {
+        const QJsonArray archives = QJsonDocument::fromJson(last.value.toUtf8()).object().value(u"archives").toArray();
+        for (const QJsonValue &archive : archives)
+            runTask(store.remove(QStringLiteral("zorvane_financial_receipts_v1_") + archive.toObject().value(u"key").toString()));
     }
     runTask(store.remove(documentKey));
     return {begins.front(), median(begins), median(updates)};
