@@ -505,12 +505,15 @@ private Q_SLOTS:
         page.network.transfers = {transferRow("T1", "destination", "payout_claimed", {{"claimed_by_me", true}})};
         page.f.service().enqueue("POST", actionPath, FakeResponse::dropped());
         auto state = page.open();
-        page.f.service().enqueue("GET", transfersPath, FakeResponse::dropped());
+        // Qt's HTTP layer may send a read again (twice at most) when its
+        // connection drops before the answer: every attempt is dropped.
+        for (int attempt = 0; attempt < 3; ++attempt)
+            page.f.service().enqueue("GET", transfersPath, FakeResponse::dropped());
         answerDialogs(*state, [](CabineNetworkScreenState &s) { countCash(s, QStringLiteral("100")); });
         const int readsBefore = page.f.service().countOf("GET", transfersPath);
         runTask(state->transferActionTask(state->transferRows().at(0), QStringLiteral("pay")));
         QTRY_VERIFY(!state->busy());
-        QCOMPARE(page.f.service().countOf("GET", transfersPath), readsBefore + 1);
+        QVERIFY(page.f.service().countOf("GET", transfersPath) > readsBefore);
         QCOMPARE(state->message(), CabineNetworkApi::interruptedText());
         // The reload failed too: no step is offered on what may be stale.
         QVERIFY(state->transfersStale());
@@ -518,6 +521,10 @@ private Q_SLOTS:
         state->transferAction(0, QStringLiteral("pay"));
         QCOMPARE(page.f.service().countOf("POST", actionPath), 1);
         QVERIFY(!page.f.service().requestsTo("POST", actionPath).at(0).json().contains("idempotency_key"));
+        // The service answers again (the dropped reads left over go).
+        page.f.service().clearRoutes();
+        CabineFixture::serve(page.f.service());
+        serveNetwork(page.f.service(), &page.network);
         runTask(state->refreshTask());
         QVERIFY(!state->transfersStale());
         QCOMPARE(state->transfers().at(0).toMap().value("actions").toList().size(), 1);
