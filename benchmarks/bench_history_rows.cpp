@@ -58,14 +58,14 @@ int main(int argc, char **argv)
     out << "rows loaded: " << page.history.transactions().size() << " in " << load << " ms\n";
 
     int shown = 0;
-    out << "all rows: " << timed([&] { shown = state.rows().size(); }) << " ms (" << shown << ")\n";
-    out << "read again unchanged: " << timed([&] { shown = state.rows().size(); }) << " ms\n";
+    out << "all rows: " << timed([&] { shown = state.shownEntries().size(); }) << " ms (" << shown << ")\n";
+    out << "read again unchanged: " << timed([&] { shown = state.shownEntries().size(); }) << " ms\n";
     state.setSearchText(QStringLiteral("client 99"));
-    out << "search: " << timed([&] { shown = state.rows().size(); }) << " ms (" << shown << ")\n";
+    out << "search: " << timed([&] { shown = state.shownEntries().size(); }) << " ms (" << shown << ")\n";
     state.setSearchText(QString());
     state.setTabValue(int(HistoryRules::Tab::sent));
     state.setStatusFilter(QStringLiteral("pending"));
-    out << "tab and status: " << timed([&] { shown = state.rows().size(); }) << " ms (" << shown << ")\n";
+    out << "tab and status: " << timed([&] { shown = state.shownEntries().size(); }) << " ms (" << shown << ")\n";
     out << "page body: " << timed([&] { state.body(); state.showFooter(); state.emptyTitle(); }) << " ms\n";
     out.flush();
     return 0;

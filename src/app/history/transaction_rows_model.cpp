@@ -9,6 +9,8 @@ TransactionRowsModel::TransactionRowsModel(QObject *parent)
 
 void TransactionRowsModel::setEntries(const QList<Transaction> &entries)
 {
+    if (entries_.isSharedWith(entries))
+        return;
     const qsizetype kept = entries_.size();
     if (entries.size() >= kept && std::equal(entries_.cbegin(), entries_.cend(), entries.cbegin())) {
         if (entries.size() == kept)

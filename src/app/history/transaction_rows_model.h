@@ -19,7 +19,6 @@ public:
     explicit TransactionRowsModel(QObject *parent = nullptr);
 
     void setEntries(const QList<Transaction> &entries);
-    const QList<Transaction> &entries() const { return entries_; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::UserRole) const override;

@@ -417,16 +417,6 @@ QAbstractItemModel *TransactionsScreenState::rowsModel() const
     return rowsModel_;
 }
 
-QVariantList TransactionsScreenState::rows() const
-{
-    QVariantList out;
-    const QList<Transaction> shown = shownEntries();
-    out.reserve(shown.size());
-    for (const Transaction &entry : shown)
-        out.append(QVariant::fromValue(entry));
-    return out;
-}
-
 bool TransactionsScreenState::visibleLoad() const
 {
     return holders_.history && holders_.history->isLoading();

@@ -51,8 +51,7 @@ class TransactionsScreenState : public QObject
     Q_PROPERTY(bool cachedMode READ cachedMode NOTIFY changed)
     Q_PROPERTY(QString freshnessTitle READ freshnessTitle NOTIFY changed)
     Q_PROPERTY(QString freshnessText READ freshnessText NOTIFY changed)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
-    // The same rows as the list's model (empty unless the body is the list).
+    // The shown rows as the list's model (empty unless the body is the list).
     Q_PROPERTY(QAbstractItemModel *rowsModel READ rowsModel CONSTANT)
     Q_PROPERTY(Body body READ body NOTIFY changed)
     Q_PROPERTY(bool rowsTappable READ rowsTappable NOTIFY changed)
@@ -142,7 +141,6 @@ public:
     QString freshnessTitle() const;
     QString freshnessText() const;
     QList<Transaction> shownEntries() const;
-    QVariantList rows() const;
     QAbstractItemModel *rowsModel() const;
     Body body() const;
     bool rowsTappable() const { return dataVisible() && !offline() && !cachedMode(); }

@@ -16,11 +16,11 @@ using namespace HistoryFixture;
 
 namespace {
 
-QStringList idsOf(const QVariantList &rows)
+QStringList shownIdsOf(const QList<Transaction> &rows)
 {
     QStringList ids;
-    for (const QVariant &row : rows)
-        ids.append(row.value<Transaction>().id());
+    for (const Transaction &row : rows)
+        ids.append(row.id());
     return ids;
 }
 
@@ -128,7 +128,7 @@ private Q_SLOTS:
         p.state->setTabValue(tab);
         p.state->setStatusFilter(status);
         p.state->setSearchText(search);
-        QCOMPARE(idsOf(p.state->rows()), ids);
+        QCOMPARE(shownIdsOf(p.state->shownEntries()), ids);
         QCOMPARE(p.state->body(), ids.isEmpty() ? TransactionsScreenState::Body::Empty
                                                 : TransactionsScreenState::Body::List);
         QTest::qWait(50);
@@ -183,7 +183,7 @@ private Q_SLOTS:
         QVERIFY(!p.state->errorText().isEmpty());
         p.state->refresh();
         QTRY_COMPARE(p.state->body(), TransactionsScreenState::Body::List);
-        QCOMPARE(p.state->rows().size(), 6);
+        QCOMPARE(p.state->shownEntries().size(), 6);
     }
 
     // Near the end the next page loads once; scrolling on while it runs
@@ -204,7 +204,7 @@ private Q_SLOTS:
         p.state->loadMore();
         QTRY_VERIFY(!p.history.isLoading());
         QCOMPARE(p.reads().size(), 2);
-        QCOMPARE(p.state->rows().size(), 7);
+        QCOMPARE(p.state->shownEntries().size(), 7);
         QVERIFY(!p.state->showFooter());
         p.state->listScrolled(0);
         QTest::qWait(50);
@@ -230,20 +230,14 @@ private Q_SLOTS:
                 out << model->data(model->index(i, 0), role).value<Transaction>().id();
             return out;
         };
-        auto shownIds = [&p] {
-            QStringList out;
-            for (const Transaction &t : p.state->shownEntries())
-                out << t.id();
-            return out;
-        };
-        QCOMPARE(ids(), shownIds());
+        QCOMPARE(ids(), shownIdsOf(p.state->shownEntries()));
         QCOMPARE(model->rowCount(), 6);
 
         QSignalSpy resets(model, &QAbstractItemModel::modelReset);
         QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
         p.state->loadMore();
         QTRY_VERIFY(!p.history.isLoading());
-        QCOMPARE(ids(), shownIds());
+        QCOMPARE(ids(), shownIdsOf(p.state->shownEntries()));
         QCOMPARE(resets.size(), 0);
         QCOMPARE(inserted.size(), 1);
         QCOMPARE(inserted.at(0).at(1).toInt(), 6);
@@ -286,7 +280,7 @@ private Q_SLOTS:
         QVERIFY(s.cachedMode());
         QCOMPARE(s.freshnessTitle(), QStringLiteral("Connexion indisponible"));
         QVERIFY(s.freshnessText().startsWith(QStringLiteral("Derniers mouvements enregistrés le ")));
-        QCOMPARE(idsOf(s.rows()), (QStringList{"s1", "r1", "d1", "w1", "w2", "p1"}));
+        QCOMPARE(shownIdsOf(s.shownEntries()), (QStringList{"s1", "r1", "d1", "w1", "w2", "p1"}));
         QVERIFY(!s.rowsTappable());
         QVERIFY(!s.showFooter());
         QVERIFY(!s.moreAvailable());
@@ -303,7 +297,7 @@ private Q_SLOTS:
         QVERIFY(s.applyDateRange(QStringLiteral("01/11/2026"), QStringLiteral("30/11/2026")));
         QVERIFY(!s.cachedMode());
         QTRY_VERIFY(!p.history.isLoading());
-        QVERIFY(s.rows().isEmpty());
+        QVERIFY(s.shownEntries().isEmpty());
         QCOMPARE(s.body(), TransactionsScreenState::Body::Error);
     }
 
