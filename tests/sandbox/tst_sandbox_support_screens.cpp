@@ -49,7 +49,7 @@ private Q_SLOTS:
     {
         TransactionsScreenState *history = screens_.open<TransactionsScreenState>(QStringLiteral("/transactions"));
         QVERIFY2(history, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return !history->rows().isEmpty(); }, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return !history->shownEntries().isEmpty(); }, 15000), qPrintable(screens_.screenText()));
         QVERIFY(QTest::qWaitFor([&] {
             if (history->rowsTappable() && !history->detailOpen())
                 history->openDetail(0);
