@@ -2,11 +2,14 @@
 // 10, 100 and 1000 intents already in the journal, against the in-memory
 // store and the platform keychain; the intents already there are open
 // payments of another user, or (rows "+own") of the same user, whose
-// follow-up chunks begin has to search for the same operation. Run by hand, under a Secret Service:
+// follow-up chunks begin has to search for the same operation. The keychain
+// rows keep the chunks in sealed files beside the keychain, as the program
+// does. Run by hand, under a Secret Service:
 //   dbus-run-session -- scripts/with-keyring.sh bench_financial_journal [rounds]
 
 #include "client/intents/financial_intent_journal.h"
 #include "platform/keychain_secure_store.h"
+#include "platform/linux/sealed_file_store.h"
 #include "platform/memory_secure_store.h"
 #include "support/task_runner.h"
 
@@ -16,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QUuid>
 
@@ -77,11 +81,11 @@ struct Figures {
     double update = 0;
 };
 
-Figures measure(SecureStore &store, int count, int rounds, const QString &seedActor)
+Figures measure(SecureStore &store, SecureStore &archives, int count, int rounds, const QString &seedActor)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     runTask(store.write(documentKey, prefilledDocument(count, now.addDays(-1), seedActor)));
-    FinancialIntentJournal journal(&store);
+    FinancialIntentJournal journal(&store, {}, &archives);
     std::vector<double> begins;
     std::vector<double> updates;
     for (int round = 0; round < rounds; ++round) {
@@ -102,11 +106,12 @@ Figures measure(SecureStore &store, int count, int rounds, const QString &seedAc
     // holds at each write, so what one row left would weigh on the next.
     const SecureStoreResult last = runTask(store.read(documentKey));
     if (last.ok()) {
-        const QJsonArray archives = QJsonDocument::fromJson(last.value.toUtf8()).object().value(u"archives").toArray();
-        for (const QJsonValue &archive : archives)
-            runTask(store.remove(QStringLiteral("zorvane_financial_receipts_v1_") + archive.toObject().value(u"key").toString()));
+        const QJsonArray refs = QJsonDocument::fromJson(last.value.toUtf8()).object().value(u"archives").toArray();
+        for (const QJsonValue &archive : refs)
+            runTask(archives.remove(QStringLiteral("zorvane_financial_receipts_v1_") + archive.toObject().value(u"key").toString()));
     }
     runTask(store.remove(documentKey));
+    runTask(store.remove(SealedFileStore::sealingKeyEntry()));
     return {begins.front(), median(begins), median(updates)};
 }
 
@@ -116,38 +121,59 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    // Each row measures its three sizes in turn, this many times over, in a
+    // fresh store each time: a keyring's timings drift over a second or
+    // two, and alternating keeps the sizes side by side.
+    constexpr int passes = 5;
+    const std::vector<int> counts{10, 100, 1000};
     QTextStream out(stdout);
-    out << "store          intents  first_begin_ms  begin_ms  update_ms  (median of " << rounds << " rounds)\n";
+    out << "store          intents  first_begin_ms  begin_ms  update_ms  (medians of " << passes << " passes of "
+        << rounds << " rounds)\n";
     QStringList ratios;
     bool failed = false;
     for (const QString &row : {QStringLiteral("memory"), QStringLiteral("memory+own"), QStringLiteral("keychain"),
                                QStringLiteral("keychain+own")}) {
         const QString backend = row.section(u'+', 0, 0);
         const QString seedActor = row.endsWith(u"+own") ? QStringLiteral("user-1") : QStringLiteral("seed");
-        double beginAtTen = 0;
-        for (int count : {10, 100, 1000}) {
-            std::unique_ptr<SecureStore> store;
-            if (backend == u"memory")
-                store = std::make_unique<MemorySecureStore>();
-            else
-                store = std::make_unique<KeychainSecureStore>(QStringLiteral("zorvane-bench-financial-journal-")
-                                                              + QUuid::createUuid().toString(QUuid::WithoutBraces));
-            try {
-                const Figures figures = measure(*store, count, rounds, seedActor);
-                if (count == 10)
-                    beginAtTen = figures.begin;
-                else if (count == 1000 && beginAtTen > 0)
-                    ratios << QStringLiteral("%1 %2x").arg(row, QString::number(figures.begin / beginAtTen, 'f', 2));
-                out << qSetFieldWidth(15) << Qt::left << row << qSetFieldWidth(9) << count << qSetFieldWidth(16)
-                    << QString::number(figures.firstBegin, 'f', 2) << qSetFieldWidth(10)
-                    << QString::number(figures.begin, 'f', 2) << qSetFieldWidth(0)
-                    << QString::number(figures.update, 'f', 2) << "\n";
-            } catch (const std::exception &error) {
-                out << row << " " << count << " failed: " << error.what() << "\n";
-                failed = true;
+        std::vector<std::vector<Figures>> figures(counts.size());
+        for (int pass = 0; pass < passes && !failed; ++pass) {
+            for (size_t c = 0; c < counts.size() && !failed; ++c) {
+                std::unique_ptr<SecureStore> store;
+                std::unique_ptr<SecureStore> sealed;
+                QTemporaryDir folder;
+                if (backend == u"memory") {
+                    store = std::make_unique<MemorySecureStore>();
+                } else {
+                    store = std::make_unique<KeychainSecureStore>(QStringLiteral("zorvane-bench-financial-journal-")
+                                                                  + QUuid::createUuid().toString(QUuid::WithoutBraces));
+                    sealed = std::make_unique<SealedFileStore>(store.get(), folder.path());
+                }
+                try {
+                    figures[c].push_back(measure(*store, sealed ? *sealed : *store, counts[c], rounds, seedActor));
+                } catch (const std::exception &error) {
+                    out << row << " " << counts[c] << " failed: " << error.what() << "\n";
+                    failed = true;
+                }
             }
-            out.flush();
         }
+        if (failed)
+            break;
+        std::vector<double> begins;
+        for (size_t c = 0; c < counts.size(); ++c) {
+            std::vector<double> first, begin, update;
+            for (const Figures &f : figures[c]) {
+                first.push_back(f.firstBegin);
+                begin.push_back(f.begin);
+                update.push_back(f.update);
+            }
+            begins.push_back(median(begin));
+            out << qSetFieldWidth(15) << Qt::left << row << qSetFieldWidth(9) << counts[c] << qSetFieldWidth(16)
+                << QString::number(median(first), 'f', 2) << qSetFieldWidth(10)
+                << QString::number(median(begin), 'f', 2) << qSetFieldWidth(0)
+                << QString::number(median(update), 'f', 2) << "\n";
+        }
+        ratios << QStringLiteral("%1 %2x").arg(row, QString::number(begins.back() / begins.front(), 'f', 2));
+        out.flush();
     }
     // A failed run (no keyring, a store refusing) gives no ratio.
     if (failed) {

@@ -131,5 +131,5 @@ fi
 
 if wanted journal; then
   echo "== journal"
-  "${keyring[@]}" journal "$bench/bench_financial_journal" 5 || fail "journal: the keyring or the journal benchmark failed; no figure"
+  "${keyring[@]}" journal "$bench/bench_financial_journal" 9 || fail "journal: the keyring or the journal benchmark failed; no figure"
 fi

@@ -153,7 +153,7 @@ QCoro::Task<int> zorvaneMain(EngineContext &context, QString baseUrl)
         : nullptr;
     if (secureStore) {
         http.setStorage(secureStore, &preferences);
-        FinancialIntentJournal::initShared(secureStore);
+        FinancialIntentJournal::initShared(secureStore, archiveStoreBeside(secureStore, secureStore));
     } else {
         qWarning().noquote() << "[ZORVANE] secure storage plug-in missing: the session stays in memory and no money operation can be recorded";
     }

@@ -13,6 +13,7 @@
 #include "windows/win32_file_selector.h"
 #else
 #include "keychain_secure_store.h"
+#include "linux/sealed_file_store.h"
 #include "linux/desktop_url_launcher.h"
 #include "linux/dialog_file_selector.h"
 #include "linux/pam_local_authenticator.h"
@@ -57,6 +58,19 @@ void registerSecureStoragePlugin(PluginRegistrar &registrar)
     registrar.publish(new DpapiSecureStore(folder));
 #else
     registrar.publish(new KeychainSecureStore(QStringLiteral("zorvane")));
+#endif
+}
+
+SecureStore *archiveStoreBeside(SecureStore *secureStore, QObject *parent)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(parent);
+    return secureStore;
+#else
+    // Beside the program's other data, whatever the executable is called.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Zorvane/sealed_entries");
+    return new SealedFileStore(secureStore, folder, parent);
 #endif
 }
 

@@ -46,5 +46,13 @@ public:
 // Writes, then reads back: Ok only when the stored text equals `value`.
 ZORVANE_PLATFORM_EXPORT QCoro::Task<SecureStoreResult> writeVerified(SecureStore *store, QString key, QString value);
 
+// Where the large entries that are written once and then only read or
+// removed (the journal's archive chunks) belong, beside the platform's store
+// `secureStore`: sealed files under the application's data folder on Linux,
+// whose keyring rewrites all it holds at every write; `secureStore` itself
+// where every entry is already a file of its own (Windows). Owned by
+// `parent`.
+ZORVANE_PLATFORM_EXPORT SecureStore *archiveStoreBeside(SecureStore *secureStore, QObject *parent);
+
 // The French text shown when the store cannot be reached.
 ZORVANE_PLATFORM_EXPORT QString secureStoreUnavailableText();

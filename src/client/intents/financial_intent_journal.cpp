@@ -448,8 +448,8 @@ struct FinancialIntentJournal::Private {
     // answering "no entry" afterwards is a fault, never an empty journal.
     bool documentSeen = false;
 
-    explicit Private(SecureStore *store, Clock c)
-        : storage(store)
+    Private(SecureStore *store, Clock c, SecureStore *archives)
+        : storage(store, archives)
         , clock(std::move(c))
     {
     }
@@ -762,17 +762,17 @@ struct FinancialIntentJournal::Private {
 
 // ---------------------------------------------------------------------------
 
-FinancialIntentJournal::FinancialIntentJournal(SecureStore *store, Clock clock)
-    : d_(std::make_unique<Private>(store, std::move(clock)))
+FinancialIntentJournal::FinancialIntentJournal(SecureStore *store, Clock clock, SecureStore *archives)
+    : d_(std::make_unique<Private>(store, std::move(clock), archives))
 {
 }
 
 FinancialIntentJournal::~FinancialIntentJournal() = default;
 
-void FinancialIntentJournal::initShared(SecureStore *store)
+void FinancialIntentJournal::initShared(SecureStore *store, SecureStore *archives)
 {
     if (!sharedJournal)
-        sharedJournal = new FinancialIntentJournal(store);
+        sharedJournal = new FinancialIntentJournal(store, {}, archives);
 }
 
 FinancialIntentJournal *FinancialIntentJournal::shared()

@@ -36,14 +36,15 @@ public:
     using Clock = std::function<QDateTime()>;
 
     // `clock` gives the current time (UTC); the system clock when empty.
-    explicit FinancialIntentJournal(SecureStore *store, Clock clock = {});
+    // Archive chunks go to `archives` when given, else to `store`.
+    explicit FinancialIntentJournal(SecureStore *store, Clock clock = {}, SecureStore *archives = nullptr);
     ~FinancialIntentJournal();
     FinancialIntentJournal(const FinancialIntentJournal &) = delete;
     FinancialIntentJournal &operator=(const FinancialIntentJournal &) = delete;
 
     // The application's one journal, over the platform's secure store; set
     // once at start-up. Null before.
-    static void initShared(SecureStore *store);
+    static void initShared(SecureStore *store, SecureStore *archives = nullptr);
     static FinancialIntentJournal *shared();
 
     // The intent to send: the one open intent already recorded for the same

@@ -9,8 +9,9 @@ SecureStoreResult badArchiveId()
 
 } // namespace
 
-SecureFinancialIntentStorage::SecureFinancialIntentStorage(SecureStore *store)
+SecureFinancialIntentStorage::SecureFinancialIntentStorage(SecureStore *store, SecureStore *archives)
     : store_(store)
+    , archives_(archives ? archives : store)
 {
 }
 
@@ -57,6 +58,9 @@ QCoro::Task<SecureStoreResult> SecureFinancialIntentStorage::readArchive(QString
     const auto key = archiveKey(archiveId);
     if (!key)
         co_return badArchiveId();
+    const SecureStoreResult found = co_await archives_->read(*key);
+    if (!found.missing() || archives_ == store_)
+        co_return found;
     co_return co_await store_->read(*key);
 }
 
@@ -65,7 +69,7 @@ QCoro::Task<SecureStoreResult> SecureFinancialIntentStorage::writeArchive(QStrin
     const auto key = archiveKey(archiveId);
     if (!key)
         co_return badArchiveId();
-    co_return co_await store_->write(*key, std::move(text));
+    co_return co_await archives_->write(*key, std::move(text));
 }
 
 QCoro::Task<SecureStoreResult> SecureFinancialIntentStorage::deleteArchive(QString archiveId)
@@ -73,5 +77,8 @@ QCoro::Task<SecureStoreResult> SecureFinancialIntentStorage::deleteArchive(QStri
     const auto key = archiveKey(archiveId);
     if (!key)
         co_return badArchiveId();
+    const SecureStoreResult removed = co_await archives_->remove(*key);
+    if (!removed.ok() || archives_ == store_)
+        co_return removed;
     co_return co_await store_->remove(*key);
 }

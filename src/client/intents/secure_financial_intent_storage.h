@@ -9,10 +9,15 @@
 // The entries of the intent journal in the secure store: the document under
 // zorvane_financial_intents_v1 and each archive chunk under
 // zorvane_financial_receipts_v1_<archive id>. Holds no state of its own.
+//
+// Chunks are written to `archives` when one is given (a store that keeps
+// large entries apart from the document's); a chunk missing there is looked
+// for in `store`, where earlier versions wrote every chunk, and a removal
+// removes it from both.
 class SecureFinancialIntentStorage
 {
 public:
-    explicit SecureFinancialIntentStorage(SecureStore *store);
+    explicit SecureFinancialIntentStorage(SecureStore *store, SecureStore *archives = nullptr);
 
     static QString documentKey();
     // Nothing for an id outside the archive form.
@@ -27,4 +32,5 @@ public:
 
 private:
     SecureStore *store_;
+    SecureStore *archives_;
 };

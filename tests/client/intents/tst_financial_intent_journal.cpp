@@ -5,10 +5,13 @@
 
 #include "client/intents/financial_intent_pending_exception.h"
 #include "platform/keychain_secure_store.h"
+#include "platform/linux/sealed_file_store.h"
 #include "platform/memory_secure_store.h"
 #include "support/faulty_secure_store.h"
 
+#include <QDir>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -543,6 +546,48 @@ private Q_SLOTS:
         QCOMPARE(inChunks, qint64(999));
     }
 
+    // With a store of its own for the chunks, the journal writes them there,
+    // and still finds, moves and removes the chunks that an earlier version
+    // left in the document's store.
+    void chunksInTheirOwnStore()
+    {
+        MemorySecureStore store;
+        MemorySecureStore archives;
+        TestClock clock;
+        const std::vector<FinancialIntent> intents = openIntentsInFollowUpChunks(store, clock);
+        QCOMPARE(chunkKeys(store).size(), 10);
+        FinancialIntentJournal journal(&store, clock.clock(), &archives);
+        const FinancialIntent target = intents[500];
+        QCOMPARE(runSync(journal.begin(testScope(), FinancialIntentKind::payment, target.body())).key(), target.key());
+        QCOMPARE(runSync(journal.activeForActor(QStringLiteral("user-1"))).size(), size_t(1000));
+        const FinancialIntent unsure = runSync(journal.update(withState(target, FinancialIntentState::uncertain, 1, true)));
+        QCOMPARE(chunkKeys(store).size(), 9);
+        QCOMPARE(chunkKeys(archives).size(), 1);
+        const auto active = runSync(journal.activeForActor(QStringLiteral("user-1")));
+        QCOMPARE(active.size(), size_t(1000));
+        QVERIFY(std::any_of(active.begin(), active.end(), [&](const FinancialIntent &i) {
+            return i.key() == unsure.key() && i.state() == FinancialIntentState::uncertain;
+        }));
+
+        // A compaction and the purge of settled chunks, in the chunk store
+        // alone.
+        MemorySecureStore freshStore;
+        MemorySecureStore freshArchives;
+        std::vector<FinancialIntent> settled;
+        for (int i = 0; i < 1000; ++i)
+            settled.push_back(makeIntent(testScope(), i, clock.now().addDays(-1), FinancialIntentState::completed, true));
+        runSync(freshStore.write(documentKey, documentText(settled)));
+        FinancialIntentJournal fresh(&freshStore, clock.clock(), &freshArchives);
+        runSync(fresh.begin(testScope(), FinancialIntentKind::transfer, transferBody(QStringLiteral("1"))));
+        QVERIFY(chunkKeys(freshStore).isEmpty());
+        QCOMPARE(chunkKeys(freshArchives).size(), 10);
+        QCOMPARE(runSync(fresh.archivedForActor(QStringLiteral("user-1"))).total, qint64(1000));
+        clock.advanceDays(100);
+        runSync(fresh.begin(testScope(), FinancialIntentKind::transfer, transferBody(QStringLiteral("2"))));
+        QVERIFY(chunkKeys(freshArchives).isEmpty());
+        QCOMPARE(freshStore.entries().size(), 1);
+    }
+
     // begin looks for the same operation in the actor's follow-up chunks:
     // through each reference's operation filter when it has one, by reading
     // the chunk when it has none (references written by earlier versions) or
@@ -746,6 +791,31 @@ private Q_SLOTS:
         QVERIFY(active.front().acknowledged());
         QCOMPARE(active.front().revision(), qint64(3));
         runSync(store.remove(documentKey));
+
+        // As the program keeps them: the chunks in sealed files beside the
+        // keyring, which holds the document and the sealing key alone.
+        QTemporaryDir folder;
+        SealedFileStore sealed(&store, folder.path());
+        std::vector<FinancialIntent> open;
+        for (int i = 0; i < 1000; ++i)
+            open.push_back(makeIntent(testScope(), i, clock.now().addDays(-1), FinancialIntentState::submitting, false));
+        runSync(store.write(documentKey, documentText(open)));
+        FinancialIntentJournal program(&store, clock.clock(), &sealed);
+        runSync(program.begin(testScope(QStringLiteral("user-9")), FinancialIntentKind::transfer, transferBody(QStringLiteral("1"))));
+        const FinancialIntent target = open[700];
+        QCOMPARE(runSync(program.begin(testScope(), FinancialIntentKind::payment, target.body())).key(), target.key());
+        const OrderedJson doc = documentOf(store);
+        const OrderedJson archives = doc.value(u"archives");
+        QCOMPARE(archives.elements().size(), size_t(10));
+        for (const OrderedJson &ref : archives.elements()) {
+            const QString key = chunkPrefix + ref.value(u"key").toString();
+            QVERIFY(runSync(store.read(key)).missing());
+            QVERIFY(runSync(sealed.read(key)).ok());
+            runSync(sealed.remove(key));
+        }
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 0);
+        runSync(store.remove(documentKey));
+        runSync(store.remove(SealedFileStore::sealingKeyEntry()));
     }
 
     void operationsRunOneAtATimeInCallOrder()
