@@ -1,9 +1,10 @@
 // A 10 000-row history in the real history row (TransactionListItem) inside
-// a ListView over the history page's own row model, scrolled from the first row to the last offscreen, one step
-// per frame. Prints the frame times (from the scroll step to the frame
-// being swapped): median, 95th percentile and the worst, and the resident
-// memory once scrolled (scripts/bench.sh compares two row counts for the
-// growth per 10 000 rows). A list longer than the frames allowed is
+// a ListView over the history page's own row model, scrolled from the first
+// row to the last offscreen, one step per frame. Prints the frame times
+// (from the scroll step to the frame being swapped): median, 95th
+// percentile and the worst, and the resident memory once scrolled
+// (scripts/bench.sh compares two row counts for the growth per 10 000
+// rows). A list longer than the frames allowed is
 // scrolled in stretches spread evenly from the top to the end, each one
 // reached by a jump that is not timed.
 //

@@ -189,12 +189,6 @@ QString SealedFileStore::pathForKey(const QString &key) const
     return folder_ + u'/' + QString::fromLatin1(name) + suffix;
 }
 
-bool SealedFileStore::folderHoldsEntries() const
-{
-    const QStringList names = QDir(folder_).entryList({QStringLiteral("*") + suffix}, QDir::Files | QDir::Hidden);
-    return !names.isEmpty();
-}
-
 QCoro::Task<std::optional<QByteArray>> SealedFileStore::sealingKey(bool create, QString *error)
 {
     // One load at a time: two first writes must not each make a key.
@@ -237,8 +231,6 @@ QCoro::Task<std::optional<QByteArray>> SealedFileStore::sealingKey(bool create, 
         *error = QStringLiteral("Clé de scellement introuvable.");
         co_return std::nullopt;
     }
-    if (folderHoldsEntries())
-        qDebug() << "[SealedFileStore] the sealing key is gone: earlier entries can no longer be opened";
     QByteArray key(keyBytes, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char *>(key.data()), keyBytes) != 1) {
         *error = QStringLiteral("Aucune clé de scellement n’a pu être tirée.");

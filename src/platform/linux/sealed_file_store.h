@@ -42,7 +42,6 @@ private:
     // and the keys store holds none. Nothing, with `error` set, when the key
     // cannot be had.
     QCoro::Task<std::optional<QByteArray>> sealingKey(bool create, QString *error);
-    bool folderHoldsEntries() const;
 
     SecureStore *keys_;
     QString folder_;
