@@ -1,5 +1,6 @@
 #include "company_funding_form_state.h"
 
+#include "company_funding_unconfirmed.h"
 #include "payroll_rules.h"
 
 #include "auth/auth_provider.h"
@@ -17,7 +18,6 @@
 
 #include <QCoroSignal>
 #include <QDate>
-#include <QHash>
 
 namespace {
 
@@ -39,14 +39,6 @@ QString fundingFormFirstText(const QVariantMap &map, const char *first, const ch
         return a;
     const QString b = fundingFormText(map.value(QString::fromLatin1(second)));
     return b.isEmpty() ? otherwise : b;
-}
-
-// The creation requests whose outcome stayed unknown, by their content
-// (the body without key, ticket and PIN): their key and evidence id.
-QHash<QByteArray, std::pair<QString, QString>> &unconfirmedFundingRequests()
-{
-    static QHash<QByteArray, std::pair<QString, QString>> requests;
-    return requests;
 }
 
 } // namespace
@@ -520,15 +512,18 @@ QCoro::Task<void> CompanyFundingFormState::send()
     QPointer<CompanyFundingFormState> self(this);
     QPointer<HttpClient> client = client_;
     QByteArray content;
+    // The signed-in user's table; another user's form never reads it.
+    const QPointer<CompanyFundingUnconfirmed> unconfirmed = CompanyFundingUnconfirmed::of(auth_);
+    const QString actor = scope_ ? scope_->actor : QString();
     // An unknown outcome keeps the request's key and ticket for a form of
-    // the same content; a definite answer frees them.
-    const auto keepUnconfirmed = [this, &self, &content](bool unknown) {
-        if (content.isEmpty())
+    // the same content opened by the same user; a definite answer frees them.
+    const auto keepUnconfirmed = [this, &self, &content, &unconfirmed, &actor](bool unknown) {
+        if (content.isEmpty() || !unconfirmed)
             return;
         if (unknown && self)
-            unconfirmedFundingRequests().insert(content, {idempotencyKey_, evidenceId_});
+            unconfirmed->keep(actor, content, CompanyFundingUnconfirmed::Kept{idempotencyKey_, evidenceId_});
         else if (!unknown)
-            unconfirmedFundingRequests().remove(content);
+            unconfirmed->forget(actor, content);
     };
     try {
         const bool c = contribution();
@@ -561,7 +556,6 @@ QCoro::Task<void> CompanyFundingFormState::send()
             co_return;
         }
         FinancialFundingService service(*client);
-        const QString actor = scope_ ? scope_->actor : QString();
         const OrderedJson branchValue = branchId_.isEmpty() ? OrderedJson() : OrderedJson(branchId_);
         const bool attested = canAttest() && bankReceiptChecked_;
         if (completeBankDetails_) {
@@ -582,10 +576,12 @@ QCoro::Task<void> CompanyFundingFormState::send()
             // A request left unconfirmed by an earlier form of the same
             // content is sent again as that request: its key and its ticket.
             content = creationBody(nullptr).serialize();
-            if (const auto kept = unconfirmedFundingRequests().constFind(content); kept != unconfirmedFundingRequests().cend()) {
-                idempotencyKey_ = kept->first;
-                if (!kept->second.isEmpty())
-                    evidenceId_ = kept->second;
+            const std::optional<CompanyFundingUnconfirmed::Kept> kept =
+                unconfirmed ? unconfirmed->find(actor, content) : std::nullopt;
+            if (kept) {
+                idempotencyKey_ = kept->key;
+                if (!kept->evidenceId.isEmpty())
+                    evidenceId_ = kept->evidenceId;
             }
             if (c && evidenceId_.isEmpty()) {
                 QCoro::Task<OrderedJson> uploading =
@@ -629,7 +625,8 @@ QCoro::Task<void> CompanyFundingFormState::send()
             }
             co_return;
         }
-        unconfirmedFundingRequests().remove(content);
+        if (unconfirmed && !content.isEmpty())
+            unconfirmed->forget(actor, content);
         busy_ = false;
         Q_EMIT changed();
         Q_EMIT accepted();

@@ -11,7 +11,8 @@
 // renewed while it is open; a ticket uploaded once keeps its evidence id,
 // so sending again after an unconfirmed result is the same request. A
 // request whose outcome stayed unknown also lends its key and ticket to a
-// form opened again with the same content, until a definite answer. Every
+// form the same user opens again with the same content, until a definite
+// answer or the end of that user's session. Every
 // step after a wait is dropped once the opener's scope (user, role,
 // signed in and unlocked, session generation) moved on; the form then
 // turns stale for good.

@@ -78,6 +78,14 @@ struct FundingFixture {
         form->setBankReceiptChecked(true);
     }
     bool settle() { return QTest::qWaitFor([this] { return !form->busy(); }, 15000); }
+    // A contribution whose answer is lost: its outcome stays unknown.
+    bool sendUnconfirmed()
+    {
+        drops = 1;
+        contribution();
+        form->submit();
+        return settle() && form->error() == CompanyFundingFormState::unconfirmedText;
+    }
     QString rowValue(const QString &label) const
     {
         for (const QVariant &r : lastRows)
@@ -173,6 +181,82 @@ private Q_SLOTS:
         QCOMPARE(f.bodies.at(1), f.bodies.at(0));
         QVERIFY(f.bodies.at(2).value("idempotency_key").toString() != firstKey);
         // The ticket was uploaded for the first request and for the new one.
+        QCOMPARE(f.uploads, 2);
+    }
+
+    // A request left unconfirmed belongs to the manager who sent it and to
+    // his session: after a sign-out, or once another manager holds the
+    // session, a form of the same content is a new request under a new key
+    // with a ticket of its own; a lock keeps it for the same manager.
+    void unconfirmedRequestStaysWithItsSession_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("sameRequest");
+        QTest::newRow("lock and unlock") << "lock" << true;
+        QTest::newRow("sign-out, same manager again") << "sign-out" << false;
+        QTest::newRow("sign-out, another manager") << "other-after-sign-out" << false;
+        QTest::newRow("another manager signs in") << "other" << false;
+    }
+    void unconfirmedRequestStaysWithItsSession()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, sameRequest);
+        FundingFixture f;
+        QVERIFY(f.started);
+        QVERIFY(f.sendUnconfirmed());
+        const QByteArray firstKey = f.keys.at(0);
+        if (step == u"lock") {
+            f.session.auth->lock();
+            f.session.auth->unlock();
+        } else {
+            if (step != u"other")
+                f.session.signOut();
+            const QString next = step == u"sign-out" ? QStringLiteral("mgr-1") : QStringLiteral("mgr-2");
+            QVERIFY(f.session.signInAs(next, QStringLiteral("root")));
+            if (f.session.auth->isLocked())
+                f.session.auth->unlock();
+        }
+        QVERIFY(!f.session.auth->isLocked());
+        f.reopen();
+        QVERIFY(f.form->isCurrent());
+        f.contribution();
+        f.form->submit();
+        QVERIFY(f.settle());
+        QVERIFY2(f.form->error().isEmpty(), qPrintable(f.form->error()));
+        QCOMPARE(f.accepted, 1);
+        QCOMPARE(f.bodies.size(), 2);
+        QCOMPARE(f.keys.at(1) == firstKey, sameRequest);
+        QCOMPARE(f.uploads, sameRequest ? 1 : 2);
+    }
+
+    // An unknown outcome that comes back after its manager left is kept for
+    // nobody: the next manager's form of the same content is a new request.
+    void lateUnknownOutcomeIsKeptForNobody()
+    {
+        FundingFixture f;
+        QVERIFY(f.started);
+        f.session.service.on("POST", "/v1/company-funding", [&f](const RecordedRequest &r) {
+            f.bodies.append(r.json());
+            f.keys.append(r.header("idempotency-key"));
+            if (f.bodies.size() == 1)
+                return FakeResponse::dropped().withDelay(1500);
+            return FakeResponse::json({{"success", true}, {"request_id", "req-2"}, {"status", "pending"}});
+        });
+        f.contribution();
+        f.form->submit();
+        QVERIFY(QTest::qWaitFor([&f] { return f.bodies.size() == 1; }, 5000));
+        f.session.signOut();
+        QVERIFY(f.session.signInAs(QStringLiteral("mgr-2"), QStringLiteral("root")));
+        if (f.session.auth->isLocked())
+            f.session.auth->unlock();
+        QVERIFY(f.settle());
+        f.reopen();
+        f.contribution();
+        f.form->submit();
+        QVERIFY(f.settle());
+        QCOMPARE(f.accepted, 1);
+        QCOMPARE(f.bodies.size(), 2);
+        QVERIFY(f.keys.at(1) != f.keys.at(0));
         QCOMPARE(f.uploads, 2);
     }
 
