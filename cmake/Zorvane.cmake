@@ -48,6 +48,11 @@ function(zorvane_app_module folder uri)
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   file(GLOB_RECURSE qml RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.qml")
+  # A module's entries in the workspaces' menus: the file it holds, read
+  # from its resources (src/app/shell/workspace_entries.h).
+  file(GLOB entries RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/workspace_entries.json")
+  list(APPEND ARG_RESOURCES ${entries})
   set(target zorvane_${folder})
   string(REPLACE "." "/" uri_path "${uri}")
   # QML is compiled ahead of time only for release builds; debug builds and

@@ -400,6 +400,13 @@ std::optional<AppRouter::Resolved> AppRouter::resolve(const QString &location, c
             target = match.redirectTo;
             continue;
         }
+        // A route whose screen no module holds yet leads to its fallback,
+        // when that one opens.
+        if (match.kind == RouteMatch::Kind::Pages && !match.fallbackTo.isEmpty() && !match.pages.isEmpty()
+            && !ScreenCatalogue::url(match.pages.constLast().screen) && ScreenCatalogue::opens(match.fallbackTo)) {
+            target = match.fallbackTo;
+            continue;
+        }
         return Resolved{pathAndQuery(url), match};
     }
     // A loop is a failing redirect: as for any other failure, the splash

@@ -322,6 +322,7 @@ RouteMatch RouteTable::match(const QString &location, const QVariant &extra, qui
 
     const BuildState state{parsed, parameters, extra, extraIdentity};
     result.kind = RouteMatch::Kind::Pages;
+    result.fallbackTo = leafNode.route.fallbackTo;
     for (const int index : std::as_const(chain)) {
         const Node &node = nodes_[size_t(index)];
         RoutePage page;
@@ -483,6 +484,30 @@ QStringList missingScreens()
 QStringList conflictingScreens()
 {
     return catalogue().conflicts;
+}
+
+bool opens(const QString &location)
+{
+    QString target = location;
+    // As many steps as the router allows before it calls a chain a loop.
+    for (int step = 0; step < 16; ++step) {
+        const RouteMatch match = RouteTable::instance().match(target);
+        switch (match.kind) {
+        case RouteMatch::Kind::NotFound:
+            return false;
+        case RouteMatch::Kind::Redirect:
+            target = match.redirectTo;
+            continue;
+        case RouteMatch::Kind::Pages:
+            if (!match.pages.isEmpty() && url(match.pages.constLast().screen))
+                return true;
+            if (match.fallbackTo.isEmpty())
+                return false;
+            target = match.fallbackTo;
+            continue;
+        }
+    }
+    return false;
 }
 
 } // namespace ScreenCatalogue

@@ -66,6 +66,9 @@ struct RouteMatch {
     QString matchedLocation;  // the leaf's matched location
     QVariantMap pathParameters; // decoded values of the ":name" segments
     QList<RoutePage> pages;   // Kind::Pages
+    // Kind::Pages: where the leaf's route leads while no module holds its
+    // screen (empty: its not-found page is shown).
+    QString fallbackTo;
 };
 
 namespace RouteTableDetail {
@@ -127,4 +130,7 @@ std::optional<QUrl> url(const QString &screen);
 QStringList missingScreens();
 // Screens that two modules hold (the first module by name wins).
 QStringList conflictingScreens();
+// Whether `location` opens a screen some module holds, after the route
+// table's own redirects and fallbacks (the session's access rules aside).
+bool opens(const QString &location);
 } // namespace ScreenCatalogue

@@ -1,6 +1,9 @@
 // Every route of the application, in matching order. One line a route:
 // at(depth, declared path, screen, {arguments}); a child (depth n) belongs to
 // the nearest route above it at depth n-1 and declares only its own segments.
+// `orElse(location)`: where a workspace's home leads while no module holds
+// its screen (the root home to the tool catalog, the admin home to the page
+// of its users' space that exists).
 
 #include "route_table_p.h"
 
@@ -274,9 +277,9 @@ QList<Route> professionalBranch()
     return {
         at(0, "/agent/accounts", "ProfessionalAgentAccountsScreen"),
         at(0, "/agent/profile", "ProfessionalAgentProfileScreen"),
-        at(0, "/admin", "AdminDashboardScreen").gate("dashboard"),
+        at(0, "/admin", "AdminDashboardScreen").gate("dashboard").orElse("/admin/users"),
         at(1, "bill-settlements", "BillSettlementScreen"),
-        at(1, "users", "AdminUsersScreen").gate("users"),
+        at(1, "users", "AdminUsersScreen").gate("users").orElse("/admin/users/downgrade-requests"),
         at(2, "downgrade-requests", "AccountDowngradeReviewScreen").gate("users"),
         at(1, "banks", "AdminBanksScreen").gate("banks"),
         at(1, "agencies", "AdminAgenciesScreen").gate("agencies"),
@@ -294,7 +297,7 @@ QList<Route> professionalBranch()
 QList<Route> rootBranch()
 {
     return {
-        at(0, "/root", "RootDashboardScreen"),
+        at(0, "/root", "RootDashboardScreen").orElse("/root/modules"),
         at(1, "services", "RootZorvaneServicesScreen"),
         at(1, "airtime-catalog", "RootAirtimeCatalogScreen"),
         at(1, "airtime-listing", "RootAirtimeListingScreen"),

@@ -53,9 +53,12 @@ struct Route {
     KeyKind key = KeyKind::None;
     QString keySource;
     QString keyQuery;
+    // Where the route leads while no module holds its screen yet.
+    QString fallbackTo;
 
     Route &gate(const QString &capability) { gateCapability = capability; return *this; }
     Route &named(const QString &routeName) { name = routeName; return *this; }
+    Route &orElse(const QString &location) { fallbackTo = location; return *this; }
     Route &keyByQuery(const QString &query) { key = KeyKind::QueryValue; keySource = query; return *this; }
     Route &keyByLocation() { key = KeyKind::WholeLocation; return *this; }
     Route &keyByPath() { key = KeyKind::LocationPath; return *this; }

@@ -6,6 +6,8 @@
 #include "theme/theme_provider.h"
 #include "app_router.h"
 #include "wallet_router_host.h"
+#include "route_table.h"
+#include "widgets/main_navigation_shell_state.h"
 
 #include <QDebug>
 #include <QQmlEngine>
@@ -25,6 +27,8 @@ WalletApp::WalletApp(ThemeProvider *themeProvider, HttpClient *client, QObject *
     , client_(client ? client : &HttpClient::instance())
 {
     runningApp = this;
+    // The bar and the sidebar offer only destinations that open a screen.
+    NavigationShell::setRouteOpens(&ScreenCatalogue::opens);
     // The holders built so far; the other folders add theirs as they land.
     provide(HolderSlot::theme, [](WalletApp &app) -> QObject * { return app.themeProvider(); });
     provide(HolderSlot::auth, [](WalletApp &app) -> QObject * { return new AuthProvider(app.client(), makeQtOneShotTimer, &app); });

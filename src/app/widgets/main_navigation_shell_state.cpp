@@ -54,6 +54,25 @@ QString navigationRoleFor(const QString &role, bool rootSpace, const QString &pa
     return role;
 }
 
+NavigationShell::RouteOpens &routeOpens()
+{
+    static NavigationShell::RouteOpens opens;
+    return opens;
+}
+
+QList<NavDestination> keepOpening(const QList<NavDestination> &list)
+{
+    const NavigationShell::RouteOpens &opens = routeOpens();
+    if (!opens)
+        return list;
+    QList<NavDestination> kept;
+    for (const NavDestination &d : list) {
+        if (opens(d.route))
+            kept.append(d);
+    }
+    return kept;
+}
+
 QString pathOf(const QString &location)
 {
     QString path = location;
@@ -64,6 +83,11 @@ QString pathOf(const QString &location)
 }
 
 } // namespace
+
+void NavigationShell::setRouteOpens(RouteOpens opens)
+{
+    routeOpens() = std::move(opens);
+}
 
 bool NavigationShell::isRootAudience(const QString &location)
 {
@@ -216,6 +240,7 @@ NavigationShellLayout NavigationShell::compute(const NavigationShellInputs &in)
     } else {
         out.destinations = professionalDestinations(role, in.agentWorkspace, in.capabilitiesRole, in.capabilities);
     }
+    out.destinations = keepOpening(out.destinations);
     out.selectedIndex = currentIndex(out.destinations, path);
 
     out.chromeHidden = hidesNavigationChrome(path) || in.keyboardInset > 0;

@@ -14,6 +14,8 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 struct NavigationShellInputs {
     QString currentPath;
     bool signedIn = false;
@@ -68,6 +70,11 @@ QString adminCapabilityForRoute(const QString &route);
 int currentIndex(const QList<NavDestination> &list, const QString &path);
 bool hidesNavigationChrome(const QString &path);
 bool isRootAudience(const QString &path);
+// Whether a destination's route opens a screen: the application sets it
+// (the route table knows which screens exist); a destination that opens
+// nothing is left out of the bar and the sidebar. None set: every one opens.
+using RouteOpens = std::function<bool(const QString &route)>;
+void setRouteOpens(RouteOpens opens);
 
 } // namespace NavigationShell
 
