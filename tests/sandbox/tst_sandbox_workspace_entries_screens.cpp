@@ -1,0 +1,207 @@
+// The menus of the staff workspaces against the real sandbox program: root
+// reaches his workspace from the public home's bar, and every entry of his
+// sidebar and of his tool catalog opens a screen (never "Page introuvable",
+// never nothing); the appearance editor and its schedule open from their
+// page. The administrator reaches the downgrade requests from his bar.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "appearance/root_modules_screen_state.h"
+#include "shell/app_router.h"
+#include "shell/route_table.h"
+#include "shell/wallet_app.h"
+#include "auth/auth_provider.h"
+#include "support/task_runner.h"
+#include "tiers/account_downgrade_review_screen_state.h"
+#include "widgets/main_navigation_shell_state.h"
+
+#include <QPointer>
+#include <QtTest>
+
+using namespace sandbox_demo;
+
+namespace {
+
+const Demo workspaceAdmin{QStringLiteral("admin@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0007-4a00-8000-000000000007"),
+                          QString()};
+
+// The root tools whose screens have landed, as the catalog lists them.
+const QStringList landedRootTools{
+    QStringLiteral("Demandes de rétrogradation"), QStringLiteral("Dossiers d’assistance"),
+    QStringLiteral("Configuration des recettes"), QStringLiteral("Trésorerie Zorvane"),
+    QStringLiteral("Crédit & forfaits par les cabines"), QStringLiteral("Visibilité publique des cabines"),
+    QStringLiteral("Apparence et polices"),
+};
+
+QString pathOf(const QString &location)
+{
+    return location.section(u'?', 0, 0);
+}
+
+} // namespace
+
+class TestSandboxWorkspaceEntriesScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("workspace-entries")};
+
+    RouterPage *currentPage() const
+    {
+        AppRouter *router = screens_.router();
+        if (!router)
+            return nullptr;
+        RouterPageStack *stack = router->shellShown() ? router->branch(router->currentBranch()) : router->rootPages();
+        return stack ? stack->top() : nullptr;
+    }
+
+    // The page at `path` settled and shows a screen of its own.
+    bool opened(const QString &path, QString *why)
+    {
+        const bool settled = QTest::qWaitFor([&] {
+            RouterPage *page = currentPage();
+            return pathOf(screens_.location()) == path && page && !page->notFound()
+                && !screens_.showsText(QStringLiteral("Page introuvable"));
+        }, 15000);
+        if (!settled && why)
+            *why = QStringLiteral("expected %1, at %2 (%3)\n%4")
+                       .arg(path, screens_.location(), currentPage() && currentPage()->notFound() ? QStringLiteral("not found") : QStringLiteral("shown"),
+                            screens_.screenText());
+        return settled;
+    }
+
+    MainNavigationShellState *navigation() const { return screens_.waitForShown<MainNavigationShellState>(); }
+
+    int destinationIndex(MainNavigationShellState *nav, const QString &label) const
+    {
+        const QVariantList list = nav->destinations();
+        for (int i = 0; i < list.size(); ++i) {
+            if (list.at(i).toMap().value(QStringLiteral("label")).toString() == label)
+                return i;
+        }
+        return -1;
+    }
+
+    static QString routeOf(MainNavigationShellState *nav, int index)
+    {
+        return nav->destinations().value(index).toMap().value(QStringLiteral("route")).toString();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(screens_.start()); }
+    void cleanupTestCase() { screens_.stop(); }
+
+    void rootReachesEveryLandedScreenFromHisMenus()
+    {
+        QVERIFY(screens_.signIn(root));
+        // The public home's bar leads into the workspace: its home is the
+        // tool catalog while the dashboard has not landed.
+        MainNavigationShellState *nav = navigation();
+        QVERIFY(nav);
+        const int rootEntry = destinationIndex(nav, QStringLiteral("Root"));
+        QVERIFY2(rootEntry >= 0, qPrintable(screens_.screenText()));
+        nav->choose(rootEntry);
+        QString why;
+        QVERIFY2(opened(QStringLiteral("/root/modules"), &why), qPrintable(why));
+        QVERIFY(screens_.waitForText(QStringLiteral("Tous les outils")));
+        screens_.screenshot(QStringLiteral("catalog-narrow"));
+
+        // On a wide window the sidebar: each of its rows opens a screen.
+        screens_.window()->resize(1280, 860);
+        QVERIFY(QTest::qWaitFor([&] { return (nav = navigation()) && nav->sidebarVisible(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                                      QStringLiteral("root-desktop-sidebar")); }, 10000));
+        const int rows = int(nav->destinations().size());
+        QVERIFY2(rows >= 2, qPrintable(QString::number(rows)));
+        for (int i = 0; i < rows; ++i) {
+            nav = navigation();
+            QVERIFY(nav && nav->sidebarVisible());
+            const QString route = routeOf(nav, i);
+            QQuickItem *row = SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                        QStringLiteral("root-sidebar-entry-%1").arg(i));
+            QVERIFY2(row, qPrintable(route));
+            QVERIFY(QMetaObject::invokeMethod(row, "clicked"));
+            const QString expected = route == u"/root" ? QStringLiteral("/root/modules") : route;
+            QVERIFY2(opened(expected, &why), qPrintable(why));
+            screens_.screenshot(QStringLiteral("sidebar-%1").arg(i));
+            screens_.router()->go(QStringLiteral("/root/modules"));
+            QVERIFY2(opened(QStringLiteral("/root/modules"), &why), qPrintable(why));
+        }
+
+        // The catalog lists every landed tool, and each row opens it.
+        RootModulesScreenState *catalog = screens_.waitForShown<RootModulesScreenState>();
+        QVERIFY(catalog);
+        QStringList labels;
+        QStringList routes;
+        for (const QVariant &section : catalog->sections())
+            for (const QVariant &row : section.toMap().value(QStringLiteral("rows")).toList()) {
+                labels.append(row.toMap().value(QStringLiteral("label")).toString());
+                routes.append(row.toMap().value(QStringLiteral("route")).toString());
+            }
+        for (const QString &tool : landedRootTools)
+            QVERIFY2(labels.contains(tool), qPrintable(tool + u'\n' + labels.join(u'\n')));
+        QCOMPARE(catalog->countText(), QString::number(labels.size()) + QStringLiteral(" outil(s) disponible(s)"));
+        screens_.screenshot(QStringLiteral("catalog"));
+        for (int i = 0; i < routes.size(); ++i) {
+            QQuickItem *row = nullptr;
+            QVERIFY2(QTest::qWaitFor([&] {
+                return (row = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-tool-") + routes.at(i)));
+            }, 10000), qPrintable(routes.at(i)));
+            QVERIFY(QMetaObject::invokeMethod(row, "clicked"));
+            QVERIFY2(opened(routes.at(i), &why), qPrintable(labels.at(i) + u'\n' + why));
+            QTest::qWait(300); // the page's first answers
+            screens_.screenshot(QStringLiteral("tool-%1").arg(i));
+            if (routes.at(i) == u"/root/appearance") {
+                // The editor and its schedule open from the appearance page.
+                QVERIFY(screens_.click(QStringLiteral("Configurer l’affichage")));
+                QVERIFY(QTest::qWaitFor([&] { return SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                                              QStringLiteral("root-appearance-editor")); }, 10000));
+                QQuickItem *schedule = nullptr;
+                QVERIFY(QTest::qWaitFor([&] {
+                    return (schedule = SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                                 QStringLiteral("open-appearance-schedule")))
+                        && schedule->isEnabled();
+                }, 10000));
+                QVERIFY(QMetaObject::invokeMethod(schedule, "clicked"));
+                QVERIFY(QTest::qWaitFor([&] { return SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                                              QStringLiteral("root-appearance-schedule")); }, 10000));
+                screens_.screenshot(QStringLiteral("appearance-schedule"));
+            }
+            screens_.router()->go(QStringLiteral("/root/modules"));
+            QVERIFY2(opened(QStringLiteral("/root/modules"), &why), qPrintable(why));
+        }
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    void administratorReachesTheDowngradeRequests()
+    {
+        screens_.window()->resize(420, 860);
+        runTask(screens_.app()->authProvider()->logout());
+        QVERIFY(screens_.signIn(workspaceAdmin));
+        MainNavigationShellState *nav = navigation();
+        QVERIFY(nav);
+        const int adminEntry = destinationIndex(nav, QStringLiteral("Admin"));
+        QVERIFY2(adminEntry >= 0, qPrintable(screens_.screenText()));
+        nav->choose(adminEntry);
+        QString why;
+        QVERIFY2(opened(QStringLiteral("/admin/users/downgrade-requests"), &why), qPrintable(why));
+        QVERIFY(screens_.waitForShown<AccountDowngradeReviewScreenState>());
+        QVERIFY(screens_.waitForText(QStringLiteral("ZORVANE / ADMINISTRATION")));
+        screens_.screenshot(QStringLiteral("admin-downgrade-requests"));
+        // Every destination of the admin space's bar opens a screen.
+        nav = navigation();
+        QVERIFY(nav);
+        const int count = int(nav->destinations().size());
+        for (int i = 0; i < count; ++i) {
+            const QString route = routeOf(nav, i);
+            QVERIFY2(ScreenCatalogue::opens(route), qPrintable(route));
+        }
+        const int users = destinationIndex(nav, QStringLiteral("Utilisateurs"));
+        QVERIFY2(users >= 0, qPrintable(screens_.screenText()));
+        QCOMPARE(nav->selectedIndex(), users);
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxWorkspaceEntriesScreens)
+#include "tst_sandbox_workspace_entries_screens.moc"
