@@ -20,7 +20,7 @@ Dialog {
 
     modal: true
     closePolicy: Popup.CloseOnEscape
-    width: 380
+    width: parent ? Math.min(380, parent.width - 32) : 380
     x: parent ? Math.round((parent.width - width) / 2) : 0
     y: parent ? Math.round((parent.height - height) / 2) : 0
     title: current ? operationTitle : "Session modifiée"
@@ -54,25 +54,31 @@ Dialog {
                 : "L’opération est enregistrée."
         }
     }
+    // The buttons keep to the dialog's width: from the right edge, the
+    // print button first, wrapping under it when both do not fit.
     footer: Item {
         implicitHeight: buttons.implicitHeight + 16
-        RowLayout {
+        Flow {
             id: buttons
+            anchors.left: parent.left
             anchors.right: parent.right
+            anchors.leftMargin: 12
             anchors.rightMargin: 12
             anchors.top: parent.top
+            layoutDirection: Qt.RightToLeft
             spacing: 8
-            ZorvaneButton {
-                objectName: "cash-receipt-completion-close"
-                variant: ZorvaneButton.Text
-                text: dialog.current && dialog.hasReceipt ? "Terminer sans imprimer" : "Fermer"
-                onClicked: dialog.close()
-            }
             CashReceiptPrintButton {
                 id: printButton
                 receipt: dialog.receipt
                 current: dialog.current && dialog.visible
                 onPrinted: dialog.close()
+            }
+            ZorvaneButton {
+                objectName: "cash-receipt-completion-close"
+                variant: ZorvaneButton.Text
+                width: Math.min(implicitWidth, buttons.width)
+                text: dialog.current && dialog.hasReceipt ? "Terminer sans imprimer" : "Fermer"
+                onClicked: dialog.close()
             }
         }
     }
