@@ -5,6 +5,7 @@
 // drop-down list, a tool tip) is closed before the pages they came from go,
 // nothing of the session shows above the lock page, Escape and clicks there
 // reach no dead sheet, and unlocking shows the page the lock covered again.
+// Open, they write in the pages' font, not the window's.
 // Run under the sanitizers as well (see scripts/sanitize.sh): the closing
 // animation of a sheet over destroyed pages was a use after free.
 
@@ -22,6 +23,7 @@
 #include "support/task_runner.h"
 #include "theme/theme_provider.h"
 
+#include <QFont>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -180,6 +182,14 @@ private Q_SLOTS:
         QTRY_VERIFY(shownPopups(harness.window()).size() >= 7);
         QTest::qWait(400); // their opening transitions
         QVERIFY(harness.render(420, 760));
+        // Over the window's overlay, outside the root page, they still
+        // write in the pages' font.
+        const QString family = root->property("font").value<QFont>().family();
+        QVERIFY(!family.isEmpty());
+        for (QObject *popup : popupsUnder(harness.window())) {
+            if (popup->property("visible").toBool())
+                QCOMPARE(popup->property("font").value<QFont>().family(), family);
+        }
         harness.saveScreenshot(QStringLiteral("lock-popups-open-") + change);
         QPointer<QQuickItem> probeAlive(probe);
 
