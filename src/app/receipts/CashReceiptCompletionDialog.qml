@@ -20,7 +20,7 @@ Dialog {
 
     modal: true
     closePolicy: Popup.CloseOnEscape
-    width: parent ? Math.min(380, parent.width - 32) : 380
+    width: 380
     x: parent ? Math.round((parent.width - width) / 2) : 0
     y: parent ? Math.round((parent.height - height) / 2) : 0
     title: current ? operationTitle : "Session modifiée"
@@ -54,31 +54,37 @@ Dialog {
                 : "L’opération est enregistrée."
         }
     }
-    // The buttons keep to the dialog's width: from the right edge, the
-    // print button first, wrapping under it when both do not fit.
+    // The buttons keep to the dialog's width: side by side on the right
+    // when both fit, else one above the other across the dialog.
     footer: Item {
         implicitHeight: buttons.implicitHeight + 16
-        Flow {
+        GridLayout {
             id: buttons
+            readonly property bool sideBySide:
+                closeButton.implicitWidth + printButton.implicitWidth + columnSpacing <= dialog.width - 24
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.leftMargin: 12
             anchors.rightMargin: 12
             anchors.top: parent.top
-            layoutDirection: Qt.RightToLeft
-            spacing: 8
+            columns: sideBySide ? 3 : 1
+            columnSpacing: 8
+            rowSpacing: 8
+            Item { visible: buttons.sideBySide; Layout.fillWidth: true }
+            ZorvaneButton {
+                id: closeButton
+                objectName: "cash-receipt-completion-close"
+                variant: ZorvaneButton.Text
+                text: dialog.current && dialog.hasReceipt ? "Terminer sans imprimer" : "Fermer"
+                Layout.fillWidth: !buttons.sideBySide
+                onClicked: dialog.close()
+            }
             CashReceiptPrintButton {
                 id: printButton
                 receipt: dialog.receipt
                 current: dialog.current && dialog.visible
+                Layout.fillWidth: !buttons.sideBySide
                 onPrinted: dialog.close()
-            }
-            ZorvaneButton {
-                objectName: "cash-receipt-completion-close"
-                variant: ZorvaneButton.Text
-                width: Math.min(implicitWidth, buttons.width)
-                text: dialog.current && dialog.hasReceipt ? "Terminer sans imprimer" : "Fermer"
-                onClicked: dialog.close()
             }
         }
     }
