@@ -608,6 +608,14 @@ private Q_SLOTS:
         QVERIFY2(waitForText(QStringLiteral("Bintou"), 20000).valid, failureText(QStringLiteral("qr-identity")).constData());
         QVERIFY2(sendAndConfirm(QStringLiteral("1"), QStringLiteral("qr-payment")),
                  failureText(QStringLiteral("qr-payment-confirmed")).constData());
+        // Its own receipt is offered, not the exchange's before it.
+        QVERIFY2(clickShowing(QStringLiteral("Reçu")), failureText(QStringLiteral("qr-receipt-offer")).constData());
+        const Snapshot receipt = waitForNamed(QStringLiteral("feedback-receipt-text"), 20000);
+        QVERIFY2(receipt.valid, failureText(QStringLiteral("qr-receipt")).constData());
+        const QString receiptText = receipt.named(QStringLiteral("feedback-receipt-text"))->text();
+        QVERIFY2(receiptText.contains(QStringLiteral("Montant \u00B7 1,00 USD")), qPrintable(receiptText));
+        key(QStringLiteral("Escape"));
+        clickShowing(QStringLiteral("Fermer"));
         goHome();
     }
 
