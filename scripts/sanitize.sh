@@ -22,11 +22,12 @@ jobs="${ZORVANE_JOBS:-$(nproc)}"
 labels=()
 if [[ $ci == 1 ]]; then
   # The client folders' and the sandbox folder's executables (the screens
-  # walks have one of their own, tests_sandbox_screens), and any sandbox
-  # test that keeps a main of its own.
-  mapfile -t targets < <(ninja -C "$build" -t targets all | grep -oE '^(tests_(client_[a-z0-9_]+|sandbox(_[a-z0-9_]+)?)|tst_sandbox_[a-z0-9_]+)(:| )' | tr -d ': ' | sort -u)
+  # walks have one of their own, tests_sandbox_screens), any sandbox test
+  # that keeps a main of its own, and the executables of the tests labelled
+  # sanitize (GROUP sanitize: tests_<folder>_sanitize).
+  mapfile -t targets < <(ninja -C "$build" -t targets all | grep -oE '^(tests_(client_[a-z0-9_]+|sandbox(_[a-z0-9_]+)?|[a-z0-9_]+_sanitize)|tst_sandbox_[a-z0-9_]+)(:| )' | tr -d ': ' | sort -u)
   cmake --build "$build" --parallel "$jobs" --target "${targets[@]}" zorvane-sandbox
-  labels=(-L '^(client|sandbox)$')
+  labels=(-L '^(client|sandbox|sanitize)$')
 else
   cmake --build "$build" --parallel "$jobs"
 fi

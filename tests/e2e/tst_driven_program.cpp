@@ -9,7 +9,9 @@
 // unlocked while the user keeps moving, the lock after a quiet spell
 // (ZORVANE_INACTIVITY_TIMEOUT_SECONDS shortens it in debug builds), and
 // the unlock with typed digits. Every screen read is checked for English
-// words; the program's console for QML warnings; its CPU once idle.
+// words; the program's console for QML warnings; its CPU once idle. The
+// lock comes over the open accounts sheet, which goes first; Escape and a
+// click on the lock page harm nothing; the unlock is back on the page.
 //
 // The program's service address is the one it was built with (a loopback
 // address with the sandbox's base path). So that the port is free and no
@@ -606,6 +608,14 @@ private Q_SLOTS:
         QVERIFY2(waitForText(QStringLiteral("Bintou"), 20000).valid, failureText(QStringLiteral("qr-identity")).constData());
         QVERIFY2(sendAndConfirm(QStringLiteral("1"), QStringLiteral("qr-payment")),
                  failureText(QStringLiteral("qr-payment-confirmed")).constData());
+        // Its own receipt is offered, not the exchange's before it.
+        QVERIFY2(clickShowing(QStringLiteral("Reçu")), failureText(QStringLiteral("qr-receipt-offer")).constData());
+        const Snapshot receipt = waitForNamed(QStringLiteral("feedback-receipt-text"), 20000);
+        QVERIFY2(receipt.valid, failureText(QStringLiteral("qr-receipt")).constData());
+        const QString receiptText = receipt.named(QStringLiteral("feedback-receipt-text"))->text();
+        QVERIFY2(receiptText.contains(QStringLiteral("Montant \u00B7 1,00 USD")), qPrintable(receiptText));
+        key(QStringLiteral("Escape"));
+        clickShowing(QStringLiteral("Fermer"));
         goHome();
     }
 
@@ -629,15 +639,35 @@ private Q_SLOTS:
             QTest::qWait(2000);
             QVERIFY2(!locked(), failureText(QStringLiteral("locked-while-active")).constData());
         }
-        // Then nothing: the lock comes.
+        // The accounts sheet open over the page, then nothing: the lock
+        // comes, and the sheet (the account's number and balances) has gone
+        // before the lock page shows.
+        QVERIFY2(clickNamed(QStringLiteral("money-account-switcher")),
+                 failureText(QStringLiteral("accounts-switcher")).constData());
+        QVERIFY2(waitForNamed(QStringLiteral("money-accounts-close"), 20000).valid,
+                 failureText(QStringLiteral("accounts-sheet")).constData());
         const Snapshot lock = waitForNamed(QStringLiteral("security-screen"), (inactivitySeconds + 20) * 1000);
         QVERIFY2(lock.valid, failureText(QStringLiteral("no-lock (does the program read ZORVANE_INACTIVITY_TIMEOUT_SECONDS?)")).constData());
+        QVERIFY2(!lock.named(QStringLiteral("money-accounts-list")) && !lock.shows(QStringLiteral("Mes comptes Zorvane")),
+                 failureText(QStringLiteral("accounts-sheet-over-the-lock")).constData());
     }
 
     void typedDigitsUnlock()
     {
         QVERIFY2(locked() || waitForNamed(QStringLiteral("security-screen"), 5000).valid,
                  failureText(QStringLiteral("not-locked")).constData());
+        // Escape and a click on the lock page reach nothing of the session
+        // (the sheet's closing once ran on destroyed pages and crashed).
+        QVERIFY(key(QStringLiteral("Escape")));
+        const Snapshot page = snapshot();
+        // Where the sheet's close button was: the top right corner.
+        const QPoint middle = page.origin + QPoint(page.size.width() - 24, 40);
+        QVERIFY(xdo({QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y()),
+                     QStringLiteral("click"), QStringLiteral("1")}));
+        QTest::qWait(700);
+        QVERIFY2(program_->state() == QProcess::Running, failureText(QStringLiteral("escape-on-the-lock")).constData());
+        QVERIFY2(locked() && !snapshot().shows(QStringLiteral("Mes comptes Zorvane")),
+                 failureText(QStringLiteral("after-escape-on-the-lock")).constData());
         QTest::qWait(500);
         QVERIFY(type(pin));
         const Snapshot back = waitFor([&](const Snapshot &s) { return !s.named(QStringLiteral("security-screen")); }, 20000);

@@ -5,7 +5,8 @@ import Zorvane.Theme
 import Zorvane.Widgets
 
 // One account of the sheet: avatar, name, number and kind, balances; the
-// active one highlighted with a check.
+// active one highlighted with a check. The name and the number line wrap
+// rather than lose their end.
 ItemDelegate {
     id: root
     property var card: ({})
@@ -43,13 +44,13 @@ ItemDelegate {
             Label {
                 text: root.card.title || ""
                 font.bold: true
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
                 color: root.active ? ZorvaneTheme.palette.onPrimaryContainer : ZorvaneTheme.palette.textPrimary
                 Layout.fillWidth: true
             }
             Label {
                 text: root.card.numberLine || ""
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
                 color: root.active ? ZorvaneTheme.palette.onPrimaryContainer : ZorvaneTheme.palette.textSecondary
                 Layout.fillWidth: true
             }

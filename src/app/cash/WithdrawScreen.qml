@@ -72,6 +72,7 @@ ZorvaneSliverScaffold {
         scannerSheet.open()
     }
 
+    // The step's action lives once, in the bar under the page.
     component SubmitButton: OperationPrimaryButton {
         label: root.screenState.submitLabel
         busyLabel: root.screenState.submitLabel
@@ -329,18 +330,6 @@ ZorvaneSliverScaffold {
                     onTextEdited: root.screenState.amountText = text
                 }
             }
-
-            Label {
-                text: "Les frais seront affichés avant la confirmation avec votre PIN."
-                color: ZorvaneTheme.palette.textSecondary
-                wrapMode: Text.WordWrap
-                Layout.fillWidth: true
-            }
-
-            SubmitButton {
-                objectName: "withdrawal-form-submit"
-                Layout.fillWidth: true
-            }
         }
 
         // ---- review ----
@@ -404,10 +393,6 @@ ZorvaneSliverScaffold {
                 text: "Ce devis a expiré. Préparez un nouveau devis avant de confirmer."
                 color: ZorvaneTheme.palette.warning
                 wrapMode: Text.WordWrap
-                Layout.fillWidth: true
-            }
-            SubmitButton {
-                objectName: "withdrawal-confirm-submit"
                 Layout.fillWidth: true
             }
             ZorvaneButton {

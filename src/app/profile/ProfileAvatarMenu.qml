@@ -40,9 +40,11 @@ Item {
         onClicked: menu.open()
     }
 
-    Menu {
+    ZorvaneMenu {
         id: menu
         objectName: "profile-avatar-entries"
+        // Under the button, its right edge on the button's.
+        x: button.width - width
         y: button.height
         Repeater {
             model: root.menuState.entries

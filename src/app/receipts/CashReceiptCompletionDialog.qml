@@ -54,24 +54,36 @@ Dialog {
                 : "L’opération est enregistrée."
         }
     }
+    // The buttons keep to the dialog's width: side by side on the right
+    // when both fit, else one above the other across the dialog.
     footer: Item {
         implicitHeight: buttons.implicitHeight + 16
-        RowLayout {
+        GridLayout {
             id: buttons
+            readonly property bool sideBySide:
+                closeButton.implicitWidth + printButton.implicitWidth + columnSpacing <= dialog.width - 24
+            anchors.left: parent.left
             anchors.right: parent.right
+            anchors.leftMargin: 12
             anchors.rightMargin: 12
             anchors.top: parent.top
-            spacing: 8
+            columns: sideBySide ? 3 : 1
+            columnSpacing: 8
+            rowSpacing: 8
+            Item { visible: buttons.sideBySide; Layout.fillWidth: true }
             ZorvaneButton {
+                id: closeButton
                 objectName: "cash-receipt-completion-close"
                 variant: ZorvaneButton.Text
                 text: dialog.current && dialog.hasReceipt ? "Terminer sans imprimer" : "Fermer"
+                Layout.fillWidth: !buttons.sideBySide
                 onClicked: dialog.close()
             }
             CashReceiptPrintButton {
                 id: printButton
                 receipt: dialog.receipt
                 current: dialog.current && dialog.visible
+                Layout.fillWidth: !buttons.sideBySide
                 onPrinted: dialog.close()
             }
         }

@@ -63,7 +63,9 @@ Popup {
             objectName: "qr-sheet-camera"
             anchors.fill: parent
             anchors.topMargin: 100
-            anchors.bottomMargin: 96 + bottomBlock.implicitHeight
+            // Down to the block under it (its 24 px margin and 12 px more):
+            // a fixed band there hid the camera's last lines.
+            anchors.bottomMargin: bottomBlock.implicitHeight + 36
             active: root.visible
             property int generation: sheetState.cameraGeneration
             onGenerationChanged: { active = false; active = Qt.binding(() => root.visible) }

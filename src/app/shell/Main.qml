@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zorvane.Theme
 import Zorvane.Shell
@@ -18,6 +19,13 @@ Page {
 
     background: Rectangle {
         color: ZorvaneTheme.background
+    }
+
+    // Sheets, dialogs and menus open over the window's overlay, outside
+    // this page: they get its font family from here.
+    OverlayFont {
+        overlay: root.Overlay.overlay
+        family: ZorvaneTheme.fontFamily
     }
 
     // The update offer stands above whichever page is open, loaded only

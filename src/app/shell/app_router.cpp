@@ -6,6 +6,9 @@
 #include "route_page_state.h"
 
 #include <QDebug>
+#include <QStringList>
+
+#include <utility>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlError>
@@ -393,7 +396,7 @@ std::optional<AppRouter::Resolved> AppRouter::resolve(const QString &location, c
             matched = QStringLiteral("/");
         const std::optional<QString> access = accessRedirect(url, matched);
         if (access && *access != target) {
-            target = *access;
+            target = afterAccessRedirect(target, matched, *access);
             continue;
         }
         if (match.kind == RouteMatch::Kind::Redirect) {
@@ -416,6 +419,31 @@ std::optional<AppRouter::Resolved> AppRouter::resolve(const QString &location, c
     const QString splash = QStringLiteral("/");
     const RouteMatch splashMatch = RouteTable::instance().match(splash, QVariant(), 0);
     return Resolved{splash, splashMatch};
+}
+
+QString AppRouter::afterAccessRedirect(const QString &from, const QString &matched, const QString &to)
+{
+    static const QString lockPage = QStringLiteral("/security");
+    static const QString signInPage = QStringLiteral("/login");
+    if (to == signInPage) {
+        lockedLocation_.reset();
+        return to;
+    }
+    if (to == lockPage) {
+        // Only a page of the session is worth coming back to; the splash
+        // page of a restored start and the sign-in pages are not.
+        static const QStringList entryPages{QStringLiteral("/"), signInPage, QStringLiteral("/register"),
+                                            QStringLiteral("/onboarding"), QStringLiteral("/recover-phone"), lockPage};
+        if (!entryPages.contains(matched))
+            lockedLocation_ = from;
+        return to;
+    }
+    if (matched == lockPage && lockedLocation_) {
+        // Unlocked: back on the page the lock covered, through the access
+        // rules again (they decide whether it is still open).
+        return *std::exchange(lockedLocation_, std::nullopt);
+    }
+    return to;
 }
 
 std::optional<QString> AppRouter::accessRedirect(const QUrl &url, const QString &matched)

@@ -208,6 +208,10 @@ private:
 
     std::optional<Resolved> resolve(const QString &location, const QVariant &extra, quint64 extraIdentity);
     std::optional<QString> accessRedirect(const QUrl &url, const QString &matched);
+    // Where to go when the access redirect sends `from` (matched as
+    // `matched`) to `to`: remembers the page the lock covers and returns to
+    // it once unlocked.
+    QString afterAccessRedirect(const QString &from, const QString &matched, const QString &to);
     void navigate(const QString &location, const QVariant &extra, Mode mode);
     void show(const Resolved &resolved, Mode mode);
     RouterPageStack *ensureBranch(int index);
@@ -225,4 +229,7 @@ private:
     quint64 extraSerial_ = 0;
     bool navigating_ = false;
     bool modalCovered_ = false;
+    // The page the lock covered: shown again once unlocked, forgotten at
+    // sign-out.
+    std::optional<QString> lockedLocation_;
 };

@@ -13,6 +13,7 @@
 #include "background_page_sync.h"
 #include "instant_sync_host.h"
 #include "wallet_app.h"
+#include "widgets/overlay_guard.h"
 #include "widgets/widget_navigator.h"
 
 #include <QDebug>
@@ -250,6 +251,15 @@ void WalletRouterHost::onAuthChanged()
 {
     const std::optional<QString> actorId = actor();
     const AppRole role = AppPermissions::parseRole(auth_->userType());
+
+    // A lock, a sign-out or another user closes every sheet, dialog and
+    // menu first, before the router replaces the pages they were opened
+    // from: nothing of the session stays above the lock or sign-in page,
+    // and no closing animation runs on the pages the change destroys.
+    if (actorId != overlayActor_) {
+        overlayActor_ = actorId;
+        OverlayGuard::closeAllWindows();
+    }
 
     if (auto *appearance = app_.holderAs<PersonalAppearanceHolder>(HolderSlot::personalAppearance))
         appearance->bindActor(actorId);

@@ -69,4 +69,6 @@ private:
     InstantSyncHost *instantSyncHost_ = nullptr;
     std::optional<QString> moneyContextKey_;
     std::optional<QString> rootStyleKey_;
+    // The actor the open popups were shown to (see onAuthChanged).
+    std::optional<QString> overlayActor_;
 };

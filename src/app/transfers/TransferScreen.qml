@@ -308,7 +308,9 @@ FocusedFlowScaffold {
                              && !root.screenState.hasLocalPayload
                     placeholderText: "Ou collez le texte du QR Zorvane"
                     Layout.fillWidth: true
-                    onAccepted: { root.screenState.usePastedRecipient(text); text = "" }
+                    // A paste is taken as it comes; typed text with Enter.
+                    onTextEdited: if (root.screenState.pastedRecipientEdited(text)) text = ""
+                    onAccepted: if (root.screenState.usePastedRecipient(text)) text = ""
                 }
                 ZorvaneQrIdentityCard {
                     visible: !root.screenState.hasContact && root.screenState.entryMode === TransferScreenState.Qr

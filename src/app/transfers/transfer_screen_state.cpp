@@ -513,24 +513,36 @@ void TransferScreenState::acceptScannedNationalRecipient(const ZorvaneQrPayload 
     Q_EMIT changed();
 }
 
-void TransferScreenState::usePastedRecipient(const QString &text)
+bool TransferScreenState::usePastedRecipient(const QString &text)
 {
     if (busy_ || disposed_)
-        return;
-    const std::optional<ZorvaneQrPayload> payload = ZorvaneQrPayload::parse(text);
+        return false;
+    const std::optional<ZorvaneQrPayload> payload = ZorvaneQrPayload::parse(text.trimmed());
     if (!payload)
-        return;
+        return false;
     if (!payload->isTransferTarget()) {
+        pastedFieldLength_ = 0;
         setFeedback(QStringLiteral("Ce QR ne peut pas etre utilise pour un transfert local."),
                     QStringLiteral("QR non compatible"), OperationFeedbackTone::Error);
         Q_EMIT changed();
-        return;
+        return true;
     }
     ++payloadSerial_;
     localPayload_ = *payload;
     recipientText_.clear();
+    pastedFieldLength_ = 0;
     Q_EMIT changed();
     resolvePayload(*payload, true);
+    return true;
+}
+
+bool TransferScreenState::pastedRecipientEdited(const QString &text)
+{
+    const qsizetype before = pastedFieldLength_;
+    pastedFieldLength_ = text.size();
+    if (text.size() - before <= 1)
+        return false;
+    return usePastedRecipient(text);
 }
 
 void TransferScreenState::clearReceipt()
@@ -994,6 +1006,9 @@ QCoro::Task<> TransferScreenState::submitLocal(Snapshot snap)
         showKycOrError(QStringLiteral("Destinataire introuvable."));
         co_return;
     }
+    // Found: the search's notice goes.
+    clearFloating();
+    clearFeedback();
     // The quote must price what will be sent.
     const std::optional<QString> quoted = exactOf(quote->value(u"amount"));
     if (quoted && minorUnits(*quoted) != minorUnits(exact)) {

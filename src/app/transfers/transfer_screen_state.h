@@ -219,8 +219,13 @@ public:
     Q_INVOKABLE void acceptScannedRecipient(const ZorvaneQrPayload &payload);
     Q_INVOKABLE void acceptScannedNationalRecipient(const ZorvaneQrPayload &payload);
     // A typed or pasted code text for the scanned recipient: classified with
-    // the QR grammar and confirmed with the service like a scan.
-    Q_INVOKABLE void usePastedRecipient(const QString &text);
+    // the QR grammar and confirmed with the service like a scan. True when
+    // the text was read (taken, or refused with its message): the field
+    // empties.
+    Q_INVOKABLE bool usePastedRecipient(const QString &text);
+    // Every edit of that field: a paste (more than one character at once)
+    // is used at once, without Enter; typed characters wait for Enter.
+    Q_INVOKABLE bool pastedRecipientEdited(const QString &text);
     // Asks the page to open the scanner sheet (the sheet answers through the
     // two accept calls above).
     Q_INVOKABLE void requestScan(bool national);
@@ -355,6 +360,8 @@ private:
     QString feedbackMessage_;
     int feedbackTone_ = 0;
     bool feedbackProgress_ = false;
+    // The length of the pasted-code field after its last edit.
+    qsizetype pastedFieldLength_ = 0;
 
     bool confirming_ = false;
     bool confirmAnswer_ = false;

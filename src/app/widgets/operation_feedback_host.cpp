@@ -148,8 +148,19 @@ void OperationFeedbackHost::acceptIntentFeedback(const FeedbackIntent &feedback,
         || feedback.scopeAccount != session_.sourceAccountId || !boundScopeMatches)
         return;
     QString actionLabel;
-    if (feedback.receipt)
+    if (feedback.receipt) {
         actionLabel = QStringLiteral("Reçu");
+        // A newer confirmation with its receipt supersedes the receipt
+        // notices of earlier operations, shown or still waiting for room
+        // (one posted while a page showed its own receipt waits there):
+        // after a transfer, its own "Reçu" is the one offered, never an
+        // earlier exchange's. The older receipts stay in the history.
+        const QList<OperationFeedbackNotice *> earlier = controller_.notices();
+        for (OperationFeedbackNotice *notice : earlier) {
+            if (notice->key() != feedback.intentKey && notice->actionLabel() == actionLabel)
+                controller_.remove(notice);
+        }
+    }
     else if (feedback.status != FeedbackOutcome::Status::Rejected || feedback.recovered)
         actionLabel = QStringLiteral("Suivi");
     auto *notice = controller_.post(feedback.message, toneFor(feedback.status), true, feedback.intentKey, actionLabel);

@@ -134,6 +134,21 @@ private Q_SLOTS:
         QCOMPARE(rows.at(4).toMap().value("title").toString(), QStringLiteral("Compte Zorvane"));
         QCOMPARE(rows.at(4).toMap().value("balancesLine").toString(), QString());
         harness.saveScreenshot(QStringLiteral("money_accounts_sheet_") + mode);
+        // No name or number line of a card loses its end, even in this
+        // narrow window.
+        const QList<QQuickItem *> lists = itemsNamed(root, QStringLiteral("money-accounts-list"));
+        QVERIFY(!lists.isEmpty());
+        QList<QQuickItem *> pending{lists.first()};
+        int texts = 0;
+        while (!pending.isEmpty()) {
+            QQuickItem *item = pending.takeFirst();
+            pending.append(item->childItems());
+            if (item->inherits("QQuickText") && item->isVisible() && !item->property("text").toString().isEmpty()) {
+                ++texts;
+                QVERIFY2(!item->property("truncated").toBool(), qPrintable(item->property("text").toString()));
+            }
+        }
+        QVERIFY(texts > 5);
 
         // A failed refresh shows its text under the introduction.
         f.service.on("GET", "/v1/money/bootstrap", FakeResponse::raw(503, R"({"error":"Maintenance"})"));

@@ -55,6 +55,20 @@ QJsonObject listed(int i, const QString &status, const QString &payout = QString
     return t;
 }
 
+// The shown items under `root` whose text is `text` (buttons and labels).
+int shownWithText(QQuickItem *root, const QString &text)
+{
+    int count = 0;
+    for (QQuickItem *child : root->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->inherits("QQuickAbstractButton") && child->property("text").toString() == text)
+            ++count;
+        count += shownWithText(child, text);
+    }
+    return count;
+}
+
 } // namespace
 
 class TestWithdrawalQml : public QObject
@@ -91,6 +105,8 @@ private Q_SLOTS:
         QVERIFY(harness.render(440, 1200));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("withdraw-form") + suffix).isEmpty());
+        // Each step's action shows once, in the bar under the page.
+        QCOMPARE(shownWithText(harness.window().contentItem(), QStringLiteral("Valider le retrait")), 1);
 
         state->choosePoint(QStringLiteral("ag-1"));
         state->setAmountText(QStringLiteral("12,505"));
@@ -102,6 +118,7 @@ private Q_SLOTS:
         QTRY_COMPARE(state->phase(), WithdrawScreenState::Phase::Review);
         QVERIFY(harness.render(440, 1200));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("withdraw-review") + suffix).isEmpty());
+        QCOMPARE(shownWithText(harness.window().contentItem(), QStringLiteral("Confirmer le retrait avec mon PIN")), 1);
 
         // The PIN is asked in the shared dialog over the page.
         state->confirm();

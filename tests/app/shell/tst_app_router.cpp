@@ -267,6 +267,51 @@ private Q_SLOTS:
         f.router.refresh();
         QCOMPARE(f.router.location(), QStringLiteral("/login"));
     }
+
+    // The lock covers the page the user was on; unlocking shows it again,
+    // through the access rules. A sign-out while locked forgets it, and a
+    // restored start (locked from the splash page) opens on the home page.
+    void unlockingReturnsToThePageTheLockCovered()
+    {
+        Fixture f;
+        f.session = Session::signedIn(AppRole::individual);
+        const QString page = QStringLiteral("/settings/security");
+        f.router.go(page);
+        QCOMPARE(f.router.location(), page);
+
+        f.session.state.locked = true;
+        f.router.refresh();
+        QCOMPARE(f.router.location(), QStringLiteral("/security"));
+        f.session.state.locked = false;
+        f.router.refresh();
+        QCOMPARE(f.router.location(), page);
+
+        // Signed out on the lock page: the next session starts at home.
+        f.session.state.locked = true;
+        f.router.refresh();
+        QCOMPARE(f.router.location(), QStringLiteral("/security"));
+        f.session = Session::signedOut();
+        f.router.refresh();
+        QCOMPARE(f.router.location(), QStringLiteral("/login"));
+        f.session = Session::signedIn(AppRole::individual);
+        f.session.state.locked = true;
+        f.router.refresh();
+        QCOMPARE(f.router.location(), QStringLiteral("/security"));
+        f.session.state.locked = false;
+        f.router.refresh();
+        QCOMPARE(f.router.location(), QStringLiteral("/dashboard"));
+
+        // Restored start: nothing was covered.
+        Fixture restored;
+        restored.router.start(std::nullopt);
+        restored.session = Session::signedIn(AppRole::individual);
+        restored.session.state.locked = true;
+        restored.router.refresh();
+        QCOMPARE(restored.router.location(), QStringLiteral("/security"));
+        restored.session.state.locked = false;
+        restored.router.refresh();
+        QCOMPARE(restored.router.location(), QStringLiteral("/dashboard"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAppRouter)

@@ -157,6 +157,9 @@ private Q_SLOTS:
         f.state->submit();
         QVERIFY(f.settle());
         QVERIFY(f.state->confirming());
+        // The recipient was found: the search's notice is gone.
+        QCOMPARE(f.state->feedbackMessage(), QString());
+        QVERIFY(!f.state->feedbackProgress());
         QCOMPARE(f.state->confirmTitle(), QStringLiteral("Confirmer le transfert local"));
         QString amountText = f.state->confirmAmountText();
         QCOMPARE(amountText.replace(QChar(0x202f), u' '), QStringLiteral("12,50 USD"));
@@ -428,6 +431,33 @@ private Q_SLOTS:
         QCOMPARE(f.state->feedbackMessage(), QStringLiteral("Ce QR ne peut pas etre utilise pour un transfert national."));
         QVERIFY(!f.state->hasNationalPayload());
         QVERIFY(f.session.service.requests().isEmpty() || f.session.service.requestsTo("POST", "/v1/qr/scan").isEmpty());
+    }
+
+    // The pasted-code field: a paste (a whole text in one edit) is taken at
+    // once; typed characters wait for Enter, so that the first typed letter
+    // is never read as a code of its own.
+    void pastedCodeIsTakenWhenPasted()
+    {
+        TransferFixture f;
+        f.state->chooseEntryMode(TransferScreenState::Qr);
+        const QString code = QStringLiteral("zorvane:user:") + recipientAccount;
+        QVERIFY(!f.state->pastedRecipientEdited(QStringLiteral("z")));
+        QVERIFY(!f.state->pastedRecipientEdited(QStringLiteral("zo")));
+        QVERIFY(!f.state->hasLocalPayload());
+        QCOMPARE(f.state->feedbackMessage(), QString());
+        // Cleared, then the whole code pasted at once.
+        QVERIFY(!f.state->pastedRecipientEdited(QString()));
+        QVERIFY(f.state->pastedRecipientEdited(code));
+        QVERIFY(f.state->hasLocalPayload());
+        QCOMPARE(f.state->localPayloadValue().value(), recipientAccount);
+        // Typed to the end, it is taken with Enter.
+        TransferFixture typed;
+        typed.state->chooseEntryMode(TransferScreenState::Qr);
+        for (qsizetype n = 1; n <= code.size(); ++n)
+            QVERIFY(!typed.state->pastedRecipientEdited(code.left(n)));
+        QVERIFY(!typed.state->hasLocalPayload());
+        QVERIFY(typed.state->usePastedRecipient(code));
+        QVERIFY(typed.state->hasLocalPayload());
     }
 
     // The national key follows what is sent: "1000" and "1000.00" francs

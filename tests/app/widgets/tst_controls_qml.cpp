@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QColor>
+#include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -364,6 +365,44 @@ private Q_SLOTS:
         QTest::keyClick(&harness.window(), Qt::Key_Return);
         QTRY_COMPARE(root->property("chosen").toInt(), 0);
         QCOMPARE(combo->property("currentValue").toString(), QStringLiteral("USD"));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The menu of a button at the window's right edge (the account menu's
+    // place), with entries wider than the window: its card is drawn (the
+    // page does not show through between the entries) and it stays inside
+    // the window.
+    void menuDrawsItsCardAndFitsTheWindow_data() { galleryLoadsInBothModes_data(); }
+    void menuDrawsItsCardAndFitsTheWindow()
+    {
+        QFETCH(bool, dark);
+        ControlsHarness harness(dark);
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  Rectangle { anchors.fill: parent; color: "red" }
+  ToolButton { id: button; objectName: "b"; anchors.right: parent.right; width: 36; height: 36; text: "AK"
+    onClicked: menu.open() }
+  ZorvaneMenu { id: menu; objectName: "m"; parent: button; x: button.width - width; y: button.height
+    MenuItem { text: "Mon profil" }
+    MenuItem { text: "Administration de la plateforme Zorvane et de toutes ses structures" }
+    MenuItem { text: "Se déconnecter" } })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 400));
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(controlsFindNamed(root, "b")));
+        QObject *menu = root->findChild<QObject *>(QStringLiteral("m"));
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QVERIFY(harness.render(320, 400));
+        auto *card = qvariant_cast<QQuickItem *>(menu->property("background"));
+        QVERIFY(card);
+        const QRectF shown = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        QVERIFY2(shown.left() >= 8 && shown.right() <= 320 - 8, qPrintable(QStringLiteral("menu at %1..%2")
+                                                                         .arg(shown.left()).arg(shown.right())));
+        const QImage image = harness.window().grabWindow();
+        const qreal ratio = image.width() / 320.0;
+        const QColor inside = image.pixelColor(QPointF(shown.left() + 12, shown.bottom() - 3).toPoint() * ratio);
+        QVERIFY2(inside.red() < 200 || inside.green() > 100, qPrintable(inside.name()));
+        QCOMPARE(luminance(inside) < 0.2, dark);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("controls-menu-open-") + (dark ? "dark" : "light")).isEmpty());
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

@@ -405,6 +405,41 @@ private Q_SLOTS:
         }
     }
 
+    // A newer confirmation with a receipt takes the place of an earlier
+    // operation's receipt notice, even one still waiting for room: its
+    // "Reçu" opens its own receipt.
+    void newerReceiptSupersedesAnEarlierOne()
+    {
+        OperationFeedbackHost host;
+        host.updateSession(signedIn());
+        host.controller()->updateViewport(0, false); // nothing shown yet
+        auto confirmed = [](const QString &key, const QString &amount) {
+            FeedbackIntent f;
+            f.intentKey = key;
+            f.scopeActor = QStringLiteral("u1");
+            f.scopeRole = QStringLiteral("individual");
+            f.scopeAccount = QStringLiteral("acc1");
+            f.status = FeedbackOutcome::Status::Confirmed;
+            f.message = key;
+            ReceiptView view;
+            view.reference = QStringLiteral("ZRV-") + key;
+            view.amountText = amount;
+            view.shareText = QStringLiteral("Reçu ") + key;
+            f.receipt = view;
+            return f;
+        };
+        host.acceptIntentFeedback(confirmed(QStringLiteral("exchange-1"), QStringLiteral("5,00 USD")), true, true);
+        host.acceptIntentFeedback(confirmed(QStringLiteral("transfer-1"), QStringLiteral("1,00 USD")), true, true);
+        host.controller()->updateViewport(1, false);
+        QCOMPARE(host.controller()->notices().size(), 1);
+        auto *shown = host.controller()->visibleNotices().value(0);
+        QVERIFY(shown);
+        QCOMPARE(shown->key(), QStringLiteral("transfer-1"));
+        QSignalSpy receiptSpy(&host, &OperationFeedbackHost::receiptRequested);
+        host.controller()->pressAction(shown);
+        QCOMPARE(receiptSpy.count(), 1);
+        QCOMPARE(receiptSpy.at(0).at(0).value<ReceiptView>().amountText, QStringLiteral("1,00 USD"));
+    }
     void intentFeedbackOfAnotherScopeIsIgnored_data()
     {
         QTest::addColumn<QString>("actor");

@@ -1,0 +1,25 @@
+import QtQuick
+import QtQuick.Controls
+import Zorvane.Theme
+
+// The one pop-up menu of every page: its card drawn by itself (the style's
+// own card is an effect layer that a software-rendered window does not
+// draw, which left the entries over the page), the pages' font, and kept
+// inside the window, 8 px from its edges, however long its entries.
+Menu {
+    id: root
+    readonly property real windowWidth: root.parent ? root.parent.Window.width : 0
+
+    margins: 8
+    topPadding: 6
+    bottomPadding: 6
+    width: windowWidth > 0 ? Math.min(implicitWidth, windowWidth - 2 * margins) : implicitWidth
+    font.family: ZorvaneTheme.fontFamily
+    background: Rectangle {
+        implicitWidth: 220
+        radius: 12
+        color: ZorvaneTheme.palette.surface
+        border.width: 1
+        border.color: ZorvaneTheme.palette.border
+    }
+}
