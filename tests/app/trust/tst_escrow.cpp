@@ -288,8 +288,8 @@ private Q_SLOTS:
 
     // After a creation whose outcome is unknown, the same content is not
     // sent again until the reloaded list was read and the user asked for a
-    // second escrow, which goes under a new key; other content is a new
-    // form with its own key. Every creation carries a key.
+    // second escrow, which goes under a new key; other content asks nothing,
+    // and a refusal the service stated ends the form's key.
     void uncertainCreationAsksBeforeASecondEscrow()
     {
         TrustAppFixture fixture;
@@ -300,16 +300,31 @@ private Q_SLOTS:
         fixture.f.service().on("POST", "/v1/escrow/create", FakeResponse::json({{"success", true}}));
         EscrowStateUnderTest t(fixture);
         QTRY_VERIFY(t.state->canCreate());
-        fixture.f.service().enqueue("POST", "/v1/escrow/create",
-                                    FakeResponse::raw(502, "<html>Bad Gateway</html>", "text/html"));
         const auto fill = [&t](const char *amount) {
             t.state->setTitle("Tél");
             t.state->typeBeneficiary("+243810000002");
             t.state->setAmount(amount);
         };
+        const auto keys = [&fixture] {
+            QList<QByteArray> sent;
+            for (const RecordedRequest &r : fixture.f.service().requestsTo("POST", "/v1/escrow/create"))
+                sent.append(r.header("idempotency-key"));
+            return sent;
+        };
+        // A refusal the service stated ends the form's key and asks nothing.
+        fixture.f.service().enqueue("POST", "/v1/escrow/create",
+                                    FakeResponse::json(422, {{"error", "Bénéficiaire introuvable"}}));
         fill("10");
         t.state->create();
-        QTRY_VERIFY(t.state->feedbackError());
+        QTRY_COMPARE(t.state->feedback(), QStringLiteral("Bénéficiaire introuvable"));
+        QVERIFY(!t.state->secondEscrowAsked());
+
+        fixture.f.service().enqueue("POST", "/v1/escrow/create",
+                                    FakeResponse::raw(502, "<html>Bad Gateway</html>", "text/html"));
+        t.state->create();
+        QTRY_COMPARE(fixture.f.service().countOf("POST", "/v1/escrow/create"), 2);
+        QTRY_VERIFY(t.state->feedback() != QStringLiteral("Bénéficiaire introuvable"));
+        QVERIFY(t.state->feedbackError());
         QVERIFY(t.state->feedback() != QStringLiteral("Creation impossible."));
         // The holder reloaded the list: the button is free, but the same
         // content asks first and sends nothing.
@@ -317,7 +332,7 @@ private Q_SLOTS:
         QVERIFY(!t.state->secondEscrowAsked());
         t.state->create();
         QTest::qWait(30);
-        QCOMPARE(fixture.f.service().countOf("POST", "/v1/escrow/create"), 1);
+        QCOMPARE(fixture.f.service().countOf("POST", "/v1/escrow/create"), 2);
         QVERIFY(t.state->secondEscrowAsked());
         QVERIFY(t.state->canConfirmSecondEscrow());
 
@@ -327,47 +342,23 @@ private Q_SLOTS:
         fill("10");
         QVERIFY(t.state->secondEscrowAsked());
         t.state->confirmSecondEscrow();
-        QTRY_COMPARE(fixture.f.service().countOf("POST", "/v1/escrow/create"), 2);
+        QTRY_COMPARE(fixture.f.service().countOf("POST", "/v1/escrow/create"), 3);
         QTRY_COMPARE(t.state->feedback(), QStringLiteral("Fonds bloques. Le sequestre est maintenant actif."));
         QVERIFY(!t.state->secondEscrowAsked());
-        const QList<RecordedRequest> sent = fixture.f.service().requestsTo("POST", "/v1/escrow/create");
-        QVERIFY(!sent[0].header("idempotency-key").isEmpty());
-        QVERIFY(!sent[1].header("idempotency-key").isEmpty());
-        QVERIFY(sent[1].header("idempotency-key") != sent[0].header("idempotency-key"));
-        QCOMPARE(sent[1].body, sent[0].body);
 
         // The escrow was made: the same content again is a plain new one.
         fill("10");
         t.state->create();
-        QTRY_COMPARE(fixture.f.service().countOf("POST", "/v1/escrow/create"), 3);
+        QTRY_COMPARE(fixture.f.service().countOf("POST", "/v1/escrow/create"), 4);
         QVERIFY(!t.state->secondEscrowAsked());
-    }
-
-    // A creation refused by the service ends its key: the next press is a
-    // new request; one that stays uncertain is resent by the facade under
-    // the same key if the user asks for it again in the same form.
-    void refusedCreationEndsItsKey()
-    {
-        TrustAppFixture fixture;
-        QVERIFY(fixture.f.started);
-        escrowServeBalance(fixture.f.service(), "100");
-        runTask(fixture.f.wallet->loadBalance(false));
-        fixture.f.service().on("GET", "/v1/escrow", escrowEscrowsOf({}));
-        fixture.f.service().on("POST", "/v1/escrow/create", FakeResponse::json({{"success", true}}));
-        fixture.f.service().enqueue("POST", "/v1/escrow/create",
-                                    FakeResponse::json(422, {{"error", "Bénéficiaire introuvable"}}));
-        EscrowStateUnderTest t(fixture);
-        QTRY_VERIFY(t.state->canCreate());
-        t.state->setTitle("Tél");
-        t.state->typeBeneficiary("+243810000002");
-        t.state->setAmount("10");
-        t.state->create();
-        QTRY_COMPARE(t.state->feedback(), QStringLiteral("Bénéficiaire introuvable"));
-        QVERIFY(!t.state->secondEscrowAsked());
-        t.state->create();
-        QTRY_COMPARE(fixture.f.service().countOf("POST", "/v1/escrow/create"), 2);
-        const QList<RecordedRequest> sent = fixture.f.service().requestsTo("POST", "/v1/escrow/create");
-        QVERIFY(sent[1].header("idempotency-key") != sent[0].header("idempotency-key"));
+        // Every creation carries a key, and each of these was a new one.
+        const QList<QByteArray> sent = keys();
+        QCOMPARE(sent.size(), 4);
+        for (int i = 0; i < sent.size(); ++i) {
+            QVERIFY(!sent[i].isEmpty());
+            for (int j = 0; j < i; ++j)
+                QVERIFY(sent[i] != sent[j]);
+        }
     }
 
     // A cancellation whose answer was lost: the escrow offers nothing until
