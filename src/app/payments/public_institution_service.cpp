@@ -62,7 +62,7 @@ QCoro::Task<QList<OrderedJson>> PublicInstitutionService::organizations(QString 
 
 QCoro::Task<OrderedJson> PublicInstitutionService::pay(QString organizationId, QString definitionId, QString amount,
                                                        QString currency, OrderedJson formData, QString idempotencyKey,
-                                                       QString pin) const
+                                                       QString pin, KeyPlace keyPlace) const
 {
     validateOptionalPin(pin);
     const std::optional<OrderedJson> number = OrderedJson::number(amount);
@@ -75,9 +75,12 @@ QCoro::Task<OrderedJson> PublicInstitutionService::pay(QString organizationId, Q
     body.set(QStringLiteral("currency"), currency);
     if (formData.isObject() && !formData.members().empty())
         body.set(QStringLiteral("form_data"), formData);
-    if (!idempotencyKey.isEmpty())
+    RequestOptions options;
+    if (!idempotencyKey.isEmpty() && keyPlace == KeyPlace::Body)
         body.set(QStringLiteral("idempotency_key"), idempotencyKey);
+    else if (!idempotencyKey.isEmpty())
+        setHeader(options.headers, QByteArrayLiteral("Idempotency-Key"), idempotencyKey.toUtf8());
     body.set(QStringLiteral("transaction_pin"), pin);
     const QString path = QStringLiteral("/v1/public/organizations/") + segment(organizationId) + QStringLiteral("/payments");
-    co_return co_await postMoneyObject(path, body);
+    co_return co_await postMoneyObject(path, body, options);
 }

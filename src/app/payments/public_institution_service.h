@@ -21,9 +21,13 @@ public:
     QCoro::Task<QList<OrderedJson>> organizations(QString type, QString search) const;
     // POST /v1/public/organizations/{id}/payments. `amount` is the exact
     // decimal text, sent as a JSON number with those very digits.
-    // `formData` is sent when it has members.
+    // `formData` is sent when it has members. A non-empty `idempotencyKey`
+    // goes in the body, or as the Idempotency-Key header when the caller's
+    // body holds none of its own (`KeyPlace::Header`).
+    enum class KeyPlace { Body, Header };
     QCoro::Task<OrderedJson> pay(QString organizationId, QString definitionId, QString amount, QString currency,
-                                 OrderedJson formData, QString idempotencyKey, QString pin) const;
+                                 OrderedJson formData, QString idempotencyKey, QString pin,
+                                 KeyPlace keyPlace = KeyPlace::Body) const;
 
     // The name of an organization of the public directory read in this
     // run, or the empty text.

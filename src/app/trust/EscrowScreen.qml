@@ -165,6 +165,24 @@ FocusedFlowScaffold {
                         onTextChanged: root.screenState.conditions = text
                         Layout.fillWidth: true
                     }
+                    OperationStatusBanner {
+                        objectName: "escrow-second"
+                        visible: root.screenState.secondEscrowAsked
+                        title: "Séquestre à vérifier"
+                        message: "La création précédente de ce séquestre n’est pas confirmée. Vérifiez la liste « Mes sequestres » : s’il y figure déjà, n’en créez pas un second."
+                        tone: OperationFeedbackTone.Warning
+                        Layout.fillWidth: true
+                    }
+                    ZorvaneButton {
+                        objectName: "escrow-confirm-second"
+                        visible: root.screenState.secondEscrowAsked
+                        text: "Créer un second séquestre"
+                        iconName: "add"
+                        variant: ZorvaneButton.Outlined
+                        enabled: root.screenState.canConfirmSecondEscrow
+                        onClicked: root.screenState.confirmSecondEscrow()
+                        Layout.fillWidth: true
+                    }
                     ZorvaneButton {
                         objectName: "escrow-create"
                         text: "Bloquer les fonds"

@@ -1,12 +1,14 @@
 #include "escrow_screen_state.h"
 
 #include "auth/auth_provider.h"
+#include "client/core/identifiers.h"
 #include "contacts/contact_intents.h"
 #include "shell/wallet_app.h"
 #include "trust_flow.h"
 #include "trust_payment_provider.h"
 #include "wallet/wallet_provider.h"
 
+#include <QStringList>
 #include <QTimer>
 
 namespace {
@@ -69,6 +71,7 @@ EscrowScreenState::EscrowScreenState(TrustPaymentProvider *holder, AuthProvider 
         connect(holder_, &TrustPaymentProvider::changed, this, &EscrowScreenState::changed);
         // A reset dropped the answers in flight: an open page loads again.
         connect(holder_, &TrustPaymentProvider::wasReset, this, [this] {
+            forgetUncertainCreation();
             QTimer::singleShot(0, this, [this] {
                 if (pageCurrent_ && session())
                     refresh();
@@ -216,6 +219,49 @@ bool EscrowScreenState::canCreate() const
     return holder_ && !holder_->isLoading() && !holder_->escrowCreationPending();
 }
 
+bool EscrowScreenState::secondEscrowAsked() const
+{
+    return askedSecond_ && !uncertainContent_.isEmpty() && uncertainContent_ == formContent();
+}
+
+bool EscrowScreenState::canConfirmSecondEscrow() const
+{
+    return secondEscrowAsked() && canCreate();
+}
+
+void EscrowScreenState::confirmSecondEscrow()
+{
+    if (!canConfirmSecondEscrow())
+        return;
+    askedSecond_ = false;
+    secondConfirmed_ = true;
+    create();
+}
+
+QString EscrowScreenState::sentBeneficiary() const
+{
+    if (scanned_)
+        return scanned_->raw();
+    if (adoptedActor_)
+        return adoptedContact_;
+    return beneficiary_.trimmed();
+}
+
+QString EscrowScreenState::formContent() const
+{
+    const QString amount = TrustFlow::exactNumber(amount_, 2).value_or(amount_.trimmed());
+    return QStringList{sentBeneficiary(), conditions_.trimmed(), currency_, title_.trimmed(), amount}.join(QChar(0x1f));
+}
+
+void EscrowScreenState::forgetUncertainCreation()
+{
+    keptContent_.clear();
+    keptKey_.clear();
+    uncertainContent_.clear();
+    secondConfirmed_ = false;
+    askedSecond_ = false;
+}
+
 std::optional<EscrowScreenState::Session> EscrowScreenState::session() const
 {
     const std::optional<ContactSessionKey> key = contactSessionKey(auth_);
@@ -347,25 +393,31 @@ void EscrowScreenState::create()
     Q_EMIT changed();
     if (!formErrors_.isEmpty() || !session())
         return;
+    // The same content as a creation whose outcome is unknown is not sent
+    // until the user, having read the reloaded list, asks for a second one.
+    if (!uncertainContent_.isEmpty() && uncertainContent_ == formContent() && !secondConfirmed_) {
+        askedSecond_ = true;
+        Q_EMIT changed();
+        return;
+    }
     if (adoptedActor_ && !intentMatches()) {
         dropSources();
         beneficiary_.clear();
         Q_EMIT changed();
         return;
     }
-    QString beneficiary = beneficiary_.trimmed();
-    if (scanned_)
-        beneficiary = scanned_->raw();
-    else if (adoptedActor_)
-        beneficiary = adoptedContact_;
-    QCoro::Task<void> creating = doCreate(beneficiary, conditions_.trimmed(), currency_, title_.trimmed(), *exact);
+    QCoro::Task<void> creating =
+        doCreate(sentBeneficiary(), conditions_.trimmed(), currency_, title_.trimmed(), *exact, formContent());
     Q_UNUSED(creating);
 }
 
 QCoro::Task<void> EscrowScreenState::doCreate(QString beneficiary, QString conditions, QString currency, QString title,
-                                              QString amount)
+                                              QString amount, QString content)
 {
     const std::optional<Session> now = session();
+    // A confirmed second escrow counts for this press only.
+    const bool second = secondConfirmed_ && content == uncertainContent_;
+    secondConfirmed_ = false;
     if (!now)
         co_return;
     const QPointer<EscrowScreenState> self(this);
@@ -388,15 +440,30 @@ QCoro::Task<void> EscrowScreenState::doCreate(QString beneficiary, QString condi
     }
     if (!self || !holds(*now) || (hasPin && !pin) || !canCreate())
         co_return;
+    // The same form keeps its key until a definite answer; a second escrow
+    // the user asked for after an unknown outcome is a new one.
+    if (second || keptContent_ != content) {
+        keptContent_ = content;
+        keptKey_ = newIdempotencyKey();
+    }
+    const QString key = keptKey_;
     bool done = false;
     try {
-        done = co_await holder_->createEscrow(beneficiary, conditions, currency, pin, title, amount);
+        done = co_await holder_->createEscrow(beneficiary, conditions, currency, pin, title, amount, key);
     } catch (...) {
         done = false;
     }
     pin.reset();
     if (!self || !holds(*now))
         co_return;
+    if (done || !holder_->lastEscrowCreationUncertain()) {
+        keptContent_.clear();
+        keptKey_.clear();
+    }
+    if (done)
+        uncertainContent_.clear();
+    else if (holder_->lastEscrowCreationUncertain())
+        uncertainContent_ = content;
     if (!done) {
         const QString error = holderError();
         setFeedback(error.isEmpty() ? QStringLiteral("Creation impossible.") : error, true);

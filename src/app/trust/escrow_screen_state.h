@@ -52,6 +52,11 @@ class EscrowScreenState : public QObject
     // "Bloquer les fonds" may be pressed: the holder is idle and no earlier
     // creation waits for a list that shows whether it was made.
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY changed)
+    // "Bloquer les fonds" was pressed on the content of an earlier creation
+    // whose outcome is unknown: nothing is sent until the user, once the
+    // reloaded list was read, confirms that he wants a second escrow.
+    Q_PROPERTY(bool secondEscrowAsked READ secondEscrowAsked NOTIFY changed)
+    Q_PROPERTY(bool canConfirmSecondEscrow READ canConfirmSecondEscrow NOTIFY changed)
 
 public:
     using PinAsk = std::function<QCoro::Task<std::optional<QString>>(QString title)>;
@@ -91,11 +96,16 @@ public:
     bool hasScan() const { return scanned_.has_value(); }
     ZorvaneQrIdentity scannedIdentity() const;
     bool canCreate() const;
+    bool secondEscrowAsked() const;
+    bool canConfirmSecondEscrow() const;
 
     // The user typed in "Beneficiaire Zorvane": a scan or a contact is dropped.
     Q_INVOKABLE void typeBeneficiary(const QString &text);
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void create();
+    // "Créer un second séquestre": the list was read; the same content is
+    // sent as a new escrow, under a new key.
+    Q_INVOKABLE void confirmSecondEscrow();
     // The scanner's payload for the beneficiary.
     Q_INVOKABLE void scanned(const ZorvaneQrPayload &payload);
     // A card's action: "delivery", "receipt" or "cancel".
@@ -124,8 +134,12 @@ private:
     void dropSources();
     void setFeedback(const QString &message, bool error);
     QCoro::Task<void> load();
+    // What the form would send, as one text: the creation's identity.
+    QString formContent() const;
+    QString sentBeneficiary() const;
+    void forgetUncertainCreation();
     QCoro::Task<void> doCreate(QString beneficiary, QString conditions, QString currency, QString title,
-                               QString amount);
+                               QString amount, QString content);
     using PinCall = std::function<QCoro::Task<bool>(std::optional<QString> pin)>;
     QCoro::Task<void> doAction(PinCall call, QString pinTitle, QString success);
     QCoro::Task<void> doDispute(Session session, QString escrowId, QString reason);
@@ -150,4 +164,11 @@ private:
     QString conditions_;
     QString currency_ = QStringLiteral("USD");
     QVariantMap formErrors_;
+    // The key of the form last sent without a definite answer, and the
+    // content of a creation whose outcome is unknown.
+    QString keptContent_;
+    QString keptKey_;
+    QString uncertainContent_;
+    bool secondConfirmed_ = false;
+    bool askedSecond_ = false;
 };

@@ -120,6 +120,7 @@ void TrustPaymentProvider::clearState()
     pendingEscrowIds_.clear();
     pendingGroupIds_.clear();
     escrowCreationPending_ = false;
+    lastEscrowCreationUncertain_ = false;
 }
 
 void TrustPaymentProvider::reset()
@@ -274,8 +275,10 @@ QCoro::Task<bool> TrustPaymentProvider::write(Feature feature, QString itemId, R
     if (uncertain) {
         // The write may have been carried out: never sent again blindly.
         // The item waits for a list that shows what the service holds.
-        if (itemId.isEmpty() && feature == Feature::Escrows)
+        if (itemId.isEmpty() && feature == Feature::Escrows) {
             escrowCreationPending_ = true;
+            lastEscrowCreationUncertain_ = true;
+        }
         else if (!itemId.isEmpty())
             (feature == Feature::Escrows ? pendingEscrowIds_ : pendingGroupIds_).insert(itemId);
     }
@@ -329,14 +332,15 @@ QCoro::Task<bool> TrustPaymentProvider::cancelGroupPurchase(QString campaignId, 
 }
 
 QCoro::Task<bool> TrustPaymentProvider::createEscrow(QString beneficiary, QString conditions, QString currency,
-                                                     std::optional<QString> pin, QString title, QString amount)
+                                                     std::optional<QString> pin, QString title, QString amount,
+                                                     std::optional<QString> idempotencyKey)
 {
     WalletService *service = service_.get();
     const std::optional<QString> givenPin = nonEmpty(pin);
-    Request request = [service, title, beneficiary, amount, currency, conditions, givenPin]() {
-                                 return service->createEscrow(title, beneficiary, amount, currency, conditions,
-                                                              givenPin);
-                             };
+    Request request = [service, title, beneficiary, amount, currency, conditions, givenPin, idempotencyKey]() {
+        return service->createEscrow(title, beneficiary, amount, currency, conditions, givenPin, idempotencyKey);
+    };
+    lastEscrowCreationUncertain_ = false;
     co_return co_await write(Feature::Escrows, QString(), std::move(request));
 }
 

@@ -77,8 +77,13 @@ public:
     QCoro::Task<bool> orderGroupPurchase(QString campaignId);
     QCoro::Task<bool> completeGroupPurchase(QString campaignId);
     QCoro::Task<bool> cancelGroupPurchase(QString campaignId, std::optional<QString> pin);
+    // `idempotencyKey`: the creation form's own key, kept by the caller for
+    // every resend of the same form (none: the facade keys it).
     QCoro::Task<bool> createEscrow(QString beneficiary, QString conditions, QString currency,
-                                   std::optional<QString> pin, QString title, QString amount);
+                                   std::optional<QString> pin, QString title, QString amount,
+                                   std::optional<QString> idempotencyKey = std::nullopt);
+    // The last escrow creation ended without knowing whether it was made.
+    bool lastEscrowCreationUncertain() const { return lastEscrowCreationUncertain_; }
     QCoro::Task<bool> confirmEscrowDelivery(QString escrowId, std::optional<QString> pin);
     QCoro::Task<bool> confirmEscrowReceipt(QString escrowId, std::optional<QString> pin);
     QCoro::Task<bool> cancelEscrow(QString escrowId, std::optional<QString> pin);
@@ -115,4 +120,5 @@ private:
     QSet<QString> pendingEscrowIds_;
     QSet<QString> pendingGroupIds_;
     bool escrowCreationPending_ = false;
+    bool lastEscrowCreationUncertain_ = false;
 };

@@ -242,6 +242,24 @@ qint64 HttpClient::sessionEpoch() const
     return session_->epoch();
 }
 
+QString HttpClient::resendKey(const QByteArray &fingerprint)
+{
+    // A key never outlives its session.
+    if (resendKeysEpoch_ != sessionEpoch()) {
+        resendKeys_.clear();
+        resendKeysEpoch_ = sessionEpoch();
+    }
+    auto found = resendKeys_.find(fingerprint);
+    if (found == resendKeys_.end())
+        found = resendKeys_.emplace(fingerprint, newIdempotencyKey()).first;
+    return found->second;
+}
+
+void HttpClient::settleResendKey(const QByteArray &fingerprint)
+{
+    resendKeys_.erase(fingerprint);
+}
+
 void HttpClient::bindBusinessAccount(std::optional<QString> accountId, qint64 contextVersion)
 {
     boundBusinessAccount_ = std::move(accountId);

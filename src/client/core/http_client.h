@@ -102,6 +102,14 @@ public:
 
     SessionStore &session() const { return *session_; }
 
+    // The idempotency key of a money request sent without one of its own:
+    // the same request (method, path and body, in this session) gets the
+    // same key until the service has answered it definitely, so that a
+    // resend after an uncertain end finds the first one instead of paying
+    // twice. `fingerprint` is a digest of the request, never the body.
+    QString resendKey(const QByteArray &fingerprint);
+    void settleResendKey(const QByteArray &fingerprint);
+
 Q_SIGNALS:
     // Every sign-in and every local sign-out.
     void sessionEpochChanged(qint64 epoch);
@@ -148,5 +156,7 @@ private:
 
     std::shared_ptr<PendingRotation> pendingRotation_;
     std::map<quint64, RevocationListener> revocationListeners_;
+    std::map<QByteArray, QString> resendKeys_;
+    qint64 resendKeysEpoch_ = -1;
     quint64 nextListenerId_ = 0;
 };

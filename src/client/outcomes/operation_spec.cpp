@@ -26,6 +26,19 @@ QString operationPathWithoutQuery(const QString &path)
     return path.left(end);
 }
 
+bool OperationSpec::uncertainAfterSending(const QByteArray &method, const QString &requestPath,
+                                          const std::optional<OrderedJson> &body)
+{
+    const std::optional<OperationSpec> spec = of(method, requestPath, body, false);
+    if (spec && spec->financial)
+        return true;
+    if (method.toUpper() != "POST")
+        return false;
+    static const QRegularExpression keyLessWrites = whole(
+        QStringLiteral("/v1/(?:(?:agency|cabine)/cash-closures(?:/open)?|tontines/cancel)"));
+    return matches(keyLessWrites, operationPathWithoutQuery(requestPath));
+}
+
 std::optional<OperationSpec> OperationSpec::of(const HttpRequest &request)
 {
     return of(request.method, request.path, request.body, request.extras.suppressOperationOutcome);

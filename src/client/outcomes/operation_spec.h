@@ -30,6 +30,16 @@ struct OperationSpec {
     static std::optional<OperationSpec> of(const QByteArray &method, const QString &path,
                                            const std::optional<OrderedJson> &body, bool suppressOutcome);
     static std::optional<OperationSpec> of(const HttpRequest &request);
+
+    // Whether a failure after sending (a 5xx, a time-out, a dropped
+    // connection, an answer that cannot be read) leaves the request's
+    // effect unknown, so that it must never be sent again under a new key:
+    // every request this classification calls money, whether or not its
+    // outcome is shown, and the key-less till balances and group
+    // cancellation, whose repeat the service would record twice. Every send
+    // path of the client asks this, whichever helper a call site chose.
+    static bool uncertainAfterSending(const QByteArray &method, const QString &path,
+                                      const std::optional<OrderedJson> &body);
 };
 
 // The path without its query or fragment.

@@ -1,7 +1,9 @@
 #include "financial_intent_operations.h"
 
 #include "client/core/identifiers.h"
+#include "client/outcomes/operation_outcome_description.h"
 #include "client/outcomes/operation_receipts.h"
+#include "client/outcomes/operation_spec.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -190,11 +192,11 @@ bool matches(const char *pattern, const QString &text)
     return whole.match(text).hasMatch();
 }
 
-QString uuidSegment(const FinancialIntent &intent, QStringView key, From from)
+QString uuidSegment(const FinancialIntent &intent, QStringView key, From from, QStringView refusal)
 {
     const QString text = valueText(lookUp(intent, key, from));
     if (!matches("[a-fA-F0-9]{8}-[a-fA-F0-9]{4}-[a-fA-F0-9]{4}-[a-fA-F0-9]{4}-[a-fA-F0-9]{12}", text))
-        refuse(u"Référence de cagnotte invalide.");
+        refuse(refusal);
     return text;
 }
 
@@ -237,26 +239,31 @@ QString segmentValue(const FinancialIntent &intent, QStringView name)
         const OrderedJson *order = present(intent.body(), u"order_id");
         return order ? u'/' + WalletServiceBase::segment(valueText(order)) : QString();
     }
-    struct Uuid { QStringView name; QStringView key; From from; };
+    // Each id is refused in the words of its own subsystem.
+    static constexpr QStringView pot = u"Référence de cagnotte invalide.";
+    static constexpr QStringView expense = u"Référence de dépense invalide.";
+    static constexpr QStringView household = u"Référence de foyer invalide.";
+    static constexpr QStringView debt = u"Référence de dette invalide.";
+    struct Uuid { QStringView name; QStringView key; From from; QStringView refusal; };
     static const Uuid uuids[] = {
-        {u"campaign", u"campaign_id", F::BodyThenPresentation},
-        {u"contribution", u"contribution_id", F::Body},
-        {u"event", u"event_id", F::BodyThenPresentation},
-        {u"ticket_order", u"order_id", F::Body},
-        {u"gift", u"gift_id", F::Presentation},
-        {u"request", u"request_id", F::BodyThenPresentation},
-        {u"expense", u"expense_id", F::BodyThenPresentation},
-        {u"participant", u"participant_id", F::BodyThenPresentation},
-        {u"family", u"family_id", F::BodyThenPresentation},
-        {u"household_request", u"request_id", F::Presentation},
-        {u"debt", u"debt_id", F::Presentation},
-        {u"airtime_order", u"order_id", F::BodyThenPresentation},
-        {u"cabine", u"cabine_id", F::BodyThenPresentation},
-        {u"offer", u"offer_id", F::BodyThenPresentation},
+        {u"campaign", u"campaign_id", F::BodyThenPresentation, pot},
+        {u"contribution", u"contribution_id", F::Body, pot},
+        {u"event", u"event_id", F::BodyThenPresentation, pot},
+        {u"ticket_order", u"order_id", F::Body, pot},
+        {u"gift", u"gift_id", F::Presentation, pot},
+        {u"request", u"request_id", F::BodyThenPresentation, pot},
+        {u"expense", u"expense_id", F::BodyThenPresentation, expense},
+        {u"participant", u"participant_id", F::BodyThenPresentation, expense},
+        {u"family", u"family_id", F::BodyThenPresentation, household},
+        {u"household_request", u"request_id", F::Presentation, household},
+        {u"debt", u"debt_id", F::Presentation, debt},
+        {u"airtime_order", u"order_id", F::BodyThenPresentation, pot},
+        {u"cabine", u"cabine_id", F::BodyThenPresentation, pot},
+        {u"offer", u"offer_id", F::BodyThenPresentation, pot},
     };
     for (const Uuid &uuid : uuids) {
         if (uuid.name == name)
-            return uuidSegment(intent, uuid.key, uuid.from);
+            return uuidSegment(intent, uuid.key, uuid.from, uuid.refusal);
     }
     throw std::logic_error("unknown path segment");
 }
@@ -414,6 +421,10 @@ QCoro::Task<OrderedJson> FinancialIntentOperations::submitFinancialIntent(Financ
     body.set(financialIntentPinKey(intent.kind()), pin);
     pin.fill(u'0');
     RequestOptions options = financialIntentOptions(intent, std::nullopt, true);
+    // The same reading as every money request of the facade: the route's
+    // classification decides, and a money route that may have been carried
+    // out stays uncertain (its key kept by the journal) until an answer.
+    const bool money = OperationSpec::uncertainAfterSending(method, path, body);
 
     std::optional<HttpResponse> response;
     std::optional<WalletException> failure;
@@ -425,18 +436,19 @@ QCoro::Task<OrderedJson> FinancialIntentOperations::submitFinancialIntent(Financ
             response = co_await http().post(std::move(path), std::move(body), std::move(options));
     } catch (const TransportFailure &transport) {
         failure = handleError(transport);
-        // Only a failure that surely happened before sending is settled;
-        // otherwise the service may have carried out the intent.
-        const bool surelyUnsent = !transport.requestSent()
-            && (transport.kind() == TransportFailure::Kind::ConnectionError
-                || transport.kind() == TransportFailure::Kind::ConnectionTimeout);
-        uncertain = !transport.walletCause() && !transport.response() && !surelyUnsent;
+        // Without an answer any route may have been carried out; with one,
+        // a 5xx or an unreadable 2xx leaves a money route unknown.
+        uncertain = leavesMoneyUncertain(transport) && (money || !transport.response());
     }
     if (failure) {
-        if (uncertain)
+        if (uncertain && !failure->statusCode())
             throw FinancialIntentUncertainException(*failure);
+        if (uncertain)
+            throw FinancialIntentUncertainException(WalletException(operationUncertainText()));
         throw *failure;
     }
+    if (money && !response->data.isObject())
+        throw FinancialIntentUncertainException(WalletException(operationUncertainText()));
     const OrderedJson answer = objectOf(*response);
     OrderedJson result = normalizeFinancialIntentResponse(intent, answer);
     result.set(QStringLiteral("_client_intent_http_status"), OrderedJson::integer(response->statusCode));

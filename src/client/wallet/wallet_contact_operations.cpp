@@ -141,8 +141,9 @@ QCoro::Task<OrderedJson> WalletContactOperations::payMerchantPayment(QString cod
 
 QCoro::Task<OrderedJson> WalletContactOperations::payMerchantPayment(QString code, QString pin) const
 {
-    const QString key = newIdempotencyKey();
-    co_return co_await payMerchantPayment(std::move(code), std::move(pin), key);
+    // No key made here: a key per call would make every resend a new
+    // payment. The facade keys the request until the service answers it.
+    co_return co_await payMerchantPayment(std::move(code), std::move(pin), QString());
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::merchantPayments(std::optional<QString> status) const
@@ -214,7 +215,8 @@ QCoro::Task<OrderedJson> WalletContactOperations::listEscrows() const
 
 QCoro::Task<OrderedJson> WalletContactOperations::createEscrow(QString title, QString beneficiary, QString amount,
                                                                QString currency, QString conditions,
-                                                               std::optional<QString> pin) const
+                                                               std::optional<QString> pin,
+                                                               std::optional<QString> idempotencyKey) const
 {
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("title"), title);
@@ -223,7 +225,10 @@ QCoro::Task<OrderedJson> WalletContactOperations::createEscrow(QString title, QS
     body.set(QStringLiteral("currency"), currency);
     putOptional(body, QStringLiteral("conditions"), std::optional<QString>(conditions));
     putOptional(body, QStringLiteral("transaction_pin"), pin);
-    co_return co_await postMoneyObject(QStringLiteral("/v1/escrow/create"), std::move(body));
+    RequestOptions options;
+    if (idempotencyKey && !idempotencyKey->isEmpty())
+        setHeader(options.headers, "Idempotency-Key", idempotencyKey->toUtf8());
+    co_return co_await postObject(QStringLiteral("/v1/escrow/create"), std::move(body), std::move(options));
 }
 
 QCoro::Task<OrderedJson> WalletContactOperations::disputeEscrow(QString escrowId, QString reason) const

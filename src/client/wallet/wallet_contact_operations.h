@@ -57,8 +57,12 @@ public:
 
     // Escrow.
     QCoro::Task<OrderedJson> listEscrows() const;
+    // `idempotencyKey`, when given, is sent as the Idempotency-Key header
+    // (the creation's form keeps it for every resend); without it the
+    // facade keys the request itself.
     QCoro::Task<OrderedJson> createEscrow(QString title, QString beneficiary, QString amount, QString currency,
-                                          QString conditions, std::optional<QString> pin = std::nullopt) const;
+                                          QString conditions, std::optional<QString> pin = std::nullopt,
+                                          std::optional<QString> idempotencyKey = std::nullopt) const;
     QCoro::Task<OrderedJson> disputeEscrow(QString escrowId, QString reason) const;
     QCoro::Task<OrderedJson> cancelEscrow(QString escrowId, std::optional<QString> pin = std::nullopt) const;
     QCoro::Task<OrderedJson> confirmEscrowDelivery(QString escrowId, std::optional<QString> pin = std::nullopt) const;

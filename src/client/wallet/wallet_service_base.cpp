@@ -3,7 +3,10 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/outcomes/operation_outcome_description.h"
+#include "client/outcomes/operation_spec.h"
 #include "client/wallet/financial_intent_operations.h"
+
+#include <QCryptographicHash>
 
 #include <QUrl>
 
@@ -162,40 +165,120 @@ QCoro::Task<HttpResponse> WalletServiceBase::sendGet(QString path, OrderedJson q
     }
 }
 
+namespace {
+
+const QByteArray keyHeader = QByteArrayLiteral("Idempotency-Key");
+
+bool carriesOwnKey(const std::optional<OrderedJson> &body, const RequestOptions &options)
+{
+    const std::optional<QByteArray> header = headerValue(options.headers, keyHeader);
+    if (header && !header->isEmpty())
+        return true;
+    const OrderedJson *key = body && body->isObject() ? body->find(u"idempotency_key") : nullptr;
+    return key && key->isString() && !key->toString().isEmpty();
+}
+
+// A digest of the request, so that the body (and its PIN) is not kept.
+QByteArray requestFingerprint(const QByteArray &method, const QString &path, const std::optional<OrderedJson> &body)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(method);
+    hash.addData(QByteArrayView("\n"));
+    hash.addData(path.toUtf8());
+    hash.addData(QByteArrayView("\n"));
+    if (body)
+        hash.addData(body->serialize());
+    return hash.result();
+}
+
+[[noreturn]] void throwUncertain()
+{
+    throw FinancialIntentUncertainException(WalletException(operationUncertainText()));
+}
+
+} // namespace
+
+bool WalletServiceBase::leavesMoneyUncertain(const TransportFailure &failure)
+{
+    if (failure.walletCause())
+        return false; // refused by the client itself, or its session renewal
+    const std::optional<int> status = failure.statusCode();
+    if (status)
+        return *status >= 500 || (*status >= 200 && *status < 300); // a 5xx, or a 2xx that could not be read
+    // No answer: only a connection that surely never carried the request
+    // settles it.
+    const bool surelyUnsent = !failure.requestSent()
+        && (failure.kind() == TransportFailure::Kind::ConnectionError
+            || failure.kind() == TransportFailure::Kind::ConnectionTimeout);
+    return !failure.response() && !surelyUnsent;
+}
+
+QCoro::Task<HttpResponse> WalletServiceBase::send(QByteArray method, QString path, std::optional<OrderedJson> body,
+                                                  RequestOptions options) const
+{
+    const bool money = OperationSpec::uncertainAfterSending(method, path, body);
+    QByteArray fingerprint;
+    if (money && !carriesOwnKey(body, options)) {
+        fingerprint = requestFingerprint(method, path, body);
+        setHeader(options.headers, keyHeader, http_.resendKey(fingerprint).toUtf8());
+    }
+    std::optional<HttpResponse> response;
+    std::optional<WalletException> failure;
+    bool uncertain = false;
+    try {
+        if (method == "PUT")
+            response = co_await http_.put(std::move(path), std::move(body), std::move(options));
+        else if (method == "DELETE")
+            response = co_await http_.deleteRequest(std::move(path), std::move(options));
+        else
+            response = co_await http_.post(std::move(path), std::move(body), std::move(options));
+    } catch (const TransportFailure &transport) {
+        failure = handleError(transport);
+        uncertain = money && leavesMoneyUncertain(transport);
+    }
+    // A definite answer ends the request's key; an uncertain end keeps it
+    // for the resend.
+    const bool definite = failure ? !uncertain : (!money || response->data.isObject());
+    if (!fingerprint.isEmpty() && definite)
+        http_.settleResendKey(fingerprint);
+    if (failure) {
+        if (uncertain)
+            throwUncertain();
+        throw *failure;
+    }
+    HttpResponse answer = std::move(*response);
+    co_return answer;
+}
+
+QCoro::Task<OrderedJson> WalletServiceBase::sendForObject(QByteArray method, QString path,
+                                                          std::optional<OrderedJson> body, RequestOptions options) const
+{
+    const bool money = OperationSpec::uncertainAfterSending(method, path, body);
+    const HttpResponse response = co_await send(std::move(method), std::move(path), std::move(body), std::move(options));
+    if (money && !response.data.isObject())
+        throwUncertain();
+    co_return objectOf(response);
+}
+
 QCoro::Task<HttpResponse> WalletServiceBase::sendPost(QString path, std::optional<OrderedJson> body, RequestOptions options) const
 {
-    try {
-        co_return co_await http_.post(std::move(path), std::move(body), std::move(options));
-    } catch (const TransportFailure &failure) {
-        throw handleError(failure);
-    }
+    co_return co_await send(QByteArrayLiteral("POST"), std::move(path), std::move(body), std::move(options));
 }
 
 QCoro::Task<HttpResponse> WalletServiceBase::sendPut(QString path, std::optional<OrderedJson> body, RequestOptions options) const
 {
-    try {
-        co_return co_await http_.put(std::move(path), std::move(body), std::move(options));
-    } catch (const TransportFailure &failure) {
-        throw handleError(failure);
-    }
+    co_return co_await send(QByteArrayLiteral("PUT"), std::move(path), std::move(body), std::move(options));
 }
 
 QCoro::Task<HttpResponse> WalletServiceBase::sendDelete(QString path, RequestOptions options) const
 {
-    try {
-        co_return co_await http_.deleteRequest(std::move(path), std::move(options));
-    } catch (const TransportFailure &failure) {
-        throw handleError(failure);
-    }
+    co_return co_await send(QByteArrayLiteral("DELETE"), std::move(path), std::nullopt, std::move(options));
 }
 
 QCoro::Task<HttpResponse> WalletServiceBase::sendPostForActor(QString path, QString actorId, std::optional<OrderedJson> body) const
 {
-    try {
-        co_return co_await http_.postForActor(std::move(path), std::move(actorId), std::move(body));
-    } catch (const TransportFailure &failure) {
-        throw handleError(failure);
-    }
+    co_return co_await send(QByteArrayLiteral("POST"), std::move(path), std::move(body),
+                            actorOptions(std::optional<QString>(std::move(actorId))));
 }
 
 OrderedJson WalletServiceBase::objectOf(const HttpResponse &response)
@@ -219,59 +302,32 @@ QCoro::Task<OrderedJson> WalletServiceBase::getObject(QString path, OrderedJson 
 
 QCoro::Task<OrderedJson> WalletServiceBase::postObject(QString path, std::optional<OrderedJson> body, RequestOptions options) const
 {
-    co_return objectOf(co_await sendPost(std::move(path), std::move(body), std::move(options)));
+    co_return co_await sendForObject(QByteArrayLiteral("POST"), std::move(path), std::move(body), std::move(options));
 }
 
 QCoro::Task<OrderedJson> WalletServiceBase::postMoneyObject(QString path, OrderedJson body) const
 {
-    RequestOptions options;
-    co_return co_await postMoneyObject(std::move(path), std::move(body), std::move(options));
-}
-
-bool WalletServiceBase::leavesMoneyUncertain(const TransportFailure &failure)
-{
-    if (failure.walletCause())
-        return false; // refused by the client itself, or its session renewal
-    const std::optional<int> status = failure.statusCode();
-    const bool serverError = status && *status >= 500;
-    const bool unreadableSuccess = status && *status >= 200 && *status < 300;
-    const bool noAnswer = !failure.response() && failure.requestSent();
-    return noAnswer || serverError || unreadableSuccess;
+    co_return co_await sendForObject(QByteArrayLiteral("POST"), std::move(path), std::move(body), RequestOptions());
 }
 
 QCoro::Task<OrderedJson> WalletServiceBase::postMoneyObject(QString path, OrderedJson body,
                                                             RequestOptions options) const
 {
-    std::optional<HttpResponse> response;
-    std::optional<WalletException> failure;
-    bool uncertain = false;
-    try {
-        response = co_await http_.post(std::move(path), std::move(body), std::move(options));
-    } catch (const TransportFailure &transport) {
-        failure = handleError(transport);
-        uncertain = leavesMoneyUncertain(transport);
-    }
-    if (failure) {
-        if (uncertain)
-            throw FinancialIntentUncertainException(WalletException(operationUncertainText()));
-        throw *failure;
-    }
-    if (!response->data.isObject())
-        throw FinancialIntentUncertainException(WalletException(operationUncertainText()));
-    co_return response->data;
+    co_return co_await sendForObject(QByteArrayLiteral("POST"), std::move(path), std::move(body), std::move(options));
 }
 
 QCoro::Task<OrderedJson> WalletServiceBase::putObject(QString path, std::optional<OrderedJson> body, RequestOptions options) const
 {
-    co_return objectOf(co_await sendPut(std::move(path), std::move(body), std::move(options)));
+    co_return co_await sendForObject(QByteArrayLiteral("PUT"), std::move(path), std::move(body), std::move(options));
 }
 
 QCoro::Task<OrderedJson> WalletServiceBase::deleteObject(QString path, RequestOptions options) const
 {
-    co_return objectOf(co_await sendDelete(std::move(path), std::move(options)));
+    co_return co_await sendForObject(QByteArrayLiteral("DELETE"), std::move(path), std::nullopt, std::move(options));
 }
 
 QCoro::Task<OrderedJson> WalletServiceBase::postForActorObject(QString path, QString actorId, std::optional<OrderedJson> body) const
 {
-    co_return objectOf(co_await sendPostForActor(std::move(path), std::move(actorId), std::move(body)));
+    co_return co_await sendForObject(QByteArrayLiteral("POST"), std::move(path), std::move(body),
+                                     actorOptions(std::optional<QString>(std::move(actorId))));
 }

@@ -65,6 +65,19 @@ public:
 
 protected:
     // Sending with the error mapping; the answer as the service sent it.
+    //
+    // Whether a request moves money is decided here, once, by the request
+    // classification (OperationSpec::uncertainAfterSending), whichever
+    // helper a call site picked. For such a request:
+    // - once it may have left, a failure without a stated refusal (a
+    //   dropped connection, a time-out, a 5xx, an unreadable 2xx, and for
+    //   the object helpers an answer that is not an object) is uncertain: a
+    //   FinancialIntentUncertainException with the uncertain outcome's text,
+    //   never a plain failure that invites a second charge;
+    // - a post that carries no key of its own (no body `idempotency_key`,
+    //   no Idempotency-Key header) is sent with an Idempotency-Key header
+    //   whose key stays the same for the same request until the service has
+    //   answered it definitely (HttpClient::resendKey).
     QCoro::Task<HttpResponse> sendGet(QString path, OrderedJson query = {}, RequestOptions options = {}) const;
     QCoro::Task<HttpResponse> sendPost(QString path, std::optional<OrderedJson> body, RequestOptions options = {}) const;
     QCoro::Task<HttpResponse> sendPut(QString path, std::optional<OrderedJson> body, RequestOptions options = {}) const;
@@ -72,20 +85,18 @@ protected:
     QCoro::Task<HttpResponse> sendPostForActor(QString path, QString actorId, std::optional<OrderedJson> body) const;
 
     // The same, reading the answer as a payload map (a JSON object; anything
-    // else is a WalletDataFormatError).
+    // else is a WalletDataFormatError, or uncertain for a money request).
     QCoro::Task<OrderedJson> getObject(QString path, OrderedJson query = {}, RequestOptions options = {}) const;
     QCoro::Task<OrderedJson> postObject(QString path, std::optional<OrderedJson> body, RequestOptions options = {}) const;
     QCoro::Task<OrderedJson> putObject(QString path, std::optional<OrderedJson> body, RequestOptions options = {}) const;
     QCoro::Task<OrderedJson> deleteObject(QString path, RequestOptions options = {}) const;
     QCoro::Task<OrderedJson> postForActorObject(QString path, QString actorId, std::optional<OrderedJson> body) const;
-    // A money request: once it may have left, any failure without a
-    // readable refusal (dropped connection, time-out, a 5xx, an unreadable
-    // 2xx, a body that is not an object) is uncertain (a
-    // FinancialIntentUncertainException with the uncertain outcome's text),
-    // never a plain failure that invites a second charge.
+    // postObject under the name the money call sites use; it reads the
+    // answer exactly as postObject does, since the path decides.
     QCoro::Task<OrderedJson> postMoneyObject(QString path, OrderedJson body) const;
     QCoro::Task<OrderedJson> postMoneyObject(QString path, OrderedJson body, RequestOptions options) const;
-    // The rule of that reading, for a failed money request.
+    // The rule of that reading, for a failed money request: true unless the
+    // service stated a refusal or the request surely never left.
     static bool leavesMoneyUncertain(const TransportFailure &failure);
 
     static OrderedJson objectOf(const HttpResponse &response);
@@ -93,6 +104,12 @@ protected:
     static OrderedJson strictObjectOf(const HttpResponse &response, const QString &message);
 
 private:
+    // The one send path of the helpers above.
+    QCoro::Task<HttpResponse> send(QByteArray method, QString path, std::optional<OrderedJson> body,
+                                   RequestOptions options) const;
+    QCoro::Task<OrderedJson> sendForObject(QByteArray method, QString path, std::optional<OrderedJson> body,
+                                           RequestOptions options) const;
+
     HttpClient &http_;
     bool compactDashboard_;
 };

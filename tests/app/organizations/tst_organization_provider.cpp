@@ -24,6 +24,26 @@ FakeResponse raw(const QByteArray &body)
     return FakeResponse::raw(200, body);
 }
 
+// One money post of the holder: a withdrawal (0), a counter payment (1)
+// or an institution payment (2), all of 5 USD.
+bool sendMoney(OrganizationProvider &holder, int kind, const QString &pin)
+{
+    if (kind == 0)
+        return runTask(holder.withdrawOrganization(QStringLiteral("o1"), QStringLiteral("5"), QStringLiteral("USD"),
+                                                   QString(), QString(), QStringLiteral("u2"), QString(), pin));
+    if (kind == 1) {
+        OrderedJson form = OrderedJson::object();
+        form.set(QStringLiteral("student_name"), OrderedJson(QStringLiteral("Neema")));
+        form.set(QStringLiteral("amount"), OrderedJson(QStringLiteral("150")));
+        form.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
+        form.set(QStringLiteral("payment_channel"), OrderedJson(QStringLiteral("counter_cash")));
+        return runTask(holder.createAcademicCounterPayment(QStringLiteral("o1"), form, pin)).has_value();
+    }
+    return runTask(holder.payInstitution(QStringLiteral("o1"), QStringLiteral("USD"), std::nullopt, std::nullopt, pin,
+                                         QStringLiteral("5")))
+        .has_value();
+}
+
 } // namespace
 
 class OrganizationProviderTest : public QObject
@@ -283,22 +303,7 @@ private Q_SLOTS:
         PaymentsFixture f;
         QVERIFY(f.started);
         OrganizationProvider holder(f.session.client);
-        const auto send = [&holder, kind](const QString &pin) -> bool {
-            if (kind == 0)
-                return runTask(holder.withdrawOrganization(QStringLiteral("o1"), QStringLiteral("5"), QStringLiteral("USD"),
-                                                           QString(), QString(), QStringLiteral("u2"), QString(), pin));
-            if (kind == 1) {
-                OrderedJson form = OrderedJson::object();
-                form.set(QStringLiteral("student_name"), OrderedJson(QStringLiteral("Neema")));
-                form.set(QStringLiteral("amount"), OrderedJson(QStringLiteral("150")));
-                form.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
-                form.set(QStringLiteral("payment_channel"), OrderedJson(QStringLiteral("counter_cash")));
-                return runTask(holder.createAcademicCounterPayment(QStringLiteral("o1"), form, pin)).has_value();
-            }
-            return runTask(holder.payInstitution(QStringLiteral("o1"), QStringLiteral("USD"), std::nullopt, std::nullopt,
-                                                 pin, QStringLiteral("5")))
-                .has_value();
-        };
+        const auto send = [&holder, kind](const QString &pin) { return sendMoney(holder, kind, pin); };
         f.service().on("POST", path, FakeResponse::dropped());
         QVERIFY(!send(QStringLiteral("1234")));
         QCOMPARE(f.service().countOf("POST", path), 1);
@@ -315,6 +320,33 @@ private Q_SLOTS:
         QVERIFY(!send(QStringLiteral("12a4")));
         QCOMPARE(f.service().requests().size(), sent);
         QVERIFY(!holder.lastChangeUncertain());
+    }
+
+    // Each of these posts carries an Idempotency-Key header (the body holds
+    // none): a resend after a lost answer carries the same key, and a
+    // definite answer ends it, so that the next payment is a new one.
+    void moneyPostsKeepTheirKeyUntilAnswered_data() { moneyAnswersLost_data(); }
+    void moneyPostsKeepTheirKeyUntilAnswered()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(int, kind);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        OrganizationProvider holder(f.session.client);
+        f.service().enqueue("POST", path, FakeResponse::raw(502, "<html>Bad Gateway</html>", "text/html"));
+        f.service().on("POST", path, FakeResponse::json(QJsonObject{{"success", true}, {"payment_id", "p1"}}));
+        QVERIFY(!sendMoney(holder, kind, QStringLiteral("1234")));
+        QVERIFY(holder.lastChangeUncertain());
+        sendMoney(holder, kind, QStringLiteral("1234"));
+        sendMoney(holder, kind, QStringLiteral("1234"));
+        const QList<RecordedRequest> sent = f.service().requestsTo("POST", path);
+        QCOMPARE(sent.size(), 3);
+        const QByteArray first = sent[0].header("idempotency-key");
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(sent[1].header("idempotency-key"), first);
+        QVERIFY(!sent[2].header("idempotency-key").isEmpty());
+        QVERIFY(sent[2].header("idempotency-key") != first);
+        QVERIFY(!sent[1].json().contains("idempotency_key"));
     }
 
     // The creation requests carry the actor and the account they were made

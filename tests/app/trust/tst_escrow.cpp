@@ -7,6 +7,7 @@
 
 #include "trust_app_fixture.h"
 
+#include "auth/pin_dialog_state.h"
 #include "contacts/contact_intents.h"
 #include "support/qml_harness.h"
 #include "support/task_runner.h"
@@ -285,6 +286,81 @@ private Q_SLOTS:
         QCOMPARE(t.state->cards().size(), 1);
     }
 
+    // After a creation whose outcome is unknown, the same content is not
+    // sent again until the reloaded list was read and the user asked for a
+    // second escrow, which goes under a new key; other content asks nothing,
+    // and a refusal the service stated ends the form's key.
+    void uncertainCreationAsksBeforeASecondEscrow()
+    {
+        TrustAppFixture fixture;
+        QVERIFY(fixture.f.started);
+        escrowServeBalance(fixture.f.service(), "100");
+        runTask(fixture.f.wallet->loadBalance(false));
+        fixture.f.service().on("GET", "/v1/escrow", escrowEscrowsOf({}));
+        fixture.f.service().on("POST", "/v1/escrow/create", FakeResponse::json({{"success", true}}));
+        EscrowStateUnderTest t(fixture);
+        QTRY_VERIFY(t.state->canCreate());
+        const auto fill = [&t](const char *amount) {
+            t.state->setTitle("Tél");
+            t.state->typeBeneficiary("+243810000002");
+            t.state->setAmount(amount);
+        };
+        const auto keys = [&fixture] {
+            QList<QByteArray> sent;
+            for (const RecordedRequest &r : fixture.f.service().requestsTo("POST", "/v1/escrow/create"))
+                sent.append(r.header("idempotency-key"));
+            return sent;
+        };
+        // A refusal the service stated ends the form's key and asks nothing.
+        fixture.f.service().enqueue("POST", "/v1/escrow/create",
+                                    FakeResponse::json(422, {{"error", "Bénéficiaire introuvable"}}));
+        fill("10");
+        t.state->create();
+        QTRY_COMPARE(t.state->feedback(), QStringLiteral("Bénéficiaire introuvable"));
+        QVERIFY(!t.state->secondEscrowAsked());
+
+        fixture.f.service().enqueue("POST", "/v1/escrow/create",
+                                    FakeResponse::raw(502, "<html>Bad Gateway</html>", "text/html"));
+        t.state->create();
+        QTRY_COMPARE(fixture.f.service().countOf("POST", "/v1/escrow/create"), 2);
+        QTRY_VERIFY(t.state->feedback() != QStringLiteral("Bénéficiaire introuvable"));
+        QVERIFY(t.state->feedbackError());
+        QVERIFY(t.state->feedback() != QStringLiteral("Creation impossible."));
+        // The holder reloaded the list: the button is free, but the same
+        // content asks first and sends nothing.
+        QTRY_VERIFY(t.state->canCreate());
+        QVERIFY(!t.state->secondEscrowAsked());
+        t.state->create();
+        QTest::qWait(30);
+        QCOMPARE(fixture.f.service().countOf("POST", "/v1/escrow/create"), 2);
+        QVERIFY(t.state->secondEscrowAsked());
+        QVERIFY(t.state->canConfirmSecondEscrow());
+
+        // Another amount is another escrow: nothing is asked.
+        fill("11");
+        QVERIFY(!t.state->secondEscrowAsked());
+        fill("10");
+        QVERIFY(t.state->secondEscrowAsked());
+        t.state->confirmSecondEscrow();
+        QTRY_COMPARE(fixture.f.service().countOf("POST", "/v1/escrow/create"), 3);
+        QTRY_COMPARE(t.state->feedback(), QStringLiteral("Fonds bloques. Le sequestre est maintenant actif."));
+        QVERIFY(!t.state->secondEscrowAsked());
+
+        // The escrow was made: the same content again is a plain new one.
+        fill("10");
+        t.state->create();
+        QTRY_COMPARE(fixture.f.service().countOf("POST", "/v1/escrow/create"), 4);
+        QVERIFY(!t.state->secondEscrowAsked());
+        // Every creation carries a key, and each of these was a new one.
+        const QList<QByteArray> sent = keys();
+        QCOMPARE(sent.size(), 4);
+        for (int i = 0; i < sent.size(); ++i) {
+            QVERIFY(!sent[i].isEmpty());
+            for (int j = 0; j < i; ++j)
+                QVERIFY(sent[i] != sent[j]);
+        }
+    }
+
     // A cancellation whose answer was lost: the escrow offers nothing until
     // the reloaded list shows it; its status then decides.
     void lostCancellation()
@@ -396,6 +472,35 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("escrow-dispute") + suffix).isEmpty());
         QMetaObject::invokeMethod(dialog, "close");
+
+        // The question after a creation whose outcome is unknown.
+        escrowServeBalance(fixture.f.service(), "100");
+        runTask(fixture.f.wallet->loadBalance(false));
+        fixture.f.service().on("GET", "/v1/escrow", escrowEscrowsOf({escrow("e1", "pending", true, true, false)}));
+        state->refresh();
+        QTRY_COMPARE(state->cards().size(), 1);
+        QTRY_VERIFY(state->canCreate());
+        fixture.f.service().enqueue("POST", "/v1/escrow/create", FakeResponse::dropped());
+        state->setTitle(QStringLiteral("Téléphone Tecno"));
+        state->typeBeneficiary(QStringLiteral("+243810000002"));
+        state->setAmount(QStringLiteral("12.50"));
+        state->create();
+        // A PIN, when the account has one, is asked in the shared dialog.
+        PinDialogState *pinDialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            pinDialog = harness.window().contentItem()->findChild<PinDialogState *>();
+            return (pinDialog && pinDialog->shown()) || state->feedbackError();
+        }, 5000));
+        if (pinDialog && pinDialog->shown())
+            for (const char *digit : {"9", "1", "7", "3"})
+                pinDialog->addDigit(QString::fromLatin1(digit));
+        QTRY_VERIFY_WITH_TIMEOUT(state->feedbackError(), 8000);
+        QTRY_VERIFY(state->canCreate());
+        state->create();
+        QTRY_VERIFY2(state->secondEscrowAsked(), qPrintable(state->feedback()));
+        QVERIFY(harness.render(440, 1600));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("escrow-second") + suffix).isEmpty());
     }
 };
 

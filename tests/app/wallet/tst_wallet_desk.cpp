@@ -569,6 +569,92 @@ private Q_SLOTS:
         QCOMPARE(h.service.countOf("POST", "/v1/bank/cash/initiate-deposit"), 1);
     }
 
+    // A server error or an unreadable success after a desk's money post may
+    // hide a payout that was made: the bank desk's next attempt reloads and
+    // sends nothing, the international transfer is resent under its key,
+    // and the payout confirmation reloads before it pays again.
+    void serverErrorAfterADeskMoneyPostIsNotARefusal_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<FakeResponse>("fault");
+        const QList<QPair<const char *, FakeResponse>> faults = {
+            {"500", FakeResponse::json(500, QJsonObject{{"error", "Erreur interne"}})},
+            {"502", FakeResponse::raw(502, "<html>Bad Gateway</html>", "text/html")},
+            {"503", FakeResponse::json(503, QJsonObject{{"error", "Service indisponible"}})},
+            {"504", FakeResponse::raw(504, "<html>Gateway Timeout</html>", "text/html")},
+            {"garbled 200", FakeResponse::raw(200, "{\"success\":tr")},
+        };
+        const char *operations[] = {"bank pay", "bank cash completion", "bank cash deposit", "international transfer",
+                                    "payout confirmation"};
+        for (int op = 0; op < 5; ++op)
+            for (const auto &[name, fault] : faults)
+                QTest::newRow((QByteArray(operations[op]) + ", " + name).constData()) << op << fault;
+    }
+    void serverErrorAfterADeskMoneyPostIsNotARefusal()
+    {
+        QFETCH(int, operation);
+        QFETCH(FakeResponse, fault);
+        DeskHolders h;
+        h.service.on("GET", "/v1/bank/dashboard", FakeResponse::json(QJsonObject{}));
+        h.service.on("GET", "/v1/bank/tickets", FakeResponse::json(QJsonObject{{"tickets", QJsonArray{}}}));
+        h.service.on("GET", "/v1/agency/dashboard", FakeResponse::json(QJsonObject{{"success", true}}));
+        const QByteArray paths[] = {"/v1/bank/pay", "/v1/bank/cash/complete", "/v1/bank/cash/initiate-deposit",
+                                    "/v1/agency/international-transfer", "/v1/agency/confirm-international"};
+        const QByteArray path = paths[operation];
+        h.service.enqueue("POST", path, fault);
+        h.service.on("POST", path, FakeResponse::json(QJsonObject{{"success", true}, {"transfer_id", "IT-1"},
+                                                                  {"status", "funded"}, {"pickup_code", "483920"}}));
+        WalletDesk::InternationalTransfer t;
+        t.amount = QStringLiteral("300.5");
+        t.destinationCity = QStringLiteral("Lubumbashi");
+        t.destinationCountry = QStringLiteral("CD");
+        t.originCity = QStringLiteral("Kinshasa");
+        t.pin = deskPin;
+        t.recipientName = QStringLiteral("Bahati");
+        t.sourceIdentifier = QStringLiteral("ZRV-100");
+        WalletDesk::BankCashDeposit d;
+        d.amount = QStringLiteral("10");
+        d.currency = QStringLiteral("USD");
+        d.depositorName = QStringLiteral("Furaha");
+        WalletDesk::CashTicketCompletion c;
+        c.ticketId = QStringLiteral("T-1");
+        c.pin = deskPin;
+        const auto attempt = [&]() {
+            switch (operation) {
+            case 0:
+                return runTask(h.desk->payBankTicket(true, std::nullopt, std::nullopt, std::nullopt, deskPin,
+                                                     QStringLiteral("T-1")));
+            case 1: return runTask(h.desk->completeBankCashTicket(c));
+            case 2: return runTask(h.desk->createBankCashDeposit(d));
+            case 3: return runTask(h.desk->agencyInternationalTransfer(t));
+            default:
+                return runTask(h.desk->agencyConfirmInternational(QStringLiteral("483920"), deskPin,
+                                                                  QStringLiteral("IT-1")));
+            }
+        };
+        QVERIFY(!attempt());
+        QVERIFY(!h.wallet->errorText().isEmpty());
+        QCOMPARE(h.service.countOf("POST", path), 1);
+        attempt();
+        const QList<RecordedRequest> sent = h.service.requestsTo("POST", path);
+        if (operation == 3) {
+            // Resent under the same key, which the service finds again.
+            QCOMPARE(sent.size(), 2);
+            QCOMPARE(sent[1].json().value("idempotency_key"), sent[0].json().value("idempotency_key"));
+            QVERIFY(!sent[0].json().value("idempotency_key").toString().isEmpty());
+            return;
+        }
+        // Nothing sent again: the desk reloaded what it shows instead.
+        QCOMPARE(sent.size(), 1);
+        QVERIFY(h.wallet->errorText().contains(QStringLiteral("rechargées")));
+        // The next attempt, after that reload, goes under the first key.
+        attempt();
+        const QList<RecordedRequest> again = h.service.requestsTo("POST", path);
+        QCOMPARE(again.size(), 2);
+        QVERIFY(!again[0].header("idempotency-key").isEmpty());
+        QCOMPARE(again[1].header("idempotency-key"), again[0].header("idempotency-key"));
+    }
+
     void userBankAccountWithoutDashboardSendsNoUser()
     {
         DeskHolders h;

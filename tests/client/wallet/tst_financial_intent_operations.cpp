@@ -275,7 +275,13 @@ private Q_SLOTS:
         QTest::newRow("goal 0") << K::savingsContribute << QByteArray(R"({"goal_id":0})") << QByteArray() << QStringLiteral("0421") << tirelire;
         QTest::newRow("goal 007") << K::savingsContribute << QByteArray(R"({"goal_id":"007"})") << QByteArray() << QStringLiteral("0421") << tirelire;
         QTest::newRow("goal 20 digits") << K::savingsContribute << QByteArray(R"({"goal_id":"12345678901234567890"})") << QByteArray() << QStringLiteral("0421") << tirelire;
-        QTest::newRow("household request in body only") << K::familyDisbursement << sub(R"({"family_id":"$U","request_id":"$V"})") << QByteArray() << QStringLiteral("0421") << QStringLiteral("Référence de cagnotte invalide.");
+        // Each malformed id is refused in the words of its own subsystem.
+        QTest::newRow("household request in body only") << K::familyDisbursement << sub(R"({"family_id":"$U","request_id":"$V"})") << QByteArray() << QStringLiteral("0421") << QStringLiteral("Référence de foyer invalide.");
+        QTest::newRow("household id malformed") << K::familyRequest << QByteArray(R"({"family_id":"f-1"})") << QByteArray() << QStringLiteral("0421") << QStringLiteral("Référence de foyer invalide.");
+        QTest::newRow("expense id malformed") << K::sharedExpenseClose << QByteArray(R"({"expense_id":"e-1"})") << QByteArray() << QStringLiteral("0421") << QStringLiteral("Référence de dépense invalide.");
+        QTest::newRow("expense participant malformed") << K::sharedExpenseDecline << sub(R"({"expense_id":"$U","participant_id":"p/1"})") << QByteArray() << QStringLiteral("0421") << QStringLiteral("Référence de dépense invalide.");
+        QTest::newRow("debt id malformed") << K::debtRepay << QByteArray(R"({"quote_id":"q"})") << QByteArray(R"({"debt_id":"d-1"})") << QStringLiteral("0421") << QStringLiteral("Référence de dette invalide.");
+        QTest::newRow("pot id malformed") << K::cagnotteClose << QByteArray(R"({"campaign_id":"c-1"})") << QByteArray() << QStringLiteral("0421") << QStringLiteral("Référence de cagnotte invalide.");
         QTest::newRow("rent period 13") << K::rentPayment << sub(R"({"period":"2025-13","rental_id":"$U"})") << QByteArray() << QStringLiteral("0421") << QStringLiteral("Référence de loyer invalide.");
         QTest::newRow("terms refused") << K::reservationPayment << sub(R"({"payment_stage":"deposit","reservation_id":"$U","terms_accepted":false})") << QByteArray() << QStringLiteral("0421") << QStringLiteral("Référence de réservation invalide.");
         QTest::newRow("mm delete") << K::mmManualAdminAction << sub(R"({"action":"delete","request_id":"$U"})") << QByteArray() << QStringLiteral("0421") << QStringLiteral("Action Mobile Money invalide.");
@@ -303,6 +309,42 @@ private Q_SLOTS:
         QCOMPARE(service->requests().at(0).json().value(u"idempotency_key"), service->requests().at(1).json().value(u"idempotency_key"));
         QVERIFY(service->requests().at(1).body.contains(R"("amount":12.10)"));
         QVERIFY(service->requests().at(1).body.contains(R"("big":"123456789012345.1234")"));
+    }
+
+    // The intent route reads a failed money route like every money request:
+    // a 5xx or an unreadable 2xx is uncertain, the journal keeps the key;
+    // a refusal the service stated stays a refusal.
+    void serverErrorsOfAMoneyRouteAreUncertain_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<bool>("uncertain");
+        QTest::newRow("500") << FakeResponse::json(500, {{"error", "Erreur interne"}}) << true;
+        QTest::newRow("502") << FakeResponse::raw(502, "<html>Bad Gateway</html>", "text/html") << true;
+        QTest::newRow("503") << FakeResponse::json(503, {{"error", "Service indisponible"}}) << true;
+        QTest::newRow("504") << FakeResponse::raw(504, "<html>Gateway Timeout</html>", "text/html") << true;
+        QTest::newRow("garbled 200") << FakeResponse::raw(200, "{\"success\":tr") << true;
+        QTest::newRow("200 that is not an object") << FakeResponse::raw(200, "[1]") << true;
+        QTest::newRow("dropped") << FakeResponse::dropped() << true;
+        QTest::newRow("stated refusal") << FakeResponse::json(422, {{"error", "Solde insuffisant"}}) << false;
+    }
+    void serverErrorsOfAMoneyRouteAreUncertain()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(bool, uncertain);
+        service->on("POST", "/wallet/transfer", answer);
+        const FinancialIntent intent = intentOf(FinancialIntentKind::transfer, R"({"amount":"10.5000","to":"x"})");
+        bool sawUncertain = false;
+        bool sawRefusal = false;
+        try {
+            runTask(ops->submitFinancialIntent(intent, QStringLiteral("0421")));
+        } catch (const FinancialIntentUncertainException &) {
+            sawUncertain = true;
+        } catch (const WalletException &) {
+            sawRefusal = true;
+        }
+        QCOMPARE(sawUncertain, uncertain);
+        QCOMPARE(sawRefusal, !uncertain);
+        QCOMPARE(service->requests().size(), 1);
     }
 
     void lostAnswerIsUncertainAndFollowUpAsksForStatus()

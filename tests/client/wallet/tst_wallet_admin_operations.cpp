@@ -2,6 +2,7 @@
 // fake wallet service: what each one sends and what it hands back.
 
 #include "client/wallet/wallet_admin_operations.h"
+#include "money_fault_rows.h"
 #include "operation_rows.h"
 
 namespace {
@@ -42,6 +43,11 @@ class TestWalletAdminOperations : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Each row of the table whose request the classification calls money,
+    // under every money fault: uncertain, and resent under the same key.
+    void moneyFaults_data() { operations_data(); }
+    void moneyFaults() { checkMoneyFaultsOfRow<Probe>(); }
+
     void operations_data()
     {
         QTest::addColumn<Call>("call");

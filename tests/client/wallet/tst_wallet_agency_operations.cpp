@@ -2,6 +2,7 @@
 // the fake wallet service: what each one sends and what it hands back.
 
 #include "client/wallet/wallet_agency_operations.h"
+#include "money_fault_rows.h"
 #include "operation_rows.h"
 
 namespace {
@@ -35,6 +36,11 @@ class TestWalletAgencyOperations : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Each row of the table whose request the classification calls money,
+    // under every money fault: uncertain, and resent under the same key.
+    void moneyFaults_data() { operations_data(); }
+    void moneyFaults() { checkMoneyFaultsOfRow<AgencyProbe>(); }
+
     void operations_data()
     {
         QTest::addColumn<AgencyCall>("call");

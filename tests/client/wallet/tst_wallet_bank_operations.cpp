@@ -2,6 +2,7 @@
 // wallet service: what each one sends and what it hands back.
 
 #include "client/wallet/wallet_bank_operations.h"
+#include "money_fault_rows.h"
 #include "operation_rows.h"
 
 namespace {
@@ -36,6 +37,11 @@ class TestWalletBankOperations : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Each row of the table whose request the classification calls money,
+    // under every money fault: uncertain, and resent under the same key.
+    void moneyFaults_data() { operations_data(); }
+    void moneyFaults() { checkMoneyFaultsOfRow<BankProbe>(); }
+
     void operations_data()
     {
         QTest::addColumn<BankCall>("call");

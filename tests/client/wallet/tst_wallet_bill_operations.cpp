@@ -1,6 +1,7 @@
 // The bill operations over real HTTP: reads, and the five actions with their
 // PIN rule, idempotency keys and intent scope.
 
+#include "money_fault_rows.h"
 #include "wallet_operation_probe.h"
 
 #include <QRegularExpression>
@@ -32,6 +33,22 @@ class TestWalletBillOperations : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Each row of the table whose request the classification calls money,
+    // under every money fault: uncertain, and resent under the same key.
+    void moneyFaults_data() { sends_data(); }
+    void moneyFaults()
+    {
+        QFETCH(ProbeCall, call);
+        const ProbeCall row = call;
+        const auto signIn = [](HttpClient &http) {
+            runTask(http.saveToken(probeJwt(QStringLiteral("actor-1")), QStringLiteral("actor-1")));
+        };
+        checkMoneyFaults([row](HttpClient &http) {
+            OperationProbe probe(http);
+            row(probe);
+        }, R"({"success":true,"data":{"id":"x"},"transactions":[],"platform_stats":{}})", signIn);
+    }
+
     void sends_data()
     {
         addProbeColumns();

@@ -3,6 +3,7 @@
 // what it hands back.
 
 #include "client/wallet/wallet_root_control_operations.h"
+#include "money_fault_rows.h"
 #include "operation_rows.h"
 
 namespace {
@@ -38,6 +39,11 @@ class TestWalletRootControlOperations : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Each row of the table whose request the classification calls money,
+    // under every money fault: uncertain, and resent under the same key.
+    void moneyFaults_data() { operations_data(); }
+    void moneyFaults() { checkMoneyFaultsOfRow<RootControlProbe>(); }
+
     void operations_data()
     {
         QTest::addColumn<RootControlCall>("call");

@@ -3,6 +3,7 @@
 // hands back.
 
 #include "client/wallet/wallet_root_network_operations.h"
+#include "money_fault_rows.h"
 #include "operation_rows.h"
 
 namespace {
@@ -51,6 +52,11 @@ class TestWalletRootNetworkOperations : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Each row of the table whose request the classification calls money,
+    // under every money fault: uncertain, and resent under the same key.
+    void moneyFaults_data() { operations_data(); }
+    void moneyFaults() { checkMoneyFaultsOfRow<RootNetworkProbe>(); }
+
     void operations_data()
     {
         QTest::addColumn<RootNetworkCall>("call");

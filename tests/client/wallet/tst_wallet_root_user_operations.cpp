@@ -3,6 +3,7 @@
 // what each one sends and what it hands back.
 
 #include "client/wallet/wallet_root_user_operations.h"
+#include "money_fault_rows.h"
 #include "operation_rows.h"
 
 namespace {
@@ -29,6 +30,11 @@ class TestWalletRootUserOperations : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Each row of the table whose request the classification calls money,
+    // under every money fault: uncertain, and resent under the same key.
+    void moneyFaults_data() { operations_data(); }
+    void moneyFaults() { checkMoneyFaultsOfRow<RootUserOpsProbe>(); }
+
     void operations_data()
     {
         QTest::addColumn<RootUserOpsCall>("call");

@@ -218,6 +218,58 @@ private Q_SLOTS:
         QCOMPARE(service.countOf("POST", "/v1/escrow/create"), 1);
     }
 
+    // Whether a failure is uncertain is decided by the request's path, not
+    // by the helper a call site chose; a time-out after sending is
+    // uncertain on a money path as well.
+    void thePathDecidesNotTheHelper_data()
+    {
+        QTest::addColumn<bool>("moneyHelper");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<bool>("uncertain");
+        const FakeResponse badGateway = FakeResponse::raw(502, "<html>Bad Gateway</html>", "text/html");
+        const FakeResponse late = FakeResponse::json(QJsonObject{{"success", true}}).withDelay(600);
+        const QString pay = QStringLiteral("/v1/bank/pay");
+        const QString profile = QStringLiteral("/v1/profile/update");
+        QTest::newRow("plain helper, money path, 502") << false << pay << badGateway << true;
+        QTest::newRow("plain helper, money path, time-out") << false << pay << late << true;
+        QTest::newRow("plain helper, money path, not an object")
+            << false << pay << FakeResponse::raw(200, "[1]") << true;
+        QTest::newRow("money helper, plain path, 502") << true << profile << badGateway << false;
+        QTest::newRow("plain helper, plain path, time-out") << false << profile << late << false;
+    }
+    void thePathDecidesNotTheHelper()
+    {
+        QFETCH(bool, moneyHelper);
+        QFETCH(QString, path);
+        QFETCH(FakeResponse, answer);
+        QFETCH(bool, uncertain);
+        FakeWalletService service;
+        QVERIFY(service.start());
+        service.on("POST", path.toUtf8(), answer);
+        HttpClient http;
+        http.init(service.baseUrl());
+        Facade facade(http);
+        RequestOptions options;
+        options.receiveTimeout = std::chrono::milliseconds(200);
+        const OrderedJson body = *OrderedJson::parse(R"({"ticket_id":"T-1"})");
+        bool sawUncertain = false;
+        try {
+            if (moneyHelper)
+                runTask(facade.postMoneyObject(path, body, options));
+            else
+                runTask(facade.postObject(path, body, options));
+        } catch (const FinancialIntentUncertainException &) {
+            sawUncertain = true;
+        } catch (const WalletException &) {
+        } catch (const WalletDataFormatError &) {
+        }
+        QCOMPARE(sawUncertain, uncertain);
+        QCOMPARE(service.countOf("POST", path.toUtf8()), 1);
+        // Only a money post is keyed by the facade.
+        QCOMPARE(service.requests().first().hasHeader("idempotency-key"), path == u"/v1/bank/pay");
+    }
+
     // A 401 from the host a redirect led to is that host's refusal, read as
     // such: the session is not said to have expired.
     void refusalOfARedirectTarget()

@@ -3,6 +3,7 @@
 // attachments (multipart upload, raw-byte download).
 
 #include "client/wallet/wallet_tontine_operations.h"
+#include "money_fault_rows.h"
 #include "operation_rows.h"
 
 namespace {
@@ -26,6 +27,11 @@ class TestWalletTontineOperations : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Each row of the table whose request the classification calls money,
+    // under every money fault: uncertain, and resent under the same key.
+    void moneyFaults_data() { operations_data(); }
+    void moneyFaults() { checkMoneyFaultsOfRow<TontineProbe>(); }
+
     void operations_data()
     {
         QTest::addColumn<TontineCall>("call");
