@@ -665,7 +665,9 @@ QCoro::Task<void> CabineWithdrawScreenState::claimTask(std::optional<OrderedJson
         // The service refused the claim: a later attempt makes a new record
         // and key. A time-out or a rate limit is temporary and keeps both.
         const bool refused = status && *status >= 400 && *status <= 499 && *status != 408 && *status != 429;
-        if (refused && phase() == claimPhase)
+        // A late answer for a cash point left meanwhile touches neither its
+        // record nor the one now shown.
+        if (refused && current(key) && phase() == claimPhase)
             clear(actor, cabine);
         if (current(key))
             notice_ = !beneficiary && beneficiaryRefusal(failure)

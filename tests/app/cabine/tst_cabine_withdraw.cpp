@@ -241,6 +241,37 @@ private Q_SLOTS:
             QVERIFY(!state.busy());
     }
 
+    // A refusal that comes back after the cashier moved to another cash
+    // point belongs to the first one: neither record is touched.
+    void staleRefusalKeepsBothRecords()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        runTask(f.wallet->desk()->loadCabineDashboard(true));
+        MemoryPreferencesStore prefs;
+        const QString otherKey = CabineWithdrawScreenState::recordKey(QStringLiteral("user-1"), other);
+        const QString otherRecord =
+            QStringLiteral(R"({"actor_id":"user-1","agency_id":"%1","ticket_code":"RT-9","phase":"claim","key":"cash-1-ab"})")
+                .arg(other);
+        QVERIFY(prefs.setString(otherKey, otherRecord));
+        CabineWithdrawScreenState state(f.holders(), f.pinAsk(), &prefs);
+        state.setCode(QStringLiteral("RT-4821"));
+        f.service().on("POST", cashPath,
+                       FakeResponse::json(404, {{"success", false}, {"error", "Ticket introuvable"}}).withDelay(400));
+        QCoro::Task<void> claiming = state.claimTask();
+        QTRY_COMPARE(f.service().countOf("POST", cashPath), 1);
+        const QString first = stored(prefs);
+        QVERIFY(!first.isEmpty());
+        runTask(f.wallet->desk()->selectCabine(other));
+        QTRY_COMPARE(state.phase(), QStringLiteral("claim"));
+        runTask(std::move(claiming));
+        QCOMPARE(stored(prefs), first);
+        QCOMPARE(prefs.stringValue(otherKey).value_or(QString()), otherRecord);
+        QVERIFY(state.hasRecord());
+        QVERIFY(state.notice().isEmpty());
+    }
+
     void storedRecordChecks()
     {
         PaymentsFixture f;
