@@ -161,6 +161,7 @@ void BankTicketProcessing::start(QCoro::Task<void> task)
 
 void BankTicketProcessing::reset()
 {
+    code_.clear();
     validating_ = false;
     opening_ = false;
     identifiedCode_.clear();

@@ -806,9 +806,12 @@ private Q_SLOTS:
         desk.d->chooseSourceKind(QStringLiteral("bank_transfer"));
         desk.fill();
         desk.state->setTab(BankTellerScreenState::DepositTab);
+        desk.state->processing()->setCodeText(QStringLiteral("RT-4821"));
         QVERIFY(desk.f.session.signInAs(QStringLiteral("bank-2"), QStringLiteral("bank_staff")));
         QVERIFY(desk.d->customerText().isEmpty() && desk.d->amountText().isEmpty() && desk.d->proof().isEmpty());
         QVERIFY(desk.d->depositorName().isEmpty() && desk.d->bankReference().isEmpty());
+        // The sixth field, the ticket code of the other half of the desk.
+        QVERIFY(desk.state->processing()->codeText().isEmpty());
         QCOMPARE(desk.d->currency(), QStringLiteral("CDF"));
         QCOMPARE(desk.d->sourceKind(), QStringLiteral("bank_transfer"));
         // The record is bank-1's: bank-2 may not deposit, the tab falls back.
