@@ -367,7 +367,7 @@ OperationSectionCard {
             objectName: "bank-deposit-reference"
             label: "Référence unique du reçu / versement"
             helperText: "Recopiez exactement la référence émise par la banque, y compris les zéros initiaux."
-            maximumLength: 160
+            errorText: root.deposit.bankReferenceError
             enabled: !root.deposit.submitting
             text: root.deposit.bankReference
             onTextEdited: root.deposit.bankReference = text

@@ -484,11 +484,20 @@ void BankDepositDesk::setNotes(const QString &text)
 
 void BankDepositDesk::setBankReference(const QString &text)
 {
-    const QString limited = text.left(160);
-    if (limited == reference_ || busy())
+    // Kept whole: a reference cut to fit is another reference than the
+    // bank's, so a long one is refused at submission instead.
+    if (text == reference_ || busy())
         return;
-    reference_ = limited;
+    reference_ = text;
     Q_EMIT changed();
+}
+
+QString BankDepositDesk::bankReferenceError() const
+{
+    const QString trimmed = reference_.trimmed();
+    if (trimmed.size() <= 160)
+        return QString();
+    return QStringLiteral("Référence bancaire exacte, de 1 à 160 caractères.");
 }
 
 void BankDepositDesk::setDepositorName(const QString &text)

@@ -82,6 +82,7 @@ class BankDepositDesk : public QObject
     Q_PROPERTY(QString amountText READ amountText WRITE setAmountText NOTIFY changed)
     Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY changed)
     Q_PROPERTY(QString bankReference READ bankReference WRITE setBankReference NOTIFY changed)
+    Q_PROPERTY(QString bankReferenceError READ bankReferenceError NOTIFY changed)
     Q_PROPERTY(QString depositorName READ depositorName WRITE setDepositorName NOTIFY changed)
     Q_PROPERTY(QString currency READ currency NOTIFY changed)
     Q_PROPERTY(QString ticketDate READ ticketDateText NOTIFY changed)
@@ -165,6 +166,8 @@ public:
     void setNotes(const QString &text);
     const QString &bankReference() const { return reference_; }
     void setBankReference(const QString &text);
+    // Said under the field while the reference is longer than a bank's.
+    QString bankReferenceError() const;
     const QString &depositorName() const { return depositor_; }
     void setDepositorName(const QString &text);
     const QString &currency() const { return currency_; }

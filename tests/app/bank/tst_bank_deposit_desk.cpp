@@ -302,13 +302,21 @@ private Q_SLOTS:
         QCOMPARE(desk.notices.last(), QStringLiteral("Indiquez le nom du déposant figurant sur le ticket bancaire."));
     }
 
-    void longReferenceIsCutAndLeadingZerosKept()
+    // A reference longer than the bank's is kept as typed and refused: a
+    // cut one would record another reference than the bank's ticket.
+    void longReferenceIsRefusedAndLeadingZerosKept()
     {
         DepositDesk desk;
         QVERIFY(desk.ok);
+        desk.fill();
         desk.d->setBankReference(QString(161, u'7'));
-        QCOMPARE(desk.d->bankReference().size(), 160);
+        QCOMPARE(desk.d->bankReference(), QString(161, u'7'));
+        QCOMPARE(desk.d->bankReferenceError(), QStringLiteral("Référence bancaire exacte, de 1 à 160 caractères."));
+        desk.submit();
+        QCOMPARE(desk.notices.value(0), QStringLiteral("Une référence de réception et un justificatif sont requis pour ce dépôt."));
+        QCOMPARE(desk.count("/v1/bank/cash/initiate-deposit"), 0);
         QVERIFY(FundingProof::bankTicketReferenceIsValid(QStringLiteral("000123")));
+        QVERIFY(FundingProof::bankTicketReferenceIsValid(QString(160, u'7')));
         QVERIFY(!FundingProof::bankTicketReferenceIsValid(QString(161, u'7')));
     }
 
