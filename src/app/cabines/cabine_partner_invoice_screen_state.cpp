@@ -29,10 +29,11 @@ const QString partnerInvoiceInterruptedText =
 const QString partnerInvoiceSaveFailedText =
     QStringLiteral("L’enregistrement du reçu a échoué. Le paiement reste consultable par sa référence.");
 
-// A text of the service on one line of the receipt file.
+// A text of the service on one line of the receipt file: line breaks and
+// every other control character become spaces.
 QString partnerInvoiceLine(QString text)
 {
-    static const QRegularExpression breaks(QStringLiteral("\\r\\n|[\\r\\n\\x{2028}\\x{2029}\\x{0085}\\v\\f]"));
+    static const QRegularExpression breaks(QStringLiteral("\\r\\n|[\\x{0000}-\\x{001f}\\x{007f}-\\x{009f}\\x{2028}\\x{2029}]"));
     return text.replace(breaks, QStringLiteral(" "));
 }
 

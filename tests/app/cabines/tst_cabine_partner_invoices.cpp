@@ -333,15 +333,17 @@ private Q_SLOTS:
         QVERIFY(late.page->errorText().isEmpty());
     }
 
-    // The receipt file: nine lines, line breaks of the service's texts read
-    // as spaces, written where the teller chose, byte for byte.
+    // The receipt file: nine lines, line breaks and other control
+    // characters of the service's texts read as spaces, written where the
+    // teller chose, byte for byte.
     void receiptFile()
     {
         Desk d;
         QVERIFY(d.f.started);
         QJsonObject changes = paid;
-        changes.insert("description", "Frais\nscolaires\r\n2e trimestre");
+        changes.insert("description", "Frais\tscolaires\r\n2e\u001btrimestre");
         changes.insert("organization_name", "Ecole\u2028Amani");
+        changes.insert("external_reference", QString::fromUtf16(u"EA-2026\u009b014\u007f"));
         QVERIFY(d.show(invoiceWith(changes)));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("recu.txt"));
@@ -363,7 +365,7 @@ private Q_SLOTS:
                                                    "Reçu RC-0123456789ABCDEF0123456789ABCDEF\n"
                                                    "Établissement Ecole Amani\n"
                                                    "Facture FAC-00112233445566778899AABBCCDDEEFF\n"
-                                                   "Dossier EA-2026-014\n"
+                                                   "Dossier EA-2026 014 \n"
                                                    "Frais scolaires 2e trimestre\n"
                                                    "Montant encaissé 150.0000 USD\n"
                                                    "Date du paiement (UTC) 2026-12-16T10:15:00Z\n"
