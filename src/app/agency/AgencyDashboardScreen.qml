@@ -14,6 +14,7 @@ ZorvaneSliverScaffold {
 
     title: dash.agencyName
     maxContentWidth: 960
+    scrollKey: dash.tab
     backgroundColor: ZorvaneTheme.dark ? ZorvaneTheme.palette.appBackground : ZorvaneTheme.palette.appBackgroundSecondary
     actions: [
         ToolButton {

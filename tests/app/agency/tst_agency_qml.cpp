@@ -114,6 +114,32 @@ private Q_SLOTS:
         QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-dashboard-not-active") + suffix).isEmpty());
     }
 
+    // Each tab keeps its own scroll position; a tab seen first starts at
+    // the top.
+    void tabsKeepTheirScroll()
+    {
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QmlHarness harness;
+        QQuickItem *page = harness.load(screen("AgencyDashboardScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<AgencyDashboardScreenState *>();
+        QVERIFY(state);
+        QTRY_COMPARE_WITH_TIMEOUT(state->content(), int(AgencyDashboardScreenState::Tabs), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->loading(), 15000);
+        QVERIFY(harness.render(720, 500));
+        auto *scroll = QmlHarness::findNamed(page, QStringLiteral("sliver-scroll"));
+        QVERIFY(scroll);
+        const qreal top = -scroll->property("topMargin").toReal();
+        QVERIFY(scroll->property("contentHeight").toReal() > 700);
+        scroll->setProperty("contentY", 300.0);
+        state->setTab(QStringLiteral("transfers"));
+        QTRY_COMPARE(scroll->property("contentY").toReal(), top);
+        state->setTab(QStringLiteral("overview"));
+        QTRY_COMPARE(scroll->property("contentY").toReal(), 300.0);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     void intl_data() { dashboard_data(); }
     void intl()
     {
