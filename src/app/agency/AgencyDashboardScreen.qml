@@ -70,6 +70,7 @@ ZorvaneSliverScaffold {
             else if (!dash.fundingOpen && funding.visible)
                 funding.close()
         }
+        function onFundingSettled(operationKey) { OperationFeedbackScope.settle(operationKey) }
     }
 
     StructureFundingDialog { id: funding; screenState: dash }

@@ -1,5 +1,6 @@
 #include "agency/agency_dashboard_screen_state.h"
 
+#include "client/outcomes/operation_outcomes.h"
 #include "client/outcomes/outcome_members.h"
 
 #include "agency/agency_rules.h"
@@ -11,6 +12,7 @@
 #include "wallet/wallet_provider.h"
 
 #include <QPointer>
+#include <QUuid>
 
 namespace {
 
@@ -449,9 +451,13 @@ QCoro::Task<void> AgencyDashboardScreenState::fundingTask()
     Q_EMIT changed();
     QPointer<WalletProvider> wallet = holders_.wallet;
     bool done = false;
+    // The request's outcome carries this key, so the page settles it.
+    const QString operationKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
     try {
-        QCoro::Task<bool> funding =
-            wallet->desk()->fundFromWallet(WalletDesk::Structure::Agency, currency, pin, *amount);
+        const QString amountText = *amount;
+        QCoro::Task<bool> funding = OperationOutcomes::withOperationFeedbackKey(operationKey, [&] {
+            return wallet->desk()->fundFromWallet(WalletDesk::Structure::Agency, currency, pin, amountText);
+        });
         pin.fill(u'0');
         done = co_await std::move(funding);
     } catch (...) {
@@ -475,6 +481,7 @@ QCoro::Task<void> AgencyDashboardScreenState::fundingTask()
         fundingOpen_ = false;
         fundingAmount_.clear();
         ++fundingDialog_;
+        Q_EMIT fundingSettled(operationKey);
         showMessage(QStringLiteral("success"), fundedText, fundedTitle);
         co_return;
     }

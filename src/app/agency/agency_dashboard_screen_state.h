@@ -124,6 +124,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The funding sent under `operationKey` went through: the page shows
+    // its result and no open notice of that operation.
+    void fundingSettled(const QString &operationKey);
 
 private:
     OrderedJson selectedRow() const;

@@ -39,7 +39,10 @@ ZorvaneSliverScaffold {
 
     Connections {
         target: dash
-        function onFunded() { fundedDialog.open() }
+        function onFunded(operationKey) {
+            OperationFeedbackScope.settle(operationKey)
+            fundedDialog.open()
+        }
         function onChanged() {
             if (dash.fundingOpen && !funding.visible)
                 funding.open()

@@ -1,5 +1,6 @@
 #include "cabine/cabine_dashboard_screen_state.h"
 
+#include "client/outcomes/operation_outcomes.h"
 #include "client/outcomes/outcome_members.h"
 
 #include "auth/auth_provider.h"
@@ -11,6 +12,7 @@
 #include "wallet/wallet_provider.h"
 
 #include <QPointer>
+#include <QUuid>
 #include <QUrlQuery>
 
 using CabineRules::numberOf;
@@ -583,9 +585,13 @@ QCoro::Task<void> CabineDashboardScreenState::fundingTask()
     Q_EMIT changed();
     QPointer<WalletProvider> wallet = holders_.wallet;
     bool done = false;
+    // The request's outcome carries this key, so the page settles it.
+    const QString operationKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
     try {
-        QCoro::Task<bool> funding = wallet->desk()->fundFromWallet(WalletDesk::Structure::Cabine, currency, pin,
-                                                                   *amount);
+        const QString amountText = *amount;
+        QCoro::Task<bool> funding = OperationOutcomes::withOperationFeedbackKey(operationKey, [&] {
+            return wallet->desk()->fundFromWallet(WalletDesk::Structure::Cabine, currency, pin, amountText);
+        });
         pin.fill(u'0');
         done = co_await std::move(funding);
     } catch (...) {
@@ -605,7 +611,7 @@ QCoro::Task<void> CabineDashboardScreenState::fundingTask()
         fundingOpen_ = false;
         ++fundingDialog_;
         Q_EMIT changed();
-        Q_EMIT funded();
+        Q_EMIT funded(operationKey);
         co_return;
     }
     const QString error = wallet->errorText();

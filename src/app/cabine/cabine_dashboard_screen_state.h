@@ -122,8 +122,9 @@ public:
 
 Q_SIGNALS:
     void changed();
-    // The funding went through: the page shows "Alimentation terminee".
-    void funded();
+    // The funding sent under `operationKey` went through: the page shows
+    // "Alimentation terminee" and no open notice of that operation.
+    void funded(const QString &operationKey);
 
 private:
     OrderedJson selectedRow() const;

@@ -14,6 +14,7 @@
 #include "agency/agency_dashboard_screen_state.h"
 #include "agency/agency_intl_screen_state.h"
 #include "auth/auth_provider.h"
+#include "client/outcomes/operation_outcomes.h"
 #include "wallet/wallet_desk.h"
 
 #include <QSignalSpy>
@@ -177,6 +178,35 @@ private Q_SLOTS:
         QCOMPARE(state.messageTitle(), QStringLiteral("Alimentation terminee"));
         QCOMPARE(state.messageText(),
                  QStringLiteral("Le solde de la agence a ete alimente depuis votre compte personnel."));
+    }
+
+    // The service's answer names no ledger entry, so the client's outcome of
+    // the request stays open ("Résultat à vérifier"); the page, which knows
+    // the funding went through, settles that outcome by its key and shows
+    // its own result alone.
+    void confirmedFundingSettlesItsOutcome()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().on("POST", "/v1/agency/fund-from-wallet", FakeResponse::json({{"success", true}}));
+        OperationOutcomes outcomes;
+        f.session.client.setOperationOutcomeHooks(&outcomes);
+        QSignalSpy published(&outcomes, &OperationOutcomes::operationOutcomes);
+        AgencyDashboardScreenState state(f.holders(), f.pinAsk(), fixedNow);
+        QSignalSpy settled(&state, &AgencyDashboardScreenState::fundingSettled);
+        runTask(f.wallet->desk()->loadAgencyDashboard(true));
+        state.openFunding();
+        state.setFundingAmount(QStringLiteral("10"));
+        runTask(state.fundingTask());
+        QCOMPARE(state.messageTitle(), QStringLiteral("Alimentation terminee"));
+        QCOMPARE(settled.size(), 1);
+        const QString key = settled.first().first().toString();
+        QVERIFY(!key.isEmpty());
+        QTRY_VERIFY(!published.isEmpty());
+        const OperationOutcome outcome = published.first().first().value<OperationOutcome>();
+        QCOMPARE(outcome.presentationKey().value_or(QString()), key);
+        f.session.client.setOperationOutcomeHooks(nullptr);
     }
 
     void fundingCancelledOrRefused()
