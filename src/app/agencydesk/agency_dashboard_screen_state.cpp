@@ -1,18 +1,16 @@
 #include "agencydesk/agency_dashboard_screen_state.h"
 
-#include "client/outcomes/operation_outcomes.h"
 #include "client/outcomes/outcome_members.h"
 
 #include "agencydesk/agency_rules.h"
 #include "auth/auth_provider.h"
-#include "payments/pin_choice.h"
+#include "structures/structure_funding.h"
 #include "client/records/agency_dashboard.h"
 #include "shell/money_input.h"
 #include "wallet/wallet_desk.h"
 #include "wallet/wallet_provider.h"
 
 #include <QPointer>
-#include <QUuid>
 
 namespace {
 
@@ -232,7 +230,7 @@ QVariantList AgencyDashboardScreenState::performance() const
 {
     if (!hasDashboard())
         return {};
-    const AgencySummary &summary = holders_.wallet->desk()->agencyDashboard()->summary();
+    const StructureSummary &summary = holders_.wallet->desk()->agencyDashboard()->summary();
     return {tile(QStringLiteral("fees"), QStringLiteral("Frais Agence"), QStringLiteral("account_balance_wallet"),
                  QStringLiteral("accent"), AgencyRules::formatCurrency(summary.fees())),
             tile(QStringLiteral("platform"), QStringLiteral("Frais ZORVANE"), QStringLiteral("business"),
@@ -261,7 +259,7 @@ int AgencyDashboardScreenState::transferCount() const
 
 QVariantMap AgencyDashboardScreenState::transferTile(int index) const
 {
-    const AgencyTransfer &t = holders_.wallet->desk()->agencyDashboard()->recentTransfers().at(index);
+    const StructureTransfer &t = holders_.wallet->desk()->agencyDashboard()->recentTransfers().at(index);
     const QString status = t.status();
     return {{QStringLiteral("kind"), status == u"paid" ? QStringLiteral("deposit") : QStringLiteral("transfer")},
             {QStringLiteral("title"), AgencyRules::transferTitle(t.recipientName(), t.senderFirstName(),
@@ -423,48 +421,38 @@ QCoro::Task<void> AgencyDashboardScreenState::fundingTask()
     const qint64 dialog = fundingDialog_;
     const PaymentSession session = holders_.session();
     const QString currency = fundingCurrency_;
-    PinChoiceStep step;
-    step.auth = holders_.auth;
-    step.ask = askPin_;
-    step.title = QStringLiteral("PIN alimentation");
-    step.subtitle = QStringLiteral("Confirmez l alimentation de votre agence depuis votre compte personnel.");
-    step.owner = this;
-    step.reading = [this](bool reading) {
+    StructureFundingStep step;
+    step.pin.auth = holders_.auth;
+    step.pin.ask = askPin_;
+    step.pin.owner = this;
+    step.pin.reading = [this](bool reading) {
         fundingBusy_ = reading;
         Q_EMIT changed();
     };
-    step.stillCurrent = [this, dialog, session] { return fundingDialog_ == dialog && holders_.session() == session; };
-    QCoro::Task<PinChoice> choosing = choosePin(std::move(step));
-    PinChoice choice = co_await std::move(choosing);
+    step.pin.stillCurrent = [this, dialog, session] { return fundingDialog_ == dialog && holders_.session() == session; };
+    step.wallet = holders_.wallet;
+    step.kind = WalletDesk::Structure::Agency;
+    step.currency = currency;
+    step.amount = *amount;
+    step.sending = [this] {
+        fundingBusy_ = true;
+        fundingError_.clear();
+        Q_EMIT changed();
+    };
+    QCoro::Task<StructureFunding> funding = fundStructure(std::move(step));
+    const StructureFunding result = co_await std::move(funding);
     if (!self)
         co_return;
-    if (choice.way == PinChoice::Way::stop) {
-        if (!choice.error.isEmpty()) {
-            fundingError_ = choice.error;
+    if (!result.sent) {
+        if (!result.error.isEmpty()) {
+            fundingError_ = result.error;
             Q_EMIT changed();
         }
         co_return;
     }
-    QString pin = std::move(choice.pin);
-    fundingBusy_ = true;
-    fundingError_.clear();
-    Q_EMIT changed();
+    const bool done = result.done;
+    const QString operationKey = result.operationKey;
     QPointer<WalletProvider> wallet = holders_.wallet;
-    bool done = false;
-    // The request's outcome carries this key, so the page settles it.
-    const QString operationKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    try {
-        const QString amountText = *amount;
-        QCoro::Task<bool> funding = OperationOutcomes::withOperationFeedbackKey(operationKey, [&] {
-            return wallet->desk()->fundFromWallet(WalletDesk::Structure::Agency, currency, pin, amountText);
-        });
-        pin.fill(u'0');
-        done = co_await std::move(funding);
-    } catch (...) {
-        done = false;
-    }
-    if (!self)
-        co_return;
     if (fundingDialog_ != dialog || !wallet || !(holders_.session() == session)) {
         // The dialog was closed, or another session is shown: the answer
         // changes nothing on screen.

@@ -1,10 +1,9 @@
 #include "cashpointdesk/cabine_dashboard_screen_state.h"
 
-#include "client/outcomes/operation_outcomes.h"
 #include "client/outcomes/outcome_members.h"
 
 #include "auth/auth_provider.h"
-#include "payments/pin_choice.h"
+#include "structures/structure_funding.h"
 #include "cashpointdesk/cabine_rules.h"
 #include "client/core/identifiers.h"
 #include "client/records/cabine_dashboard.h"
@@ -12,7 +11,6 @@
 #include "wallet/wallet_provider.h"
 
 #include <QPointer>
-#include <QUuid>
 #include <QUrlQuery>
 
 using CabineRules::numberOf;
@@ -291,7 +289,7 @@ QVariantList CabineDashboardScreenState::performance() const
 {
     if (!hasDashboard())
         return {};
-    const CabineSummary &summary = holders_.wallet->desk()->cabineDashboard()->summary();
+    const StructureSummary &summary = holders_.wallet->desk()->cabineDashboard()->summary();
     return {tile(QStringLiteral("fees"), QStringLiteral("Frais Cabine"), QStringLiteral("account_balance_wallet"),
                  QStringLiteral("accent"), CabineRules::compactDollars(summary.fees())),
             tile(QStringLiteral("platform"), QStringLiteral("Frais ZORVANE"), QStringLiteral("business"),
@@ -376,7 +374,7 @@ QVariantList CabineDashboardScreenState::operations() const
     if (!hasDashboard())
         return out;
     const QDateTime now = clock_();
-    for (const CabineTransfer &t : holders_.wallet->desk()->cabineDashboard()->recentTransfers()) {
+    for (const StructureTransfer &t : holders_.wallet->desk()->cabineDashboard()->recentTransfers()) {
         QString title = t.recipientName();
         if (title.isEmpty()) {
             if (t.senderFirstName())
@@ -557,48 +555,38 @@ QCoro::Task<void> CabineDashboardScreenState::fundingTask()
     const qint64 dialog = fundingDialog_;
     const PaymentSession session = holders_.session();
     const QString currency = fundingCurrency_;
-    PinChoiceStep step;
-    step.auth = holders_.auth;
-    step.ask = askPin_;
-    step.title = QStringLiteral("PIN alimentation");
-    step.subtitle = QStringLiteral("Confirmez l alimentation de votre cabine depuis votre compte personnel.");
-    step.owner = this;
-    step.reading = [this](bool reading) {
+    StructureFundingStep step;
+    step.pin.auth = holders_.auth;
+    step.pin.ask = askPin_;
+    step.pin.owner = this;
+    step.pin.reading = [this](bool reading) {
         fundingBusy_ = reading;
         Q_EMIT changed();
     };
-    step.stillCurrent = [this, dialog, session] { return fundingDialog_ == dialog && holders_.session() == session; };
-    QCoro::Task<PinChoice> choosing = choosePin(std::move(step));
-    PinChoice choice = co_await std::move(choosing);
+    step.pin.stillCurrent = [this, dialog, session] { return fundingDialog_ == dialog && holders_.session() == session; };
+    step.wallet = holders_.wallet;
+    step.kind = WalletDesk::Structure::Cabine;
+    step.currency = currency;
+    step.amount = *amount;
+    step.sending = [this] {
+        fundingBusy_ = true;
+        fundingError_.clear();
+        Q_EMIT changed();
+    };
+    QCoro::Task<StructureFunding> funding = fundStructure(std::move(step));
+    const StructureFunding result = co_await std::move(funding);
     if (!self)
         co_return;
-    if (choice.way == PinChoice::Way::stop) {
-        if (!choice.error.isEmpty()) {
-            fundingError_ = choice.error;
+    if (!result.sent) {
+        if (!result.error.isEmpty()) {
+            fundingError_ = result.error;
             Q_EMIT changed();
         }
         co_return;
     }
-    QString pin = std::move(choice.pin);
-    fundingBusy_ = true;
-    fundingError_.clear();
-    Q_EMIT changed();
+    const bool done = result.done;
+    const QString operationKey = result.operationKey;
     QPointer<WalletProvider> wallet = holders_.wallet;
-    bool done = false;
-    // The request's outcome carries this key, so the page settles it.
-    const QString operationKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    try {
-        const QString amountText = *amount;
-        QCoro::Task<bool> funding = OperationOutcomes::withOperationFeedbackKey(operationKey, [&] {
-            return wallet->desk()->fundFromWallet(WalletDesk::Structure::Cabine, currency, pin, amountText);
-        });
-        pin.fill(u'0');
-        done = co_await std::move(funding);
-    } catch (...) {
-        done = false;
-    }
-    if (!self)
-        co_return;
     fundingBusy_ = false;
     if (fundingDialog_ != dialog || !wallet || !(holders_.session() == session)) {
         // Another session or cash point: the dialog goes without a word.
