@@ -7,10 +7,10 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "agency/agency_cash_closure_screen_state.h"
-#include "agency/agency_dashboard_screen_state.h"
-#include "agency/agency_intl_screen_state.h"
-#include "agency/agency_revenue_screen_state.h"
+#include "agencydesk/agency_cash_closure_screen_state.h"
+#include "agencydesk/agency_dashboard_screen_state.h"
+#include "agencydesk/agency_intl_screen_state.h"
+#include "agencydesk/agency_revenue_screen_state.h"
 
 #include <QtTest>
 

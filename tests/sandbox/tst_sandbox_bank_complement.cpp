@@ -9,9 +9,9 @@
 #include "sandbox/sandbox_holders.h"
 #include "sandbox/sandbox_process.h"
 
-#include "bank/bank_teller_screen_state.h"
-#include "bank/bank_ticket_processing.h"
-#include "bank/bank_withdrawal_complement.h"
+#include "bankdesk/bank_teller_screen_state.h"
+#include "bankdesk/bank_ticket_processing.h"
+#include "bankdesk/bank_withdrawal_complement.h"
 #include "wallet/wallet_desk.h"
 
 #include <QtTest>

@@ -7,8 +7,8 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "bank/bank_deposit_desk.h"
-#include "bank/bank_teller_screen_state.h"
+#include "bankdesk/bank_deposit_desk.h"
+#include "bankdesk/bank_teller_screen_state.h"
 
 #include <QBuffer>
 #include <QImage>

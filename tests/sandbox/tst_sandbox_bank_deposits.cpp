@@ -11,10 +11,10 @@
 #include "sandbox/sandbox_holders.h"
 #include "sandbox/sandbox_process.h"
 
-#include "bank/bank_deposit_desk.h"
-#include "bank/bank_teller_screen_state.h"
-#include "bank/bank_ticket_actions_state.h"
-#include "bank/bank_ticket_processing.h"
+#include "bankdesk/bank_deposit_desk.h"
+#include "bankdesk/bank_teller_screen_state.h"
+#include "bankdesk/bank_ticket_actions_state.h"
+#include "bankdesk/bank_ticket_processing.h"
 #include "deposit/cash_deposit_request_chooser_state.h"
 #include "wallet/wallet_desk.h"
 

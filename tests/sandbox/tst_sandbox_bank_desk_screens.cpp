@@ -6,8 +6,8 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "bank/bank_deposit_cancel_state.h"
-#include "bank/bank_teller_screen_state.h"
+#include "bankdesk/bank_deposit_cancel_state.h"
+#include "bankdesk/bank_teller_screen_state.h"
 
 #include <QtTest>
 

@@ -8,10 +8,10 @@
 #include "sandbox/sandbox_screens.h"
 
 #include "auth/auth_provider.h"
-#include "banks/bank_admin_screen_state.h"
-#include "banks/bank_history_screen_state.h"
-#include "banks/bank_partner_portal_screen_state.h"
-#include "banks/user_bank_accounts_screen_state.h"
+#include "bankpartners/bank_admin_screen_state.h"
+#include "bankpartners/bank_history_screen_state.h"
+#include "bankpartners/bank_partner_portal_screen_state.h"
+#include "bankpartners/user_bank_accounts_screen_state.h"
 
 #include <QSignalSpy>
 #include <QtTest>

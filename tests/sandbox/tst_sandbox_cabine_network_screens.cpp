@@ -7,7 +7,7 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "cabines/cabine_network_screen_state.h"
+#include "cashpoints/cabine_network_screen_state.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -9,11 +9,11 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "cabine/cabine_cash_closure_screen_state.h"
-#include "cabine/cabine_dashboard_screen_state.h"
-#include "cabine/cabine_deposit_screen_state.h"
-#include "cabine/cabine_revenue_screen_state.h"
-#include "cabine/cabine_withdraw_screen_state.h"
+#include "cashpointdesk/cabine_cash_closure_screen_state.h"
+#include "cashpointdesk/cabine_dashboard_screen_state.h"
+#include "cashpointdesk/cabine_deposit_screen_state.h"
+#include "cashpointdesk/cabine_revenue_screen_state.h"
+#include "cashpointdesk/cabine_withdraw_screen_state.h"
 #include "deposit/cash_deposit_request_chooser_state.h"
 
 #include <QtTest>

@@ -8,8 +8,8 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
-#include "cabine/cabine_dashboard_screen_state.h"
-#include "cabines/cabine_onboarding_screen_state.h"
+#include "cashpointdesk/cabine_dashboard_screen_state.h"
+#include "cashpoints/cabine_onboarding_screen_state.h"
 #include "structures/structure_activation_panel_state.h"
 
 #include <QtTest>

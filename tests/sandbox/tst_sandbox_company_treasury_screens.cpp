@@ -10,7 +10,7 @@
 #include "sandbox/sandbox_screens.h"
 
 #include "auth/auth_provider.h"
-#include "bank/bank_deposit_review_state.h"
+#include "bankdesk/bank_deposit_review_state.h"
 #include "deposit/funding_proof_preview_state.h"
 #include "organizations/organization_detail_screen_state.h"
 #include "payroll/company_funding_form_state.h"

@@ -8,8 +8,8 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "cabine/cabine_dashboard_screen_state.h"
-#include "cabines/cabine_partner_invoice_screen_state.h"
+#include "cashpointdesk/cabine_dashboard_screen_state.h"
+#include "cashpoints/cabine_partner_invoice_screen_state.h"
 #include "shell/wallet_app.h"
 #include "support/scripted_platform_services.h"
 

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Deposit
-import Zorvane.Bank
+import Zorvane.BankDesk
 import Zorvane.Payroll
 
 // The declaration of a bank contribution or an internal endowment (and the

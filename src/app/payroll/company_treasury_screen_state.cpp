@@ -5,7 +5,7 @@
 #include "auth/app_permissions.h"
 #include "auth/auth_provider.h"
 #include "auth/pin_dialog.h"
-#include "bank/bank_deposit_review_state.h"
+#include "bankdesk/bank_deposit_review_state.h"
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"

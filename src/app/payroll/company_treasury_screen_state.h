@@ -17,7 +17,7 @@
 // The page shows the dialogs this object asks for (`*Requested`) and hands
 // their answers back (`answer*`, `dialogClosed`).
 
-#include "bank/bank_deposit_review_state.h"
+#include "bankdesk/bank_deposit_review_state.h"
 #include "client/json/ordered_json.h"
 
 #include <QCoroTask>

@@ -19,8 +19,11 @@ ZorvaneSliverScaffold {
     readonly property bool listView: screenState.currentView === "list"
     readonly property bool createView: screenState.currentView === "create"
     readonly property bool detailsView: screenState.currentView === "details"
+    readonly property string shownView: screenState.currentView
+    onShownViewChanged: viewFade.restart()
 
     title: screenState.title
+    scrollKey: shownView
     backgroundColor: ZorvaneTheme.dark ? ZorvaneTheme.palette.appBackground : ZorvaneTheme.palette.appBackgroundSecondary
     refreshEnabled: true
     refreshing: screenState.busy
@@ -44,9 +47,22 @@ ZorvaneSliverScaffold {
     ]
 
     ColumnLayout {
+        id: views
+        objectName: "agency-onboarding-views"
         width: Math.min(parent.width - 32, 860)
         x: (parent.width - width) / 2
         spacing: 16
+
+        // A change of view fades the new one in.
+        NumberAnimation {
+            id: viewFade
+            target: views
+            property: "opacity"
+            from: 0
+            to: 1
+            duration: 300
+            easing.type: Easing.OutCubic
+        }
 
         Item { implicitHeight: 4 }
 

@@ -182,7 +182,7 @@ QVariantList AgencyAdminScreenState::stats() const
     double volume = 0;
     double fees = 0;
     if (desk() && desk()->agencyDashboard()) {
-        const AgencySummary &summary = desk()->agencyDashboard()->summary();
+        const StructureSummary &summary = desk()->agencyDashboard()->summary();
         transfers = summary.totalTransfers();
         volume = summary.totalAmount();
         fees = summary.fees();

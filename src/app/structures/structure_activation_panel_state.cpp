@@ -512,11 +512,15 @@ void StructureActivationPanelState::setMessage(const QString &text)
 QString StructureActivationPanelState::failureMessage(const TransportFailure &failure)
 {
     const std::optional<HttpResponse> &response = failure.response();
-    if (response && response->statusCode > 0 && response->data.isObject()) {
-        const QString error = response->data.value(u"error").toString();
-        return error.isEmpty() ? QStringLiteral("Opération non confirmée.") : error;
-    }
+    if (response && response->statusCode > 0 && response->data.isObject())
+        return answerMessage(*response);
     return unavailableText;
+}
+
+QString StructureActivationPanelState::answerMessage(const HttpResponse &response)
+{
+    const QString error = response.data.value(u"error").toString();
+    return error.isEmpty() ? QStringLiteral("Opération non confirmée.") : error;
 }
 
 QCoro::Task<> StructureActivationPanelState::refreshHost()
@@ -740,27 +744,37 @@ QCoro::Task<> StructureActivationPanelState::doConfirm()
         options.extras.expectedBusinessAccount = *sourceId;
         QCoro::Task<HttpResponse> sending = context_.holders.client->post(base() + QStringLiteral("/complete"), body, options);
         const HttpResponse response = co_await std::move(sending);
-        if (self)
-            self->forget(*actor, structureId);
-        else
-            preferences->remove(storeKey);
-        if (!self || self->bindingKey_ != key)
-            co_return;
-        QCoro::Task<> refreshing = self->refreshHost();
-        co_await std::move(refreshing);
-        if (!self)
-            co_return;
-        self->quote_.reset();
-        if (response.data.value(u"change_mode").scalarText() == u"scheduled")
-            self->message_ = QStringLiteral("Baisse programmée pour le ") + response.data.value(u"scheduled_effective_at").scalarText()
-                + QStringLiteral(" UTC. Le niveau déjà payé est conservé jusqu’à cette date. Aucun nouveau prélèvement de "
-                                 "mensualité maintenant.");
-        else if (tierChange)
-            self->message_ = QStringLiteral("Changement de niveau confirmé. Les frais affichés ont été appliqués au compte de "
-                                            "la structure.");
-        else
-            self->message_ = QStringLiteral("Activation confirmée. Le capital restant est disponible pour les opérations de "
-                                            "la structure.");
+        // A 2xx that says the activation did not happen, or that it is still
+        // under way, is no confirmation: the record stays for the
+        // verification under the same key.
+        const OrderedJson *success = response.data.isObject() ? response.data.find(u"success") : nullptr;
+        const bool refused = success && success->isBool() && !success->toBool();
+        if (refused || response.statusCode == 202) {
+            if (self && self->bindingKey_ == key)
+                self->message_ = refused ? answerMessage(response) : unconfirmedText;
+        } else {
+            if (self)
+                self->forget(*actor, structureId);
+            else
+                preferences->remove(storeKey);
+            if (!self || self->bindingKey_ != key)
+                co_return;
+            QCoro::Task<> refreshing = self->refreshHost();
+            co_await std::move(refreshing);
+            if (!self)
+                co_return;
+            self->quote_.reset();
+            if (response.data.value(u"change_mode").scalarText() == u"scheduled")
+                self->message_ = QStringLiteral("Baisse programmée pour le ") + response.data.value(u"scheduled_effective_at").scalarText()
+                    + QStringLiteral(" UTC. Le niveau déjà payé est conservé jusqu’à cette date. Aucun nouveau prélèvement de "
+                                     "mensualité maintenant.");
+            else if (tierChange)
+                self->message_ = QStringLiteral("Changement de niveau confirmé. Les frais affichés ont été appliqués au compte de "
+                                                "la structure.");
+            else
+                self->message_ = QStringLiteral("Activation confirmée. Le capital restant est disponible pour les opérations de "
+                                                "la structure.");
+        }
     } catch (const TransportFailure &failure) {
         const std::optional<int> status = failure.response() ? std::optional<int>(failure.response()->statusCode) : std::nullopt;
         if (status && *status >= 400 && *status < 500) {

@@ -36,6 +36,7 @@
 
 class PreferencesStore;
 class TransportFailure;
+struct HttpResponse;
 
 // What a host of the panel offers: the reload of its structures (and of its
 // own quote) after an activation was confirmed.
@@ -170,6 +171,7 @@ private:
     void setMessage(const QString &text);
     QCoro::Task<> refreshHost();
     static QString failureMessage(const TransportFailure &failure);
+    static QString answerMessage(const HttpResponse &response);
 
     QCoro::Task<> doCalculate();
     QCoro::Task<> doConfirm();

@@ -27,6 +27,10 @@ Page {
     property Component contextBanner: null
     property Item floatingActionButton: null
     property Item bottomBar: null
+    // A page that shows one of several bodies (tabs, views) in this one
+    // scrolling area names the body shown: each name keeps its own scroll
+    // position, and a name seen for the first time starts at the top.
+    property string scrollKey: ""
     // Header components of the top-level pages, given by their modules.
     property alias headerActions: topActions
     default property alias body: content.data
@@ -48,6 +52,37 @@ Page {
     readonly property real fullHeight: expandedHeight + tabBarHeight
 
     padding: 0
+    onScrollKeyChanged: scrollMemory.follow()
+
+    QtObject {
+        id: scrollMemory
+        property var offsets: ({})
+        property string shown: ""
+        property real pending: 0
+        property bool restoring: false
+        function follow() {
+            offsets[shown] = flick.contentY
+            shown = root.scrollKey
+            pending = offsets[shown] !== undefined ? offsets[shown] : -flick.topMargin
+            restoring = true
+            apply()
+        }
+        // The new body grows as it is laid out: the position is applied
+        // again until it is reached or the user scrolls.
+        function apply() {
+            if (!restoring)
+                return
+            const last = Math.max(-flick.topMargin, flick.contentHeight - flick.height + flick.bottomMargin)
+            flick.contentY = Math.min(pending, last)
+            if (flick.contentY >= pending)
+                restoring = false
+        }
+    }
+    Connections {
+        target: flick
+        function onContentHeightChanged() { scrollMemory.apply() }
+        function onMovementStarted() { scrollMemory.restoring = false }
+    }
     background: ZorvanePageBackdrop {
         color: root.transparentBackground ? "transparent" : root.backgroundColor
         painted: !root.transparentBackground

@@ -185,6 +185,10 @@ QList<NavDestination> NavigationShell::professionalDestinations(const QString &r
     if (workspace == QLatin1String("bank")) {
         list.append(fixed("Banque", "/bank", "account_balance_outlined"));
         list.append(fixed("Tickets", "/bank/tickets", "receipt_long_outlined"));
+        // The desk's administration (which leads on to the partner portal)
+        // and its history, as in the bank staff's own menu.
+        list.append(fixed("Admin", "/bank/admin", "admin_panel_settings_outlined"));
+        list.append(fixed("Historique", "/bank/history", "history_outlined"));
     }
     if (workspace == QLatin1String("cabine"))
         list.append(fixed("Cabine", "/cabine", "storefront_outlined"));

@@ -56,6 +56,15 @@ QList<QObject *> OperationFeedbackController::visibleNoticeObjects() const
     return list;
 }
 
+namespace {
+
+bool opensResult(OperationFeedbackTone::Tone tone)
+{
+    return tone == OperationFeedbackTone::Warning || tone == OperationFeedbackTone::Pending;
+}
+
+} // namespace
+
 OperationFeedbackNotice *OperationFeedbackController::latestFor(const QString &key) const
 {
     for (const auto &entry : latestByKey_) {
@@ -102,6 +111,8 @@ bool OperationFeedbackController::show(OperationFeedbackNotice *n)
         }
     } else {
         const QString key = n->key();
+        if (settled_.contains(key) && opensResult(n->tone()))
+            return drop();
         int queuedAt = -1;
         for (int i = 0; i < notices_.size(); ++i) {
             if (notices_.at(i)->key() == key) {
@@ -179,6 +190,22 @@ void OperationFeedbackController::remove(OperationFeedbackNotice *n, bool notify
     if (at < capacity_ || shown_.contains(n))
         syncVisible(notify);
     release(n);
+}
+
+void OperationFeedbackController::settle(const QString &key)
+{
+    if (key.isEmpty())
+        return;
+    if (!settled_.contains(key)) {
+        settled_.append(key);
+        while (settled_.size() > kMaxKeys)
+            settled_.removeFirst();
+    }
+    const QList<OperationFeedbackNotice *> queued = notices_;
+    for (OperationFeedbackNotice *n : queued) {
+        if (n->key() == key && opensResult(n->tone()))
+            remove(n);
+    }
 }
 
 void OperationFeedbackController::pressAction(OperationFeedbackNotice *n)
@@ -310,6 +337,7 @@ void OperationFeedbackController::reset()
     notices_.clear();
     latestByKey_.clear();
     presentedByKey_.clear();
+    settled_.clear();
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     for (auto *n : std::as_const(all))

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QPointer>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
@@ -49,6 +50,10 @@ public:
     Q_INVOKABLE void remove(OperationFeedbackNotice *notice, bool notify = true);
     // The card's action: removes the notice first, then tells its listeners.
     Q_INVOKABLE void pressAction(OperationFeedbackNotice *notice);
+    // The page that sent the operation of `key` shows its known result
+    // itself: the notices of that key that leave the result open (pending,
+    // to verify) go, and later ones are dropped.
+    Q_INVOKABLE void settle(const QString &key);
 
     Q_INVOKABLE bool hasAuthoritativeNotice(const QString &key, OperationFeedbackTone::Tone tone) const;
     Q_INVOKABLE bool hasAuthoritativeConfirmation(const QString &key) const;
@@ -98,6 +103,7 @@ private:
     QList<OperationFeedbackNotice *> notices_;
     QList<QPair<QString, OperationFeedbackNotice *>> latestByKey_; // oldest first
     QHash<QString, OperationFeedbackNotice *> presentedByKey_;
+    QStringList settled_;
     QHash<OperationFeedbackNotice *, Shown> shown_;
     int capacity_ = 2;
     bool accessible_ = false;

@@ -101,6 +101,12 @@ void OperationFeedbackScope::present(const QString &message, OperationFeedbackTo
         Q_EMIT transientMessageRequested(message);
 }
 
+void OperationFeedbackScope::settle(const QString &key)
+{
+    if (host_)
+        host_->controller()->settle(key);
+}
+
 OperationFeedbackController *OperationFeedbackScope::maybeController() const
 {
     return active() ? host_->controller() : nullptr;

@@ -40,6 +40,9 @@ public:
                           const QString &key = {}, const QString &actionLabel = {});
     // show(), falling back to the page's message bar without a host.
     Q_INVOKABLE void present(const QString &message, OperationFeedbackTone::Tone tone);
+    // The page shows the known result of the operation of `key` itself
+    // (the controller's settle()); nothing without a host.
+    Q_INVOKABLE void settle(const QString &key);
     // The controller while active, else null.
     Q_INVOKABLE OperationFeedbackController *maybeController() const;
 

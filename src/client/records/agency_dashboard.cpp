@@ -18,22 +18,7 @@ AgencyTransfer AgencyTransfer::fromJson(const OrderedJson &json)
 
 AgencyDashboard AgencyDashboard::fromJson(const OrderedJson &json)
 {
-    Dashboard d = readDashboard(json, {u"agency"});
     AgencyDashboard dashboard;
-    dashboard.structure_ = std::move(d.structure);
-    dashboard.summary_ = AgencySummary::fromJson(d.summary);
-    dashboard.balances_ = std::move(d.balances);
-    dashboard.locations_ = std::move(d.locations);
-    dashboard.routes_ = std::move(d.routes);
-    for (const OrderedJson &transfer : d.recentTransfers)
-        dashboard.recentTransfers_.append(AgencyTransfer::fromJson(transfer));
+    dashboard.read(json, {u"agency"}, &AgencySummary::fromJson, &AgencyTransfer::fromJson);
     return dashboard;
-}
-
-QVariantList AgencyDashboard::recentTransfersVariant() const
-{
-    QVariantList list;
-    for (const AgencyTransfer &transfer : recentTransfers_)
-        list.append(QVariant::fromValue(transfer));
-    return list;
 }

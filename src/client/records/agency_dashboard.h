@@ -1,112 +1,37 @@
 #pragma once
 
-#include "client/json/ordered_json.h"
-#include "client/records/structure_dashboard_parts.h"
+#include "client/records/structure_dashboard.h"
 
-#include <QList>
-#include <QMetaType>
-#include <QString>
-#include <QVariantList>
-#include <QVariantMap>
+// An agency's dashboard records: the shared ones, read with the agency's
+// keys.
 
 // The totals of a agency's dashboard.
-class AgencySummary
+class AgencySummary : public StructureSummary
 {
-    Q_GADGET
-    Q_PROPERTY(qint64 totalTransfers READ totalTransfers CONSTANT)
-    Q_PROPERTY(double totalAmount READ totalAmount CONSTANT)
-    Q_PROPERTY(double fees READ fees CONSTANT)
-    Q_PROPERTY(double platformFees READ platformFees CONSTANT)
-    Q_PROPERTY(double pendingAmount READ pendingAmount CONSTANT)
-
 public:
     AgencySummary() = default;
     // Throws JsonFormatError when total_transfers is not a number.
     static AgencySummary fromJson(const OrderedJson &json);
-
-    qint64 totalTransfers() const { return s_.totalTransfers; }
-    double totalAmount() const { return s_.totalAmount; }
-    double fees() const { return s_.fees; }
-    double platformFees() const { return s_.platformFees; }
-    double pendingAmount() const { return s_.pendingAmount; }
-
-private:
-    StructureDashboardParts::Summary s_;
 };
 
 // One recent cash operation of an agency.
-class AgencyTransfer
+class AgencyTransfer : public StructureTransfer
 {
-    Q_GADGET
-    Q_PROPERTY(QString recipientName READ recipientName CONSTANT)
-    Q_PROPERTY(double amount READ amount CONSTANT)
-    Q_PROPERTY(QString currency READ currency CONSTANT)
-    Q_PROPERTY(QString status READ status CONSTANT)
-    Q_PROPERTY(QString createdAt READ createdAtText CONSTANT)
-    Q_PROPERTY(QString senderFirstName READ senderFirstNameText CONSTANT)
-    Q_PROPERTY(QString senderLastName READ senderLastNameText CONSTANT)
-    Q_PROPERTY(QString operationKind READ operationKind CONSTANT)
-
 public:
     AgencyTransfer() = default;
     // Throws JsonFormatError when a text member holds another kind.
     static AgencyTransfer fromJson(const OrderedJson &json);
-
-    const QString &recipientName() const { return t_.recipientName; }
-    double amount() const { return t_.amount; }
-    const QString &currency() const { return t_.currency; }
-    const QString &status() const { return t_.status; }
-    const std::optional<QString> &createdAt() const { return t_.createdAt; }
-    const std::optional<QString> &senderFirstName() const { return t_.senderFirstName; }
-    const std::optional<QString> &senderLastName() const { return t_.senderLastName; }
-    const QString &operationKind() const { return t_.operationKind; }
-    QString createdAtText() const { return t_.createdAt.value_or(QString()); }
-    QString senderFirstNameText() const { return t_.senderFirstName.value_or(QString()); }
-    QString senderLastNameText() const { return t_.senderLastName.value_or(QString()); }
-
-private:
-    StructureDashboardParts::Transfer t_;
 };
 
-// The answer of the agency's dashboard request. Lists hold the maps as
-// the service sent them.
-class AgencyDashboard
+// The answer of the agency's dashboard request.
+class AgencyDashboard : public StructureDashboard
 {
-    Q_GADGET
-    Q_PROPERTY(QVariantMap structure READ structureMap CONSTANT)
-    Q_PROPERTY(AgencySummary summary READ summary CONSTANT)
-    Q_PROPERTY(QVariantList balances READ balancesVariant CONSTANT)
-    Q_PROPERTY(QVariantList locations READ locationsVariant CONSTANT)
-    Q_PROPERTY(QVariantList routes READ routesVariant CONSTANT)
-    Q_PROPERTY(QVariantList recentTransfers READ recentTransfersVariant CONSTANT)
-
 public:
     AgencyDashboard() = default;
     // Throws JsonFormatError for a structure or summary that is not an
     // object, a list member that is not a list, or a list element that is
     // not an object.
     static AgencyDashboard fromJson(const OrderedJson &json);
-
-    const OrderedJson &structure() const { return structure_; }
-    const AgencySummary &summary() const { return summary_; }
-    const QList<OrderedJson> &balances() const { return balances_; }
-    const QList<OrderedJson> &locations() const { return locations_; }
-    const QList<OrderedJson> &routes() const { return routes_; }
-    const QList<AgencyTransfer> &recentTransfers() const { return recentTransfers_; }
-
-    QVariantMap structureMap() const { return structure_.toQJson().toVariant().toMap(); }
-    QVariantList balancesVariant() const { return StructureDashboardParts::toVariantList(balances_); }
-    QVariantList locationsVariant() const { return StructureDashboardParts::toVariantList(locations_); }
-    QVariantList routesVariant() const { return StructureDashboardParts::toVariantList(routes_); }
-    QVariantList recentTransfersVariant() const;
-
-private:
-    OrderedJson structure_ = OrderedJson::object();
-    AgencySummary summary_;
-    QList<OrderedJson> balances_;
-    QList<OrderedJson> locations_;
-    QList<OrderedJson> routes_;
-    QList<AgencyTransfer> recentTransfers_;
 };
 
 Q_DECLARE_METATYPE(AgencySummary)

@@ -18,22 +18,7 @@ CabineTransfer CabineTransfer::fromJson(const OrderedJson &json)
 
 CabineDashboard CabineDashboard::fromJson(const OrderedJson &json)
 {
-    Dashboard d = readDashboard(json, {u"cabine", u"agency"});
     CabineDashboard dashboard;
-    dashboard.structure_ = std::move(d.structure);
-    dashboard.summary_ = CabineSummary::fromJson(d.summary);
-    dashboard.balances_ = std::move(d.balances);
-    dashboard.locations_ = std::move(d.locations);
-    dashboard.routes_ = std::move(d.routes);
-    for (const OrderedJson &transfer : d.recentTransfers)
-        dashboard.recentTransfers_.append(CabineTransfer::fromJson(transfer));
+    dashboard.read(json, {u"cabine", u"agency"}, &CabineSummary::fromJson, &CabineTransfer::fromJson);
     return dashboard;
-}
-
-QVariantList CabineDashboard::recentTransfersVariant() const
-{
-    QVariantList list;
-    for (const CabineTransfer &transfer : recentTransfers_)
-        list.append(QVariant::fromValue(transfer));
-    return list;
 }

@@ -117,6 +117,15 @@ private Q_SLOTS:
         QTest::newRow("502") << 502 << QByteArray(R"({"error":"Passerelle"})") << false << true << unconfirmed;
         QTest::newRow("500") << 500 << QByteArray() << false << true << unconfirmed;
         QTest::newRow("no answer") << 0 << QByteArray() << true << true << unconfirmed;
+        // An answer that says the activation did not happen is a refusal,
+        // and one that says it is still under way is no result yet: the
+        // record stays for the verification either way.
+        QTest::newRow("200 success false") << 200 << QByteArray(R"({"success":false,"error":"Solde insuffisant."})") << false
+                                           << true << QStringLiteral("Solde insuffisant.");
+        QTest::newRow("200 success false, no error") << 200 << QByteArray(R"({"success":false})") << false << true
+                                                     << QStringLiteral("Opération non confirmée.");
+        QTest::newRow("202 pending") << 202 << QByteArray(R"({"success":true,"status":"pending"})") << false << true
+                                     << unconfirmed;
     }
     void confirmationFailure()
     {
@@ -139,6 +148,17 @@ private Q_SLOTS:
         QCOMPARE(f.host.refreshes, 0);
         if (recordKept)
             QCOMPARE(state->mainButtonText(), QStringLiteral("Reprendre la même activation"));
+        if (status == 202) {
+            // The verification settles what the service left pending.
+            const QString key = f.service().requestsTo("POST", "/v1/agency/complete").last().json().value("idempotency_key").toString();
+            const QByteArray path = "/v1/agency/activation-requests/" + QUrl::toPercentEncoding(key);
+            f.service().on("GET", path, FakeResponse::json({{"success", true}, {"state", "completed"}}));
+            state->reconcile();
+            QVERIFY(waitIdle(*state));
+            QCOMPARE(state->message(), QStringLiteral("Activation déjà confirmée. Aucun second paiement effectué."));
+            QVERIFY(!f.settings->contains(f.recordKey()));
+            QVERIFY(!state->pending());
+        }
     }
 
     // A record left behind is found again by a new panel for the same user

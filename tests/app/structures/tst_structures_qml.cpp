@@ -72,7 +72,12 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("agencies-list") + suffix).isEmpty());
 
+        // A change of view fades the new one in.
+        auto *views = QmlHarness::findNamed(page, QStringLiteral("agency-onboarding-views"));
+        QVERIFY(views);
         state->showView(QStringLiteral("create"));
+        QVERIFY(views->opacity() < 1.0);
+        QTRY_COMPARE(views->opacity(), 1.0);
         QVERIFY(harness.render(480, 1100));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-create") + suffix).isEmpty());

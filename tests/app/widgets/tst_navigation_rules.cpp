@@ -145,6 +145,8 @@ private Q_SLOTS:
             << QStringList{"Guichet", "Tickets", "QR", "Admin", "Historique", "Public"};
         QTest::newRow("agency create not agency") << "individual" << "/agency/create" << false << "" << none
             << QStringList{"Accueil", "Transactions", "QR", "Découvrir", "Profil"};
+        QTest::newRow("bank agent") << "bank_staff" << "/bank" << true << "bank" << none
+            << QStringList{"Banque", "Tickets", "Admin", "Historique", "Comptes", "Agent"};
         QTest::newRow("cabine agent") << "agency" << "/cabine" << true << "cabine" << none
             << QStringList{"Cabine", "Comptes", "Agent"};
         QTest::newRow("merchant on discover") << "merchant" << "/discover/x" << false << "" << none

@@ -138,6 +138,25 @@ private Q_SLOTS:
                  accepted);
     }
 
+    // A page that knows the result of its operation shows it itself: the
+    // open notices of that operation go, now and later; its other notices
+    // and those of other operations stay.
+    void settledOperationKeepsNoOpenNotice()
+    {
+        OperationFeedbackController c;
+        auto *open = make(QStringLiteral("À vérifier"), OperationFeedbackTone::Warning, true, QStringLiteral("fund"));
+        auto *other = make(QStringLiteral("Autre"), OperationFeedbackTone::Warning, true, QStringLiteral("other"));
+        QVERIFY(c.show(open));
+        QVERIFY(c.show(other));
+        c.settle(QStringLiteral("fund"));
+        QCOMPARE(c.notices(), QList<OperationFeedbackNotice *>{other});
+        QVERIFY(!c.show(make(QStringLiteral("À vérifier"), OperationFeedbackTone::Warning, true, QStringLiteral("fund"))));
+        QVERIFY(!c.show(make(QStringLiteral("En attente"), OperationFeedbackTone::Pending, true, QStringLiteral("fund"))));
+        QVERIFY(c.show(make(QStringLiteral("Réussi"), OperationFeedbackTone::Success, true, QStringLiteral("fund"))));
+        c.settle(QString());
+        QCOMPARE(c.notices().size(), 2);
+    }
+
     void thirtyThirdKeyForgetsTheOldest()
     {
         OperationFeedbackController c;

@@ -1,0 +1,285 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Transfers
+import Zorvane.AgencyDesk
+
+// The route /agency/intl-transfer: an international transfer sent at the
+// counter for a scanned customer.
+ZorvaneSliverScaffold {
+    id: root
+    objectName: "agency-intl-screen"
+    readonly property AgencyIntlScreenState screenState: AgencyIntlScreenState { id: intl }
+
+    title: "Transfert International"
+    maxContentWidth: 760
+
+    KycInsufficientSheetHost { id: kycSheet }
+
+    property var scannerSheet: null
+    function openScanner() {
+        if (!scannerSheet) {
+            const component = Qt.createComponent("qrc:/qt/qml/Zorvane/Scanner/ZorvaneQrScannerSheet.qml")
+            if (component.status !== Component.Ready) {
+                console.error("[ZORVANE][Scanner] " + component.errorString())
+                return
+            }
+            scannerSheet = component.createObject(root, { resolveIdentity: true })
+            scannerSheet.payloadChosen.connect(function (payload) { intl.takeSender(payload) })
+        }
+        scannerSheet.title = "Scanner l'expéditeur"
+        scannerSheet.instruction = "Le client expéditeur affiche son QR ZORVANE"
+        scannerSheet.open()
+    }
+
+    Connections {
+        target: intl
+        function onNotice(text) { OperationFeedbackScope.show(text, OperationFeedbackTone.Error) }
+        function onKycRefused(kycData) { kycSheet.showKycInsufficientSheet(kycData) }
+        function onReviewRequested(amount, sender, recipient) {
+            review.amount = amount
+            review.sender = sender
+            review.recipient = recipient
+            review.answered = false
+            review.open()
+        }
+        function onSucceeded(message) { success.message = message; success.open() }
+        function onDone() { WidgetNavigator.back("/agency") }
+    }
+
+    Dialog {
+        id: review
+        objectName: "agency-intl-review"
+        property string amount: ""
+        property string sender: ""
+        property string recipient: ""
+        property bool answered: false
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: Math.min(440, parent ? parent.width - 32 : 440)
+        padding: 20
+        title: "Confirmer le transfert Intl"
+        background: Rectangle { radius: 16; color: ZorvaneTheme.palette.surface; border.color: ZorvaneTheme.palette.border }
+        header: Label {
+            text: review.title
+            padding: 20
+            bottomPadding: 0
+            font.pixelSize: 18
+            font.bold: true
+            color: ZorvaneTheme.palette.textPrimary
+        }
+        function answer(value) {
+            if (answered)
+                return
+            answered = true
+            close()
+            intl.answerReview(value)
+        }
+        onClosed: answer(false)
+        contentItem: ColumnLayout {
+            spacing: 10
+            ReferenceRow { label: "Montant à transférer"; value: review.amount; Layout.fillWidth: true }
+            ReferenceRow { label: "Expéditeur (Scanné)"; value: review.sender; Layout.fillWidth: true }
+            ReferenceRow { label: "Destinataire"; value: review.recipient; Layout.fillWidth: true }
+            RowLayout {
+                spacing: 8
+                Layout.alignment: Qt.AlignRight
+                ZorvaneButton { objectName: "agency-intl-review-cancel"; variant: ZorvaneButton.Text; text: "Annuler"; onClicked: review.answer(false) }
+                ZorvaneButton { objectName: "agency-intl-review-confirm"; text: "Confirmer"; onClicked: review.answer(true) }
+            }
+        }
+    }
+
+    Dialog {
+        id: success
+        objectName: "agency-intl-success"
+        property string message: ""
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        width: Math.min(440, parent ? parent.width - 32 : 440)
+        padding: 20
+        background: Rectangle { radius: 16; color: ZorvaneTheme.palette.surface; border.color: ZorvaneTheme.palette.border }
+        contentItem: ColumnLayout {
+            spacing: 14
+            ZorvaneIcon { name: "public"; size: 64; color: ZorvaneTheme.palette.success; Layout.alignment: Qt.AlignHCenter }
+            TextEdit {
+                objectName: "agency-intl-success-text"
+                text: success.message
+                textFormat: TextEdit.PlainText
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                horizontalAlignment: TextEdit.AlignHCenter
+                color: ZorvaneTheme.palette.textPrimary
+                font: ZorvaneTheme.text.subtitle.font
+                Layout.fillWidth: true
+            }
+            ZorvaneButton {
+                objectName: "agency-intl-finish"
+                text: "Terminer"
+                Layout.alignment: Qt.AlignHCenter
+                onClicked: { success.close(); intl.finish() }
+            }
+        }
+    }
+
+    component SectionTitle: Label {
+        textFormat: Text.PlainText
+        font: ZorvaneTheme.text.subtitle.font
+        color: ZorvaneTheme.palette.textPrimary
+        Layout.fillWidth: true
+        Layout.topMargin: 8
+    }
+
+    ColumnLayout {
+        x: 16
+        width: parent ? parent.width - 32 : 0
+        spacing: 12
+
+        SectionTitle { visible: !intl.hasSender; text: "1. Identifier l'expéditeur" }
+        Label {
+            visible: !intl.hasSender
+            text: "Présentez le QR actuel du compte Zorvane à débiter. Pour un compte d’entreprise, son mandataire autorisé confirme avec son propre PIN."
+            wrapMode: Text.WordWrap
+            color: ZorvaneTheme.palette.textSecondary
+            Layout.fillWidth: true
+        }
+        Rectangle {
+            objectName: "agency-intl-scan"
+            visible: !intl.hasSender
+            radius: 16
+            color: ZorvaneTheme.palette.surface
+            border.color: ZorvaneTheme.palette.border
+            implicitHeight: scanRow.implicitHeight + 28
+            Layout.fillWidth: true
+            Accessible.role: Accessible.Button
+            Accessible.name: "Scanner le QR expéditeur"
+            RowLayout {
+                id: scanRow
+                x: 14
+                y: 14
+                width: parent.width - 28
+                spacing: 12
+                ZorvaneIcon { name: "qr_code_scanner"; size: 28; color: ZorvaneTheme.palette.primary }
+                ColumnLayout {
+                    spacing: 2
+                    Layout.fillWidth: true
+                    Label { text: "Scanner le QR expéditeur"; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+                    Label { text: "Appuyez pour scanner"; color: ZorvaneTheme.palette.textSecondary }
+                }
+            }
+            MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; enabled: !intl.busy; onClicked: root.openScanner() }
+        }
+        SectionTitle { visible: intl.hasSender; text: "Expéditeur identifié" }
+        ZorvaneQrIdentityCard {
+            visible: intl.hasSender && intl.sender.hasIdentity
+            identity: intl.sender.identity
+            Layout.fillWidth: true
+        }
+        Label {
+            visible: intl.hasSender && !intl.sender.hasIdentity
+            text: intl.sender.displayLabel
+            textFormat: Text.PlainText
+            color: ZorvaneTheme.palette.textPrimary
+            Layout.fillWidth: true
+        }
+        ZorvaneButton {
+            objectName: "agency-intl-rescan"
+            visible: intl.hasSender
+            variant: ZorvaneButton.Text
+            text: "Changer l’expéditeur"
+            enabled: !intl.busy
+            onClicked: root.openScanner()
+        }
+
+        ZorvaneTextField {
+            objectName: "agency-intl-mandatary"
+            label: "E-mail du mandataire (compte d’entreprise)"
+            helperText: "Pour un compte d’entreprise, indiquez le mandataire présent qui autorise le débit avec son PIN. Pour un compte personnel, laissez vide."
+            text: intl.mandataryEmail
+            inputMethodHints: Qt.ImhEmailCharactersOnly
+            Layout.fillWidth: true
+            onTextEdited: intl.mandataryEmail = text
+        }
+
+        SectionTitle { text: "2. Informations Destinataire" }
+        ZorvaneTextField {
+            objectName: "agency-intl-recipient"
+            label: "Nom du destinataire"
+            text: intl.recipientName
+            errorText: intl.fieldErrors.recipientName || ""
+            Layout.fillWidth: true
+            onTextEdited: intl.recipientName = text
+        }
+        ZorvaneTextField {
+            objectName: "agency-intl-phone"
+            label: "Téléphone destinataire"
+            text: intl.recipientPhone
+            errorText: intl.fieldErrors.recipientPhone || ""
+            inputMethodHints: Qt.ImhDialableCharactersOnly
+            Layout.fillWidth: true
+            onTextEdited: intl.recipientPhone = text
+        }
+        ZorvaneTextField {
+            objectName: "agency-intl-document"
+            label: "Numéro document (Optionnel)"
+            text: intl.recipientDocument
+            Layout.fillWidth: true
+            onTextEdited: intl.recipientDocument = text
+        }
+
+        SectionTitle { text: "3. Informations Destination" }
+        ZorvaneTextField {
+            objectName: "agency-intl-origin"
+            label: "Ville de départ"
+            text: intl.originCity
+            errorText: intl.fieldErrors.originCity || ""
+            Layout.fillWidth: true
+            onTextEdited: intl.originCity = text
+        }
+        ZorvaneTextField {
+            objectName: "agency-intl-destination"
+            label: "Ville de destination"
+            text: intl.destinationCity
+            errorText: intl.fieldErrors.destinationCity || ""
+            Layout.fillWidth: true
+            onTextEdited: intl.destinationCity = text
+        }
+        ZorvaneTextField {
+            objectName: "agency-intl-country"
+            label: "Pays de destination"
+            helperText: "Code pays à deux lettres, par exemple UG ou KE."
+            maximumLength: 2
+            text: intl.destinationCountry
+            errorText: intl.fieldErrors.destinationCountry || ""
+            Layout.fillWidth: true
+            onTextEdited: intl.destinationCountry = text
+        }
+
+        SectionTitle { text: "4. Montant" }
+        ZorvaneTextField {
+            objectName: "agency-intl-amount"
+            label: "Montant (USD)"
+            prefixText: "$ "
+            amount: true
+            text: intl.amount
+            errorText: intl.fieldErrors.amount || ""
+            Layout.fillWidth: true
+            onTextEdited: intl.amount = text
+        }
+
+        OperationPrimaryButton {
+            objectName: "agency-intl-submit"
+            label: "Valider le transfert international"
+            busy: intl.busy
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            onClicked: intl.submit()
+        }
+    }
+}

@@ -1,0 +1,502 @@
+#include "agencydesk/agency_dashboard_screen_state.h"
+
+#include "client/outcomes/outcome_members.h"
+
+#include "agencydesk/agency_rules.h"
+#include "auth/auth_provider.h"
+#include "structures/structure_funding.h"
+#include "client/records/agency_dashboard.h"
+#include "shell/money_input.h"
+#include "wallet/wallet_desk.h"
+#include "wallet/wallet_provider.h"
+
+#include <QPointer>
+
+namespace {
+
+QVariantMap tile(const QString &key, const QString &label, const QString &icon, const QString &role,
+                 const QString &value = QString(), const QString &route = QString())
+{
+    return {{QStringLiteral("key"), key},       {QStringLiteral("label"), label},
+            {QStringLiteral("icon"), icon},     {QStringLiteral("role"), role},
+            {QStringLiteral("value"), value},   {QStringLiteral("route"), route}};
+}
+
+QVariantMap clientTile(const AgencyRules::ClientTile &t)
+{
+    return {{QStringLiteral("name"), t.name},
+            {QStringLiteral("initial"), AgencyRules::initialOf(t.name)},
+            {QStringLiteral("subtitle"), t.subtitle},
+            {QStringLiteral("active"), t.active},
+            {QStringLiteral("trailing"), t.trailing}};
+}
+
+using outcome_members::textOf;
+
+const QString fundedTitle = QStringLiteral("Alimentation terminee");
+const QString fundedText = QStringLiteral("Le solde de la agence a ete alimente depuis votre compte personnel.");
+
+} // namespace
+
+AgencyDashboardScreenState::AgencyDashboardScreenState(QObject *parent)
+    : AgencyDashboardScreenState(
+          PaymentHolders::fromApp(),
+          [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); },
+          [] { return QDateTime::currentDateTimeUtc(); }, parent)
+{
+}
+
+AgencyDashboardScreenState::AgencyDashboardScreenState(PaymentHolders holders, PinAsk askPin, Clock clock,
+                                                       QObject *parent)
+    : QObject(parent), holders_(std::move(holders)), askPin_(std::move(askPin)), clock_(std::move(clock))
+{
+    holders_.listen(this, [this] { followReset(); });
+}
+
+AgencyDashboardScreenState::~AgencyDashboardScreenState() = default;
+
+void AgencyDashboardScreenState::followReset()
+{
+    // The holder drops the answers in flight when it is reset (another
+    // account bound): an open page loads again.
+    const qint64 generation = holders_.wallet ? holders_.wallet->generation() : 0;
+    if (started_ && generation != generation_) {
+        generation_ = generation;
+        start();
+    }
+    Q_EMIT changed();
+}
+
+void AgencyDashboardScreenState::setTab(const QString &tab)
+{
+    if (tab_ == tab || !(tab == u"overview" || tab == u"locations" || tab == u"transfers"))
+        return;
+    tab_ = tab;
+    Q_EMIT changed();
+}
+
+void AgencyDashboardScreenState::setTransferFilter(const QString &filter)
+{
+    if (transferFilter_ == filter || !(filter == u"all" || filter == u"paid" || filter == u"pending" || filter == u"failed"))
+        return;
+    transferFilter_ = filter;
+    Q_EMIT changed();
+}
+
+bool AgencyDashboardScreenState::loading() const
+{
+    return holders_.wallet && holders_.wallet->desk()->isLoadingAgency();
+}
+
+bool AgencyDashboardScreenState::hasDashboard() const
+{
+    return holders_.wallet && holders_.wallet->desk()->agencyDashboard().has_value();
+}
+
+QString AgencyDashboardScreenState::errorText() const
+{
+    return holders_.wallet ? holders_.wallet->errorText() : QString();
+}
+
+OrderedJson AgencyDashboardScreenState::selectedRow() const
+{
+    if (!holders_.wallet)
+        return OrderedJson::object();
+    const QString selected = holders_.wallet->desk()->selectedAgencyIdText();
+    for (const OrderedJson &row : holders_.wallet->desk()->myAgencies()) {
+        if (textOf(row, u"agency_id") == selected)
+            return row;
+    }
+    return OrderedJson::object();
+}
+
+OrderedJson AgencyDashboardScreenState::dashboardAgency() const
+{
+    if (!hasDashboard())
+        return OrderedJson::object();
+    return holders_.wallet->desk()->agencyDashboard()->structure();
+}
+
+QVariantList AgencyDashboardScreenState::agencyChoices() const
+{
+    QVariantList out;
+    if (!holders_.wallet || holders_.wallet->desk()->myAgencies().size() < 2)
+        return out;
+    for (const OrderedJson &row : holders_.wallet->desk()->myAgencies()) {
+        const QString name = textOf(row, u"agency_name");
+        out.append(QVariantMap{{QStringLiteral("text"), name.isEmpty() ? QStringLiteral("Agence") : name},
+                               {QStringLiteral("value"), textOf(row, u"agency_id")}});
+    }
+    return out;
+}
+
+int AgencyDashboardScreenState::content() const
+{
+    const bool busy = loading();
+    const OrderedJson row = selectedRow();
+    const bool active = !row.members().empty() && textOf(row, u"status") == u"active";
+    if (!active && !busy)
+        return NotActive;
+    if (busy && !hasDashboard())
+        return Loading;
+    if (errorText().isEmpty() || hasDashboard())
+        return Tabs;
+    return Failure;
+}
+
+QString AgencyDashboardScreenState::agencyName() const
+{
+    // Named: a pointer into a temporary's member dies with the statement.
+    const OrderedJson agency = dashboardAgency();
+    const OrderedJson *name = agency.find(u"agency_name");
+    if (name && !name->isNull())
+        return name->scalarText();
+    const OrderedJson row = selectedRow();
+    const OrderedJson *fromRow = row.find(u"agency_name");
+    if (fromRow && !fromRow->isNull())
+        return fromRow->scalarText();
+    return QStringLiteral("Agence");
+}
+
+QString AgencyDashboardScreenState::agencyId() const
+{
+    const OrderedJson agency = dashboardAgency();
+    const OrderedJson *id = agency.find(u"agency_id");
+    if (id && !id->isNull())
+        return id->scalarText();
+    const QString selected = holders_.wallet ? holders_.wallet->desk()->selectedAgencyIdText() : QString();
+    return selected.isEmpty() ? QStringLiteral("N/A") : selected;
+}
+
+QString AgencyDashboardScreenState::status() const
+{
+    for (const OrderedJson &map : {dashboardAgency(), selectedRow()}) {
+        const OrderedJson *value = map.find(u"status");
+        if (value && !value->isNull())
+            return value->scalarText();
+    }
+    return QStringLiteral("pending_deposit");
+}
+
+QString AgencyDashboardScreenState::subtitle() const
+{
+    return QStringLiteral("Agence internationale - ID: ") + agencyId() + QStringLiteral(" - ")
+        + AgencyRules::statusLabel(status());
+}
+
+QString AgencyDashboardScreenState::notActiveHeading() const
+{
+    return QStringLiteral("Compte ") + AgencyRules::getStatusLabel(status());
+}
+
+QString AgencyDashboardScreenState::balanceCurrency() const
+{
+    return AgencyRules::balanceCurrency(dashboardAgency(), selectedRow());
+}
+
+double AgencyDashboardScreenState::balance() const
+{
+    const QList<OrderedJson> none;
+    const QList<OrderedJson> &balances = hasDashboard() ? holders_.wallet->desk()->agencyDashboard()->balances() : none;
+    return AgencyRules::accountBalance(balances, dashboardAgency(), selectedRow(), balanceCurrency());
+}
+
+QString AgencyDashboardScreenState::balanceText() const
+{
+    return AgencyRules::formatMoney(balanceCurrency(), balance());
+}
+
+QString AgencyDashboardScreenState::pendingText() const
+{
+    const double pending = hasDashboard() ? holders_.wallet->desk()->agencyDashboard()->summary().pendingAmount() : 0;
+    return AgencyRules::formatMoney(balanceCurrency(), pending);
+}
+
+QVariantList AgencyDashboardScreenState::stats() const
+{
+    const bool held = hasDashboard();
+    const qsizetype places = held ? holders_.wallet->desk()->agencyDashboard()->locations().size() : 0;
+    const qint64 count = held ? holders_.wallet->desk()->agencyDashboard()->summary().totalTransfers() : 0;
+    const double volume = held ? holders_.wallet->desk()->agencyDashboard()->summary().totalAmount() : 0;
+    return {tile(QStringLiteral("places"), QStringLiteral("Guichets"), QStringLiteral("place"), QStringLiteral("info"),
+                 QString::number(places)),
+            tile(QStringLiteral("transfers"), QStringLiteral("Transferts"), QStringLiteral("swap_horiz"),
+                 QStringLiteral("success"), QString::number(count)),
+            tile(QStringLiteral("volume"), QStringLiteral("Volume"), QStringLiteral("trending_up"),
+                 QStringLiteral("primary"), AgencyRules::formatCurrency(volume))};
+}
+
+QVariantList AgencyDashboardScreenState::performance() const
+{
+    if (!hasDashboard())
+        return {};
+    const StructureSummary &summary = holders_.wallet->desk()->agencyDashboard()->summary();
+    return {tile(QStringLiteral("fees"), QStringLiteral("Frais Agence"), QStringLiteral("account_balance_wallet"),
+                 QStringLiteral("accent"), AgencyRules::formatCurrency(summary.fees())),
+            tile(QStringLiteral("platform"), QStringLiteral("Frais ZORVANE"), QStringLiteral("business"),
+                 QStringLiteral("primary"), AgencyRules::formatCurrency(summary.platformFees()))};
+}
+
+QVariantList AgencyDashboardScreenState::quickActions() const
+{
+    return {tile(QStringLiteral("fund"), QStringLiteral("Alimenter"), QStringLiteral("add_card"), QStringLiteral("info")),
+            tile(QStringLiteral("intl"), QStringLiteral("Transfert intl"), QStringLiteral("public"),
+                 QStringLiteral("primary"), QString(), QStringLiteral("/agency/intl-transfer")),
+            tile(QStringLiteral("payout"), QStringLiteral("Retrait intl"), QStringLiteral("checklist"),
+                 QStringLiteral("success")),
+            tile(QStringLiteral("scan"), QStringLiteral("Scanner QR"), QStringLiteral("qr_code_scanner"),
+                 QStringLiteral("accent"), QString(), QStringLiteral("/qr/scan")),
+            tile(QStringLiteral("closure"), QStringLiteral("Clôture"), QStringLiteral("point_of_sale"),
+                 QStringLiteral("warning"), QString(), QStringLiteral("/agency/cash-closures")),
+            tile(QStringLiteral("revenue"), QStringLiteral("Bénéfices"), QStringLiteral("paid"), QStringLiteral("info"),
+                 QString(), QStringLiteral("/agency/revenue"))};
+}
+
+int AgencyDashboardScreenState::transferCount() const
+{
+    return hasDashboard() ? int(holders_.wallet->desk()->agencyDashboard()->recentTransfers().size()) : 0;
+}
+
+QVariantMap AgencyDashboardScreenState::transferTile(int index) const
+{
+    const StructureTransfer &t = holders_.wallet->desk()->agencyDashboard()->recentTransfers().at(index);
+    const QString status = t.status();
+    return {{QStringLiteral("kind"), status == u"paid" ? QStringLiteral("deposit") : QStringLiteral("transfer")},
+            {QStringLiteral("title"), AgencyRules::transferTitle(t.recipientName(), t.senderFirstName(),
+                                                                 t.senderLastName())},
+            {QStringLiteral("amount"), AgencyRules::formatTransferAmount(t.operationKind(), status, t.amount())},
+            {QStringLiteral("currency"), t.currency()},
+            {QStringLiteral("time"), AgencyRules::formatTimeAgo(t.createdAtText(), clock_())},
+            {QStringLiteral("status"), status},
+            {QStringLiteral("statusRole"), AgencyRules::transferStatusRole(status)}};
+}
+
+QVariantList AgencyDashboardScreenState::recentTransfers() const
+{
+    QVariantList out;
+    const int count = std::min(transferCount(), 5);
+    for (int i = 0; i < count; ++i)
+        out.append(transferTile(i));
+    return out;
+}
+
+QVariantList AgencyDashboardScreenState::transfers() const
+{
+    QVariantList out;
+    const int count = transferCount();
+    for (int i = 0; i < count; ++i) {
+        const QString status = holders_.wallet->desk()->agencyDashboard()->recentTransfers().at(i).status();
+        if (AgencyRules::transferMatchesFilter(status, transferFilter_))
+            out.append(transferTile(i));
+    }
+    return out;
+}
+
+QVariantList AgencyDashboardScreenState::locations() const
+{
+    QVariantList out;
+    if (!hasDashboard())
+        return out;
+    for (const OrderedJson &place : holders_.wallet->desk()->agencyDashboard()->locations())
+        out.append(clientTile(AgencyRules::locationTile(place)));
+    return out;
+}
+
+QVariantList AgencyDashboardScreenState::routes() const
+{
+    QVariantList out;
+    if (!hasDashboard())
+        return out;
+    for (const OrderedJson &route : holders_.wallet->desk()->agencyDashboard()->routes())
+        out.append(clientTile(AgencyRules::routeTile(route)));
+    return out;
+}
+
+void AgencyDashboardScreenState::start()
+{
+    started_ = true;
+    generation_ = holders_.wallet ? holders_.wallet->generation() : 0;
+    if (hasDashboard())
+        return;
+    QCoro::Task<void> running = loadTask(false);
+    Q_UNUSED(running);
+}
+
+void AgencyDashboardScreenState::refresh()
+{
+    if (loading())
+        return;
+    QCoro::Task<void> running = loadTask(false);
+    Q_UNUSED(running);
+}
+
+void AgencyDashboardScreenState::retry()
+{
+    QCoro::Task<void> running = loadTask(true);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> AgencyDashboardScreenState::loadTask(bool force)
+{
+    QPointer<WalletProvider> wallet = holders_.wallet;
+    if (!wallet)
+        co_return;
+    try {
+        QCoro::Task<void> loading = wallet->desk()->loadAgencyDashboard(force);
+        co_await std::move(loading);
+    } catch (...) {
+        // The desk keeps its own error text; nothing reaches the page.
+    }
+}
+
+void AgencyDashboardScreenState::chooseAgency(const QString &id)
+{
+    if (holders_.wallet && id != holders_.wallet->desk()->selectedAgencyIdText())
+        holders_.wallet->desk()->chooseAgency(id);
+}
+
+void AgencyDashboardScreenState::openFunding()
+{
+    if (fundingOpen_)
+        return;
+    const OrderedJson row = selectedRow();
+    fundingCurrency_ = AgencyRules::fundingCurrency(row);
+    fundingAccount_ = AgencyRules::fundingAccount(row);
+    fundingReference_ = AgencyRules::fundingReference(row);
+    fundingAmount_.clear();
+    fundingError_.clear();
+    fundingBusy_ = false;
+    fundingOpen_ = true;
+    ++fundingDialog_;
+    Q_EMIT changed();
+}
+
+void AgencyDashboardScreenState::closeFunding()
+{
+    // A tap outside closes it too, busy or not: the answer then changes
+    // nothing on screen.
+    if (!fundingOpen_)
+        return;
+    fundingOpen_ = false;
+    fundingBusy_ = false;
+    fundingAmount_.clear();
+    ++fundingDialog_;
+    Q_EMIT changed();
+}
+
+void AgencyDashboardScreenState::setFundingAmount(const QString &text)
+{
+    if (fundingAmount_ == text || fundingBusy_)
+        return;
+    fundingAmount_ = text;
+    Q_EMIT changed();
+}
+
+void AgencyDashboardScreenState::setFundingCurrency(const QString &currency)
+{
+    const QString chosen = currency == u"CDF" ? QStringLiteral("CDF") : QStringLiteral("USD");
+    if (fundingBusy_ || fundingCurrency_ == chosen)
+        return;
+    fundingCurrency_ = chosen;
+    Q_EMIT changed();
+}
+
+void AgencyDashboardScreenState::submitFunding()
+{
+    QCoro::Task<void> running = fundingTask();
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> AgencyDashboardScreenState::fundingTask()
+{
+    if (!fundingOpen_ || fundingBusy_ || !holders_.wallet)
+        co_return;
+    const std::optional<QString> amount = normalizeMoneyInput(fundingAmount_);
+    if (!amount) {
+        fundingError_ = QStringLiteral("Montant invalide.");
+        Q_EMIT changed();
+        co_return;
+    }
+    QPointer<AgencyDashboardScreenState> self(this);
+    const qint64 dialog = fundingDialog_;
+    const PaymentSession session = holders_.session();
+    const QString currency = fundingCurrency_;
+    StructureFundingStep step;
+    step.pin.auth = holders_.auth;
+    step.pin.ask = askPin_;
+    step.pin.owner = this;
+    step.pin.reading = [this](bool reading) {
+        fundingBusy_ = reading;
+        Q_EMIT changed();
+    };
+    step.pin.stillCurrent = [this, dialog, session] { return fundingDialog_ == dialog && holders_.session() == session; };
+    step.wallet = holders_.wallet;
+    step.kind = WalletDesk::Structure::Agency;
+    step.currency = currency;
+    step.amount = *amount;
+    step.sending = [this] {
+        fundingBusy_ = true;
+        fundingError_.clear();
+        Q_EMIT changed();
+    };
+    QCoro::Task<StructureFunding> funding = fundStructure(std::move(step));
+    const StructureFunding result = co_await std::move(funding);
+    if (!self)
+        co_return;
+    if (!result.sent) {
+        if (!result.error.isEmpty()) {
+            fundingError_ = result.error;
+            Q_EMIT changed();
+        }
+        co_return;
+    }
+    const bool done = result.done;
+    const QString operationKey = result.operationKey;
+    QPointer<WalletProvider> wallet = holders_.wallet;
+    if (fundingDialog_ != dialog || !wallet || !(holders_.session() == session)) {
+        // The dialog was closed, or another session is shown: the answer
+        // changes nothing on screen.
+        if (fundingDialog_ == dialog) {
+            fundingBusy_ = false;
+            fundingOpen_ = false;
+            ++fundingDialog_;
+            Q_EMIT changed();
+        }
+        co_return;
+    }
+    fundingBusy_ = false;
+    if (done) {
+        fundingOpen_ = false;
+        fundingAmount_.clear();
+        ++fundingDialog_;
+        Q_EMIT fundingSettled(operationKey);
+        showMessage(QStringLiteral("success"), fundedText, fundedTitle);
+        co_return;
+    }
+    const QString error = wallet->errorText();
+    fundingError_ = error.isEmpty() ? QStringLiteral("Alimentation impossible.") : error;
+    Q_EMIT changed();
+}
+
+void AgencyDashboardScreenState::payoutConfirmed()
+{
+    showMessage(QStringLiteral("success"), QStringLiteral("Le retrait international a ete confirme."),
+                QStringLiteral("Retrait confirme"));
+}
+
+void AgencyDashboardScreenState::showMessage(const QString &role, const QString &message, const QString &title)
+{
+    messageRole_ = role;
+    messageText_ = message;
+    messageTitle_ = title;
+    Q_EMIT changed();
+}
+
+void AgencyDashboardScreenState::closeMessage()
+{
+    if (messageText_.isEmpty())
+        return;
+    messageText_.clear();
+    messageTitle_.clear();
+    Q_EMIT changed();
+}

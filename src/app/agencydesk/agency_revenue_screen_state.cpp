@@ -1,0 +1,134 @@
+#include "agencydesk/agency_revenue_screen_state.h"
+
+#include "client/outcomes/outcome_members.h"
+
+#include "agencydesk/agency_rules.h"
+#include "payments/payment_context.h"
+#include "wallet/wallet_desk.h"
+#include "wallet/wallet_provider.h"
+
+using AgencyRules::money;
+
+namespace {
+
+using outcome_members::textOf;
+
+QVariantMap card(const QString &title, const QString &subtitle, const OrderedJson &row, QStringView fee,
+                 QStringView platform, QStringView agency)
+{
+    return {{QStringLiteral("title"), title},
+            {QStringLiteral("subtitle"), subtitle + QStringLiteral(" | frais ") + money(row.value(fee))},
+            {QStringLiteral("agency"), QStringLiteral("Agence ") + money(row.value(agency))},
+            {QStringLiteral("platform"), QStringLiteral("ZORVANE ") + money(row.value(platform))}};
+}
+
+} // namespace
+
+AgencyRevenueScreenState::AgencyRevenueScreenState(QObject *parent)
+    : AgencyRevenueScreenState(PaymentHolders::fromApp().wallet, parent)
+{
+}
+
+AgencyRevenueScreenState::AgencyRevenueScreenState(WalletProvider *wallet, QObject *parent)
+    : QObject(parent), wallet_(wallet)
+{
+    // The holder drops the answers in flight when it is reset (another
+    // account bound): an open page reads its report again.
+    if (wallet_)
+        connect(wallet_, &WalletProvider::changed, this, [this] {
+            if (started_ && wallet_ && wallet_->generation() != generation_)
+                load();
+        });
+}
+
+QString AgencyRevenueScreenState::title() const
+{
+    const OrderedJson *name = agency_.find(u"agency_name");
+    return QStringLiteral("Benefices - ") + (name && !name->isNull() ? name->scalarText() : QStringLiteral("Agence"));
+}
+
+QVariantMap AgencyRevenueScreenState::summaryTile(const OrderedJson &row)
+{
+    const auto line = [&row](const QString &label, QStringView key) {
+        return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), money(row.value(key))}};
+    };
+    return {{QStringLiteral("currency"), textOf(row, u"currency")},
+            {QStringLiteral("lines"), QVariantList{line(QStringLiteral("Benefice agence"), u"agency_revenue"),
+                                                   line(QStringLiteral("Part ZORVANE"), u"zorvane_revenue"),
+                                                   line(QStringLiteral("Frais bruts"), u"gross_fees"),
+                                                   line(QStringLiteral("Operations"), u"operations_count")}}};
+}
+
+QVariantMap AgencyRevenueScreenState::operationCard(const OrderedJson &row)
+{
+    return card(textOf(row, u"operation_type") + QStringLiteral(" - ") + textOf(row, u"currency"),
+                textOf(row, u"operations_count") + QStringLiteral(" ops | volume ") + money(row.value(u"volume")), row,
+                u"gross_fees", u"zorvane_revenue", u"agency_revenue");
+}
+
+QVariantMap AgencyRevenueScreenState::recentCard(const OrderedJson &row)
+{
+    QString subtitle = textOf(row, u"operation_created_at");
+    if (subtitle.isEmpty())
+        subtitle = textOf(row, u"source_type");
+    return card(textOf(row, u"operation_type") + QStringLiteral(" - ") + textOf(row, u"currency"), subtitle, row,
+                u"fee_amount", u"zorvane_amount", u"agency_amount");
+}
+
+QVariantList AgencyRevenueScreenState::summary() const
+{
+    QVariantList out;
+    for (const OrderedJson &row : summary_)
+        out.append(summaryTile(row));
+    return out;
+}
+
+QVariantList AgencyRevenueScreenState::byOperation() const
+{
+    QVariantList out;
+    for (const OrderedJson &row : byOperation_)
+        out.append(operationCard(row));
+    return out;
+}
+
+QVariantList AgencyRevenueScreenState::recent() const
+{
+    QVariantList out;
+    for (const OrderedJson &row : recent_)
+        out.append(recentCard(row));
+    return out;
+}
+
+void AgencyRevenueScreenState::load()
+{
+    QCoro::Task<void> running = loadTask();
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> AgencyRevenueScreenState::loadTask()
+{
+    QPointer<AgencyRevenueScreenState> self(this);
+    QPointer<WalletProvider> wallet = wallet_;
+    started_ = true;
+    generation_ = wallet ? wallet->generation() : 0;
+    loading_ = true;
+    Q_EMIT changed();
+    OrderedJson report = OrderedJson::object();
+    if (wallet) {
+        try {
+            QCoro::Task<OrderedJson> reading = wallet->desk()->loadRevenueReport(WalletDesk::Structure::Agency);
+            report = co_await std::move(reading);
+        } catch (...) {
+            report = OrderedJson::object();
+        }
+    }
+    if (!self)
+        co_return;
+    const OrderedJson agency = report.value(u"agency");
+    agency_ = agency.isObject() ? agency : OrderedJson::object();
+    summary_ = AgencyRules::mapsOf(report.value(u"summary"));
+    byOperation_ = AgencyRules::mapsOf(report.value(u"by_operation"));
+    recent_ = AgencyRules::mapsOf(report.value(u"recent"));
+    loading_ = false;
+    Q_EMIT changed();
+}

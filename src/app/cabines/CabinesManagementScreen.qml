@@ -1,7 +1,0 @@
-import QtQuick
-import Zorvane.Cabines
-
-// The user's cash points: the onboarding screen without a requested view.
-CabineOnboardingScreen {
-    objectName: "cabines-management-screen"
-}

@@ -1,0 +1,205 @@
+#include "cashpointdesk/cabine_cash_closure_screen_state.h"
+
+#include "cashpointdesk/cabine_rules.h"
+#include "client/json/ordered_json.h"
+#include "wallet/wallet_desk.h"
+#include "wallet/wallet_provider.h"
+
+#include <QPointer>
+
+using CabineRules::tillMoney;
+
+namespace {
+
+void setText(QString &field, const QString &value, CabineCashClosureScreenState *state)
+{
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT state->changed();
+}
+
+} // namespace
+
+CabineCashClosureScreenState::CabineCashClosureScreenState(QObject *parent)
+    : CabineCashClosureScreenState(PaymentHolders::fromApp(), [] { return QDateTime::currentDateTimeUtc(); }, parent)
+{
+}
+
+CabineCashClosureScreenState::CabineCashClosureScreenState(PaymentHolders holders, Clock clock, QObject *parent)
+    : QObject(parent), holders_(std::move(holders)), date_(CabineRules::kinshasaDate(clock()))
+{
+    holders_.listen(this, [this] {
+        // An answer in flight is dropped when the holder is reset: load again.
+        const qint64 generation = holders_.wallet ? holders_.wallet->generation() : 0;
+        if (loaded_ && generation != generation_)
+            reload();
+        Q_EMIT changed();
+    });
+}
+
+void CabineCashClosureScreenState::setClosureDate(const QString &value) { setText(date_, value, this); }
+void CabineCashClosureScreenState::setOpeningBalance(const QString &value) { setText(openingBalance_, value, this); }
+void CabineCashClosureScreenState::setOpeningNotes(const QString &value) { setText(openingNotes_, value, this); }
+void CabineCashClosureScreenState::setDeclaredBalance(const QString &value) { setText(declaredBalance_, value, this); }
+void CabineCashClosureScreenState::setNotes(const QString &value) { setText(notes_, value, this); }
+
+bool CabineCashClosureScreenState::busy() const
+{
+    return holders_.wallet && holders_.wallet->desk()->isLoadingAgency();
+}
+
+QString CabineCashClosureScreenState::errorText() const
+{
+    return holders_.wallet ? holders_.wallet->errorText() : QString();
+}
+
+bool CabineCashClosureScreenState::hasSummary() const
+{
+    return holders_.wallet && holders_.wallet->desk()->cabineTodaySummary().has_value();
+}
+
+QVariantList CabineCashClosureScreenState::metrics() const
+{
+    if (!hasSummary())
+        return {};
+    const OrderedJson summary = *holders_.wallet->desk()->cabineTodaySummary();
+    const QString currency = summary.value(u"currency").scalarText();
+    auto metric = [](const QString &label, const QString &value) {
+        return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
+    };
+    const QString count = summary.value(u"operations_count").scalarText();
+    return {metric(QStringLiteral("Ouverture"), tillMoney(summary.value(u"opening_balance"), currency)),
+            metric(QStringLiteral("Depots"), tillMoney(summary.value(u"cash_deposit_total"), currency)),
+            metric(QStringLiteral("Retraits"), tillMoney(summary.value(u"cash_withdrawal_total"), currency)),
+            metric(QStringLiteral("Attendu"), tillMoney(summary.value(u"expected_balance"), currency)),
+            metric(QStringLiteral("Operations"), count.isEmpty() ? QStringLiteral("0") : count)};
+}
+
+QVariantList CabineCashClosureScreenState::history() const
+{
+    QVariantList out;
+    if (!holders_.wallet)
+        return out;
+    for (const OrderedJson &row : holders_.wallet->desk()->cabineClosures()) {
+        const QString currency = row.value(u"currency").scalarText();
+        const QString date = row.value(u"closure_date").scalarText();
+        const CabineRules::ClosureStatus status = CabineRules::closureStatus(row);
+        out.append(QVariantMap{
+            {QStringLiteral("title"), (date.isEmpty() ? QStringLiteral("-") : date) + QStringLiteral(" - ") + currency},
+            {QStringLiteral("balances"), QStringLiteral("Attendu ") + tillMoney(row.value(u"expected_balance"), currency)
+                                             + QStringLiteral(" - declare ")
+                                             + tillMoney(row.value(u"declared_balance"), currency)},
+            {QStringLiteral("difference"), QStringLiteral("Ecart ") + tillMoney(row.value(u"difference"), currency)
+                                               + QStringLiteral(" - ") + status.label},
+            {QStringLiteral("role"), status.role}});
+    }
+    return out;
+}
+
+void CabineCashClosureScreenState::reload()
+{
+    QCoro::Task<void> running = reloadTask();
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> CabineCashClosureScreenState::reloadTask()
+{
+    QPointer<WalletProvider> wallet = holders_.wallet;
+    if (!wallet)
+        co_return;
+    loaded_ = true;
+    generation_ = wallet->generation();
+    const QString currency = currency_;
+    try {
+        if (wallet->desk()->myCabines().isEmpty()) {
+            QCoro::Task<void> listing = wallet->desk()->loadMyCabines();
+            co_await std::move(listing);
+            if (!wallet)
+                co_return;
+        }
+        QCoro::Task<void> loading = wallet->desk()->loadCashClosures(WalletDesk::Structure::Cabine, currency);
+        co_await std::move(loading);
+    } catch (...) {
+        // The desk keeps the error text the page shows.
+    }
+}
+
+void CabineCashClosureScreenState::chooseCurrency(const QString &currency)
+{
+    const QString chosen = currency == u"CDF" ? QStringLiteral("CDF") : QStringLiteral("USD");
+    if (chosen == currency_)
+        return;
+    currency_ = chosen;
+    Q_EMIT changed();
+    reload();
+}
+
+void CabineCashClosureScreenState::openRegister()
+{
+    QCoro::Task<void> running = openTask();
+    Q_UNUSED(running);
+}
+
+void CabineCashClosureScreenState::declare()
+{
+    QCoro::Task<void> running = declareTask();
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> CabineCashClosureScreenState::openTask()
+{
+    return record(true);
+}
+
+QCoro::Task<void> CabineCashClosureScreenState::declareTask()
+{
+    return record(false);
+}
+
+QCoro::Task<void> CabineCashClosureScreenState::record(bool opening)
+{
+    QPointer<WalletProvider> wallet = holders_.wallet;
+    if (!wallet || busy())
+        co_return;
+    const std::optional<QString> amount = CabineRules::exactAmount(opening ? openingBalance_ : declaredBalance_, true);
+    if (!amount) {
+        Q_EMIT notice(opening ? QStringLiteral("Solde d ouverture invalide") : QStringLiteral("Solde declare invalide"));
+        co_return;
+    }
+    QPointer<CabineCashClosureScreenState> self(this);
+    const PaymentSession session = holders_.session();
+    const QString date = date_.trimmed();
+    const QString currency = currency_;
+    const QString comment = (opening ? openingNotes_ : notes_).trimmed();
+    bool done = false;
+    try {
+        if (opening) {
+            QCoro::Task<bool> writing =
+                wallet->desk()->openCashClosure(WalletDesk::Structure::Cabine, date, currency, comment, *amount);
+            done = co_await std::move(writing);
+        } else {
+            QCoro::Task<bool> writing =
+                wallet->desk()->createCashClosure(WalletDesk::Structure::Cabine, date, currency, comment, *amount);
+            done = co_await std::move(writing);
+        }
+    } catch (...) {
+        done = false;
+    }
+    if (!self || !(holders_.session() == session))
+        co_return;
+    if (opening) {
+        Q_EMIT notice(done ? QStringLiteral("Ouverture de caisse enregistree") : QStringLiteral("Ouverture impossible"));
+        if (done) {
+            openingBalance_.clear();
+            openingNotes_.clear();
+        }
+    } else {
+        Q_EMIT notice(done ? QStringLiteral("Cloture enregistree") : QStringLiteral("Cloture impossible"));
+        if (done) {
+            declaredBalance_.clear();
+            notes_.clear();
+        }
+    }
+    Q_EMIT changed();
+}

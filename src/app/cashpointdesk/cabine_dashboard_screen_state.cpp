@@ -1,0 +1,608 @@
+#include "cashpointdesk/cabine_dashboard_screen_state.h"
+
+#include "client/outcomes/outcome_members.h"
+
+#include "auth/auth_provider.h"
+#include "structures/structure_funding.h"
+#include "cashpointdesk/cabine_rules.h"
+#include "client/core/identifiers.h"
+#include "client/records/cabine_dashboard.h"
+#include "wallet/wallet_desk.h"
+#include "wallet/wallet_provider.h"
+
+#include <QPointer>
+#include <QUrlQuery>
+
+using CabineRules::numberOf;
+
+namespace {
+
+QVariantMap tile(const QString &key, const QString &label, const QString &icon, const QString &role,
+                 const QString &value = QString())
+{
+    return {{QStringLiteral("key"), key},
+            {QStringLiteral("label"), label},
+            {QStringLiteral("icon"), icon},
+            {QStringLiteral("role"), role},
+            {QStringLiteral("value"), value}};
+}
+
+using outcome_members::textOf;
+
+// The first present of the two currency members, upper-cased.
+std::optional<QString> currencyOf(const OrderedJson &map)
+{
+    for (QStringView key : {u"balance_currency", u"capital_currency"}) {
+        const OrderedJson *value = map.find(key);
+        if (value && !value->isNull())
+            return value->scalarText().toUpper();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+CabineDashboardScreenState::CabineDashboardScreenState(QObject *parent)
+    : CabineDashboardScreenState(
+          PaymentHolders::fromApp(),
+          [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); },
+          [] { return QDateTime::currentDateTimeUtc(); }, parent)
+{
+}
+
+CabineDashboardScreenState::CabineDashboardScreenState(PaymentHolders holders, PinAsk askPin, Clock clock,
+                                                       QObject *parent)
+    : QObject(parent), holders_(std::move(holders)), askPin_(std::move(askPin)), clock_(std::move(clock))
+{
+    holders_.listen(this, [this] { followReset(); });
+}
+
+void CabineDashboardScreenState::followReset()
+{
+    // The holder drops the answers in flight when it is reset (another
+    // account bound): an open page loads again.
+    const qint64 generation = holders_.wallet ? holders_.wallet->generation() : 0;
+    if (started_ && generation != generation_) {
+        generation_ = generation;
+        start();
+    }
+    Q_EMIT changed();
+}
+
+CabineDashboardScreenState::~CabineDashboardScreenState() = default;
+
+void CabineDashboardScreenState::setTab(const QString &tab)
+{
+    if (tab_ == tab || !(tab == u"overview" || tab == u"locations" || tab == u"transfers"))
+        return;
+    tab_ = tab;
+    Q_EMIT changed();
+}
+
+bool CabineDashboardScreenState::loading() const
+{
+    return holders_.wallet && holders_.wallet->desk()->isLoadingAgency();
+}
+
+bool CabineDashboardScreenState::hasDashboard() const
+{
+    return holders_.wallet && holders_.wallet->desk()->cabineDashboard().has_value();
+}
+
+QString CabineDashboardScreenState::errorText() const
+{
+    return holders_.wallet ? holders_.wallet->errorText() : QString();
+}
+
+OrderedJson CabineDashboardScreenState::selectedRow() const
+{
+    if (!holders_.wallet)
+        return OrderedJson::object();
+    const QString selected = holders_.wallet->desk()->selectedCabineIdText();
+    for (const OrderedJson &row : holders_.wallet->desk()->myCabines()) {
+        if (row.value(u"agency_id").scalarText() == selected)
+            return row;
+    }
+    return OrderedJson::object();
+}
+
+OrderedJson CabineDashboardScreenState::dashboardCabine() const
+{
+    if (!hasDashboard())
+        return OrderedJson::object();
+    return holders_.wallet->desk()->cabineDashboard()->structure();
+}
+
+QString CabineDashboardScreenState::selectedCabineId() const
+{
+    return holders_.wallet ? holders_.wallet->desk()->selectedCabineIdText() : QString();
+}
+
+QVariantList CabineDashboardScreenState::cabineChoices() const
+{
+    QVariantList out;
+    if (!holders_.wallet || holders_.wallet->desk()->myCabines().size() < 2)
+        return out;
+    for (const OrderedJson &row : holders_.wallet->desk()->myCabines()) {
+        const QString name = textOf(row, u"agency_name");
+        out.append(QVariantMap{{QStringLiteral("text"), name.isEmpty() ? QStringLiteral("Cabine") : name},
+                               {QStringLiteral("value"), textOf(row, u"agency_id")}});
+    }
+    return out;
+}
+
+bool CabineDashboardScreenState::active() const
+{
+    const OrderedJson row = selectedRow();
+    return !row.members().empty() && row.value(u"status").toString() == u"active";
+}
+
+int CabineDashboardScreenState::content() const
+{
+    const bool busy = loading();
+    if (active() || busy) {
+        if (busy && !hasDashboard())
+            return Loading;
+        if (!errorText().isEmpty() && !hasDashboard())
+            return Failure;
+        return Tabs;
+    }
+    return NotActive;
+}
+
+QString CabineDashboardScreenState::displayName() const
+{
+    const OrderedJson name = dashboardCabine().value(u"agency_name");
+    if (name.isString())
+        return name.toString();
+    const QString fromRow = textOf(selectedRow(), u"agency_name");
+    return fromRow.isEmpty() ? QStringLiteral("Cabine") : fromRow;
+}
+
+QString CabineDashboardScreenState::displayId() const
+{
+    const OrderedJson id = dashboardCabine().value(u"agency_id");
+    if (id.isString())
+        return id.toString();
+    const QString selected = selectedCabineId();
+    return selected.isEmpty() ? QStringLiteral("N/A") : selected;
+}
+
+QString CabineDashboardScreenState::status() const
+{
+    QString status = textOf(dashboardCabine(), u"status");
+    if (status.isEmpty())
+        status = textOf(selectedRow(), u"status");
+    return status.isEmpty() ? QStringLiteral("pending_deposit") : status;
+}
+
+QString CabineDashboardScreenState::statusLabel() const
+{
+    return CabineRules::statusTitle(status());
+}
+
+QString CabineDashboardScreenState::subtitle() const
+{
+    return QStringLiteral("Cabine nationale - ID: ") + displayId() + QStringLiteral(" - ") + statusLabel();
+}
+
+bool CabineDashboardScreenState::professionalAgent() const
+{
+    return holders_.auth && holders_.auth->isProfessionalAgent();
+}
+
+bool CabineDashboardScreenState::canOperate() const
+{
+    if (!professionalAgent())
+        return true;
+    if (!hasDashboard())
+        return false;
+    const OrderedJson cabine = dashboardCabine();
+    const OrderedJson rowId = selectedRow().value(u"agency_id");
+    const OrderedJson permissions = cabine.value(u"permissions");
+    return !rowId.isNull() && cabine.value(u"agency_id") == rowId && permissions.isObject()
+        && permissions.value(u"can_operate").isBool() && permissions.value(u"can_operate").toBool();
+}
+
+QString CabineDashboardScreenState::balanceCurrency() const
+{
+    std::optional<QString> currency = currencyOf(dashboardCabine());
+    if (!currency)
+        currency = currencyOf(selectedRow());
+    return currency.value_or(QString()) == u"CDF" ? QStringLiteral("CDF") : QStringLiteral("USD");
+}
+
+double CabineDashboardScreenState::balance() const
+{
+    const QString currency = balanceCurrency();
+    if (hasDashboard()) {
+        for (const OrderedJson &row : holders_.wallet->desk()->cabineDashboard()->balances()) {
+            if (row.value(u"currency").scalarText().toUpper() == currency)
+                return numberOf(row.value(u"balance"));
+        }
+    }
+    const OrderedJson cabine = dashboardCabine();
+    const OrderedJson row = selectedRow();
+    if (currencyOf(cabine).value_or(QString()) == currency)
+        return numberOf(cabine.value(u"current_balance"));
+    if (currencyOf(row).value_or(QString()) == currency)
+        return numberOf(row.value(u"current_balance"));
+    return 0;
+}
+
+QString CabineDashboardScreenState::balanceText() const
+{
+    return CabineRules::balanceCardMoney(balance(), balanceCurrency());
+}
+
+QString CabineDashboardScreenState::pendingText() const
+{
+    const double pending = hasDashboard() ? holders_.wallet->desk()->cabineDashboard()->summary().pendingAmount() : 0;
+    return CabineRules::balanceCardMoney(pending, balanceCurrency());
+}
+
+QString CabineDashboardScreenState::notActiveHeading() const
+{
+    return QStringLiteral("Compte ") + CabineRules::statusWord(status());
+}
+
+QString CabineDashboardScreenState::notActiveText() const
+{
+    if (professionalAgent())
+        return QStringLiteral("Cette cabine Zorvane attend son capital et sa validation. Root organise son activation ; "
+                              "aucun retrait ni dépôt ne peut encore être effectué.");
+    return QStringLiteral("Veuillez finaliser l activation de votre cabine pour acceder au tableau de bord.");
+}
+
+QStringList CabineDashboardScreenState::requirements() const
+{
+    QStringList out;
+    const OrderedJson requirements = selectedRow().value(u"requirements");
+    if (!requirements.isObject())
+        return out;
+    const OrderedJson missing = requirements.value(u"missing");
+    if (!missing.isArray())
+        return out;
+    for (const OrderedJson &entry : missing.elements()) {
+        if (out.size() == 4)
+            break;
+        out.append(entry.scalarText());
+    }
+    return out;
+}
+
+QVariantList CabineDashboardScreenState::stats() const
+{
+    const bool held = hasDashboard();
+    const qsizetype places = held ? holders_.wallet->desk()->cabineDashboard()->locations().size() : 0;
+    const qint64 operations = held ? holders_.wallet->desk()->cabineDashboard()->summary().totalTransfers() : 0;
+    const double volume = held ? holders_.wallet->desk()->cabineDashboard()->summary().totalAmount() : 0;
+    return {tile(QStringLiteral("places"), QStringLiteral("Cabines"), QStringLiteral("place"), QStringLiteral("info"),
+                 QString::number(places)),
+            tile(QStringLiteral("operations"), QStringLiteral("Ops cash"), QStringLiteral("swap_horiz"),
+                 QStringLiteral("success"), QString::number(operations)),
+            tile(QStringLiteral("volume"), QStringLiteral("Volume"), QStringLiteral("trending_up"),
+                 QStringLiteral("primary"), CabineRules::compactDollars(volume))};
+}
+
+QVariantList CabineDashboardScreenState::performance() const
+{
+    if (!hasDashboard())
+        return {};
+    const StructureSummary &summary = holders_.wallet->desk()->cabineDashboard()->summary();
+    return {tile(QStringLiteral("fees"), QStringLiteral("Frais Cabine"), QStringLiteral("account_balance_wallet"),
+                 QStringLiteral("accent"), CabineRules::compactDollars(summary.fees())),
+            tile(QStringLiteral("platform"), QStringLiteral("Frais ZORVANE"), QStringLiteral("business"),
+                 QStringLiteral("primary"), CabineRules::compactDollars(summary.platformFees()))};
+}
+
+QVariantList CabineDashboardScreenState::quickActions() const
+{
+    const bool agent = professionalAgent();
+    const bool operate = canOperate();
+    const bool qr = !cabineQr().isEmpty();
+    QVariantList out;
+    auto add = [&out](bool shown, QVariantMap action, const QString &route = QString()) {
+        if (!shown)
+            return;
+        action.insert(QStringLiteral("route"), route);
+        out.append(action);
+    };
+    add(!agent, tile(QStringLiteral("fund"), QStringLiteral("Alimenter"), QStringLiteral("add_card"),
+                     QStringLiteral("info")));
+    add(operate, tile(QStringLiteral("deposit"), QStringLiteral("Depot cash"), QStringLiteral("account_balance_wallet"),
+                      QStringLiteral("success")),
+        QStringLiteral("/cabine/cash-deposit"));
+    add(operate, tile(QStringLiteral("withdraw"), QStringLiteral("Retrait cash"), QStringLiteral("money_off"),
+                      QStringLiteral("primary")),
+        QStringLiteral("/cabine/cash-withdraw"));
+    add(operate && qr, tile(QStringLiteral("qr"), QStringLiteral("QR de la cabine"), QStringLiteral("qr_code"),
+                            QStringLiteral("primary")));
+    add(operate, tile(QStringLiteral("network"), QStringLiteral("Envois et disponibilités"),
+                      QStringLiteral("swap_horiz"), QStringLiteral("primary")),
+        QStringLiteral("/cabine/network"));
+    add(operate, tile(QStringLiteral("invoices"), QStringLiteral("Factures partenaires"),
+                      QStringLiteral("receipt_long"), QStringLiteral("info")),
+        QStringLiteral("/cabine/partner-invoices"));
+    add(!agent, tile(QStringLiteral("scan"), QStringLiteral("Scanner QR"), QStringLiteral("qr_code_scanner"),
+                     QStringLiteral("accent")),
+        QStringLiteral("/qr/scan"));
+    add(operate, tile(QStringLiteral("closure"), QStringLiteral("Clôture"), QStringLiteral("point_of_sale"),
+                      QStringLiteral("warning")),
+        QStringLiteral("/cabine/cash-closures"));
+    add(true, tile(QStringLiteral("revenue"), QStringLiteral("Bénéfices"), QStringLiteral("paid"),
+                   QStringLiteral("info")),
+        QStringLiteral("/cabine/revenue"));
+    add(operate, tile(QStringLiteral("airtime"), QStringLiteral("Crédit & forfaits"), QStringLiteral("phone_android"),
+                      QStringLiteral("primary")),
+        QStringLiteral("/cabine/airtime"));
+    add(!agent, tile(QStringLiteral("listing"), QStringLiteral("Visibilité"), QStringLiteral("visibility"),
+                     QStringLiteral("info")),
+        QStringLiteral("/cabine/airtime/listing"));
+    return out;
+}
+
+QVariantList CabineDashboardScreenState::cardActions() const
+{
+    QVariantList out;
+    QVariantMap receive = tile(QStringLiteral("receive"), QStringLiteral("Recevoir"), QStringLiteral("qr_code"),
+                               QStringLiteral("primary"));
+    receive.insert(QStringLiteral("route"), QStringLiteral("/cabine/receive"));
+    out.append(receive);
+    if (!professionalAgent()) {
+        QVariantMap fund = tile(QStringLiteral("fund"), QStringLiteral("Alimenter"), QStringLiteral("add_card"),
+                                QStringLiteral("primary"));
+        fund.insert(QStringLiteral("route"), QString());
+        out.append(fund);
+    }
+    if (canOperate()) {
+        QVariantMap deposit = tile(QStringLiteral("deposit"), QStringLiteral("Depot cash"),
+                                   QStringLiteral("account_balance_wallet"), QStringLiteral("primary"));
+        deposit.insert(QStringLiteral("route"), QStringLiteral("/cabine/cash-deposit"));
+        out.append(deposit);
+        QVariantMap withdraw = tile(QStringLiteral("withdraw"), QStringLiteral("Retrait cash"),
+                                    QStringLiteral("money_off"), QStringLiteral("primary"));
+        withdraw.insert(QStringLiteral("route"), QStringLiteral("/cabine/cash-withdraw"));
+        out.append(withdraw);
+    }
+    return out;
+}
+
+QVariantList CabineDashboardScreenState::operations() const
+{
+    QVariantList out;
+    if (!hasDashboard())
+        return out;
+    const QDateTime now = clock_();
+    for (const StructureTransfer &t : holders_.wallet->desk()->cabineDashboard()->recentTransfers()) {
+        QString title = t.recipientName();
+        if (title.isEmpty()) {
+            if (t.senderFirstName())
+                title = *t.senderFirstName() + u' ' + t.senderLastName().value_or(QString());
+            else
+                title = QStringLiteral("Transfert");
+        }
+        const QString status = t.status();
+        const QString tone = status == u"paid" || status == u"completed" ? QStringLiteral("success")
+            : status == u"pending" || status == u"issued"               ? QStringLiteral("warning")
+                                                                         : QStringLiteral("neutral");
+        out.append(QVariantMap{{QStringLiteral("title"), title},
+                               {QStringLiteral("deposit"), status == u"paid"},
+                               {QStringLiteral("status"), status},
+                               {QStringLiteral("statusTone"), tone},
+                               {QStringLiteral("detail"), CabineRules::timeAgo(t.createdAtText(), now)
+                                    + QStringLiteral(" • ") + t.currency()},
+                               {QStringLiteral("amount"), CabineRules::signedAmount(t.operationKind(), status, t.amount())},
+                               {QStringLiteral("paid"), status == u"paid"}});
+    }
+    return out;
+}
+
+QVariantList CabineDashboardScreenState::locations() const
+{
+    QVariantList out;
+    if (!hasDashboard())
+        return out;
+    for (const OrderedJson &place : holders_.wallet->desk()->cabineDashboard()->locations()) {
+        const OrderedJson nameValue = place.value(u"location_name");
+        const OrderedJson idValue = place.value(u"location_id");
+        const QString name = nameValue.isString() ? nameValue.toString()
+                                                  : QStringLiteral("Point ") + (idValue.isString() ? idValue.toString() : QString());
+        const OrderedJson flag = place.value(u"is_active");
+        const bool on = (flag.isBool() && flag.toBool()) || (flag.isNumber() && numberOf(flag) == 1);
+        const OrderedJson addressValue = place.value(u"address_line");
+        const OrderedJson cityValue = place.value(u"city");
+        const QString city = cityValue.isString() ? cityValue.toString() : QString();
+        const QString address = addressValue.isString() && !addressValue.toString().isEmpty() ? addressValue.toString()
+                                                                                                 : city;
+        out.append(QVariantMap{{QStringLiteral("initial"), name.isEmpty() ? QStringLiteral("?") : name.left(1)},
+                               {QStringLiteral("name"), name},
+                               {QStringLiteral("active"), on},
+                               {QStringLiteral("address"), address},
+                               {QStringLiteral("city"), city.isEmpty() ? QStringLiteral("-") : city}});
+    }
+    return out;
+}
+
+QString CabineDashboardScreenState::cabineQr() const
+{
+    const OrderedJson id = selectedRow().value(u"agency_id");
+    if (!id.isString() || id.toString().isEmpty())
+        return QString();
+    return QStringLiteral("ZORVANE:CABINE:") + id.toString();
+}
+
+QString CabineDashboardScreenState::detailsRoute() const
+{
+    QString id = selectedRow().value(u"agency_id").scalarText().trimmed();
+    if (id.isEmpty())
+        id = selectedCabineId().trimmed();
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("view"), QStringLiteral("details"));
+    if (!id.isEmpty())
+        query.addQueryItem(QStringLiteral("id"), QString::fromUtf8(QUrl::toPercentEncoding(id)));
+    return QStringLiteral("/cabine/create?") + query.toString(QUrl::FullyEncoded);
+}
+
+void CabineDashboardScreenState::start()
+{
+    started_ = true;
+    generation_ = holders_.wallet ? holders_.wallet->generation() : 0;
+    if (hasDashboard())
+        return;
+    QCoro::Task<void> running = loadTask(false);
+    Q_UNUSED(running);
+}
+
+void CabineDashboardScreenState::refresh()
+{
+    QCoro::Task<void> running = loadTask(false);
+    Q_UNUSED(running);
+}
+
+void CabineDashboardScreenState::retry()
+{
+    QCoro::Task<void> running = loadTask(true);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> CabineDashboardScreenState::loadTask(bool force)
+{
+    QPointer<WalletProvider> wallet = holders_.wallet;
+    if (!wallet)
+        co_return;
+    try {
+        QCoro::Task<void> loading = wallet->desk()->loadCabineDashboard(force);
+        co_await std::move(loading);
+    } catch (...) {
+        // The desk keeps its own error text; nothing reaches the page.
+    }
+}
+
+void CabineDashboardScreenState::chooseCabine(const QString &id)
+{
+    if (holders_.wallet && id != selectedCabineId())
+        holders_.wallet->desk()->chooseCabine(id);
+}
+
+void CabineDashboardScreenState::openFunding()
+{
+    if (professionalAgent() || fundingOpen_)
+        return;
+    const OrderedJson row = selectedRow();
+    QString currency = textOf(row, u"capital_currency");
+    if (currency.isEmpty())
+        currency = textOf(row, u"balance_currency");
+    fundingCurrency_ = currency == u"CDF" ? QStringLiteral("CDF") : QStringLiteral("USD");
+    fundingAccount_ = textOf(row, u"zorvane_account_number");
+    fundingAccount_ = fundingAccount_.isEmpty() ? QStringLiteral("Compte en cours de creation")
+                                                : ZorvaneAccountNumber::format(fundingAccount_);
+    fundingReference_ = textOf(row, u"qr_code_payload");
+    if (fundingReference_.isEmpty())
+        fundingReference_ = textOf(row, u"registration_number");
+    if (fundingReference_.isEmpty())
+        fundingReference_ = textOf(row, u"agency_id");
+    fundingAmount_.clear();
+    fundingError_.clear();
+    fundingBusy_ = false;
+    fundingOpen_ = true;
+    ++fundingDialog_;
+    Q_EMIT changed();
+}
+
+void CabineDashboardScreenState::closeFunding()
+{
+    if (!fundingOpen_ || fundingBusy_)
+        return;
+    fundingOpen_ = false;
+    ++fundingDialog_;
+    Q_EMIT changed();
+}
+
+void CabineDashboardScreenState::setFundingAmount(const QString &text)
+{
+    if (fundingAmount_ == text || fundingBusy_)
+        return;
+    fundingAmount_ = text;
+    Q_EMIT changed();
+}
+
+void CabineDashboardScreenState::setFundingCurrency(const QString &currency)
+{
+    if (fundingBusy_ || fundingCurrency_ == currency || !(currency == u"USD" || currency == u"CDF"))
+        return;
+    fundingCurrency_ = currency;
+    Q_EMIT changed();
+}
+
+void CabineDashboardScreenState::submitFunding()
+{
+    QCoro::Task<void> running = fundingTask();
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> CabineDashboardScreenState::fundingTask()
+{
+    if (!fundingOpen_ || fundingBusy_ || !holders_.wallet)
+        co_return;
+    const std::optional<QString> amount = CabineRules::exactAmount(fundingAmount_);
+    if (!amount) {
+        fundingError_ = QStringLiteral("Montant invalide.");
+        Q_EMIT changed();
+        co_return;
+    }
+    QPointer<CabineDashboardScreenState> self(this);
+    const qint64 dialog = fundingDialog_;
+    const PaymentSession session = holders_.session();
+    const QString currency = fundingCurrency_;
+    StructureFundingStep step;
+    step.pin.auth = holders_.auth;
+    step.pin.ask = askPin_;
+    step.pin.owner = this;
+    step.pin.reading = [this](bool reading) {
+        fundingBusy_ = reading;
+        Q_EMIT changed();
+    };
+    step.pin.stillCurrent = [this, dialog, session] { return fundingDialog_ == dialog && holders_.session() == session; };
+    step.wallet = holders_.wallet;
+    step.kind = WalletDesk::Structure::Cabine;
+    step.currency = currency;
+    step.amount = *amount;
+    step.sending = [this] {
+        fundingBusy_ = true;
+        fundingError_.clear();
+        Q_EMIT changed();
+    };
+    QCoro::Task<StructureFunding> funding = fundStructure(std::move(step));
+    const StructureFunding result = co_await std::move(funding);
+    if (!self)
+        co_return;
+    if (!result.sent) {
+        if (!result.error.isEmpty()) {
+            fundingError_ = result.error;
+            Q_EMIT changed();
+        }
+        co_return;
+    }
+    const bool done = result.done;
+    const QString operationKey = result.operationKey;
+    QPointer<WalletProvider> wallet = holders_.wallet;
+    fundingBusy_ = false;
+    if (fundingDialog_ != dialog || !wallet || !(holders_.session() == session)) {
+        // Another session or cash point: the dialog goes without a word.
+        fundingOpen_ = false;
+        ++fundingDialog_;
+        Q_EMIT changed();
+        co_return;
+    }
+    if (done) {
+        fundingOpen_ = false;
+        ++fundingDialog_;
+        Q_EMIT changed();
+        Q_EMIT funded(operationKey);
+        co_return;
+    }
+    const QString error = wallet->errorText();
+    fundingError_ = error.isEmpty() ? QStringLiteral("Alimentation impossible.") : error;
+    Q_EMIT changed();
+}

@@ -1,0 +1,128 @@
+#include "cashpointdesk/cabine_revenue_screen_state.h"
+
+#include "cashpointdesk/cabine_rules.h"
+#include "client/json/ordered_json.h"
+#include "wallet/wallet_desk.h"
+#include "wallet/wallet_provider.h"
+
+#include <QPointer>
+
+using CabineRules::numberOf;
+using CabineRules::revenueMoney;
+
+namespace {
+
+// The entries of a list member that are objects, in order.
+QList<OrderedJson> objectsOf(const OrderedJson &report, QStringView key)
+{
+    QList<OrderedJson> out;
+    const OrderedJson list = report.value(key);
+    if (!list.isArray())
+        return out;
+    for (const OrderedJson &entry : list.elements()) {
+        if (entry.isObject())
+            out.append(entry);
+    }
+    return out;
+}
+
+QVariantMap card(const QString &title, const QString &detail, const OrderedJson &fee, const OrderedJson &cabine,
+                 const OrderedJson &platform)
+{
+    return {{QStringLiteral("title"), title},
+            {QStringLiteral("detail"), detail + QStringLiteral(" | frais ") + revenueMoney(numberOf(fee))},
+            {QStringLiteral("cabineShare"), QStringLiteral("Cabine ") + revenueMoney(numberOf(cabine))},
+            {QStringLiteral("platformShare"), QStringLiteral("ZORVANE ") + revenueMoney(numberOf(platform))}};
+}
+
+} // namespace
+
+CabineRevenueScreenState::CabineRevenueScreenState(QObject *parent)
+    : CabineRevenueScreenState(PaymentHolders::fromApp(), parent)
+{
+}
+
+CabineRevenueScreenState::CabineRevenueScreenState(PaymentHolders holders, QObject *parent)
+    : QObject(parent), holders_(std::move(holders))
+{
+    // An answer in flight is dropped when the holder is reset: load again.
+    holders_.listen(this, [this] {
+        const qint64 generation = holders_.wallet ? holders_.wallet->generation() : 0;
+        if (request_ > 0 && generation != generation_)
+            reload();
+    });
+}
+
+QString CabineRevenueScreenState::title() const
+{
+    return QStringLiteral("Benefices - ") + (cabineName_.isEmpty() ? QStringLiteral("Cabine") : cabineName_);
+}
+
+void CabineRevenueScreenState::reload()
+{
+    QCoro::Task<void> running = reloadTask();
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> CabineRevenueScreenState::reloadTask()
+{
+    const qint64 mine = ++request_;
+    generation_ = holders_.wallet ? holders_.wallet->generation() : 0;
+    loading_ = true;
+    Q_EMIT changed();
+    QPointer<CabineRevenueScreenState> self(this);
+    QPointer<WalletProvider> wallet = holders_.wallet;
+    OrderedJson report = OrderedJson::object();
+    if (wallet) {
+        try {
+            QCoro::Task<OrderedJson> reading = wallet->desk()->loadRevenueReport(WalletDesk::Structure::Cabine);
+            report = co_await std::move(reading);
+        } catch (...) {
+            report = OrderedJson::object();
+        }
+    }
+    if (!self || mine != request_)
+        co_return;
+    OrderedJson cabine = report.value(u"cabine");
+    if (!cabine.isObject())
+        cabine = report.value(u"agency");
+    const OrderedJson name = cabine.isObject() ? cabine.value(u"agency_name") : OrderedJson();
+    cabineName_ = name.scalarText();
+    summaries_.clear();
+    for (const OrderedJson &row : objectsOf(report, u"summary")) {
+        const double cabineShare = numberOf(row.value(u"agency_revenue")) + numberOf(row.value(u"cabine_revenue"));
+        summaries_.append(QVariantMap{
+            {QStringLiteral("currency"), row.value(u"currency").scalarText()},
+            {QStringLiteral("lines"),
+             QVariantList{QVariantMap{{QStringLiteral("label"), QStringLiteral("Benefice cabine")},
+                                      {QStringLiteral("value"), revenueMoney(cabineShare)}},
+                          QVariantMap{{QStringLiteral("label"), QStringLiteral("Part ZORVANE")},
+                                      {QStringLiteral("value"), revenueMoney(numberOf(row.value(u"zorvane_revenue")))}},
+                          QVariantMap{{QStringLiteral("label"), QStringLiteral("Frais bruts")},
+                                      {QStringLiteral("value"), revenueMoney(numberOf(row.value(u"gross_fees")))}},
+                          QVariantMap{{QStringLiteral("label"), QStringLiteral("Operations")},
+                                      {QStringLiteral("value"),
+                                       revenueMoney(numberOf(row.value(u"operations_count")))}}}}});
+    }
+    byOperation_.clear();
+    for (const OrderedJson &row : objectsOf(report, u"by_operation")) {
+        const QString title = row.value(u"operation_type").scalarText() + QStringLiteral(" - ")
+            + row.value(u"currency").scalarText();
+        const QString detail = row.value(u"operations_count").scalarText() + QStringLiteral(" ops | volume ")
+            + revenueMoney(numberOf(row.value(u"volume")));
+        byOperation_.append(card(title, detail, row.value(u"gross_fees"), row.value(u"cabine_revenue"),
+                                 row.value(u"zorvane_revenue")));
+    }
+    recent_.clear();
+    for (const OrderedJson &row : objectsOf(report, u"recent")) {
+        const QString title = row.value(u"operation_type").scalarText() + QStringLiteral(" - ")
+            + row.value(u"currency").scalarText();
+        QString detail = row.value(u"operation_created_at").scalarText();
+        if (detail.isEmpty())
+            detail = row.value(u"source_type").scalarText();
+        recent_.append(card(title, detail, row.value(u"fee_amount"), row.value(u"cabine_amount"),
+                            row.value(u"zorvane_amount")));
+    }
+    loading_ = false;
+    Q_EMIT changed();
+}

@@ -1,0 +1,159 @@
+#include "cashpointdesk/cabine_rules.h"
+
+#include "shell/money_input.h"
+
+
+#include <cmath>
+
+namespace CabineRules {
+
+QString statusTitle(const QString &status)
+{
+    if (status == u"active")
+        return QStringLiteral("Active");
+    if (status == u"pending_approval")
+        return QStringLiteral("En validation");
+    if (status == u"pending_deposit")
+        return QStringLiteral("Dépôt attendu");
+    if (status == u"suspended")
+        return QStringLiteral("Suspendue");
+    if (status == u"closed")
+        return QStringLiteral("Fermée");
+    return status;
+}
+
+QString statusWord(const QString &status)
+{
+    if (status == u"active")
+        return QStringLiteral("actif");
+    if (status == u"pending_deposit")
+        return QStringLiteral("en attente de dépôt");
+    if (status == u"pending_approval")
+        return QStringLiteral("en attente de validation");
+    if (status == u"rejected")
+        return QStringLiteral("rejeté");
+    if (status == u"suspended")
+        return QStringLiteral("suspendu");
+    return QStringLiteral("non activé");
+}
+
+double numberOf(const OrderedJson &value)
+{
+    QString text;
+    if (value.isNumber())
+        text = value.numberText();
+    else if (value.isString())
+        text = value.toString().trimmed();
+    else
+        return 0;
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    return ok && std::isfinite(number) ? number : 0;
+}
+
+QString compactDollars(double value)
+{
+    if (value >= 1000000)
+        return QStringLiteral("$") + QString::number(value / 1000000, 'f', 2) + QStringLiteral("M");
+    if (value >= 1000)
+        return QStringLiteral("$") + QString::number(value / 1000, 'f', 1) + QStringLiteral("k");
+    return QStringLiteral("$") + QString::number(value, 'f', 2);
+}
+
+QString balanceCardMoney(double value, const QString &currency)
+{
+    const QString code = currency.toUpper();
+    if (code == u"USD")
+        return QStringLiteral("$") + QString::number(value, 'f', 2);
+    return QString::number(value, 'f', 2) + u' ' + code;
+}
+
+QString signedAmount(const QString &operationKind, const QString &status, double amount)
+{
+    bool plus = status == u"paid";
+    if (operationKind == u"cash_withdrawal" || operationKind == u"international_payout")
+        plus = true;
+    else if (operationKind == u"cash_deposit" || operationKind == u"international_transfer")
+        plus = false;
+    return (plus ? QStringLiteral("+") : QStringLiteral("-")) + QString::number(std::abs(amount), 'f', 2);
+}
+
+QString timeAgo(const QString &createdAt, const QDateTime &now)
+{
+    if (createdAt.trimmed().isEmpty())
+        return QString();
+    QDateTime when = QDateTime::fromString(createdAt.trimmed(), Qt::ISODateWithMs);
+    if (!when.isValid())
+        when = QDateTime::fromString(createdAt.trimmed(), Qt::ISODate);
+    if (!when.isValid())
+        return QString();
+    const qint64 minutes = when.secsTo(now) / 60;
+    if (minutes < 1)
+        return QStringLiteral("À l'instant");
+    if (minutes < 60)
+        return QStringLiteral("Il y a %1m").arg(minutes);
+    const qint64 hours = minutes / 60;
+    if (hours < 24)
+        return QStringLiteral("Il y a %1h").arg(hours);
+    const qint64 days = hours / 24;
+    if (days < 7)
+        return QStringLiteral("Il y a %1j").arg(days);
+    return QStringLiteral("Il y a %1sem").arg(days / 7);
+}
+
+QString revenueMoney(double value)
+{
+    return QString::number(value, 'f', std::abs(value) >= 1000 ? 0 : 2);
+}
+
+QString tillMoney(const OrderedJson &value, const QString &currency)
+{
+    return QString::number(numberOf(value), 'f', 2) + u' ' + currency;
+}
+
+ClosureStatus closureStatus(const OrderedJson &closure)
+{
+    QString status = closure.value(u"root_status").scalarText();
+    if (status.isEmpty())
+        status = closure.value(u"status").scalarText();
+    if (status == u"approved")
+        return {QStringLiteral("approuvee"), QStringLiteral("success")};
+    if (status == u"balanced")
+        return {QStringLiteral("equilibree"), QStringLiteral("success")};
+    if (status == u"none")
+        return {QStringLiteral("aucune revue requise"), QStringLiteral("success")};
+    if (status == u"pending_root_review")
+        return {QStringLiteral("revue root"), QStringLiteral("warning")};
+    if (status == u"difference")
+        return {QStringLiteral("ecart"), QStringLiteral("warning")};
+    if (status == u"rejected")
+        return {QStringLiteral("rejetee"), QStringLiteral("danger")};
+    return {status, QStringLiteral("primary")};
+}
+
+QString kinshasaDate(const QDateTime &now)
+{
+    return now.toUTC().addSecs(3600).date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+std::optional<QString> exactAmount(const QString &typed, bool allowZero)
+{
+    const std::optional<QString> normalised = normalizeMoneyInput(typed, allowZero);
+    if (!normalised)
+        return std::nullopt;
+    QString text = *normalised;
+    const qsizetype point = text.indexOf(u'.');
+    // Twelve whole digits keep every amount exact once the service reads
+    // it as a number.
+    if ((point < 0 ? text.size() : point) > 12)
+        return std::nullopt;
+    if (point >= 0) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text;
+}
+
+} // namespace CabineRules

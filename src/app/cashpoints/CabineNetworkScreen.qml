@@ -1,0 +1,227 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Receipts
+import Zorvane.CashPoints
+
+// The route /cabine/network: the cash point's own points and their hours,
+// the customers' availability requests, the sending of cash to another
+// cash point and the steps of the transfers it takes part in.
+ZorvaneSliverScaffold {
+    id: root
+    objectName: "cabine-network-screen"
+    property string agencyId: ""
+    readonly property CabineNetworkScreenState screenState: CabineNetworkScreenState {
+        id: network
+        agencyId: root.agencyId
+    }
+    title: "Réseau des cabines"
+    maxContentWidth: 1280
+    refreshEnabled: network.hasCabine
+    refreshing: false
+    onRefreshRequested: network.refresh()
+
+    Component.onCompleted: Qt.callLater(network.start)
+
+    Connections {
+        target: network
+        function onChanged() {
+            root.followDialog(availabilityDialog, "availability")
+            root.followDialog(evidenceDialog, "evidence")
+        }
+        function onSnack(text) { OperationFeedbackScope.show(text, OperationFeedbackTone.Success) }
+    }
+    // Each dialog is open exactly while the running operation waits for it.
+    function followDialog(dialog, name) {
+        if (network.dialog === name && !dialog.visible)
+            dialog.open()
+        else if (network.dialog !== name && dialog.visible)
+            dialog.close()
+    }
+    CabineNetworkAvailabilityDialog {
+        id: availabilityDialog
+        message: network.dialogMessage
+        onChosen: (minutes) => network.answerAvailability(minutes)
+        onClosed: network.dialogClosed()
+    }
+    CabineNetworkEvidenceDialog {
+        id: evidenceDialog
+        title: network.dialogTitle
+        message: network.dialogMessage
+        statement: network.dialogStatement
+        askIdentity: network.askIdentity
+        askPickupCode: network.askPickupCode
+        askAmount: network.askAmount
+        askReason: network.askReason
+        onAnswered: (answer) => network.answerEvidence(answer)
+        onClosed: network.dialogClosed()
+    }
+
+    ColumnLayout {
+        width: parent ? parent.width : 0
+        spacing: 16
+
+        Label {
+            objectName: "cabine-network-no-cabine"
+            visible: !network.hasCabine
+            text: "Choisissez une cabine active depuis son tableau de bord."
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: ZorvaneTheme.palette.textSecondary
+            Layout.fillWidth: true
+        }
+        ProgressBar {
+            objectName: "cabine-network-progress"
+            visible: network.busy
+            indeterminate: true
+            Layout.fillWidth: true
+        }
+        Label {
+            objectName: "cabine-network-message"
+            visible: network.message.length > 0
+            text: network.message
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: ZorvaneTheme.palette.danger
+            Layout.fillWidth: true
+        }
+
+        CabineNetworkReceiptCard {
+            visible: network.hasReceipt
+            screenState: network
+            Layout.fillWidth: true
+        }
+
+        ColumnLayout {
+            visible: network.hasCabine
+            spacing: 16
+            Layout.fillWidth: true
+
+            OperationSectionCard {
+                Layout.fillWidth: true
+                ColumnLayout {
+                    width: parent ? parent.width : 0
+                    spacing: 12
+                    ZorvaneComboBox {
+                        id: originChoice
+                        objectName: "cabine-network-origin"
+                        label: "Point d’origine"
+                        model: network.origins
+                        textRole: "text"
+                        valueRole: "value"
+                        currentIndex: network.originIndex
+                        enabled: !network.busy
+                        Layout.fillWidth: true
+                        onActivated: (index) => network.selectOrigin(network.origins[index].value)
+                    }
+                    ZorvaneTextField {
+                        objectName: "cabine-network-hours"
+                        visible: network.originId.length > 0
+                        label: "Horaires affichés dans l’annuaire"
+                        text: network.hoursText
+                        maximumLength: 240
+                        enabled: !network.busy
+                        Layout.fillWidth: true
+                        onTextEdited: network.hoursText = text
+                    }
+                    ZorvaneButton {
+                        objectName: "cabine-network-publish-hours"
+                        visible: network.originId.length > 0
+                        variant: ZorvaneButton.Tonal
+                        text: "Publier les horaires"
+                        iconName: "schedule"
+                        enabled: !network.busy
+                        onClicked: network.publishHours()
+                    }
+                }
+            }
+
+            CabineNetworkSectionTitle { text: "Demandes de disponibilité" }
+            Label {
+                visible: network.requests.length === 0 && !network.busy
+                text: "Aucune demande reçue."
+                textFormat: Text.PlainText
+                color: ZorvaneTheme.palette.textSecondary
+            }
+            Repeater {
+                model: network.requests
+                delegate: OperationSectionCard {
+                    required property var modelData
+                    required property int index
+                    objectName: "cabine-network-request-" + index
+                    Layout.fillWidth: true
+                    RowLayout {
+                        width: parent ? parent.width : 0
+                        spacing: 8
+                        ColumnLayout {
+                            spacing: 2
+                            Layout.fillWidth: true
+                            Label {
+                                text: modelData.line
+                                textFormat: Text.PlainText
+                                font.bold: true
+                                elide: Text.ElideRight
+                                color: ZorvaneTheme.palette.textPrimary
+                                Layout.fillWidth: true
+                            }
+                            Label {
+                                text: modelData.stateLabel
+                                textFormat: Text.PlainText
+                                color: ZorvaneTheme.palette.textSecondary
+                                Layout.fillWidth: true
+                            }
+                        }
+                        ZorvaneIconButton {
+                            objectName: "cabine-network-request-confirm-" + index
+                            visible: modelData.pending
+                            iconName: "check_circle"
+                            iconColor: ZorvaneTheme.palette.success
+                            toolTipText: "Confirmer les espèces"
+                            Accessible.name: "Confirmer les espèces"
+                            enabled: !network.busy
+                            onClicked: network.answerRequest(index, true)
+                        }
+                        ZorvaneIconButton {
+                            objectName: "cabine-network-request-decline-" + index
+                            visible: modelData.pending
+                            iconName: "cancel"
+                            iconColor: ZorvaneTheme.palette.danger
+                            toolTipText: "Montant indisponible"
+                            Accessible.name: "Montant indisponible"
+                            enabled: !network.busy
+                            onClicked: network.answerRequest(index, false)
+                        }
+                    }
+                }
+            }
+
+            CabineNetworkSectionTitle { text: "Envoi d’espèces vers une autre cabine" }
+            CabineCashSendingSection {
+                screenState: network
+                Layout.fillWidth: true
+            }
+
+            CabineNetworkSectionTitle { text: "Envois et remises" }
+            Label {
+                visible: network.transfers.length === 0 && !network.busy
+                text: "Aucun envoi enregistré."
+                textFormat: Text.PlainText
+                color: ZorvaneTheme.palette.textSecondary
+            }
+            Repeater {
+                model: network.transfers
+                delegate: CabineNetworkTransferCard {
+                    required property var modelData
+                    required property int index
+                    objectName: "cabine-network-transfer-" + index
+                    transfer: modelData
+                    rowIndex: index
+                    screenState: network
+                    Layout.fillWidth: true
+                }
+            }
+        }
+    }
+}
