@@ -178,6 +178,8 @@ public:
 
     // ---- money
     qint64 balanceUnits(const QString &accountId, const QString &currency);
+    // Writes no ledger row: money moves through SandboxLedger::move; kept
+    // for the handlers not yet moved over to it.
     void addToBalance(const QString &accountId, const QString &currency, qint64 units);
     void notify(const QString &userId, const QString &kind, const QString &title, const QString &text);
     // Runs a money operation once per idempotency key: a key already used
