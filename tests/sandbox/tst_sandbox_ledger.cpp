@@ -427,6 +427,15 @@ Call withdrawalCancel(Drive &d)
             {{"pin", pin}}, QStringLiteral("amani")};
 }
 
+Call payrollCashCancel(Drive &d)
+{
+    const Call batch = payroll(d);
+    d.post(batch.path, batch.body, batch.who);
+    const QString ticket = d.scalar(QStringLiteral("SELECT id FROM tickets WHERE source_account_id = ? AND status = 'issued'"),
+                                    {QStringLiteral("orgacct-") + school});
+    return {"POST", QStringLiteral("/v1/withdrawals/tickets/%1/cancel").arg(ticket), {{"pin", pin}}, QStringLiteral("amani")};
+}
+
 Call statement(Drive &d)
 {
     const QString account = accountOf(u"amani");
@@ -599,6 +608,8 @@ const QList<Row> &rows()
         {"POST /v1/cagnottes/{id}/payout/confirm", "cagnotte payout", cagnottePayout},
         {"POST /v1/withdrawals/tickets", "withdrawal ticket reserved", withdrawalTicket},
         {"POST /v1/withdrawals/tickets/{id}/cancel", "withdrawal ticket cancelled", withdrawalCancel},
+        {"POST /v1/withdrawals/tickets/{id}/cancel", "payroll cash line cancelled, back to the organization",
+         payrollCashCancel},
         {"POST /v1/money/accounts/{account}/statements/confirm", "statement fee", statement},
         {"POST /wallet/account-migration", "tier change fee", tierMigration},
         {"POST /v1/admin/users/downgrade-requests/{id}/decision", "tier downgrade fee", tierDowngrade},

@@ -267,8 +267,14 @@ void releaseReserve(SandboxContext &c, const QString &ticketId, const QString &u
                                     const QString &currency, qint64 units, const QString &description)
 {
     Q_UNUSED(userId);
+    // An organization's payroll cash line is a ticket of the organization's
+    // account: its money goes back to the organization.
+    const QString payrollSource = QStringLiteral("orgacct-");
+    const QString to = accountId.startsWith(payrollSource)
+                           ? SandboxLedger::pot(u"organization", accountId.mid(payrollSource.size()))
+                           : accountId;
     SandboxLedger::move(c.store(), {.from = ticketPot(ticketId),
-                                    .to = accountId,
+                                    .to = to,
                                     .currency = currency,
                                     .units = units,
                                     .kind = QStringLiteral("withdrawal_release"),
