@@ -1,5 +1,6 @@
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
+#include "sandbox_structures.h"
 
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -24,6 +25,16 @@ constexpr qint64 feePerMille = 20;
 QString bodyText(const QJsonObject &body, const char *key)
 {
     return body.value(QLatin1String(key)).toString().trimmed();
+}
+
+// The desk sends its amounts as JSON numbers: a text in their place is
+// refused, as is anything that is not an amount.
+qint64 requireNumber(const QJsonValue &value, bool allowZero = false)
+{
+    if (!value.isDouble())
+        throw refusal(400, QStringLiteral("Montant invalide : indiquez un montant positif avec au plus quatre décimales."),
+                      QStringLiteral("invalid_amount"));
+    return requireNumberUnits(value, allowZero);
 }
 
 QString businessDay()
@@ -64,7 +75,7 @@ SandboxReply fundFromWallet(SandboxContext &c)
     if (!owner)
         throw refusal(403, QStringLiteral("Seul le propriétaire de l’agence peut l’alimenter depuis son compte personnel."),
                       QStringLiteral("agency_owner_required"));
-    const qint64 units = requireNumberUnits(body.value(QLatin1String("amount")));
+    const qint64 units = requireNumber(body.value(QLatin1String("amount")));
     const QString currency = requireCurrency(body.value(QLatin1String("currency")));
     requireCurrencyStep(units, currency);
     c.requirePin(caller.user, body.value(QLatin1String("pin")));
@@ -90,7 +101,7 @@ SandboxReply internationalTransfer(SandboxContext &c)
     const QJsonObject &body = c.body();
     const QString agency = agencyOf(c, caller, bodyText(body, "agency_id"));
     return c.once(caller, QStringLiteral("agency_international_transfer"), body, QStringLiteral("pin"), [&]() {
-        const qint64 units = requireNumberUnits(body.value(QLatin1String("amount")));
+        const qint64 units = requireNumber(body.value(QLatin1String("amount")));
         if (body.value(QLatin1String("currency")).toString() != u"USD")
             throw refusal(400, QStringLiteral("Les transferts internationaux se font en USD."),
                           QStringLiteral("invalid_currency"));
@@ -117,7 +128,7 @@ SandboxReply internationalTransfer(SandboxContext &c)
                                       " destination_country, amount_units, fee_units, pickup_code, status, created_at)"
                                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'funded', ?)"),
                        {id, agency, sender->id, name, country, units, fee, code, SandboxStore::now()});
-        c.notify(sender->id, QStringLiteral("transaction"), QStringLiteral("Transfert international"),
+        c.notify(sender->id, QStringLiteral("international_transfer"), QStringLiteral("Transfert international"),
                  QStringLiteral("%1 USD envoyés à %2 (%3).").arg(SandboxMoney::text(units), name, country));
         c.console(QStringLiteral("Transfert international %1 USD pour %2 (%3) : code de retrait %4")
                       .arg(SandboxMoney::text(units), name, country, code));
@@ -194,7 +205,7 @@ SandboxReply writeTill(SandboxContext &c, bool opening)
         throw refusal(400, QStringLiteral("Date de caisse invalide (AAAA-MM-JJ, au plus aujourd’hui)."),
                       QStringLiteral("invalid_closure_date"));
     const qint64 units =
-        requireNumberUnits(body.value(QLatin1String(opening ? "opening_balance" : "declared_balance")), true);
+        requireNumber(body.value(QLatin1String(opening ? "opening_balance" : "declared_balance")), true);
     const QString kind = opening ? QStringLiteral("open") : QStringLiteral("close");
     if (c.store()
             .scalar(QStringLiteral("SELECT COUNT(*) FROM agency_tills WHERE agency_id = ? AND closure_date = ? AND"
@@ -220,46 +231,38 @@ SandboxReply writeTill(SandboxContext &c, bool opening)
 SandboxReply openTill(SandboxContext &c) { return writeTill(c, true); }
 SandboxReply closeTill(SandboxContext &c) { return writeTill(c, false); }
 
-// GET /v1/agency/revenue-report
+// GET /v1/agency/revenue-report: the fees of the same transfers the
+// dashboard counts.
 SandboxReply revenue(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
     const QString agency = agencyOf(c, caller, c.query(QStringLiteral("agency_id")));
-    QSqlQuery q = c.store().exec(QStringLiteral("SELECT amount_units, fee_units, created_at FROM agency_intl_transfers"
-                                                " WHERE agency_id = ? AND fee_units > 0 ORDER BY created_at DESC LIMIT 120"),
-                                 {agency});
-    qint64 volume = 0;
-    qint64 fees = 0;
-    int count = 0;
+    const QList<SandboxStructures::AgencyTransfer> transfers = SandboxStructures::internationalTransfers(c, agency);
+    const SandboxStructures::AgencyTotals totals = SandboxStructures::totalsOf(transfers);
     QJsonArray recent;
-    while (q.next()) {
-        const qint64 fee = q.value(1).toLongLong();
-        volume += q.value(0).toLongLong();
-        fees += fee;
-        ++count;
+    for (const SandboxStructures::AgencyTransfer &t : transfers.mid(0, 120))
         recent.append(QJsonObject{{QStringLiteral("operation_type"), QStringLiteral("international_transfer")},
                                   {QStringLiteral("currency"), QStringLiteral("USD")},
-                                  {QStringLiteral("operation_created_at"), q.value(2).toString()},
+                                  {QStringLiteral("operation_created_at"), t.createdAt},
                                   {QStringLiteral("source_type"), QStringLiteral("international_transfer")},
-                                  {QStringLiteral("fee_amount"), SandboxMoney::text(fee)},
-                                  {QStringLiteral("agency_amount"), SandboxMoney::text(fee / 2)},
-                                  {QStringLiteral("zorvane_amount"), SandboxMoney::text(fee - fee / 2)}});
-    }
+                                  {QStringLiteral("fee_amount"), SandboxMoney::text(t.feeUnits)},
+                                  {QStringLiteral("agency_amount"), SandboxMoney::text(t.agencyShare())},
+                                  {QStringLiteral("zorvane_amount"), SandboxMoney::text(t.platformShare())}});
     QJsonArray summary;
     QJsonArray operations;
-    if (count > 0) {
+    if (totals.count > 0) {
         summary.append(QJsonObject{{QStringLiteral("currency"), QStringLiteral("USD")},
-                                   {QStringLiteral("agency_revenue"), SandboxMoney::text(fees / 2)},
-                                   {QStringLiteral("zorvane_revenue"), SandboxMoney::text(fees - fees / 2)},
-                                   {QStringLiteral("gross_fees"), SandboxMoney::text(fees)},
-                                   {QStringLiteral("operations_count"), count}});
+                                   {QStringLiteral("agency_revenue"), SandboxMoney::text(totals.agencyUnits)},
+                                   {QStringLiteral("zorvane_revenue"), SandboxMoney::text(totals.platformUnits())},
+                                   {QStringLiteral("gross_fees"), SandboxMoney::text(totals.feeUnits)},
+                                   {QStringLiteral("operations_count"), totals.count}});
         operations.append(QJsonObject{{QStringLiteral("operation_type"), QStringLiteral("international_transfer")},
                                       {QStringLiteral("currency"), QStringLiteral("USD")},
-                                      {QStringLiteral("operations_count"), count},
-                                      {QStringLiteral("volume"), SandboxMoney::text(volume)},
-                                      {QStringLiteral("gross_fees"), SandboxMoney::text(fees)},
-                                      {QStringLiteral("agency_revenue"), SandboxMoney::text(fees / 2)},
-                                      {QStringLiteral("zorvane_revenue"), SandboxMoney::text(fees - fees / 2)}});
+                                      {QStringLiteral("operations_count"), totals.count},
+                                      {QStringLiteral("volume"), SandboxMoney::text(totals.volumeUnits)},
+                                      {QStringLiteral("gross_fees"), SandboxMoney::text(totals.feeUnits)},
+                                      {QStringLiteral("agency_revenue"), SandboxMoney::text(totals.agencyUnits)},
+                                      {QStringLiteral("zorvane_revenue"), SandboxMoney::text(totals.platformUnits())}});
     }
     return SandboxReply::ok({{QStringLiteral("success"), true},
                              {QStringLiteral("agency"), QJsonObject{{QStringLiteral("agency_id"), agency},
@@ -310,3 +313,15 @@ const SandboxFeatureRegistration registration{[] {
 }()};
 
 } // namespace
+
+QList<SandboxStructures::AgencyTransfer> SandboxStructures::internationalTransfers(SandboxContext &c, const QString &agencyId)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT recipient_name, sender_id, amount_units, fee_units, status, created_at"
+                                                " FROM agency_intl_transfers WHERE agency_id = ? ORDER BY created_at DESC"),
+                                 {agencyId});
+    QList<AgencyTransfer> list;
+    while (q.next())
+        list.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toLongLong(), q.value(3).toLongLong(),
+                     q.value(4).toString(), q.value(5).toString()});
+    return list;
+}

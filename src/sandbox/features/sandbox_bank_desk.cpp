@@ -273,36 +273,28 @@ SandboxReply dashboard(SandboxContext &c)
 {
     const auto [caller, staff] = deskCaller(c);
     const QJsonArray open = deskTickets(c, caller, staff, QString());
-    QString sql = QStringLiteral("SELECT operation_type, user_id, amount, currency FROM bank_desk_tickets"
-                                 " WHERE status IN ('paid', 'completed')");
-    QVariantList values;
-    if (staff && caller.user.userType != u"root") {
-        sql += QStringLiteral(" AND bank_id = ?");
-        values << staff->bankId;
-    } else if (!staff && caller.user.userType == u"bank_staff") {
-        sql += QStringLiteral(" AND 0");
-    }
-    sql += QStringLiteral(" ORDER BY created_at DESC");
-    QSqlQuery q = c.store().exec(sql, values);
-    QJsonArray recent;
-    double deposits = 0;
-    double withdrawals = 0;
-    while (q.next()) {
-        const QString type = q.value(0).toString();
-        (type == u"deposit" ? deposits : withdrawals) += q.value(2).toDouble();
-        if (recent.size() < 10) {
-            const std::optional<SandboxUser> customer = c.userById(q.value(1).toString());
-            recent.append(QJsonObject{{QStringLiteral("operation_type"), type},
-                                      {QStringLiteral("customer_phone"), customer ? customer->phone : QString()},
-                                      {QStringLiteral("amount"), q.value(2).toString()},
-                                      {QStringLiteral("currency"), q.value(3).toString()}});
-        }
-    }
+    // The settled operations the bank's history lists: a teller's bank, or
+    // every bank for root and the administrators; a teller without an
+    // assignment sees none. The summary's totals are the dollar ones, as the
+    // desk shows them after "$"; `by_currency` gives each currency apart.
+    const bool nothing = !staff && caller.user.userType == u"bank_staff";
+    const QString bank = staff && caller.user.userType != u"root" ? staff->bankId : QString();
+    const QList<SandboxBankOperations::Totals> totals =
+        nothing ? QList<SandboxBankOperations::Totals>() : SandboxBankOperations::settledTotals(c, bank);
+    const SandboxBankOperations::Totals usd = SandboxBankOperations::totalsIn(totals, QStringLiteral("USD"));
+    QJsonArray byCurrency;
+    for (const SandboxBankOperations::Totals &t : totals)
+        byCurrency.append(QJsonObject{{QStringLiteral("currency"), t.currency},
+                                      {QStringLiteral("total_deposits"), SandboxMoney::text(t.depositUnits)},
+                                      {QStringLiteral("total_withdrawals"), SandboxMoney::text(t.withdrawalUnits)}});
+    const QJsonArray recent = nothing ? QJsonArray() : SandboxBankOperations::recentSettled(c, bank, 10);
     QJsonObject answer{{QStringLiteral("bank_staff"), staffJson(caller.user, staff)},
                        {QStringLiteral("summary"),
                         QJsonObject{{QStringLiteral("pending_tickets"), open.size()},
-                                    {QStringLiteral("total_deposits"), QString::number(deposits, 'f', 4)},
-                                    {QStringLiteral("total_withdrawals"), QString::number(withdrawals, 'f', 4)}}},
+                                    {QStringLiteral("currency"), QStringLiteral("USD")},
+                                    {QStringLiteral("total_deposits"), SandboxMoney::text(usd.depositUnits)},
+                                    {QStringLiteral("total_withdrawals"), SandboxMoney::text(usd.withdrawalUnits)},
+                                    {QStringLiteral("by_currency"), byCurrency}}},
                        {QStringLiteral("recent_operations"), recent}};
     if (staff)
         answer.insert(QStringLiteral("branch_qr"), QStringLiteral("ZORVANE:BANK_BRANCH:") + staff->branchId);
@@ -487,6 +479,30 @@ SandboxReply deskOperationAnswer(SandboxContext &c, const SandboxCaller &caller,
                              {QStringLiteral("already_completed"), already}});
 }
 
+// A ticket the desk settled, in the bank's history (which its dashboard and
+// partner portal count).
+void recordSettled(SandboxContext &c, const QSqlQuery &q, const QString &type, const QString &status)
+{
+    const std::optional<SandboxUser> customer = c.userById(q.value(5).toString());
+    const QString branch = c.store()
+                               .scalar(QStringLiteral("SELECT branch_id FROM banks_branches WHERE bank_id = ? AND branch_name = ?"),
+                                       {q.value(9).toString(), q.value(11).toString()})
+                               .toString();
+    SandboxBankOperations::Settled settled;
+    settled.operationId = q.value(0).toString();
+    settled.bankId = q.value(9).toString();
+    settled.branchId = branch;
+    settled.type = type;
+    settled.status = status;
+    settled.amountUnits = SandboxMoney::parseText(q.value(6).toString(), true).value_or(0);
+    settled.feeUnits = SandboxMoney::parseText(q.value(7).toString(), true).value_or(0);
+    settled.currency = q.value(8).toString();
+    settled.customerName = customer ? customer->name() : q.value(12).toString();
+    settled.customerPhone = customer ? customer->phone : QString();
+    settled.ticketCode = q.value(2).toString();
+    SandboxBankOperations::record(c, settled);
+}
+
 // A withdrawal paid out once by the teller who claimed it, with the bank's
 // exit ticket, never while its complement waits or was sent back; a repeat
 // answers the recorded payout with already_completed.
@@ -518,6 +534,7 @@ SandboxReply payWithdrawal(SandboxContext &c, const SandboxCaller &caller, const
             throw refusal(400, QStringLiteral("Joignez le ticket bancaire et sa référence."), QStringLiteral("evidence_required"));
         c.store().exec(QStringLiteral("UPDATE bank_desk_tickets SET status = 'completed', bank_reference = ? WHERE ticket_id = ?"),
                        {reference, id});
+        recordSettled(c, q, QStringLiteral("withdrawal"), QStringLiteral("paid"));
         c.console(QStringLiteral("[bank] retrait %1 payé par %2").arg(q.value(2).toString(), caller.user.email));
     }
     return deskOperationAnswer(c, caller, staff, id, QStringLiteral("withdrawal"), already);
@@ -571,6 +588,7 @@ SandboxReply creditDeposit(SandboxContext &c, const SandboxCaller &caller, const
                                   " VALUES (?, ?, ?, ?)"),
                    {id, caller.user.id, caller.user.firstName + u' ' + caller.user.lastName, SandboxStore::now()});
     c.addToBalance(customer->accountId, currency, *expected);
+    recordSettled(c, q, QStringLiteral("deposit"), QStringLiteral("completed"));
     transaction.commit();
     c.notify(customer->id, QStringLiteral("bank_deposit"), QStringLiteral("Dépôt bancaire crédité"),
              QStringLiteral("Votre dépôt de %1 %2 est crédité.").arg(q.value(6).toString(), currency));

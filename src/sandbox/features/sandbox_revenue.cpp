@@ -19,6 +19,7 @@
 #include "sandbox_revenue.h"
 #include "sandbox_store.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace {
@@ -436,6 +437,22 @@ SandboxReply fxInventory(SandboxContext &c)
     return SandboxReply::ok(wrapped({{QStringLiteral("positions"), positions}}));
 }
 
+// The amount of an FX movement as the treasury form takes it: no leading
+// zero ("012" is refused), at most fourteen whole digits and four decimals,
+// not zero.
+qint64 fxAmount(const QJsonValue &value)
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("(?:0|[1-9][0-9]{0,13})(?:\\.[0-9]{1,4})?")));
+    const std::optional<qint64> units = value.isString() && pattern.match(value.toString()).hasMatch()
+        ? SandboxMoney::parseText(value.toString())
+        : std::nullopt;
+    if (!units)
+        throw SandboxHandlers::refusal(400, QStringLiteral("Saisissez un montant positif avec au plus quatre décimales."),
+                                       QStringLiteral("invalid_amount"));
+    return *units;
+}
+
 // POST /v1/root/money/fx-inventory/fund {account_id, direction, currency, amount, idempotency_key, transaction_pin}
 SandboxReply fxFund(SandboxContext &c)
 {
@@ -444,7 +461,7 @@ SandboxReply fxFund(SandboxContext &c)
         const QJsonObject &body = c.body();
         const QString direction = body.value(QLatin1String("direction")).toString();
         const QString currency = SandboxHandlers::requireCurrency(body.value(QLatin1String("currency")));
-        const qint64 units = SandboxHandlers::requireAmount(body.value(QLatin1String("amount")));
+        const qint64 units = fxAmount(body.value(QLatin1String("amount")));
         const QString account = body.value(QLatin1String("account_id")).toString();
         if (direction != u"fund" && direction != u"return")
             throw SandboxHandlers::refusal(400, QStringLiteral("Sens du mouvement inconnu."), QStringLiteral("invalid_direction"));

@@ -443,16 +443,37 @@ SandboxReply dashboard(SandboxContext &c)
     QSqlQuery agency = c.store().exec(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM agencies WHERE id = ?"), {id});
     agency.next();
     const QJsonObject map = record(c, agency, caller.user);
+    // The figures of the transfers the revenue report counts too.
+    const QList<SandboxStructures::AgencyTransfer> transfers = SandboxStructures::internationalTransfers(c, id);
+    const SandboxStructures::AgencyTotals totals = SandboxStructures::totalsOf(transfers);
+    QJsonArray recent;
+    for (const SandboxStructures::AgencyTransfer &t : transfers.mid(0, 10)) {
+        QJsonObject row{{QStringLiteral("recipient_name"), t.recipientName},
+                        {QStringLiteral("amount"), SandboxMoney::text(t.amountUnits)},
+                        {QStringLiteral("currency"), QStringLiteral("USD")},
+                        {QStringLiteral("status"), t.status},
+                        {QStringLiteral("created_at"), t.createdAt},
+                        {QStringLiteral("operation_kind"), QStringLiteral("international_transfer")}};
+        if (const std::optional<SandboxUser> sender = c.userById(t.senderId)) {
+            row.insert(QStringLiteral("sender_first_name"), sender->firstName);
+            row.insert(QStringLiteral("sender_last_name"), sender->lastName);
+        }
+        recent.append(row);
+    }
     return SandboxReply::ok(
         {{QStringLiteral("success"), true},
          {QStringLiteral("agency"), map},
-         {QStringLiteral("summary"), QJsonObject{{QStringLiteral("total_transfers"), 0}, {QStringLiteral("total_amount"), 0},
-                                                 {QStringLiteral("agency_fees"), 0}, {QStringLiteral("pending_amount"), 0}}},
+         {QStringLiteral("summary"), QJsonObject{{QStringLiteral("total_transfers"), totals.count},
+                                                 {QStringLiteral("total_amount"), SandboxMoney::text(totals.volumeUnits)},
+                                                 {QStringLiteral("agency_fees"), SandboxMoney::text(totals.agencyUnits)},
+                                                 {QStringLiteral("zorvane_fees"), SandboxMoney::text(totals.platformUnits())},
+                                                 {QStringLiteral("pending_amount"), SandboxMoney::text(totals.pendingUnits)},
+                                                 {QStringLiteral("currency"), QStringLiteral("USD")}}},
          {QStringLiteral("balances"), QJsonArray{QJsonObject{{QStringLiteral("currency"), QStringLiteral("USD")},
                                                              {QStringLiteral("balance"), map.value(QLatin1String("current_balance"))}}}},
          {QStringLiteral("locations"), locationsOf(c, id)},
          {QStringLiteral("routes"), routesOf(c, id)},
-         {QStringLiteral("recent_transfers"), QJsonArray()}});
+         {QStringLiteral("recent_transfers"), recent}});
 }
 
 // GET /v1/agency/routes
