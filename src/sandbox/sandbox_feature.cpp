@@ -41,13 +41,33 @@ const QString userColumns = QStringLiteral(
     "SELECT id, email, user_type, first_name, last_name, phone, account_number, account_id, account_product,"
     " professional_agent, agent_workspace, tfa_enabled, active_account_id, context_version, created_at FROM users ");
 
-// What identifies a request for its idempotency key: the body without the
-// key itself and without the PIN, keys sorted.
-QString fingerprint(QJsonObject body)
+// What identifies a request for its idempotency key: its method, its path
+// (a key reused for another pot is another request) and its body without
+// the key itself and without the PIN, keys sorted.
+QString fingerprintOf(const QByteArray &method, const QString &path, QJsonObject body)
 {
     for (const char *key : {"idempotency_key", "transaction_pin", "pin"})
         body.remove(QLatin1String(key));
-    return SandboxStore::sha256(QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    return SandboxStore::sha256(QString::fromLatin1(method) + u' ' + path + u'\n'
+                                + QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
+}
+
+bool validKey(const QString &key)
+{
+    return key.size() >= 16 && key.size() <= 128;
+}
+
+SandboxRefusal keyRequired()
+{
+    return SandboxRefusal{SandboxReply::refusal(400, QStringLiteral("Clé d’idempotence manquante ou invalide."),
+                                                QStringLiteral("idempotency_key_required"))};
+}
+
+// A refusal of the caller's secret: the failure count it wrote stays.
+SandboxRefusal kept(SandboxRefusal refusal)
+{
+    refusal.keepWrites = true;
+    return refusal;
 }
 
 SandboxRefusal refused(int status, const QString &message, const QString &code)
@@ -280,8 +300,8 @@ SandboxCaller SandboxContext::authenticate()
 void SandboxContext::requirePin(const SandboxUser &user, const QJsonValue &pin, int wrongStatus)
 {
     const QString kind = QStringLiteral("pin");
-    const SandboxRefusal locked = refused(wrongStatus, QStringLiteral("Le PIN est temporairement verrouillé. Réessayez plus tard."),
-                                          QStringLiteral("transaction_pin_locked"));
+    const SandboxRefusal locked = kept(refused(wrongStatus, QStringLiteral("Le PIN est temporairement verrouillé. Réessayez plus tard."),
+                                               QStringLiteral("transaction_pin_locked")));
     QSqlQuery query = store_.exec(QStringLiteral("SELECT pin_salt, pin_hash FROM users WHERE id = ?"), {user.id});
     if (!query.next() || query.value(1).isNull())
         throw refused(403, QStringLiteral("Définissez d’abord votre PIN de transaction."), QStringLiteral("pin_setup_required"));
@@ -298,7 +318,7 @@ void SandboxContext::requirePin(const SandboxUser &user, const QJsonValue &pin, 
                         .arg(user.email).arg(lockMinutes).arg(maxFailures));
             throw locked;
         }
-        throw refused(wrongStatus, QStringLiteral("PIN de transaction incorrect."), QStringLiteral("transaction_pin_invalid"));
+        throw kept(refused(wrongStatus, QStringLiteral("PIN de transaction incorrect."), QStringLiteral("transaction_pin_invalid")));
     }
     clearFailures(kind, user.id);
 }
@@ -439,32 +459,69 @@ void SandboxContext::notify(const QString &userId, const QString &kind, const QS
                 {QUuid::createUuid().toString(QUuid::WithoutBraces), userId, kind, title, text, details, SandboxStore::now()});
 }
 
+QString SandboxContext::idempotencyKey() const
+{
+    const QByteArray header = request_.header("Idempotency-Key");
+    if (!header.isEmpty())
+        return QString::fromUtf8(header).trimmed();
+    return body_.value(QLatin1String("idempotency_key")).toString();
+}
+
+QString SandboxContext::fingerprint() const
+{
+    return fingerprintOf(request_.method, request_.path, body_);
+}
+
+// The answer kept under `key`, or an empty reply (status 0) when the key is new.
+SandboxReply SandboxContext::replayed(const QString &userId, const QString &key, const QString &kind)
+{
+    QSqlQuery known = store_.exec(QStringLiteral("SELECT kind, fingerprint, state, response_status, response FROM intents"
+                                                 " WHERE user_id = ? AND key = ?"),
+                                  {userId, key});
+    if (!known.next())
+        return SandboxReply{0, {}, {}, {}};
+    if (known.value(2).toString() == u"cancelled")
+        throw refused(409, QStringLiteral("Cette demande a été annulée ; elle ne sera pas exécutée."),
+                      QStringLiteral("financial_intent_cancelled"));
+    if ((!kind.isEmpty() && known.value(0).toString() != kind) || known.value(1).toString() != fingerprint())
+        throw refused(409, QStringLiteral("Cette clé d’idempotence a déjà servi pour une autre demande."),
+                      QStringLiteral("idempotency_key_reused"));
+    console(QStringLiteral("Demande %1… déjà traitée : réponse rejouée.").arg(key.left(8)));
+    SandboxReply reply;
+    reply.status = known.value(3).toInt();
+    reply.body = QJsonDocument::fromJson(known.value(4).toByteArray()).object();
+    return reply;
+}
+
+void SandboxContext::remember(const QString &userId, const QString &key, const QString &kind, const SandboxReply &reply)
+{
+    const bool completed = reply.status >= 200 && reply.status < 300;
+    store_.exec(QStringLiteral("INSERT INTO intents (user_id, key, kind, fingerprint, state, response_status, response, created_at)"
+                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {userId, key, kind, fingerprint(), completed ? QStringLiteral("completed") : QStringLiteral("rejected"),
+                 reply.status, QString::fromUtf8(QJsonDocument(reply.body).toJson(QJsonDocument::Compact)), SandboxStore::now()});
+}
+
 SandboxReply SandboxContext::once(const SandboxCaller &caller, const QString &kind, const QJsonObject &body,
                                   const QString &pinKey, const Execution &execute)
 {
-    const QJsonValue key = body.value(QLatin1String("idempotency_key"));
-    if (!key.isString() || key.toString().size() < 16 || key.toString().size() > 128)
-        throw refused(400, QStringLiteral("Clé d’idempotence manquante ou invalide."), QStringLiteral("idempotency_key_required"));
+    const QString key = idempotencyKey();
+    if (!validKey(key))
+        throw keyRequired();
     // The PIN is checked at every sending, a repeated one included; a wrong
     // PIN leaves nothing behind, so the same key may be sent again.
     requirePin(caller.user, body.value(pinKey), 403);
-    const QString print = fingerprint(body);
-    QSqlQuery known = store_.exec(QStringLiteral("SELECT kind, fingerprint, state, response_status, response FROM intents"
-                                                 " WHERE user_id = ? AND key = ?"),
-                                  {caller.user.id, key.toString()});
-    if (known.next()) {
-        if (known.value(2).toString() == u"cancelled")
-            throw refused(409, QStringLiteral("Cette demande a été annulée ; elle ne sera pas exécutée."),
-                          QStringLiteral("financial_intent_cancelled"));
-        if (known.value(0).toString() != kind || known.value(1).toString() != print)
-            throw refused(409, QStringLiteral("Cette clé d’idempotence a déjà servi pour une autre demande."),
-                          QStringLiteral("idempotency_key_reused"));
-        console(QStringLiteral("Demande %1… déjà traitée : réponse rejouée.").arg(key.toString().left(8)));
-        SandboxReply replayed;
-        replayed.status = known.value(3).toInt();
-        replayed.body = QJsonDocument::fromJson(known.value(4).toByteArray()).object();
-        return replayed;
+    if (keyClaimed_) {
+        // The service keeps the key around the whole route.
+        claimedKind_ = kind;
+        SandboxTransaction transaction(store_);
+        SandboxReply reply = execute();
+        transaction.commit();
+        return reply;
     }
+    const SandboxReply known = replayed(caller.user.id, key, kind);
+    if (known.status != 0)
+        return known;
 
     std::optional<SandboxTransaction> transaction;
     transaction.emplace(store_);
@@ -474,17 +531,62 @@ SandboxReply SandboxContext::once(const SandboxCaller &caller, const QString &ki
     } catch (const SandboxRefusal &refusal) {
         reply = refusal.reply;
     }
-    const bool completed = reply.status >= 200 && reply.status < 300;
-    if (!completed) {
+    if (reply.status < 200 || reply.status >= 300) {
         // Keep nothing the execution may have begun, but remember the
         // definitive refusal under its key.
         transaction.reset();
         transaction.emplace(store_);
     }
-    store_.exec(QStringLiteral("INSERT INTO intents (user_id, key, kind, fingerprint, state, response_status, response, created_at)"
-                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                {caller.user.id, key.toString(), kind, print, completed ? QStringLiteral("completed") : QStringLiteral("rejected"),
-                 reply.status, QString::fromUtf8(QJsonDocument(reply.body).toJson(QJsonDocument::Compact)), SandboxStore::now()});
+    remember(caller.user.id, key, kind, reply);
+    transaction->commit();
+    return reply;
+}
+
+SandboxReply SandboxContext::runMoneyRoute(const std::function<SandboxReply(SandboxContext &)> &handler)
+{
+    const QString key = idempotencyKey();
+    std::optional<SandboxTransaction> transaction;
+    transaction.emplace(store_);
+    if (key.isEmpty()) {
+        // No key: once per sending, still all or nothing.
+        try {
+            SandboxReply reply = handler(*this);
+            transaction->commit();
+            return reply;
+        } catch (const SandboxRefusal &refusal) {
+            if (refusal.keepWrites)
+                transaction->commit();
+            throw;
+        }
+    }
+    if (!validKey(key))
+        throw keyRequired();
+    // A public route (no session) keeps its keys apart from every user's.
+    const QString owner = request_.header("Authorization").isEmpty() ? QStringLiteral("public") : authenticate().user.id;
+    const SandboxReply known = replayed(owner, key, QString());
+    if (known.status != 0)
+        return known;
+    keyClaimed_ = true;
+    SandboxReply reply;
+    try {
+        reply = handler(*this);
+    } catch (const SandboxRefusal &refusal) {
+        if (refusal.keepWrites) {
+            // A wrong secret: its count stays, the key stays free.
+            transaction->commit();
+            throw;
+        }
+        reply = refusal.reply;
+    }
+    if (reply.status < 200 || reply.status >= 300) {
+        transaction.reset();
+        transaction.emplace(store_);
+    }
+    // A session refused or a request refused before any check of its own
+    // (401, 429) leaves the key free for a later sending.
+    if (reply.status != 401 && reply.status != 429)
+        remember(owner, key, claimedKind_.isEmpty() ? QString::fromLatin1(request_.method) + u' ' + request_.path : claimedKind_,
+                 reply);
     transaction->commit();
     return reply;
 }

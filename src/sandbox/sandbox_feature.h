@@ -59,6 +59,7 @@
 // in the seeded balances.
 
 #include "sandbox_http_server.h"
+#include "sandbox_ledger.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -76,6 +77,9 @@ struct SandboxForm;
 // A refusal raised anywhere in a handler; the dispatcher answers it.
 struct SandboxRefusal {
     SandboxReply reply;
+    // What the request wrote before the refusal stays (a wrong PIN's
+    // count); otherwise a money route's writes are undone.
+    bool keepWrites = false;
 };
 
 // One user row of the store.
@@ -174,6 +178,8 @@ public:
 
     // ---- money
     qint64 balanceUnits(const QString &accountId, const QString &currency);
+    // Writes no ledger row: money moves through SandboxLedger::move; kept
+    // for the handlers not yet moved over to it.
     void addToBalance(const QString &accountId, const QString &currency, qint64 units);
     // `data` is what the notification carries beside its event (a ticket
     // reference, an operation id), given to the client in its `data`.
@@ -182,8 +188,15 @@ public:
     // Runs a money operation once per idempotency key: a key already used
     // answers what it answered then, a key used for another request is
     // refused, and nothing is kept of an operation refused for its PIN.
+    // The key is the `Idempotency-Key` header, or the body's
+    // `idempotency_key`; it identifies the request with its method, its
+    // path and its body (PIN and key left out).
     SandboxReply once(const SandboxCaller &caller, const QString &kind, const QJsonObject &body, const QString &pinKey,
                       const Execution &execute);
+    // How the service runs a route flagged `money`: in one transaction
+    // whose writes a refusal undoes, and once per idempotency key when the
+    // request carries one (a key is optional here; `once` requires it).
+    SandboxReply runMoneyRoute(const std::function<SandboxReply(SandboxContext &)> &handler);
     // A receipt reference: UNI-, the day, six hexadecimal digits.
     static QString newReference();
 
@@ -200,6 +213,16 @@ private:
     QHash<QString, QString> params_;
     const SandboxForm *form_ = nullptr;
     std::optional<SandboxCaller> caller_;
+    // Set while runMoneyRoute keeps the key of this request: `once` then
+    // only checks the PIN and executes, and names the intent's kind.
+    bool keyClaimed_ = false;
+    QString claimedKind_;
+
+    // The request's idempotency key, from the header or the body.
+    QString idempotencyKey() const;
+    QString fingerprint() const;
+    SandboxReply replayed(const QString &userId, const QString &key, const QString &kind);
+    void remember(const QString &userId, const QString &key, const QString &kind, const SandboxReply &reply);
 };
 
 using SandboxHandler = std::function<SandboxReply(SandboxContext &)>;
@@ -218,6 +241,10 @@ struct SandboxRoute {
     const char *pattern;
     SandboxHandler handler;
     qint64 multipartLimit = 0;
+    // The route moves money: the service runs it in one transaction and
+    // once per idempotency key (the `Idempotency-Key` header, or the body's
+    // `idempotency_key`), and the ledger test must drive it.
+    bool money = false;
 };
 
 // A column a later version added to a table: added where missing.
@@ -235,6 +262,9 @@ struct SandboxFeature {
     // The feature's demo rows for the seeded demo users; once per file.
     std::function<void(SandboxStore &store)> seed;
     QList<SandboxRoute> routes;
+    // The kinds of pot the feature keeps in its own tables (see
+    // sandbox_ledger.h): money moves to and from them through the ledger.
+    QList<SandboxPotKind> pots;
     // Fields the feature adds to a user's profile (`/auth/profile` and every
     // answer that carries the profile), read from its own tables.
     std::function<void(SandboxStore &store, const SandboxUser &user, QJsonObject &profile)> profileFields;

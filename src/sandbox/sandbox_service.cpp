@@ -140,6 +140,8 @@ SandboxReply SandboxService::handle(const SandboxRequest &request)
         matches(*best, request.segments, &params);
         SandboxContext context(store_, console_, accessTokenSeconds_, request, body, std::move(params),
                                form ? &*form : nullptr);
+        if (best->route->money)
+            return context.runMoneyRoute(best->route->handler);
         return best->route->handler(context);
     } catch (const SandboxRefusal &refusal) {
         return refusal.reply;

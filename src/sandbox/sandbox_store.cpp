@@ -1,6 +1,7 @@
 #include "sandbox_store.h"
 
 #include "sandbox_feature.h"
+#include "sandbox_ledger.h"
 #include "sandbox_money.h"
 
 #include <QCryptographicHash>
@@ -245,19 +246,39 @@ QVariant SandboxStore::scalar(const QString &sql, const QVariantList &values)
 
 void SandboxStore::begin()
 {
-    if (!db_.transaction())
-        throw SandboxStoreError("cannot begin a transaction");
+    if (depth_ == 0) {
+        if (!db_.transaction())
+            throw SandboxStoreError("cannot begin a transaction");
+    } else {
+        exec(QStringLiteral("SAVEPOINT level%1").arg(depth_));
+    }
+    ++depth_;
 }
 
 void SandboxStore::commit()
 {
-    if (!db_.commit())
-        throw SandboxStoreError("cannot commit");
+    --depth_;
+    if (depth_ == 0) {
+        if (!db_.commit()) {
+            db_.rollback();
+            throw SandboxStoreError("cannot commit");
+        }
+    } else {
+        exec(QStringLiteral("RELEASE level%1").arg(depth_));
+    }
 }
 
 void SandboxStore::rollback()
 {
-    db_.rollback();
+    --depth_;
+    if (depth_ == 0) {
+        db_.rollback();
+        return;
+    }
+    // Undone and ended; the enclosing transaction goes on.
+    QSqlQuery undo(db_);
+    undo.exec(QStringLiteral("ROLLBACK TO level%1").arg(depth_));
+    undo.exec(QStringLiteral("RELEASE level%1").arg(depth_));
 }
 
 QByteArray SandboxStore::newSalt()
@@ -319,6 +340,8 @@ void SandboxStore::upgradeSchema()
 {
     for (const char *statement : addedCoreTables)
         exec(QString::fromLatin1(statement));
+    for (const QString &statement : SandboxLedger::schema())
+        exec(statement);
     for (const SandboxFeature *feature : SandboxFeatures::all()) {
         for (const QString &statement : feature->schema)
             exec(statement);

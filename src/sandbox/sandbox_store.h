@@ -66,9 +66,12 @@ public:
     // The first row's first column, or an invalid QVariant.
     QVariant scalar(const QString &sql, const QVariantList &values = {});
 
+    // Transactions nest: inside one, begin() opens a savepoint that
+    // commit() releases and rollback() undoes alone.
     void begin();
     void commit();
     void rollback();
+    bool inTransaction() const { return depth_ > 0; }
 
     static QString hashSecret(const QString &secret, const QByteArray &salt);
     static QByteArray newSalt();
@@ -89,6 +92,7 @@ private:
 
     QString connection_;
     QSqlDatabase db_;
+    int depth_ = 0;
 };
 
 // Rolls back unless committed.

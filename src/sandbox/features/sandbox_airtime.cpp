@@ -19,6 +19,26 @@ namespace {
 
 using namespace SandboxHandlers;
 
+// What an order reserved until the cash point is paid or the buyer
+// refunded: a pot the ledger holds.
+QString orderPot(const QString &orderId)
+{
+    return SandboxLedger::heldPot(QStringLiteral("airtime_order:") + orderId);
+}
+
+// The order's reserved price, from its pot to `to`.
+void releaseOrder(SandboxContext &c, const QString &orderId, const QString &to, const QString &currency, qint64 amount,
+                  const QString &kind, const QString &text)
+{
+    SandboxLedger::move(c.store(), {.from = orderPot(orderId),
+                                    .to = to,
+                                    .currency = currency,
+                                    .units = amount,
+                                    .kind = kind,
+                                    .toText = text,
+                                    .allowOverdraft = true});
+}
+
 // The airtime cash point of Cabine Matonge (the demo user cabine@).
 const QString matonge = QStringLiteral("c4b1e000-0005-4a00-9000-000000000005");
 const QString termsVersion = QStringLiteral("airtime-cabine-v2");
@@ -295,8 +315,13 @@ SandboxReply confirm(SandboxContext &c)
             throw refusal(422, QStringLiteral("Solde insuffisant pour cette réservation."),
                           QStringLiteral("insufficient_funds"));
         c.store().exec(QStringLiteral("DELETE FROM airtime_quotes WHERE id = ?"), {quoteId});
-        c.addToBalance(account, currency, -amount);
         const QString order = newId();
+        SandboxLedger::move(c.store(), {.from = account,
+                                        .to = orderPot(order),
+                                        .currency = currency,
+                                        .units = amount,
+                                        .kind = QStringLiteral("airtime_purchase"),
+                                        .fromText = QStringLiteral("Crédit ou forfait — %1").arg(q.value(4).toString())});
         c.store().exec(QStringLiteral("INSERT INTO airtime_orders (id, user_id, account_id, cabine_id, offer_id,"
                                       " product_type, phone_number, amount_units, currency, snapshot, status, revision,"
                                       " payout_status, delivery_status, external_reference, created_at)"
@@ -387,7 +412,8 @@ SandboxReply action(SandboxContext &c)
         QString message;
         if (buyer && word == u"cancel" && status == u"pending") {
             next = QStringLiteral("cancelled");
-            c.addToBalance(q.value(1).toString(), currency, amount);
+            releaseOrder(c, orderId, q.value(1).toString(), currency, amount, QStringLiteral("airtime_refund"),
+                         QStringLiteral("Crédit ou forfait annulé"));
             message = QStringLiteral("Demande annulée ; les fonds sont restitués.");
         } else if (buyer && word == u"reauthorize" && status == u"pending") {
             next = status;
@@ -407,7 +433,8 @@ SandboxReply action(SandboxContext &c)
             c.store().exec(QStringLiteral("UPDATE airtime_orders SET external_reference = ? WHERE id = ?"),
                            {reference, orderId});
             next = QStringLiteral("failed");
-            c.addToBalance(q.value(1).toString(), currency, amount);
+            releaseOrder(c, orderId, q.value(1).toString(), currency, amount, QStringLiteral("airtime_refund"),
+                         QStringLiteral("Crédit ou forfait non livré"));
             message = QStringLiteral("Non-livraison confirmée ; les fonds sont restitués.");
         } else if (seller && word == u"mark_uncertain" && status == u"processing") {
             requireNote(body);
@@ -418,7 +445,8 @@ SandboxReply action(SandboxContext &c)
             next = QStringLiteral("delivered");
             if (!desk)
                 throw refusal(409, QStringLiteral("Compte de la cabine introuvable."), QStringLiteral("airtime_account_missing"));
-            c.addToBalance(desk->accountId, currency, amount);
+            releaseOrder(c, orderId, desk->accountId, currency, amount, QStringLiteral("airtime_settlement"),
+                         QStringLiteral("Crédit ou forfait livré"));
             c.store().exec(QStringLiteral("UPDATE airtime_orders SET payout_status = 'completed' WHERE id = ?"), {orderId});
             message = QStringLiteral("Cabine encaissée.");
         } else {
@@ -869,14 +897,20 @@ SandboxReply listingConfirm(SandboxContext &c)
         if (c.balanceUnits(account, currency) < amount)
             throw refusal(422, QStringLiteral("Solde insuffisant pour cette période."), QStringLiteral("insufficient_funds"));
         c.store().exec(QStringLiteral("DELETE FROM airtime_listing_quotes WHERE id = ?"), {quoteId});
-        c.addToBalance(account, currency, -amount);
+        const QString operation = SandboxLedger::move(c.store(), {.from = account,
+                                                                  .to = SandboxLedger::fees(),
+                                                                  .currency = currency,
+                                                                  .units = amount,
+                                                                  .kind = QStringLiteral("airtime_listing"),
+                                                                  .fromText = QStringLiteral("Visibilité crédit et forfaits")})
+                                      .id;
         const QDateTime starts = paidUntil(c, cabine).value_or(QDateTime::currentDateTimeUtc());
         const QString id = newId();
         c.store().exec(QStringLiteral("INSERT INTO airtime_listing_invoices (id, cabine_id, amount_units, currency,"
                                       " starts_at, ends_at, duration_days, account_number, operation_id, paid_at)"
                                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                        {id, cabine, amount, currency, SandboxStore::isoTime(starts),
-                        SandboxStore::isoTime(starts.addDays(days)), days, caller.user.accountNumber, newId(),
+                        SandboxStore::isoTime(starts.addDays(days)), days, caller.user.accountNumber, operation,
                         SandboxStore::now()});
         c.console(QStringLiteral("Période de visibilité payée : %1 %2.").arg(SandboxMoney::text(amount), currency));
         QSqlQuery paid = c.store().exec(invoiceSelect + QStringLiteral(" WHERE id = ?"), {id});
@@ -1111,9 +1145,9 @@ const SandboxFeatureRegistration registration{[] {
         {"GET", "/v1/services/airtime/cabines", cabines},
         {"GET", "/v1/services/airtime/cabines/{cabine}/offers", offers},
         {"POST", "/v1/services/airtime/purchase/quote", quote},
-        {"POST", "/v1/services/airtime/purchase/confirm", confirm},
+        {"POST", "/v1/services/airtime/purchase/confirm", confirm, 0, true},
         {"GET", "/v1/services/airtime/orders/mine", mine},
-        {"POST", "/v1/services/airtime/orders/{airtime_order}/actions", action},
+        {"POST", "/v1/services/airtime/orders/{airtime_order}/actions", action, 0, true},
         {"GET", "/v1/cabine/airtime/cabines", myCabines},
         {"GET", "/v1/cabine/airtime/{cabine}/orders", sellerOrders},
         {"GET", "/v1/cabine/airtime/{cabine}/offers", sellerOffers},
@@ -1128,7 +1162,7 @@ const SandboxFeatureRegistration registration{[] {
         {"GET", "/v1/cabine/airtime/{cabine}/listing", listingStatus},
         {"GET", "/v1/cabine/airtime/{cabine}/listing/invoices", listingInvoices},
         {"POST", "/v1/cabine/airtime/{cabine}/listing/quote", listingQuote},
-        {"POST", "/v1/cabine/airtime/{cabine}/listing/confirm", listingConfirm},
+        {"POST", "/v1/cabine/airtime/{cabine}/listing/confirm", listingConfirm, 0, true},
     };
     return feature;
 }()};

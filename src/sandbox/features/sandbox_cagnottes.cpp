@@ -199,19 +199,27 @@ QJsonObject payoutOf(const QSqlQuery &q)
             {"status", QStringLiteral("paid")}};
 }
 
-// A completed operation in the history of `userId`.
-void record(SandboxContext &c, const QString &operation, const QString &kind, const QString &userId,
-            const QString &accountId, const QString &currency, qint64 amount, const QString &entryType,
-            const QString &text)
+// What a pot holds until it pays out or refunds: a pot the ledger keeps.
+QString heldIn(const QString &potId)
 {
-    const QString at = SandboxStore::now();
-    c.store().exec(QStringLiteral("INSERT INTO operations (id, reference, kind, status, source_user_id, source_account_id,"
-                                  " currency, amount_units, fee_units, note, created_at)"
-                                  " VALUES (?, ?, ?, 'completed', ?, ?, ?, ?, 0, '', ?)"),
-                   {operation, SandboxContext::newReference(), kind, userId, accountId, currency, amount, at});
-    c.store().exec(QStringLiteral("INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency,"
-                                  " description, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {newId(), operation, userId, entryType, amount, currency, text, at});
+    return SandboxLedger::heldPot(QStringLiteral("cagnotte:") + potId);
+}
+
+// A completed move to or from a pot, in the history of the wallet's user;
+// its operation id.
+QString record(SandboxContext &c, const QString &kind, const QString &from, const QString &to, const QString &currency,
+               qint64 amount, const QString &text)
+{
+    const bool intoPot = to.startsWith(SandboxLedger::heldPot(QString()));
+    return SandboxLedger::move(c.store(), {.from = from,
+                                           .to = to,
+                                           .currency = currency,
+                                           .units = amount,
+                                           .kind = kind,
+                                           .fromText = intoPot ? text : QString(),
+                                           .toText = intoPot ? QString() : text,
+                                           .allowOverdraft = !intoPot})
+        .id;
 }
 
 // The pot of a money operation: its status, currency, owner, title and
@@ -383,9 +391,9 @@ SandboxReply contribute(SandboxContext &c)
         SandboxHandlers::requireCurrencyStep(amount, pot.currency);
         if (c.balanceUnits(caller.user.accountId, pot.currency) < amount)
             throw refusal(422, QStringLiteral("Solde insuffisant sur votre compte Money."), QStringLiteral("insufficient_funds"));
-        c.addToBalance(caller.user.accountId, pot.currency, -amount);
         const QString contribution = newId();
-        const QString operation = newId();
+        const QString operation = record(c, QStringLiteral("cagnotte_contribution"), caller.user.accountId, heldIn(pot.id),
+                                         pot.currency, amount, QStringLiteral("Participation à la cagnotte ") + pot.title);
         const QString at = SandboxStore::now();
         c.store().exec(QStringLiteral("INSERT INTO cagnotte_contributions (id, campaign_id, user_id, amount_units,"
                                       " source_account_number, operation_id, status, consent_required, refund_operation_id,"
@@ -394,8 +402,6 @@ SandboxReply contribute(SandboxContext &c)
         c.store().exec(QStringLiteral("INSERT OR IGNORE INTO cagnotte_participants (campaign_id, user_id) VALUES (?, ?)"),
                        {pot.id, caller.user.id});
         syncTotals(c, pot.id);
-        record(c, operation, QStringLiteral("cagnotte_contribution"), caller.user.id, caller.user.accountId, pot.currency,
-               amount, QStringLiteral("debit"), QStringLiteral("Participation à la cagnotte ") + pot.title);
         c.console(QStringLiteral("Cagnotte « %1 » : participation de %2 %3 par %4.")
                       .arg(pot.title, SandboxMoney::text(amount), pot.currency, caller.user.name()));
         return answered({{"contribution_id", contribution}, {"operation_id", operation}, {"campaign_id", pot.id},
@@ -421,14 +427,12 @@ SandboxReply refund(SandboxContext &c)
         if (pot.status != u"refundable" || q.value(1).toString() != u"held")
             throw wrongStatus(QStringLiteral("Cette participation ne peut pas être remboursée."));
         const qint64 amount = q.value(0).toLongLong();
-        c.addToBalance(caller.user.accountId, pot.currency, amount);
-        const QString operation = newId();
+        const QString operation = record(c, QStringLiteral("cagnotte_refund"), heldIn(pot.id), caller.user.accountId,
+                                         pot.currency, amount, QStringLiteral("Remboursement de la cagnotte ") + pot.title);
         c.store().exec(QStringLiteral("UPDATE cagnotte_contributions SET status = 'refunded', refund_operation_id = ?"
                                       " WHERE id = ?"),
                        {operation, id});
         syncTotals(c, pot.id);
-        record(c, operation, QStringLiteral("cagnotte_refund"), caller.user.id, caller.user.accountId, pot.currency, amount,
-               QStringLiteral("credit"), QStringLiteral("Remboursement de la cagnotte ") + pot.title);
         c.console(QStringLiteral("Cagnotte « %1 » : %2 %3 remboursés à %4.")
                       .arg(pot.title, SandboxMoney::text(amount), pot.currency, caller.user.name()));
         return answered({{"contribution_id", id}, {"operation_id", operation}, {"campaign_id", pot.id},
@@ -522,11 +526,11 @@ SandboxReply payoutConfirm(SandboxContext &c)
         const Beneficiary beneficiary = beneficiaryOf(c, pot.beneficiaryAccountId);
         c.store().exec(QStringLiteral("UPDATE cagnotte_quotes SET used = 1 WHERE id = ?"),
                        {body.value(QLatin1String("quote_id")).toString()});
-        c.addToBalance(pot.beneficiaryAccountId, pot.currency, money.payable);
         c.store().exec(QStringLiteral("UPDATE cagnotte_contributions SET status = 'paid' WHERE campaign_id = ?"
                                       " AND status = 'held' AND consent_required = 0"),
                        {pot.id});
-        const QString operation = newId();
+        const QString operation = record(c, QStringLiteral("cagnotte_payout"), heldIn(pot.id), pot.beneficiaryAccountId,
+                                         pot.currency, money.payable, QStringLiteral("Versement de la cagnotte ") + pot.title);
         const QString at = SandboxStore::now();
         c.store().exec(QStringLiteral("INSERT INTO cagnotte_payouts (operation_id, campaign_id, amount_units, remaining_units,"
                                       " destination_account_number, beneficiary_name, paid_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
@@ -534,10 +538,6 @@ SandboxReply payoutConfirm(SandboxContext &c)
         if (money.held == 0)
             c.store().exec(QStringLiteral("UPDATE cagnottes SET status = 'paid' WHERE id = ?"), {pot.id});
         syncTotals(c, pot.id);
-        QSqlQuery owner = c.store().exec(QStringLiteral("SELECT id FROM users WHERE account_id = ?"), {pot.beneficiaryAccountId});
-        if (owner.next())
-            record(c, operation, QStringLiteral("cagnotte_payout"), owner.value(0).toString(), pot.beneficiaryAccountId,
-                   pot.currency, money.payable, QStringLiteral("credit"), QStringLiteral("Versement de la cagnotte ") + pot.title);
         c.console(QStringLiteral("Cagnotte « %1 » : %2 %3 versés à %4.")
                       .arg(pot.title, SandboxMoney::text(money.payable), pot.currency, beneficiary.name));
         QSqlQuery paid = c.store().exec(
@@ -760,11 +760,11 @@ const SandboxFeatureRegistration registration{[] {
                       {"GET", "/v1/cagnottes/{id}/payouts", payouts},
                       {"POST", "/v1/cagnottes/{id}/directory", directory},
                       {"GET", "/v1/cagnottes/{id}/my-contributions", myContributions},
-                      {"POST", "/v1/cagnottes/{id}/contribute", contribute},
-                      {"POST", "/v1/cagnottes/{id}/contributions/{cid}/refund", refund},
+                      {"POST", "/v1/cagnottes/{id}/contribute", contribute, 0, true},
+                      {"POST", "/v1/cagnottes/{id}/contributions/{cid}/refund", refund, 0, true},
                       {"POST", "/v1/cagnottes/{id}/contributions/{cid}/reauthorize", reauthorize},
                       {"POST", "/v1/cagnottes/{id}/payout/quote", payoutQuote},
-                      {"POST", "/v1/cagnottes/{id}/payout/confirm", payoutConfirm},
+                      {"POST", "/v1/cagnottes/{id}/payout/confirm", payoutConfirm, 0, true},
                       {"POST", "/v1/cagnottes/{id}/close", closePot},
                       {"POST", "/v1/cagnottes/{id}/cancel", cancelPot},
                       {"GET", "/v1/public/cagnottes/{token}", preview}};

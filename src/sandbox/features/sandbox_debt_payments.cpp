@@ -184,11 +184,19 @@ SandboxReply loanConfirm(SandboxContext &c, bool fund)
             throw loanStageRefusal();
         if (c.balanceUnits(caller.user.accountId, row.currency) < amount)
             throw refusal(402, QStringLiteral("Solde insuffisant."), QStringLiteral("insufficient_balance"));
-        c.addToBalance(caller.user.accountId, row.currency, -amount);
-        c.addToBalance(payee->accountId, row.currency, amount);
+        const SandboxOperation op = SandboxLedger::move(
+            c.store(), {.from = caller.user.accountId,
+                        .to = payee->accountId,
+                        .currency = row.currency,
+                        .units = amount,
+                        .kind = fund ? QStringLiteral("debt_funding") : QStringLiteral("debt_repayment"),
+                        .fromText = fund ? QStringLiteral("Prêt versé — %1").arg(payee->name())
+                                         : QStringLiteral("Remboursement de prêt — %1").arg(payee->name()),
+                        .toText = fund ? QStringLiteral("Prêt reçu — %1").arg(caller.user.name())
+                                       : QStringLiteral("Remboursement reçu — %1").arg(caller.user.name())});
         c.store().exec(QStringLiteral("UPDATE trust_debt_quotes SET used = 1 WHERE id = ?"), {quote});
-        const QString reference = SandboxContext::newReference();
-        const QString operation = newId();
+        const QString &reference = op.reference;
+        const QString &operation = op.id;
         const QString now = loanNow();
         if (fund) {
             c.store().exec(QStringLiteral("UPDATE trust_debts SET status = 'active', funding_reference = ?,"
@@ -249,8 +257,8 @@ const SandboxFeatureRegistration loanPaymentsRegistration{[] {
     feature.routes = {{"POST", "/v1/debts/{id}/{action}", loanDecision},
                       {"POST", "/v1/debts/{id}/fund/quote", loanFundQuote},
                       {"POST", "/v1/debts/{id}/repay/quote", loanRepayQuote},
-                      {"POST", "/v1/debts/{id}/fund/confirm", loanFundConfirm},
-                      {"POST", "/v1/debts/{id}/repay/confirm", loanRepayConfirm}};
+                      {"POST", "/v1/debts/{id}/fund/confirm", loanFundConfirm, 0, true},
+                      {"POST", "/v1/debts/{id}/repay/confirm", loanRepayConfirm, 0, true}};
     return feature;
 }()};
 

@@ -76,23 +76,26 @@ SandboxReply exchange(SandboxContext &c, const SandboxCaller &caller, const QJso
         if (c.balanceUnits(caller.user.accountId, from) < amount + fee)
             throw refusal(422, QStringLiteral("Solde insuffisant pour ce change."), QStringLiteral("insufficient_funds"));
         c.store().exec(QStringLiteral("DELETE FROM quotes WHERE id = ?"), {quoteId});
-        const QString operation = newId();
-        const QString reference = SandboxContext::newReference();
+        // The market takes one currency and gives the other; the fee stays
+        // with the service.
+        const QString text = QStringLiteral("Change %1 vers %2").arg(from, to);
+        const SandboxOperation op = SandboxLedger::move(c.store(), {.from = caller.user.accountId,
+                                                                    .to = SandboxLedger::outside(u"exchange"),
+                                                                    .currency = from,
+                                                                    .units = amount,
+                                                                    .fee = fee,
+                                                                    .kind = QStringLiteral("exchange"),
+                                                                    .fromText = text});
+        SandboxLedger::move(c.store(), {.from = SandboxLedger::outside(u"exchange"),
+                                        .to = caller.user.accountId,
+                                        .currency = to,
+                                        .units = converted,
+                                        .kind = QStringLiteral("exchange"),
+                                        .toText = text,
+                                        .operationId = op.id});
+        const QString &operation = op.id;
+        const QString &reference = op.reference;
         const QString at = SandboxStore::now();
-        c.addToBalance(caller.user.accountId, from, -(amount + fee));
-        c.addToBalance(caller.user.accountId, to, converted);
-        c.store().exec(QStringLiteral("INSERT INTO operations (id, reference, kind, status, source_user_id, recipient_user_id,"
-                                   " source_account_id, recipient_account_id, currency, amount_units, fee_units, note, created_at)"
-                                   " VALUES (?, ?, 'exchange', 'completed', ?, ?, ?, ?, ?, ?, ?, '', ?)"),
-                    {operation, reference, caller.user.id, caller.user.id, caller.user.accountId, caller.user.accountId,
-                     from, amount, fee, at});
-        const QString insertEntry = QStringLiteral(
-            "INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency, description, created_at)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        c.store().exec(insertEntry, {newId(), operation, caller.user.id, QStringLiteral("debit"), amount + fee, from,
-                                  QStringLiteral("Change %1 vers %2").arg(from, to), at});
-        c.store().exec(insertEntry, {newId(), operation, caller.user.id, QStringLiteral("credit"), converted, to,
-                                  QStringLiteral("Change %1 vers %2").arg(from, to), at});
         const QJsonObject receipt{
             {QStringLiteral("operation_id"), operation},
             {QStringLiteral("reference"), reference},
@@ -124,8 +127,8 @@ const SandboxFeatureRegistration registration{[] {
     feature.routes = {
         {"POST", "/wallet/exchange/quote", [](SandboxContext &c) { return exchangeQuote(c, c.authenticate(), c.body()); }},
         {"POST", "/v1/money/exchange/quote", [](SandboxContext &c) { return exchangeQuote(c, c.authenticate(), c.body()); }},
-        {"POST", "/wallet/exchange", [](SandboxContext &c) { return exchange(c, c.authenticate(), c.body(), false); }},
-        {"POST", "/v1/money/exchange/confirm", [](SandboxContext &c) { return exchange(c, c.authenticate(), c.body(), true); }},
+        {"POST", "/wallet/exchange", [](SandboxContext &c) { return exchange(c, c.authenticate(), c.body(), false); }, 0, true},
+        {"POST", "/v1/money/exchange/confirm", [](SandboxContext &c) { return exchange(c, c.authenticate(), c.body(), true); }, 0, true},
     };
     return feature;
 }()};

@@ -386,14 +386,6 @@ SandboxReply quote(SandboxContext &c)
                             {"expires_at", expires}});
 }
 
-void record(SandboxContext &c, const QString &operation, const SandboxUser &user, const QString &entryType,
-            qint64 units, const QString &currency, const QString &text)
-{
-    c.store().exec(QStringLiteral("INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency,"
-                                  " description, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {newId(), operation, user.id, entryType, units, currency, text, SandboxStore::now()});
-}
-
 // POST /v1/shared-expenses/{id}/participants/{pid}/payment/confirm {quote_id}
 SandboxReply pay(SandboxContext &c)
 {
@@ -415,19 +407,15 @@ SandboxReply pay(SandboxContext &c)
         const std::optional<SandboxUser> creator = c.userById(e.creatorId);
         if (!creator)
             throw notFound();
-        const QString operation = newId();
+        const QString operation = SandboxLedger::move(c.store(), {.from = caller.user.accountId,
+                                                                  .to = e.destinationAccountId,
+                                                                  .currency = e.currency,
+                                                                  .units = units,
+                                                                  .kind = QStringLiteral("shared_expense_payment"),
+                                                                  .fromText = QStringLiteral("Part Sharemix : ") + e.title,
+                                                                  .toText = QStringLiteral("Part Sharemix reçue : ") + e.title})
+                                      .id;
         const QString at = SandboxStore::now();
-        c.addToBalance(caller.user.accountId, e.currency, -units);
-        c.addToBalance(e.destinationAccountId, e.currency, units);
-        c.store().exec(QStringLiteral("INSERT INTO operations (id, reference, kind, status, source_user_id, source_account_id,"
-                                      " currency, amount_units, fee_units, note, created_at)"
-                                      " VALUES (?, ?, 'shared_expense_payment', 'completed', ?, ?, ?, ?, 0, '', ?)"),
-                       {operation, SandboxContext::newReference(), caller.user.id, caller.user.accountId, e.currency,
-                        units, at});
-        record(c, operation, caller.user, QStringLiteral("debit"), units, e.currency,
-               QStringLiteral("Part Sharemix : ") + e.title);
-        record(c, operation, *creator, QStringLiteral("credit"), units, e.currency,
-               QStringLiteral("Part Sharemix reçue : ") + e.title);
         c.store().exec(QStringLiteral("UPDATE shared_expense_parts SET status = 'paid' WHERE id = ?"), {part.id});
         c.store().exec(QStringLiteral("DELETE FROM shared_expense_quotes WHERE participant_id = ?"), {part.id});
         c.store().exec(QStringLiteral("INSERT INTO shared_expense_payments (operation_id, expense_id, participant_id,"
@@ -539,7 +527,7 @@ const SandboxFeatureRegistration registration{[] {
         {"GET", "/v1/shared-expenses/{id}", detail},
         {"GET", "/v1/shared-expenses/{id}/payments", payments},
         {"POST", "/v1/shared-expenses/{id}/participants/{pid}/payment/quote", quote},
-        {"POST", "/v1/shared-expenses/{id}/participants/{pid}/payment/confirm", pay},
+        {"POST", "/v1/shared-expenses/{id}/participants/{pid}/payment/confirm", pay, 0, true},
         {"POST", "/v1/shared-expenses/{id}/participants/{pid}/decline", decline},
         {"POST", "/v1/shared-expenses/{id}/close", close},
         {"POST", "/v1/shared-expenses/{id}/reauthorize", reauthorize},

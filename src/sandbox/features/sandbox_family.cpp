@@ -456,22 +456,17 @@ SandboxReply paymentConfirm(SandboxContext &c)
         if (!member)
             throw notFound();
         c.store().exec(QStringLiteral("DELETE FROM family_quotes WHERE request_id = ?"), {request.id});
-        c.addToBalance(h.sourceAccountId, h.currency, -request.amount);
-        c.addToBalance(member->accountId, h.currency, request.amount);
-        const QString operation = newId();
-        const QString at = SandboxStore::now();
-        c.store().exec(QStringLiteral("INSERT INTO operations (id, reference, kind, status, source_user_id, source_account_id,"
-                                      " currency, amount_units, fee_units, note, created_at)"
-                                      " VALUES (?, ?, 'family_disbursement', 'completed', ?, ?, ?, ?, 0, ?, ?)"),
-                       {operation, SandboxContext::newReference(), caller.user.id, h.sourceAccountId, h.currency,
-                        request.amount, h.name, at});
         const QString text = QStringLiteral("Versement Famille ") + h.name;
-        c.store().exec(QStringLiteral("INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency,"
-                                      " description, created_at) VALUES (?, ?, ?, 'debit', ?, ?, ?, ?)"),
-                       {newId(), operation, caller.user.id, request.amount, h.currency, text, at});
-        c.store().exec(QStringLiteral("INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency,"
-                                      " description, created_at) VALUES (?, ?, ?, 'credit', ?, ?, ?, ?)"),
-                       {newId(), operation, member->id, request.amount, h.currency, text, at});
+        const QString operation = SandboxLedger::move(c.store(), {.from = h.sourceAccountId,
+                                                                  .to = member->accountId,
+                                                                  .currency = h.currency,
+                                                                  .units = request.amount,
+                                                                  .kind = QStringLiteral("family_disbursement"),
+                                                                  .fromText = text,
+                                                                  .toText = text,
+                                                                  .note = h.name})
+                                      .id;
+        const QString at = SandboxStore::now();
         c.store().exec(QStringLiteral("UPDATE family_requests SET status = 'paid' WHERE id = ?"), {request.id});
         c.store().exec(QStringLiteral("INSERT INTO family_receipts (operation_id, family_id, request_id, payer_id, member_id,"
                                       " membership_id, amount_units, currency, category, period_key,"
@@ -809,7 +804,7 @@ const SandboxFeatureRegistration registration{[] {
         {"POST", "/v1/families/{id}/actions", action},
         {"POST", "/v1/families/{id}/requests", requestFunds},
         {"POST", "/v1/families/{id}/requests/{rid}/payment/quote", paymentQuote},
-        {"POST", "/v1/families/{id}/requests/{rid}/payment/confirm", paymentConfirm},
+        {"POST", "/v1/families/{id}/requests/{rid}/payment/confirm", paymentConfirm, 0, true},
     };
     feature.refuseOtherMethods = true;
     return feature;

@@ -67,11 +67,11 @@ qint64 balanceOf(SandboxContext &c, const Organization &org, const QString &curr
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-void debit(SandboxContext &c, const Organization &org, const QString &currency, qint64 units)
+// The organization's balances, a pot of the ledger (the organizations
+// feature declares the kind).
+QString potOf(const Organization &org)
 {
-    c.store().exec(currency == u"CDF" ? QStringLiteral("UPDATE organizations SET cdf_units = cdf_units - ? WHERE id = ?")
-                                      : QStringLiteral("UPDATE organizations SET usd_units = usd_units - ? WHERE id = ?"),
-                   {units, org.id});
+    return SandboxLedger::pot(u"organization", org.id);
 }
 
 QJsonArray cabinesOf(SandboxContext &c, const QString &orgId)
@@ -275,8 +275,22 @@ SandboxReply confirm(SandboxContext &c)
         const qint64 total = q.value(3).toLongLong() + q.value(4).toLongLong();
         if (balanceOf(c, org, currency) < total)
             throw refusal(422, QStringLiteral("Solde insuffisant sur le compte de l’organisation."), QStringLiteral("insufficient_funds"));
-        debit(c, org, currency, total);
         const QString batchId = newId();
+        // One operation: each line's move, then the fee.
+        QString operation;
+        const auto pay = [&](const QString &to, qint64 units, const QString &text) {
+            if (units <= 0)
+                return;
+            operation = SandboxLedger::move(c.store(), {.from = potOf(org),
+                                                        .to = to,
+                                                        .currency = currency,
+                                                        .units = units,
+                                                        .kind = QStringLiteral("organization_payroll"),
+                                                        .toText = text,
+                                                        .note = reference,
+                                                        .operationId = operation})
+                            .id;
+        };
         const QString now = SandboxStore::now();
         c.store().exec(QStringLiteral("INSERT INTO payroll_batches (id, organization_id, user_id, reference, currency, total_units,"
                                       " created_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
@@ -292,10 +306,12 @@ SandboxReply confirm(SandboxContext &c)
                                               " VALUES (?, ?, ?, ?, ?, 0, ?, 'cash', ?, ?, 'issued', ?, ?)"),
                                {ticketId, caller.user.id, batchId, ticketCode(), units, currency,
                                 l.value(QLatin1String("agency_id")).toString(), accountIdOf(org), now, expiry(7 * 24 * 60)});
+                // Held for the cash point until it hands the cash over.
+                pay(SandboxLedger::heldPot(QStringLiteral("ticket:") + ticketId), units, QString());
             } else {
                 const std::optional<SandboxUser> user = c.userById(l.value(QLatin1String("recipient_id")).toString());
                 if (user) {
-                    c.addToBalance(user->accountId, currency, units);
+                    pay(user->accountId, units, QStringLiteral("Salaire — %1").arg(org.name));
                     c.notify(user->id, QStringLiteral("payroll"), QStringLiteral("Salaire reçu"),
                              org.name + QStringLiteral(" vous a versé ") + SandboxMoney::text(units) + u' ' + currency + u'.');
                 }
@@ -307,6 +323,8 @@ SandboxReply confirm(SandboxContext &c)
                             l.value(QLatin1String("delivery")).toString(), l.value(QLatin1String("cabine_name")).toString(),
                             l.value(QLatin1String("recipient_number")).toString(), ticketId.isEmpty() ? QVariant() : QVariant(ticketId)});
         }
+        if (const qint64 fee = q.value(4).toLongLong(); fee > 0)
+            pay(SandboxLedger::fees(), fee, QString());
         c.store().exec(QStringLiteral("UPDATE payroll_quotes SET used = 1 WHERE id = ?"), {quoteId});
         c.console(QStringLiteral("Paie %1 confirmée : %2 %3 débités.").arg(reference, SandboxMoney::text(total), currency));
         return SandboxReply::ok({{"batch_id", batchId}, {"reference", reference}});
@@ -342,7 +360,7 @@ const SandboxFeatureRegistration registration{[] {
         {"GET", "/v1/organization-payroll/{org}/batches", batches},
         {"GET", "/v1/organization-payroll/{org}/batches/{id}", batch},
         {"POST", "/v1/organization-payroll/{org}/quote", quote},
-        {"POST", "/v1/organization-payroll/{org}/confirm", confirm},
+        {"POST", "/v1/organization-payroll/{org}/confirm", confirm, 0, true},
     };
     return feature;
 }()};

@@ -166,12 +166,10 @@ void addMovement(SandboxContext &c, const QString &organization, const QString &
                    {newId(), organization, type, description, currency, units, direction, SandboxStore::now()});
 }
 
-void moveOrganizationBalance(SandboxContext &c, const QString &organization, const QString &currency, qint64 units)
+// An organization's balances (its two currency columns) as a pot of the ledger.
+QString organizationPot(const QString &organization)
 {
-    const QString column = currency == u"CDF" ? QStringLiteral("cdf_units") : QStringLiteral("usd_units");
-    c.store().exec(QStringLiteral("UPDATE organizations SET ") + column + QStringLiteral(" = ") + column
-                       + QStringLiteral(" + ? WHERE id = ?"),
-                   {units, organization});
+    return SandboxLedger::pot(u"organization", organization);
 }
 
 // A person by his personal QR (never a cash point, an agency or a bank).
@@ -257,9 +255,14 @@ SandboxReply create(SandboxContext &c)
                           QStringLiteral("insufficient_funds"));
         c.store().exec(QStringLiteral("UPDATE organization_quotes SET used = 1 WHERE id = ?"),
                        {body.value(QLatin1String("quote_id")).toString()});
-        if (fee > 0)
-            c.addToBalance(account, QStringLiteral("USD"), -fee);
         const QString id = newId();
+        if (fee > 0)
+            SandboxLedger::move(c.store(), {.from = account,
+                                            .to = SandboxLedger::fees(),
+                                            .currency = QStringLiteral("USD"),
+                                            .units = fee,
+                                            .kind = QStringLiteral("organization_creation_fee"),
+                                            .fromText = QStringLiteral("Frais de création d’organisation")});
         QJsonObject fields;
         for (const QString &key : commonKeys)
             if (body.value(key).isString() && !body.value(key).toString().trimmed().isEmpty())
@@ -659,7 +662,6 @@ SandboxReply counterPay(SandboxContext &c)
     std::optional<SandboxUser> payer;
     if (!qr.isEmpty() || !body.value(QLatin1String("payer_user_id")).toString().isEmpty())
         payer = personOf(c, qr, body.value(QLatin1String("payer_user_id")).toString());
-    SandboxTransaction transaction(c.store());
     const QString payment = newId();
     // The school receipt reference the client's receipts accept.
     const QString receiptNumber =
@@ -671,13 +673,18 @@ SandboxReply counterPay(SandboxContext &c)
                     body.value(QLatin1String("student_identifier")).toString(), student, units, currency,
                     body.value(QLatin1String("payment_channel")).toString(), body.value(QLatin1String("classroom")).toString(),
                     receiptNumber, payer ? payer->id : QString(), SandboxStore::now()});
-    moveOrganizationBalance(c, id, currency, units);
+    // Cash handed over the school's counter.
+    SandboxLedger::move(c.store(), {.from = SandboxLedger::outside(u"cash"),
+                                    .to = organizationPot(id),
+                                    .currency = currency,
+                                    .units = units,
+                                    .kind = QStringLiteral("organization_counter_payment"),
+                                    .note = student});
     addMovement(c, id, QStringLiteral("payment_received"), QStringLiteral("Guichet : ") + student, currency, units,
                 QStringLiteral("credit"));
     QSqlQuery q = c.store().exec(counterColumns + QStringLiteral("WHERE p.id = ?"), {payment});
     q.next();
     const QJsonObject receipt = counterReceipt(q);
-    transaction.commit();
     return SandboxReply::ok({{"payment_id", payment}, {"receipt", receipt}});
 }
 
@@ -713,15 +720,18 @@ SandboxReply withdraw(SandboxContext &c)
     const qint64 balance = currency == u"CDF" ? org.value(7).toLongLong() : org.value(6).toLongLong();
     if (units > balance)
         throw refusal(422, QStringLiteral("Solde de l’organisation insuffisant."), QStringLiteral("insufficient_funds"));
-    SandboxTransaction transaction(c.store());
-    moveOrganizationBalance(c, id, currency, -units);
-    c.addToBalance(person.accountId, currency, units);
+    const SandboxOperation op = SandboxLedger::move(
+        c.store(), {.from = organizationPot(id),
+                    .to = person.accountId,
+                    .currency = currency,
+                    .units = units,
+                    .kind = QStringLiteral("organization_withdrawal"),
+                    .toText = QStringLiteral("Fonds reçus — %1").arg(org.value(2).toString())});
     addMovement(c, id, QStringLiteral("withdrawal"), QStringLiteral("Retrait vers ") + person.name(), currency, units,
                 QStringLiteral("debit"));
     c.notify(person.id, QStringLiteral("organization"), QStringLiteral("Fonds reçus"),
              QStringLiteral("%1 vous a versé %2 %3.").arg(org.value(2).toString(), SandboxMoney::text(units), currency));
-    transaction.commit();
-    return SandboxReply::ok({{"reference", SandboxContext::newReference()}});
+    return SandboxReply::ok({{"reference", op.reference}, {"transaction_id", op.id}});
 }
 
 // ---- the public directory
@@ -785,28 +795,35 @@ SandboxReply publicPay(SandboxContext &c)
         }
         if (c.balanceUnits(caller.user.accountId, currency) < units)
             throw refusal(422, QStringLiteral("Solde insuffisant sur votre compte Money."), QStringLiteral("insufficient_funds"));
-        c.addToBalance(caller.user.accountId, currency, -units);
-        moveOrganizationBalance(c, id, currency, units);
+        const SandboxOperation op = SandboxLedger::move(
+            c.store(), {.from = caller.user.accountId,
+                        .to = organizationPot(id),
+                        .currency = currency,
+                        .units = units,
+                        .kind = QStringLiteral("institution_payment"),
+                        .fromText = QStringLiteral("Paiement — %1").arg(org.value(2).toString())});
         addMovement(c, id, QStringLiteral("payment_received"), QStringLiteral("Paiement de ") + caller.user.name(), currency, units,
                     QStringLiteral("credit"));
-        const QString reference = SandboxContext::newReference();
+        const QString &reference = op.reference;
         return SandboxReply::ok({{"reference", reference},
                                  {"receipt", QJsonObject{{"reference", reference}, {"amount", SandboxMoney::text(units)},
                                                          {"currency", currency}, {"balance_due", "0"},
                                                          {"organization", org.value(2).toString()}}}});
     };
-    if (body.contains(QLatin1String("idempotency_key")))
+    // A key in the body or its header: once per key; the service keeps a
+    // header's key itself.
+    if (body.contains(QLatin1String("idempotency_key")) || !c.request().header("Idempotency-Key").isEmpty())
         return c.once(caller, QStringLiteral("institution_payment"), body, QStringLiteral("transaction_pin"), pay);
     c.requirePin(caller.user, body.value(QLatin1String("transaction_pin")));
-    SandboxTransaction transaction(c.store());
-    SandboxReply reply = pay();
-    transaction.commit();
-    return reply;
+    return pay();
 }
 
 const SandboxFeatureRegistration registration{[] {
     SandboxFeature feature;
     feature.name = QStringLiteral("organizations");
+    feature.pots = {SandboxPotKind::twoCurrencies(QStringLiteral("organization"), QStringLiteral("organizations"),
+                                                  QStringLiteral("id"), QStringLiteral("usd_units"),
+                                                  QStringLiteral("cdf_units"))};
     feature.schema = {
         QStringLiteral("CREATE TABLE IF NOT EXISTS organizations (id TEXT PRIMARY KEY, owner_id TEXT NOT NULL,"
                        " name TEXT NOT NULL, organization_type TEXT NOT NULL, status TEXT NOT NULL,"
@@ -867,7 +884,7 @@ const SandboxFeatureRegistration registration{[] {
     };
     feature.routes = {
         {"GET", "/v1/organizations", list},
-        {"POST", "/v1/organizations", create},
+        {"POST", "/v1/organizations", create, 0, true},
         {"POST", "/v1/organizations/creation-quote", quote},
         {"GET", "/v1/organizations/{id}", getOne},
         {"PUT", "/v1/organizations/{id}", update},
@@ -885,12 +902,12 @@ const SandboxFeatureRegistration registration{[] {
         {"POST", "/v1/organizations/{id}/payment-definitions", createDefinition},
         {"GET", "/v1/organizations/{id}/transactions", movements},
         {"GET", "/v1/organizations/{id}/education-counter-payments", counterPayments},
-        {"POST", "/v1/organizations/{id}/education-counter-payments", counterPay},
+        {"POST", "/v1/organizations/{id}/education-counter-payments", counterPay, 0, true},
         {"POST", "/v1/organizations/{id}/education-counter-payments/{paymentId}/receipt/printed", receiptPrinted},
-        {"POST", "/v1/organizations/{id}/withdrawal", withdraw},
+        {"POST", "/v1/organizations/{id}/withdrawal", withdraw, 0, true},
         {"GET", "/v1/public/organizations", publicList},
         {"GET", "/v1/public/organizations/{id}/payment-definitions", publicDefinitions},
-        {"POST", "/v1/public/organizations/{id}/payments", publicPay},
+        {"POST", "/v1/public/organizations/{id}/payments", publicPay, 0, true},
     };
     return feature;
 }()};

@@ -429,18 +429,10 @@ void addMovement(SandboxContext &c, qint64 goalId, const QString &direction, qin
                    {goalId, direction, amount, currency, source, destination, operation, SandboxStore::now()});
 }
 
-void addOperation(SandboxContext &c, const SandboxCaller &caller, const QString &operation, const QString &kind,
-                  const QString &currency, qint64 amount, qint64 fee, const QString &entryType, const QString &text)
+// A goal's savings: its current_units, a pot of the ledger.
+QString goalPot(qint64 goalId)
 {
-    const QString at = SandboxStore::now();
-    c.store().exec(QStringLiteral("INSERT INTO operations (id, reference, kind, status, source_user_id, source_account_id,"
-                                  " currency, amount_units, fee_units, note, created_at)"
-                                  " VALUES (?, ?, ?, 'completed', ?, ?, ?, ?, ?, '', ?)"),
-                   {operation, SandboxContext::newReference(), kind, caller.user.id, caller.user.accountId, currency, amount,
-                    fee, at});
-    c.store().exec(QStringLiteral("INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency,"
-                                  " description, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {newId(), operation, caller.user.id, entryType, amount, currency, text, at});
+    return SandboxLedger::pot(u"savings", QString::number(goalId));
 }
 
 SandboxReply moveMoney(SandboxContext &c, bool withdrawal)
@@ -473,15 +465,20 @@ SandboxReply moveMoney(SandboxContext &c, bool withdrawal)
         if (!withdrawal && c.balanceUnits(account, currency) < amount)
             throw refusal(422, QStringLiteral("Solde insuffisant sur votre compte Money."), QStringLiteral("insufficient_funds"));
         current += withdrawal ? -amount : amount;
-        c.addToBalance(account, currency, withdrawal ? amount : -amount);
+        const QString text = (withdrawal ? QStringLiteral("Retrait de la tirelire ") : QStringLiteral("Versement dans la tirelire "))
+            + g.value(2).toString();
+        const QString operation = SandboxLedger::move(
+                                      c.store(), {.from = withdrawal ? goalPot(id) : account,
+                                                  .to = withdrawal ? account : goalPot(id),
+                                                  .currency = currency,
+                                                  .units = amount,
+                                                  .kind = withdrawal ? QStringLiteral("savings_withdrawal")
+                                                                     : QStringLiteral("savings_deposit"),
+                                                  .fromText = text,
+                                                  .toText = text})
+                                      .id;
         const QString nextStatus = current >= g.value(5).toLongLong() ? QStringLiteral("completed") : QStringLiteral("active");
-        c.store().exec(QStringLiteral("UPDATE savings_goals SET current_units = ?, status = ? WHERE id = ?"),
-                       {current, nextStatus, id});
-        const QString operation = newId();
-        addOperation(c, caller, operation, withdrawal ? QStringLiteral("savings_withdrawal") : QStringLiteral("savings_deposit"),
-                     currency, amount, 0, withdrawal ? QStringLiteral("credit") : QStringLiteral("debit"),
-                     (withdrawal ? QStringLiteral("Retrait de la tirelire ") : QStringLiteral("Versement dans la tirelire "))
-                         + g.value(2).toString());
+        c.store().exec(QStringLiteral("UPDATE savings_goals SET status = ? WHERE id = ?"), {nextStatus, id});
         addMovement(c, id, withdrawal ? QStringLiteral("withdrawal") : QStringLiteral("deposit"), amount, currency,
                     withdrawal ? QString() : QStringLiteral("Compte principal"),
                     withdrawal ? QStringLiteral("Compte principal") : QString(), operation);
@@ -524,15 +521,21 @@ SandboxReply dealerConfirm(SandboxContext &c)
         if (quote.value(0).toLongLong() != terms.amount || quote.value(1).toLongLong() != terms.fee)
             throw quoteExpired();
         c.store().exec(QStringLiteral("DELETE FROM savings_quotes WHERE goal_id = ?"), {id});
-        const QString operation = newId();
+        // The whole savings leave the goal: the dealer gets them less the fee.
+        const QString operation = SandboxLedger::move(
+                                      c.store(), {.from = goalPot(id),
+                                                  .to = terms.accountId,
+                                                  .currency = terms.currency,
+                                                  .units = terms.amount - terms.fee,
+                                                  .fee = terms.fee,
+                                                  .kind = QStringLiteral("savings_dealer_payment"),
+                                                  .toText = QStringLiteral("Paiement Tirelire — %1").arg(g.value(2).toString())})
+                                      .id;
         const QString at = SandboxStore::now();
-        c.addToBalance(terms.accountId, terms.currency, terms.amount - terms.fee);
-        c.store().exec(QStringLiteral("UPDATE savings_goals SET current_units = 0, status = 'paid', paid_operation_id = ?,"
+        c.store().exec(QStringLiteral("UPDATE savings_goals SET status = 'paid', paid_operation_id = ?,"
                                       " paid_at = ?, paid_total_units = ?, paid_net_units = ? WHERE id = ?"),
                        {operation, at, terms.amount, terms.amount - terms.fee, id});
         c.store().exec(QStringLiteral("UPDATE savings_schedules SET status = 'completed' WHERE goal_id = ?"), {id});
-        addOperation(c, caller, operation, QStringLiteral("savings_dealer_payment"), terms.currency, terms.amount, terms.fee,
-                     QStringLiteral("debit"), QStringLiteral("Paiement du concessionnaire ") + terms.merchantName);
         addMovement(c, id, QStringLiteral("dealer_payment"), terms.amount, terms.currency, QString(), terms.merchantName,
                     operation);
         c.console(QStringLiteral("Tirelire %1 : concessionnaire %2 payé").arg(id).arg(terms.merchantName));
@@ -599,6 +602,8 @@ void seed(SandboxStore &store)
 const SandboxFeatureRegistration registration{[] {
     SandboxFeature feature;
     feature.name = QStringLiteral("savings");
+    feature.pots = {SandboxPotKind::column(QStringLiteral("savings"), QStringLiteral("savings_goals"), QStringLiteral("id"),
+                                           QStringLiteral("currency"), QStringLiteral("current_units"))};
     feature.schema = {
         QStringLiteral("CREATE TABLE IF NOT EXISTS savings_goals (id INTEGER PRIMARY KEY AUTOINCREMENT,"
                        " user_id TEXT NOT NULL, name TEXT NOT NULL, category TEXT NOT NULL, currency TEXT NOT NULL,"
@@ -636,9 +641,9 @@ const SandboxFeatureRegistration registration{[] {
         {"POST", "/v1/savings/goals/{id}/schedule/pause", pauseSchedule},
         {"POST", "/v1/savings/goals/{id}/schedule/resume", resumeSchedule},
         {"POST", "/v1/savings/goals/{id}/dealer-payment/quote", dealerQuote},
-        {"POST", "/v1/savings/goals/{id}/contribute", contribute},
-        {"POST", "/v1/savings/goals/{id}/withdraw", withdraw},
-        {"POST", "/v1/savings/goals/{id}/dealer-payment/confirm", dealerConfirm},
+        {"POST", "/v1/savings/goals/{id}/contribute", contribute, 0, true},
+        {"POST", "/v1/savings/goals/{id}/withdraw", withdraw, 0, true},
+        {"POST", "/v1/savings/goals/{id}/dealer-payment/confirm", dealerConfirm, 0, true},
     };
     feature.refuseOtherMethods = true;
     return feature;

@@ -283,16 +283,15 @@ SandboxReply statementConfirm(SandboxContext &c, const SandboxCaller &caller, co
         const QString at = SandboxStore::now();
         QString operation;
         if (fee > 0) {
-            operation = newId();
-            c.addToBalance(caller.user.accountId, period.currency, -fee);
-            c.store().exec(QStringLiteral("INSERT INTO operations (id, reference, kind, status, source_user_id, source_account_id,"
-                                       " currency, amount_units, fee_units, note, created_at)"
-                                       " VALUES (?, ?, 'statement', 'completed', ?, ?, ?, ?, 0, '', ?)"),
-                        {operation, SandboxContext::newReference(), caller.user.id, caller.user.accountId, period.currency, fee, at});
-            c.store().exec(QStringLiteral("INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency,"
-                                       " description, created_at) VALUES (?, ?, ?, 'debit', ?, ?, ?, ?)"),
-                        {newId(), operation, caller.user.id, fee, period.currency,
-                         QStringLiteral("Relevé de compte du %1 au %2").arg(frenchDay(period.from), frenchDay(period.to)), at});
+            operation = SandboxLedger::move(
+                            c.store(), {.from = caller.user.accountId,
+                                        .to = SandboxLedger::fees(),
+                                        .currency = period.currency,
+                                        .units = fee,
+                                        .kind = QStringLiteral("statement"),
+                                        .fromText = QStringLiteral("Relevé de compte du %1 au %2")
+                                                        .arg(frenchDay(period.from), frenchDay(period.to))})
+                            .id;
         }
         c.store().exec(QStringLiteral("INSERT INTO statements (id, user_id, account_id, currency, period_from, period_to, issued_at,"
                                    " last_entry_seq, entry_count, fee_currency, fee_units, operation_id)"
@@ -367,7 +366,7 @@ const SandboxFeatureRegistration registration{[] {
         {"POST", "/v1/money/accounts/{account}/statements/quote",
          [](SandboxContext &c) { return statementQuote(c, accountOwner(c), c.body()); }},
         {"POST", "/v1/money/accounts/{account}/statements/confirm",
-         [](SandboxContext &c) { return statementConfirm(c, accountOwner(c), c.body()); }},
+         [](SandboxContext &c) { return statementConfirm(c, accountOwner(c), c.body()); }, 0, true},
         {"GET", "/v1/money/accounts/{account}/statements/{statement}/pdf",
          [](SandboxContext &c) { return statementPdf(c, accountOwner(c), c.param(u"statement")); }},
     };

@@ -184,19 +184,17 @@ SandboxReply migrate(SandboxContext &c)
             throw refusal(422, QStringLiteral("Solde insuffisant pour payer les frais de changement de niveau."),
                           QStringLiteral("insufficient_funds"));
         const QString from = SandboxTiers::tierOf(c.store(), caller.user.accountId);
-        const QString operation = newId();
-        const QString reference = SandboxContext::newReference();
         const QString at = SandboxStore::now();
-        c.addToBalance(caller.user.accountId, currency, -fee);
-        c.store().exec(QStringLiteral("INSERT INTO operations (id, reference, kind, status, source_user_id, recipient_user_id,"
-                                      " source_account_id, recipient_account_id, currency, amount_units, fee_units, note, created_at)"
-                                      " VALUES (?, ?, 'account_migration', 'completed', ?, NULL, ?, NULL, ?, 0, ?, ?, ?)"),
-                       {operation, reference, caller.user.id, caller.user.accountId, currency, fee,
-                        QStringLiteral("Passage au niveau %1").arg(QString::fromLatin1(target.name)), at});
-        c.store().exec(QStringLiteral("INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency,"
-                                      " description, counterparty_user_id, created_at) VALUES (?, ?, ?, 'debit', ?, ?, ?, NULL, ?)"),
-                       {newId(), operation, caller.user.id, fee, currency,
-                        QStringLiteral("Frais de passage au niveau %1").arg(QString::fromLatin1(target.name)), at});
+        const SandboxOperation op = SandboxLedger::move(
+            c.store(), {.from = caller.user.accountId,
+                        .to = SandboxLedger::fees(),
+                        .currency = currency,
+                        .fee = fee,
+                        .kind = QStringLiteral("account_migration"),
+                        .fromText = QStringLiteral("Frais de passage au niveau %1").arg(QString::fromLatin1(target.name)),
+                        .note = QStringLiteral("Passage au niveau %1").arg(QString::fromLatin1(target.name))});
+        const QString &operation = op.id;
+        const QString &reference = op.reference;
         c.store().exec(QStringLiteral("INSERT INTO account_tier_levels (account_id, tier_code, since) VALUES (?, ?, ?)"
                                       " ON CONFLICT(account_id) DO UPDATE SET tier_code = excluded.tier_code, since = excluded.since"),
                        {caller.user.accountId, QString::fromLatin1(target.code), at});
@@ -534,20 +532,16 @@ SandboxReply decideDowngrade(SandboxContext &c)
         if (c.balanceUnits(account, currency) < fee)
             throw refusal(422, QStringLiteral("Solde insuffisant pour les frais de rétrogradation."),
                           QStringLiteral("insufficient_funds"));
-        reference = SandboxContext::newReference();
-        const QString operation = newId();
         const Tier *to = findTier(target);
         const QString name = to ? QString::fromLatin1(to->name) : target;
-        c.addToBalance(account, currency, -fee);
-        c.store().exec(QStringLiteral("INSERT INTO operations (id, reference, kind, status, source_user_id, recipient_user_id,"
-                                      " source_account_id, recipient_account_id, currency, amount_units, fee_units, note, created_at)"
-                                      " VALUES (?, ?, 'account_downgrade', 'completed', ?, NULL, ?, NULL, ?, 0, ?, ?, ?)"),
-                       {operation, reference, requester, account, currency, fee,
-                        QStringLiteral("Rétrogradation au niveau %1").arg(name), at});
-        c.store().exec(QStringLiteral("INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency,"
-                                      " description, counterparty_user_id, created_at) VALUES (?, ?, ?, 'debit', ?, ?, ?, NULL, ?)"),
-                       {newId(), operation, requester, fee, currency,
-                        QStringLiteral("Frais de rétrogradation au niveau %1").arg(name), at});
+        reference = SandboxLedger::move(c.store(), {.from = account,
+                                                    .to = SandboxLedger::fees(),
+                                                    .currency = currency,
+                                                    .fee = fee,
+                                                    .kind = QStringLiteral("account_downgrade"),
+                                                    .fromText = QStringLiteral("Frais de rétrogradation au niveau %1").arg(name),
+                                                    .note = QStringLiteral("Rétrogradation au niveau %1").arg(name)})
+                        .reference;
         c.store().exec(QStringLiteral("INSERT INTO account_tier_levels (account_id, tier_code, since) VALUES (?, ?, ?)"
                                       " ON CONFLICT(account_id) DO UPDATE SET tier_code = excluded.tier_code, since = excluded.since"),
                        {account, target, at});
@@ -604,13 +598,13 @@ const SandboxFeatureRegistration registration{[] {
                     SandboxStore::isoTime(opened.addMonths(6))});
     };
     feature.routes = {{"POST", "/wallet/account-migration/quote", quote},
-                      {"POST", "/wallet/account-migration", migrate},
+                      {"POST", "/wallet/account-migration", migrate, 0, true},
                       {"GET", "/v1/wallet/accounts/{id}/premium-requests", premiumRequests},
                       {"POST", "/v1/wallet/accounts/{id}/premium-requests", askPremium},
                       {"GET", "/v1/wallet/accounts/{id}/downgrade-requests", downgradeOffer},
                       {"POST", "/v1/wallet/accounts/{id}/downgrade-requests", askDowngrade},
                       {"GET", "/v1/admin/users/downgrade-requests", pendingDowngrades},
-                      {"POST", "/v1/admin/users/downgrade-requests/{id}/decision", decideDowngrade}};
+                      {"POST", "/v1/admin/users/downgrade-requests/{id}/decision", decideDowngrade, 0, true}};
     return feature;
 }()};
 

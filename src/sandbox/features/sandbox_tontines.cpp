@@ -27,6 +27,13 @@ namespace {
 
 using namespace SandboxHandlers;
 
+// What a tontine's members paid in and it has not paid out: a pot the
+// ledger holds.
+QString potOf(const QString &tontineId)
+{
+    return SandboxLedger::heldPot(QStringLiteral("tontine:") + tontineId);
+}
+
 // Amani's running group with Bintou, and Bintou's public group whose
 // invitation any demo user can paste.
 const QString matongeId = QStringLiteral("7d1e0000-0019-4a00-8000-000000000001");
@@ -913,7 +920,13 @@ SandboxReply cancel(SandboxContext &c)
     for (const auto &[userId, units] : refunds) {
         const std::optional<SandboxUser> payer = c.userById(userId);
         if (payer && units > 0)
-            c.addToBalance(payer->accountId, t.currency, units);
+            SandboxLedger::move(c.store(), {.from = potOf(t.id),
+                                            .to = payer->accountId,
+                                            .currency = t.currency,
+                                            .units = units,
+                                            .kind = QStringLiteral("tontine_refund"),
+                                            .toText = QStringLiteral("Remboursement tontine — %1").arg(t.name),
+                                            .allowOverdraft = true});
     }
     c.store().exec(QStringLiteral("UPDATE tontine_contributions SET paid_units = 0, status = 'waived' WHERE cycle_id IN"
                                   " (SELECT id FROM tontine_cycles WHERE tontine_id = ? AND status <> 'paid')"),
@@ -1010,12 +1023,18 @@ SandboxReply payContribution(SandboxContext &c)
                           QStringLiteral("amount_above_remaining"));
         if (caller.user.product != u"money" || c.balanceUnits(caller.user.accountId, t->currency) < amount)
             throw refusal(422, QStringLiteral("Solde insuffisant sur votre compte Money."), QStringLiteral("insufficient_funds"));
-        c.addToBalance(caller.user.accountId, t->currency, -amount);
+        const SandboxOperation op = SandboxLedger::move(
+            c.store(), {.from = caller.user.accountId,
+                        .to = potOf(t->id),
+                        .currency = t->currency,
+                        .units = amount,
+                        .kind = QStringLiteral("tontine_contribution"),
+                        .fromText = QStringLiteral("Cotisation tontine — %1").arg(t->name)});
         const qint64 paid = k->paid + amount;
         c.store().exec(QStringLiteral("UPDATE tontine_contributions SET paid_units = ?, status = ? WHERE id = ?"),
                        {paid, paid >= k->required ? QStringLiteral("paid") : QStringLiteral("partial"), k->id});
         settleCycle(c, k->cycleId);
-        const QString reference = SandboxContext::newReference();
+        const QString &reference = op.reference;
         addEvent(c, t->id, QStringLiteral("Cotisation reçue"),
                  caller.user.name() + QStringLiteral(" a cotisé ") + SandboxMoney::text(amount) + u' ' + t->currency + u'.');
         c.console(QStringLiteral("Cotisation tontine ") + t->name + QStringLiteral(" : ") + SandboxMoney::text(amount) + u' '
@@ -1023,6 +1042,7 @@ SandboxReply payContribution(SandboxContext &c)
         return SandboxReply::ok({{QStringLiteral("success"), true},
                                  {QStringLiteral("status"), QStringLiteral("completed")},
                                  {QStringLiteral("reference"), reference},
+                                 {QStringLiteral("transaction_id"), op.id},
                                  {QStringLiteral("contribution_id"), k->id},
                                  {QStringLiteral("amount"), SandboxMoney::text(amount)},
                                  {QStringLiteral("currency"), t->currency},
@@ -1052,7 +1072,13 @@ SandboxReply payoutCycle(SandboxContext &c)
     const qint64 amount = cycleCollectedUnits(c, cycle->id);
     const std::optional<SandboxUser> beneficiary = c.userById(cycle->beneficiaryUserId);
     if (beneficiary && amount > 0)
-        c.addToBalance(beneficiary->accountId, t.currency, amount);
+        SandboxLedger::move(c.store(), {.from = potOf(t.id),
+                                        .to = beneficiary->accountId,
+                                        .currency = t.currency,
+                                        .units = amount,
+                                        .kind = QStringLiteral("tontine_payout"),
+                                        .toText = QStringLiteral("Versement tontine — %1").arg(t.name),
+                                        .allowOverdraft = true});
     const QString at = SandboxStore::now();
     c.store().exec(QStringLiteral("UPDATE tontine_cycles SET status = 'paid' WHERE id = ?"), {cycle->id});
     c.store().exec(QStringLiteral("INSERT INTO tontine_payouts (id, tontine_id, cycle_id, member_id, amount_units, status,"
@@ -1329,7 +1355,13 @@ SandboxReply payRequest(SandboxContext &c)
                       QStringLiteral("tontine_cash_insufficient"));
     const std::optional<SandboxUser> beneficiary = c.userById(r->targetUser.isEmpty() ? r->userId : r->targetUser);
     if (beneficiary)
-        c.addToBalance(beneficiary->accountId, m.tontine.currency, r->amount);
+        SandboxLedger::move(c.store(), {.from = potOf(m.tontine.id),
+                                        .to = beneficiary->accountId,
+                                        .currency = m.tontine.currency,
+                                        .units = r->amount,
+                                        .kind = QStringLiteral("tontine_request_payout"),
+                                        .toText = QStringLiteral("Versement tontine — %1").arg(m.tontine.name),
+                                        .allowOverdraft = true});
     c.store().exec(QStringLiteral("UPDATE tontine_requests SET status = 'disbursed' WHERE id = ?"), {r->id});
     addEvent(c, m.tontine.id, QStringLiteral("Demande payée"),
              SandboxMoney::text(r->amount) + u' ' + m.tontine.currency + QStringLiteral(" versés."));
@@ -1364,11 +1396,17 @@ SandboxReply repayRequest(SandboxContext &c)
             throw refusal(422, QStringLiteral("Le montant dépasse le reste à rembourser."), QStringLiteral("amount_above_remaining"));
         if (caller.user.product != u"money" || c.balanceUnits(caller.user.accountId, t->currency) < amount)
             throw refusal(422, QStringLiteral("Solde insuffisant sur votre compte Money."), QStringLiteral("insufficient_funds"));
-        c.addToBalance(caller.user.accountId, t->currency, -amount);
+        const SandboxOperation op = SandboxLedger::move(
+            c.store(), {.from = caller.user.accountId,
+                        .to = potOf(t->id),
+                        .currency = t->currency,
+                        .units = amount,
+                        .kind = QStringLiteral("tontine_repayment"),
+                        .fromText = QStringLiteral("Remboursement tontine — %1").arg(t->name)});
         const qint64 repaid = r->repaid + amount;
         c.store().exec(QStringLiteral("UPDATE tontine_requests SET repaid_units = ?, status = ? WHERE id = ?"),
                        {repaid, repaid >= r->amount ? QStringLiteral("repaid") : QStringLiteral("disbursed"), r->id});
-        const QString reference = SandboxContext::newReference();
+        const QString &reference = op.reference;
         addEvent(c, t->id, QStringLiteral("Remboursement"),
                  caller.user.name() + QStringLiteral(" a remboursé ") + SandboxMoney::text(amount) + u' ' + t->currency + u'.');
         return SandboxReply::ok({{QStringLiteral("success"), true},
@@ -1602,9 +1640,9 @@ const SandboxFeatureRegistration registration{[] {
         {"POST", "/v1/tontines/join-by-qr", joinByQr},
         {"GET", "/v1/tontines/{id}", detail},
         {"GET", "/v1/tontines/{id}/report", report},
-        {"POST", "/v1/tontines/pay-contribution", payContribution},
-        {"POST", "/v1/tontines/payout-cycle", payoutCycle},
-        {"POST", "/v1/tontines/cancel", cancel},
+        {"POST", "/v1/tontines/pay-contribution", payContribution, 0, true},
+        {"POST", "/v1/tontines/payout-cycle", payoutCycle, 0, true},
+        {"POST", "/v1/tontines/cancel", cancel, 0, true},
         {"POST", "/v1/tontines/{id}/join", join},
         {"POST", "/v1/tontines/{id}/activate", activate},
         {"POST", "/v1/tontines/{id}/pause", pause},
@@ -1617,8 +1655,8 @@ const SandboxFeatureRegistration registration{[] {
         {"PUT", "/v1/tontines/{id}/members/{member}", updateMember},
         {"DELETE", "/v1/tontines/{id}/members/{member}", removeMember},
         {"POST", "/v1/tontines/{id}/reorder", reorder},
-        {"POST", "/v1/tontines/pay-request", payRequest},
-        {"POST", "/v1/tontines/repay-request", repayRequest},
+        {"POST", "/v1/tontines/pay-request", payRequest, 0, true},
+        {"POST", "/v1/tontines/repay-request", repayRequest, 0, true},
         {"POST", "/v1/tontines/{id}/requests", createRequest},
         {"POST", "/v1/tontines/{id}/bids", createBid},
         {"POST", "/v1/tontines/{id}/bids/resolve", resolveBid},

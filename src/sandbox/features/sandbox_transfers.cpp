@@ -126,24 +126,18 @@ SandboxReply transfer(SandboxContext &c, const SandboxCaller &caller, const QJso
         if (c.balanceUnits(caller.user.accountId, currency) < amount + fee)
             throw refusal(422, QStringLiteral("Solde insuffisant pour ce transfert."), QStringLiteral("insufficient_funds"));
 
-        const QString operation = newId();
-        const QString reference = SandboxContext::newReference();
-        const QString at = SandboxStore::now();
-        const QString note = body.value(QLatin1String("note")).toString().left(200);
-        c.addToBalance(caller.user.accountId, currency, -(amount + fee));
-        c.addToBalance(recipient->accountId, currency, amount);
-        c.store().exec(QStringLiteral("INSERT INTO operations (id, reference, kind, status, source_user_id, recipient_user_id,"
-                                   " source_account_id, recipient_account_id, currency, amount_units, fee_units, note, created_at)"
-                                   " VALUES (?, ?, 'transfer', 'completed', ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {operation, reference, caller.user.id, recipient->id, caller.user.accountId, recipient->accountId,
-                     currency, amount, fee, note, at});
-        const QString insertEntry = QStringLiteral(
-            "INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency, description,"
-            " counterparty_user_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        c.store().exec(insertEntry, {newId(), operation, caller.user.id, QStringLiteral("debit"), amount + fee, currency,
-                                  QStringLiteral("Transfert envoyé — %1").arg(recipient->name()), recipient->id, at});
-        c.store().exec(insertEntry, {newId(), operation, recipient->id, QStringLiteral("credit"), amount, currency,
-                                  QStringLiteral("Transfert reçu — %1").arg(caller.user.name()), caller.user.id, at});
+        const SandboxOperation op = SandboxLedger::move(
+            c.store(), {.from = caller.user.accountId,
+                        .to = recipient->accountId,
+                        .currency = currency,
+                        .units = amount,
+                        .fee = fee,
+                        .kind = QStringLiteral("transfer"),
+                        .fromText = QStringLiteral("Transfert envoyé — %1").arg(recipient->name()),
+                        .toText = QStringLiteral("Transfert reçu — %1").arg(caller.user.name()),
+                        .note = body.value(QLatin1String("note")).toString().left(200)});
+        const QString &operation = op.id;
+        const QString &reference = op.reference;
         c.notify(recipient->id, QStringLiteral("transfer_received"), QStringLiteral("Transfert reçu"),
                QStringLiteral("Vous avez reçu %1 %2 de %3.").arg(SandboxMoney::text(amount), currency, caller.user.name()));
         c.console(QStringLiteral("Transfert %1 : %2 %3 de %4 vers %5")
@@ -250,8 +244,9 @@ const SandboxFeatureRegistration registration{[] {
     feature.routes = {
         {"POST", "/wallet/transfer/quote", [](SandboxContext &c) { return transferQuote(c, c.authenticate(), c.body(), false); }},
         {"POST", "/v1/money/transfer/quote", [](SandboxContext &c) { return transferQuote(c, c.authenticate(), c.body(), true); }},
-        {"POST", "/wallet/transfer", [](SandboxContext &c) { return transfer(c, c.authenticate(), c.body(), false); }},
-        {"POST", "/v1/money/transfer/confirm", [](SandboxContext &c) { return transfer(c, c.authenticate(), c.body(), true); }},
+        {"POST", "/wallet/transfer", [](SandboxContext &c) { return transfer(c, c.authenticate(), c.body(), false); }, 0, true},
+        {"POST", "/v1/money/transfer/confirm", [](SandboxContext &c) { return transfer(c, c.authenticate(), c.body(), true); },
+         0, true},
         {"GET", "/wallet/transfer/receipt", [](SandboxContext &c) { return receipt(c, c.request(), c.authenticate()); }},
         {"GET", "/wallet/operation-intents/{key}",
          [](SandboxContext &c) { return intentStatus(c, c.authenticate(), c.param(u"key")); }},

@@ -37,6 +37,17 @@ namespace {
 
 using namespace SandboxHandlers;
 
+// What a campaign collected and an escrow holds: pots the ledger keeps.
+QString campaignPot(const QString &id)
+{
+    return SandboxLedger::heldPot(QStringLiteral("group_purchase:") + id);
+}
+
+QString escrowPot(const QString &id)
+{
+    return SandboxLedger::heldPot(QStringLiteral("escrow:") + id);
+}
+
 const QString campaignColumns = QStringLiteral(
     "id, organizer_id, title, product_name, supplier_name, description, currency, target_units, collected_units,"
     " target_quantity, unit_label, min_participants, deadline_at, wholesale_price, retail_price, status,"
@@ -287,7 +298,12 @@ SandboxReply contribute(SandboxContext &c)
     if (c.balanceUnits(caller.user.accountId, row.currency) < amount)
         throw refusal(422, QStringLiteral("Solde insuffisant pour cette contribution."),
                       QStringLiteral("insufficient_funds"));
-    c.addToBalance(caller.user.accountId, row.currency, -amount);
+    SandboxLedger::move(c.store(), {.from = caller.user.accountId,
+                                    .to = campaignPot(row.id),
+                                    .currency = row.currency,
+                                    .units = amount,
+                                    .kind = QStringLiteral("group_purchase_contribution"),
+                                    .fromText = QStringLiteral("Achat groupé — %1").arg(row.title)});
     c.store().exec(QStringLiteral("INSERT INTO trust_contributions (id, campaign_id, user_id, amount_units, quantity,"
                                   " status, created_at) VALUES (?, ?, ?, ?, ?, 'funded', ?)"),
                    {newId(), row.id, caller.user.id, amount, quantity, SandboxStore::now()});
@@ -318,7 +334,14 @@ SandboxReply complete(SandboxContext &c)
     const CampaignRow row = requireOrganizer(c, caller, c.body().value(QLatin1String("campaign_id")).toString());
     if (row.status != u"funded" && row.status != u"ordered")
         throw wrongCampaignStatus();
-    c.addToBalance(caller.user.accountId, row.currency, row.collected);
+    if (row.collected > 0)
+        SandboxLedger::move(c.store(), {.from = campaignPot(row.id),
+                                        .to = caller.user.accountId,
+                                        .currency = row.currency,
+                                        .units = row.collected,
+                                        .kind = QStringLiteral("group_purchase_payout"),
+                                        .toText = QStringLiteral("Achat groupé versé — %1").arg(row.title),
+                                        .allowOverdraft = true});
     setCampaignStatus(c, row.id, QStringLiteral("completed"));
     c.console(QStringLiteral("Achat groupé « %1 » clôturé : %2 %3 versés à %4.")
                   .arg(row.title, SandboxMoney::text(row.collected), row.currency, caller.user.name()));
@@ -340,7 +363,13 @@ SandboxReply cancelCampaign(SandboxContext &c)
     while (q.next()) {
         const std::optional<SandboxUser> user = c.userById(q.value(1).toString());
         if (user)
-            c.addToBalance(user->accountId, row.currency, q.value(2).toLongLong());
+            SandboxLedger::move(c.store(), {.from = campaignPot(row.id),
+                                            .to = user->accountId,
+                                            .currency = row.currency,
+                                            .units = q.value(2).toLongLong(),
+                                            .kind = QStringLiteral("group_purchase_refund"),
+                                            .toText = QStringLiteral("Achat groupé remboursé — %1").arg(row.title),
+                                            .allowOverdraft = true});
         c.store().exec(QStringLiteral("UPDATE trust_contributions SET status = 'refunded' WHERE id = ?"),
                        {q.value(0).toString()});
     }
@@ -470,8 +499,13 @@ SandboxReply createEscrow(SandboxContext &c)
     if (c.balanceUnits(caller.user.accountId, currency) < amount)
         throw refusal(422, QStringLiteral("Solde insuffisant pour bloquer ce montant."),
                       QStringLiteral("insufficient_funds"));
-    c.addToBalance(caller.user.accountId, currency, -amount);
     const QString id = newId();
+    SandboxLedger::move(c.store(), {.from = caller.user.accountId,
+                                    .to = escrowPot(id),
+                                    .currency = currency,
+                                    .units = amount,
+                                    .kind = QStringLiteral("escrow_hold"),
+                                    .fromText = QStringLiteral("Séquestre — %1").arg(title)});
     c.store().exec(QStringLiteral("INSERT INTO trust_escrows (") + escrowColumns
                        + QStringLiteral(", dispute_reason, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, 'pending', 0, 0, '', ?)"),
                    {id, caller.user.id, beneficiary->id, title, amount, currency,
@@ -520,7 +554,13 @@ SandboxReply confirmReceipt(SandboxContext &c)
                       QStringLiteral("escrow_delivery_required"));
     const std::optional<SandboxUser> beneficiary = c.userById(row.beneficiary);
     if (beneficiary)
-        c.addToBalance(beneficiary->accountId, row.currency, row.amount);
+        SandboxLedger::move(c.store(), {.from = escrowPot(row.id),
+                                        .to = beneficiary->accountId,
+                                        .currency = row.currency,
+                                        .units = row.amount,
+                                        .kind = QStringLiteral("escrow_release"),
+                                        .toText = QStringLiteral("Séquestre versé — %1").arg(row.title),
+                                        .allowOverdraft = true});
     c.store().exec(QStringLiteral("UPDATE trust_escrows SET payer_confirmed = 1, status = 'released' WHERE id = ?"),
                    {row.id});
     c.notify(row.beneficiary, QStringLiteral("escrow"), QStringLiteral("Séquestre"),
@@ -540,7 +580,13 @@ SandboxReply cancelEscrow(SandboxContext &c)
     if (row.beneficiaryConfirmed || row.payerConfirmed)
         throw refusal(409, QStringLiteral("Le vendeur a déjà déclaré l’envoi : l’annulation n’est plus possible."),
                       QStringLiteral("escrow_cancellation_locked"));
-    c.addToBalance(caller.user.accountId, row.currency, row.amount);
+    SandboxLedger::move(c.store(), {.from = escrowPot(row.id),
+                                    .to = caller.user.accountId,
+                                    .currency = row.currency,
+                                    .units = row.amount,
+                                    .kind = QStringLiteral("escrow_refund"),
+                                    .toText = QStringLiteral("Séquestre annulé — %1").arg(row.title),
+                                    .allowOverdraft = true});
     c.store().exec(QStringLiteral("UPDATE trust_escrows SET status = 'cancelled' WHERE id = ?"), {row.id});
     return operationDone("escrow_id", row.id);
 }
@@ -721,6 +767,12 @@ const SandboxFeatureRegistration registration{[] {
                        + QStringLiteral(", dispute_reason, created_at) VALUES (?, ?, ?, ?, ?, ?, '', 'pending', 0, 1, '', ?)"),
                    {QStringLiteral("7a5e3c10-0004-4b00-8000-000000000004"), bintou.id, amani.id,
                     QStringLiteral("Pagne wax six yards"), 20000 * whole, QStringLiteral("CDF"), SandboxStore::seedTime()});
+        // What these hold is already out of the payers' seeded balances.
+        SandboxLedger::open(store, campaignPot(campaign), QStringLiteral("USD"), 60 * whole);
+        SandboxLedger::open(store, escrowPot(QStringLiteral("7a5e3c10-0003-4b00-8000-000000000003")), QStringLiteral("USD"),
+                            45 * whole);
+        SandboxLedger::open(store, escrowPot(QStringLiteral("7a5e3c10-0004-4b00-8000-000000000004")), QStringLiteral("CDF"),
+                            20000 * whole);
         const QString debtInsert = QStringLiteral("INSERT INTO trust_debts (") + debtColumns
             + QStringLiteral(", created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         store.exec(debtInsert, {QStringLiteral("7a5e3c10-0005-4b00-8000-000000000005"), amani.id, bintou.id, amani.id,
@@ -741,16 +793,16 @@ const SandboxFeatureRegistration registration{[] {
     feature.routes = {{"GET", "/v1/group-purchases", campaigns},
                       {"GET", "/v1/group-purchases/{id}", campaignDetail},
                       {"POST", "/v1/group-purchases/create", createCampaign},
-                      {"POST", "/v1/group-purchases/contribute", contribute},
+                      {"POST", "/v1/group-purchases/contribute", contribute, 0, true},
                       {"POST", "/v1/group-purchases/order", order},
-                      {"POST", "/v1/group-purchases/complete", complete},
-                      {"POST", "/v1/group-purchases/cancel", cancelCampaign},
+                      {"POST", "/v1/group-purchases/complete", complete, 0, true},
+                      {"POST", "/v1/group-purchases/cancel", cancelCampaign, 0, true},
                       {"POST", "/v1/group-purchases/{id}/directory", directory},
                       {"GET", "/v1/escrow", escrows},
-                      {"POST", "/v1/escrow/create", createEscrow},
+                      {"POST", "/v1/escrow/create", createEscrow, 0, true},
                       {"POST", "/v1/escrow/confirm-delivery", confirmDelivery},
-                      {"POST", "/v1/escrow/confirm-receipt", confirmReceipt},
-                      {"POST", "/v1/escrow/cancel", cancelEscrow},
+                      {"POST", "/v1/escrow/confirm-receipt", confirmReceipt, 0, true},
+                      {"POST", "/v1/escrow/cancel", cancelEscrow, 0, true},
                       {"POST", "/v1/escrow/dispute", dispute},
                       {"GET", "/v1/debts/capabilities", debtCapabilities},
                       {"GET", "/v1/debts", debts},

@@ -256,13 +256,25 @@ SandboxReply withdrawalQuote(SandboxContext &c, const SandboxCaller &caller, con
     return SandboxReply::ok({{QStringLiteral("quote"), quote}});
 }
 
-void releaseReserve(SandboxContext &c, const QString &userId, const QString &operationId, const QString &accountId,
+// What a withdrawal ticket reserved (amount and fee) until the cash is
+// handed over, the ticket cancelled or expired: a pot the ledger holds.
+QString ticketPot(const QString &ticketId)
+{
+    return SandboxLedger::heldPot(QStringLiteral("ticket:") + ticketId);
+}
+
+void releaseReserve(SandboxContext &c, const QString &ticketId, const QString &userId, const QString &operationId, const QString &accountId,
                                     const QString &currency, qint64 units, const QString &description)
 {
-    c.addToBalance(accountId, currency, units);
-    c.store().exec(QStringLiteral("INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency, description,"
-                               " created_at) VALUES (?, ?, ?, 'credit', ?, ?, ?, ?)"),
-                {newId(), operationId, userId, units, currency, description, SandboxStore::now()});
+    Q_UNUSED(userId);
+    SandboxLedger::move(c.store(), {.from = ticketPot(ticketId),
+                                    .to = accountId,
+                                    .currency = currency,
+                                    .units = units,
+                                    .kind = QStringLiteral("withdrawal_release"),
+                                    .toText = description,
+                                    .operationId = operationId,
+                                    .allowOverdraft = true});
 }
 
 void expireTickets(SandboxContext &c, const QString &userId)
@@ -273,7 +285,7 @@ void expireTickets(SandboxContext &c, const QString &userId)
                                 {userId, now});
     while (due.next()) {
         SandboxTransaction transaction(c.store());
-        releaseReserve(c, userId, due.value(1).toString(), due.value(5).toString(), due.value(4).toString(),
+        releaseReserve(c, due.value(0).toString(), userId, due.value(1).toString(), due.value(5).toString(), due.value(4).toString(),
                        due.value(2).toLongLong() + due.value(3).toLongLong(), QStringLiteral("Retrait expiré (ticket)"));
         c.store().exec(QStringLiteral("UPDATE tickets SET status = 'expired', funds_status = 'released', closed_at = ? WHERE id = ?"),
                     {now, due.value(0).toString()});
@@ -302,18 +314,21 @@ SandboxReply withdrawalTicket(SandboxContext &c, const SandboxCaller &caller, co
         if (c.balanceUnits(source, currency) < amount + fee)
             throw refusal(422, QStringLiteral("Solde insuffisant pour ce retrait."), QStringLiteral("insufficient_funds"));
         c.store().exec(QStringLiteral("DELETE FROM quotes WHERE id = ?"), {quoteId});
-        const QString operation = newId();
         const QString ticket = newId();
         const QString at = SandboxStore::now();
         const QString code = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(100000000), 8, 10, QChar(u'0'));
-        c.addToBalance(source, currency, -(amount + fee));
-        c.store().exec(QStringLiteral("INSERT INTO operations (id, reference, kind, status, source_user_id, source_account_id,"
-                                   " currency, amount_units, fee_units, note, created_at)"
-                                   " VALUES (?, ?, 'withdrawal', 'pending', ?, ?, ?, ?, ?, '', ?)"),
-                    {operation, SandboxContext::newReference(), caller.user.id, source, currency, amount, fee, at});
-        c.store().exec(QStringLiteral("INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency,"
-                                   " description, created_at) VALUES (?, ?, ?, 'debit', ?, ?, ?, ?)"),
-                    {newId(), operation, caller.user.id, amount + fee, currency, QStringLiteral("Retrait réservé (ticket)"), at});
+        // The amount and its fee wait in the ticket until the cash point
+        // hands the cash over (its fee then goes to the service).
+        const QString operation = SandboxLedger::move(c.store(), {.from = source,
+                                                                  .to = ticketPot(ticket),
+                                                                  .currency = currency,
+                                                                  .units = amount + fee,
+                                                                  .kind = QStringLiteral("withdrawal"),
+                                                                  .fromText = QStringLiteral("Retrait réservé (ticket)"),
+                                                                  .status = QStringLiteral("pending")})
+                                      .id;
+        // The operation shows the amount and its fee apart.
+        c.store().exec(QStringLiteral("UPDATE operations SET amount_units = ?, fee_units = ? WHERE id = ?"), {amount, fee, operation});
         c.store().exec(QStringLiteral("INSERT INTO tickets (id, user_id, operation_id, code, amount_units, fee_units, currency,"
                                    " channel, agency_id, bank_id, branch_id, source_account_id, status, funds_status,"
                                    " created_at, expires_at)"
@@ -398,7 +413,7 @@ SandboxReply cancelTicket(SandboxContext &c, const SandboxCaller &caller, const 
     if (q.value(5).toString() != u"issued")
         return SandboxReply::refusal(409, QStringLiteral("Ce ticket ne peut plus être annulé."), QStringLiteral("ticket_not_cancellable"));
     SandboxTransaction transaction(c.store());
-    releaseReserve(c, caller.user.id, q.value(0).toString(), q.value(4).toString(), q.value(3).toString(),
+    releaseReserve(c, ticketId, caller.user.id, q.value(0).toString(), q.value(4).toString(), q.value(3).toString(),
                    q.value(1).toLongLong() + q.value(2).toLongLong(), QStringLiteral("Retrait annulé (ticket)"));
     c.store().exec(QStringLiteral("UPDATE tickets SET status = 'cancelled', funds_status = 'released', closed_at = ? WHERE id = ?"),
                 {SandboxStore::now(), ticketId});
@@ -442,11 +457,12 @@ const SandboxFeatureRegistration registration{[] {
              return resolveWithdrawalDestination(c.body());
          }},
         {"POST", "/v1/withdrawals/quote", [](SandboxContext &c) { return withdrawalQuote(c, c.authenticate(), c.body()); }},
-        {"POST", "/v1/withdrawals/tickets", [](SandboxContext &c) { return withdrawalTicket(c, c.authenticate(), c.body()); }},
+        {"POST", "/v1/withdrawals/tickets", [](SandboxContext &c) { return withdrawalTicket(c, c.authenticate(), c.body()); },
+         0, true},
         {"GET", "/v1/withdrawals/tickets", [](SandboxContext &c) { return withdrawalTickets(c, c.request(), c.authenticate()); }},
         {"GET", "/v1/withdrawals/tickets/{id}", [](SandboxContext &c) { return showTicket(c, c.authenticate(), c.param(u"id")); }},
         {"POST", "/v1/withdrawals/tickets/{id}/cancel",
-         [](SandboxContext &c) { return cancelTicket(c, c.authenticate(), c.param(u"id"), c.body()); }},
+         [](SandboxContext &c) { return cancelTicket(c, c.authenticate(), c.param(u"id"), c.body()); }, 0, true},
     };
     return feature;
 }()};
