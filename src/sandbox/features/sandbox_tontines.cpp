@@ -1583,6 +1583,8 @@ void seed(SandboxStore &store)
     store.exec(insertContribution, {QStringLiteral("7d1e0000-0019-4d00-8000-000000000112"), matongeId,
                                     QStringLiteral("7d1e0000-0019-4c00-8000-000000000101"), members[1],
                                     QStringLiteral("paid"), share, share});
+    // Bintou's part is already out of her seeded balance: the group holds it.
+    SandboxLedger::open(store, potOf(matongeId), QStringLiteral("USD"), share);
 
     store.exec(insertTontine, {kalalaId, bintou.id, QStringLiteral("Épargne scolaire Kalala"), QStringLiteral("school"),
                                QStringLiteral("Frais scolaires de la rentrée."), 50000 * SandboxMoney::unitsPerWhole,

@@ -1,0 +1,761 @@
+// One ledger for the sandbox's money: every route flagged `money` is
+// driven here, on a fresh data file, through the service itself. Each row
+// brings its route to a real execution; the test then sends it with an
+// Idempotency-Key header and checks that
+//   - every balance and pot that changed is explained by its ledger rows,
+//     each operation's rows balance out, and the sum of all balances and
+//     pots changed only by what entered or left through an outside account;
+//   - every wallet the ledger moved has the history entry of its user;
+//   - the same key and request answer the first answer again with nothing
+//     moved, and the same key with another body is refused.
+// A money route without a row fails the coverage case: a new money
+// feature adds its rows to `rows()`.
+
+#include "sandbox_feature.h"
+#include "sandbox_ledger.h"
+#include "sandbox_service.h"
+#include "sandbox_store.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+using Holdings = std::map<std::pair<QString, QString>, qint64>;
+
+// The money request a row leads to.
+struct Call {
+    QByteArray method = "POST";
+    QString path;
+    QJsonObject body;
+    QString who; // demo user key ("amani")
+};
+
+const QString pin = SandboxStore::demoPin;
+
+QString idOf(QStringView key)
+{
+    return SandboxStore::demoUser(key).id;
+}
+
+QString accountOf(QStringView key)
+{
+    return SandboxStore::demoUser(key).accountId;
+}
+
+// The sandbox behind a row: a fresh data file, its service and signed-in
+// demo users.
+class Drive
+{
+public:
+    explicit Drive(const QString &file, bool reset = false)
+    {
+        QString error;
+        opened = store.open(file, reset, &error);
+        if (!opened)
+            failure = error;
+    }
+
+    SandboxReply send(const QByteArray &method, const QString &target, const QJsonObject &body, const QString &who,
+                      const QByteArray &key = {})
+    {
+        SandboxRequest request;
+        request.method = method;
+        const QString path = target.section(u'?', 0, 0);
+        request.path = path;
+        request.segments = path.split(u'/', Qt::SkipEmptyParts);
+        request.query = QUrlQuery(target.section(u'?', 1));
+        if (!who.isEmpty())
+            request.headers.append({"Authorization", "Bearer " + token(who).toUtf8()});
+        if (!key.isEmpty())
+            request.headers.append({"Idempotency-Key", key});
+        if (!body.isEmpty())
+            request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        return service.handle(request);
+    }
+
+    // A step before the money call; a refusal ends the row with its text.
+    QJsonObject post(const QString &path, QJsonObject body, const QString &who, bool keyed = false)
+    {
+        if (keyed && !body.contains(QLatin1String("idempotency_key")))
+            body.insert(QStringLiteral("idempotency_key"), SandboxStore::randomHex(16));
+        return expectOk(send("POST", path, body, who), QStringLiteral("POST ") + path);
+    }
+    QJsonObject get(const QString &path, const QString &who)
+    {
+        return expectOk(send("GET", path, {}, who), QStringLiteral("GET ") + path);
+    }
+    QJsonObject expectOk(const SandboxReply &reply, const QString &what)
+    {
+        if ((reply.status < 200 || reply.status >= 300) && failure.isEmpty())
+            failure = QStringLiteral("%1 answered %2: %3")
+                          .arg(what)
+                          .arg(reply.status)
+                          .arg(QString::fromUtf8(QJsonDocument(reply.body).toJson(QJsonDocument::Compact)));
+        return reply.body;
+    }
+    QString scalar(const QString &sql, const QVariantList &values = {})
+    {
+        try {
+            return store.scalar(sql, values).toString();
+        } catch (const SandboxStoreError &e) {
+            if (failure.isEmpty())
+                failure = QString::fromUtf8(e.what());
+            return {};
+        }
+    }
+
+    QString token(const QString &who)
+    {
+        if (!tokens.contains(who)) {
+            SandboxRequest request;
+            request.method = "POST";
+            request.path = QStringLiteral("/auth/login");
+            request.segments = {QStringLiteral("auth"), QStringLiteral("login")};
+            request.body = QJsonDocument(QJsonObject{{QStringLiteral("email"), SandboxStore::demoUser(who).email},
+                                                     {QStringLiteral("password"), SandboxStore::demoPassword}})
+                               .toJson(QJsonDocument::Compact);
+            tokens.insert(who, service.handle(request).body.value(QLatin1String("token")).toString());
+        }
+        return tokens.value(who);
+    }
+
+    Holdings holdings()
+    {
+        Holdings all;
+        for (const SandboxHolding &h : SandboxLedger::holdings(store))
+            all[{h.account, h.currency}] += h.units;
+        return all;
+    }
+    qint64 lastLedgerRow() { return store.scalar(QStringLiteral("SELECT COALESCE(MAX(seq), 0) FROM ledger")).toLongLong(); }
+
+    SandboxStore store;
+    QStringList console;
+    SandboxService service{store, [this](const QString &line) { console.append(line); }};
+    QHash<QString, QString> tokens;
+    bool opened = false;
+    QString failure;
+};
+
+struct Row {
+    const char *route; // "POST /v1/x/{id}", as the feature declares it
+    const char *name;
+    std::function<Call(Drive &)> prepare;
+};
+
+QJsonObject with(QJsonObject body, const QJsonObject &more)
+{
+    for (auto it = more.begin(); it != more.end(); ++it)
+        body.insert(it.key(), it.value());
+    return body;
+}
+
+// ---- the rows, by feature
+
+Call transferWallet(Drive &)
+{
+    return {"POST", QStringLiteral("/wallet/transfer"),
+            {{"amount", "12.50"}, {"currency", "USD"}, {"recipient_id", idOf(u"bintou")}, {"transaction_pin", pin}},
+            QStringLiteral("amani")};
+}
+
+Call transferMoney(Drive &d)
+{
+    const QJsonObject quote = d.post(QStringLiteral("/v1/money/transfer/quote"),
+                                     {{"amount", "1000"}, {"currency", "CDF"}, {"recipient_id", idOf(u"bintou")},
+                                      {"source_account_id", accountOf(u"amani")}},
+                                     QStringLiteral("amani"));
+    return {"POST", QStringLiteral("/v1/money/transfer/confirm"),
+            {{"quote_id", quote.value("quote_id")}, {"source_account_id", accountOf(u"amani")}, {"transaction_pin", pin}},
+            QStringLiteral("amani")};
+}
+
+Call exchangeCall(Drive &d, const QString &quotePath, const QString &path, bool moneyPath)
+{
+    QJsonObject ask{{"amount", "10"}, {"from_currency", "USD"}, {"to_currency", "CDF"}};
+    if (moneyPath)
+        ask.insert("source_account_id", accountOf(u"amani"));
+    const QJsonObject quote = d.post(quotePath, ask, QStringLiteral("amani"));
+    QString id = quote.value("quote_id").toString();
+    if (id.isEmpty())
+        id = quote.value("data").toObject().value("quote_id").toString();
+    QJsonObject body{{"quote_id", id}, {"transaction_pin", pin}};
+    if (moneyPath)
+        body.insert("source_account_id", accountOf(u"amani"));
+    return {"POST", path, body, QStringLiteral("amani")};
+}
+
+const QString matonge = QStringLiteral("7d1e0000-0019-4a00-8000-000000000001");
+
+Call tontineContribution(Drive &)
+{
+    return {"POST", QStringLiteral("/v1/tontines/pay-contribution"),
+            {{"tontine_id", matonge}, {"amount", "25"}, {"transaction_pin", pin}}, QStringLiteral("amani")};
+}
+
+Call tontinePayout(Drive &d)
+{
+    d.post(QStringLiteral("/v1/tontines/pay-contribution"), {{"tontine_id", matonge}, {"amount", "25"}, {"transaction_pin", pin}},
+           QStringLiteral("amani"), true);
+    return {"POST", QStringLiteral("/v1/tontines/payout-cycle"), {{"tontine_id", matonge}, {"transaction_pin", pin}},
+            QStringLiteral("amani")};
+}
+
+Call tontineCancel(Drive &)
+{
+    return {"POST", QStringLiteral("/v1/tontines/cancel"), {{"tontine_id", matonge}, {"transaction_pin", pin}},
+            QStringLiteral("amani")};
+}
+
+// A loan of the group to Amani, approved at once by her as its manager.
+QString tontineLoan(Drive &d)
+{
+    d.post(QStringLiteral("/v1/tontines/%1/requests").arg(matonge),
+           {{"request_type", "loan"}, {"amount", "10"}, {"repayment_count", 1}, {"auto_approve", true},
+            {"title", "Stock"}, {"reason", "Réassort"}},
+           QStringLiteral("amani"));
+    return d.scalar(QStringLiteral("SELECT id FROM tontine_requests WHERE tontine_id = ? ORDER BY created_at DESC"), {matonge});
+}
+
+Call tontineRequestPayout(Drive &d)
+{
+    const QString request = tontineLoan(d);
+    return {"POST", QStringLiteral("/v1/tontines/pay-request"),
+            {{"tontine_id", matonge}, {"request_id", request}, {"transaction_pin", pin}}, QStringLiteral("amani")};
+}
+
+Call tontineRepayment(Drive &d)
+{
+    const QString request = tontineLoan(d);
+    d.post(QStringLiteral("/v1/tontines/pay-request"), {{"tontine_id", matonge}, {"request_id", request}, {"transaction_pin", pin}},
+           QStringLiteral("amani"));
+    return {"POST", QStringLiteral("/v1/tontines/repay-request"),
+            {{"tontine_id", matonge}, {"request_id", request}, {"amount", "4"}, {"transaction_pin", pin}},
+            QStringLiteral("amani")};
+}
+
+const QString riceCampaign = QStringLiteral("7a5e3c10-0001-4b00-8000-000000000001");
+
+Call groupContribution(Drive &)
+{
+    return {"POST", QStringLiteral("/v1/group-purchases/contribute"),
+            {{"campaign_id", riceCampaign}, {"amount", "40"}, {"transaction_pin", pin}}, QStringLiteral("bintou")};
+}
+
+Call groupComplete(Drive &d)
+{
+    // Amani's part funds the campaign (two participants, the target reached).
+    d.post(QStringLiteral("/v1/group-purchases/contribute"), {{"campaign_id", riceCampaign}, {"amount", "240"}, {"transaction_pin", pin}},
+           QStringLiteral("amani"));
+    return {"POST", QStringLiteral("/v1/group-purchases/complete"), {{"campaign_id", riceCampaign}, {"transaction_pin", pin}},
+            QStringLiteral("amani")};
+}
+
+Call groupCancel(Drive &)
+{
+    return {"POST", QStringLiteral("/v1/group-purchases/cancel"), {{"campaign_id", riceCampaign}, {"transaction_pin", pin}},
+            QStringLiteral("amani")};
+}
+
+Call escrowCreate(Drive &)
+{
+    return {"POST", QStringLiteral("/v1/escrow/create"),
+            {{"title", "Vélo"}, {"beneficiary", idOf(u"bintou")}, {"currency", "USD"}, {"amount", "30"}, {"transaction_pin", pin}},
+            QStringLiteral("amani")};
+}
+
+Call escrowReceipt(Drive &)
+{
+    // Seeded: Bintou pays Amani, who already declared the handover.
+    return {"POST", QStringLiteral("/v1/escrow/confirm-receipt"),
+            {{"escrow_id", "7a5e3c10-0004-4b00-8000-000000000004"}, {"transaction_pin", pin}}, QStringLiteral("bintou")};
+}
+
+Call escrowCancel(Drive &)
+{
+    return {"POST", QStringLiteral("/v1/escrow/cancel"),
+            {{"escrow_id", "7a5e3c10-0003-4b00-8000-000000000003"}, {"transaction_pin", pin}}, QStringLiteral("amani")};
+}
+
+Call debtFund(Drive &d)
+{
+    const QString loan = QStringLiteral("7a5e3c10-0005-4b00-8000-000000000005");
+    d.post(QStringLiteral("/v1/debts/%1/accept").arg(loan), {{"terms_hash", "th-amani-bintou-1"}, {"transaction_pin", pin}},
+           QStringLiteral("bintou"), true);
+    const QJsonObject quote = d.post(QStringLiteral("/v1/debts/%1/fund/quote").arg(loan), {}, QStringLiteral("amani"));
+    return {"POST", QStringLiteral("/v1/debts/%1/fund/confirm").arg(loan),
+            {{"quote_id", quote.value("data").toObject().value("quote_id")}, {"transaction_pin", pin}}, QStringLiteral("amani")};
+}
+
+Call debtRepay(Drive &d)
+{
+    const QString loan = QStringLiteral("7a5e3c10-0006-4b00-8000-000000000006");
+    const QJsonObject quote = d.post(QStringLiteral("/v1/debts/%1/repay/quote").arg(loan), {{"amount", "1000"}}, QStringLiteral("amani"));
+    return {"POST", QStringLiteral("/v1/debts/%1/repay/confirm").arg(loan),
+            {{"quote_id", quote.value("data").toObject().value("quote_id")}, {"transaction_pin", pin}}, QStringLiteral("amani")};
+}
+
+const QString school = QStringLiteral("org-ecole-amani");
+
+Call organizationCreate(Drive &d)
+{
+    const QJsonObject quote = d.post(QStringLiteral("/v1/organizations/creation-quote"),
+                                     {{"name", "Coopérative Lingwala"}, {"organization_type", "company"},
+                                      {"source_account_id", accountOf(u"amani")}},
+                                     QStringLiteral("amani"));
+    return {"POST", QStringLiteral("/v1/organizations"),
+            {{"quote_id", quote.value("data").toObject().value("quote_id")}, {"source_account_id", accountOf(u"amani")},
+             {"name", "Coopérative Lingwala"}, {"organization_type", "company"}, {"transaction_pin", pin}},
+            QStringLiteral("amani")};
+}
+
+Call organizationCounter(Drive &)
+{
+    return {"POST", QStringLiteral("/v1/organizations/%1/education-counter-payments").arg(school),
+            {{"currency", "USD"}, {"amount", "35"}, {"student_name", "Grâce Mbuyi"}, {"transaction_pin", pin}},
+            QStringLiteral("amani")};
+}
+
+Call organizationWithdrawal(Drive &)
+{
+    return {"POST", QStringLiteral("/v1/organizations/%1/withdrawal").arg(school),
+            {{"currency", "USD"}, {"amount", "20"}, {"related_user_id", idOf(u"bintou")}, {"transaction_pin", pin}},
+            QStringLiteral("amani")};
+}
+
+Call organizationPublicPay(Drive &)
+{
+    return {"POST", QStringLiteral("/v1/public/organizations/%1/payments").arg(school),
+            {{"currency", "USD"}, {"amount", "15"}, {"transaction_pin", pin}}, QStringLiteral("bintou")};
+}
+
+Call payroll(Drive &d)
+{
+    const QString csv = QStringLiteral("mode;beneficiaire;montant;compte;cabine\n"
+                                       "portefeuille;;10;%1;\n"
+                                       "espèces;Joël Tshimanga;5;;CAB-KIN-0001\n")
+                            .arg(SandboxStore::demoUser(u"bintou").accountNumber);
+    const QJsonObject quote = d.post(QStringLiteral("/v1/organization-payroll/%1/quote").arg(school),
+                                     {{"currency", "USD"}, {"csv", csv}, {"source_account_id", "orgacct-" + school}},
+                                     QStringLiteral("amani"));
+    QString id = quote.value("quote_id").toString();
+    if (id.isEmpty())
+        id = quote.value("data").toObject().value("quote_id").toString();
+    return {"POST", QStringLiteral("/v1/organization-payroll/%1/confirm").arg(school),
+            {{"quote_id", id}, {"idempotency_key", id}, {"pin", pin}}, QStringLiteral("amani")};
+}
+
+QString seededCagnotte(Drive &d)
+{
+    return d.scalar(QStringLiteral("SELECT campaign_id FROM cagnotte_contributions WHERE status = 'held' LIMIT 1"));
+}
+
+QString demoKeyOf(const QString &userId)
+{
+    for (const SandboxDemoUser &u : SandboxStore::demoUsers())
+        if (u.id == userId)
+            return u.email.section(u'@', 0, 0);
+    return {};
+}
+
+Call cagnotteContribute(Drive &d)
+{
+    const QString pot = seededCagnotte(d);
+    return {"POST", QStringLiteral("/v1/cagnottes/%1/contribute").arg(pot),
+            {{"campaign_id", pot}, {"amount", "7"}, {"accept_terms", true}, {"source_account_id", accountOf(u"bintou")},
+             {"transaction_pin", pin}},
+            QStringLiteral("bintou")};
+}
+
+Call cagnotteRefund(Drive &d)
+{
+    const QString pot = seededCagnotte(d);
+    const QString owner = demoKeyOf(d.scalar(QStringLiteral("SELECT owner_id FROM cagnottes WHERE id = ?"), {pot}));
+    d.post(QStringLiteral("/v1/cagnottes/%1/cancel").arg(pot), {{"campaign_id", pot}, {"transaction_pin", pin}}, owner, true);
+    const QString contribution =
+        d.scalar(QStringLiteral("SELECT id FROM cagnotte_contributions WHERE campaign_id = ? AND status = 'held'"), {pot});
+    const QString payer =
+        demoKeyOf(d.scalar(QStringLiteral("SELECT user_id FROM cagnotte_contributions WHERE id = ?"), {contribution}));
+    return {"POST", QStringLiteral("/v1/cagnottes/%1/contributions/%2/refund").arg(pot, contribution),
+            {{"contribution_id", contribution}, {"transaction_pin", pin}}, payer};
+}
+
+Call cagnottePayout(Drive &d)
+{
+    const QString pot = seededCagnotte(d);
+    const QString owner = demoKeyOf(d.scalar(QStringLiteral("SELECT owner_id FROM cagnottes WHERE id = ?"), {pot}));
+    d.post(QStringLiteral("/v1/cagnottes/%1/close").arg(pot), {{"campaign_id", pot}, {"transaction_pin", pin}}, owner, true);
+    const QJsonObject quote = d.post(QStringLiteral("/v1/cagnottes/%1/payout/quote").arg(pot), {{"campaign_id", pot}}, owner);
+    return {"POST", QStringLiteral("/v1/cagnottes/%1/payout/confirm").arg(pot),
+            {{"quote_id", quote.value("data").toObject().value("quote_id")}, {"campaign_id", pot}, {"transaction_pin", pin}},
+            owner};
+}
+
+QJsonObject withdrawalQuote(Drive &d)
+{
+    // The demo cash point.
+    const QString agency = idOf(u"cabine");
+    return d.post(QStringLiteral("/v1/withdrawals/quote"),
+                  {{"amount", "20"}, {"currency", "USD"}, {"channel", "cabine"}, {"agency_id", agency},
+                   {"source_account_id", accountOf(u"amani")}},
+                  QStringLiteral("amani"))
+        .value("quote")
+        .toObject();
+}
+
+Call withdrawalTicket(Drive &d)
+{
+    const QJsonObject quote = withdrawalQuote(d);
+    return {"POST", QStringLiteral("/v1/withdrawals/tickets"),
+            {{"quote_id", quote.value("quote_id")}, {"source_account_id", accountOf(u"amani")}, {"transaction_pin", pin}},
+            QStringLiteral("amani")};
+}
+
+Call withdrawalCancel(Drive &d)
+{
+    const QJsonObject quote = withdrawalQuote(d);
+    const QJsonObject ticket = d.post(QStringLiteral("/v1/withdrawals/tickets"),
+                                      {{"quote_id", quote.value("quote_id")}, {"source_account_id", accountOf(u"amani")},
+                                       {"transaction_pin", pin}},
+                                      QStringLiteral("amani"), true);
+    return {"POST", QStringLiteral("/v1/withdrawals/tickets/%1/cancel").arg(ticket.value("ticket").toObject().value("ticket_id").toString()),
+            {{"pin", pin}}, QStringLiteral("amani")};
+}
+
+Call statement(Drive &d)
+{
+    const QString account = accountOf(u"amani");
+    const QString from = QDate::currentDate().addDays(-20).toString(Qt::ISODate);
+    const QString to = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
+    const QJsonObject quote = d.post(QStringLiteral("/v1/money/accounts/%1/statements/quote").arg(account),
+                                     {{"currency", "USD"}, {"period_from", from}, {"period_to", to}}, QStringLiteral("amani"));
+    QString id = quote.value("quote_id").toString();
+    if (id.isEmpty())
+        id = quote.value("quote").toObject().value("quote_id").toString();
+    return {"POST", QStringLiteral("/v1/money/accounts/%1/statements/confirm").arg(account),
+            {{"quote_id", id}, {"currency", "USD"}, {"period_from", from}, {"period_to", to}, {"transaction_pin", pin}},
+            QStringLiteral("amani")};
+}
+
+Call tierMigration(Drive &d)
+{
+    const QJsonObject quote = d.post(QStringLiteral("/wallet/account-migration/quote"),
+                                     {{"to_tier_code", "gold"}, {"currency", "USD"}, {"source_account_id", accountOf(u"amani")}},
+                                     QStringLiteral("amani"));
+    QString id = quote.value("quote_id").toString();
+    if (id.isEmpty())
+        id = quote.value("data").toObject().value("quote_id").toString();
+    return {"POST", QStringLiteral("/wallet/account-migration"),
+            {{"quote_id", id}, {"to_tier_code", "gold"}, {"currency", "USD"}, {"source_account_id", accountOf(u"amani")},
+             {"transaction_pin", pin}},
+            QStringLiteral("amani")};
+}
+
+Call tierDowngrade(Drive &d)
+{
+    // Amani has been Silver long enough to go down to Basic.
+    d.store.exec(QStringLiteral("INSERT INTO account_tier_levels (account_id, tier_code, since) VALUES (?, 'silver', ?)"
+                                " ON CONFLICT(account_id) DO UPDATE SET since = excluded.since"),
+                 {accountOf(u"amani"), QStringLiteral("2025-01-01T00:00:00.000Z")});
+    d.post(QStringLiteral("/v1/wallet/accounts/%1/downgrade-requests").arg(accountOf(u"amani")),
+           {{"to_tier_code", "basic"}, {"currency", "USD"}, {"fee_amount", "2.5000"}, {"motivation", "Je n’utilise plus les plafonds élevés."},
+            {"transaction_pin", pin}},
+           QStringLiteral("amani"));
+    const QString request = d.scalar(QStringLiteral("SELECT id FROM downgrade_requests WHERE status = 'pending' LIMIT 1"));
+    return {"POST", QStringLiteral("/v1/admin/users/downgrade-requests/%1/decision").arg(request),
+            {{"action", "approve"}, {"notes", "Accordé."}, {"transaction_pin", pin}}, QStringLiteral("root")};
+}
+
+Call familyPayment(Drive &d)
+{
+    const QString family = d.scalar(QStringLiteral("SELECT family_id FROM family_requests WHERE status = 'pending' LIMIT 1"));
+    const QString request = d.scalar(QStringLiteral("SELECT id FROM family_requests WHERE status = 'pending' LIMIT 1"));
+    const QString head = demoKeyOf(d.scalar(QStringLiteral("SELECT owner_id FROM family_households WHERE id = ?"), {family}));
+    const QJsonObject quote = d.post(QStringLiteral("/v1/families/%1/requests/%2/payment/quote").arg(family, request),
+                                     {{"source_account_id", accountOf(head)}}, head);
+    return {"POST", QStringLiteral("/v1/families/%1/requests/%2/payment/confirm").arg(family, request),
+            {{"quote_id", quote.value("data").toObject().value("quote_id")}, {"source_account_id", accountOf(head)},
+             {"transaction_pin", pin}},
+            head};
+}
+
+Call expensePayment(Drive &d)
+{
+    const QString part = d.scalar(QStringLiteral("SELECT id FROM shared_expense_parts WHERE status = 'pending' LIMIT 1"));
+    const QString expense = d.scalar(QStringLiteral("SELECT expense_id FROM shared_expense_parts WHERE id = ?"), {part});
+    const QString payer = demoKeyOf(d.scalar(QStringLiteral("SELECT user_id FROM shared_expense_parts WHERE id = ?"), {part}));
+    const QJsonObject quote =
+        d.post(QStringLiteral("/v1/shared-expenses/%1/participants/%2/payment/quote").arg(expense, part),
+               {{"source_account_id", accountOf(payer)}}, payer);
+    return {"POST", QStringLiteral("/v1/shared-expenses/%1/participants/%2/payment/confirm").arg(expense, part),
+            {{"quote_id", quote.value("data").toObject().value("quote_id")}, {"source_account_id", accountOf(payer)},
+             {"transaction_pin", pin}},
+            payer};
+}
+
+QString activeGoal(Drive &d)
+{
+    return d.scalar(QStringLiteral("SELECT id FROM savings_goals WHERE status = 'active' AND user_id = ? AND current_units > 0"
+                                   " LIMIT 1"),
+                    {idOf(u"amani")});
+}
+
+Call savingsMove(Drive &d, bool withdrawal)
+{
+    const QString goal = activeGoal(d);
+    QJsonObject body{{"goal_id", goal}, {"amount", "5"}, {"transaction_pin", pin}};
+    body.insert(withdrawal ? "destination_account_id" : "source_account_id", accountOf(u"amani"));
+    return {"POST", QStringLiteral("/v1/savings/goals/%1/%2").arg(goal, withdrawal ? "withdraw" : "contribute"), body,
+            QStringLiteral("amani")};
+}
+
+Call savingsDealer(Drive &d)
+{
+    const QString goal = d.scalar(QStringLiteral("SELECT id FROM savings_goals WHERE dealer_id IS NOT NULL AND status <> 'paid'"
+                                                 " LIMIT 1"));
+    const QString owner = demoKeyOf(d.scalar(QStringLiteral("SELECT user_id FROM savings_goals WHERE id = ?"), {goal}));
+    // Saved up to the target first.
+    const qint64 missing = d.store.scalar(QStringLiteral("SELECT target_units - current_units FROM savings_goals WHERE id = ?"),
+                                          {goal}).toLongLong();
+    if (missing > 0)
+        d.post(QStringLiteral("/v1/savings/goals/%1/contribute").arg(goal),
+               {{"goal_id", goal}, {"amount", QString::number(missing / 10000) + u'.' + QStringLiteral("%1").arg(missing % 10000, 4, 10, QChar(u'0'))},
+                {"source_account_id", accountOf(owner)}, {"transaction_pin", pin}},
+               owner, true);
+    const QJsonObject quote = d.post(QStringLiteral("/v1/savings/goals/%1/dealer-payment/quote").arg(goal), {}, owner);
+    return {"POST", QStringLiteral("/v1/savings/goals/%1/dealer-payment/confirm").arg(goal),
+            {{"quote_id", quote.value("data").toObject().value("quote_id")}, {"transaction_pin", pin}}, owner};
+}
+
+Call airtimePurchase(Drive &d)
+{
+    const QString offer = d.scalar(QStringLiteral("SELECT id FROM airtime_offers LIMIT 1"));
+    const QString cabine = d.scalar(QStringLiteral("SELECT id FROM airtime_cabines WHERE authorized = 1 LIMIT 1"));
+    const QJsonObject quote = d.post(QStringLiteral("/v1/services/airtime/purchase/quote"),
+                                     {{"offer_id", offer}, {"cabine_id", cabine}, {"phone_number", "+243810000099"},
+                                      {"amount", "5"}, {"currency", "USD"}, {"source_account_id", accountOf(u"amani")},
+                                      {"accept_terms", true}, {"terms_version", "airtime-cabine-v2"}},
+                                     QStringLiteral("amani"));
+    return {"POST", QStringLiteral("/v1/services/airtime/purchase/confirm"),
+            {{"quote_id", quote.value("data").toObject().value("quote_id")}, {"transaction_pin", pin}}, QStringLiteral("amani")};
+}
+
+Call airtimeCancel(Drive &d)
+{
+    const Call purchase = airtimePurchase(d);
+    const QJsonObject order = d.post(purchase.path, purchase.body, purchase.who, true);
+    const QJsonObject data = order.value("data").toObject();
+    return {"POST", QStringLiteral("/v1/services/airtime/orders/%1/actions").arg(data.value("order_id").toString()),
+            {{"action", "cancel"}, {"expected_revision", data.value("revision")}, {"transaction_pin", pin}},
+            QStringLiteral("amani")};
+}
+
+Call airtimeListing(Drive &d)
+{
+    const QString cabine = d.scalar(QStringLiteral("SELECT id FROM airtime_cabines WHERE agency_user_id = ? LIMIT 1"),
+                                    {idOf(u"cabine")});
+    const QJsonObject quote = d.post(QStringLiteral("/v1/cabine/airtime/%1/listing/quote").arg(cabine),
+                                     {{"duration_days", 30}, {"currency", "USD"}, {"source_account_id", accountOf(u"cabine")}},
+                                     QStringLiteral("cabine"));
+    return {"POST", QStringLiteral("/v1/cabine/airtime/%1/listing/confirm").arg(cabine),
+            {{"quote_id", quote.value("data").toObject().value("quote_id")}, {"transaction_pin", pin}},
+            QStringLiteral("cabine")};
+}
+
+const QList<Row> &rows()
+{
+    static const QList<Row> list{
+        {"POST /wallet/transfer", "transfer, wallet path", transferWallet},
+        {"POST /v1/money/transfer/confirm", "transfer, money-account path", transferMoney},
+        {"POST /wallet/exchange", "exchange, wallet path",
+         [](Drive &d) { return exchangeCall(d, "/wallet/exchange/quote", "/wallet/exchange", false); }},
+        {"POST /v1/money/exchange/confirm", "exchange, money-account path",
+         [](Drive &d) { return exchangeCall(d, "/v1/money/exchange/quote", "/v1/money/exchange/confirm", true); }},
+        {"POST /v1/tontines/pay-contribution", "tontine contribution", tontineContribution},
+        {"POST /v1/tontines/payout-cycle", "tontine cycle payout", tontinePayout},
+        {"POST /v1/tontines/cancel", "tontine cancelled, contributions refunded", tontineCancel},
+        {"POST /v1/tontines/pay-request", "tontine loan paid out", tontineRequestPayout},
+        {"POST /v1/tontines/repay-request", "tontine loan repaid", tontineRepayment},
+        {"POST /v1/group-purchases/contribute", "group purchase contribution", groupContribution},
+        {"POST /v1/group-purchases/complete", "group purchase paid to its organizer", groupComplete},
+        {"POST /v1/group-purchases/cancel", "group purchase refunded", groupCancel},
+        {"POST /v1/escrow/create", "escrow held", escrowCreate},
+        {"POST /v1/escrow/confirm-receipt", "escrow released", escrowReceipt},
+        {"POST /v1/escrow/cancel", "escrow refunded", escrowCancel},
+        {"POST /v1/debts/{id}/fund/confirm", "loan funded", debtFund},
+        {"POST /v1/debts/{id}/repay/confirm", "loan repaid", debtRepay},
+        {"POST /v1/organizations", "organization creation fee", organizationCreate},
+        {"POST /v1/organizations/{id}/education-counter-payments", "school counter payment in cash", organizationCounter},
+        {"POST /v1/organizations/{id}/withdrawal", "organization withdrawal", organizationWithdrawal},
+        {"POST /v1/public/organizations/{id}/payments", "public organization payment", organizationPublicPay},
+        {"POST /v1/organization-payroll/{org}/confirm", "organization payroll, wallet and cash lines", payroll},
+        {"POST /v1/cagnottes/{id}/contribute", "cagnotte contribution", cagnotteContribute},
+        {"POST /v1/cagnottes/{id}/contributions/{cid}/refund", "cagnotte refund", cagnotteRefund},
+        {"POST /v1/cagnottes/{id}/payout/confirm", "cagnotte payout", cagnottePayout},
+        {"POST /v1/withdrawals/tickets", "withdrawal ticket reserved", withdrawalTicket},
+        {"POST /v1/withdrawals/tickets/{id}/cancel", "withdrawal ticket cancelled", withdrawalCancel},
+        {"POST /v1/money/accounts/{account}/statements/confirm", "statement fee", statement},
+        {"POST /wallet/account-migration", "tier change fee", tierMigration},
+        {"POST /v1/admin/users/downgrade-requests/{id}/decision", "tier downgrade fee", tierDowngrade},
+        {"POST /v1/families/{id}/requests/{rid}/payment/confirm", "family disbursement", familyPayment},
+        {"POST /v1/shared-expenses/{id}/participants/{pid}/payment/confirm", "shared expense part", expensePayment},
+        {"POST /v1/savings/goals/{id}/contribute", "savings deposit", [](Drive &d) { return savingsMove(d, false); }},
+        {"POST /v1/savings/goals/{id}/withdraw", "savings withdrawal", [](Drive &d) { return savingsMove(d, true); }},
+        {"POST /v1/savings/goals/{id}/dealer-payment/confirm", "savings paid to the dealer", savingsDealer},
+        {"POST /v1/services/airtime/purchase/confirm", "airtime price reserved", airtimePurchase},
+        {"POST /v1/services/airtime/orders/{airtime_order}/actions", "airtime order cancelled", airtimeCancel},
+        {"POST /v1/cabine/airtime/{cabine}/listing/confirm", "airtime listing period", airtimeListing},
+    };
+    return list;
+}
+
+QString text(const QJsonObject &body)
+{
+    return QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+class TestSandboxLedger : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QString seeded_;
+
+private Q_SLOTS:
+    // One demo world, seeded once; each row starts from a copy of it.
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        seeded_ = dir_.filePath(QStringLiteral("seeded.db"));
+        Drive seeding(seeded_, true);
+        QVERIFY2(seeding.opened, qPrintable(seeding.failure));
+    }
+
+    // Every route a feature flags as moving money has a row here, and
+    // every row names such a route.
+    void everyMoneyRouteIsDriven()
+    {
+        QSet<QString> driven;
+        for (const Row &row : rows())
+            driven.insert(QString::fromLatin1(row.route));
+        QStringList missing;
+        QSet<QString> flagged;
+        for (const SandboxFeature *feature : SandboxFeatures::all()) {
+            for (const SandboxRoute &route : feature->routes) {
+                if (!route.money)
+                    continue;
+                const QString name = QString::fromLatin1(route.method) + u' ' + QString::fromLatin1(route.pattern);
+                flagged.insert(name);
+                if (!driven.contains(name))
+                    missing.append(name + QStringLiteral(" (") + feature->name + u')');
+            }
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("money routes without a row: ") + missing.join(u", ")));
+        const QSet<QString> stale = driven - flagged;
+        QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("rows of no money route: ") + QStringList(stale.values()).join(u", ")));
+    }
+
+    void everyMoveIsInTheLedger_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < rows().size(); ++i)
+            QTest::newRow(rows().at(i).name) << i;
+    }
+
+    void everyMoveIsInTheLedger()
+    {
+        QFETCH(int, index);
+        const Row &row = rows().at(index);
+        const QString file = dir_.filePath(QStringLiteral("row-%1.db").arg(index));
+        QVERIFY(QFile::copy(seeded_, file));
+        Drive d(file);
+        QVERIFY2(d.opened, qPrintable(d.failure));
+        const Holdings before = d.holdings();
+        const qint64 firstRow = d.lastLedgerRow();
+
+        const Call call = row.prepare(d);
+        QVERIFY2(d.failure.isEmpty(), qPrintable(d.failure));
+        const qint64 beforeCall = d.lastLedgerRow();
+        const QByteArray key = SandboxStore::randomHex(16).toLatin1();
+        const SandboxReply first = d.send(call.method, call.path, call.body, call.who, key);
+        QVERIFY2(first.status >= 200 && first.status < 300,
+                 qPrintable(QStringLiteral("%1 answered %2: %3").arg(call.path).arg(first.status).arg(text(first.body))));
+        const qint64 afterCall = d.lastLedgerRow();
+        QVERIFY2(afterCall > beforeCall, "the money call wrote no ledger row");
+        const Holdings after = d.holdings();
+
+        // The same key and request: the first answer, nothing moved.
+        const SandboxReply again = d.send(call.method, call.path, call.body, call.who, key);
+        QCOMPARE(again.status, first.status);
+        QCOMPARE(text(again.body), text(first.body));
+        QCOMPARE(d.lastLedgerRow(), afterCall);
+        QVERIFY(d.holdings() == after);
+        // The same key, another request: refused, nothing moved.
+        const SandboxReply other = d.send(call.method, call.path, with(call.body, {{"note_autre", "autre"}}), call.who, key);
+        QCOMPARE(other.status, 409);
+        QCOMPARE(other.body.value("error_code").toString(), QStringLiteral("idempotency_key_reused"));
+        QCOMPARE(d.lastLedgerRow(), afterCall);
+
+        // Each change of a balance or a pot is the sum of its ledger rows;
+        // each operation's rows balance; the total moved by outside rows only.
+        std::map<std::pair<QString, QString>, qint64> byAccount;
+        std::map<std::pair<QString, QString>, qint64> byOperation;
+        std::map<QString, qint64> outside;
+        QSqlQuery q = d.store.exec(QStringLiteral("SELECT operation_id, account, currency, units FROM ledger WHERE seq > ?"),
+                                   {firstRow});
+        while (q.next()) {
+            const QString account = q.value(1).toString();
+            const QString currency = q.value(2).toString();
+            const qint64 units = q.value(3).toLongLong();
+            byOperation[{q.value(0).toString(), currency}] += units;
+            if (SandboxLedger::isOutside(account))
+                outside[currency] += units;
+            else
+                byAccount[{account, currency}] += units;
+        }
+        for (const auto &[operation, sum] : byOperation)
+            QVERIFY2(sum == 0, qPrintable(QStringLiteral("operation %1 in %2 does not balance: %3")
+                                              .arg(operation.first, operation.second)
+                                              .arg(sum)));
+        Holdings keys = before;
+        keys.insert(after.begin(), after.end());
+        std::map<QString, qint64> totalChange;
+        for (const auto &[where, unused] : keys) {
+            Q_UNUSED(unused);
+            const auto was = before.find(where);
+            const auto is = after.find(where);
+            const qint64 change = (is == after.end() ? 0 : is->second) - (was == before.end() ? 0 : was->second);
+            totalChange[where.second] += change;
+            const auto explained = byAccount.find(where);
+            const qint64 rowsSum = explained == byAccount.end() ? 0 : explained->second;
+            QVERIFY2(change == rowsSum, qPrintable(QStringLiteral("%1 in %2 changed by %3, its ledger rows say %4")
+                                                       .arg(where.first, where.second)
+                                                       .arg(change)
+                                                       .arg(rowsSum)));
+        }
+        for (const QString &currency : {QStringLiteral("USD"), QStringLiteral("CDF")})
+            QCOMPARE(totalChange[currency], -outside[currency]);
+
+        // Every wallet the ledger moved shows the operation in its user's history.
+        QSqlQuery wallets = d.store.exec(
+            QStringLiteral("SELECT l.operation_id, u.id FROM ledger l JOIN users u ON u.account_id = l.account"
+                           " WHERE l.seq > ? AND NOT EXISTS (SELECT 1 FROM entries e WHERE e.operation_id = l.operation_id"
+                           " AND e.user_id = u.id)"),
+            {firstRow});
+        const bool missing = wallets.next();
+        QVERIFY2(!missing, qPrintable(missing ? QStringLiteral("operation %1 is missing from the history of %2")
+                                                    .arg(wallets.value(0).toString(), wallets.value(1).toString())
+                                              : QString()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSandboxLedger)
+#include "tst_sandbox_ledger.moc"
