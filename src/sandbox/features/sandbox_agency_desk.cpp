@@ -83,13 +83,17 @@ SandboxReply fundFromWallet(SandboxContext &c)
         throw refusal(400, QStringLiteral("Le solde de cette agence est tenu en USD."), QStringLiteral("currency_mismatch"));
     if (c.balanceUnits(caller.user.accountId, currency) < units)
         throw refusal(422, QStringLiteral("Solde personnel insuffisant."), QStringLiteral("insufficient_funds"));
-    SandboxTransaction transaction(c.store());
-    c.addToBalance(caller.user.accountId, currency, -units);
-    c.store().exec(QStringLiteral("UPDATE agencies SET balance_units = balance_units + ? WHERE id = ?"), {units, agency});
-    transaction.commit();
+    const SandboxOperation operation =
+        SandboxLedger::move(c.store(), {.from = caller.user.accountId,
+                                        .to = SandboxLedger::pot(u"agency", agency),
+                                        .currency = currency,
+                                        .units = units,
+                                        .kind = QStringLiteral("agency_funding"),
+                                        .fromText = QStringLiteral("Alimentation de l’agence %1").arg(agencyName(c, agency))});
     c.console(QStringLiteral("Agence %1 alimentée de %2 %3 depuis le compte de %4.")
                   .arg(agencyName(c, agency), SandboxMoney::text(units), currency, caller.user.email));
     return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("operation_id"), operation.id},
                              {QStringLiteral("amount"), SandboxMoney::text(units)},
                              {QStringLiteral("currency"), currency}});
 }
@@ -121,8 +125,25 @@ SandboxReply internationalTransfer(SandboxContext &c)
         const qint64 fee = units * feePerMille / 1000;
         if (c.balanceUnits(sender->accountId, QStringLiteral("USD")) < units + fee)
             throw refusal(422, QStringLiteral("Solde de l’expéditeur insuffisant."), QStringLiteral("insufficient_funds"));
-        c.addToBalance(sender->accountId, QStringLiteral("USD"), -(units + fee));
         const QString id = newId();
+        // The sender pays the amount and the fee; the amount waits in the
+        // transfer for its payout, the fee is shared between the agency and
+        // the service.
+        const QString held = SandboxLedger::heldPot(QStringLiteral("international_transfer:") + id);
+        const QString usd = QStringLiteral("USD");
+        const QString kind = QStringLiteral("agency_international_transfer");
+        const SandboxOperation operation = SandboxLedger::move(
+            c.store(), {.from = sender->accountId,
+                        .to = held,
+                        .currency = usd,
+                        .units = units + fee,
+                        .kind = kind,
+                        .fromText = QStringLiteral("Transfert international vers %1 (%2)").arg(name, country)});
+        const SandboxStructures::AgencyTransfer shares{name, sender->id, units, fee, QString(), QString()};
+        SandboxLedger::move(c.store(), {.from = held, .to = SandboxLedger::pot(u"agency", agency), .currency = usd,
+                                        .units = shares.agencyShare(), .kind = kind, .operationId = operation.id});
+        SandboxLedger::move(c.store(), {.from = held, .to = SandboxLedger::fees(), .currency = usd,
+                                        .units = shares.platformShare(), .kind = kind, .operationId = operation.id});
         const QString code = QString::number(QRandomGenerator::global()->bounded(10000000, 99999999));
         c.store().exec(QStringLiteral("INSERT INTO agency_intl_transfers (id, agency_id, sender_id, recipient_name,"
                                       " destination_country, amount_units, fee_units, pickup_code, status, created_at)"
@@ -134,6 +155,7 @@ SandboxReply internationalTransfer(SandboxContext &c)
                       .arg(SandboxMoney::text(units), name, country, code));
         return SandboxReply::ok({{QStringLiteral("success"), true},
                                  {QStringLiteral("transfer_id"), id},
+                                 {QStringLiteral("operation_id"), operation.id},
                                  {QStringLiteral("status"), QStringLiteral("funded")},
                                  {QStringLiteral("pickup_code"), code},
                                  {QStringLiteral("amount"), SandboxMoney::text(units)},
@@ -302,8 +324,8 @@ const SandboxFeatureRegistration registration{[] {
                    {newId(), agency, yesterday, 298 * unit, 300 * unit, SandboxStore::now()});
     };
     feature.routes = {
-        {"POST", "/v1/agency/fund-from-wallet", fundFromWallet},
-        {"POST", "/v1/agency/international-transfer", internationalTransfer},
+        {"POST", "/v1/agency/fund-from-wallet", fundFromWallet, 0, true},
+        {"POST", "/v1/agency/international-transfer", internationalTransfer, 0, true},
         {"GET", "/v1/agency/cash-closures", closures},
         {"POST", "/v1/agency/cash-closures", closeTill},
         {"POST", "/v1/agency/cash-closures/open", openTill},

@@ -301,7 +301,9 @@ SandboxReply complete(SandboxContext &c, Kind kind)
 {
     const SandboxCaller caller = c.authenticate();
     const QJsonObject &body = c.body();
-    if (!body.contains(QLatin1String("idempotency_key"))) {
+    // The paid activation names its quote (and carries a key, in the body
+    // or its header); the dossier does neither.
+    if (!body.contains(QLatin1String("idempotency_key")) && !body.contains(QLatin1String("quote_id"))) {
         QSqlQuery agency = ownAgency(c, caller, body.value(QLatin1String("agency_id")).toString(), kind);
         const QString id = agency.value(0).toString();
         QString tier = trimmedText(body, "agency_tier_code");
@@ -357,13 +359,32 @@ SandboxReply complete(SandboxContext &c, Kind kind)
         const QString account = agency.value(14).toString().isEmpty()
             ? QStringLiteral("243") + QString::number(qHash(id) % 1000000000000ULL).rightJustified(12, u'0')
             : agency.value(14).toString();
-        c.addToBalance(source, QStringLiteral("USD"), -funding);
-        c.store().exec(QStringLiteral("UPDATE agencies SET balance_units = balance_units + ?, status = 'active', tier = ?,"
-                                      " opening_fee_paid = 1, account_number = ?,"
-                                      " activation_completed_at = COALESCE(activation_completed_at, ?) WHERE id = ?"),
-                       {funding - fees, tier, account, SandboxStore::now(), id});
-        c.store().exec(QStringLiteral("DELETE FROM agency_quotes WHERE agency_id = ?"), {id});
         const bool isAgency = kind == Kind::Agency;
+        // The owner's funding goes to the structure, which pays its fees
+        // from it: one operation.
+        const QString pot = SandboxLedger::pot(u"agency", id);
+        const QString label = (isAgency ? QStringLiteral("Activation de l’agence %1") : QStringLiteral("Activation de la cabine %1"))
+                                  .arg(agency.value(2).toString());
+        SandboxOperation operation;
+        if (funding > 0)
+            operation = SandboxLedger::move(c.store(), {.from = source,
+                                                        .to = pot,
+                                                        .currency = QStringLiteral("USD"),
+                                                        .units = funding,
+                                                        .kind = activationKind(kind),
+                                                        .fromText = label});
+        if (fees > 0)
+            operation = SandboxLedger::move(c.store(), {.from = pot,
+                                                        .to = SandboxLedger::fees(),
+                                                        .currency = QStringLiteral("USD"),
+                                                        .units = fees,
+                                                        .kind = activationKind(kind),
+                                                        .note = QStringLiteral("Frais d’activation et premier mois"),
+                                                        .operationId = operation.id});
+        c.store().exec(QStringLiteral("UPDATE agencies SET status = 'active', tier = ?, opening_fee_paid = 1, account_number = ?,"
+                                      " activation_completed_at = COALESCE(activation_completed_at, ?) WHERE id = ?"),
+                       {tier, account, SandboxStore::now(), id});
+        c.store().exec(QStringLiteral("DELETE FROM agency_quotes WHERE agency_id = ?"), {id});
         c.console((isAgency ? QStringLiteral("Activation de l’agence %1 : %2 USD débités du compte source.")
                             : QStringLiteral("Activation de la cabine %1 : %2 USD débités du compte source."))
                       .arg(agency.value(2).toString(), SandboxMoney::text(funding)));
@@ -375,6 +396,7 @@ SandboxReply complete(SandboxContext &c, Kind kind)
                                  {QStringLiteral("status"), QStringLiteral("completed")},
                                  {QStringLiteral("agency_id"), id},
                                  {QStringLiteral("change_mode"), wasActive ? QStringLiteral("upgrade") : QStringLiteral("activation")},
+                                 {QStringLiteral("operation_id"), operation.id},
                                  {QStringLiteral("debited_amount"), SandboxMoney::text(funding)}});
     });
 }
@@ -640,6 +662,10 @@ const SandboxFeatureRegistration registration{[] {
         QStringLiteral("CREATE TABLE IF NOT EXISTS agency_quotes (id TEXT PRIMARY KEY, agency_id TEXT NOT NULL, user_id TEXT NOT NULL,"
                        " source_account_id TEXT NOT NULL, tier TEXT NOT NULL, fees_units INTEGER NOT NULL,"
                        " funding_units INTEGER NOT NULL, expires_at TEXT NOT NULL)")};
+    // A structure's balance is a pot of the ledger, held in dollars.
+    feature.addedColumns = {{"agencies", "balance_currency", "TEXT NOT NULL DEFAULT 'USD'"}};
+    feature.pots = {SandboxPotKind::column(QStringLiteral("agency"), QStringLiteral("agencies"), QStringLiteral("id"),
+                                           QStringLiteral("balance_currency"), QStringLiteral("balance_units"))};
     feature.seed = [](SandboxStore &store) {
         const SandboxDemoUser &owner = SandboxStore::demoUser(u"agence");
         const SandboxDemoUser &cashier = SandboxStore::demoUser(u"cabine");
@@ -677,12 +703,12 @@ const SandboxFeatureRegistration registration{[] {
                       {"POST", "/v1/agency/register", as(registerStructure, Kind::Agency)},
                       {"GET", "/v1/agency/activation-quote", as(readQuote, Kind::Agency)},
                       {"POST", "/v1/agency/activation-quote", as(postQuote, Kind::Agency)},
-                      {"POST", "/v1/agency/complete", as(complete, Kind::Agency)},
+                      {"POST", "/v1/agency/complete", as(complete, Kind::Agency), 0, true},
                       {"GET", "/v1/agency/activation-requests/{key}", as(activationRequest, Kind::Agency)},
                       {"POST", "/v1/cabine/register", as(registerStructure, Kind::Cabine)},
                       {"GET", "/v1/cabine/activation-quote", as(readQuote, Kind::Cabine)},
                       {"POST", "/v1/cabine/activation-quote", as(postQuote, Kind::Cabine)},
-                      {"POST", "/v1/cabine/complete", as(complete, Kind::Cabine)},
+                      {"POST", "/v1/cabine/complete", as(complete, Kind::Cabine), 0, true},
                       {"GET", "/v1/cabine/activation-requests/{key}", as(activationRequest, Kind::Cabine)},
                       {"GET", "/v1/agency/dashboard", dashboard},
                       {"GET", "/v1/agency/routes", routes},
