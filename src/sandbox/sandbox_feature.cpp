@@ -1,6 +1,7 @@
 #include "sandbox_feature.h"
 
 #include "sandbox_store.h"
+#include "sandbox_tiers.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -242,7 +243,7 @@ QJsonObject SandboxContext::profileJson(const SandboxUser &user)
         {QStringLiteral("first_name"), user.firstName},
         {QStringLiteral("last_name"), user.lastName},
         {QStringLiteral("zorvane_account_number"), user.accountNumber},
-        {QStringLiteral("account_tier_code"), QStringLiteral("silver")},
+        {QStringLiteral("account_tier_code"), SandboxTiers::tierOf(store_, user.accountId)},
         {QStringLiteral("kyc_level"), 2},
         {QStringLiteral("kyc_status"), QStringLiteral("verified")},
         {QStringLiteral("is_verified"), true},
@@ -450,10 +451,12 @@ void SandboxContext::addToBalance(const QString &accountId, const QString &curre
                 {units, accountId, currency});
 }
 
-void SandboxContext::notify(const QString &userId, const QString &kind, const QString &title, const QString &text)
+void SandboxContext::notify(const QString &userId, const QString &kind, const QString &title, const QString &text,
+                            const QJsonObject &data)
 {
-    store_.exec(QStringLiteral("INSERT INTO notifications (id, user_id, kind, title, body, created_at) VALUES (?, ?, ?, ?, ?, ?)"),
-                {QUuid::createUuid().toString(QUuid::WithoutBraces), userId, kind, title, text, SandboxStore::now()});
+    const QVariant details = data.isEmpty() ? QVariant() : QVariant(QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact)));
+    store_.exec(QStringLiteral("INSERT INTO notifications (id, user_id, kind, title, body, data, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {QUuid::createUuid().toString(QUuid::WithoutBraces), userId, kind, title, text, details, SandboxStore::now()});
 }
 
 QString SandboxContext::idempotencyKey() const

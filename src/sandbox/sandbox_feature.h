@@ -181,7 +181,10 @@ public:
     // Writes no ledger row: money moves through SandboxLedger::move; kept
     // for the handlers not yet moved over to it.
     void addToBalance(const QString &accountId, const QString &currency, qint64 units);
-    void notify(const QString &userId, const QString &kind, const QString &title, const QString &text);
+    // `data` is what the notification carries beside its event (a ticket
+    // reference, an operation id), given to the client in its `data`.
+    void notify(const QString &userId, const QString &kind, const QString &title, const QString &text,
+                const QJsonObject &data = QJsonObject());
     // Runs a money operation once per idempotency key: a key already used
     // answers what it answered then, a key used for another request is
     // refused, and nothing is kept of an operation refused for its PIN.

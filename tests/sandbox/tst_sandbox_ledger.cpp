@@ -510,7 +510,7 @@ Call expensePayment(Drive &d)
 QString activeGoal(Drive &d)
 {
     return d.scalar(QStringLiteral("SELECT id FROM savings_goals WHERE status = 'active' AND user_id = ? AND current_units > 0"
-                                   " LIMIT 1"),
+                                   " AND is_locked = 0 LIMIT 1"),
                     {idOf(u"amani")});
 }
 
@@ -576,6 +576,128 @@ Call airtimeListing(Drive &d)
             QStringLiteral("cabine")};
 }
 
+// ---- the desks: agencies, cash points, partner banks, the company treasury
+
+const QString agencyGombe = QStringLiteral("a9e10000-0001-4a00-8000-000000000001");
+
+Call agencyFunding(Drive &)
+{
+    return {"POST", QStringLiteral("/v1/agency/fund-from-wallet"),
+            {{"agency_id", agencyGombe}, {"amount", 100}, {"currency", "USD"}, {"pin", pin}}, QStringLiteral("agence")};
+}
+
+Call agencyInternational(Drive &)
+{
+    return {"POST", QStringLiteral("/v1/agency/international-transfer"),
+            {{"agency_id", agencyGombe}, {"source_identifier", SandboxStore::demoUser(u"agence").accountNumber},
+             {"recipient_name", "Marie Kabila"}, {"origin_city", "Kinshasa"}, {"destination_city", "Bruxelles"},
+             {"destination_country", "BE"}, {"amount", 50}, {"currency", "USD"}, {"pin", pin}},
+            QStringLiteral("agence")};
+}
+
+// A structure registered, its dossier filed and its activation quoted.
+Call structureActivation(Drive &d, const QString &family)
+{
+    const QString base = QStringLiteral("/v1/") + family;
+    const QString id = d.post(base + QStringLiteral("/register"),
+                              {{"agency_name", "Point Kintambo"}, {"country_code", "CD"}, {"city", "Kinshasa"}},
+                              QStringLiteral("agence"))
+                           .value("agency_id")
+                           .toString();
+    d.post(base + QStringLiteral("/complete"),
+           {{"agency_id", id}, {"legal_name", "Point Kintambo SARL"}, {"city", "Kinshasa"}, {"agency_tier_code", "gold"}},
+           QStringLiteral("agence"));
+    const QString account = accountOf(u"agence");
+    const QJsonObject quote = d.post(base + QStringLiteral("/activation-quote"),
+                                     {{"agency_id", id}, {"source_account_id", account}, {"agency_tier_code", "gold"}},
+                                     QStringLiteral("agence"));
+    return {"POST", base + QStringLiteral("/complete"),
+            {{"agency_id", id}, {"source_account_id", account}, {"agency_tier_code", "gold"},
+             {"quote_id", quote.value("quote").toObject().value("quote_id")}, {"pin", pin}},
+            QStringLiteral("agence")};
+}
+
+Call cabineDeposit(Drive &)
+{
+    return {"POST", QStringLiteral("/v1/cabine/cash-deposit"),
+            {{"currency", "USD"}, {"amount", 20}, {"customer_user_id", idOf(u"amani")},
+             {"target_identifier", SandboxStore::demoUser(u"amani").accountNumber}, {"pin", pin}},
+            QStringLiteral("cabine")};
+}
+
+// Amani's withdrawal ticket at the cash point, claimed by its cashier.
+Call cabineHandOver(Drive &d)
+{
+    const QString cabine = idOf(u"cabine");
+    const QString account = accountOf(u"amani");
+    const QJsonObject quote = d.post(QStringLiteral("/v1/withdrawals/quote"),
+                                     {{"amount", "30"}, {"currency", "USD"}, {"source_account_id", account},
+                                      {"channel", "cabine"}, {"agency_id", cabine}},
+                                     QStringLiteral("amani"));
+    const QJsonObject ticket = d.post(QStringLiteral("/v1/withdrawals/tickets"),
+                                      {{"quote_id", quote.value("quote").toObject().value("quote_id")},
+                                       {"source_account_id", account}, {"transaction_pin", pin}},
+                                      QStringLiteral("amani"), true)
+                                   .value("ticket")
+                                   .toObject();
+    const QString code = ticket.value("ticket_code").toString();
+    d.post(QStringLiteral("/v1/cabine/cash-withdrawal"), {{"ticket_code", code}, {"transaction_pin", pin}},
+           QStringLiteral("cabine"), true);
+    return {"POST", QStringLiteral("/v1/cabine/cash-withdrawal"),
+            {{"ticket_code", code}, {"ticket_id", ticket.value("ticket_id")}, {"cash_handed", true}, {"transaction_pin", pin}},
+            QStringLiteral("cabine")};
+}
+
+Call invoiceCollection(Drive &d)
+{
+    const QString reference = d.scalar(QStringLiteral("SELECT reference FROM cabine_partner_invoices WHERE status = 'claimed'"
+                                                      " LIMIT 1"));
+    const QString claim = d.scalar(QStringLiteral("SELECT claim_id FROM cabine_partner_invoices WHERE reference = ?"), {reference});
+    return {"POST", QStringLiteral("/v1/cabine/partner-invoices/%1/collect").arg(reference),
+            {{"agency_id", idOf(u"cabine")}, {"claim_id", claim}, {"cash_received", true}, {"transaction_pin", pin}},
+            QStringLiteral("cabine")};
+}
+
+Call treasuryApproval(Drive &d)
+{
+    const QString request = d.scalar(QStringLiteral("SELECT request_id FROM company_funding_requests WHERE status = 'pending'"
+                                                    " AND kind = 'contribution' LIMIT 1"));
+    return {"POST", QStringLiteral("/v1/company-funding/%1/approve").arg(request),
+            {{"pin", pin}, {"counted_amount", "1500"}, {"currency", "USD"}, {"bank_receipt_checked", true},
+             {"bank_reference", "RAW-2026-1207"}},
+            QStringLiteral("root")};
+}
+
+Call fxReturn(Drive &)
+{
+    return {"POST", QStringLiteral("/v1/root/money/fx-inventory/fund"),
+            {{"account_id", accountOf(u"root")}, {"direction", "return"}, {"currency", "USD"}, {"amount", "12"},
+             {"transaction_pin", pin}},
+            QStringLiteral("root")};
+}
+
+Call personnelSalary(Drive &d)
+{
+    const QString salary = QStringLiteral("5a1a7000-0007-4a00-8000-000000000011");
+    const QJsonObject quote =
+        d.post(QStringLiteral("/v1/root/personnel/7/payroll/%1/quote").arg(salary), {}, QStringLiteral("root"));
+    QString id = quote.value("quote_id").toString();
+    if (id.isEmpty())
+        id = quote.value("data").toObject().value("quote_id").toString();
+    return {"POST", QStringLiteral("/v1/root/personnel/7/payroll/%1/confirm").arg(salary),
+            {{"quote_id", id}, {"transaction_pin", pin}}, QStringLiteral("root")};
+}
+
+// Bintou's withdrawal at the bank desk, claimed by its teller.
+Call bankPayout(Drive &d, const QString &path)
+{
+    const QString ticket = d.scalar(QStringLiteral("SELECT ticket_id FROM bank_desk_tickets WHERE ticket_code = 'BKW-7Q2M4'"));
+    return {"POST", path,
+            {{"ticket_id", ticket}, {"bank_receipt_checked", true}, {"bank_reference", "RAW-EXIT-0042"},
+             {"evidence_id", "exit-ticket-photo"}, {"pin", pin}},
+            QStringLiteral("banque")};
+}
+
 const QList<Row> &rows()
 {
     static const QList<Row> list{
@@ -621,6 +743,20 @@ const QList<Row> &rows()
         {"POST /v1/services/airtime/purchase/confirm", "airtime price reserved", airtimePurchase},
         {"POST /v1/services/airtime/orders/{airtime_order}/actions", "airtime order cancelled", airtimeCancel},
         {"POST /v1/cabine/airtime/{cabine}/listing/confirm", "airtime listing period", airtimeListing},
+        {"POST /v1/agency/fund-from-wallet", "agency funded from its owner's wallet", agencyFunding},
+        {"POST /v1/agency/international-transfer", "international transfer, fee shared", agencyInternational},
+        {"POST /v1/agency/complete", "agency activation", [](Drive &d) { return structureActivation(d, QStringLiteral("agency")); }},
+        {"POST /v1/cabine/complete", "cash point activation", [](Drive &d) { return structureActivation(d, QStringLiteral("cabine")); }},
+        {"POST /v1/cabine/cash-deposit", "cash deposit at the cash point", cabineDeposit},
+        {"POST /v1/cabine/cash-withdrawal", "withdrawal cash handed over", cabineHandOver},
+        {"POST /v1/cabine/partner-invoices/{ref}/collect", "partner invoice collected", invoiceCollection},
+        {"POST /v1/company-funding/{id}/approve", "bank contribution to the treasury", treasuryApproval},
+        {"POST /v1/root/money/fx-inventory/fund", "FX reserve returned to root", fxReturn},
+        {"POST /v1/root/personnel/{n}/payroll/{payroll_id}/confirm", "personnel salary", personnelSalary},
+        {"POST /v1/bank/pay", "bank withdrawal paid",
+         [](Drive &d) { return bankPayout(d, QStringLiteral("/v1/bank/pay")); }},
+        {"POST /v1/bank/cash/complete", "bank withdrawal completed",
+         [](Drive &d) { return bankPayout(d, QStringLiteral("/v1/bank/cash/complete")); }},
     };
     return list;
 }

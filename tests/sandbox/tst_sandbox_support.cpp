@@ -2,7 +2,8 @@
 // client: Amani's seeded ticket, a new ticket about one of her entries (a
 // second one for the same entry refused), the operator's queue, tools and
 // staff actions at the ticket's revision (an old revision refused), the
-// owner told of each action, and the audit journal.
+// owner told of each action by a notification naming the ticket, and the
+// audit journal.
 
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_process.h"
@@ -96,9 +97,11 @@ private Q_SLOTS:
         query.set(QStringLiteral("limit"), OrderedJson::integer(40));
         const HttpResponse inbox = runTask(user.http.get(QStringLiteral("/v1/notifications"), query));
         const OrderedJson notifications = inbox.data.value(u"notifications");
+        // Each carries the ticket's reference, which opens that ticket.
         int told = 0;
         for (const OrderedJson &n : notifications.elements())
-            told += n.serialize().contains("transaction_support_update") && n.serialize().contains(ticketId.toUtf8());
+            told += n.value(u"data").value(u"event").toString() == u"transaction_support_update"
+                    && n.value(u"data").value(u"reference").toString() == ticketId;
         QCOMPARE(told, 2);
 
         const OrderedJson audit = runTask(rootApi.audit(root.id, 0));

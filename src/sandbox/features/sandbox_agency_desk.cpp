@@ -1,5 +1,6 @@
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
+#include "sandbox_structures.h"
 
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -24,6 +25,16 @@ constexpr qint64 feePerMille = 20;
 QString bodyText(const QJsonObject &body, const char *key)
 {
     return body.value(QLatin1String(key)).toString().trimmed();
+}
+
+// The desk sends its amounts as JSON numbers: a text in their place is
+// refused, as is anything that is not an amount.
+qint64 requireNumber(const QJsonValue &value, bool allowZero = false)
+{
+    if (!value.isDouble())
+        throw refusal(400, QStringLiteral("Montant invalide : indiquez un montant positif avec au plus quatre décimales."),
+                      QStringLiteral("invalid_amount"));
+    return requireNumberUnits(value, allowZero);
 }
 
 QString businessDay()
@@ -64,7 +75,7 @@ SandboxReply fundFromWallet(SandboxContext &c)
     if (!owner)
         throw refusal(403, QStringLiteral("Seul le propriétaire de l’agence peut l’alimenter depuis son compte personnel."),
                       QStringLiteral("agency_owner_required"));
-    const qint64 units = requireNumberUnits(body.value(QLatin1String("amount")));
+    const qint64 units = requireNumber(body.value(QLatin1String("amount")));
     const QString currency = requireCurrency(body.value(QLatin1String("currency")));
     requireCurrencyStep(units, currency);
     c.requirePin(caller.user, body.value(QLatin1String("pin")));
@@ -72,13 +83,17 @@ SandboxReply fundFromWallet(SandboxContext &c)
         throw refusal(400, QStringLiteral("Le solde de cette agence est tenu en USD."), QStringLiteral("currency_mismatch"));
     if (c.balanceUnits(caller.user.accountId, currency) < units)
         throw refusal(422, QStringLiteral("Solde personnel insuffisant."), QStringLiteral("insufficient_funds"));
-    SandboxTransaction transaction(c.store());
-    c.addToBalance(caller.user.accountId, currency, -units);
-    c.store().exec(QStringLiteral("UPDATE agencies SET balance_units = balance_units + ? WHERE id = ?"), {units, agency});
-    transaction.commit();
+    const SandboxOperation operation =
+        SandboxLedger::move(c.store(), {.from = caller.user.accountId,
+                                        .to = SandboxLedger::pot(u"agency", agency),
+                                        .currency = currency,
+                                        .units = units,
+                                        .kind = QStringLiteral("agency_funding"),
+                                        .fromText = QStringLiteral("Alimentation de l’agence %1").arg(agencyName(c, agency))});
     c.console(QStringLiteral("Agence %1 alimentée de %2 %3 depuis le compte de %4.")
                   .arg(agencyName(c, agency), SandboxMoney::text(units), currency, caller.user.email));
     return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("operation_id"), operation.id},
                              {QStringLiteral("amount"), SandboxMoney::text(units)},
                              {QStringLiteral("currency"), currency}});
 }
@@ -90,7 +105,7 @@ SandboxReply internationalTransfer(SandboxContext &c)
     const QJsonObject &body = c.body();
     const QString agency = agencyOf(c, caller, bodyText(body, "agency_id"));
     return c.once(caller, QStringLiteral("agency_international_transfer"), body, QStringLiteral("pin"), [&]() {
-        const qint64 units = requireNumberUnits(body.value(QLatin1String("amount")));
+        const qint64 units = requireNumber(body.value(QLatin1String("amount")));
         if (body.value(QLatin1String("currency")).toString() != u"USD")
             throw refusal(400, QStringLiteral("Les transferts internationaux se font en USD."),
                           QStringLiteral("invalid_currency"));
@@ -110,19 +125,37 @@ SandboxReply internationalTransfer(SandboxContext &c)
         const qint64 fee = units * feePerMille / 1000;
         if (c.balanceUnits(sender->accountId, QStringLiteral("USD")) < units + fee)
             throw refusal(422, QStringLiteral("Solde de l’expéditeur insuffisant."), QStringLiteral("insufficient_funds"));
-        c.addToBalance(sender->accountId, QStringLiteral("USD"), -(units + fee));
         const QString id = newId();
+        // The sender pays the amount and the fee; the amount waits in the
+        // transfer for its payout, the fee is shared between the agency and
+        // the service.
+        const QString held = SandboxLedger::heldPot(QStringLiteral("international_transfer:") + id);
+        const QString usd = QStringLiteral("USD");
+        const QString kind = QStringLiteral("agency_international_transfer");
+        const SandboxOperation operation = SandboxLedger::move(
+            c.store(), {.from = sender->accountId,
+                        .to = held,
+                        .currency = usd,
+                        .units = units + fee,
+                        .kind = kind,
+                        .fromText = QStringLiteral("Transfert international vers %1 (%2)").arg(name, country)});
+        const SandboxStructures::AgencyTransfer shares{name, sender->id, units, fee, QString(), QString()};
+        SandboxLedger::move(c.store(), {.from = held, .to = SandboxLedger::pot(u"agency", agency), .currency = usd,
+                                        .units = shares.agencyShare(), .kind = kind, .operationId = operation.id});
+        SandboxLedger::move(c.store(), {.from = held, .to = SandboxLedger::fees(), .currency = usd,
+                                        .units = shares.platformShare(), .kind = kind, .operationId = operation.id});
         const QString code = QString::number(QRandomGenerator::global()->bounded(10000000, 99999999));
         c.store().exec(QStringLiteral("INSERT INTO agency_intl_transfers (id, agency_id, sender_id, recipient_name,"
                                       " destination_country, amount_units, fee_units, pickup_code, status, created_at)"
                                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'funded', ?)"),
                        {id, agency, sender->id, name, country, units, fee, code, SandboxStore::now()});
-        c.notify(sender->id, QStringLiteral("transaction"), QStringLiteral("Transfert international"),
+        c.notify(sender->id, QStringLiteral("international_transfer"), QStringLiteral("Transfert international"),
                  QStringLiteral("%1 USD envoyés à %2 (%3).").arg(SandboxMoney::text(units), name, country));
         c.console(QStringLiteral("Transfert international %1 USD pour %2 (%3) : code de retrait %4")
                       .arg(SandboxMoney::text(units), name, country, code));
         return SandboxReply::ok({{QStringLiteral("success"), true},
                                  {QStringLiteral("transfer_id"), id},
+                                 {QStringLiteral("operation_id"), operation.id},
                                  {QStringLiteral("status"), QStringLiteral("funded")},
                                  {QStringLiteral("pickup_code"), code},
                                  {QStringLiteral("amount"), SandboxMoney::text(units)},
@@ -194,7 +227,7 @@ SandboxReply writeTill(SandboxContext &c, bool opening)
         throw refusal(400, QStringLiteral("Date de caisse invalide (AAAA-MM-JJ, au plus aujourd’hui)."),
                       QStringLiteral("invalid_closure_date"));
     const qint64 units =
-        requireNumberUnits(body.value(QLatin1String(opening ? "opening_balance" : "declared_balance")), true);
+        requireNumber(body.value(QLatin1String(opening ? "opening_balance" : "declared_balance")), true);
     const QString kind = opening ? QStringLiteral("open") : QStringLiteral("close");
     if (c.store()
             .scalar(QStringLiteral("SELECT COUNT(*) FROM agency_tills WHERE agency_id = ? AND closure_date = ? AND"
@@ -220,46 +253,38 @@ SandboxReply writeTill(SandboxContext &c, bool opening)
 SandboxReply openTill(SandboxContext &c) { return writeTill(c, true); }
 SandboxReply closeTill(SandboxContext &c) { return writeTill(c, false); }
 
-// GET /v1/agency/revenue-report
+// GET /v1/agency/revenue-report: the fees of the same transfers the
+// dashboard counts.
 SandboxReply revenue(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
     const QString agency = agencyOf(c, caller, c.query(QStringLiteral("agency_id")));
-    QSqlQuery q = c.store().exec(QStringLiteral("SELECT amount_units, fee_units, created_at FROM agency_intl_transfers"
-                                                " WHERE agency_id = ? AND fee_units > 0 ORDER BY created_at DESC LIMIT 120"),
-                                 {agency});
-    qint64 volume = 0;
-    qint64 fees = 0;
-    int count = 0;
+    const QList<SandboxStructures::AgencyTransfer> transfers = SandboxStructures::internationalTransfers(c, agency);
+    const SandboxStructures::AgencyTotals totals = SandboxStructures::totalsOf(transfers);
     QJsonArray recent;
-    while (q.next()) {
-        const qint64 fee = q.value(1).toLongLong();
-        volume += q.value(0).toLongLong();
-        fees += fee;
-        ++count;
+    for (const SandboxStructures::AgencyTransfer &t : transfers.mid(0, 120))
         recent.append(QJsonObject{{QStringLiteral("operation_type"), QStringLiteral("international_transfer")},
                                   {QStringLiteral("currency"), QStringLiteral("USD")},
-                                  {QStringLiteral("operation_created_at"), q.value(2).toString()},
+                                  {QStringLiteral("operation_created_at"), t.createdAt},
                                   {QStringLiteral("source_type"), QStringLiteral("international_transfer")},
-                                  {QStringLiteral("fee_amount"), SandboxMoney::text(fee)},
-                                  {QStringLiteral("agency_amount"), SandboxMoney::text(fee / 2)},
-                                  {QStringLiteral("zorvane_amount"), SandboxMoney::text(fee - fee / 2)}});
-    }
+                                  {QStringLiteral("fee_amount"), SandboxMoney::text(t.feeUnits)},
+                                  {QStringLiteral("agency_amount"), SandboxMoney::text(t.agencyShare())},
+                                  {QStringLiteral("zorvane_amount"), SandboxMoney::text(t.platformShare())}});
     QJsonArray summary;
     QJsonArray operations;
-    if (count > 0) {
+    if (totals.count > 0) {
         summary.append(QJsonObject{{QStringLiteral("currency"), QStringLiteral("USD")},
-                                   {QStringLiteral("agency_revenue"), SandboxMoney::text(fees / 2)},
-                                   {QStringLiteral("zorvane_revenue"), SandboxMoney::text(fees - fees / 2)},
-                                   {QStringLiteral("gross_fees"), SandboxMoney::text(fees)},
-                                   {QStringLiteral("operations_count"), count}});
+                                   {QStringLiteral("agency_revenue"), SandboxMoney::text(totals.agencyUnits)},
+                                   {QStringLiteral("zorvane_revenue"), SandboxMoney::text(totals.platformUnits())},
+                                   {QStringLiteral("gross_fees"), SandboxMoney::text(totals.feeUnits)},
+                                   {QStringLiteral("operations_count"), totals.count}});
         operations.append(QJsonObject{{QStringLiteral("operation_type"), QStringLiteral("international_transfer")},
                                       {QStringLiteral("currency"), QStringLiteral("USD")},
-                                      {QStringLiteral("operations_count"), count},
-                                      {QStringLiteral("volume"), SandboxMoney::text(volume)},
-                                      {QStringLiteral("gross_fees"), SandboxMoney::text(fees)},
-                                      {QStringLiteral("agency_revenue"), SandboxMoney::text(fees / 2)},
-                                      {QStringLiteral("zorvane_revenue"), SandboxMoney::text(fees - fees / 2)}});
+                                      {QStringLiteral("operations_count"), totals.count},
+                                      {QStringLiteral("volume"), SandboxMoney::text(totals.volumeUnits)},
+                                      {QStringLiteral("gross_fees"), SandboxMoney::text(totals.feeUnits)},
+                                      {QStringLiteral("agency_revenue"), SandboxMoney::text(totals.agencyUnits)},
+                                      {QStringLiteral("zorvane_revenue"), SandboxMoney::text(totals.platformUnits())}});
     }
     return SandboxReply::ok({{QStringLiteral("success"), true},
                              {QStringLiteral("agency"), QJsonObject{{QStringLiteral("agency_id"), agency},
@@ -299,8 +324,8 @@ const SandboxFeatureRegistration registration{[] {
                    {newId(), agency, yesterday, 298 * unit, 300 * unit, SandboxStore::now()});
     };
     feature.routes = {
-        {"POST", "/v1/agency/fund-from-wallet", fundFromWallet},
-        {"POST", "/v1/agency/international-transfer", internationalTransfer},
+        {"POST", "/v1/agency/fund-from-wallet", fundFromWallet, 0, true},
+        {"POST", "/v1/agency/international-transfer", internationalTransfer, 0, true},
         {"GET", "/v1/agency/cash-closures", closures},
         {"POST", "/v1/agency/cash-closures", closeTill},
         {"POST", "/v1/agency/cash-closures/open", openTill},
@@ -310,3 +335,15 @@ const SandboxFeatureRegistration registration{[] {
 }()};
 
 } // namespace
+
+QList<SandboxStructures::AgencyTransfer> SandboxStructures::internationalTransfers(SandboxContext &c, const QString &agencyId)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT recipient_name, sender_id, amount_units, fee_units, status, created_at"
+                                                " FROM agency_intl_transfers WHERE agency_id = ? ORDER BY created_at DESC"),
+                                 {agencyId});
+    QList<AgencyTransfer> list;
+    while (q.next())
+        list.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toLongLong(), q.value(3).toLongLong(),
+                     q.value(4).toString(), q.value(5).toString()});
+    return list;
+}

@@ -273,36 +273,28 @@ SandboxReply dashboard(SandboxContext &c)
 {
     const auto [caller, staff] = deskCaller(c);
     const QJsonArray open = deskTickets(c, caller, staff, QString());
-    QString sql = QStringLiteral("SELECT operation_type, user_id, amount, currency FROM bank_desk_tickets"
-                                 " WHERE status IN ('paid', 'completed')");
-    QVariantList values;
-    if (staff && caller.user.userType != u"root") {
-        sql += QStringLiteral(" AND bank_id = ?");
-        values << staff->bankId;
-    } else if (!staff && caller.user.userType == u"bank_staff") {
-        sql += QStringLiteral(" AND 0");
-    }
-    sql += QStringLiteral(" ORDER BY created_at DESC");
-    QSqlQuery q = c.store().exec(sql, values);
-    QJsonArray recent;
-    double deposits = 0;
-    double withdrawals = 0;
-    while (q.next()) {
-        const QString type = q.value(0).toString();
-        (type == u"deposit" ? deposits : withdrawals) += q.value(2).toDouble();
-        if (recent.size() < 10) {
-            const std::optional<SandboxUser> customer = c.userById(q.value(1).toString());
-            recent.append(QJsonObject{{QStringLiteral("operation_type"), type},
-                                      {QStringLiteral("customer_phone"), customer ? customer->phone : QString()},
-                                      {QStringLiteral("amount"), q.value(2).toString()},
-                                      {QStringLiteral("currency"), q.value(3).toString()}});
-        }
-    }
+    // The settled operations the bank's history lists: a teller's bank, or
+    // every bank for root and the administrators; a teller without an
+    // assignment sees none. The summary's totals are the dollar ones, as the
+    // desk shows them after "$"; `by_currency` gives each currency apart.
+    const bool nothing = !staff && caller.user.userType == u"bank_staff";
+    const QString bank = staff && caller.user.userType != u"root" ? staff->bankId : QString();
+    const QList<SandboxBankOperations::Totals> totals =
+        nothing ? QList<SandboxBankOperations::Totals>() : SandboxBankOperations::settledTotals(c, bank);
+    const SandboxBankOperations::Totals usd = SandboxBankOperations::totalsIn(totals, QStringLiteral("USD"));
+    QJsonArray byCurrency;
+    for (const SandboxBankOperations::Totals &t : totals)
+        byCurrency.append(QJsonObject{{QStringLiteral("currency"), t.currency},
+                                      {QStringLiteral("total_deposits"), SandboxMoney::text(t.depositUnits)},
+                                      {QStringLiteral("total_withdrawals"), SandboxMoney::text(t.withdrawalUnits)}});
+    const QJsonArray recent = nothing ? QJsonArray() : SandboxBankOperations::recentSettled(c, bank, 10);
     QJsonObject answer{{QStringLiteral("bank_staff"), staffJson(caller.user, staff)},
                        {QStringLiteral("summary"),
                         QJsonObject{{QStringLiteral("pending_tickets"), open.size()},
-                                    {QStringLiteral("total_deposits"), QString::number(deposits, 'f', 4)},
-                                    {QStringLiteral("total_withdrawals"), QString::number(withdrawals, 'f', 4)}}},
+                                    {QStringLiteral("currency"), QStringLiteral("USD")},
+                                    {QStringLiteral("total_deposits"), SandboxMoney::text(usd.depositUnits)},
+                                    {QStringLiteral("total_withdrawals"), SandboxMoney::text(usd.withdrawalUnits)},
+                                    {QStringLiteral("by_currency"), byCurrency}}},
                        {QStringLiteral("recent_operations"), recent}};
     if (staff)
         answer.insert(QStringLiteral("branch_qr"), QStringLiteral("ZORVANE:BANK_BRANCH:") + staff->branchId);
@@ -487,6 +479,38 @@ SandboxReply deskOperationAnswer(SandboxContext &c, const SandboxCaller &caller,
                              {QStringLiteral("already_completed"), already}});
 }
 
+// What a withdrawal ticket of the desk holds (amount and fee) until its
+// cash is handed over: a pot of the ledger.
+QString withdrawalReserve(const QString &ticketId)
+{
+    return SandboxLedger::heldPot(QStringLiteral("bank_ticket:") + ticketId);
+}
+
+// A ticket the desk settled under its ledger operation, in the bank's
+// history (which its dashboard and partner portal count).
+void recordSettled(SandboxContext &c, const QSqlQuery &q, const QString &operationId, const QString &type,
+                   const QString &status)
+{
+    const std::optional<SandboxUser> customer = c.userById(q.value(5).toString());
+    const QString branch = c.store()
+                               .scalar(QStringLiteral("SELECT branch_id FROM banks_branches WHERE bank_id = ? AND branch_name = ?"),
+                                       {q.value(9).toString(), q.value(11).toString()})
+                               .toString();
+    SandboxBankOperations::Settled settled;
+    settled.operationId = operationId;
+    settled.bankId = q.value(9).toString();
+    settled.branchId = branch;
+    settled.type = type;
+    settled.status = status;
+    settled.amountUnits = SandboxMoney::parseText(q.value(6).toString(), true).value_or(0);
+    settled.feeUnits = SandboxMoney::parseText(q.value(7).toString(), true).value_or(0);
+    settled.currency = q.value(8).toString();
+    settled.customerName = customer ? customer->name() : q.value(12).toString();
+    settled.customerPhone = customer ? customer->phone : QString();
+    settled.ticketCode = q.value(2).toString();
+    SandboxBankOperations::record(c, settled);
+}
+
 // A withdrawal paid out once by the teller who claimed it, with the bank's
 // exit ticket, never while its complement waits or was sent back; a repeat
 // answers the recorded payout with already_completed.
@@ -518,6 +542,18 @@ SandboxReply payWithdrawal(SandboxContext &c, const SandboxCaller &caller, const
             throw refusal(400, QStringLiteral("Joignez le ticket bancaire et sa référence."), QStringLiteral("evidence_required"));
         c.store().exec(QStringLiteral("UPDATE bank_desk_tickets SET status = 'completed', bank_reference = ? WHERE ticket_id = ?"),
                        {reference, id});
+        // The cash leaves at the bank's counter; the service keeps the fee.
+        const QString currency = q.value(8).toString();
+        const SandboxOperation operation = SandboxLedger::move(
+            c.store(), {.from = withdrawalReserve(id),
+                        .to = SandboxLedger::outside(u"bank"),
+                        .currency = currency,
+                        .units = SandboxMoney::parseText(q.value(6).toString(), true).value_or(0),
+                        .fee = SandboxMoney::parseText(q.value(7).toString(), true).value_or(0),
+                        .kind = QStringLiteral("bank_withdrawal"),
+                        .note = q.value(2).toString(),
+                        .allowOverdraft = true});
+        recordSettled(c, q, operation.id, QStringLiteral("withdrawal"), QStringLiteral("paid"));
         c.console(QStringLiteral("[bank] retrait %1 payé par %2").arg(q.value(2).toString(), caller.user.email));
     }
     return deskOperationAnswer(c, caller, staff, id, QStringLiteral("withdrawal"), already);
@@ -564,14 +600,21 @@ SandboxReply creditDeposit(SandboxContext &c, const SandboxCaller &caller, const
     const std::optional<SandboxUser> customer = c.userById(q.value(5).toString());
     if (!customer)
         throw refusal(404, QStringLiteral("Compte du client introuvable."), QStringLiteral("target_not_found"));
-    SandboxTransaction transaction(c.store());
     c.store().exec(QStringLiteral("UPDATE bank_desk_tickets SET status = 'completed', bank_reference = ? WHERE ticket_id = ?"),
                    {body.value(QLatin1String("bank_reference")).toString().trimmed(), id});
     c.store().exec(QStringLiteral("INSERT INTO bank_desk_completions (ticket_id, completed_by, completed_by_label, completed_at)"
                                   " VALUES (?, ?, ?, ?)"),
                    {id, caller.user.id, caller.user.firstName + u' ' + caller.user.lastName, SandboxStore::now()});
-    c.addToBalance(customer->accountId, currency, *expected);
-    transaction.commit();
+    // The cash the bank received enters the customer's account.
+    const SandboxOperation operation =
+        SandboxLedger::move(c.store(), {.from = SandboxLedger::outside(u"bank"),
+                                        .to = customer->accountId,
+                                        .currency = currency,
+                                        .units = *expected,
+                                        .kind = QStringLiteral("bank_deposit"),
+                                        .toText = QStringLiteral("Dépôt bancaire %1").arg(q.value(10).toString()),
+                                        .note = q.value(2).toString()});
+    recordSettled(c, q, operation.id, QStringLiteral("deposit"), QStringLiteral("completed"));
     c.notify(customer->id, QStringLiteral("bank_deposit"), QStringLiteral("Dépôt bancaire crédité"),
              QStringLiteral("Votre dépôt de %1 %2 est crédité.").arg(q.value(6).toString(), currency));
     c.console(QStringLiteral("[bank] dépôt %1 contrôlé par %2").arg(q.value(2).toString(), caller.user.email));
@@ -896,6 +939,10 @@ const SandboxFeatureRegistration registration{[] {
                              QStringLiteral("USD"), rawbank, QStringLiteral("Rawbank"), QStringLiteral("Gombe"),
                              bintou.firstName + u' ' + bintou.lastName, QString(), QString(), QString(), QString(),
                              QString(), QString(), QString(), now, expiry(24 * 60)});
+        // Its amount and fee, reserved when it was issued.
+        const QString withdrawal =
+            store.scalar(QStringLiteral("SELECT ticket_id FROM bank_desk_tickets WHERE ticket_code = 'BKW-7Q2M4'")).toString();
+        SandboxLedger::open(store, withdrawalReserve(withdrawal), QStringLiteral("USD"), 41 * SandboxMoney::unitsPerWhole);
         // banque@ verified it and claimed its payout.
         store.exec(QStringLiteral("INSERT INTO bank_desk_payout_claims (ticket_id, claimed_by)"
                                   " SELECT ticket_id, ? FROM bank_desk_tickets WHERE ticket_code = 'BKW-7Q2M4'"),
@@ -918,8 +965,8 @@ const SandboxFeatureRegistration registration{[] {
                       {"GET", "/v1/bank/tickets", tickets},
                       {"POST", "/v1/bank/cash/cancel", cancel},
                       {"POST", "/v1/bank/validate-ticket", validateTicket},
-                      {"POST", "/v1/bank/pay", pay},
-                      {"POST", "/v1/bank/cash/complete", completeCash},
+                      {"POST", "/v1/bank/pay", pay, 0, true},
+                      {"POST", "/v1/bank/cash/complete", completeCash, 0, true},
                       {"POST", "/v1/bank/cash/resolve-target", resolveTarget},
                       {"POST", "/v1/bank/cash/initiate-deposit", initiateDeposit}};
     return feature;

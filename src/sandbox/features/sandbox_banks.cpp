@@ -5,6 +5,7 @@
 // withdraws directly, root only proposes: a second root must approve) and
 // root's list of partner banks.
 
+#include "sandbox_bank_requests.h"
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
 #include "sandbox_store.h"
@@ -420,32 +421,36 @@ SandboxReply portal(SandboxContext &c)
     const std::optional<QJsonObject> info = bankById(c, bank);
     if (!info)
         throw refusal(404, QStringLiteral("Aucune banque partenaire disponible."), QStringLiteral("bank_not_found"));
-    QSqlQuery sums = c.store().exec(
-        QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN status IN ('initiated','printed','presented','validated') THEN 1 ELSE 0 END),"
-                       " SUM(CASE WHEN operation_type = 'deposit' AND status IN ('completed','paid') THEN CAST(amount AS REAL) ELSE 0 END),"
-                       " SUM(CASE WHEN operation_type = 'withdrawal' AND status IN ('completed','paid') THEN CAST(amount AS REAL) ELSE 0 END),"
-                       " SUM(CASE WHEN status IN ('completed','paid') THEN CAST(fee_amount AS REAL) ELSE 0 END)"
+    // The figures per currency, from the rows the history lists; the
+    // summary's totals, which the portal shows without a currency, are the
+    // dollar ones (never dollars and francs added together).
+    QSqlQuery counts = c.store().exec(
+        QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN status IN ('initiated','printed','presented','validated') THEN 1 ELSE 0 END)"
                        " FROM banks_operations WHERE bank_id = ?"),
         {bank});
-    sums.next();
-    const QJsonObject summary{{QStringLiteral("total_tickets"), sums.value(0).toLongLong()},
-                              {QStringLiteral("pending_tickets"), sums.value(1).toLongLong()},
-                              {QStringLiteral("total_deposits"), QString::number(sums.value(2).toDouble(), 'f', 2)},
-                              {QStringLiteral("total_withdrawals"), QString::number(sums.value(3).toDouble(), 'f', 2)},
-                              {QStringLiteral("total_fees"), QString::number(sums.value(4).toDouble(), 'f', 2)}};
-    QSqlQuery per = c.store().exec(
-        QStringLiteral("SELECT currency, COUNT(*), SUM(CAST(fee_amount AS REAL)),"
-                       " SUM(CASE WHEN operation_type = 'deposit' THEN CAST(amount AS REAL) ELSE 0 END),"
-                       " SUM(CASE WHEN operation_type = 'withdrawal' THEN CAST(amount AS REAL) ELSE 0 END)"
-                       " FROM banks_operations WHERE bank_id = ? AND status IN ('completed','paid') GROUP BY currency ORDER BY currency DESC"),
-        {bank});
+    counts.next();
+    const QList<SandboxBankOperations::Totals> totals = SandboxBankOperations::settledTotals(c, bank);
+    const SandboxBankOperations::Totals usd = SandboxBankOperations::totalsIn(totals, QStringLiteral("USD"));
+    QJsonArray byCurrency;
     QJsonArray settlements;
-    while (per.next())
-        settlements.append(QJsonObject{{QStringLiteral("currency"), per.value(0).toString()},
-                                       {QStringLiteral("operations"), per.value(1).toLongLong()},
-                                       {QStringLiteral("fee_total"), QString::number(per.value(2).toDouble(), 'f', 2)},
-                                       {QStringLiteral("deposit_total"), QString::number(per.value(3).toDouble(), 'f', 2)},
-                                       {QStringLiteral("withdrawal_total"), QString::number(per.value(4).toDouble(), 'f', 2)}});
+    for (const SandboxBankOperations::Totals &t : totals) {
+        byCurrency.append(QJsonObject{{QStringLiteral("currency"), t.currency},
+                                      {QStringLiteral("total_deposits"), SandboxMoney::text(t.depositUnits)},
+                                      {QStringLiteral("total_withdrawals"), SandboxMoney::text(t.withdrawalUnits)},
+                                      {QStringLiteral("total_fees"), SandboxMoney::text(t.feeUnits)}});
+        settlements.append(QJsonObject{{QStringLiteral("currency"), t.currency},
+                                       {QStringLiteral("operations"), t.operations},
+                                       {QStringLiteral("fee_total"), SandboxMoney::text(t.feeUnits)},
+                                       {QStringLiteral("deposit_total"), SandboxMoney::text(t.depositUnits)},
+                                       {QStringLiteral("withdrawal_total"), SandboxMoney::text(t.withdrawalUnits)}});
+    }
+    const QJsonObject summary{{QStringLiteral("total_tickets"), counts.value(0).toLongLong()},
+                              {QStringLiteral("pending_tickets"), counts.value(1).toLongLong()},
+                              {QStringLiteral("currency"), QStringLiteral("USD")},
+                              {QStringLiteral("total_deposits"), SandboxMoney::text(usd.depositUnits)},
+                              {QStringLiteral("total_withdrawals"), SandboxMoney::text(usd.withdrawalUnits)},
+                              {QStringLiteral("total_fees"), SandboxMoney::text(usd.feeUnits)},
+                              {QStringLiteral("by_currency"), byCurrency}};
     QSqlQuery recent = c.store().exec(
         QStringLiteral("SELECT o.ticket_code, o.operation_type, o.customer_name, o.customer_phone, b.branch_name, o.amount, o.currency"
                        " FROM banks_operations o LEFT JOIN banks_branches b ON b.branch_id = o.branch_id"
@@ -583,3 +588,57 @@ const SandboxFeatureRegistration registration{[] {
 }()};
 
 } // namespace
+
+void SandboxBankOperations::record(SandboxContext &c, const Settled &o)
+{
+    c.store().exec(QStringLiteral("INSERT OR IGNORE INTO banks_operations (operation_id, bank_id, branch_id, operation_type,"
+                                  " status, amount, fee_amount, currency, customer_name, customer_phone, ticket_code,"
+                                  " created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {o.operationId, o.bankId, o.branchId, o.type, o.status, SandboxMoney::text(o.amountUnits),
+                    SandboxMoney::text(o.feeUnits), o.currency, o.customerName, o.customerPhone, o.ticketCode,
+                    SandboxStore::now()});
+}
+
+QList<SandboxBankOperations::Totals> SandboxBankOperations::settledTotals(SandboxContext &c, const QString &bankId)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT currency, operation_type, amount, fee_amount FROM banks_operations"
+                                                " WHERE (? = '' OR bank_id = ?) AND status IN ('completed', 'paid')"),
+                                 {bankId, bankId});
+    QList<Totals> totals{{QStringLiteral("USD")}, {QStringLiteral("CDF")}};
+    while (q.next()) {
+        for (Totals &t : totals) {
+            if (t.currency != q.value(0).toString())
+                continue;
+            const qint64 amount = SandboxMoney::parseText(q.value(2).toString(), true).value_or(0);
+            ++t.operations;
+            (q.value(1).toString() == u"deposit" ? t.depositUnits : t.withdrawalUnits) += amount;
+            t.feeUnits += SandboxMoney::parseText(q.value(3).toString(), true).value_or(0);
+        }
+    }
+    totals.removeIf([](const Totals &t) { return t.operations == 0; });
+    return totals;
+}
+
+SandboxBankOperations::Totals SandboxBankOperations::totalsIn(const QList<Totals> &totals, const QString &currency)
+{
+    for (const Totals &t : totals) {
+        if (t.currency == currency)
+            return t;
+    }
+    return Totals{currency};
+}
+
+QJsonArray SandboxBankOperations::recentSettled(SandboxContext &c, const QString &bankId, int limit)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT operation_type, customer_phone, amount, currency FROM banks_operations"
+                                                " WHERE (? = '' OR bank_id = ?) AND status IN ('completed', 'paid')"
+                                                " ORDER BY created_at DESC LIMIT ?"),
+                                 {bankId, bankId, limit});
+    QJsonArray list;
+    while (q.next())
+        list.append(QJsonObject{{QStringLiteral("operation_type"), q.value(0).toString()},
+                                {QStringLiteral("customer_phone"), q.value(1).toString()},
+                                {QStringLiteral("amount"), q.value(2).toString()},
+                                {QStringLiteral("currency"), q.value(3).toString()}});
+    return list;
+}

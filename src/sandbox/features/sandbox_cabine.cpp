@@ -260,9 +260,17 @@ QJsonObject credit(SandboxContext &c, const SandboxDemoUser &cabine, const Sandb
     if (c.balanceUnits(cabine.accountId, currency) < units)
         throw refusal(409, QStringLiteral("Solde de la cabine insuffisant pour ce dépôt."),
                       QStringLiteral("insufficient_cabine_balance"));
-    c.addToBalance(cabine.accountId, currency, -units);
-    c.addToBalance(customer.accountId, currency, units);
-    const QString operationId = newId();
+    // The customer hands the cash over the counter; the cash point's money
+    // goes to his account.
+    const QString operationId =
+        SandboxLedger::move(c.store(), {.from = cabine.accountId,
+                                        .to = customer.accountId,
+                                        .currency = currency,
+                                        .units = units,
+                                        .kind = QStringLiteral("cash_deposit"),
+                                        .fromText = QStringLiteral("Dépôt cash pour %1").arg(customer.name()),
+                                        .toText = QStringLiteral("Dépôt en espèces à %1").arg(cabine.displayName())})
+            .id;
     c.store().exec(QStringLiteral("INSERT INTO cabine_operations (id, agency_id, kind, customer_id, customer_name,"
                                   " amount_units, fee_units, currency, created_at) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?)"),
                    {operationId, cabine.id, QStringLiteral("cash_deposit"), customer.id, customer.name(), units,
@@ -553,12 +561,30 @@ SandboxReply cashWithdrawal(SandboxContext &c)
         if (claim && (claim->reviewStatus == u"pending" || claim->reviewStatus == u"rejected"))
             throw refusal(409, QStringLiteral("Le complément attend la décision du gérant : ne remettez pas les espèces."),
                           QStringLiteral("cash_review_required"));
-        // The reserve leaves the customer; the cash point gets the amount
-        // it paid out in cash.
+        // The reserve leaves the ticket: the cash point gets the amount it
+        // paid out in cash, the service the fee, in the ticket's operation
+        // (a ticket of a data file older than the ledger holds nothing).
         const qint64 amount = q.value(1).toLongLong();
+        const qint64 fee = q.value(2).toLongLong();
         const QString currency = q.value(3).toString();
         const QString at = SandboxStore::now();
-        c.addToBalance(cabine.accountId, currency, amount);
+        const QString reserve = SandboxLedger::heldPot(QStringLiteral("ticket:") + ticketId);
+        SandboxLedger::move(c.store(), {.from = reserve,
+                                        .to = cabine.accountId,
+                                        .currency = currency,
+                                        .units = amount,
+                                        .kind = QStringLiteral("cash_withdrawal"),
+                                        .toText = QStringLiteral("Retrait payé en espèces (ticket %1)").arg(code),
+                                        .operationId = q.value(6).toString(),
+                                        .allowOverdraft = true});
+        if (fee > 0)
+            SandboxLedger::move(c.store(), {.from = reserve,
+                                            .to = SandboxLedger::fees(),
+                                            .currency = currency,
+                                            .units = fee,
+                                            .kind = QStringLiteral("cash_withdrawal"),
+                                            .operationId = q.value(6).toString(),
+                                            .allowOverdraft = true});
         c.store().exec(QStringLiteral("UPDATE tickets SET status = 'paid', funds_status = 'settled', closed_at = ? WHERE id = ?"),
                        {at, ticketId});
         c.store().exec(QStringLiteral("DELETE FROM cabine_withdrawal_claims WHERE ticket_id = ?"), {ticketId});
@@ -942,9 +968,9 @@ const SandboxFeatureRegistration registration{[] {
         {"GET", "/v1/cabine/my-cabines", myCabines},
         {"GET", "/v1/cabine/dashboard", dashboard},
         {"POST", "/v1/cabine/fund-from-wallet", fundFromWallet},
-        {"POST", "/v1/cabine/cash-deposit", cashDeposit},
+        {"POST", "/v1/cabine/cash-deposit", cashDeposit, 0, true},
         {"GET", "/v1/cabine/withdrawal-tickets", withdrawalTickets},
-        {"POST", "/v1/cabine/cash-withdrawal", cashWithdrawal},
+        {"POST", "/v1/cabine/cash-withdrawal", cashWithdrawal, 0, true},
         {"GET", "/v1/cash-deposit-requests", listRequests},
         {"POST", "/v1/cash-deposit-requests", createRequest},
         {"POST", "/v1/cash-deposit-requests/resolve-point", resolvePoint},

@@ -230,6 +230,13 @@ SandboxReply dashboard(SandboxContext &c)
     return SandboxReply::ok(answer);
 }
 
+// The money of the treasury: what the approved contributions brought in
+// and the endowments took out, a pot of the ledger per currency.
+QString treasuryPot()
+{
+    return SandboxLedger::heldPot(QStringLiteral("company_treasury"));
+}
+
 QString treasuryText(const QJsonObject &body, const char *key)
 {
     return body.value(QLatin1String(key)).toString().trimmed();
@@ -346,7 +353,7 @@ SandboxReply approveRequest(SandboxContext &c)
             throw refusal(422, QStringLiteral("Confirmez le contrôle du ticket auprès de la banque."),
                           QStringLiteral("bank_receipt_unchecked"));
     }
-    SandboxTransaction transaction(c.store());
+    SandboxOperation operation;
     if (kind == u"allocation") {
         const TreasuryTotals totals = treasuryTotals(c);
         if (totals.available.value(currency) < units)
@@ -355,18 +362,34 @@ SandboxReply approveRequest(SandboxContext &c)
         const std::optional<SandboxUser> beneficiary = c.findRecipient(q.value(19).toString());
         if (!beneficiary)
             throw refusal(422, QStringLiteral("Compte bénéficiaire introuvable."), QStringLiteral("target_not_found"));
-        c.addToBalance(beneficiary->accountId, currency, units);
+        // The treasury's seeded money is not in the pot of a data file
+        // older than the ledger: the figures above decide.
+        operation = SandboxLedger::move(c.store(), {.from = treasuryPot(),
+                                                    .to = beneficiary->accountId,
+                                                    .currency = currency,
+                                                    .units = units,
+                                                    .kind = QStringLiteral("company_allocation"),
+                                                    .toText = QStringLiteral("Dotation de la trésorerie Zorvane"),
+                                                    .note = q.value(7).toString(),
+                                                    .allowOverdraft = true});
         c.notify(beneficiary->id, QStringLiteral("company_allocation"), QStringLiteral("Dotation reçue"),
-                 QStringLiteral("Votre compte a reçu une dotation de la trésorerie Zorvane."));
+                 QStringLiteral("Votre compte a reçu une dotation de la trésorerie Zorvane."),
+                 {{QStringLiteral("operation_id"), operation.id}});
+    } else {
+        // The contribution the bank received enters the treasury.
+        operation = SandboxLedger::move(c.store(), {.from = SandboxLedger::outside(u"bank"),
+                                                    .to = treasuryPot(),
+                                                    .currency = currency,
+                                                    .units = units,
+                                                    .kind = QStringLiteral("company_contribution"),
+                                                    .note = q.value(7).toString()});
     }
     c.store().exec(QStringLiteral("UPDATE company_funding_requests SET status = 'approved', decided_by_email = ?, decided_at = ?"
                                   " WHERE request_id = ?"),
                    {caller.user.email, SandboxStore::now(), id});
-    transaction.commit();
-    // The ledger entry that the approval wrote.
-    const QString entry = newId();
-    c.console(QStringLiteral("Trésorerie : demande %1 validée par %2, écriture %3.").arg(id.left(8), caller.user.email, entry.left(8)));
-    return SandboxReply::ok({{"request_id", id}, {"status", "approved"}, {"transaction_id", entry}});
+    c.console(QStringLiteral("Trésorerie : demande %1 validée par %2, opération %3.")
+                  .arg(id.left(8), caller.user.email, operation.id.left(8)));
+    return SandboxReply::ok({{"request_id", id}, {"status", "approved"}, {"transaction_id", operation.id}});
 }
 
 // POST /v1/company-funding/{id}/reject
@@ -440,6 +463,10 @@ void seedTreasury(SandboxStore &store)
     const QString at = SandboxStore::seedTime();
     store.exec(QStringLiteral("INSERT INTO company_treasury_legacy (currency, units) VALUES ('USD', ?), ('CDF', ?)"),
                {qint64(25000) * SandboxMoney::unitsPerWhole, qint64(40000000) * SandboxMoney::unitsPerWhole});
+    // What the treasury holds: the legacy funds, the approved historical
+    // contribution of 2 000 USD, less the approved endowment of 500 000 FC.
+    SandboxLedger::open(store, treasuryPot(), QStringLiteral("USD"), qint64(27000) * SandboxMoney::unitsPerWhole);
+    SandboxLedger::open(store, treasuryPot(), QStringLiteral("CDF"), qint64(39500000) * SandboxMoney::unitsPerWhole);
     QSqlQuery bank = store.exec(QStringLiteral("SELECT b.bank_id, b.name, r.branch_id, r.branch_name FROM banks_partners b"
                                                " LEFT JOIN banks_branches r ON r.bank_id = b.bank_id"
                                                " WHERE b.certification_status = 'certified' ORDER BY b.name, r.branch_name LIMIT 1"));
@@ -494,7 +521,7 @@ const SandboxFeatureRegistration registration{[] {
     feature.seed = seedTreasury;
     feature.routes = {{"GET", "/v1/company-funding", dashboard},
                       {"POST", "/v1/company-funding", createRequest},
-                      {"POST", "/v1/company-funding/{id}/approve", approveRequest},
+                      {"POST", "/v1/company-funding/{id}/approve", approveRequest, 0, true},
                       {"POST", "/v1/company-funding/{id}/reject", rejectRequest},
                       {"POST", "/v1/company-funding/{id}/bank-details", completeBankDetails}};
     return feature;

@@ -22,6 +22,11 @@ SandboxReply exchangeQuote(SandboxContext &c, const SandboxCaller &caller, const
         throw refusal(400, QStringLiteral("Choisissez deux devises différentes."), QStringLiteral("same_currency"));
     const qint64 fee = amount / 100; // 1 %
     const qint64 converted = from == u"USD" ? amount * usdToCdf : amount / usdToCdf;
+    // Too small an amount converts to nothing: the exchange would debit
+    // without crediting.
+    if (converted == 0)
+        throw refusal(400, QStringLiteral("Montant trop faible : ce change ne créditerait rien."),
+                      QStringLiteral("amount_too_small"));
     // The client takes 64 lowercase hexadecimal digits for an exchange quote.
     const QString quoteId = SandboxStore::randomHex(32);
     const QString expires = expiry(quoteMinutes);

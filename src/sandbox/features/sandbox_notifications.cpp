@@ -1,8 +1,8 @@
 // The in-app notifications: the list (with its fingerprint, answered
 // "unchanged" when the client's is still the inbox's), marking read (one or
 // all) and deleting, each answering the unread count. A notification's kind
-// is its event: the list gives the type the client knows it by and the
-// event in `data`. Its demo rows: a welcome notification for every demo
+// is its event: the list gives the type the client knows it by and, in
+// `data`, the event beside what the operation attached (a ticket reference). Its demo rows: a welcome notification for every demo
 // user, and for Amani a security notice and a reminder; operations of other
 // features add theirs through SandboxContext::notify.
 
@@ -10,6 +10,7 @@
 #include "sandbox_store.h"
 
 #include <QCryptographicHash>
+#include <QJsonDocument>
 #include <QSqlQuery>
 #include <QUuid>
 
@@ -18,7 +19,7 @@ namespace {
 // The type word of an event.
 QString typeOf(const QString &kind)
 {
-    if (kind.contains(QLatin1String("transfer")) || kind.contains(QLatin1String("payment"))
+    if (kind == QLatin1String("transaction") || kind.contains(QLatin1String("transfer")) || kind.contains(QLatin1String("payment"))
         || kind.contains(QLatin1String("deposit")) || kind.contains(QLatin1String("withdraw")))
         return QStringLiteral("transaction");
     if (kind == QLatin1String("account_critical_change") || kind.startsWith(QLatin1String("security")))
@@ -49,7 +50,7 @@ SandboxReply notifications(SandboxContext &c)
     const SandboxCaller caller = c.authenticate();
     const SandboxRequest &request = c.request();
     const int limit = qBound(1, request.queryValue(QStringLiteral("limit")).toInt(), 100);
-    QSqlQuery query = c.store().exec(QStringLiteral("SELECT id, kind, title, body, is_read, created_at FROM notifications"
+    QSqlQuery query = c.store().exec(QStringLiteral("SELECT id, kind, title, body, is_read, created_at, data FROM notifications"
                                                  " WHERE user_id = ? ORDER BY seq DESC LIMIT ?"),
                                   {caller.user.id, limit});
     QJsonArray list;
@@ -59,6 +60,10 @@ SandboxReply notifications(SandboxContext &c)
         const QString kind = query.value(1).toString();
         const bool read = query.value(4).toInt() != 0;
         print.addData(QStringLiteral("%1:%2;").arg(id).arg(read ? 1 : 0).toUtf8());
+        // What the operation gave the notification (a ticket reference, …),
+        // then its event.
+        QJsonObject data = QJsonDocument::fromJson(query.value(6).toString().toUtf8()).object();
+        data.insert(QStringLiteral("event"), kind);
         list.append(QJsonObject{
             {QStringLiteral("id"), id},
             {QStringLiteral("type"), typeOf(kind)},
@@ -66,7 +71,7 @@ SandboxReply notifications(SandboxContext &c)
             {QStringLiteral("message"), query.value(3).toString()},
             {QStringLiteral("is_read"), read},
             {QStringLiteral("sent_at"), sentAt(query.value(5).toString())},
-            {QStringLiteral("data"), QJsonObject{{QStringLiteral("event"), kind}}},
+            {QStringLiteral("data"), data},
         });
     }
     const qint64 unread = unreadOf(c, caller.user.id);
@@ -126,6 +131,7 @@ void seedWelcome(SandboxStore &store)
 const SandboxFeatureRegistration registration{[] {
     SandboxFeature feature;
     feature.name = QStringLiteral("notifications");
+    feature.addedColumns = {{"notifications", "data", "TEXT"}};
     feature.seed = seedWelcome;
     feature.routes = {
         {"GET", "/v1/notifications", notifications},

@@ -200,10 +200,12 @@ SandboxReply invoiceAction(SandboxContext &c, const QString &action)
         if (c.balanceUnits(caller.user.accountId, currency) < amount)
             throw refusal(422, QStringLiteral("Solde de la cabine insuffisant pour encaisser cette facture."),
                           QStringLiteral("insufficient_funds"));
-        c.addToBalance(caller.user.accountId, currency, -amount);
-        c.store().exec(currency == u"CDF" ? QStringLiteral("UPDATE organizations SET cdf_units = cdf_units + ? WHERE id = ?")
-                                          : QStringLiteral("UPDATE organizations SET usd_units = usd_units + ? WHERE id = ?"),
-                       {amount, q.value(13).toString()});
+        SandboxLedger::move(c.store(), {.from = caller.user.accountId,
+                                        .to = SandboxLedger::pot(u"organization", q.value(13).toString()),
+                                        .currency = currency,
+                                        .units = amount,
+                                        .kind = QStringLiteral("partner_invoice_collection"),
+                                        .fromText = QStringLiteral("Facture %1 encaissée").arg(reference)});
         c.store().exec(QStringLiteral("UPDATE cabine_partner_invoices SET status = 'paid', receipt_number = ?, paid_at = ?"
                                       " WHERE reference = ?"),
                        {QStringLiteral("RC-") + hex32(), SandboxStore::now(), reference});
@@ -276,7 +278,7 @@ const SandboxFeatureRegistration registration{[] {
                       {"POST", "/v1/organizations/{id}/cabine-invoices/{ref}/cancel", cancelInvoice},
                       {"GET", "/v1/cabine/partner-invoices", lookupInvoice},
                       {"POST", "/v1/cabine/partner-invoices/{ref}/claim", as("claim")},
-                      {"POST", "/v1/cabine/partner-invoices/{ref}/collect", as("collect")},
+                      {"POST", "/v1/cabine/partner-invoices/{ref}/collect", as("collect"), 0, true},
                       {"POST", "/v1/cabine/partner-invoices/{ref}/release", as("release")}};
     return feature;
 }()};

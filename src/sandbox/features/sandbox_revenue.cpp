@@ -19,6 +19,7 @@
 #include "sandbox_revenue.h"
 #include "sandbox_store.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace {
@@ -436,6 +437,22 @@ SandboxReply fxInventory(SandboxContext &c)
     return SandboxReply::ok(wrapped({{QStringLiteral("positions"), positions}}));
 }
 
+// The amount of an FX movement as the treasury form takes it: no leading
+// zero ("012" is refused), at most fourteen whole digits and four decimals,
+// not zero.
+qint64 fxAmount(const QJsonValue &value)
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("(?:0|[1-9][0-9]{0,13})(?:\\.[0-9]{1,4})?")));
+    const std::optional<qint64> units = value.isString() && pattern.match(value.toString()).hasMatch()
+        ? SandboxMoney::parseText(value.toString())
+        : std::nullopt;
+    if (!units)
+        throw SandboxHandlers::refusal(400, QStringLiteral("Saisissez un montant positif avec au plus quatre décimales."),
+                                       QStringLiteral("invalid_amount"));
+    return *units;
+}
+
 // POST /v1/root/money/fx-inventory/fund {account_id, direction, currency, amount, idempotency_key, transaction_pin}
 SandboxReply fxFund(SandboxContext &c)
 {
@@ -444,33 +461,38 @@ SandboxReply fxFund(SandboxContext &c)
         const QJsonObject &body = c.body();
         const QString direction = body.value(QLatin1String("direction")).toString();
         const QString currency = SandboxHandlers::requireCurrency(body.value(QLatin1String("currency")));
-        const qint64 units = SandboxHandlers::requireAmount(body.value(QLatin1String("amount")));
+        const qint64 units = fxAmount(body.value(QLatin1String("amount")));
         const QString account = body.value(QLatin1String("account_id")).toString();
         if (direction != u"fund" && direction != u"return")
             throw SandboxHandlers::refusal(400, QStringLiteral("Sens du mouvement inconnu."), QStringLiteral("invalid_direction"));
         const bool own = account == caller.user.accountId;
         if (!own && !companyAccount(c.store(), account))
             throw SandboxHandlers::refusal(404, QStringLiteral("Compte introuvable."), QStringLiteral("account_not_found"));
-        QSqlQuery q = c.store().exec(QStringLiteral("SELECT balance_units FROM revenue_fx_reserve WHERE currency = ?"), {currency});
-        const qint64 reserve = q.next() ? q.value(0).toLongLong() : 0;
-        if (direction == u"return" && reserve < units)
+        // Root's own wallet or a company account (a pot of its own) gives to
+        // the reserve or takes from it: the reserve is never funded from
+        // nothing.
+        const QString reserve = SandboxLedger::pot(u"fx_reserve", currency);
+        const QString side = own ? account : SandboxLedger::pot(u"company_account", account);
+        const bool funding = direction == u"fund";
+        if (!funding && SandboxLedger::balance(c.store(), reserve, currency) < units)
             throw SandboxHandlers::refusal(409, QStringLiteral("La réserve de change ne couvre pas ce montant."),
                                            QStringLiteral("insufficient_reserve"));
-        if (own) {
-            // Root's own account moves for real; the company accounts of the
-            // sandbox hold no balance of their own.
-            if (direction == u"fund" && c.balanceUnits(account, currency) < units)
-                throw SandboxHandlers::refusal(409, QStringLiteral("Solde insuffisant sur ce compte."),
-                                               QStringLiteral("insufficient_funds"));
-            c.addToBalance(account, currency, direction == u"fund" ? -units : units);
-        }
-        c.store().exec(QStringLiteral("UPDATE revenue_fx_reserve SET balance_units = balance_units + ? WHERE currency = ?"),
-                       {direction == u"fund" ? units : -units, currency});
+        if (funding && SandboxLedger::balance(c.store(), side, currency) < units)
+            throw SandboxHandlers::refusal(409, QStringLiteral("Solde insuffisant sur ce compte."),
+                                           QStringLiteral("insufficient_funds"));
+        const SandboxOperation operation =
+            SandboxLedger::move(c.store(), {.from = funding ? side : reserve,
+                                            .to = funding ? reserve : side,
+                                            .currency = currency,
+                                            .units = units,
+                                            .kind = QStringLiteral("fx_reserve_movement"),
+                                            .fromText = QStringLiteral("Financement de la réserve de change"),
+                                            .toText = QStringLiteral("Retour de la réserve de change")});
         c.console(QStringLiteral("Réserve de change : %1 %2 %3.")
                       .arg(direction == u"fund" ? QStringLiteral("+") : QStringLiteral("-"), SandboxMoney::text(units), currency));
         return SandboxReply::ok({{QStringLiteral("success"), true},
                                  {QStringLiteral("message"), QStringLiteral("Mouvement de la réserve de change enregistré.")},
-                                 {QStringLiteral("movement_id"), SandboxHandlers::newId()}});
+                                 {QStringLiteral("movement_id"), operation.id}});
     });
 }
 
@@ -493,6 +515,14 @@ const SandboxFeatureRegistration registration{[] {
                        " account_id TEXT NOT NULL, PRIMARY KEY (partner_type, partner_id))"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS revenue_fx_reserve (currency TEXT PRIMARY KEY, balance_units INTEGER NOT NULL)"),
     };
+    // What a company account holds in each currency (nothing until money
+    // moves to it), and the reserve per currency: pots of the ledger.
+    feature.addedColumns = {{"revenue_company_accounts", "usd_units", "INTEGER NOT NULL DEFAULT 0"},
+                            {"revenue_company_accounts", "cdf_units", "INTEGER NOT NULL DEFAULT 0"}};
+    feature.pots = {SandboxPotKind::twoCurrencies(QStringLiteral("company_account"), QStringLiteral("revenue_company_accounts"),
+                                                  QStringLiteral("id"), QStringLiteral("usd_units"), QStringLiteral("cdf_units")),
+                    SandboxPotKind::column(QStringLiteral("fx_reserve"), QStringLiteral("revenue_fx_reserve"),
+                                           QStringLiteral("currency"), QStringLiteral("currency"), QStringLiteral("balance_units"))};
     feature.seed = [](SandboxStore &store) {
         for (int slot = 21; slot <= 50; ++slot) {
             const bool converted = slot == 21;
@@ -533,7 +563,7 @@ const SandboxFeatureRegistration registration{[] {
         {"POST", "/v1/money/accounts/{account}/members/{user}/revoke", revokeMember},
         {"GET", "/v1/root/users", users},
         {"GET", "/v1/root/money/fx-inventory", fxInventory},
-        {"POST", "/v1/root/money/fx-inventory/fund", fxFund},
+        {"POST", "/v1/root/money/fx-inventory/fund", fxFund, 0, true},
     };
     return feature;
 }()};

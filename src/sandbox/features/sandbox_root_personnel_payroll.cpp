@@ -24,6 +24,12 @@ namespace {
 
 constexpr int pageSize = 20;
 
+// The account the platform pays its personnel from: a pot of the ledger.
+QString payrollPot()
+{
+    return SandboxLedger::heldPot(QStringLiteral("personnel_payroll"));
+}
+
 SandboxCaller requireRoot(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
@@ -205,17 +211,19 @@ SandboxReply salaryConfirm(SandboxContext &c)
         qint64 units = 0;
         QString currency;
         const SandboxUser beneficiary = payableBeneficiary(c, n, salaryId, &units, &currency);
-        const QString operation = newId();
-        const QString reference = SandboxContext::newReference();
+        // The salary leaves the personnel payroll account.
+        if (SandboxLedger::balance(c.store(), payrollPot(), currency) < units)
+            throw refusal(422, QStringLiteral("Le compte de paie du personnel ne couvre pas ce salaire."),
+                          QStringLiteral("insufficient_funds"));
+        const SandboxOperation paid = SandboxLedger::move(c.store(), {.from = payrollPot(),
+                                                                      .to = beneficiary.accountId,
+                                                                      .currency = currency,
+                                                                      .units = units,
+                                                                      .kind = QStringLiteral("salary"),
+                                                                      .toText = QStringLiteral("Salaire Zorvane")});
+        const QString operation = paid.id;
+        const QString reference = paid.reference;
         const QString at = SandboxStore::now();
-        c.addToBalance(beneficiary.accountId, currency, units);
-        c.store().exec(QStringLiteral("INSERT INTO operations (id, reference, kind, status, source_user_id, recipient_user_id,"
-                                      " recipient_account_id, currency, amount_units, fee_units, note, created_at)"
-                                      " VALUES (?, ?, 'salary', 'completed', ?, ?, ?, ?, ?, 0, '', ?)"),
-                       {operation, reference, caller.user.id, beneficiary.id, beneficiary.accountId, currency, units, at});
-        c.store().exec(QStringLiteral("INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency,"
-                                      " description, created_at) VALUES (?, ?, ?, 'credit', ?, ?, ?, ?)"),
-                       {newId(), operation, beneficiary.id, units, currency, QStringLiteral("Salaire Zorvane"), at});
         c.store().exec(QStringLiteral("UPDATE personnel_salaries SET status = 'paid', paid_at = ?, reference = ?, operation_id = ?"
                                       " WHERE id = ?"),
                        {at, reference, operation, salaryId});
@@ -251,12 +259,14 @@ const SandboxFeatureRegistration registration{[] {
         store.exec(QStringLiteral("INSERT OR IGNORE INTO personnel_salaries (id, staff_number, status, period_start, period_end,"
                                   " units, currency) VALUES ('5a1a7000-0007-4a00-8000-000000000011', 7, 'approved', '2026-11-01',"
                                   " '2026-11-30', 4500000, 'USD')"));
+        SandboxLedger::open(store, payrollPot(), QStringLiteral("USD"), qint64(20000) * SandboxMoney::unitsPerWhole);
+        SandboxLedger::open(store, payrollPot(), QStringLiteral("CDF"), qint64(50000000) * SandboxMoney::unitsPerWhole);
     };
     feature.routes = {
         {"GET", "/v1/root/personnel/{n}/payroll", page},
         {"POST", "/v1/root/personnel/{n}/payroll/proposals", proposal},
         {"POST", "/v1/root/personnel/{n}/payroll/{payroll_id}/quote", salaryQuote},
-        {"POST", "/v1/root/personnel/{n}/payroll/{payroll_id}/confirm", salaryConfirm},
+        {"POST", "/v1/root/personnel/{n}/payroll/{payroll_id}/confirm", salaryConfirm, 0, true},
     };
     return feature;
 }()};

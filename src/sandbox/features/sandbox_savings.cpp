@@ -448,6 +448,10 @@ SandboxReply moveMoney(SandboxContext &c, bool withdrawal)
             throw goalClosed();
         if (body.value(QLatin1String("goal_id")).toString() != QString::number(id))
             throw goalNotFound();
+        // A locked goal keeps its money until it is unlocked.
+        if (withdrawal && g.value(8).toInt() != 0)
+            throw refusal(409, QStringLiteral("Cette tirelire est verrouillée : aucun retrait n’est possible."),
+                          QStringLiteral("savings_goal_locked"));
         const QString account = body.value(withdrawal ? QLatin1String("destination_account_id")
                                                       : QLatin1String("source_account_id")).toString();
         if (account != caller.user.accountId || caller.user.product != u"money")

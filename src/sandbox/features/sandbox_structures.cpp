@@ -301,7 +301,9 @@ SandboxReply complete(SandboxContext &c, Kind kind)
 {
     const SandboxCaller caller = c.authenticate();
     const QJsonObject &body = c.body();
-    if (!body.contains(QLatin1String("idempotency_key"))) {
+    // The paid activation names its quote (and carries a key, in the body
+    // or its header); the dossier does neither.
+    if (!body.contains(QLatin1String("idempotency_key")) && !body.contains(QLatin1String("quote_id"))) {
         QSqlQuery agency = ownAgency(c, caller, body.value(QLatin1String("agency_id")).toString(), kind);
         const QString id = agency.value(0).toString();
         QString tier = trimmedText(body, "agency_tier_code");
@@ -357,13 +359,32 @@ SandboxReply complete(SandboxContext &c, Kind kind)
         const QString account = agency.value(14).toString().isEmpty()
             ? QStringLiteral("243") + QString::number(qHash(id) % 1000000000000ULL).rightJustified(12, u'0')
             : agency.value(14).toString();
-        c.addToBalance(source, QStringLiteral("USD"), -funding);
-        c.store().exec(QStringLiteral("UPDATE agencies SET balance_units = balance_units + ?, status = 'active', tier = ?,"
-                                      " opening_fee_paid = 1, account_number = ?,"
-                                      " activation_completed_at = COALESCE(activation_completed_at, ?) WHERE id = ?"),
-                       {funding - fees, tier, account, SandboxStore::now(), id});
-        c.store().exec(QStringLiteral("DELETE FROM agency_quotes WHERE agency_id = ?"), {id});
         const bool isAgency = kind == Kind::Agency;
+        // The owner's funding goes to the structure, which pays its fees
+        // from it: one operation.
+        const QString pot = SandboxLedger::pot(u"agency", id);
+        const QString label = (isAgency ? QStringLiteral("Activation de l’agence %1") : QStringLiteral("Activation de la cabine %1"))
+                                  .arg(agency.value(2).toString());
+        SandboxOperation operation;
+        if (funding > 0)
+            operation = SandboxLedger::move(c.store(), {.from = source,
+                                                        .to = pot,
+                                                        .currency = QStringLiteral("USD"),
+                                                        .units = funding,
+                                                        .kind = activationKind(kind),
+                                                        .fromText = label});
+        if (fees > 0)
+            operation = SandboxLedger::move(c.store(), {.from = pot,
+                                                        .to = SandboxLedger::fees(),
+                                                        .currency = QStringLiteral("USD"),
+                                                        .units = fees,
+                                                        .kind = activationKind(kind),
+                                                        .note = QStringLiteral("Frais d’activation et premier mois"),
+                                                        .operationId = operation.id});
+        c.store().exec(QStringLiteral("UPDATE agencies SET status = 'active', tier = ?, opening_fee_paid = 1, account_number = ?,"
+                                      " activation_completed_at = COALESCE(activation_completed_at, ?) WHERE id = ?"),
+                       {tier, account, SandboxStore::now(), id});
+        c.store().exec(QStringLiteral("DELETE FROM agency_quotes WHERE agency_id = ?"), {id});
         c.console((isAgency ? QStringLiteral("Activation de l’agence %1 : %2 USD débités du compte source.")
                             : QStringLiteral("Activation de la cabine %1 : %2 USD débités du compte source."))
                       .arg(agency.value(2).toString(), SandboxMoney::text(funding)));
@@ -375,6 +396,7 @@ SandboxReply complete(SandboxContext &c, Kind kind)
                                  {QStringLiteral("status"), QStringLiteral("completed")},
                                  {QStringLiteral("agency_id"), id},
                                  {QStringLiteral("change_mode"), wasActive ? QStringLiteral("upgrade") : QStringLiteral("activation")},
+                                 {QStringLiteral("operation_id"), operation.id},
                                  {QStringLiteral("debited_amount"), SandboxMoney::text(funding)}});
     });
 }
@@ -443,16 +465,37 @@ SandboxReply dashboard(SandboxContext &c)
     QSqlQuery agency = c.store().exec(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM agencies WHERE id = ?"), {id});
     agency.next();
     const QJsonObject map = record(c, agency, caller.user);
+    // The figures of the transfers the revenue report counts too.
+    const QList<SandboxStructures::AgencyTransfer> transfers = SandboxStructures::internationalTransfers(c, id);
+    const SandboxStructures::AgencyTotals totals = SandboxStructures::totalsOf(transfers);
+    QJsonArray recent;
+    for (const SandboxStructures::AgencyTransfer &t : transfers.mid(0, 10)) {
+        QJsonObject row{{QStringLiteral("recipient_name"), t.recipientName},
+                        {QStringLiteral("amount"), SandboxMoney::text(t.amountUnits)},
+                        {QStringLiteral("currency"), QStringLiteral("USD")},
+                        {QStringLiteral("status"), t.status},
+                        {QStringLiteral("created_at"), t.createdAt},
+                        {QStringLiteral("operation_kind"), QStringLiteral("international_transfer")}};
+        if (const std::optional<SandboxUser> sender = c.userById(t.senderId)) {
+            row.insert(QStringLiteral("sender_first_name"), sender->firstName);
+            row.insert(QStringLiteral("sender_last_name"), sender->lastName);
+        }
+        recent.append(row);
+    }
     return SandboxReply::ok(
         {{QStringLiteral("success"), true},
          {QStringLiteral("agency"), map},
-         {QStringLiteral("summary"), QJsonObject{{QStringLiteral("total_transfers"), 0}, {QStringLiteral("total_amount"), 0},
-                                                 {QStringLiteral("agency_fees"), 0}, {QStringLiteral("pending_amount"), 0}}},
+         {QStringLiteral("summary"), QJsonObject{{QStringLiteral("total_transfers"), totals.count},
+                                                 {QStringLiteral("total_amount"), SandboxMoney::text(totals.volumeUnits)},
+                                                 {QStringLiteral("agency_fees"), SandboxMoney::text(totals.agencyUnits)},
+                                                 {QStringLiteral("zorvane_fees"), SandboxMoney::text(totals.platformUnits())},
+                                                 {QStringLiteral("pending_amount"), SandboxMoney::text(totals.pendingUnits)},
+                                                 {QStringLiteral("currency"), QStringLiteral("USD")}}},
          {QStringLiteral("balances"), QJsonArray{QJsonObject{{QStringLiteral("currency"), QStringLiteral("USD")},
                                                              {QStringLiteral("balance"), map.value(QLatin1String("current_balance"))}}}},
          {QStringLiteral("locations"), locationsOf(c, id)},
          {QStringLiteral("routes"), routesOf(c, id)},
-         {QStringLiteral("recent_transfers"), QJsonArray()}});
+         {QStringLiteral("recent_transfers"), recent}});
 }
 
 // GET /v1/agency/routes
@@ -619,6 +662,10 @@ const SandboxFeatureRegistration registration{[] {
         QStringLiteral("CREATE TABLE IF NOT EXISTS agency_quotes (id TEXT PRIMARY KEY, agency_id TEXT NOT NULL, user_id TEXT NOT NULL,"
                        " source_account_id TEXT NOT NULL, tier TEXT NOT NULL, fees_units INTEGER NOT NULL,"
                        " funding_units INTEGER NOT NULL, expires_at TEXT NOT NULL)")};
+    // A structure's balance is a pot of the ledger, held in dollars.
+    feature.addedColumns = {{"agencies", "balance_currency", "TEXT NOT NULL DEFAULT 'USD'"}};
+    feature.pots = {SandboxPotKind::column(QStringLiteral("agency"), QStringLiteral("agencies"), QStringLiteral("id"),
+                                           QStringLiteral("balance_currency"), QStringLiteral("balance_units"))};
     feature.seed = [](SandboxStore &store) {
         const SandboxDemoUser &owner = SandboxStore::demoUser(u"agence");
         const SandboxDemoUser &cashier = SandboxStore::demoUser(u"cabine");
@@ -656,12 +703,12 @@ const SandboxFeatureRegistration registration{[] {
                       {"POST", "/v1/agency/register", as(registerStructure, Kind::Agency)},
                       {"GET", "/v1/agency/activation-quote", as(readQuote, Kind::Agency)},
                       {"POST", "/v1/agency/activation-quote", as(postQuote, Kind::Agency)},
-                      {"POST", "/v1/agency/complete", as(complete, Kind::Agency)},
+                      {"POST", "/v1/agency/complete", as(complete, Kind::Agency), 0, true},
                       {"GET", "/v1/agency/activation-requests/{key}", as(activationRequest, Kind::Agency)},
                       {"POST", "/v1/cabine/register", as(registerStructure, Kind::Cabine)},
                       {"GET", "/v1/cabine/activation-quote", as(readQuote, Kind::Cabine)},
                       {"POST", "/v1/cabine/activation-quote", as(postQuote, Kind::Cabine)},
-                      {"POST", "/v1/cabine/complete", as(complete, Kind::Cabine)},
+                      {"POST", "/v1/cabine/complete", as(complete, Kind::Cabine), 0, true},
                       {"GET", "/v1/cabine/activation-requests/{key}", as(activationRequest, Kind::Cabine)},
                       {"GET", "/v1/agency/dashboard", dashboard},
                       {"GET", "/v1/agency/routes", routes},

@@ -1,10 +1,13 @@
 #pragma once
 
-// What the structures feature gives the other features: the cash point
-// records an owner registered, as the list of his cash points shows them.
+// What the structures features give each other: the cash point records an
+// owner registered, as the list of his cash points shows them, and the
+// international transfers of an agency.
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
+#include <QString>
 
 #include <optional>
 
@@ -16,5 +19,46 @@ namespace SandboxStructures {
 QJsonArray ownedCabines(SandboxContext &c, const SandboxUser &owner);
 // One of them by its id, as the list shows it; none for another owner's.
 std::optional<QJsonObject> ownedCabine(SandboxContext &c, const SandboxUser &owner, const QString &agencyId);
+
+// The international transfers an agency sent (the agency desk's), newest
+// first: what its dashboard and its revenue report both count.
+struct AgencyTransfer {
+    QString recipientName;
+    QString senderId;
+    qint64 amountUnits = 0;
+    qint64 feeUnits = 0;
+    QString status;
+    QString createdAt;
+
+    // The agency keeps half of the counter's fee, the platform the rest.
+    qint64 agencyShare() const { return feeUnits / 2; }
+    qint64 platformShare() const { return feeUnits - feeUnits / 2; }
+};
+QList<AgencyTransfer> internationalTransfers(SandboxContext &c, const QString &agencyId);
+
+// What those transfers add up to (all in dollars).
+struct AgencyTotals {
+    qint64 count = 0;
+    qint64 volumeUnits = 0;
+    qint64 feeUnits = 0;
+    qint64 agencyUnits = 0;
+    // Sent, not paid out yet.
+    qint64 pendingUnits = 0;
+
+    qint64 platformUnits() const { return feeUnits - agencyUnits; }
+};
+inline AgencyTotals totalsOf(const QList<AgencyTransfer> &transfers)
+{
+    AgencyTotals totals;
+    for (const AgencyTransfer &t : transfers) {
+        ++totals.count;
+        totals.volumeUnits += t.amountUnits;
+        totals.feeUnits += t.feeUnits;
+        totals.agencyUnits += t.agencyShare();
+        if (t.status == u"funded")
+            totals.pendingUnits += t.amountUnits;
+    }
+    return totals;
+}
 
 } // namespace SandboxStructures

@@ -348,7 +348,8 @@ SandboxReply act(SandboxContext &c)
     addHistory(c, id, event, message);
     audit(c, caller.user.id, id, action, detail);
     c.notify(owner, QStringLiteral("transaction_support_update"), QStringLiteral("Dossier d’assistance"),
-             QStringLiteral("Votre dossier ") + id + QStringLiteral(" a été mis à jour."));
+             QStringLiteral("Votre dossier ") + id + QStringLiteral(" a été mis à jour."),
+             QJsonObject{{QStringLiteral("reference"), id}});
     return oneTicket(c, QStringLiteral("WHERE public_id = ?"), {id});
 }
 

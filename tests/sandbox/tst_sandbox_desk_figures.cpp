@@ -1,0 +1,308 @@
+// What the sandbox's pages say of one another, over plain HTTP against the
+// real program: the profile and the dashboard give the tier an account
+// moved to; the agency dashboard counts the transfers its revenue report
+// counts and the bank desk's dashboard and partner portal the operations
+// its history lists, each currency apart; a notification is typed by what
+// happened; and the refusals of amounts that do not fit the contract (a
+// text where the desk sends a number, a leading zero, an exchange that
+// credits nothing, a withdrawal from a locked goal).
+
+#include "sandbox/sandbox_process.h"
+#include "sandbox_money.h"
+#include "sandbox_store.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUuid>
+#include <QtTest>
+
+namespace {
+
+QByteArray figuresJson(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QString figuresKey()
+{
+    return QStringLiteral("figures-") + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+// "80.0000" in units; -1 for anything else.
+qint64 figureUnits(const QJsonValue &value)
+{
+    return SandboxMoney::parseText(value.toString(), true).value_or(-1);
+}
+
+const QString figuresRefusedAmount = QStringLiteral("Montant invalide : indiquez un montant positif avec au plus quatre décimales.");
+
+} // namespace
+
+class TestSandboxDeskFigures : public QObject
+{
+    Q_OBJECT
+
+    SandboxProcess sandbox_;
+
+    QString token(QStringView who)
+    {
+        const auto answer = sandbox_.request("POST", QStringLiteral("/auth/login"),
+                                             figuresJson({{QStringLiteral("email"), SandboxStore::demoUser(who).email},
+                                                   {QStringLiteral("password"), SandboxStore::demoPassword}}));
+        return answer.json().value(QLatin1String("token")).toString();
+    }
+    SandboxProcess::Answer get(const QString &token, const QString &path)
+    {
+        return sandbox_.request("GET", path, {}, {{"Authorization", "Bearer " + token.toUtf8()}});
+    }
+    SandboxProcess::Answer post(const QString &token, const QString &path, const QJsonObject &body)
+    {
+        return sandbox_.request("POST", path, figuresJson(body), {{"Authorization", "Bearer " + token.toUtf8()}});
+    }
+    static QString codeOf(const SandboxProcess::Answer &answer)
+    {
+        return answer.json().value(QLatin1String("error_code")).toString();
+    }
+    static QString messageOf(const SandboxProcess::Answer &answer)
+    {
+        return answer.json().value(QLatin1String("error")).toString();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(sandbox_.start(), qPrintable(sandbox_.lines().join(u'\n'))); }
+
+    void theProfileAndTheDashboardGiveTheAccountsTier()
+    {
+        const QString bintou = token(u"bintou");
+        QCOMPARE(get(bintou, QStringLiteral("/auth/profile")).json().value("profile").toObject().value("account_tier_code"),
+                 QJsonValue(QStringLiteral("diamond")));
+
+        // Amani moves from silver to gold.
+        const QString amani = token(u"amani");
+        const auto profileTier = [&] {
+            return get(amani, QStringLiteral("/auth/profile")).json().value("profile").toObject().value("account_tier_code");
+        };
+        const auto dashboardTier = [&] {
+            return get(amani, QStringLiteral("/wallet/dashboard"))
+                .json().value("data").toObject().value("profile").toObject().value("account_tier_code");
+        };
+        QCOMPARE(profileTier(), QJsonValue(QStringLiteral("silver")));
+        const QJsonObject order{{QStringLiteral("to_tier_code"), QStringLiteral("gold")},
+                                {QStringLiteral("currency"), QStringLiteral("USD")}};
+        const auto quote = post(amani, QStringLiteral("/wallet/account-migration/quote"), order);
+        QCOMPARE(quote.status, 200);
+        QJsonObject migration = order;
+        migration.insert(QStringLiteral("quote_id"), quote.json().value("quote_id"));
+        migration.insert(QStringLiteral("idempotency_key"), figuresKey());
+        migration.insert(QStringLiteral("transaction_pin"), SandboxStore::demoPin);
+        const auto moved = post(amani, QStringLiteral("/wallet/account-migration"), migration);
+        QVERIFY2(moved.status == 200, moved.body.constData());
+        QCOMPARE(profileTier(), QJsonValue(QStringLiteral("gold")));
+        QCOMPARE(dashboardTier(), QJsonValue(QStringLiteral("gold")));
+    }
+
+    void theAgencyDashboardCountsWhatItsRevenueReportCounts()
+    {
+        const QString agence = token(u"agence");
+        const SandboxDemoUser &owner = SandboxStore::demoUser(u"agence");
+        const QJsonObject transfer{{QStringLiteral("source_identifier"), owner.accountNumber},
+                                   {QStringLiteral("recipient_name"), QStringLiteral("Marie Kabila")},
+                                   {QStringLiteral("origin_city"), QStringLiteral("Kinshasa")},
+                                   {QStringLiteral("destination_city"), QStringLiteral("Bruxelles")},
+                                   {QStringLiteral("destination_country"), QStringLiteral("BE")},
+                                   {QStringLiteral("amount"), 50},
+                                   {QStringLiteral("currency"), QStringLiteral("USD")},
+                                   {QStringLiteral("pin"), SandboxStore::demoPin},
+                                   {QStringLiteral("idempotency_key"), figuresKey()}};
+        const auto sent = post(agence, QStringLiteral("/v1/agency/international-transfer"), transfer);
+        QVERIFY2(sent.status == 200, sent.body.constData());
+
+        const QJsonObject dashboard = get(agence, QStringLiteral("/v1/agency/dashboard")).json();
+        const QJsonObject summary = dashboard.value("summary").toObject();
+        const QJsonObject report = get(agence, QStringLiteral("/v1/agency/revenue-report")).json();
+        const QJsonObject byOperation = report.value("by_operation").toArray().at(0).toObject();
+        const QJsonObject revenue = report.value("summary").toArray().at(0).toObject();
+        // Yesterday's seeded transfer and this one, on both pages.
+        QCOMPARE(summary.value("total_transfers").toInt(), 2);
+        QCOMPARE(byOperation.value("operations_count").toInt(), 2);
+        QCOMPARE(figureUnits(summary.value("total_amount")), figureUnits(byOperation.value("volume")));
+        QCOMPARE(figureUnits(summary.value("total_amount")), 150 * SandboxMoney::unitsPerWhole);
+        QCOMPARE(figureUnits(summary.value("agency_fees")), figureUnits(revenue.value("agency_revenue")));
+        QCOMPARE(figureUnits(summary.value("zorvane_fees")), figureUnits(revenue.value("zorvane_revenue")));
+        QCOMPARE(figureUnits(summary.value("agency_fees")), 15000); // half of 2 + 1 USD
+        // The funded transfer waits for its payout; the seeded one was paid.
+        QCOMPARE(figureUnits(summary.value("pending_amount")), 50 * SandboxMoney::unitsPerWhole);
+        const QJsonArray recent = dashboard.value("recent_transfers").toArray();
+        QCOMPARE(recent.size(), 2);
+        QCOMPARE(recent.at(0).toObject().value("recipient_name").toString(), QStringLiteral("Marie Kabila"));
+        QCOMPARE(recent.at(0).toObject().value("status").toString(), QStringLiteral("funded"));
+        QCOMPARE(recent.at(1).toObject().value("sender_first_name").toString(), QStringLiteral("Amani"));
+
+        // Its notification is a transaction's.
+        const QJsonObject latest =
+            get(agence, QStringLiteral("/v1/notifications?limit=5")).json().value("notifications").toArray().at(0).toObject();
+        QCOMPARE(latest.value("title").toString(), QStringLiteral("Transfert international"));
+        QCOMPARE(latest.value("type").toString(), QStringLiteral("transaction"));
+    }
+
+    void aTextWhereTheContractTakesANumberIsRefused_data()
+    {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+
+        const SandboxDemoUser &owner = SandboxStore::demoUser(u"agence");
+        const QByteArray transfer =
+            QStringLiteral(R"({"source_identifier":"%1","recipient_name":"Marie Kabila","origin_city":"Kinshasa",)"
+                           R"("destination_city":"Paris","destination_country":"FR","amount":"50","currency":"USD",)"
+                           R"("pin":"1234","idempotency_key":"%2"})")
+                .arg(owner.accountNumber, figuresKey())
+                .toUtf8();
+        const QByteArray fx = R"({"account_id":"%1","direction":"return","currency":"USD","amount":"%2",)"
+                              R"("transaction_pin":"1234","idempotency_key":"%3"})";
+        const QString rootAccount = SandboxStore::demoUser(u"root").accountId;
+        const auto fxBody = [&](const char *amount) {
+            return QString::fromUtf8(fx).arg(rootAccount, QString::fromLatin1(amount), figuresKey()).toUtf8();
+        };
+        const QString fxRefused = QStringLiteral("Saisissez un montant positif avec au plus quatre décimales.");
+
+        QTest::newRow("agency funding") << "agence" << "/v1/agency/fund-from-wallet"
+                                        << QByteArray(R"({"amount":"100","currency":"USD","pin":"1234"})") << 400
+                                        << "invalid_amount" << figuresRefusedAmount;
+        QTest::newRow("agency funding in a number") << "agence" << "/v1/agency/fund-from-wallet"
+                                                    << QByteArray(R"({"amount":100,"currency":"USD","pin":"1234"})") << 200
+                                                    << "" << "";
+        QTest::newRow("international transfer") << "agence" << "/v1/agency/international-transfer" << transfer << 400
+                                                << "invalid_amount" << figuresRefusedAmount;
+        QTest::newRow("till opening") << "agence" << "/v1/agency/cash-closures/open"
+                                      << QByteArray(R"({"currency":"USD","closure_date":"2026-01-05","opening_balance":"300"})")
+                                      << 400 << "invalid_amount" << figuresRefusedAmount;
+        QTest::newRow("fx with a leading zero") << "root" << "/v1/root/money/fx-inventory/fund" << fxBody("012") << 400
+                                                << "invalid_amount" << fxRefused;
+        QTest::newRow("fx of zero") << "root" << "/v1/root/money/fx-inventory/fund" << fxBody("0.0000") << 400
+                                    << "invalid_amount" << fxRefused;
+        QTest::newRow("fx of twelve") << "root" << "/v1/root/money/fx-inventory/fund" << fxBody("12") << 200 << "" << "";
+    }
+
+    void aTextWhereTheContractTakesANumberIsRefused()
+    {
+        QFETCH(QString, who);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        const auto answer = sandbox_.request("POST", path, body, {{"Authorization", "Bearer " + token(who).toUtf8()}});
+        QVERIFY2(answer.status == status, answer.body.constData());
+        if (status != 200) {
+            QCOMPARE(codeOf(answer), code);
+            QCOMPARE(messageOf(answer), message);
+        }
+    }
+
+    void anExchangeThatWouldCreditNothingIsRefused()
+    {
+        const QString amani = token(u"amani");
+        const auto tiny = post(amani, QStringLiteral("/wallet/exchange/quote"),
+                               {{QStringLiteral("amount"), QStringLiteral("0.0001")},
+                                {QStringLiteral("from_currency"), QStringLiteral("CDF")},
+                                {QStringLiteral("to_currency"), QStringLiteral("USD")}});
+        QCOMPARE(tiny.status, 400);
+        QCOMPARE(codeOf(tiny), QStringLiteral("amount_too_small"));
+        QCOMPARE(messageOf(tiny), QStringLiteral("Montant trop faible : ce change ne créditerait rien."));
+        // The smallest amount that converts to something is quoted.
+        const auto least = post(amani, QStringLiteral("/wallet/exchange/quote"),
+                                {{QStringLiteral("amount"), QStringLiteral("0.2850")},
+                                 {QStringLiteral("from_currency"), QStringLiteral("CDF")},
+                                 {QStringLiteral("to_currency"), QStringLiteral("USD")}});
+        QCOMPARE(least.status, 200);
+        QCOMPARE(least.json().value("converted").toString(), QStringLiteral("0.0001"));
+    }
+
+    void aLockedSavingsGoalRefusesAWithdrawal()
+    {
+        const QString amani = token(u"amani");
+        const QString before = get(amani, QStringLiteral("/wallet/balance")).json().value("cdf_balance").toString();
+        QJsonObject locked;
+        for (const QJsonValue &goal : get(amani, QStringLiteral("/v1/savings/goals")).json().value("data").toArray()) {
+            if (goal.toObject().value("is_locked").toBool())
+                locked = goal.toObject();
+        }
+        QVERIFY(!locked.isEmpty());
+        const QString id = locked.value("goal_id").toString();
+        const auto refused = post(amani, QStringLiteral("/v1/savings/goals/%1/withdraw").arg(id),
+                                  {{QStringLiteral("goal_id"), id},
+                                   {QStringLiteral("destination_account_id"), SandboxStore::demoUser(u"amani").accountId},
+                                   {QStringLiteral("amount"), QStringLiteral("1000")},
+                                   {QStringLiteral("idempotency_key"), figuresKey()},
+                                   {QStringLiteral("transaction_pin"), SandboxStore::demoPin}});
+        QVERIFY2(refused.status == 409, refused.body.constData());
+        QCOMPARE(codeOf(refused), QStringLiteral("savings_goal_locked"));
+        QCOMPARE(get(amani, QStringLiteral("/wallet/balance")).json().value("cdf_balance").toString(), before);
+    }
+
+    void theBankDashboardAndPortalCountWhatItsHistoryLists()
+    {
+        const QString banque = token(u"banque");
+        // The history's settled operations, per currency.
+        const auto settledIn = [&](const QString &currency, const QString &type) {
+            qint64 sum = 0;
+            const QJsonArray rows = get(banque, QStringLiteral("/v1/bank/transactions?limit=200")).json().value("transactions").toArray();
+            for (const QJsonValue &row : rows) {
+                const QJsonObject o = row.toObject();
+                const QString status = o.value("status").toString();
+                if (o.value("currency").toString() == currency && o.value("operation_type").toString() == type
+                    && (status == u"completed" || status == u"paid"))
+                    sum += figureUnits(o.value("amount"));
+            }
+            return sum;
+        };
+        const auto check = [&](qint64 usdWithdrawals) {
+            const QJsonObject dashboard = get(banque, QStringLiteral("/v1/bank/dashboard")).json().value("summary").toObject();
+            const QJsonObject portal = get(banque, QStringLiteral("/v1/bank/partner-portal")).json().value("summary").toObject();
+            for (const QJsonObject &summary : {dashboard, portal}) {
+                // The totals shown without a currency are the dollars alone.
+                QCOMPARE(summary.value("currency").toString(), QStringLiteral("USD"));
+                QCOMPARE(figureUnits(summary.value("total_deposits")), settledIn(QStringLiteral("USD"), QStringLiteral("deposit")));
+                QCOMPARE(figureUnits(summary.value("total_withdrawals")), usdWithdrawals);
+                QCOMPARE(figureUnits(summary.value("total_withdrawals")), settledIn(QStringLiteral("USD"), QStringLiteral("withdrawal")));
+                const QJsonArray byCurrency = summary.value("by_currency").toArray();
+                QCOMPARE(byCurrency.size(), 2);
+                const QJsonObject cdf = byCurrency.at(1).toObject();
+                QCOMPARE(cdf.value("currency").toString(), QStringLiteral("CDF"));
+                QCOMPARE(figureUnits(cdf.value("total_deposits")), settledIn(QStringLiteral("CDF"), QStringLiteral("deposit")));
+            }
+        };
+        QCOMPARE(settledIn(QStringLiteral("USD"), QStringLiteral("deposit")), 80 * SandboxMoney::unitsPerWhole);
+        QCOMPARE(settledIn(QStringLiteral("CDF"), QStringLiteral("deposit")), 250000 * SandboxMoney::unitsPerWhole);
+        check(150 * SandboxMoney::unitsPerWhole);
+
+        // The teller pays Bintou's withdrawal: the history, the dashboard
+        // and the portal all count it.
+        const QJsonArray tickets = get(banque, QStringLiteral("/v1/bank/tickets")).json().value("tickets").toArray();
+        QString ticketId;
+        for (const QJsonValue &t : tickets) {
+            if (t.toObject().value("ticket_code").toString() == u"BKW-7Q2M4")
+                ticketId = t.toObject().value("ticket_id").toString();
+        }
+        QVERIFY(!ticketId.isEmpty());
+        const auto paid = post(banque, QStringLiteral("/v1/bank/cash/complete"),
+                               {{QStringLiteral("ticket_id"), ticketId},
+                                {QStringLiteral("bank_receipt_checked"), true},
+                                {QStringLiteral("bank_reference"), QStringLiteral("RAW-EXIT-0042")},
+                                {QStringLiteral("evidence_id"), QStringLiteral("exit-ticket-photo")},
+                                {QStringLiteral("pin"), SandboxStore::demoPin}});
+        QVERIFY2(paid.status == 200, paid.body.constData());
+        check(190 * SandboxMoney::unitsPerWhole);
+        const QJsonObject newest =
+            get(banque, QStringLiteral("/v1/bank/dashboard")).json().value("recent_operations").toArray().at(0).toObject();
+        QCOMPARE(newest.value("operation_type").toString(), QStringLiteral("withdrawal"));
+        QCOMPARE(figureUnits(newest.value("amount")), 40 * SandboxMoney::unitsPerWhole);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSandboxDeskFigures)
+#include "tst_sandbox_desk_figures.moc"
