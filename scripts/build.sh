@@ -8,5 +8,6 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZORVANE_BUILD_DIR:-$root/build}"
 # Compile results are shared between clones in different folders.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${ZORVANE_BUILD_TYPE:-Debug}" "$@" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+"$root/scripts/phase.sh" configure \
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${ZORVANE_BUILD_TYPE:-Debug}" "$@" >/dev/null
+"$root/scripts/phase.sh" build cmake --build "$build" --parallel "$(nproc)"

@@ -17,7 +17,8 @@ if [[ "${1:-}" == "--ci" ]]; then
 fi
 "$root/scripts/setup.sh"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=ON >/dev/null
+"$root/scripts/phase.sh" sanitizer-configure \
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=ON >/dev/null
 jobs="${ZORVANE_JOBS:-$(nproc)}"
 labels=()
 if [[ $ci == 1 ]]; then
@@ -26,12 +27,13 @@ if [[ $ci == 1 ]]; then
   # that keeps a main of its own, and the executables of the tests labelled
   # sanitize (GROUP sanitize: tests_<folder>_sanitize).
   mapfile -t targets < <(ninja -C "$build" -t targets all | grep -oE '^(tests_(client_[a-z0-9_]+|sandbox(_[a-z0-9_]+)?|[a-z0-9_]+_sanitize)|tst_sandbox_[a-z0-9_]+)(:| )' | tr -d ': ' | sort -u)
-  cmake --build "$build" --parallel "$jobs" --target "${targets[@]}" zorvane-sandbox
+  "$root/scripts/phase.sh" sanitizer-build \
+    cmake --build "$build" --parallel "$jobs" --target "${targets[@]}" zorvane-sandbox
   labels=(-L '^(client|sandbox|sanitize)$')
 else
-  cmake --build "$build" --parallel "$jobs"
+  "$root/scripts/phase.sh" sanitizer-build cmake --build "$build" --parallel "$jobs"
 fi
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
-dbus-run-session -- "$root/scripts/with-keyring.sh" \
+"$root/scripts/phase.sh" sanitizer-tests dbus-run-session -- "$root/scripts/with-keyring.sh" \
   ctest --test-dir "$build" --output-on-failure --parallel "$jobs" "${labels[@]}" "$@"

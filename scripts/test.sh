@@ -9,7 +9,7 @@ python3 "$root/scripts/check-coawait.py" --self-test
 (cd "$root" && python3 scripts/check-coawait.py src tests)
 "$root/scripts/build.sh"
 build="${ZORVANE_BUILD_DIR:-$root/build}"
-dbus-run-session -- "$root/scripts/with-keyring.sh" \
+"$root/scripts/phase.sh" tests dbus-run-session -- "$root/scripts/with-keyring.sh" \
   ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@"
 # Then the Windows runner: cross-built with mingw-w64, its checks under Wine.
-"$root/scripts/windows-check.sh"
+"$root/scripts/phase.sh" windows "$root/scripts/windows-check.sh"

@@ -111,6 +111,42 @@ private Q_SLOTS:
         }
         QCOMPARE(prefersSoftwareSceneGraph(devices.path().toStdString(), values), software);
     }
+
+    // Windows: the adapters DXGI lists (vendor:device, "s" for the software
+    // flag); "unknown" when they could not be listed.
+    void sceneGraphAdapters_data()
+    {
+        QTest::addColumn<QStringList>("adapters");
+        QTest::addColumn<QString>("backend"); // QT_QUICK_BACKEND
+        QTest::addColumn<bool>("software");
+        QTest::newRow("a real adapter and WARP")
+            << QStringList{QStringLiteral("10de:2484"), QStringLiteral("1414:8c")} << QString() << false;
+        QTest::newRow("WARP alone") << QStringList{QStringLiteral("1414:8c")} << QString() << true;
+        QTest::newRow("software flag alone") << QStringList{QStringLiteral("1af4:1050:s")} << QString() << true;
+        QTest::newRow("Microsoft's other adapter") << QStringList{QStringLiteral("1414:8d")} << QString() << false;
+        QTest::newRow("no adapter") << QStringList{} << QString() << true;
+        QTest::newRow("not listed") << QStringList{QStringLiteral("unknown")} << QString() << false;
+        QTest::newRow("backend chosen") << QStringList{QStringLiteral("1414:8c")} << QStringLiteral("d3d11") << false;
+    }
+    void sceneGraphAdapters()
+    {
+        QFETCH(QStringList, adapters);
+        QFETCH(QString, backend);
+        QFETCH(bool, software);
+        std::optional<std::vector<GraphicsAdapter>> listed;
+        if (adapters != QStringList{QStringLiteral("unknown")}) {
+            listed.emplace();
+            for (const QString &text : adapters) {
+                const QStringList parts = text.split(u':');
+                listed->push_back({parts.at(0).toUInt(nullptr, 16), parts.at(1).toUInt(nullptr, 16),
+                                   parts.size() > 2});
+            }
+        }
+        SceneGraphEnvironment environment;
+        if (!backend.isEmpty())
+            environment.quickBackend = backend.toStdString();
+        QCOMPARE(prefersSoftwareSceneGraph(listed, environment), software);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRunnerCommon)

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 struct SceneGraphEnvironment {
     std::optional<std::string> quickBackend;   // QT_QUICK_BACKEND
@@ -20,3 +21,16 @@ struct SceneGraphEnvironment {
 // `devices` is the folder of the device nodes ("/dev"): a DRM node under
 // dri/ or NVIDIA's control node means a graphics device.
 bool prefersSoftwareSceneGraph(const std::string &devices, const SceneGraphEnvironment &environment);
+
+// A display adapter as Windows lists it (DXGI).
+struct GraphicsAdapter {
+    unsigned vendorId = 0;
+    unsigned deviceId = 0;
+    bool software = false; // DXGI_ADAPTER_FLAG_SOFTWARE
+};
+
+// Windows: a machine whose adapters are all software ones (WARP, the
+// "Microsoft Basic Render Driver") has no graphics device. No list (the
+// system could not enumerate them) decides nothing: the default stays.
+bool prefersSoftwareSceneGraph(const std::optional<std::vector<GraphicsAdapter>> &adapters,
+                               const SceneGraphEnvironment &environment);

@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "console.h"
 #include "engine_window.h"
+#include "graphics_choice.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -18,6 +19,10 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t *, int)
         reopenStandardStreams();
 
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+    // Before the engine starts Qt: without a graphics device, Qt Quick's
+    // own software renderer rather than WARP's emulated Direct3D.
+    chooseSceneGraph();
 
     embedding::EngineProject project(L"data");
     project.setEntrypointArguments(commandLineArguments());

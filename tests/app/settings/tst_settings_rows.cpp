@@ -10,6 +10,7 @@
 #include "shell/wallet_app.h"
 #include "support/scripted_platform_services.h"
 
+#include <QDir>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -101,7 +102,8 @@ private Q_SLOTS:
         WalletApp app(nullptr, &session.client);
         app.setPlatformServices(nullptr, &launcher);
         SigninHarness harness(dark);
-        QQuickItem *root = harness.load(QUrl::fromLocalFile(QFINDTESTDATA("SettingsRowsSample.qml")));
+        QQuickItem *root = harness.load(QUrl::fromLocalFile(
+            QDir(qEnvironmentVariable("ZORVANE_TEST_SOURCE_DIR")).filePath(QStringLiteral("SettingsRowsSample.qml"))));
         QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
         QVERIFY(harness.render(420, 900));
 

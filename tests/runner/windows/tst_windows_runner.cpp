@@ -6,6 +6,7 @@
 #include "check.h"
 
 #include "command_line.h"
+#include "graphics_choice.h"
 #include "runner/common/system_theme.h"
 #include "runner/common/window_geometry.h"
 
@@ -95,6 +96,24 @@ void testTheme()
     CHECK(darkTitleBarForAppsUseLightTheme(1u) == std::optional<bool>(false));
     CHECK(darkTitleBarForAppsUseLightTheme(7u) == std::optional<bool>(false));
     CHECK(!darkTitleBarForAppsUseLightTheme(std::nullopt).has_value());
+}
+
+// The renderer choice made before the engine starts: a renderer the user
+// chose is kept, and asking DXGI for the adapters works under Wine too.
+void testSceneGraph()
+{
+    CHECK(_wputenv_s(L"QT_QUICK_BACKEND", L"opengl") == 0);
+    CHECK(!chooseSceneGraph());
+    const wchar_t *kept = _wgetenv(L"QT_QUICK_BACKEND");
+    CHECK(kept && std::wstring(kept) == L"opengl");
+    CHECK(_wputenv_s(L"QT_QUICK_BACKEND", L"") == 0);
+    const std::optional<std::vector<GraphicsAdapter>> adapters = graphicsAdapters();
+    CHECK(adapters.has_value());
+    const bool software = chooseSceneGraph();
+    const wchar_t *chosen = _wgetenv(L"QT_QUICK_BACKEND");
+    CHECK(software == (chosen && std::wstring(chosen) == L"software"));
+    CHECK(software == prefersSoftwareSceneGraph(adapters, SceneGraphEnvironment{}));
+    CHECK(_wputenv_s(L"QT_QUICK_BACKEND", L"") == 0);
 }
 
 std::wstring folderOf(const std::wstring &path)
@@ -232,6 +251,7 @@ int main(int argc, char **argv)
     testSplitCommandLine();
     testScaling();
     testTheme();
+    testSceneGraph();
     // The program run needs a display for Wine's windows.
     if (!(argc > 1 && std::string(argv[1]) == "--no-program"))
         testProgram();
