@@ -222,9 +222,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("space") << "2025-12-31 23:59:59" << "31/12/2025 23:59";
-        QTest::newRow("letter T") << "2025-01-02T00:00:00" << "02/01/2025 00:00";
-        QTest::newRow("with a zone") << "2025-01-02T00:00:00Z" << "—";
+        // The service's UTC times are shown in Kinshasa time (UTC+1), as
+        // history shows its own, whatever the device's zone.
+        QTest::newRow("space") << "2025-12-31 23:59:59" << "01/01/2026 00:59";
+        QTest::newRow("letter T") << "2025-01-02T00:00:00" << "02/01/2025 01:00";
+        QTest::newRow("with the zone letter") << "2025-01-02T00:00:00Z" << "02/01/2025 01:00";
+        QTest::newRow("with an offset") << "2025-01-02T03:00:00+02:00" << "02/01/2025 02:00";
         QTest::newRow("not a time") << "hier" << "—";
     }
     void times()
