@@ -51,7 +51,7 @@ private Q_SLOTS:
         QCOMPARE(state.rows().size(), 1);
         const QVariantMap first = state.rows().first().toMap();
         QCOMPARE(first.value("title").toString(), kTicket);
-        QCOMPARE(first.value("subtitle").toString(), QStringLiteral("Ouvert · Montant incorrect\n04/03/2025 09:05"));
+        QCOMPARE(first.value("subtitle").toString(), QStringLiteral("Ouvert · Montant incorrect\n04/03/2025 10:05")); // the service's 09:05 UTC, in Kinshasa time
         QCOMPARE(first.value("priority").toString(), QString()); // the user's list shows none
         QVERIFY(state.hasNextPage());
         QCOMPARE(f.service.last()->rawQuery, QByteArray("offset=0"));
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(actionsOf(state), QStringList{"assign+"});
         QCOMPARE(state.financialLines().first(), QStringLiteral("Transaction · TRX-77"));
         const QVariantList history = state.historyRows();
-        QCOMPARE(history.at(0).toMap().value("subtitle").toString(), QStringLiteral("04/03/2025 09:05"));
+        QCOMPARE(history.at(0).toMap().value("subtitle").toString(), QStringLiteral("04/03/2025 10:05"));
         QCOMPARE(history.at(1).toMap().value("title").toString(), QStringLiteral("Mise à jour"));
         QCOMPARE(history.at(1).toMap().value("subtitle").toString(), QStringLiteral("—\nVu"));
 
