@@ -20,7 +20,8 @@ QtObject {
         if (!target || !target.visible)
             return
         let area = target.parent
-        while (area && !(area instanceof Flickable))
+        // The nearest Flickable: the ancestor that scrolls a content item.
+        while (area && !(area.contentItem !== undefined && area.contentY !== undefined && area.originY !== undefined))
             area = area.parent
         if (!area || area.height <= 0)
             return

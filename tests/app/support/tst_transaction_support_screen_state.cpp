@@ -129,7 +129,7 @@ private Q_SLOTS:
         const QVariantList history = state.historyRows();
         QCOMPARE(history.at(0).toMap().value("subtitle").toString(), QStringLiteral("04/03/2025 10:05"));
         QCOMPARE(history.at(1).toMap().value("title").toString(), QStringLiteral("Mise à jour"));
-        QCOMPARE(history.at(1).toMap().value("subtitle").toString(), QStringLiteral("—\nVu"));
+        QCOMPARE(history.at(1).toMap().value("subtitle").toString(), QStringLiteral("04/03/2025 09:05\nVu"));
 
         f.service.on("POST", "/v1/root/support-tickets/" + kTicket.toUtf8() + "/actions",
                      FakeResponse::json(QJsonObject{{"success", true}, {"ticket", ticket(kTicket, "root-1", "in_progress")}}));
