@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fills assets/fonts/ with the faces of the font catalogue and their licences.
+# Fills assets/fonts/ with the faces of the font catalogue and their licences,
+# and the colour emoji face that every face falls back on.
 #
 # Every face comes from its npm package @expo-google-fonts/<name> (static
 # TrueType files and the font's own SIL Open Font License text, LICENSE_FONT),
@@ -7,6 +8,10 @@
 #   assets/fonts/<id>/<file>            the regular (400) upright face
 #   assets/fonts/<id>/<Stem>-<W>.ttf    the other upright weights, 500 to 900
 #   assets/fonts/<id>/OFL.txt           the licence text
+# The emoji face comes from its Debian package (fetched with `apt-get
+# download`, unpacked with `dpkg-deb`, nothing installed): the TrueType file
+# and the SIL Open Font License text of the package's copyright file, under
+#   assets/fonts/<id>/<file>  and  assets/fonts/<id>/OFL.txt
 # The application registers these files at start-up; nothing is downloaded at
 # run time. The output is committed, so this runs only when a face changes.
 #
@@ -100,5 +105,37 @@ echo "$faces" | while IFS='|' read -r id name version file; do
     face=$(ls "$src/$weight"/*.ttf 2>/dev/null | head -n 1 || true)
     [ -n "$face" ] && cp "$face" "$dest/$stem-${weight:0:3}.ttf"
   done
+  echo "$id: $(ls "$dest" | wc -l) files"
+done
+
+# id | Debian package | file inside the package
+debian_faces='
+noto_color_emoji|fonts-noto-color-emoji|usr/share/fonts/truetype/noto/NotoColorEmoji.ttf
+'
+
+echo "$debian_faces" | while IFS='|' read -r id package file; do
+  [ -n "$id" ] || continue
+  pkg="$work/deb-$id"
+  mkdir -p "$pkg"
+  (cd "$pkg" && apt-get download "$package" >/dev/null)
+  dpkg-deb -x "$pkg"/"$package"_*.deb "$pkg/root"
+  copyright="$pkg/root/usr/share/doc/$package/copyright"
+  if [ ! -s "$pkg/root/$file" ] || [ ! -s "$copyright" ]; then
+    echo "fonts.sh: $package has no $file or no copyright file" >&2
+    exit 1
+  fi
+  dest="$out/$id"
+  rm -rf "$dest"
+  mkdir -p "$dest"
+  cp "$pkg/root/$file" "$dest/"
+  # The OFL paragraph of the Debian copyright file, its continuation lines
+  # unindented and its lone dots turned back into blank lines.
+  awk '/^License: *SIL-1.1/ {inside=1; next}
+       inside && /^[^ ]/ {inside=0}
+       inside {sub(/^ /, ""); if ($0 == ".") $0 = ""; print}' "$copyright" > "$dest/OFL.txt"
+  if ! grep -q "SIL OPEN FONT LICENSE Version 1.1" "$dest/OFL.txt"; then
+    echo "fonts.sh: $package carries no SIL Open Font License text" >&2
+    exit 1
+  fi
   echo "$id: $(ls "$dest" | wc -l) files"
 done

@@ -6,6 +6,7 @@
 #include "client/outcomes/operation_outcomes.h"
 #include "engine/engine_interface.h"
 #include "engine/start_up_marks.h"
+#include "identity/profile_photo_path.h"
 #include "notifications/notification_service.h"
 #include "platform/file_selector.h"
 #include "platform/local_authenticator.h"
@@ -30,7 +31,6 @@
 #include <QDebug>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QHostAddress>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -166,11 +166,10 @@ QCoro::Task<int> zorvaneMain(EngineContext &context, QString baseUrl)
     static OperationOutcomes *outcomes = new OperationOutcomes();
     http.setOperationOutcomeHooks(outcomes);
     http.init(baseUrl);
-    // Private photos load only from the official hosts; a service on this
-    // machine (the sandbox) serves its own.
-    if (const QUrl base(baseUrl);
-        base.isValid() && (base.host() == u"localhost" || QHostAddress(base.host()).isLoopback()))
-        QrIdentityPhoto::setAllowedOrigins(QrIdentityPhoto::allowedOrigins() << base.adjusted(QUrl::RemovePath | QUrl::RemoveQuery));
+    // Private photos load only from the official hosts; in a debug build a
+    // service on this machine (the sandbox) serves its own.
+    QrIdentityPhoto::setAllowedOrigins(
+        photoOriginsForRun(QrIdentityPhoto::allowedOrigins(), baseUrl, localServicePhotosAllowed));
 
     // 7. The notification inbox service of the run (it starts nothing until
     // a user is signed in and unlocked).

@@ -1054,28 +1054,13 @@ std::optional<KycProfileReview> AuthProvider::kycProfileReview() const
 QVariantMap AuthProvider::profileCompletionSummary() const
 {
     const std::optional<IdentityCompletion> completion = profileCompletion();
-    if (!completion)
-        return {};
-    QVariantMap map{{QStringLiteral("done"), completion->done},
-                    {QStringLiteral("total"), completion->total},
-                    {QStringLiteral("percent"), completion->percent()},
-                    {QStringLiteral("showProgress"), completion->showProgress()}};
-    if (const std::optional<IdentityNextStep> next = completion->nextStep()) {
-        map.insert(QStringLiteral("nextLabel"), next->label);
-        map.insert(QStringLiteral("nextRoute"), next->route);
-    }
-    return map;
+    return completion ? identityCompletionSummary(*completion) : QVariantMap();
 }
 
 QVariantMap AuthProvider::kycProfileReviewSummary() const
 {
     const std::optional<KycProfileReview> review = kycProfileReview();
-    if (!review)
-        return {};
-    return {{QStringLiteral("stage"), review->stageKey()},
-            {QStringLiteral("level"), review->requestedLevel},
-            {QStringLiteral("title"), review->title()},
-            {QStringLiteral("description"), review->description()}};
+    return review ? kycReviewSummary(*review) : QVariantMap();
 }
 
 QCoro::Task<KycSubmissionOutcome> AuthProvider::submitKyc(KycSubmission submission)

@@ -322,3 +322,24 @@ QString KycProfileReview::stageKey() const
     }
     return {};
 }
+
+QVariantMap identityCompletionSummary(const IdentityCompletion &completion)
+{
+    QVariantMap map{{QStringLiteral("done"), completion.done},
+                    {QStringLiteral("total"), completion.total},
+                    {QStringLiteral("percent"), completion.percent()},
+                    {QStringLiteral("showProgress"), completion.showProgress()}};
+    if (const std::optional<IdentityNextStep> next = completion.nextStep()) {
+        map.insert(QStringLiteral("nextLabel"), next->label);
+        map.insert(QStringLiteral("nextRoute"), next->route);
+    }
+    return map;
+}
+
+QVariantMap kycReviewSummary(const KycProfileReview &review)
+{
+    return {{QStringLiteral("stage"), review.stageKey()},
+            {QStringLiteral("level"), review.requestedLevel},
+            {QStringLiteral("title"), review.title()},
+            {QStringLiteral("description"), review.description()}};
+}

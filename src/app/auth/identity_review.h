@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -62,3 +63,10 @@ struct KycProfileReview {
                                         const std::optional<QString> &documentType,
                                         const std::optional<QJsonObject> &pendingRequest, int fallbackLevel);
 };
+
+// What the screens bind of a completion: {done, total, percent,
+// showProgress, nextLabel, nextRoute} (the last two when there is a next
+// step).
+QVariantMap identityCompletionSummary(const IdentityCompletion &completion);
+// What the screens bind of a review: {stage, level, title, description}.
+QVariantMap kycReviewSummary(const KycProfileReview &review);

@@ -90,6 +90,7 @@ Dialog {
                 spacing: 12
 
                 OperationStatusBanner {
+                    id: createError
                     objectName: "cagnotte-create-error"
                     visible: root.form.errorText.length > 0
                     title: "Création non confirmée"
@@ -97,6 +98,7 @@ Dialog {
                     tone: OperationFeedbackTone.Error
                     retryable: false
                     Layout.fillWidth: true
+                    readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView { target: createError; shown: createError.visible }
                 }
                 ZorvaneTextField {
                     objectName: "cagnotte-create-title"

@@ -55,7 +55,8 @@ FocusedFlowScaffold {
             scannerSheet = component.createObject(root, {
                 resolveIdentity: false,
                 title: "Scanner une cagnotte",
-                footerText: "Le QR doit être une invitation de cagnotte Zorvane."
+                instruction: "Scannez le QR partagé par l’organisateur.",
+                footerText: "Vous vérifierez les conditions avant de participer."
             })
             scannerSheet.payloadChosen.connect(function (payload) {
                 root.openRoute(root.screenState.routeOfScan(payload.type, payload.value))

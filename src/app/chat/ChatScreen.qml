@@ -87,7 +87,10 @@ ZorvaneSliverScaffold {
         id: body
         objectName: "chat-body"
         width: parent ? parent.width : 0
-        height: Math.max(420, root.height - root.fullHeight)
+        // The room the window leaves under the header, the banners above the
+        // body and the shell's bottom chrome, so that the thread and its
+        // composer fit the window (a 1280 by 720 one included).
+        height: Math.max(360, root.height - root.fullHeight - (parent ? parent.y : 0) - WidgetStyle.bottomOverlay)
         readonly property bool wide: width - 28 >= 760
 
         ColumnLayout {
@@ -95,7 +98,7 @@ ZorvaneSliverScaffold {
             anchors.leftMargin: 14
             anchors.rightMargin: 14
             anchors.topMargin: 14
-            anchors.bottomMargin: 104
+            anchors.bottomMargin: 14
             spacing: 0
 
             Rectangle {

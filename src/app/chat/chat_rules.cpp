@@ -1,5 +1,7 @@
 #include "chat_rules.h"
 
+#include "shell/formatter.h"
+
 #include <QDateTime>
 
 namespace ChatRules {
@@ -43,16 +45,12 @@ QString formatTime(const QJsonValue &value)
     const QString text = textOf(value);
     if (text.isEmpty())
         return QString();
-    QString iso = text;
-    const qsizetype space = iso.indexOf(u' ');
-    if (space >= 0)
-        iso[space] = u'T';
-    QDateTime moment = QDateTime::fromString(iso, Qt::ISODateWithMs);
-    if (!moment.isValid())
-        moment = QDateTime::fromString(iso, Qt::ISODate);
+    // Business time, as everywhere else; a time written without zone is
+    // already Kinshasa time.
+    const QDateTime moment = Formatter::readServiceTime(text, Formatter::ZonelessTime::kinshasa);
     if (!moment.isValid())
         return text;
-    return moment.toLocalTime().toString(QStringLiteral("HH:mm"));
+    return Formatter::formatKinshasa(moment, QStringLiteral("HH:mm"));
 }
 
 bool sameConversation(const QJsonObject &a, const std::optional<QJsonObject> &b)

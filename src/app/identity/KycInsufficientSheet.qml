@@ -8,7 +8,8 @@ import Zorvane.Identity
 // The explanation of a refusal for a too low identity level, opened by any
 // money screen by its address with the refusal's `kyc_data`:
 //     sheet.show(kycData)
-// Without data nothing is shown. A chosen route is pushed only for the
+// Without data nothing is shown; an empty object opens it with its
+// defaults and its road to /kyc. A chosen route is pushed only for the
 // signed-in identity of the opening; `finished` tells that it closed.
 Popup {
     id: root
@@ -17,8 +18,7 @@ Popup {
     signal finished()
 
     function show(kycData) {
-        sheetState.kycData = kycData || ({})
-        if (!sheetState.hasData) {
+        if (!sheetState.take(kycData)) {
             finished()
             return
         }

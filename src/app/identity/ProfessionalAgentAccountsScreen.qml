@@ -141,21 +141,26 @@ FocusedFlowScaffold {
                         }
                         Label {
                             visible: text.length > 0
+                            objectName: "agent-account-number"
                             text: card.info.number || ""
+                            textFormat: Text.PlainText
                             color: ZorvaneTheme.palette.textSecondary
                         }
                         Label {
                             text: card.info.kind || ""
+                            textFormat: Text.PlainText
                             color: ZorvaneTheme.palette.textSecondary
                         }
                         Label {
                             visible: text.length > 0
                             text: (card.info.lines || []).join("\n")
+                            textFormat: Text.PlainText
                             color: ZorvaneTheme.palette.textPrimary
                         }
                         Label {
                             visible: text.length > 0
                             text: (card.info.rights || []).join(" · ")
+                            textFormat: Text.PlainText
                             color: ZorvaneTheme.palette.primary
                             font.bold: true
                         }

@@ -3,6 +3,8 @@
 #include "auth/auth_provider.h"
 #include "shell/wallet_app.h"
 
+#include <QJSValue>
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,10 +21,33 @@ KycInsufficientSheetState::KycInsufficientSheetState(AuthProvider *auth, QObject
 
 void KycInsufficientSheetState::setKycData(const QVariantMap &data)
 {
-    if (data_ == data)
+    if (data_ == data && present_)
         return;
     data_ = data;
+    present_ = true;
     Q_EMIT changed();
+}
+
+bool KycInsufficientSheetState::take(const QVariant &data)
+{
+    if (data.typeId() == QMetaType::QVariantMap) {
+        setKycData(data.toMap());
+        return true;
+    }
+    // A JavaScript object may arrive as a QJSValue.
+    if (data.typeId() == qMetaTypeId<QJSValue>()) {
+        const QJSValue value = data.value<QJSValue>();
+        if (value.isObject() && !value.isArray() && !value.isNull()) {
+            setKycData(value.toVariant().toMap());
+            return true;
+        }
+    }
+    const bool changedData = present_ || !data_.isEmpty();
+    data_.clear();
+    present_ = false;
+    if (changedData)
+        Q_EMIT changed();
+    return false;
 }
 
 bool KycInsufficientSheetState::flag(const char *key) const

@@ -39,7 +39,8 @@ public:
 
     QVariantMap kycData() const { return data_; }
     void setKycData(const QVariantMap &data);
-    bool hasData() const { return !data_.isEmpty(); }
+    // Whether a refusal's data was given, an empty object included.
+    bool hasData() const { return present_; }
     QString title() const;
     QString subtitle() const;
     QString actionText() const;
@@ -55,6 +56,11 @@ public:
 
     static QString statusLabel(const QString &value);
     static QString tierLabel(const QString &code);
+
+    // Takes what a refusal carried under `kyc_data`: an object, even an
+    // empty one, opens the sheet with its defaults; nothing (undefined,
+    // null, no object) shows nothing. Returns whether there is data.
+    Q_INVOKABLE bool take(const QVariant &data);
 
     // Keeps the signed-in identity; the sheet calls it as it opens.
     Q_INVOKABLE void capture();
@@ -75,6 +81,7 @@ private:
 
     QPointer<AuthProvider> auth_;
     QVariantMap data_;
+    bool present_ = false;
     bool captured_ = false;
     bool signedIn_ = false;
     QString userId_;

@@ -2,6 +2,7 @@
 
 #include "transfers/qr_identity_photo.h"
 
+#include <QHostAddress>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
@@ -102,4 +103,20 @@ std::optional<QString> profilePhotoPath(const QString &descriptor, bool fullSize
         add("source", *source);
     add("size", fullSize ? QStringLiteral("full") : QStringLiteral("thumbnail"));
     return QStringLiteral("/v1/profile/photo/") + *photoId + query;
+}
+
+QList<QUrl> photoOriginsForRun(const QList<QUrl> &official, const QString &baseUrl, bool localService)
+{
+    QList<QUrl> origins = official;
+    if (!localService)
+        return origins;
+    const QUrl base(baseUrl, QUrl::StrictMode);
+    if (!base.isValid() || !base.userInfo().isEmpty())
+        return origins;
+    if (base.host() != u"localhost" && !QHostAddress(base.host()).isLoopback())
+        return origins;
+    const QUrl origin = base.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    if (!origins.contains(origin))
+        origins.append(origin);
+    return origins;
 }

@@ -4,7 +4,9 @@
 // endpoint, built from what a profile says of the photo (its stored path
 // and the descriptor address the service gave), every part checked.
 
+#include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -19,3 +21,16 @@ std::optional<QString> profilePhotoPath(const QString &descriptor, bool fullSize
 
 // A UUID in its 8-4-4-4-12 form, hexadecimal in any case.
 bool isProfileUuid(const QString &text);
+
+// The origins private photos may load from in this run: the official ones,
+// and the run's own service when it answers on this machine (the sandbox)
+// and `localService` is on. Only debug builds turn it on (see
+// `localServicePhotosAllowed`): a release build never trusts a loopback
+// origin, whatever address it is started with.
+QList<QUrl> photoOriginsForRun(const QList<QUrl> &official, const QString &baseUrl, bool localService);
+
+#ifdef NDEBUG
+inline constexpr bool localServicePhotosAllowed = false;
+#else
+inline constexpr bool localServicePhotosAllowed = true;
+#endif

@@ -3,6 +3,8 @@
 #include "discover/discover_item.h"
 #include "support/transaction_support_service.h"
 
+#include "shell/formatter.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QUrl>
@@ -86,16 +88,12 @@ QString dateOf(const OrderedJson &entry)
     const QString sent = entry.value(u"sent_at").scalarText();
     if (sent.isEmpty())
         return {};
-    QString text = sent;
-    const qsizetype space = text.indexOf(QLatin1Char(' '));
-    if (space >= 0)
-        text[space] = QLatin1Char('T');
-    QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!at.isValid())
-        at = QDateTime::fromString(text, Qt::ISODate);
+    // Business time, as everywhere else; a time written without zone is
+    // already Kinshasa time.
+    const QDateTime at = Formatter::readServiceTime(sent, Formatter::ZonelessTime::kinshasa);
     if (!at.isValid())
         return sent;
-    return at.toLocalTime().toString(QStringLiteral("dd/MM HH:mm"));
+    return Formatter::formatKinshasa(at, QStringLiteral("dd/MM HH:mm"));
 }
 
 QString typeIcon(const QString &type)

@@ -401,7 +401,9 @@ QCoro::Task<void> PersonnelSalaryPanelState::loadRecord(Scope scope)
     if (read.ok())
         restored = PersonnelSalaryPayment::restore(read.value);
     if (read.unavailable() || (read.ok() && !restored)) {
-        error_ = localRecordText;
+        // A record that is there but cannot be restored is incomplete; a
+        // store that cannot be read is inaccessible.
+        error_ = read.ok() ? incompleteRecordText : localRecordText;
         Q_EMIT changed();
         co_return;
     }

@@ -88,6 +88,7 @@ public:
         QStringLiteral("La proposition doit être vérifiée dans Double validation.");
     static inline const QString localRecordText =
         QStringLiteral("Le suivi local de la paie est inaccessible. Vérifiez-le avant tout versement.");
+    static inline const QString incompleteRecordText = QStringLiteral("Suivi de paie incomplet.");
     static inline const QString mismatchText =
         QStringLiteral("Le devis et le dossier de paie ne correspondent plus. Actualisez le dossier.");
     static inline const QString expiredText = QStringLiteral("Ce devis a expiré. Demandez un nouveau devis.");

@@ -13,6 +13,13 @@ ProfileReadPage {
         onCopyRequested: number => root.screenState.copyAccount(number)
         onQrRequested: (number, reference) => { qrSheet.accountNumber = number; qrSheet.formatted = root.profile.formattedAccount; qrSheet.qrText = reference; qrSheet.open() }
     }
+    ZorvaneButton {
+        objectName: "account-details-change-tier"
+        visible: root.profile.canChangeTier === true
+        text: "Changer de niveau"
+        iconName: "upgrade"
+        onClicked: root.screenState.open("/account-rules?section=migration")
+    }
     ProfilePanel {
         visible: !root.screenState.isRoot
         padding: 0

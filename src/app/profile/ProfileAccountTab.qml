@@ -81,6 +81,13 @@ ColumnLayout {
             }
         }
     }
+    ZorvaneButton {
+        objectName: "profile-change-account-tier"
+        visible: root.profile.canChangeTier === true
+        text: "Changer de niveau"
+        iconName: "upgrade"
+        onClicked: root.screenState.open("/account-rules?section=migration")
+    }
     ProfilePanel {
         padding: 0
         Repeater {

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Signin
 import Zorvane.Widgets
+import Zorvane.Identity
 import Zorvane.Profile
 
 // The avatar button of the header bars and its menu; nothing while nobody
@@ -17,24 +18,61 @@ Item {
     implicitHeight: menuState.available ? size : 0
     visible: menuState.available
 
+    ProfilePhotoImageState {
+        id: photo
+        userId: root.menuState.photoUrl.length > 0 ? root.menuState.userId : ""
+        photoPath: root.menuState.photoUrl
+        fullSize: false
+    }
+
     ToolButton {
         id: button
         objectName: "profile-avatar-button"
         anchors.fill: parent
         padding: 0
         ToolTip.visible: hovered
-        ToolTip.text: "Mon compte"
-        Accessible.name: "Mon compte"
-        contentItem: Rectangle {
-            radius: width / 2
-            color: ZorvaneTheme.palette.primary
-            Label {
-                anchors.centerIn: parent
-                text: root.menuState.initials
-                textFormat: Text.PlainText
-                color: "white"
-                font.weight: Font.ExtraBold
-                font.pixelSize: root.size * 0.38
+        ToolTip.text: "Compte et réglages"
+        Accessible.name: "Compte et réglages"
+        contentItem: Item {
+            readonly property bool withPhoto: root.menuState.photoUrl.length > 0
+            // Initials: without a photo, and while the photo loads.
+            Rectangle {
+                objectName: "profile-avatar-menu-initials"
+                anchors.fill: parent
+                visible: !parent.withPhoto || (photo.loading && !photo.hasImage)
+                radius: width / 2
+                color: ZorvaneTheme.palette.primary
+                Label {
+                    anchors.centerIn: parent
+                    text: root.menuState.initials
+                    textFormat: Text.PlainText
+                    color: "white"
+                    font.weight: Font.ExtraBold
+                    font.pixelSize: root.size * 0.38
+                }
+            }
+            ProfileShapedImage {
+                objectName: "profile-avatar-menu-photo"
+                anchors.fill: parent
+                visible: parent.withPhoto && photo.hasImage
+                shape: "circle"
+                fill: ZorvaneTheme.palette.surfaceAlt
+                image: photo.image
+            }
+            Rectangle {
+                objectName: "profile-avatar-menu-unavailable"
+                anchors.fill: parent
+                visible: parent.withPhoto && !photo.loading && !photo.hasImage
+                radius: width / 2
+                color: ZorvaneTheme.palette.surfaceAlt
+                Accessible.role: Accessible.Graphic
+                Accessible.name: "Photo de profil indisponible"
+                ZorvaneIcon {
+                    anchors.centerIn: parent
+                    name: "broken_image"
+                    size: root.size * 0.52
+                    color: ZorvaneTheme.palette.warning
+                }
             }
         }
         onClicked: menu.open()

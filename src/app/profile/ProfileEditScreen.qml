@@ -255,6 +255,7 @@ FocusedFlowScaffold {
                 }
 
                 Label {
+                    id: saveError
                     objectName: "profile-save-error"
                     visible: root.screenState.saveError.length > 0
                     text: root.screenState.saveError
@@ -264,6 +265,7 @@ FocusedFlowScaffold {
                     Accessible.role: Accessible.AlertMessage
                     Accessible.name: text
                     Layout.fillWidth: true
+                    readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView { target: saveError; shown: saveError.visible }
                 }
                 ZorvaneButton {
                     objectName: "profile-edit-save"

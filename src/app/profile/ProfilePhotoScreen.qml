@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Zorvane.Identity
 import Zorvane.Profile
 import Zorvane.Theme
 import Zorvane.Widgets
@@ -19,6 +20,15 @@ ProfileReadPage {
             addressFailed: root.profile.photoAddressFailed === true
             Layout.alignment: Qt.AlignHCenter
         }
+        ZorvaneButton {
+            objectName: "profile-photo-enlarge"
+            visible: root.profile.hasPhoto === true
+            text: "Voir la photo en grand"
+            iconName: "zoom_in"
+            variant: ZorvaneButton.Text
+            onClicked: photoDetail.show(root.profile.photoPath, root.profile.userId, root.profile.photoFullDescriptor)
+            Layout.alignment: Qt.AlignHCenter
+        }
         ProfileNote {
             objectName: "profile-photo-none"
             visible: root.profile.hasPhoto !== true
@@ -32,5 +42,9 @@ ProfileReadPage {
             onClicked: root.screenState.open("/profile/edit?section=photo")
             Layout.alignment: Qt.AlignHCenter
         }
+    }
+    ProfilePhotoDetailDialog {
+        id: photoDetail
+        parent: Overlay.overlay
     }
 }

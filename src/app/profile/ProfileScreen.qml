@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Auth
+import Zorvane.Contacts
+import Zorvane.Identity
 import Zorvane.Shell
 import Zorvane.Signin
 import Zorvane.Theme
@@ -22,7 +24,7 @@ FocusedFlowScaffold {
     actions: [
         ToolButton {
             objectName: "profile-debt-action"
-            visible: root.profile.wallet === true && root.profile.signedIn === true
+            visible: root.profile.mayOpenDebts === true
             text: "Dette"
             onClicked: root.screenState.open("/debts")
         },
@@ -81,11 +83,20 @@ FocusedFlowScaffold {
                     onEditRequested: root.screenState.edit()
                     onQrRequested: root.screenState.open("/receive")
                 }
-                ProfilePanel {
+                KycReviewNotice {
                     objectName: "profile-review-notice"
                     visible: root.profile.reviewShown === true
-                    ProfileNote { text: root.profile.verificationTitle || "" }
-                    ZorvaneButton { text: "Voir mon dossier"; variant: ZorvaneButton.Text; onClicked: root.screenState.open(root.profile.reviewRoute) }
+                    review: root.profile.review || ({})
+                    hasAction: true
+                    onAction: root.screenState.open(root.profile.reviewRoute)
+                    Layout.fillWidth: true
+                }
+                ProfileCompletionReminder {
+                    visible: root.profile.reminderShown === true
+                    completion: root.profile.completion || ({})
+                    reviewPending: root.profile.reviewPending === true
+                    onOpen: route => root.screenState.open(route)
+                    Layout.fillWidth: true
                 }
                 ZorvaneSectionTabs {
                     objectName: "profile-tabs"
@@ -108,32 +119,46 @@ FocusedFlowScaffold {
                     onQrRequested: (number, reference) => { qrSheet.accountNumber = number; qrSheet.formatted = root.profile.formattedAccount; qrSheet.qrText = reference; qrSheet.open() }
                 }
                 ProfilePanel {
+                    id: circlesPanel
                     objectName: "profile-circles-content"
                     visible: root.screenState.tab === "circles"
+                    readonly property int columns: root.screenState.circleColumns(width - 2 * padding, WidgetStyle.textScale)
                     ProfileSectionHeading { title: "Projets et activités" }
-                    Repeater {
-                        model: root.screenState.circles
-                        ProfileLink {
-                            required property var modelData
-                            iconName: modelData.icon
-                            title: modelData.label
-                            onClicked: root.screenState.open(modelData.route)
+                    ProfileNote { visible: root.screenState.circles.length === 0; text: "Aucune activité personnelle disponible pour ce profil." }
+                    Flow {
+                        id: circleGrid
+                        objectName: "profile-circles-grid"
+                        visible: root.screenState.circles.length > 0
+                        spacing: 10
+                        Layout.fillWidth: true
+                        // Fixed tile widths from the panel's width: no size
+                        // feeds back into the layout.
+                        readonly property real tileWidth: (width - 10 * (circlesPanel.columns - 1)) / circlesPanel.columns
+                        Repeater {
+                            model: root.screenState.circles
+                            ProfileCircleTile {
+                                required property var modelData
+                                objectName: "profile-circle-" + modelData.route
+                                width: circleGrid.tileWidth
+                                iconName: modelData.icon
+                                label: modelData.label
+                                onClicked: root.screenState.open(modelData.route)
+                            }
                         }
                     }
-                    ProfileNote { visible: root.screenState.circles.length === 0; text: "Aucune activité personnelle disponible pour ce profil." }
+                }
+                Loader {
+                    objectName: "profile-contacts-directory"
+                    active: root.screenState.tab === "contacts" && root.profile.showsDirectory === true
+                    visible: active
+                    Layout.fillWidth: true
+                    sourceComponent: BeneficiariesScreen { embedded: true; bottomInset: 28 }
                 }
                 ProfilePanel {
                     objectName: "profile-contacts-content"
-                    visible: root.screenState.tab === "contacts"
+                    visible: root.screenState.tab === "contacts" && root.profile.showsDirectory !== true
                     ProfileSectionHeading { title: "Répertoire Zorvane" }
-                    ProfileNote { text: root.profile.wallet === true ? "Retrouvez vos bénéficiaires et vos contacts Zorvane." : "Le répertoire personnel n’est pas accessible avec ce profil." }
-                    ZorvaneButton {
-                        visible: root.profile.wallet === true
-                        text: "Ouvrir mes contacts"
-                        iconName: "contacts"
-                        variant: ZorvaneButton.Tonal
-                        onClicked: root.screenState.open("/beneficiaries")
-                    }
+                    ProfileNote { text: "Le répertoire personnel n’est pas accessible avec ce profil." }
                 }
             }
         }

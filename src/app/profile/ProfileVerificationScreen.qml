@@ -1,4 +1,6 @@
 import QtQuick
+import QtQuick.Layouts
+import Zorvane.Identity
 import Zorvane.Profile
 import Zorvane.Widgets
 
@@ -14,5 +16,13 @@ ProfileReadPage {
     }
     ProfileSectionHeading { title: "Pièces transmises" }
     ProfileReadFields { rows: root.screenState.fields }
+    // The user's own documents, through their short-lived signed links.
+    SecureIdentityDocuments {
+        objectName: "profile-identity-documents"
+        userId: root.profile.userId || ""
+        profile: root.profile.map || ({})
+        allowRootReview: false
+        Layout.fillWidth: true
+    }
     ProfileNote { text: "Un document transmis n’est pas nécessairement validé. Le statut du dossier est indiqué ci-dessus." }
 }

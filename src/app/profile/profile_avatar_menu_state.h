@@ -21,6 +21,10 @@ class ProfileAvatarMenuState : public QObject
     Q_PROPERTY(bool available READ available NOTIFY changed)
     Q_PROPERTY(QString initials READ initials NOTIFY changed)
     Q_PROPERTY(QString displayName READ displayName NOTIFY changed)
+    // The signed-in user's id and the public address of the profile's
+    // photo (empty without one), for the button's face.
+    Q_PROPERTY(QString userId READ userId NOTIFY changed)
+    Q_PROPERTY(QString photoUrl READ photoUrl NOTIFY changed)
     // {value, label, route, danger, divider}
     Q_PROPERTY(QVariantList entries READ entries NOTIFY changed)
     Q_PROPERTY(bool signingOut READ signingOut NOTIFY changed)
@@ -32,6 +36,8 @@ public:
     bool available() const;
     QString initials() const;
     QString displayName() const;
+    QString userId() const { return available() ? auth_->userIdText() : QString(); }
+    QString photoUrl() const { return available() ? auth_->profilePhotoUrlText() : QString(); }
     QVariantList entries() const;
     bool signingOut() const { return signingOut_; }
 

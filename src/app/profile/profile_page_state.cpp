@@ -8,6 +8,7 @@
 #include "profile_data_source.h"
 #include "profile_header_record.h"
 #include "profile_record.h"
+#include "shell/account_migration.h"
 #include "shell/background_page_sync.h"
 #include "shell/holder_interfaces.h"
 #include "shell/wallet_app.h"
@@ -19,20 +20,27 @@
 
 namespace {
 
-// "Mon QR" opens the receive page: only for a role the navigation guard lets
-// in, with the active money account it reads for professional agents.
-bool mayOpenReceive(const AuthProvider *auth)
+// The active money account the navigation guard reads, or none.
+std::optional<QJsonObject> activeMoneyAccount()
+{
+    if (WalletApp *app = WalletApp::current()) {
+        if (auto *accounts = app->holderAs<MoneyAccountsHolder>(HolderSlot::moneyAccounts))
+            return accounts->activeAccount();
+    }
+    return std::nullopt;
+}
+
+// Whether the navigation guard lets the signed-in role open `route`, with
+// the active money account it reads for professional agents.
+bool mayOpen(const AuthProvider *auth, const QString &route)
 {
     if (!auth)
         return false;
-    std::optional<QJsonObject> account;
-    if (WalletApp *app = WalletApp::current()) {
-        if (auto *accounts = app->holderAs<MoneyAccountsHolder>(HolderSlot::moneyAccounts))
-            account = accounts->activeAccount();
-    }
-    return AppPermissions::canAccessRoute(auth->role(), QStringLiteral("/receive"), auth->isProfessionalAgent(),
-                                          auth->agentWorkspace(), account);
+    return AppPermissions::canAccessRoute(auth->role(), route, auth->isProfessionalAgent(), auth->agentWorkspace(),
+                                          activeMoneyAccount());
 }
+
+const QString migrationRoute = QStringLiteral("/account-rules?section=migration");
 
 constexpr int noticeMs = 4000;
 
@@ -145,6 +153,13 @@ void ProfilePageState::setTab(const QString &tab)
         return;
     tab_ = tab;
     Q_EMIT changed();
+}
+
+int ProfilePageState::circleColumns(qreal width, qreal textScale)
+{
+    if (width < 260 || 14 * textScale > 19)
+        return 1;
+    return width >= 540 ? 3 : 2;
 }
 
 bool ProfilePageState::homeReloadsAfter(const QString &route)
@@ -326,6 +341,22 @@ QString ProfilePageState::fallbackRoute() const
     return QStringLiteral("/profile/details");
 }
 
+bool ProfilePageState::canChangeTier(bool wallet) const
+{
+    const AuthProvider *auth = authHolder();
+    if (!snapshot_ || !auth || !auth->isAuthenticated() || auth->isLocked())
+        return false;
+    if (!mayOpen(auth, migrationRoute))
+        return false;
+    AccountMigrationOptions options;
+    options.allowPrivateTier = true;
+    options.hasPersonalWallet = wallet;
+    options.personalTier = snapshot_->text(QStringLiteral("account_tier_code"));
+    const QString userId = auth->userIdText();
+    const std::optional<QString> user = userId.isEmpty() ? std::nullopt : std::optional<QString>(userId);
+    return canUseCustomerAccountMigration(activeMoneyAccount(), user, true, options);
+}
+
 QVariantMap ProfilePageState::profile() const
 {
     if (!snapshot_)
@@ -368,6 +399,9 @@ QVariantMap ProfilePageState::profile() const
     if (!review)
         review = KycProfileReview::fromProfile(p.map());
 
+    const bool reviewPending = review
+        && (review->stage == KycReviewStage::rootApproval || review->stage == KycReviewStage::identityReview);
+
     QVariantMap model = {
         {QStringLiteral("roleLabel"), p.roleLabel()},
         {QStringLiteral("emailValue"), p.value(QStringLiteral("email"))},
@@ -381,11 +415,17 @@ QVariantMap ProfilePageState::profile() const
         {QStringLiteral("verificationExplanation"), verification.explanation},
         {QStringLiteral("verificationTone"), toneWord(verification.tone)},
         {QStringLiteral("hasPhoto"), !photoPath.isEmpty()},
+        {QStringLiteral("photoFullDescriptor"), p.text(QStringLiteral("profile_photo_full_url"))},
+        // The record as the service sent it, for the identity documents.
+        {QStringLiteral("map"), p.map().toVariantMap()},
         {QStringLiteral("photoAddressFailed"), !photoPath.isEmpty() && source_ && !photoAddressOf(*source_, photoPath)},
         {QStringLiteral("wallet"), wallet},
         {QStringLiteral("signedIn"), signedIn},
         // "Mon QR" opens the receive page: only for a role the guard lets in.
-        {QStringLiteral("mayReceive"), mayOpenReceive(auth)},
+        {QStringLiteral("mayReceive"), mayOpen(auth, QStringLiteral("/receive"))},
+        {QStringLiteral("mayOpenDebts"), signedIn && wallet && mayOpen(auth, QStringLiteral("/debts"))},
+        {QStringLiteral("showsDirectory"), signedIn && mayOpen(auth, QStringLiteral("/beneficiaries"))},
+        {QStringLiteral("canChangeTier"), canChangeTier(wallet)},
         {QStringLiteral("work"), work},
         {QStringLiteral("location"), location},
         {QStringLiteral("membership"), membership(p)},
@@ -395,6 +435,11 @@ QVariantMap ProfilePageState::profile() const
         {QStringLiteral("completionDone"), completion->done},
         {QStringLiteral("completionTotal"), completion->total},
         {QStringLiteral("reviewShown"), review.has_value() && review->stage != KycReviewStage::verified},
+        {QStringLiteral("review"), review ? kycReviewSummary(*review) : QVariantMap()},
+        {QStringLiteral("completion"), identityCompletionSummary(*completion)},
+        {QStringLiteral("reviewPending"), reviewPending},
+        {QStringLiteral("reminderShown"),
+         completion->done < completion->total || !completion->rootApproved || reviewPending},
         {QStringLiteral("rootVerified"), completion->done >= completion->total && completion->rootApproved},
         {QStringLiteral("reviewRoute"),
          review && review->requestedLevel == 3 ? QStringLiteral("/kyc?level=3") : QStringLiteral("/kyc")},
@@ -507,7 +552,7 @@ QVariantList ProfilePageState::circles() const
                 continue;
             if (!wallet && entry.id() != u"integrations")
                 continue;
-            if (!AppPermissions::canAccessRoute(role, entry.route(), auth->isProfessionalAgent(), auth->agentWorkspace()))
+            if (!mayOpen(auth, entry.route()))
                 continue;
             tiles.append(QVariantMap{{QStringLiteral("icon"), entry.icon()},
                                      {QStringLiteral("label"), QString::fromUtf8(label)},

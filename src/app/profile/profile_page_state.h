@@ -85,6 +85,11 @@ public:
     Q_INVOKABLE void lockNow();
 
 
+    // Columns of the circles grid for the width it has: one below 260 or
+    // when the text scale makes 14-pixel text larger than 19 pixels, three
+    // from 540, else two.
+    Q_INVOKABLE static int circleColumns(qreal width, qreal textScale);
+
     // The home reloads on return only from these routes.
     static bool homeReloadsAfter(const QString &route);
 
@@ -100,6 +105,10 @@ protected:
 
 private:
     QCoro::Task<void> runLoad(bool silent);
+    // Whether "Changer de niveau" is offered: signed in and unlocked, the
+    // guard lets the role open the migration, and the active money account
+    // (or the personal wallet) may migrate.
+    bool canChangeTier(bool wallet) const;
     QCoro::Task<void> refreshPageInBackground();
     void showNotice(const QString &text);
     bool home() const { return page_ == u"home"; }

@@ -52,3 +52,23 @@ QString Formatter::formatKinshasaDateTime(const QDateTime &dateTime)
         return QString();
     return formatDateTime(toKinshasaTime(dateTime)) + QStringLiteral(" (Kinshasa)");
 }
+
+QDateTime Formatter::readServiceTime(const QString &text, ZonelessTime zoneless)
+{
+    QString iso = text.trimmed();
+    const qsizetype space = iso.indexOf(u' ');
+    if (space >= 0)
+        iso[space] = u'T';
+    QDateTime at = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (!at.isValid())
+        at = QDateTime::fromString(iso, Qt::ISODate);
+    if (!at.isValid())
+        return {};
+    if (at.timeSpec() == Qt::LocalTime) {
+        // No zone written: the time as the service means it, whatever the
+        // device's zone.
+        at = QDateTime(at.date(), at.time(), Qt::OffsetFromUTC,
+                       zoneless == ZonelessTime::utc ? 0 : kinshasaOffsetSeconds);
+    }
+    return at;
+}

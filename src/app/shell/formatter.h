@@ -27,4 +27,10 @@ QString formatKinshasaDateTime(const QDateTime &dateTime);
 // screen shows is business time, whatever the device's time zone.
 QString formatKinshasa(const QDateTime &dateTime, const QString &format);
 
+// How a service time text without zone is read.
+enum class ZonelessTime { utc, kinshasa };
+// A service time text (ISO-8601 with "T" or a space before the time, an
+// optional fraction and zone) as an instant; invalid when it does not read.
+QDateTime readServiceTime(const QString &text, ZonelessTime zoneless);
+
 } // namespace Formatter

@@ -214,15 +214,12 @@ QString TransactionSupportScreenState::timeText(const OrderedJson &value)
 {
     if (!value.isString())
         return QStringLiteral("—");
-    QString t = value.toString();
-    const qsizetype space = t.indexOf(QLatin1Char(' '));
-    if (space >= 0)
-        t[space] = QLatin1Char('T');
-    t += QLatin1Char('Z');
-    const QDateTime at = QDateTime::fromString(t, Qt::ISODate);
+    // The service writes its times in UTC without zone; they are shown in
+    // business time, as history shows its own.
+    const QDateTime at = Formatter::readServiceTime(value.toString(), Formatter::ZonelessTime::utc);
     if (!at.isValid())
         return QStringLiteral("—");
-    return Formatter::formatDateTime(at.toTimeZone(QTimeZone::utc()));
+    return Formatter::formatKinshasa(at, QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
 QVariantList TransactionSupportScreenState::rows() const

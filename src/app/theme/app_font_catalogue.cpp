@@ -83,8 +83,16 @@ QList<AppFontFace> buildFaces()
     };
 }
 
+// The colour emoji face every face falls back on, so that emoji are drawn
+// whatever the machine has installed.
+const QString emojiAsset = QStringLiteral("assets/fonts/noto_color_emoji/NotoColorEmoji.ttf");
+const QString emojiLicenseAsset = QStringLiteral("assets/fonts/noto_color_emoji/OFL.txt");
+const QString emojiLabel = QStringLiteral("Noto Color Emoji");
+
 struct CatalogueState {
     bool licensesRegistered = false;
+    bool emojiTried = false;
+    QStringList emojiFamilies; // as the emoji file declares them, once registered
     QString assetsFolder;
     QSet<QString> tried; // face ids registered (or found missing) so far
     QHash<QString, QString> licenseTexts; // face id -> text, once read
@@ -105,8 +113,26 @@ QString assetPath(const QString &assetsFolder, const QString &asset)
     return QDir(assetsFolder).filePath(relative);
 }
 
+// Registers the emoji face once; its families, or none when it is missing.
+const QStringList &emojiFamilies(const QString &assetsFolder)
+{
+    CatalogueState &s = state();
+    if (s.emojiTried)
+        return s.emojiFamilies;
+    s.emojiTried = true;
+    const QString path = assetPath(assetsFolder, emojiAsset);
+    const int fontId = QFile::exists(path) ? QFontDatabase::addApplicationFont(path) : -1;
+    if (fontId < 0) {
+        qDebug().noquote() << "[AppFontCatalogue] Emoji face not registered:" << emojiAsset;
+        return s.emojiFamilies;
+    }
+    s.emojiFamilies = QFontDatabase::applicationFontFamilies(fontId);
+    return s.emojiFamilies;
+}
+
 // Registers every TrueType file of one face's folder (its weights) and makes
-// the face's family name resolve to the family the files declare.
+// the face's family name resolve to the family the files declare, then to
+// the emoji face for what those lack.
 bool registerFace(const AppFontFace &face, const QString &assetsFolder)
 {
     const QString mainFile = assetPath(assetsFolder, face.asset);
@@ -138,6 +164,10 @@ bool registerFace(const AppFontFace &face, const QString &assetsFolder)
     }
     if (declared.isEmpty())
         return false;
+    for (const QString &emoji : emojiFamilies(assetsFolder)) {
+        if (!declared.contains(emoji))
+            declared << emoji;
+    }
     QFont::removeSubstitutions(face.family);
     QFont::insertSubstitutions(face.family, declared);
     return true;
@@ -259,5 +289,17 @@ QList<AppFontLicense> AppFontCatalogue::licenses(QString *error)
         }
         result << AppFontLicense{f.label, *cached};
     }
+    // The emoji face's licence, when it ships.
+    auto emoji = s.licenseTexts.constFind(QStringLiteral("noto_color_emoji"));
+    if (emoji == s.licenseTexts.constEnd()) {
+        QFile file(assetPath(s.assetsFolder, emojiLicenseAsset));
+        if (file.open(QIODevice::ReadOnly)) {
+            QString text = QString::fromUtf8(file.readAll()).trimmed();
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            emoji = s.licenseTexts.insert(QStringLiteral("noto_color_emoji"), text);
+        }
+    }
+    if (emoji != s.licenseTexts.constEnd())
+        result << AppFontLicense{emojiLabel, *emoji};
     return result;
 }

@@ -3,6 +3,8 @@
 #include "theme/zorvane_theme.h"
 
 #include <QDebug>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -59,8 +61,38 @@ bool WindowTheme::follow(QQuickWindow *window, ZorvaneThemeView *theme, QQmlEngi
         primary.write(shown->primary());
         background.write(shown->background());
         foreground.write(shown->foreground());
+        QGuiApplication::setPalette(WindowTheme::applicationPalette(*shown));
     };
     apply();
     QObject::connect(theme, &ZorvaneThemeView::themeChanged, scope, apply);
     return true;
+}
+
+QPalette WindowTheme::applicationPalette(const ZorvaneThemeView &theme)
+{
+    const ZorvanePaletteColors colors = theme.palette();
+    QPalette palette;
+    palette.setColor(QPalette::Window, colors.appBackground);
+    palette.setColor(QPalette::WindowText, colors.textPrimary);
+    palette.setColor(QPalette::Base, colors.surface);
+    palette.setColor(QPalette::AlternateBase, colors.surfaceAlt);
+    palette.setColor(QPalette::Text, colors.textPrimary);
+    palette.setColor(QPalette::PlaceholderText, colors.textSecondary);
+    palette.setColor(QPalette::Button, colors.surfaceAlt);
+    palette.setColor(QPalette::ButtonText, colors.textPrimary);
+    palette.setColor(QPalette::ToolTipBase, colors.surface);
+    palette.setColor(QPalette::ToolTipText, colors.textPrimary);
+    palette.setColor(QPalette::Highlight, colors.primary);
+    palette.setColor(QPalette::HighlightedText, colors.onBrand);
+    palette.setColor(QPalette::Link, colors.accent);
+    palette.setColor(QPalette::BrightText, colors.danger);
+    palette.setColor(QPalette::Light, colors.surface.lighter(130));
+    palette.setColor(QPalette::Midlight, colors.surfaceAlt);
+    palette.setColor(QPalette::Mid, colors.border);
+    palette.setColor(QPalette::Dark, colors.borderStrong);
+    palette.setColor(QPalette::Shadow, theme.isDark() ? QColor(0, 0, 0) : colors.borderStrong.darker(150));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Disabled, role, colors.textSecondary);
+    }
+    return palette;
 }

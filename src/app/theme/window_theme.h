@@ -7,6 +7,7 @@
 // whatever the theme. The colours are set on the window's root item, which
 // holds both the pages and the overlay, and follow every theme change.
 
+class QPalette;
 class QQmlEngine;
 class QQuickWindow;
 class ZorvaneThemeView;
@@ -17,5 +18,10 @@ namespace WindowTheme {
 // `engine` is the QML engine that draws the window.
 // False when the style's attached properties cannot be reached.
 bool follow(QQuickWindow *window, ZorvaneThemeView *theme, QQmlEngine *engine);
+
+// The application palette of `theme`: Qt's own widget dialogs (the system
+// file dialog of the program's QApplication) read it, so that they are
+// dark in the dark theme. `follow` sets it with every theme change.
+QPalette applicationPalette(const ZorvaneThemeView &theme);
 
 } // namespace WindowTheme

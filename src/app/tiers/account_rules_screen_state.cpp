@@ -633,8 +633,19 @@ QCoro::Task<> AccountRulesScreenState::doMigrate(QString tierCode)
                 const std::optional<WalletException> &failure = holders_.wallet->lastOperationException();
                 const bool answered = failure && failure->statusCode().has_value();
                 const QString text = holders_.wallet->errorText();
-                notify(text.isEmpty() ? QStringLiteral("Migration impossible") : text,
-                       answered || text.isEmpty() ? QStringLiteral("danger") : QStringLiteral("warning"), QString(), false);
+                if (!answered && failure
+                    && (!failure->errorCode() || failure->hasErrorCode(u"network_unavailable"))) {
+                    // Nothing answered and nothing refused: the outcome is
+                    // still open, whatever the transport said this time (a
+                    // second press whose status check cannot reach the
+                    // service reads the same as the first).
+                    notify(QStringLiteral("Résultat en cours de vérification. Consultez le suivi des paiements."),
+                           QStringLiteral("warning"), QString(), false);
+                } else {
+                    notify(text.isEmpty() ? QStringLiteral("Migration impossible") : text,
+                           answered || text.isEmpty() ? QStringLiteral("danger") : QStringLiteral("warning"), QString(),
+                           false);
+                }
             } else {
                 Q_EMIT changed();
             }

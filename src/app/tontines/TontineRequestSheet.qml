@@ -50,6 +50,7 @@ TontineSheetFrame {
             }
             scannerSheet = component.createObject(root.parent, {
                 title: "Scanner le beneficiaire",
+                instruction: "Scannez le QR Zorvane qui recevra le paiement",
                 footerText: "Facultatif. Si aucun QR n est scanne, le paiement revient au demandeur."
             })
             scannerSheet.payloadChosen.connect(function (payload) { if (root.visible && !root.stale) root.takeScan(payload) })

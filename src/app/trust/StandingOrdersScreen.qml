@@ -16,6 +16,18 @@ FocusedFlowScaffold {
 
     title: "Virements programmés"
     showContextBanners: true
+    actions: [
+        ToolButton {
+            objectName: "standing-refresh"
+            visible: root.screenState.hasScope
+            enabled: !root.screenState.loading
+            contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
+            ToolTip.visible: hovered
+            ToolTip.text: "Actualiser"
+            Accessible.name: "Actualiser"
+            onClicked: root.screenState.refresh()
+        }
+    ]
 
     // The follow-up screen was opened from here: read the list again.
     property bool awaitingReturn: false
@@ -82,6 +94,7 @@ FocusedFlowScaffold {
                 Timer { id: snackTimer; interval: 4000; onTriggered: snackLabel.message = "" }
             }
             Label {
+                id: standingError
                 objectName: "standing-error"
                 visible: text.length > 0
                 text: root.screenState.errorText
@@ -89,6 +102,16 @@ FocusedFlowScaffold {
                 wrapMode: Text.Wrap
                 color: ZorvaneTheme.palette.danger
                 Layout.fillWidth: true
+                readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView { target: standingError; shown: standingError.visible }
+            }
+            // A failed load asks for a refresh: the way to it is right here.
+            ZorvaneButton {
+                objectName: "standing-error-refresh"
+                visible: root.screenState.errorText.length > 0 && !root.screenState.loading
+                text: "Actualiser"
+                iconName: "refresh"
+                variant: ZorvaneButton.Text
+                onClicked: root.screenState.refresh()
             }
             Label {
                 visible: !root.screenState.loading && root.screenState.errorText.length === 0 && !root.screenState.available

@@ -30,6 +30,9 @@ QCoro::Task<QString> DialogFileSelector::choose(FileSelectorRequest request, boo
         folder = QDir::homePath();
 
     auto dialog = std::make_unique<QFileDialog>(nullptr, request.title, folder);
+    // Qt's own dialog rather than the desktop's: it reads the application
+    // palette (the app's dark or light theme) and Qt's French translations.
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!request.nameFilters.isEmpty())

@@ -3,8 +3,9 @@
 // (null clears a field, the country is kept in capitals) and the phone. A
 // root's change of names, e-mail or phone waits for a second root's
 // approval. A new photo comes as a form (`profile_photo`, PNG or JPEG of
-// 5 Mo at most): it is kept, and GET /v1/profile/photo/{id} serves it to a
-// signed-in caller who names its stored path.
+// 8 Mo at most, as the profile page says): it is kept, and GET
+// /v1/profile/photo/{id} serves it, or a small JPEG of it as the thumbnail,
+// to a signed-in caller who names its stored path.
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
@@ -12,7 +13,10 @@
 #include "sandbox_multipart.h"
 #include "sandbox_store.h"
 
+#include <QBuffer>
 #include <QDebug>
+#include <QImage>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -121,7 +125,7 @@ SandboxReply submitDossier(SandboxContext &c, const SandboxCaller &caller, const
                              {QStringLiteral("requested_kyc_level"), level}});
 }
 
-constexpr qint64 maxPhotoBytes = 5 * 1024 * 1024;
+constexpr qint64 maxPhotoBytes = 8 * 1024 * 1024;
 
 // The form's text fields, as the JSON body of the same change would hold
 // them (a form carries no null).
@@ -140,7 +144,7 @@ QJsonObject formFields(const SandboxForm &form)
 void storePhoto(SandboxContext &c, const SandboxUser &user, const SandboxFormPart &photo)
 {
     if (photo.data.isEmpty() || photo.data.size() > maxPhotoBytes || !isFormPicture(photo.data))
-        throw invalid(QStringLiteral("Photo JPEG/PNG lisible, 5 Mo maximum."), "invalid_profile_photo");
+        throw invalid(QStringLiteral("Photo JPEG/PNG lisible, 8 Mo maximum."), "invalid_profile_photo");
     const QString file = QStringLiteral("photo-") + SandboxHandlers::newId().left(8)
         + (formPictureType(photo.data) == "image/png" ? QStringLiteral(".png") : QStringLiteral(".jpg"));
     const QString path = QStringLiteral("/uploads/identity/") + user.id + u'/' + file;
@@ -160,6 +164,22 @@ SandboxReply photo(SandboxContext &c)
     if (!row.next())
         throw SandboxHandlers::refusal(404, QStringLiteral("Photo introuvable."), QStringLiteral("photo_not_found"));
     const QByteArray bytes = row.value(0).toByteArray();
+    if (c.query(QStringLiteral("size")) == u"thumbnail") {
+        // The client takes thumbnails of at most 512 KiB: a 320-pixel JPEG.
+        QBuffer source;
+        source.setData(bytes);
+        QImageReader reader(&source);
+        const QSize size = reader.size();
+        if (size.isValid() && size.width() <= 12000 && size.height() <= 12000) {
+            if (size.width() > 320 || size.height() > 320)
+                reader.setScaledSize(size.scaled(320, 320, Qt::KeepAspectRatio));
+            const QImage image = reader.read();
+            QByteArray small;
+            QBuffer sink(&small);
+            if (!image.isNull() && sink.open(QIODevice::WriteOnly) && image.save(&sink, "JPEG", 85))
+                return SandboxReply::document(QByteArrayLiteral("image/jpeg"), small);
+        }
+    }
     return SandboxReply::document(formPictureType(bytes), bytes);
 }
 

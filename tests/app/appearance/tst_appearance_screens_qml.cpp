@@ -310,7 +310,7 @@ private Q_SLOTS:
         QVERIFY(click(findNamed(screen, "licence-0")));
         shoot(harness, "font-licences-" + modeName(dark), 900, 760);
         const QList<AppFontLicense> all = AppFontCatalogue::licenses();
-        QCOMPARE(all.size(), 50);
+        QCOMPARE(all.size(), 51); // the faces and the emoji face
         QVERIFY(all.first().text.contains(QStringLiteral("SIL Open Font License")));
     }
 

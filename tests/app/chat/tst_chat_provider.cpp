@@ -5,6 +5,7 @@
 // attachment, the latest unread count winning, and when a failure shows.
 
 #include "chat/chat_provider.h"
+#include "chat/chat_rules.h"
 
 #include "client/core/http_client.h"
 #include "platform/memory_secure_store.h"
@@ -87,6 +88,27 @@ class TestChatProvider : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // Message times in Kinshasa time on any device, as history shows its
+    // own: an instant is converted to UTC+1, a time without zone is shown
+    // as written, a text that is not a time as received.
+    void messageTimes_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("UTC") << QJsonValue(QStringLiteral("2026-12-15T09:05:00Z")) << QStringLiteral("10:05");
+        QTest::newRow("UTC with a space") << QJsonValue(QStringLiteral("2026-12-15 23:40:00Z")) << QStringLiteral("00:40");
+        QTest::newRow("offset") << QJsonValue(QStringLiteral("2026-12-15T09:05:00.120+03:00")) << QStringLiteral("07:05");
+        QTest::newRow("no zone") << QJsonValue(QStringLiteral("2026-12-15 09:05:00")) << QStringLiteral("09:05");
+        QTest::newRow("not a time") << QJsonValue(QStringLiteral("tout à l’heure")) << QStringLiteral("tout à l’heure");
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << QString();
+    }
+    void messageTimes()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, shown);
+        QCOMPARE(ChatRules::formatTime(value), shown);
+    }
 
     void countRule_data()
     {

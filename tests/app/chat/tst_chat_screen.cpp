@@ -8,6 +8,7 @@
 
 #include "chat/chat_provider.h"
 #include "chat/chat_screen_state.h"
+#include "widgets/widget_style.h"
 #include "chat/chat_thumbnail.h"
 #include "contacts/chat_contact_intent.h"
 #include "shell/wallet_app.h"
@@ -436,15 +437,20 @@ Rectangle {
     {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<int>("width");
-        QTest::newRow("light wide") << false << 1100;
-        QTest::newRow("dark wide") << true << 1100;
-        QTest::newRow("light narrow") << false << 420;
-        QTest::newRow("dark narrow") << true << 420;
+        QTest::addColumn<int>("height");
+        QTest::newRow("light wide") << false << 1100 << 760;
+        QTest::newRow("dark wide") << true << 1100 << 760;
+        QTest::newRow("light narrow") << false << 420 << 760;
+        QTest::newRow("dark narrow") << true << 420 << 760;
+        // A 1280 by 720 window under the shell's bottom chrome.
+        QTest::newRow("light 1280x720") << false << 1280 << 720;
+        QTest::newRow("dark 1280x720") << true << 1280 << 720;
     }
     void screen()
     {
         QFETCH(bool, dark);
         QFETCH(int, width);
+        QFETCH(int, height);
         Chat f;
         f.serve();
         f.service.on("GET", "/v1/chat/conversations/cA/messages",
@@ -469,9 +475,13 @@ Rectangle {
         app.provide(HolderSlot::chat, [&f](WalletApp &) -> QObject * { return &f.provider; });
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        // The 1280 by 720 window runs under the shell's bottom chrome.
+        auto *style = harness.engine().singletonInstance<WidgetStyle *>(qmlTypeId("Zorvane.Widgets", 1, 0, "WidgetStyle"));
+        QVERIFY(style);
+        style->setBottomOverlay(height == 720 ? 118 : 0);
         QQuickItem *root = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Chat/ChatScreen.qml")));
         QVERIFY(root);
-        QVERIFY(harness.render(width, 760));
+        QVERIFY(harness.render(width, height));
         QVERIFY(QTest::qWaitFor([&] { return f.provider.conversations().size() == 2; }, 5000));
         // A contact with a stored photo gets its public address; one without
         // keeps its initial alone.
@@ -482,13 +492,20 @@ Rectangle {
         QCOMPARE(rows.at(1).toMap().value("photoUrl").toString(),
                  f.client.baseUrl() + "/uploads/identity/" + carol + "/photo.png");
         QVERIFY(QmlHarness::findNamed(root, QStringLiteral("chat-avatar-photo")));
-        const QString suffix = QString(dark ? "-dark" : "-light") + (width > 760 ? "-wide" : "-narrow");
+        const QString suffix = QString(dark ? "-dark" : "-light") + (width > 760 ? "-wide" : "-narrow")
+            + (height == 760 ? QString() : QStringLiteral("-") + QString::number(width) + u'x' + QString::number(height));
         QTest::qWait(200);
         harness.saveScreenshot(QStringLiteral("chat-list") + suffix);
         runTask(f.provider.openConversation(f.provider.conversations().first()));
         QVERIFY(QTest::qWaitFor([&] { return f.provider.messages().size() == 5; }, 5000));
         QTest::qWait(300);
         harness.saveScreenshot(QStringLiteral("chat-thread") + suffix);
+        // The thread keeps room for its messages: a picture is seen whole,
+        // not as a strip.
+        QQuickItem *messages = QmlHarness::findNamed(root, QStringLiteral("chat-messages"));
+        QVERIFY(messages);
+        qInfo() << "messages pane" << messages->height() << "in" << width << "x" << height;
+        QVERIFY2(messages->height() >= (width > 760 ? 300 : 200), qPrintable(QString::number(messages->height())));
         QVERIFY(QmlHarness::findNamed(root, QString::fromLatin1(width > 760 ? "chat-conversation-list" : "chat-conversation-strip"))
                     ->isVisible());
         QML_VERIFY_NO_WARNINGS(harness);

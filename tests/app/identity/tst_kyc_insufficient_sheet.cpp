@@ -156,9 +156,23 @@ Rectangle {
         QVERIFY2(window, qPrintable(harness.warnings().join(u'\n')));
         QObject *sheet = window->property("sheet").value<QObject *>();
         QVERIFY2(sheet, qPrintable(harness.warnings().join(u'\n')));
-        QMetaObject::invokeMethod(sheet, "show", Q_ARG(QVariant, QVariant(QVariantMap())));
+        // A refusal without identity-level data shows nothing.
+        QMetaObject::invokeMethod(sheet, "show", Q_ARG(QVariant, QVariant()));
         QCOMPARE(window->property("finishedCount").toInt(), 1);
         QVERIFY(!sheet->property("visible").toBool());
+        // An empty object is data: the sheet opens with its defaults and
+        // leads to the wizard.
+        QMetaObject::invokeMethod(sheet, "show", Q_ARG(QVariant, QVariant(QVariantMap())));
+        QTRY_VERIFY(sheet->property("visible").toBool());
+        QObject *emptyState = sheet->property("sheetState").value<QObject *>();
+        QVERIFY(emptyState);
+        QCOMPARE(emptyState->property("kycRoute").toString(), QStringLiteral("/kyc"));
+        QCOMPARE(emptyState->property("mainButtonText").toString(), QStringLiteral("Soumettre les documents KYC"));
+        QVERIFY(harness.render(440, 900));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("kyc-insufficient-sheet-empty") + QString::fromLatin1(dark ? "-dark" : "-light"))
+                     .isEmpty());
+        QMetaObject::invokeMethod(sheet, "close");
+        QTRY_VERIFY(!sheet->property("visible").toBool());
         QMetaObject::invokeMethod(
             sheet, "show",
             Q_ARG(QVariant, QVariant(kycData(R"({"required_level":2,"kyc_level":1,"tier_code":"silver","kyc_status_label":"basic","required_status_label":"identity_verified","missing_fields":["Adresse","Photo identité"]})"))));

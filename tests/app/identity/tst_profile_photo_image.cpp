@@ -142,6 +142,39 @@ private Q_SLOTS:
     }
 
     // What is fetched, with which headers, and which sizes are drawn.
+    // The run's own service on this machine is trusted for photos only
+    // where a debug build allows it; a release build keeps the official
+    // origins whatever address it was started with.
+    void originsOfTheRun_data()
+    {
+        QTest::addColumn<QString>("baseUrl");
+        QTest::addColumn<bool>("localService");
+        QTest::addColumn<QString>("added"); // empty: nothing added
+        QTest::newRow("release, sandbox") << "http://127.0.0.1:8090/zorvane/api" << false << QString();
+        QTest::newRow("release, localhost") << "http://localhost:8090/api" << false << QString();
+        QTest::newRow("debug, sandbox") << "http://127.0.0.1:8090/zorvane/api" << true << "http://127.0.0.1:8090";
+        QTest::newRow("debug, localhost") << "http://localhost:8090/api" << true << "http://localhost:8090";
+        QTest::newRow("debug, IPv6 loopback") << "http://[::1]:8090/api" << true << "http://[::1]:8090";
+        QTest::newRow("debug, remote host") << "https://wallet.example/api" << true << QString();
+        QTest::newRow("debug, loopback with credentials") << "http://u:p@127.0.0.1:8090/api" << true << QString();
+    }
+    void originsOfTheRun()
+    {
+        QFETCH(QString, baseUrl);
+        QFETCH(bool, localService);
+        QFETCH(QString, added);
+        const QList<QUrl> official = {QUrl(officialHost)};
+        QList<QUrl> expected = official;
+        if (!added.isEmpty())
+            expected.append(QUrl(added));
+        QCOMPARE(photoOriginsForRun(official, baseUrl, localService), expected);
+#ifdef NDEBUG
+        QVERIFY(!localServicePhotosAllowed);
+#else
+        QVERIFY(localServicePhotosAllowed);
+#endif
+    }
+
     void fetch_data()
     {
         QTest::addColumn<bool>("full");

@@ -121,10 +121,12 @@ private Q_SLOTS:
         QCOMPARE(NotificationRules::badgeText(99), QStringLiteral("99"));
         QCOMPARE(NotificationRules::badgeText(100), QStringLiteral("99+"));
         QCOMPARE(NotificationRules::titleOf(entryOf({{"title", QJsonValue::Null}})), QStringLiteral("Notification"));
+        // Kinshasa time on any device: a time without zone is shown as
+        // written, an instant is converted to UTC+1.
         QCOMPARE(NotificationRules::dateOf(entryOf({{"sent_at", "2025-03-01 14:05:00"}})), QStringLiteral("01/03 14:05"));
-        const QDateTime utc(QDate(2025, 3, 1), QTime(14, 5), Qt::UTC);
-        QCOMPARE(NotificationRules::dateOf(entryOf({{"sent_at", "2025-03-01T14:05:00Z"}})),
-                 utc.toLocalTime().toString(QStringLiteral("dd/MM HH:mm")));
+        QCOMPARE(NotificationRules::dateOf(entryOf({{"sent_at", "2025-03-01T14:05:00Z"}})), QStringLiteral("01/03 15:05"));
+        QCOMPARE(NotificationRules::dateOf(entryOf({{"sent_at", "2025-12-31 23:30:00Z"}})), QStringLiteral("01/01 00:30"));
+        QCOMPARE(NotificationRules::dateOf(entryOf({{"sent_at", "2025-03-01T14:05:00.250-05:00"}})), QStringLiteral("01/03 20:05"));
         QCOMPARE(NotificationRules::dateOf(entryOf({{"sent_at", "hier"}})), QStringLiteral("hier"));
         QCOMPARE(NotificationRules::dateOf(entryOf({})), QString());
     }

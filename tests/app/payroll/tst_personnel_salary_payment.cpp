@@ -407,6 +407,32 @@ private Q_SLOTS:
         QVERIFY(!panel->pendingLoaded());
     }
 
+    // A stored record that cannot be restored (no key of its own, not JSON)
+    // reads as an incomplete salary record, and no payment can start.
+    void unreadableRecord_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QJsonObject keyless = quoteAnswer();
+        keyless.insert("payroll_id", salaryId);
+        QTest::newRow("without its key") << QString::fromUtf8(QJsonDocument(keyless).toJson());
+        QTest::newRow("not JSON") << QStringLiteral("pas du json");
+    }
+    void unreadableRecord()
+    {
+        QFETCH(QString, stored);
+        MemorySecureStore memory;
+        PaymentFixture f(&memory);
+        QVERIFY(f.started);
+        QVERIFY(runTask(f.store.write(PersonnelSalaryPayment::storageKey(QStringLiteral("root-1"), 7), stored)).ok());
+        auto panel = f.open();
+        QVERIFY(PaymentFixture::idle(*panel));
+        QVERIFY(!panel->pendingLoaded());
+        QCOMPARE(panel->errorText(), QStringLiteral("Suivi de paie incomplet."));
+        panel->pay(salaryId);
+        QVERIFY(!panel->busy());
+        QVERIFY(f.summaries.isEmpty());
+    }
+
     // A second panel of the same operator and staff member finds the first
     // one's record at the moment it would write its own.
     void secondPanelRefused()

@@ -446,6 +446,82 @@ private Q_SLOTS:
         QCOMPARE(state->noticeText(), QStringLiteral("Numéro de compte copié"));
     }
 
+    // A dossier waiting for another root: the home shows the review notice
+    // (its action opens the level-3 wizard) and the completion reminder with
+    // its prompt held back; the migration is not offered without an account
+    // that may migrate.
+    void homeReviewAndReminder()
+    {
+        QJsonObject profile = personProfile();
+        profile.insert("kyc_status", "pending");
+        profile.insert("kyc_profile_request", QJsonObject{{"status", "pending"}, {"requested_level", 3}});
+        session_->service.on("GET", "/auth/profile", FakeResponse::json(answerOf(profile)));
+        auto state = makePage("home");
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        const QVariantMap p = state->profile();
+        QVERIFY(p.value("reviewShown").toBool());
+        QCOMPARE(p.value("review").toMap().value("stage").toString(), QStringLiteral("rootApproval"));
+        QCOMPARE(p.value("review").toMap().value("title").toString(), QStringLiteral("En attente d’un autre Root"));
+        QCOMPARE(p.value("reviewRoute").toString(), QStringLiteral("/kyc?level=3"));
+        QVERIFY(p.value("reminderShown").toBool());
+        QVERIFY(p.value("reviewPending").toBool());
+        QVERIFY(p.value("completion").toMap().contains("percent"));
+        QVERIFY(!p.value("showVerificationChip").toBool());
+    }
+
+    // "Dette" only where the guard lets the role open /debts, with a
+    // personal wallet; the directory only where /beneficiaries may open;
+    // "Changer de niveau" without an active account only for a personal
+    // wallet. Nothing of it once the session is locked.
+    void homeActionsFollowTheGuard_data()
+    {
+        QTest::addColumn<QJsonValue>("personalWallet");
+        QTest::addColumn<bool>("debts");
+        QTest::addColumn<bool>("tier");
+        QTest::newRow("personal wallet") << QJsonValue(QJsonValue::Undefined) << true << true;
+        QTest::newRow("no personal wallet") << QJsonValue(false) << false << false;
+    }
+    void homeActionsFollowTheGuard()
+    {
+        QFETCH(QJsonValue, personalWallet);
+        QFETCH(bool, debts);
+        QFETCH(bool, tier);
+        QVERIFY(signIn(personId, QStringLiteral("individual")));
+        QJsonObject profile = personProfile();
+        if (!personalWallet.isUndefined())
+            profile.insert("has_personal_wallet", personalWallet);
+        session_->service.on("GET", "/auth/profile", FakeResponse::json(answerOf(profile)));
+        auto state = makePage("home");
+        QVERIFY(QTest::qWaitFor([&] { return state->hasProfile(); }, 5000));
+        QCOMPARE(state->profile().value("mayOpenDebts").toBool(), debts);
+        QCOMPARE(state->profile().value("canChangeTier").toBool(), tier);
+        session_->auth->lock();
+        QVERIFY(!state->profile().value("mayOpenDebts").toBool());
+        QVERIFY(!state->profile().value("showsDirectory").toBool());
+        QVERIFY(!state->profile().value("canChangeTier").toBool());
+    }
+
+    void circleColumns_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<qreal>("textScale");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("narrow") << 259.0 << 1.0 << 1;
+        QTest::newRow("260") << 260.0 << 1.0 << 2;
+        QTest::newRow("539") << 539.0 << 1.0 << 2;
+        QTest::newRow("540") << 540.0 << 1.0 << 3;
+        QTest::newRow("wide") << 900.0 << 1.0 << 3;
+        QTest::newRow("14 px text at 19 px") << 900.0 << 19.0 / 14 << 3;
+        QTest::newRow("large text") << 900.0 << 1.4 << 1;
+    }
+    void circleColumns()
+    {
+        QFETCH(qreal, width);
+        QFETCH(qreal, textScale);
+        QFETCH(int, columns);
+        QCOMPARE(ProfilePageState::circleColumns(width, textScale), columns);
+    }
+
     void noPersonalWallet()
     {
         QJsonObject profile = personProfile();
@@ -663,6 +739,11 @@ private Q_SLOTS:
         }
         QJsonObject profile = personProfile(personId, userType);
         profile.insert("profile_photo_path", userType == u"root" ? QJsonValue() : QJsonValue("photos/1.png"));
+        if (userType != u"root") {
+            // A dossier that waits for another root.
+            profile.insert("kyc_status", "pending");
+            profile.insert("kyc_profile_request", QJsonObject{{"status", "pending"}, {"requested_level", 2}});
+        }
         pagesService.on("GET", "/auth/profile", FakeResponse::json(answerOf(profile)));
         const QString suffix = (userType == u"root" ? QStringLiteral("root-") : QStringLiteral("person-"))
             + (dark ? QStringLiteral("dark") : QStringLiteral("light"));
@@ -673,7 +754,7 @@ private Q_SLOTS:
         SigninHarness harness(dark);
         for (const QString &page : pages) {
             QQuickItem *screen = harness.load(profileScreen(page + QStringLiteral(".qml")));
-            QVERIFY2(screen, qPrintable(page));
+            QVERIFY2(screen, qPrintable(page + u' ' + harness.warnings().join(u'\n')));
             QObject *state = screen->property("screenState").value<QObject *>();
             QVERIFY(state);
             QVERIFY2(QTest::qWaitFor([&] { return state->property("hasProfile").toBool(); }, 5000), qPrintable(page));
@@ -682,6 +763,21 @@ private Q_SLOTS:
             QVERIFY(harness.render(420, 900));
             QVERIFY(!harness.saveScreenshot(QStringLiteral("profile-") + page + u'-' + suffix).isEmpty());
             QML_VERIFY_NO_WARNINGS(harness);
+            const auto shown = [&](const char *name) {
+                QQuickItem *item = QmlHarness::findNamed(screen, QString::fromLatin1(name));
+                return item && item->isVisible();
+            };
+            if (page == u"ProfileScreen") {
+                QCOMPARE(shown("kyc-review-banner"), userType != u"root");
+                // Root's own checks decide its reminder; the person's dossier waits.
+                if (userType != u"root")
+                    QVERIFY(shown("profile-completion-reminder"));
+                QVERIFY(!shown("profile-debt-action") || userType != u"root");
+            } else if (page == u"ProfilePhotoScreen") {
+                QCOMPARE(shown("profile-photo-enlarge"), userType != u"root");
+            } else if (page == u"ProfileVerificationScreen") {
+                QVERIFY(QmlHarness::findNamed(screen, QStringLiteral("profile-identity-documents")));
+            }
             harness.clear();
         }
 
@@ -693,6 +789,19 @@ private Q_SLOTS:
         QVERIFY(harness.render(420, 1300));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("profile-home-account-") + suffix).isEmpty());
         QML_VERIFY_NO_WARNINGS(harness);
+        state->setProperty("tab", "circles");
+        QVERIFY(harness.render(420, 1300));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("profile-home-circles-") + suffix).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+        state->setProperty("tab", "contacts");
+        QVERIFY(harness.render(420, 1300));
+        QTest::qWait(200);
+        QVERIFY(harness.render(420, 1300));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("profile-home-contacts-") + suffix).isEmpty());
+        QQuickItem *directory = QmlHarness::findNamed(home, QStringLiteral("profile-contacts-directory"));
+        QQuickItem *placeholder = QmlHarness::findNamed(home, QStringLiteral("profile-contacts-content"));
+        QVERIFY(directory && placeholder);
+        QCOMPARE(directory->isVisible(), !placeholder->isVisible());
         harness.clear();
 
         QQuickItem *sheetHost = harness.loadInline(R"(

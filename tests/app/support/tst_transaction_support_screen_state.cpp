@@ -51,7 +51,7 @@ private Q_SLOTS:
         QCOMPARE(state.rows().size(), 1);
         const QVariantMap first = state.rows().first().toMap();
         QCOMPARE(first.value("title").toString(), kTicket);
-        QCOMPARE(first.value("subtitle").toString(), QStringLiteral("Ouvert · Montant incorrect\n04/03/2025 09:05"));
+        QCOMPARE(first.value("subtitle").toString(), QStringLiteral("Ouvert · Montant incorrect\n04/03/2025 10:05")); // the service's 09:05 UTC, in Kinshasa time
         QCOMPARE(first.value("priority").toString(), QString()); // the user's list shows none
         QVERIFY(state.hasNextPage());
         QCOMPARE(f.service.last()->rawQuery, QByteArray("offset=0"));
@@ -127,9 +127,9 @@ private Q_SLOTS:
         QCOMPARE(actionsOf(state), QStringList{"assign+"});
         QCOMPARE(state.financialLines().first(), QStringLiteral("Transaction · TRX-77"));
         const QVariantList history = state.historyRows();
-        QCOMPARE(history.at(0).toMap().value("subtitle").toString(), QStringLiteral("04/03/2025 09:05"));
+        QCOMPARE(history.at(0).toMap().value("subtitle").toString(), QStringLiteral("04/03/2025 10:05"));
         QCOMPARE(history.at(1).toMap().value("title").toString(), QStringLiteral("Mise à jour"));
-        QCOMPARE(history.at(1).toMap().value("subtitle").toString(), QStringLiteral("—\nVu"));
+        QCOMPARE(history.at(1).toMap().value("subtitle").toString(), QStringLiteral("04/03/2025 09:05\nVu"));
 
         f.service.on("POST", "/v1/root/support-tickets/" + kTicket.toUtf8() + "/actions",
                      FakeResponse::json(QJsonObject{{"success", true}, {"ticket", ticket(kTicket, "root-1", "in_progress")}}));
@@ -222,9 +222,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("space") << "2025-12-31 23:59:59" << "31/12/2025 23:59";
-        QTest::newRow("letter T") << "2025-01-02T00:00:00" << "02/01/2025 00:00";
-        QTest::newRow("with a zone") << "2025-01-02T00:00:00Z" << "—";
+        // The service's UTC times are shown in Kinshasa time (UTC+1), as
+        // history shows its own, whatever the device's zone.
+        QTest::newRow("space") << "2025-12-31 23:59:59" << "01/01/2026 00:59";
+        QTest::newRow("letter T") << "2025-01-02T00:00:00" << "02/01/2025 01:00";
+        QTest::newRow("with the zone letter") << "2025-01-02T00:00:00Z" << "02/01/2025 01:00";
+        QTest::newRow("with an offset") << "2025-01-02T03:00:00+02:00" << "02/01/2025 02:00";
         QTest::newRow("not a time") << "hier" << "—";
     }
     void times()

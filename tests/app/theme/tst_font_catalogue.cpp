@@ -8,7 +8,10 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QGuiApplication>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QTest>
 
 class TestFontCatalogue : public QObject
@@ -117,12 +120,34 @@ private Q_SLOTS:
         QCOMPARE(QFontInfo(heavy).weight(), int(QFont::Black));
     }
 
+    // Emoji are drawn from the shipped colour face, whatever the machine
+    // has installed: a face's text falls back on it for what it lacks.
+    void emojiFallBackOnTheShippedFace()
+    {
+        QVERIFY(AppFontCatalogue::licensesRegistered());
+        for (const char *id : {"inter", "lora"}) {
+            QFont font(AppFontCatalogue::face(QString::fromLatin1(id)).family);
+            font.setPixelSize(16);
+            QTextLayout layout(QStringLiteral("Merci ") + QString::fromUcs4(U"\U0001F600\U0001F44D"), font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            QStringList families;
+            for (const QGlyphRun &run : layout.glyphRuns())
+                families << run.rawFont().familyName();
+            QVERIFY2(families.contains(QStringLiteral("Noto Color Emoji")), qPrintable(families.join(u',')));
+        }
+    }
+
     void licencesInCatalogueOrder()
     {
         QString error;
         const QList<AppFontLicense> licences = AppFontCatalogue::licenses(&error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(licences.size(), 50);
+        // The 50 faces, then the emoji face they fall back on.
+        QCOMPARE(licences.size(), 51);
+        QCOMPARE(licences.last().package, QStringLiteral("Noto Color Emoji"));
+        QVERIFY(licences.last().text.contains(QStringLiteral("SIL OPEN FONT LICENSE Version 1.1")));
         QCOMPARE(licences.first().package, QStringLiteral("Inter"));
         QCOMPARE(licences.at(2).package, QStringLiteral("Open Sans"));
         QVERIFY(licences.first().text.contains(QStringLiteral("SIL OPEN FONT LICENSE")));

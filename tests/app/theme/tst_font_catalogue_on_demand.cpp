@@ -54,7 +54,7 @@ private Q_SLOTS:
 
         // Configured once: the eager form does nothing now.
         QCOMPARE(AppFontCatalogue::configureOfflineFonts(QStringLiteral(ZORVANE_SOURCE_ASSETS)), 0);
-        QCOMPARE(AppFontCatalogue::licenses().size(), 50);
+        QCOMPARE(AppFontCatalogue::licenses().size(), 51); // the faces and the emoji face
     }
 };
 

@@ -285,6 +285,38 @@ private Q_SLOTS:
         QVERIFY(state.noticeText() != QStringLiteral("Migration impossible"));
     }
 
+    // The answer is lost and the status still cannot be read at the second
+    // press: its notice speaks of the open outcome, as the first one did,
+    // never of a server that cannot be reached.
+    void secondPressAfterALostAnswerKeepsTheOpenOutcome()
+    {
+        KeychainSecureStore keychain(QStringLiteral("zorvane-tst-tiers-")
+                                     + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        if (runTask(keychain.read(QStringLiteral("probe"))).unavailable())
+            QSKIP("no Secret Service in this session (run the tests inside scripts/with-keyring.sh)");
+        Fixture f(&keychain);
+        QVERIFY(f.started && f.loaded);
+        MigrationDesk desk;
+        desk.drops = 1;
+        desk.statusUnavailable = true;
+        desk.install(f.service());
+        AccountRulesScreenState state(f.tierHolders(), f.pinAsk());
+        QVERIFY(quoteAndConfirm(f, state));
+        const QString first = state.noticeText();
+        QVERIFY(state.hasQuote());
+
+        state.confirm();
+        QVERIFY(settle(state));
+        const QString second = state.noticeText();
+        QVERIFY2(!second.startsWith(QStringLiteral("Impossible de se connecter au serveur")), qPrintable(second));
+        QVERIFY2(second != QStringLiteral("Migration impossible"), qPrintable(second));
+        QVERIFY2(!second.isEmpty(), qPrintable(first));
+        QCOMPARE(state.noticeTone(), QStringLiteral("warning"));
+        QCOMPARE(desk.executions.size(), 1);
+        QCOMPARE(desk.executions.begin().value(), 1);
+        qInfo().noquote() << "first:" << first << "| second:" << second;
+    }
+
     void refusalKeepsTheQuote()
     {
         Fixture f;

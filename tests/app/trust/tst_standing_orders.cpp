@@ -302,6 +302,41 @@ private Q_SLOTS:
         QCOMPARE(texts, (QStringList{"Historique", "Annuler"}));
     }
 
+    // A failed load asks for a refresh, and the page offers it: in its bar
+    // and under the error; pressing it reads the list again.
+    void refreshAfterAFailedLoad()
+    {
+        TrustAppFixture fixture;
+        QVERIFY(fixture.f.started);
+        StandingAccounts accounts;
+        fixture.app->provide(HolderSlot::moneyAccounts, [&accounts](WalletApp &) -> QObject * { return &accounts; });
+        fixture.f.service().on("GET", "/v1/standing-orders", FakeResponse::json({{"success", false}}));
+        QmlHarness harness;
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Trust/StandingOrdersScreen.qml")));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<StandingOrdersScreenState *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->errorText(), QStringLiteral("Impossible de vérifier la demande. Actualisez avant de réessayer."));
+        QTRY_VERIFY(!state->loading());
+        QVERIFY(harness.render(440, 800));
+        QQuickItem *bar = QmlHarness::findNamed(page, QStringLiteral("standing-refresh"));
+        QQuickItem *under = QmlHarness::findNamed(page, QStringLiteral("standing-error-refresh"));
+        QVERIFY(bar && under);
+        QVERIFY(bar->isVisible() && bar->isEnabled());
+        QVERIFY(under->isVisible());
+        QCOMPARE(under->property("text").toString(), QStringLiteral("Actualiser"));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("standing-orders-failed")).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+
+        fixture.f.service().on("GET", "/v1/standing-orders", orders({order("o-1", "active")}));
+        QMetaObject::invokeMethod(under, "clicked");
+        QTRY_COMPARE(state->cards().size(), 1);
+        QVERIFY(state->errorText().isEmpty());
+        QVERIFY(harness.render(440, 800));
+        QVERIFY(!under->isVisible());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     void screens_data()
     {
         QTest::addColumn<bool>("dark");

@@ -1,0 +1,38 @@
+import QtQuick
+
+// Brings `target` into view in the scrolling area that holds it when
+// `shown` turns on, so that an error that appears below the fold of a form
+// is seen:
+//     Label { id: error; visible: state.error.length > 0 … }
+//     ZorvaneScrollIntoView { target: error; shown: error.visible }
+// It moves the nearest Flickable (a ScrollView's included) only as far as
+// needed, and nothing when the target is already in view.
+QtObject {
+    id: reveal
+    property Item target: null
+    property bool shown: false
+    // Space kept around the target once scrolled to.
+    property real margin: 16
+
+    onShownChanged: if (shown) Qt.callLater(reveal.reveal)
+
+    function reveal() {
+        if (!target || !target.visible)
+            return
+        let area = target.parent
+        // The nearest Flickable: the ancestor that scrolls a content item.
+        while (area && !(area.contentItem !== undefined && area.contentY !== undefined && area.originY !== undefined))
+            area = area.parent
+        if (!area || area.height <= 0)
+            return
+        const at = target.mapToItem(area.contentItem, 0, 0)
+        const top = area.originY
+        const bottom = Math.max(top, area.originY + area.contentHeight - area.height)
+        let y = area.contentY
+        if (at.y + target.height + margin > y + area.height)
+            y = at.y + target.height + margin - area.height
+        if (at.y - margin < y)
+            y = at.y - margin
+        area.contentY = Math.max(top, Math.min(bottom, y))
+    }
+}
