@@ -505,7 +505,11 @@ void SandboxContext::remember(const QString &userId, const QString &key, const Q
 SandboxReply SandboxContext::once(const SandboxCaller &caller, const QString &kind, const QJsonObject &body,
                                   const QString &pinKey, const Execution &execute)
 {
-    const QString key = idempotencyKey();
+    // The header's key, else the key of the body the handler gives (which
+    // may keep one step of a shared key apart, as the hand-over does).
+    const QByteArray header = request_.header("Idempotency-Key");
+    const QString key = !header.isEmpty() ? QString::fromUtf8(header).trimmed()
+                                          : body.value(QLatin1String("idempotency_key")).toString();
     if (!validKey(key))
         throw keyRequired();
     // The PIN is checked at every sending, a repeated one included; a wrong
@@ -542,13 +546,14 @@ SandboxReply SandboxContext::once(const SandboxCaller &caller, const QString &ki
     return reply;
 }
 
-SandboxReply SandboxContext::runMoneyRoute(const std::function<SandboxReply(SandboxContext &)> &handler)
+SandboxReply SandboxContext::runMoneyRoute(const std::function<SandboxReply(SandboxContext &)> &handler, bool stepKeys)
 {
     const QString key = idempotencyKey();
     std::optional<SandboxTransaction> transaction;
     transaction.emplace(store_);
-    if (key.isEmpty()) {
-        // No key: once per sending, still all or nothing.
+    if (key.isEmpty() || stepKeys) {
+        // No key (or keys its steps keep apart themselves): once per
+        // sending, still all or nothing.
         try {
             SandboxReply reply = handler(*this);
             transaction->commit();

@@ -196,7 +196,7 @@ public:
     // How the service runs a route flagged `money`: in one transaction
     // whose writes a refusal undoes, and once per idempotency key when the
     // request carries one (a key is optional here; `once` requires it).
-    SandboxReply runMoneyRoute(const std::function<SandboxReply(SandboxContext &)> &handler);
+    SandboxReply runMoneyRoute(const std::function<SandboxReply(SandboxContext &)> &handler, bool stepKeys = false);
     // A receipt reference: UNI-, the day, six hexadecimal digits.
     static QString newReference();
 
@@ -245,6 +245,10 @@ struct SandboxRoute {
     // once per idempotency key (the `Idempotency-Key` header, or the body's
     // `idempotency_key`), and the ledger test must drive it.
     bool money = false;
+    // The route's steps share one key and keep each step apart themselves
+    // (`once` per step, as the cash point's claim and hand-over do): the
+    // service still runs it in one transaction, but leaves the key to them.
+    bool stepKeys = false;
 };
 
 // A column a later version added to a table: added where missing.

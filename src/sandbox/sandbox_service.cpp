@@ -141,7 +141,7 @@ SandboxReply SandboxService::handle(const SandboxRequest &request)
         SandboxContext context(store_, console_, accessTokenSeconds_, request, body, std::move(params),
                                form ? &*form : nullptr);
         if (best->route->money)
-            return context.runMoneyRoute(best->route->handler);
+            return context.runMoneyRoute(best->route->handler, best->route->stepKeys);
         return best->route->handler(context);
     } catch (const SandboxRefusal &refusal) {
         return refusal.reply;

@@ -633,8 +633,8 @@ QCoro::Task<> AccountRulesScreenState::doMigrate(QString tierCode)
                 const std::optional<WalletException> &failure = holders_.wallet->lastOperationException();
                 const bool answered = failure && failure->statusCode().has_value();
                 const QString text = holders_.wallet->errorText();
-                if (!answered && failure
-                    && (!failure->errorCode() || failure->hasErrorCode(u"network_unavailable"))) {
+                if (!answered
+                    && (!failure || !failure->errorCode() || failure->hasErrorCode(u"network_unavailable"))) {
                     // Nothing answered and nothing refused: the outcome is
                     // still open, whatever the transport said this time (a
                     // second press whose status check cannot reach the

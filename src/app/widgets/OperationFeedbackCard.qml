@@ -9,13 +9,15 @@ import Zorvane.Widgets
 Rectangle {
     id: root
     objectName: "operation-feedback-banner"
+    // Null for the moment between a notice's removal and its card's: the
+    // controller may drop a notice (a settled operation's) under a card.
     required property OperationFeedbackNotice notice
     property real maxHeight: 300
     signal dismissed()
     signal actionPressed()
 
     readonly property color toneColor: {
-        switch (notice.tone) {
+        switch (notice ? notice.tone : -1) {
         case OperationFeedbackTone.Info: return ZorvaneTheme.palette.info
         case OperationFeedbackTone.Pending: return ZorvaneTheme.palette.warning
         case OperationFeedbackTone.Success: return ZorvaneTheme.palette.success
@@ -24,7 +26,7 @@ Rectangle {
         }
     }
     readonly property string iconName: {
-        switch (notice.tone) {
+        switch (notice ? notice.tone : -1) {
         case OperationFeedbackTone.Info: return "info"
         case OperationFeedbackTone.Pending: return "schedule"
         case OperationFeedbackTone.Success: return "check_circle"
@@ -39,7 +41,7 @@ Rectangle {
     implicitHeight: Math.min(maxHeight, row.implicitHeight + 20)
     clip: true
     Accessible.role: Accessible.AlertMessage
-    Accessible.name: notice.title + " : " + notice.message
+    Accessible.name: notice ? notice.title + " : " + notice.message : ""
 
     RowLayout {
         id: row
@@ -61,15 +63,15 @@ Rectangle {
                 id: texts
                 width: parent.width
                 spacing: 2
-                Label { text: root.notice.title; textFormat: Text.PlainText; color: root.toneColor; font.bold: true; width: parent.width; wrapMode: Text.Wrap }
-                Label { objectName: "operation-feedback-message"; text: root.notice.message; textFormat: Text.PlainText; color: ZorvaneTheme.palette.textPrimary; width: parent.width; wrapMode: Text.Wrap }
+                Label { text: (root.notice ? root.notice.title : ""); textFormat: Text.PlainText; color: root.toneColor; font.bold: true; width: parent.width; wrapMode: Text.Wrap }
+                Label { objectName: "operation-feedback-message"; text: (root.notice ? root.notice.message : ""); textFormat: Text.PlainText; color: ZorvaneTheme.palette.textPrimary; width: parent.width; wrapMode: Text.Wrap }
             }
         }
         ZorvaneButton {
             variant: ZorvaneButton.Text
             objectName: "operation-feedback-action"
-            visible: root.notice.hasAction
-            text: root.notice.actionLabel
+            visible: (root.notice ? root.notice.hasAction : false)
+            text: (root.notice ? root.notice.actionLabel : "")
             Layout.alignment: Qt.AlignVCenter
             onClicked: root.actionPressed()
         }

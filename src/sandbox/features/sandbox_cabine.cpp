@@ -970,7 +970,7 @@ const SandboxFeatureRegistration registration{[] {
         {"POST", "/v1/cabine/fund-from-wallet", fundFromWallet},
         {"POST", "/v1/cabine/cash-deposit", cashDeposit, 0, true},
         {"GET", "/v1/cabine/withdrawal-tickets", withdrawalTickets},
-        {"POST", "/v1/cabine/cash-withdrawal", cashWithdrawal, 0, true},
+        {"POST", "/v1/cabine/cash-withdrawal", cashWithdrawal, 0, true, true},
         {"GET", "/v1/cash-deposit-requests", listRequests},
         {"POST", "/v1/cash-deposit-requests", createRequest},
         {"POST", "/v1/cash-deposit-requests/resolve-point", resolvePoint},

@@ -164,8 +164,9 @@ SandboxReply photo(SandboxContext &c)
     if (!row.next())
         throw SandboxHandlers::refusal(404, QStringLiteral("Photo introuvable."), QStringLiteral("photo_not_found"));
     const QByteArray bytes = row.value(0).toByteArray();
-    if (c.query(QStringLiteral("size")) == u"thumbnail") {
-        // The client takes thumbnails of at most 512 KiB: a 320-pixel JPEG.
+    if (c.query(QStringLiteral("size")) == u"thumbnail" && bytes.size() > 512 * 1024) {
+        // The client takes thumbnails of at most 512 KiB: a larger photo is
+        // served as a 320-pixel JPEG, a smaller one as it is.
         QBuffer source;
         source.setData(bytes);
         QImageReader reader(&source);
