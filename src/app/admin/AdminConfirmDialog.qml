@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Admin
+
+// The confirmation of an admin change: the subject (selectable, so an
+// e-mail or an id can be copied), the change line in bold, its
+// consequence; "Annuler" or the confirm button. Closing it any other way
+// is a refusal.
+Dialog {
+    id: root
+    objectName: "admin-confirm-dialog"
+    property AdminPrompt prompt: null
+
+    modal: true
+    visible: prompt !== null && prompt.open
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(440, (parent ? parent.width : 440) - 32)
+    title: prompt ? prompt.title : ""
+    padding: 20
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+    onClosed: if (prompt && prompt.open) prompt.dismiss()
+
+    ScrollView {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        implicitHeight: Math.min(content.implicitHeight, 320)
+        contentWidth: availableWidth
+        ColumnLayout {
+            id: content
+            width: parent.width
+            spacing: 12
+            TextEdit {
+                objectName: "admin-confirm-subject"
+                text: root.prompt ? root.prompt.subject : ""
+                readOnly: true
+                selectByMouse: true
+                textFormat: TextEdit.PlainText
+                wrapMode: TextEdit.Wrap
+                color: ZorvaneTheme.palette.textPrimary
+                selectionColor: ZorvaneTheme.palette.primary
+                font.pixelSize: 14
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "admin-confirm-change"
+                text: root.prompt ? root.prompt.change : ""
+                textFormat: Text.PlainText
+                font.weight: Font.Bold
+                wrapMode: Text.Wrap
+                color: ZorvaneTheme.palette.textPrimary
+                Layout.fillWidth: true
+            }
+            Label {
+                text: root.prompt ? root.prompt.consequence : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: ZorvaneTheme.palette.textSecondary
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    footer: DialogButtonBox {
+        ZorvaneButton {
+            objectName: "admin-confirm-cancel"
+            variant: ZorvaneButton.Text
+            text: "Annuler"
+            onClicked: if (root.prompt) root.prompt.dismiss()
+        }
+        ZorvaneButton {
+            objectName: "admin-confirm-accept"
+            variant: ZorvaneButton.Filled
+            text: root.prompt ? root.prompt.confirmLabel : "Confirmer"
+            onClicked: if (root.prompt) root.prompt.accept("")
+        }
+    }
+}

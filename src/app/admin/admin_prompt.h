@@ -1,0 +1,68 @@
+#pragma once
+
+// One question a screen asks and waits for: the confirmation of an admin
+// change (title, subject, change line "current → new", consequence, the
+// confirm button's label), a choice in a sheet or a text in a dialog. QML
+// shows it while `open` and answers with accept() or dismiss(); any other
+// way of closing it is a dismissal. A new question dismisses the one still
+// open.
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class AdminPrompt : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Créé par son écran")
+    Q_PROPERTY(bool open READ isOpen NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString subject READ subject NOTIFY changed)
+    Q_PROPERTY(QString change READ change NOTIFY changed)
+    Q_PROPERTY(QString consequence READ consequence NOTIFY changed)
+    Q_PROPERTY(QString confirmLabel READ confirmLabel NOTIFY changed)
+
+public:
+    struct Question {
+        QString title;
+        QString subject;
+        QString change;
+        QString consequence;
+        QString confirmLabel = QStringLiteral("Confirmer");
+    };
+
+    explicit AdminPrompt(QObject *parent = nullptr);
+    ~AdminPrompt() override;
+
+    bool isOpen() const { return open_; }
+    QString title() const { return question_.title; }
+    QString subject() const { return question_.subject; }
+    QString change() const { return question_.change; }
+    QString consequence() const { return question_.consequence; }
+    QString confirmLabel() const { return question_.confirmLabel; }
+
+    // The accepted value, or none when dismissed.
+    QCoro::Task<std::optional<QString>> ask(Question question);
+
+    Q_INVOKABLE void accept(const QString &value = QString());
+    Q_INVOKABLE void dismiss();
+
+Q_SIGNALS:
+    void changed();
+    void answered(bool accepted, const QString &value);
+
+private:
+    void close(bool accepted, const QString &value);
+
+    bool open_ = false;
+    Question question_;
+};
+
+// The confirmation that precedes every admin change: true only when the
+// administrator confirmed.
+QCoro::Task<bool> confirmAdminChange(AdminPrompt *prompt, QString change, QString consequence, QString subject,
+                                     QString title, QString confirmLabel = QStringLiteral("Confirmer"));
