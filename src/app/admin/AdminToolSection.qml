@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Appearance
+
+// One section of admin tools: its title, then one row per tool (icon,
+// title, description, chevron); a row opens its route on top.
+RootPanel {
+    id: root
+    property string title: ""
+    // [{title, route, icon, description}]
+    property var tools: []
+
+    Column {
+        width: parent.width
+        spacing: 4
+        Label {
+            text: root.title
+            textFormat: Text.PlainText
+            font.pixelSize: 16
+            font.bold: true
+            color: ZorvaneTheme.palette.textPrimary
+            bottomPadding: 6
+            Accessible.role: Accessible.Heading
+        }
+        Repeater {
+            model: root.tools
+            delegate: ItemDelegate {
+                id: row
+                required property var modelData
+                objectName: "admin-tool-" + modelData.route
+                width: parent.width
+                padding: 8
+                onClicked: WidgetNavigator.push(modelData.route)
+                Accessible.name: modelData.title
+                contentItem: RowLayout {
+                    spacing: 12
+                    ZorvaneIcon { name: row.modelData.icon; size: 22; color: ZorvaneTheme.palette.icon }
+                    ColumnLayout {
+                        spacing: 2
+                        Layout.fillWidth: true
+                        Label {
+                            text: row.modelData.title
+                            textFormat: Text.PlainText
+                            font.pixelSize: 14
+                            font.weight: Font.DemiBold
+                            color: ZorvaneTheme.palette.textPrimary
+                            Layout.fillWidth: true
+                        }
+                        Label {
+                            text: row.modelData.description
+                            textFormat: Text.PlainText
+                            font.pixelSize: 12
+                            color: ZorvaneTheme.palette.textSecondary
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                        }
+                    }
+                    ZorvaneIcon { name: "chevron_right"; size: 20; color: ZorvaneTheme.palette.textSecondary }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,75 @@
+#include "admin_list_screen.h"
+
+#include "admin_labels.h"
+#include "admin_provider.h"
+#include "auth/auth_provider.h"
+#include "shell/background_page_sync.h"
+#include "shell/wallet_app.h"
+
+AdminProvider *AdminListScreen::appAdmin()
+{
+    WalletApp *app = WalletApp::current();
+    return app ? app->holderAs<AdminProvider>(HolderSlot::admin) : nullptr;
+}
+
+AuthProvider *AdminListScreen::appAuth()
+{
+    WalletApp *app = WalletApp::current();
+    return app ? app->authProvider() : nullptr;
+}
+
+AdminListScreen::AdminListScreen(AdminProvider *admin, AuthProvider *auth, QObject *parent)
+    : QObject(parent)
+    , admin_(admin)
+    , auth_(auth)
+    , list_(new AdminPageController(this))
+    , confirmation_(new AdminPrompt(this))
+{
+    snackTimer_.setSingleShot(true);
+    snackTimer_.setInterval(4000);
+    connect(&snackTimer_, &QTimer::timeout, this, [this] {
+        snackText_.clear();
+        Q_EMIT changed();
+    });
+    connect(list_, &AdminPageController::changed, this, &AdminListScreen::changed);
+    if (admin_) {
+        QPointer<AdminProvider> holder = admin_;
+        list_->bindSession(admin_, [holder] { return holder ? QVariant(holder->sessionGeneration()) : QVariant(); });
+    }
+    QPointer<AuthProvider> authRef = auth_;
+    AdminPageController *controller = list_;
+    pageRefresh_ = std::make_unique<BackgroundPageRefresh>(
+        this, nullptr, [authRef]() -> const AuthProvider * { return authRef.data(); },
+        [controller]() -> QCoro::Task<void> { return controller->refreshSilently(); });
+}
+
+AdminListScreen::~AdminListScreen()
+{
+    list_->dispose();
+}
+
+std::optional<OrderedJson> AdminListScreen::rowOf(const char *key, const QString &value) const
+{
+    for (const OrderedJson &row : list_->items()) {
+        if (AdminLabels::textOf(row, key) == value)
+            return row;
+    }
+    return std::nullopt;
+}
+
+AdminViewerKey AdminListScreen::captureKeys() const
+{
+    return AdminSessionGuard::capture(admin_, auth_);
+}
+
+bool AdminListScreen::stillCurrent(const AdminViewerKey &key) const
+{
+    return captureKeys() == key;
+}
+
+void AdminListScreen::showSnack(const QString &text)
+{
+    snackText_ = text;
+    snackTimer_.start();
+    Q_EMIT changed();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// What every paged admin page shares: its list controller bound to the
+// admin session, the background refresh of the rows shown, the
+// confirmation of its changes, the short message at the bottom of the
+// screen, and the keys captured before a wait.
+
+#include "admin_page_controller.h"
+#include "admin_prompt.h"
+#include "admin_session_guard.h"
+#include "client/json/ordered_json.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+class AdminProvider;
+class AuthProvider;
+class BackgroundPageRefresh;
+
+class AdminListScreen : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(AdminPageController *list READ list CONSTANT)
+    Q_PROPERTY(AdminPrompt *confirmation READ confirmation CONSTANT)
+    Q_PROPERTY(QString snackText READ snackText NOTIFY changed)
+
+public:
+    // The admin holder and the signed-in session of the running app.
+    static AdminProvider *appAdmin();
+    static AuthProvider *appAuth();
+
+    AdminListScreen(AdminProvider *admin, AuthProvider *auth, QObject *parent);
+    ~AdminListScreen() override;
+
+    AdminPageController *list() const { return list_; }
+    AdminPrompt *confirmation() const { return confirmation_; }
+    QString snackText() const { return snackText_; }
+
+Q_SIGNALS:
+    void changed();
+
+protected:
+    // The loaded row whose `key` reads `value`.
+    std::optional<OrderedJson> rowOf(const char *key, const QString &value) const;
+    AdminViewerKey captureKeys() const;
+    bool stillCurrent(const AdminViewerKey &key) const;
+    void showSnack(const QString &text);
+
+    QPointer<AdminProvider> admin_;
+    QPointer<AuthProvider> auth_;
+
+private:
+    AdminPageController *list_ = nullptr;
+    AdminPrompt *confirmation_ = nullptr;
+    std::unique_ptr<BackgroundPageRefresh> pageRefresh_;
+    QString snackText_;
+    QTimer snackTimer_;
+};

@@ -1,0 +1,165 @@
+// The admin pages offscreen in light and dark: the dashboard with its tools,
+// counters and recent users, the users list with its role sheet, the
+// confirmation and the information sheet, the identity review with an open
+// dossier and the rejection reason; no QML warning, screenshots under the
+// build folder.
+
+#include "admin_fixture.h"
+
+#include "admin/admin_agencies_screen_state.h"
+#include "admin/admin_dashboard_screen_state.h"
+#include "admin/admin_kyc_screen_state.h"
+#include "admin/admin_page_controller.h"
+#include "admin/admin_prompt.h"
+#include "admin/admin_users_screen_state.h"
+
+#include "platform/preferences_store.h"
+#include "shell/wallet_app.h"
+#include "support/qml_harness.h"
+#include "theme/theme_provider.h"
+
+#include <QQuickItem>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace AdminFixture;
+
+class TestAdminQml : public QObject
+{
+    Q_OBJECT
+
+    static void provide(WalletApp &app, Fixture &f)
+    {
+        app.provide(HolderSlot::auth, [&f](WalletApp &) -> QObject * { return f.session.auth.get(); });
+        app.provide(HolderSlot::admin, [&f](WalletApp &) -> QObject * { return f.admin.get(); });
+        app.provide(HolderSlot::adminPermissions, [&f](WalletApp &) -> QObject * { return f.permissions.get(); });
+    }
+
+    static void serve(Fixture &f)
+    {
+        QJsonArray users;
+        for (int i = 1; i <= 6; ++i)
+            users.append(user(i, i == 4 ? QStringLiteral("bank_admin") : QStringLiteral("individual")));
+        f.service().on("GET", "/v1/admin/users", FakeResponse::json({{"users", users}, {"total", 64}}));
+        f.service().on("GET", "/v1/admin/dashboard",
+                       FakeResponse::json({{"stats", QJsonObject{{"users", 64}, {"banks", 2}, {"agencies", 5},
+                                                                 {"bank_staff", 3}, {"withdrawal_tickets", 12},
+                                                                 {"financial_operations", 240}}},
+                                           {"recent_users", users}}));
+        f.service().on("GET", "/v1/admin/permissions", FakeResponse::json({{"permissions", QJsonObject{}}}));
+        f.service().on("GET", "/v1/admin/agencies",
+                       FakeResponse::json({{"agencies",
+                                            QJsonArray{QJsonObject{{"agency_id", "c4b1"}, {"agency_name", "Cabine Kintambo"},
+                                                                   {"agency_type", "cabine"}, {"status", "pending_deposit"},
+                                                                   {"owner_email", "amani@demo.zorvane.cd"},
+                                                                   {"location_count", 1}, {"staff_count", 2},
+                                                                   {"cash_volume", "350.0000"}},
+                                                       QJsonObject{{"agency_id", "a9e1"}, {"agency_name", "Agence Gombe"},
+                                                                   {"agency_type", "agency"}, {"status", "active"},
+                                                                   {"bank_name", "Rawbank"}, {"route_count", 2},
+                                                                   {"transfer_volume", "2500.0000"}}}},
+                                           {"total", 2}}));
+        f.service().on("GET", "/v1/admin/kyc",
+                       FakeResponse::json({{"items", QJsonArray{dossier("d-1", "submitted"), dossier("d-2", "rejected")}}}));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void pages_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void pages()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        Fixture f;
+        QVERIFY(f.started);
+        serve(f);
+        MemoryPreferencesStore prefs;
+        WalletApp app(nullptr, &f.session.client);
+        provide(app, f);
+
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+
+        QQuickItem *home = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Admin/AdminDashboardScreen.qml")));
+        QVERIFY2(home, qPrintable(harness.warnings().join(u'\n')));
+        auto *dashboard = home->property("screenState").value<AdminDashboardScreenState *>();
+        QVERIFY(dashboard);
+        QTRY_VERIFY(f.admin->hasStats());
+        QVERIFY(harness.render(900, 1500));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-dashboard") + suffix).isEmpty());
+        harness.clear();
+
+        QQuickItem *usersPage = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Admin/AdminUsersScreen.qml")));
+        QVERIFY2(usersPage, qPrintable(harness.warnings().join(u'\n')));
+        auto *users = usersPage->property("screenState").value<AdminUsersScreenState *>();
+        QVERIFY(users);
+        QTRY_COMPARE(users->list()->count(), 6);
+        QVERIFY(harness.render(440, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-users") + suffix).isEmpty());
+
+        const QString first = user(1).value("user_id").toString();
+        users->changeRole(first);
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-users-role-sheet") + suffix).isEmpty());
+        users->roleSheet()->accept(QStringLiteral("admin"));
+        QTRY_VERIFY(users->confirmation()->isOpen());
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-users-confirm") + suffix).isEmpty());
+        users->confirmation()->dismiss();
+        QTRY_VERIFY(!users->rows().at(0).toMap().value("busy").toBool());
+        users->openInformation(first);
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-users-info") + suffix).isEmpty());
+        users->closeInformation();
+        harness.clear();
+
+        QQuickItem *kycPage = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Admin/AdminKycScreen.qml")));
+        QVERIFY2(kycPage, qPrintable(harness.warnings().join(u'\n')));
+        auto *kyc = kycPage->property("screenState").value<AdminKycScreenState *>();
+        QVERIFY(kyc);
+        QTRY_COMPARE(kyc->list()->count(), 2);
+        kyc->toggle(QStringLiteral("d-1"));
+        QVERIFY(harness.render(440, 1100));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-kyc") + suffix).isEmpty());
+        kyc->decide(QStringLiteral("d-1"), QStringLiteral("rejected"));
+        kyc->confirmation()->accept();
+        QTRY_VERIFY(kyc->reasonDialog()->isOpen());
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-kyc-reason") + suffix).isEmpty());
+        kyc->reasonDialog()->dismiss();
+        QTRY_VERIFY(!kyc->isBusy(QStringLiteral("d-1")));
+        harness.clear();
+
+        QQuickItem *agenciesPage = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Admin/AdminAgenciesScreen.qml")));
+        QVERIFY2(agenciesPage, qPrintable(harness.warnings().join(u'\n')));
+        auto *agencies = agenciesPage->property("screenState").value<AdminAgenciesScreenState *>();
+        QVERIFY(agencies);
+        QTRY_COMPARE(agencies->list()->count(), 2);
+        agencies->toggle(QStringLiteral("c4b1"));
+        QVERIFY(harness.render(440, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-agencies") + suffix).isEmpty());
+        agencies->changeStatus(QStringLiteral("c4b1"));
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-agencies-status") + suffix).isEmpty());
+        agencies->statusSheet()->dismiss();
+        harness.clear();
+    }
+};
+
+QTEST_MAIN(TestAdminQml)
+#include "tst_admin_qml.moc"
