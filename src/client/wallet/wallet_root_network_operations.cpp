@@ -229,7 +229,7 @@ QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootReverseOperation(QStri
 {
     OrderedJson body = withText("operation_id", operationId);
     putOptional(body, QStringLiteral("reason"), reason);
-    co_return co_await postObject(rootPath("operations/reverse"), std::move(body));
+    co_return co_await postMoneyObject(rootPath("operations/reverse"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootSaveLimit(OrderedJson body) const
