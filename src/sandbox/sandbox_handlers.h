@@ -9,9 +9,13 @@
 #include "sandbox_store.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
 #include <QUuid>
 
 #include <cmath>
+#include <optional>
 
 namespace SandboxHandlers {
 
@@ -94,6 +98,49 @@ inline SandboxRefusal quoteExpired()
 {
     return refusal(409, QStringLiteral("Le devis a expiré ou a déjà servi. Demandez un nouveau devis."),
                    QStringLiteral("quote_expired"));
+}
+
+// A creation that runs once per idempotency key (the body's
+// `idempotency_key`), kept in `table` (user_id, key, body, and the made
+// record's id in `idColumn`). `known` is the id made earlier under the
+// same key and the same body; the same key with another body is refused.
+struct OnceCreation {
+    QString key;
+    QString print; // the body without its key, as recorded
+    std::optional<QString> known;
+};
+
+inline OnceCreation onceCreation(SandboxContext &c, const SandboxCaller &caller, const QString &table,
+                                 const QString &idColumn)
+{
+    OnceCreation creation;
+    const QJsonObject &body = c.body();
+    creation.key = body.value(QLatin1String("idempotency_key")).toString();
+    if (creation.key.size() < 16 || creation.key.size() > 128)
+        throw refusal(400, QStringLiteral("Clé d’idempotence manquante ou invalide."),
+                      QStringLiteral("idempotency_key_required"));
+    QJsonObject request = body;
+    request.remove(QStringLiteral("idempotency_key"));
+    creation.print = QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
+    QSqlQuery known = c.store().exec(QStringLiteral("SELECT body, ") + idColumn + QStringLiteral(" FROM ") + table
+                                         + QStringLiteral(" WHERE user_id = ? AND key = ?"),
+                                     {caller.user.id, creation.key});
+    if (known.next()) {
+        if (known.value(0).toString() != creation.print)
+            throw refusal(409, QStringLiteral("Cette clé d’idempotence a déjà servi pour une autre demande."),
+                          QStringLiteral("idempotency_key_reused"));
+        creation.known = known.value(1).toString();
+    }
+    return creation;
+}
+
+// Records what a creation made under its key.
+inline void recordCreation(SandboxContext &c, const SandboxCaller &caller, const QString &table,
+                           const QString &idColumn, const OnceCreation &creation, const QString &id)
+{
+    c.store().exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (user_id, key, body, ") + idColumn
+                       + QStringLiteral(") VALUES (?, ?, ?, ?)"),
+                   {caller.user.id, creation.key, creation.print, id});
 }
 
 } // namespace SandboxHandlers

@@ -240,7 +240,7 @@ Dialog {
         }
     }
 
-    CagnotteDateDialog {
+    ZorvaneDatePicker {
         id: dateDialog
         onChosen: (day) => root.form.chooseDay(day)
     }

@@ -33,22 +33,6 @@ const EventTemplate eventTemplateTable[] = {
      u"Participations volontaires pour cet événement."},
 };
 
-// A 4xx the service answered for this very request, that a new attempt
-// with the same key cannot change: the creation was refused.
-bool refused(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const WalletException &error) {
-        const std::optional<int> status = error.statusCode();
-        if (!status || *status < 400 || *status > 499)
-            return false;
-        return *status != 408 && *status != 409 && *status != 425 && *status != 429;
-    } catch (...) {
-        return false;
-    }
-}
-
 } // namespace
 
 CagnotteCreateState::CagnotteCreateState(QObject *parent)
@@ -359,7 +343,7 @@ QCoro::Task<> CagnotteCreateState::doSubmit(OrderedJson body, QString key)
         if (self && shown() && current()) {
             const std::exception_ptr failure = std::current_exception();
             error_ = GroupFinanceGuard::failureText(failure);
-            if (refused(failure)) {
+            if (GroupFinanceGuard::definiteRefusal(failure)) {
                 sent_ = false;
                 key_ = newIdempotencyKey();
             }

@@ -3,8 +3,6 @@
 #include "client/json/ordered_json.h"
 #include "shell/money_input.h"
 
-#include <QDateTime>
-#include <QTimeZone>
 
 namespace CagnotteTexts {
 
@@ -28,19 +26,7 @@ QString status(const OrderedJson &value)
 
 QString date(const OrderedJson &value)
 {
-    const QString text = value.scalarText().trimmed();
-    if (text.isEmpty())
-        return QStringLiteral("—");
-    QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!at.isValid())
-        at = QDateTime::fromString(text, Qt::ISODate);
-    if (!at.isValid())
-        return QStringLiteral("—");
-    if (at.timeSpec() != Qt::LocalTime)
-        at = at.toUTC().addSecs(3600);
-    // As written, or moved to Kinshasa: shown without any further zone.
-    const QDateTime shown(at.date(), at.time(), Qt::UTC);
-    return shown.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    return ticketDate(value);
 }
 
 QString terms(const OrderedJson &pot)

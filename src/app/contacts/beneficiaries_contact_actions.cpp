@@ -10,6 +10,7 @@
 #include "client/wallet/wallet_service.h"
 #include "contacts/chat_contact_intent.h"
 #include "shell/launch_links.h"
+#include "ticketing/ticketing_service.h"
 #include "widgets/widget_navigator.h"
 
 using ContactRows::ContactFacts;
@@ -440,18 +441,24 @@ BeneficiariesScreenState::contactShareOptions(QString action, QString actor)
     }
 
     const bool pots = action == u"campaign";
-    OrderedJson query = OrderedJson::object();
-    query.set(QStringLiteral("offset"), OrderedJson::integer(0));
-    if (pots)
+    QList<OrderedJson> rows;
+    if (pots) {
+        OrderedJson query = OrderedJson::object();
+        query.set(QStringLiteral("offset"), OrderedJson::integer(0));
         query.set(QStringLiteral("limit"), OrderedJson::integer(100));
-    const QString path = pots ? QStringLiteral("/v1/cagnottes") : QStringLiteral("/v1/ticket-events/mine");
-    const OrderedJson reply = co_await getForActor(client_, path, std::move(query), actor);
-    const std::optional<QList<OrderedJson>> rows
-        = listOf(reply, {u"campaigns", u"cagnottes", u"events", u"data", u"items"});
-    if (!rows)
-        throw WalletException(sharesFailedText);
+        const OrderedJson reply = co_await getForActor(client_, QStringLiteral("/v1/cagnottes"), std::move(query), actor);
+        const std::optional<QList<OrderedJson>> found
+            = listOf(reply, {u"campaigns", u"cagnottes", u"data", u"items"});
+        if (!found)
+            throw WalletException(sharesFailedText);
+        rows = *found;
+    } else {
+        const TicketingService events(client_);
+        QCoro::Task<QList<OrderedJson>> reading = events.mine(actor, 0);
+        rows = co_await std::move(reading);
+    }
     const QString wanted = pots ? QStringLiteral("open") : QStringLiteral("active");
-    for (const OrderedJson &row : *rows) {
+    for (const OrderedJson &row : rows) {
         if (textOf(row.value(u"status")) != wanted)
             continue;
         const QString shareUrl = textOf(row.value(u"share_url"));
@@ -460,10 +467,9 @@ BeneficiariesScreenState::contactShareOptions(QString action, QString actor)
         if (!token)
             continue;
         const std::optional<QString> link
-            = pots ? CagnotteLinks::publicPage(*token) : ContactRows::eventPageLink(*token);
+            = pots ? CagnotteLinks::publicPage(*token) : TicketingLinks::publicPage(*token);
         if (!link)
-            throw WalletException(pots ? CagnotteLinks::invalidLinkText
-                                       : QStringLiteral("Lien d’événement invalide."));
+            throw WalletException(pots ? CagnotteLinks::invalidLinkText : TicketingLinks::invalidLinkText);
         const QString title = textOf(row.value(u"title"));
         const QString fallback = pots ? QStringLiteral("Cagnotte") : QStringLiteral("Événement");
         options.append(ShareOption{title.isEmpty() ? fallback : title, *link, title});

@@ -42,7 +42,7 @@ std::optional<ChatPublicShare> ChatContactIntent::publicShareFromText(QStringVie
             return ChatPublicShare{*route, QStringLiteral("Voir la cagnotte")};
     }
     if (const std::optional<QString> token = TicketingLinks::tokenFrom(text)) {
-        const std::optional<QString> page = ContactRows::eventPageLink(*token);
+        const std::optional<QString> page = TicketingLinks::publicPage(*token);
         const std::optional<QString> route = TicketingLinks::destination(text);
         if (page && route && text == *page)
             return ChatPublicShare{*route, QStringLiteral("Voir la billetterie")};

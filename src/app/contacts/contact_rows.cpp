@@ -1,7 +1,5 @@
 #include "contacts/contact_rows.h"
 
-#include "shell/app_constants.h"
-
 #include <QRegularExpression>
 
 namespace ContactRows {
@@ -233,14 +231,6 @@ QVariantMap requestOf(const OrderedJson &row)
     tile.insert(QStringLiteral("name"), requestName(row));
     tile.insert(QStringLiteral("note"), textOf(row.value(u"requester_note")));
     return tile;
-}
-
-std::optional<QString> eventPageLink(QStringView token)
-{
-    if (!wholeMatch(QStringLiteral("[a-fA-F0-9]{64}"), token))
-        return std::nullopt;
-    return QStringLiteral("https://") + AppConstants::officialWebHost.toString()
-        + QStringLiteral("/api/v1/public/ticket-events/") + token.toString().toLower() + QStringLiteral("/page");
 }
 
 } // namespace ContactRows

@@ -76,9 +76,4 @@ QVariantMap cardOf(const OrderedJson &row, const QDateTime &now);
 // The model of a request tile.
 QVariantMap requestOf(const OrderedJson &row);
 
-// The public page of a ticketed event on the official web host, with its
-// token in lower case; none for a token that is not 64 hexadecimal digits
-// (a collection pot's is CagnotteLinks::publicPage).
-std::optional<QString> eventPageLink(QStringView token);
-
 } // namespace ContactRows

@@ -1,7 +1,7 @@
 #include "expenses/sharemix_texts.h"
 
-#include "cagnottes/cagnotte_texts.h"
 #include "client/core/wallet_exception.h"
+#include "shell/money_input.h"
 #include "groupfinance/group_finance_guard.h"
 #include "receipts/confirmed_receipt.h"
 #include "shell/exact_money.h"
@@ -65,7 +65,7 @@ QString money(const OrderedJson &record, QStringView key, const QString &currenc
 
 QString date(const OrderedJson &value)
 {
-    return CagnotteTexts::date(value);
+    return ticketDate(value);
 }
 
 QString terms(const OrderedJson &record)

@@ -1,6 +1,5 @@
 #include "family/family_texts.h"
 
-#include "cagnottes/cagnotte_texts.h"
 #include "receipts/confirmed_receipt.h"
 #include "shell/exact_money.h"
 #include "shell/money_input.h"
@@ -45,7 +44,7 @@ QString category(const OrderedJson &word)
 
 QString date(const OrderedJson &value)
 {
-    return CagnotteTexts::date(value);
+    return ticketDate(value);
 }
 
 QString money(const OrderedJson &value, const QString &currency)

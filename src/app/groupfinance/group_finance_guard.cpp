@@ -170,3 +170,17 @@ void GroupFinanceGuard::dispose()
     if (listener_)
         disconnect(listener_);
 }
+
+bool GroupFinanceGuard::definiteRefusal(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WalletException &error) {
+        const std::optional<int> status = error.statusCode();
+        if (!status || *status < 400 || *status > 499)
+            return false;
+        return *status != 408 && *status != 409 && *status != 425 && *status != 429;
+    } catch (...) {
+        return false;
+    }
+}

@@ -95,6 +95,12 @@ public:
     // The failure's text: a wallet failure's own message, else the
     // connection text.
     static QString failureText(std::exception_ptr failure);
+    // A refusal the service answered for this very request, that a new
+    // attempt under the same key cannot change: a WalletException of HTTP
+    // status 400 to 499 other than 408, 409, 425 and 429. Anything else
+    // (no answer, 5xx, one of those four, a refusal of the client itself)
+    // leaves the outcome open.
+    static bool definiteRefusal(std::exception_ptr failure);
     // setError(failureText(failure)).
     void fail(std::exception_ptr failure) { setError(failureText(failure)); }
 

@@ -72,6 +72,30 @@ std::optional<QString> privateToken(QStringView text, const QRegularExpression &
     return match.captured(1).toLower();
 }
 
+bool isToken(QStringView token)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[a-fA-F0-9]{64}")));
+    return pattern.match(token).hasMatch();
+}
+
+// The public page of an invitation under "/api/v1/public/<family>/".
+std::optional<QString> officialPage(QStringView family, QStringView token)
+{
+    if (!isToken(token))
+        return std::nullopt;
+    return QStringLiteral("https://") + AppConstants::officialWebHost.toString() + QStringLiteral("/api/v1/public/")
+        + family.toString() + u'/' + token.toString().toLower() + QStringLiteral("/page");
+}
+
+// The click-to-chat link carrying `text` as its one parameter.
+QString chatShareLink(const QString &text)
+{
+    QByteArray encoded = QUrl::toPercentEncoding(text, " ");
+    encoded.replace(' ', '+');
+    return QStringLiteral("https://") + AppConstants::messagingShareHost.toString() + QStringLiteral("/?text=")
+        + QString::fromLatin1(encoded);
+}
+
 // A merchant payment code: "MP" and exactly 10 or 12 hexadecimal digits.
 bool isPaymentCode(QStringView text)
 {
@@ -100,16 +124,12 @@ std::optional<QString> CagnotteLinks::destination(QStringView text)
 
 bool CagnotteLinks::validToken(QStringView token)
 {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[a-fA-F0-9]{64}")));
-    return pattern.match(token).hasMatch();
+    return isToken(token);
 }
 
 std::optional<QString> CagnotteLinks::publicPage(QStringView token)
 {
-    if (!validToken(token))
-        return std::nullopt;
-    return QStringLiteral("https://") + AppConstants::officialWebHost.toString()
-        + QStringLiteral("/api/v1/public/cagnottes/") + token.toString().toLower() + QStringLiteral("/page");
+    return officialPage(u"cagnottes", token);
 }
 
 std::optional<QString> CagnotteLinks::whatsApp(const QString &title, QStringView token)
@@ -117,11 +137,7 @@ std::optional<QString> CagnotteLinks::whatsApp(const QString &title, QStringView
     const std::optional<QString> page = publicPage(token);
     if (!page)
         return std::nullopt;
-    const QString text = QStringLiteral("Participez à la cagnotte Zorvane « ") + title + QStringLiteral(" » : ") + *page;
-    QByteArray encoded = QUrl::toPercentEncoding(text, " ");
-    encoded.replace(' ', '+');
-    return QStringLiteral("https://") + AppConstants::messagingShareHost.toString() + QStringLiteral("/?text=")
-        + QString::fromLatin1(encoded);
+    return chatShareLink(QStringLiteral("Participez à la cagnotte Zorvane « ") + title + QStringLiteral(" » : ") + *page);
 }
 
 std::optional<QString> TicketingLinks::tokenFrom(QStringView text)
@@ -149,6 +165,31 @@ std::optional<QString> TicketingLinks::boardingToken(QStringView text)
 {
     static const QRegularExpression boarding = wholePath(QStringLiteral("ZORVANE:TRANSPORT:V1:([a-fA-F0-9]{64})"));
     return privateToken(text, boarding);
+}
+
+bool TicketingLinks::validToken(QStringView token)
+{
+    return isToken(token);
+}
+
+std::optional<QString> TicketingLinks::publicPage(QStringView token)
+{
+    return officialPage(u"ticket-events", token);
+}
+
+std::optional<QString> TicketingLinks::ticketQr(QStringView ticketToken)
+{
+    if (!isToken(ticketToken))
+        return std::nullopt;
+    return QStringLiteral("ZORVANE:TICKET:V1:") + ticketToken.toString().toLower();
+}
+
+std::optional<QString> TicketingLinks::whatsApp(const QString &title, QStringView token)
+{
+    const std::optional<QString> page = publicPage(token);
+    if (!page)
+        return std::nullopt;
+    return chatShareLink(QStringLiteral("Billetterie Zorvane « ") + title + QStringLiteral(" » : ") + *page);
 }
 
 bool CheckoutLinks::isCheckoutPath(QStringView path)

@@ -42,6 +42,22 @@ std::optional<QString> destination(QStringView text);
 std::optional<QString> ticketToken(QStringView text);
 // The same for a transport boarding code "ZORVANE:TRANSPORT:V1:<token>".
 std::optional<QString> boardingToken(QStringView text);
+// Exactly 64 hexadecimal characters, nothing around them.
+bool validToken(QStringView token);
+// The event's public web page on the official web host, token in lower
+// case; none for a token validToken refuses.
+std::optional<QString> publicPage(QStringView token);
+// "ZORVANE:TICKET:V1:" and the ticket token in lower case; none for a bad
+// token.
+std::optional<QString> ticketQr(QStringView ticketToken);
+// The messaging service's click-to-chat link that shares the event: one
+// `text` parameter holding "Billetterie Zorvane « title » : " and the
+// public page. None for a bad token.
+std::optional<QString> whatsApp(const QString &title, QStringView token);
+// What publicPage and whatsApp say of a bad token, and ticketQr of a bad
+// ticket token.
+inline const QString invalidLinkText = QStringLiteral("Lien d’événement invalide.");
+inline const QString invalidTicketText = QStringLiteral("Billet invalide.");
 } // namespace TicketingLinks
 
 namespace CheckoutLinks {

@@ -1,5 +1,9 @@
 #include "money_input.h"
 
+#include "client/json/ordered_json.h"
+
+#include <QDateTime>
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -85,4 +89,21 @@ std::optional<QString> ticketPrice(QStringView text)
     if (!price || price->indexOf(u'.') > maxPriceDigits)
         return std::nullopt;
     return price;
+}
+
+QString ticketDate(const OrderedJson &value)
+{
+    const QString text = value.scalarText().trimmed();
+    if (text.isEmpty())
+        return QStringLiteral("—");
+    QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!at.isValid())
+        at = QDateTime::fromString(text, Qt::ISODate);
+    if (!at.isValid())
+        return QStringLiteral("—");
+    if (at.timeSpec() != Qt::LocalTime)
+        at = at.toUTC().addSecs(3600);
+    // As written, or moved to Kinshasa: shown without any further zone.
+    const QDateTime shown(at.date(), at.time(), Qt::UTC);
+    return shown.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }

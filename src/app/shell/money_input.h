@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class OrderedJson;
+
 // The exact text with four decimals ("1234.5000"), or nothing for an
 // unreadable amount (and for zero unless `allowZero`).
 std::optional<QString> normalizeMoneyInput(QStringView text, bool allowZero = false);
@@ -25,3 +27,9 @@ std::optional<QString> financialAmountInput(QStringView text, int decimalPlaces 
 // ("1234.50"), or nothing when the amount is unreadable, zero, has more
 // than two significant decimals or more than 14 integer digits.
 std::optional<QString> ticketPrice(QStringView text);
+
+// A time of the service as "dd/MM/yyyy HH:mm" in Kinshasa time (a time
+// with a zone moves to UTC+1, one without is taken as written), "—" when it
+// does not read. The ticketing, gift, family and shared-expense pages show
+// their times with it.
+QString ticketDate(const OrderedJson &value);

@@ -152,7 +152,7 @@ std::optional<OperationSpec> OperationSpec::of(const QByteArray &method, const Q
         QRegularExpression(QStringLiteral("^/v1/(?:root|admin)/")),
         QRegularExpression(QStringLiteral("^/v1/(?:profile|contacts|user/bank-accounts|merchant-portal|account-security|founder)/")),
         whole(QStringLiteral(
-            "/v1/(?:contacts|savings/goals|cagnottes|tontines|ticket-events|shared-expenses|families|gift-card-requests)")),
+            "/v1/(?:contacts|savings/goals|cagnottes|tontines|ticket-events|transport|shared-expenses|families|gift-card-requests)")),
         QRegularExpression(QStringLiteral(
             "^/v1/(?:savings/goals|cagnottes|tontines|ticket-events|shared-expenses|families|gift-cards|gift-card-requests)/")),
         QRegularExpression(QStringLiteral("^/v1/(?:agency|cabine|bank)/(?:staff|locations|routes|register|cash-closures)(?:/|\\z)")),

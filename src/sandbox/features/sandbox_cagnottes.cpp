@@ -654,22 +654,11 @@ SandboxReply create(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
     const QJsonObject &body = c.body();
-    const QString key = body.value(QLatin1String("idempotency_key")).toString();
-    if (key.size() < 16 || key.size() > 128)
-        return SandboxReply::refusal(400, QStringLiteral("Clé d’idempotence manquante ou invalide."),
-                                     QStringLiteral("idempotency_key_required"));
-    QJsonObject request = body;
-    request.remove(QStringLiteral("idempotency_key"));
-    const QString print = QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
-    QSqlQuery known = c.store().exec(
-        QStringLiteral("SELECT body, campaign_id FROM cagnotte_creations WHERE user_id = ? AND key = ?"),
-        {caller.user.id, key});
-    if (known.next()) {
-        if (known.value(0).toString() != print)
-            return SandboxReply::refusal(409, QStringLiteral("Cette clé d’idempotence a déjà servi pour une autre demande."),
-                                         QStringLiteral("idempotency_key_reused"));
-        c.console(QStringLiteral("Création de cagnotte %1… déjà traitée : réponse rejouée.").arg(key.left(8)));
-        const std::optional<QJsonObject> pot = potWhere(c, QStringLiteral("id = ?"), known.value(1).toString(), true);
+    const SandboxHandlers::OnceCreation creation =
+        SandboxHandlers::onceCreation(c, caller, QStringLiteral("cagnotte_creations"), QStringLiteral("campaign_id"));
+    if (creation.known) {
+        c.console(QStringLiteral("Création de cagnotte %1… déjà traitée : réponse rejouée.").arg(creation.key.left(8)));
+        const std::optional<QJsonObject> pot = potWhere(c, QStringLiteral("id = ?"), *creation.known, true);
         return pot ? SandboxReply::ok({{"data", *pot}}) : notFound();
     }
 
@@ -696,8 +685,8 @@ SandboxReply create(SandboxContext &c)
                        + QStringLiteral(", beneficiary_account_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    {id, caller.user.id, title, description, currency, mode, goal, QStringLiteral("0.00"), 0,
                     QStringLiteral("open"), closes.toUTC().toString(Qt::ISODateWithMs), newToken(), beneficiaryId});
-    c.store().exec(QStringLiteral("INSERT INTO cagnotte_creations (user_id, key, body, campaign_id) VALUES (?, ?, ?, ?)"),
-                   {caller.user.id, key, print, id});
+    SandboxHandlers::recordCreation(c, caller, QStringLiteral("cagnotte_creations"), QStringLiteral("campaign_id"),
+                                    creation, id);
     c.console(QStringLiteral("Cagnotte « %1 » créée par %2.").arg(title, caller.user.name()));
     const std::optional<QJsonObject> pot = potWhere(c, QStringLiteral("id = ?"), id, true);
     return pot ? SandboxReply::ok({{"data", *pot}}) : notFound();

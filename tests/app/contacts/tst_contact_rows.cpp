@@ -234,11 +234,11 @@ private Q_SLOTS:
         const QString token = QString(32, QLatin1Char('A')) + QString(32, QLatin1Char('f'));
         QCOMPARE(CagnotteLinks::publicPage(token).value_or(QString()),
                  QStringLiteral("https://zorvane.cd/api/v1/public/cagnottes/") + token.toLower() + QStringLiteral("/page"));
-        QCOMPARE(ContactRows::eventPageLink(token).value_or(QString()),
+        QCOMPARE(TicketingLinks::publicPage(token).value_or(QString()),
                  QStringLiteral("https://zorvane.cd/api/v1/public/ticket-events/") + token.toLower()
                      + QStringLiteral("/page"));
         QVERIFY(!CagnotteLinks::publicPage(token.left(63)));
-        QVERIFY(!ContactRows::eventPageLink(token.left(63) + u'g'));
+        QVERIFY(!TicketingLinks::publicPage(token.left(63) + u'g'));
         QVERIFY(!CagnotteLinks::publicPage(token + QStringLiteral("/../x")));
     }
 

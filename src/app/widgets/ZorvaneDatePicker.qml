@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 
-// The closing day of a pot: a month grid from `firstDay` to `lastDay`
+// A day to choose: a month grid from `firstDay` to `lastDay`
 // (both offered), opened on `initialDay`; a tapped day in range is chosen.
 Dialog {
     id: root
@@ -55,7 +55,7 @@ Dialog {
         RowLayout {
             Layout.fillWidth: true
             ToolButton {
-                objectName: "cagnotte-date-previous"
+                objectName: "date-picker-previous"
                 enabled: root.year * 12 + root.month > root.monthIndex(root.firstDay)
                 contentItem: ZorvaneIcon { name: "chevron_left"; color: ZorvaneTheme.palette.textPrimary }
                 Accessible.name: "Mois précédent"
@@ -69,7 +69,7 @@ Dialog {
                 Layout.fillWidth: true
             }
             ToolButton {
-                objectName: "cagnotte-date-next"
+                objectName: "date-picker-next"
                 enabled: root.year * 12 + root.month < root.monthIndex(root.lastDay)
                 contentItem: ZorvaneIcon { name: "chevron_right"; color: ZorvaneTheme.palette.textPrimary }
                 Accessible.name: "Mois suivant"
@@ -88,7 +88,7 @@ Dialog {
         }
         MonthGrid {
             id: grid
-            objectName: "cagnotte-date-grid"
+            objectName: "date-picker-grid"
             month: root.month
             year: root.year
             locale: Qt.locale("fr_FR")

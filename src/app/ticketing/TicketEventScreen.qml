@@ -1,0 +1,298 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Wallet
+import Zorvane.GroupFinance
+import Zorvane.Ticketing
+
+// The sheet of one event or transport offer, opened by its id or through
+// its invitation (signed out: the public preview): the event, its terms
+// and categories, the caller's orders and tickets, and for the owner the
+// gate mandates and the reserve with its payouts.
+FocusedFlowScaffold {
+    id: root
+    objectName: "ticket-event-screen"
+    property string eventId: ""
+    property string token: ""
+    property bool transportMode: false
+    readonly property TicketEventScreenState screenState: TicketEventScreenState {
+        eventId: root.eventId
+        token: root.token
+        transport: root.transportMode
+    }
+    readonly property var guard: screenState.guard
+    readonly property var view: screenState.view
+    readonly property bool transport: screenState.transport
+
+    title: root.screenState.hasEvent ? root.view.heading : (root.transport ? "Trajet" : "Événement")
+
+    actions: [
+        ToolButton {
+            objectName: "ticket-event-refresh"
+            enabled: !root.guard.loading && !root.guard.busy
+            contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
+            ToolTip.visible: hovered
+            ToolTip.text: "Actualiser"
+            Accessible.name: "Actualiser"
+            onClicked: root.screenState.load()
+        }
+    ]
+
+    ScrollView {
+        id: scroll
+        anchors.fill: parent
+        contentWidth: availableWidth
+        clip: true
+
+        ColumnLayout {
+            width: Math.min(760, scroll.availableWidth - 32)
+            x: (scroll.availableWidth - width) / 2
+            spacing: 12
+
+            Item { implicitHeight: 4 }
+            FinancialIntentBanner { Layout.fillWidth: true }
+            OperationStatusBanner {
+                visible: root.guard.hasFeedback
+                title: root.guard.feedbackTitle
+                message: root.guard.errorText
+                tone: OperationFeedbackTone.Error
+                retryable: root.guard.canRetry
+                onRetry: root.guard.retry()
+                Layout.fillWidth: true
+            }
+            ProgressBar {
+                visible: root.guard.loading
+                indeterminate: true
+                Layout.fillWidth: true
+            }
+
+            ColumnLayout {
+                visible: root.screenState.hasEvent
+                spacing: 12
+                Layout.fillWidth: true
+
+                TicketEventCard {
+                    card: root.view
+                    tappable: false
+                    Layout.fillWidth: true
+                }
+                Label {
+                    visible: text.length > 0
+                    text: root.view.description || ""
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: ZorvaneTheme.palette.textPrimary
+                    Layout.fillWidth: true
+                }
+                Repeater {
+                    model: [root.view.opensLine || "", root.view.organizerLine || ""]
+                    delegate: Label {
+                        required property string modelData
+                        text: modelData
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: ZorvaneTheme.palette.textSecondary
+                        Layout.fillWidth: true
+                    }
+                }
+                Label {
+                    visible: root.view.staffConsent === true
+                    text: "Votre mandat de contrôle doit être réattribué par l’organisateur après la protection ou la récupération de son compte. Aucune entrée ne peut être validée avec ce mandat actuellement."
+                    wrapMode: Text.Wrap
+                    color: ZorvaneTheme.palette.danger
+                    Layout.fillWidth: true
+                }
+                OperationSectionCard {
+                    Layout.fillWidth: true
+                    ColumnLayout {
+                        width: parent.width
+                        spacing: 6
+                        Label {
+                            text: "Conditions de vente"
+                            font.bold: true
+                            color: ZorvaneTheme.palette.textPrimary
+                        }
+                        Label {
+                            text: root.view.terms || ""
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            color: ZorvaneTheme.palette.textSecondary
+                            Layout.fillWidth: true
+                        }
+                        Label {
+                            text: "Ne partagez pas vos QR de billets. La fiche publique ne révèle ni billets ni identités des acheteurs."
+                            wrapMode: Text.Wrap
+                            color: ZorvaneTheme.palette.textSecondary
+                            Layout.fillWidth: true
+                        }
+                    }
+                }
+                Repeater {
+                    model: root.screenState.categories
+                    delegate: OperationSectionCard {
+                        id: categoryCard
+                        required property var modelData
+                        Layout.fillWidth: true
+                        ColumnLayout {
+                            width: parent.width
+                            spacing: 4
+                            Label {
+                                text: categoryCard.modelData.name
+                                textFormat: Text.PlainText
+                                font.bold: true
+                                color: ZorvaneTheme.palette.textPrimary
+                            }
+                            Label {
+                                text: categoryCard.modelData.line
+                                textFormat: Text.PlainText
+                                color: ZorvaneTheme.palette.textSecondary
+                            }
+                        }
+                    }
+                }
+                ZorvaneButton {
+                    objectName: "ticket-event-sign-in"
+                    visible: !root.guard.signedIn
+                    text: "Se connecter pour acheter"
+                    iconName: "login"
+                    onClicked: WidgetNavigator.go("/login")
+                }
+
+                ColumnLayout {
+                    visible: root.view.owner === true
+                    spacing: 8
+                    Layout.fillWidth: true
+                    Label {
+                        text: root.transport ? "Gérer mon offre de transport" : "Gérer mon événement"
+                        font.bold: true
+                        font.pixelSize: 18
+                        color: ZorvaneTheme.palette.textPrimary
+                    }
+                    Label {
+                        text: root.transport ? "Agents de contrôle de ce trajet" : "Agents de contrôle de cet événement"
+                        font.bold: true
+                        color: ZorvaneTheme.palette.textPrimary
+                    }
+                    Label {
+                        text: root.transport ? "Chaque mandat est limité à cette offre."
+                                             : "Mandat local à cet événement. Aucun rôle global n’est accordé."
+                        wrapMode: Text.Wrap
+                        color: ZorvaneTheme.palette.textSecondary
+                        Layout.fillWidth: true
+                    }
+                    Repeater {
+                        model: root.screenState.staff
+                        delegate: OperationSectionCard {
+                            id: mandateCard
+                            required property var modelData
+                            Layout.fillWidth: true
+                            ColumnLayout {
+                                width: parent.width
+                                spacing: 2
+                                Label { text: mandateCard.modelData.title; textFormat: Text.PlainText; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+                                Label { text: mandateCard.modelData.subtitle; textFormat: Text.PlainText; color: ZorvaneTheme.palette.textSecondary }
+                            }
+                        }
+                    }
+                    ZorvaneButton {
+                        visible: root.screenState.staffHasMore
+                        text: root.screenState.loadingMoreStaff ? "Chargement…" : "Charger plus d’agents"
+                        variant: ZorvaneButton.Text
+                        enabled: !root.screenState.loadingMoreStaff && !root.guard.busy
+                        onClicked: root.screenState.moreStaff()
+                    }
+                }
+
+                ColumnLayout {
+                    visible: root.guard.signedIn
+                    spacing: 8
+                    Layout.fillWidth: true
+                    Label {
+                        text: root.transport ? "Mes commandes et titres" : "Mes commandes et billets"
+                        font.bold: true
+                        font.pixelSize: 18
+                        color: ZorvaneTheme.palette.textPrimary
+                    }
+                    Label {
+                        visible: root.screenState.orders.length === 0
+                        text: root.transport ? "Vous n’avez pas encore de titre pour cette offre."
+                                             : "Vous n’avez pas encore acheté de billet pour cet événement."
+                        wrapMode: Text.Wrap
+                        color: ZorvaneTheme.palette.textSecondary
+                        Layout.fillWidth: true
+                    }
+                    Repeater {
+                        model: root.screenState.orders
+                        delegate: OperationSectionCard {
+                            id: orderCard
+                            required property var modelData
+                            Layout.fillWidth: true
+                            ColumnLayout {
+                                width: parent.width
+                                spacing: 2
+                                Label { text: orderCard.modelData.title; textFormat: Text.PlainText; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+                                Repeater {
+                                    model: orderCard.modelData.lines
+                                    delegate: Label {
+                                        required property string modelData
+                                        text: modelData
+                                        textFormat: Text.PlainText
+                                        wrapMode: Text.Wrap
+                                        color: ZorvaneTheme.palette.textSecondary
+                                        Layout.fillWidth: true
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    ZorvaneButton {
+                        visible: root.screenState.ordersHaveMore
+                        text: root.screenState.loadingMoreOrders ? "Chargement…" : "Charger plus de commandes"
+                        variant: ZorvaneButton.Text
+                        enabled: !root.screenState.loadingMoreOrders && !root.guard.busy
+                        onClicked: root.screenState.moreOrders()
+                    }
+                }
+
+                ReservedPayoutPanel {
+                    objectName: "ticket-event-payouts"
+                    visible: root.view.owner === true && root.view.hasPanel === true
+                    currency: root.view.currency || ""
+                    paidAmount: root.view.paidAmount
+                    payableAmount: root.view.payableAmount
+                    protectedAmount: root.view.protectedAmount
+                    payouts: root.screenState.payouts
+                    hasMore: root.screenState.payoutsHaveMore
+                    loadingMore: root.screenState.loadingMorePayouts
+                    current: root.guard.signedIn
+                    onLoadMoreRequested: root.screenState.morePayouts()
+                    Layout.fillWidth: true
+                }
+                OperationSectionCard {
+                    visible: root.view.owner === true && root.view.hasPanel !== true && (root.view.payoutLine || "").length > 0
+                    Layout.fillWidth: true
+                    Label {
+                        width: parent.width
+                        text: root.view.payoutLine || ""
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: ZorvaneTheme.palette.textPrimary
+                    }
+                }
+            }
+
+            Label {
+                objectName: "ticket-event-notice"
+                visible: root.guard.noticeText.length > 0
+                text: root.guard.noticeText
+                textFormat: Text.PlainText
+                color: ZorvaneTheme.palette.danger
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            Item { implicitHeight: 16 }
+        }
+    }
+}
