@@ -435,22 +435,11 @@ QCoro::Task<void> RentalsScreenState::payInstallment(RentInstallment installment
     QPointer<RentalsScreenState> self(this);
     const RentalAgreement agreement = *agreement_;
     const QString actor = scope_->userId;
-    QPointer<MoneyAccountsProvider> accounts = context_.accounts;
     QPointer<FinancialIntentProvider> intents = context_.intents;
     QPointer<WalletProvider> wallet = context_.wallet;
-    const std::optional<QString> source = accounts ? accounts->sourceAccountId() : std::nullopt;
-    const qint64 revision = accounts ? accounts->generation() : -1;
-    std::optional<OrderedJson> spending;
-    if (source && accounts) {
-        for (const OrderedJson &account : personalSavingsAccounts(accounts->accounts(), actor)) {
-            if (account.value(u"account_id").toString() == *source) {
-                spending = account;
-                break;
-            }
-        }
-    }
-    HttpClient *client = context_.client;
-    if (!source || !spending || !client || client->boundBusinessAccount() != *source) {
+    const std::optional<BookingPaymentStart> start =
+        BookingPaymentStart::open(context_, actor, [self] { return self && self->scopeCurrent(); });
+    if (!start) {
         notice(accountText, OperationFeedbackTone::Warning);
         co_return;
     }
@@ -460,11 +449,9 @@ QCoro::Task<void> RentalsScreenState::payInstallment(RentInstallment installment
         notice(pinText, OperationFeedbackTone::Warning);
         co_return;
     }
-    const QString sourceId = *source;
-    std::function<bool()> current = [self, accounts, client, revision, sourceId] {
-        return self && self->scopeCurrent() && accounts && accounts->generation() == revision
-            && accounts->sourceAccountId() == sourceId && client->boundBusinessAccount() == sourceId;
-    };
+    const QString sourceId = start->sourceAccountId;
+    const OrderedJson spending = start->spendingAccount;
+    const std::function<bool()> current = start->current;
     const BookingContext::Clock clock = [self] { return self ? self->context_.now() : QDateTime::currentDateTimeUtc(); };
     busy_ = true;
     Q_EMIT changed();
@@ -483,7 +470,7 @@ QCoro::Task<void> RentalsScreenState::payInstallment(RentInstallment installment
             {QStringLiteral("Échéance"), BookingRules::dateLabel(quote.dueOn)},
             {QStringLiteral("Propriétaire"), quote.landlordName},
             {QStringLiteral("Compte bénéficiaire"), quote.receivingAccountMasked},
-            {QStringLiteral("Compte débité"), BookingRules::accountLabel(*spending)},
+            {QStringLiteral("Compte débité"), BookingRules::accountLabel(spending)},
             {QStringLiteral("Loyer"), money(quote.amount, currency)},
             {QStringLiteral("Frais"), money(quote.feeAmount, currency)},
             {QStringLiteral("Total débité"), money(quote.totalDebited, currency)}};
@@ -542,17 +529,10 @@ QCoro::Task<void> RentalsScreenState::payInstallment(RentInstallment installment
                 row = *paid;
         }
         Q_EMIT changed();
-        const OrderedJson *keyValue = answer.find(u"_client_intent_key");
-        OperationFeedbackController *controller = feedbackController();
-        const bool confirmedNotice = RecordFields::flag(answer, u"_client_intent_confirmed_notice");
-        if (keyValue && keyValue->isString() && confirmedNotice && controller
-            && controller->hasPresentedAuthoritativeConfirmation(keyValue->toString())) {
-            QCoro::Task<void> acknowledging =
-                acknowledgeFinancialResult(intents, QPointer<QObject>(this), keyValue->toString());
-            co_await std::move(acknowledging);
-        } else if (!controller && !RecordFields::flag(answer, u"_client_intent_notice_shown")) {
+        QCoro::Task<bool> finishing = finishBookingPayment(intents, QPointer<QObject>(this), answer);
+        const bool ownNotice = co_await std::move(finishing);
+        if (ownNotice && current())
             notice(paidText, OperationFeedbackTone::Success);
-        }
         if (current() && wallet) {
             QCoro::Task<void> balance = wallet->loadBalance(true);
             co_await std::move(balance);

@@ -369,22 +369,11 @@ QCoro::Task<void> ReservationsScreenState::payStage(ReservationPayment payment)
     QPointer<ReservationsScreenState> self(this);
     const Reservation reservation = *reservation_;
     const QString actor = scope_->userId;
-    QPointer<MoneyAccountsProvider> accounts = context_.accounts;
     QPointer<FinancialIntentProvider> intents = context_.intents;
     QPointer<WalletProvider> wallet = context_.wallet;
-    const std::optional<QString> source = accounts ? accounts->sourceAccountId() : std::nullopt;
-    const qint64 revision = accounts ? accounts->generation() : -1;
-    std::optional<OrderedJson> spending;
-    if (source && accounts) {
-        for (const OrderedJson &account : personalSavingsAccounts(accounts->accounts(), actor)) {
-            if (account.value(u"account_id").toString() == *source) {
-                spending = account;
-                break;
-            }
-        }
-    }
-    HttpClient *client = context_.client;
-    if (!source || !spending || !client || client->boundBusinessAccount() != *source) {
+    const std::optional<BookingPaymentStart> start =
+        BookingPaymentStart::open(context_, actor, [self] { return self && self->scopeCurrent(); });
+    if (!start) {
         notice(accountText, OperationFeedbackTone::Warning);
         co_return;
     }
@@ -394,11 +383,9 @@ QCoro::Task<void> ReservationsScreenState::payStage(ReservationPayment payment)
         notice(pinText, OperationFeedbackTone::Warning);
         co_return;
     }
-    const QString sourceId = *source;
-    std::function<bool()> current = [self, accounts, client, revision, sourceId] {
-        return self && self->scopeCurrent() && accounts && accounts->generation() == revision
-            && accounts->sourceAccountId() == sourceId && client->boundBusinessAccount() == sourceId;
-    };
+    const QString sourceId = start->sourceAccountId;
+    const OrderedJson spending = start->spendingAccount;
+    const std::function<bool()> current = start->current;
     const BookingContext::Clock clock = [self] { return self ? self->context_.now() : QDateTime::currentDateTimeUtc(); };
     busy_ = true;
     Q_EMIT changed();
@@ -417,7 +404,7 @@ QCoro::Task<void> ReservationsScreenState::payStage(ReservationPayment payment)
             {QStringLiteral("Date de la prestation"), reservationDateLabel(quote.bookingDate)},
             {QStringLiteral("Prestataire"), quote.providerName},
             {QStringLiteral("Compte bénéficiaire"), quote.receivingAccountMasked},
-            {QStringLiteral("Compte débité"), BookingRules::accountLabel(*spending)},
+            {QStringLiteral("Compte débité"), BookingRules::accountLabel(spending)},
             {ReservationWords::stageLabel(payment.stage), financialMoneyText(quote.amount, currency)},
             {QStringLiteral("Frais"), financialMoneyText(quote.feeAmount, currency)},
             {QStringLiteral("Total débité"), financialMoneyText(quote.totalDebited, currency)},
@@ -453,20 +440,14 @@ QCoro::Task<void> ReservationsScreenState::payStage(ReservationPayment payment)
         const OrderedJson answer = co_await std::move(running);
         if (!current())
             throw Stopped();
-        const OrderedJson *keyValue = answer.find(u"_client_intent_key");
-        OperationFeedbackController *controller = feedbackController();
         QCoro::Task<void> reloading = load(false);
         co_await std::move(reloading);
         if (!current())
             throw Stopped();
-        if (keyValue && keyValue->isString() && RecordFields::flag(answer, u"_client_intent_confirmed_notice")
-            && controller && controller->hasPresentedAuthoritativeConfirmation(keyValue->toString())) {
-            QCoro::Task<void> acknowledging =
-                acknowledgeFinancialResult(intents, QPointer<QObject>(this), keyValue->toString());
-            co_await std::move(acknowledging);
-        } else if (!controller && !RecordFields::flag(answer, u"_client_intent_notice_shown")) {
+        QCoro::Task<bool> finishing = finishBookingPayment(intents, QPointer<QObject>(this), answer);
+        const bool ownNotice = co_await std::move(finishing);
+        if (ownNotice && current())
             notice(paidText, OperationFeedbackTone::Success);
-        }
         if (current() && wallet) {
             QCoro::Task<void> balance = wallet->loadBalance(true);
             co_await std::move(balance);
