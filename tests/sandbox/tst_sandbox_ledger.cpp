@@ -541,6 +541,33 @@ Call savingsDealer(Drive &d)
             {{"quote_id", quote.value("data").toObject().value("quote_id")}, {"transaction_pin", pin}}, owner};
 }
 
+Call rentPayment(Drive &d)
+{
+    const QString rental = d.scalar(QStringLiteral("SELECT id FROM rentals WHERE status = 'active' LIMIT 1"));
+    const QString tenant = demoKeyOf(d.scalar(QStringLiteral("SELECT tenant_id FROM rentals WHERE id = ?"), {rental}));
+    const QString period = d.scalar(QStringLiteral("SELECT period FROM rent_installments WHERE rental_id = ?"
+                                                   " AND status <> 'paid' ORDER BY period LIMIT 1"),
+                                    {rental});
+    const QString base = QStringLiteral("/v1/rentals/%1/installments/%2/payment/").arg(rental, period);
+    const QJsonObject quote = d.post(base + QStringLiteral("quote"), {{"source_account_id", accountOf(tenant)}}, tenant);
+    return {"POST", base + QStringLiteral("confirm"),
+            {{"quote_id", quote.value("quote_id")}, {"source_account_id", accountOf(tenant)}, {"transaction_pin", pin}},
+            tenant};
+}
+
+Call reservationPayment(Drive &d)
+{
+    const QString reservation = d.scalar(QStringLiteral("SELECT id FROM reservations WHERE status = 'proposed' LIMIT 1"));
+    const QString customer =
+        demoKeyOf(d.scalar(QStringLiteral("SELECT customer_id FROM reservations WHERE id = ?"), {reservation}));
+    const QString base = QStringLiteral("/v1/reservations/%1/payments/deposit/").arg(reservation);
+    const QJsonObject quote = d.post(base + QStringLiteral("quote"), {{"source_account_id", accountOf(customer)}}, customer);
+    return {"POST", base + QStringLiteral("confirm"),
+            {{"quote_id", quote.value("quote_id")}, {"source_account_id", accountOf(customer)}, {"terms_accepted", true},
+             {"transaction_pin", pin}},
+            customer};
+}
+
 Call airtimePurchase(Drive &d)
 {
     const QString offer = d.scalar(QStringLiteral("SELECT id FROM airtime_offers LIMIT 1"));
@@ -740,6 +767,8 @@ const QList<Row> &rows()
         {"POST /v1/savings/goals/{id}/contribute", "savings deposit", [](Drive &d) { return savingsMove(d, false); }},
         {"POST /v1/savings/goals/{id}/withdraw", "savings withdrawal", [](Drive &d) { return savingsMove(d, true); }},
         {"POST /v1/savings/goals/{id}/dealer-payment/confirm", "savings paid to the dealer", savingsDealer},
+        {"POST /v1/rentals/{id}/installments/{period}/payment/confirm", "rent paid to the landlord", rentPayment},
+        {"POST /v1/reservations/{id}/payments/{stage}/confirm", "reservation deposit paid", reservationPayment},
         {"POST /v1/services/airtime/purchase/confirm", "airtime price reserved", airtimePurchase},
         {"POST /v1/services/airtime/orders/{airtime_order}/actions", "airtime order cancelled", airtimeCancel},
         {"POST /v1/cabine/airtime/{cabine}/listing/confirm", "airtime listing period", airtimeListing},

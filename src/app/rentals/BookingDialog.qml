@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls
+import Zorvane.Theme
+
+// A centred modal dialog of the booking pages in the page's colours, open
+// while `wanted` holds; `dismissed` tells the state it closed by itself.
+Dialog {
+    id: root
+    property bool wanted: false
+    signal dismissed()
+
+    parent: Overlay.overlay
+    modal: true
+    enter: Transition {}
+    exit: Transition {}
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(520, (parent ? parent.width : 520) - 32)
+    leftPadding: 20
+    rightPadding: 20
+    onWantedChanged: wanted ? open() : close()
+    onClosed: if (wanted) dismissed()
+
+    background: Rectangle {
+        radius: 20
+        readonly property color blend: Qt.tint(ZorvaneTheme.palette.appBackground, ZorvaneTheme.palette.surface)
+        color: Qt.rgba(blend.r, blend.g, blend.b, 1)
+        border.color: ZorvaneTheme.palette.border
+    }
+    header: Label {
+        text: root.title
+        textFormat: Text.PlainText
+        font.pixelSize: 18
+        font.bold: true
+        color: ZorvaneTheme.palette.textPrimary
+        wrapMode: Text.Wrap
+        padding: 20
+        bottomPadding: 8
+    }
+}

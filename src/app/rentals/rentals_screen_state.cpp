@@ -1,0 +1,586 @@
+#include "rentals/rentals_screen_state.h"
+
+#include "accounts/money_accounts_provider.h"
+#include "auth/auth_provider.h"
+#include "client/core/http_client.h"
+#include "client/core/identifiers.h"
+#include "client/core/wallet_exception.h"
+#include "client/intents/financial_intent_kind.h"
+#include "client/outcomes/operation_feedback_key.h"
+#include "groupfinance/personal_savings_accounts.h"
+#include "receipts/confirmed_receipt.h"
+#include "rentals/rental_invitation_state.h"
+#include "rentals/rental_service.h"
+#include "shell/exact_money.h"
+#include "wallet/financial_intent_feedback.h"
+#include "wallet/financial_intent_provider.h"
+#include "wallet/wallet_provider.h"
+#include "widgets/operation_feedback_host.h"
+#include "widgets/operation_feedback_notice.h"
+
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+// The flow ends without a word.
+struct Stopped {
+};
+
+QCoro::Task<PinValidationResult> validatePin(bool current, QString pin)
+{
+    if (current)
+        co_return PinValidationResult::accepted(pin);
+    co_return PinValidationResult::refused(RentalsScreenState::pinStaleText);
+}
+
+QString money(const QString &amount, const QString &currency)
+{
+    return financialMoneyText(amount, currency);
+}
+
+OperationFeedbackController *feedbackController()
+{
+    OperationFeedbackHost *host = OperationFeedbackHost::current();
+    return host && host->active() ? host->controller() : nullptr;
+}
+
+} // namespace
+
+RentalsScreenState::RentalsScreenState(QObject *parent)
+    : RentalsScreenState(BookingContext::fromApp(), parent)
+{
+}
+
+RentalsScreenState::RentalsScreenState(BookingContext context, QObject *parent)
+    : QObject(parent)
+    , context_(std::move(context))
+{
+    review_ = new BookingReviewState(this);
+    review_->watch(context_.auth, SIGNAL(changed()));
+    review_->watch(context_.accounts, SIGNAL(changed()));
+    if (context_.auth)
+        connect(context_.auth, &AuthProvider::changed, this, &RentalsScreenState::sessionMoved);
+    scope_ = captureScope();
+    QTimer::singleShot(0, this, [this] {
+        started_ = true;
+        QCoro::Task<void> loading = load(false);
+        Q_UNUSED(loading)
+    });
+}
+
+RentalsScreenState::~RentalsScreenState()
+{
+    ++generation_;
+    review_->close();
+}
+
+void RentalsScreenState::setRentalId(const QString &id)
+{
+    if (rentalId_ == id)
+        return;
+    rentalId_ = id;
+    Q_EMIT changed();
+    if (started_)
+        reload();
+}
+
+std::optional<RentalsScreenState::Scope> RentalsScreenState::captureScope() const
+{
+    const AuthProvider *auth = context_.auth;
+    if (!auth || !auth->isAuthenticated() || auth->isLocked() || !auth->userId() || !auth->userType()
+        || auth->userId()->isEmpty() || auth->userType()->isEmpty())
+        return std::nullopt;
+    return Scope{*auth->userId(), *auth->userType(), auth->sessionGeneration()};
+}
+
+bool RentalsScreenState::scopeCurrent() const
+{
+    const std::optional<Scope> now = captureScope();
+    return scope_ && now && now->userId == scope_->userId && now->role == scope_->role
+        && now->generation == scope_->generation;
+}
+
+bool RentalsScreenState::signedIn() const
+{
+    return scopeCurrent();
+}
+
+void RentalsScreenState::sessionMoved()
+{
+    if (scopeCurrent() || (!scope_ && !captureScope()))
+        return;
+    // Another session: the page starts over.
+    ++generation_;
+    review_->close();
+    closeInvitation();
+    rows_.clear();
+    agreement_.reset();
+    installments_.clear();
+    decisionKeys_.clear();
+    error_.reset();
+    hasMore_ = false;
+    busy_ = false;
+    pinMissing_ = false;
+    role_ = RentalRole::landlord;
+    scope_ = captureScope();
+    loading_ = scope_.has_value();
+    Q_EMIT changed();
+    if (scope_ && started_) {
+        QCoro::Task<void> loading = load(false);
+        Q_UNUSED(loading)
+    }
+}
+
+RentalService &RentalsScreenState::service()
+{
+    if (!service_)
+        service_ = std::make_unique<RentalService>(*context_.client);
+    return *service_;
+}
+
+void RentalsScreenState::notice(const QString &text, int tone, const QString &key)
+{
+    Q_EMIT noticeRequested(text, tone, key);
+}
+
+QVariantList RentalsScreenState::rows() const
+{
+    QVariantList out;
+    for (const RentalAgreement &a : rows_) {
+        out << QVariantMap{
+            {QStringLiteral("rentalId"), a.rentalId},
+            {QStringLiteral("title"), a.unitLabel},
+            {QStringLiteral("party"), a.myRole == RentalRole::landlord ? a.tenantName : a.landlordName},
+            {QStringLiteral("line"), RentalWords::statusLabel(a.status) + QStringLiteral(" · ") + money(a.amount, a.currency)
+                                         + QStringLiteral("/mois")}};
+    }
+    return out;
+}
+
+QString RentalsScreenState::emptyText() const
+{
+    if (loading_ || error_ || !rows_.isEmpty())
+        return QString();
+    return role_ == RentalRole::landlord ? QStringLiteral("Aucun dossier de loyer créé.")
+                                         : QStringLiteral("Aucune invitation de loyer reçue.");
+}
+
+QVariantMap RentalsScreenState::card() const
+{
+    if (!agreement_)
+        return {};
+    const RentalAgreement &a = *agreement_;
+    QVariantMap card{
+        {QStringLiteral("unitLabel"), a.unitLabel},
+        {QStringLiteral("status"), RentalWords::statusLabel(a.status)},
+        {QStringLiteral("landlord"), QStringLiteral("Propriétaire : ") + a.landlordName},
+        {QStringLiteral("tenant"), QStringLiteral("Locataire : ") + a.tenantName},
+        {QStringLiteral("account"), QStringLiteral("Compte bénéficiaire : ") + a.receivingAccountMasked},
+        {QStringLiteral("rent"), money(a.amount, a.currency) + QStringLiteral(" par mois · le ") + QString::number(a.dueDay)},
+        {QStringLiteral("start"), QStringLiteral("Début : ") + BookingRules::monthLabel(a.startsMonth)},
+        {QStringLiteral("end"), a.endMonth ? QStringLiteral("Dernier mois : ") + BookingRules::monthLabel(*a.endMonth)
+                                           : QString()}};
+    return card;
+}
+
+bool RentalsScreenState::canAnswer() const
+{
+    return agreement_ && agreement_->myRole == RentalRole::tenant && agreement_->status == RentalStatus::pendingAcceptance;
+}
+
+QString RentalsScreenState::endLabel() const
+{
+    if (!agreement_ || agreement_->myRole != RentalRole::landlord)
+        return QString();
+    if (agreement_->status == RentalStatus::active)
+        return QStringLiteral("Terminer le dossier");
+    if (agreement_->status == RentalStatus::pendingAcceptance)
+        return QStringLiteral("Retirer l’invitation");
+    return QString();
+}
+
+bool RentalsScreenState::showInstallments() const
+{
+    return agreement_ && (agreement_->status == RentalStatus::active || agreement_->endMonth);
+}
+
+QVariantList RentalsScreenState::installmentValues() const
+{
+    QVariantList out;
+    const bool tenant = agreement_ && agreement_->myRole == RentalRole::tenant;
+    for (int i = 0; i < installments_.size(); ++i) {
+        const RentInstallment &r = installments_.at(i);
+        QVariant receipt;
+        if (r.status == RentInstallmentStatus::paid && r.reference) {
+            std::vector<OrderedJson> references{OrderedJson(*r.reference)};
+            const std::optional<QDateTime> at =
+                r.paidAt ? ConfirmedReceipt::parseDate(*r.paidAt) : std::optional<QDateTime>();
+            const std::optional<ConfirmedReceipt> made = ConfirmedReceipt::create(
+                OrderedJson(r.amount), true, OrderedJson(r.currency), at, references, QStringLiteral("Paiement de loyer"));
+            if (made)
+                receipt = QVariant::fromValue(*made);
+        }
+        out << QVariantMap{
+            {QStringLiteral("index"), i},
+            {QStringLiteral("month"), BookingRules::monthLabel(r.period)},
+            {QStringLiteral("line"), BookingRules::dateLabel(r.dueOn) + QStringLiteral(" · ") + money(r.amount, r.currency)},
+            {QStringLiteral("status"), RentalWords::installmentLabel(r.status)},
+            {QStringLiteral("reference"), r.reference ? QStringLiteral("Référence : ") + *r.reference : QString()},
+            {QStringLiteral("paidLine"), r.paidAt ? QStringLiteral("Payé le ") + BookingRules::dateLabel(*r.paidAt) : QString()},
+            {QStringLiteral("receipt"), receipt},
+            {QStringLiteral("canPay"), tenant && r.canPay}};
+    }
+    return out;
+}
+
+QString RentalsScreenState::rentalRoute(const QString &rentalId) const
+{
+    return QStringLiteral("/rentals/") + encodedPathSegment(rentalId);
+}
+
+void RentalsScreenState::reload()
+{
+    QCoro::Task<void> loading = load(false);
+    Q_UNUSED(loading)
+}
+
+void RentalsScreenState::loadMore()
+{
+    QCoro::Task<void> loading = load(true);
+    Q_UNUSED(loading)
+}
+
+void RentalsScreenState::selectRole(int role)
+{
+    const RentalRole chosen = role == int(RentalRole::tenant) ? RentalRole::tenant : RentalRole::landlord;
+    if (chosen == role_)
+        return;
+    role_ = chosen;
+    rows_.clear();
+    hasMore_ = false;
+    Q_EMIT changed();
+    reload();
+}
+
+QCoro::Task<void> RentalsScreenState::load(bool append)
+{
+    if (!scopeCurrent() || (append && loading_))
+        co_return;
+    QPointer<RentalsScreenState> self(this);
+    const qint64 generation = ++generation_;
+    loading_ = true;
+    error_.reset();
+    Q_EMIT changed();
+    const QString actor = scope_->userId;
+    const auto still = [&] { return self && self->scopeCurrent() && self->generation_ == generation; };
+    try {
+        if (!isDetail()) {
+            const int offset = append ? int(rows_.size()) : 0;
+            QCoro::Task<RentalPage<RentalAgreement>> listing = service().list(actor, role_, offset);
+            RentalPage<RentalAgreement> page = co_await std::move(listing);
+            if (!still())
+                co_return;
+            if (append)
+                rows_ += page.rows;
+            else
+                rows_ = page.rows;
+            hasMore_ = page.hasMore;
+        } else {
+            std::optional<RentalAgreement> agreement = agreement_;
+            if (!append || !agreement) {
+                QCoro::Task<RentalAgreement> reading = service().detail(actor, rentalId_);
+                agreement = co_await std::move(reading);
+                if (!still())
+                    co_return;
+                if (agreement->rentalId != rentalId_)
+                    throw WalletException(genericText);
+            }
+            agreement_ = agreement;
+            Q_EMIT changed();
+            if (agreement->status == RentalStatus::active || agreement->endMonth) {
+                const int offset = append ? int(installments_.size()) : 0;
+                QCoro::Task<RentalPage<RentInstallment>> listing = service().installments(actor, agreement->rentalId, offset);
+                RentalPage<RentInstallment> page = co_await std::move(listing);
+                if (!still())
+                    co_return;
+                if (append)
+                    installments_ += page.rows;
+                else
+                    installments_ = page.rows;
+                hasMore_ = page.hasMore;
+            } else {
+                installments_.clear();
+                hasMore_ = false;
+            }
+        }
+    } catch (...) {
+        if (still())
+            error_ = BookingRules::failureText(std::current_exception(), genericText);
+    }
+    if (!still())
+        co_return;
+    loading_ = false;
+    Q_EMIT changed();
+}
+
+void RentalsScreenState::startDecision(RentalAction action)
+{
+    QCoro::Task<void> deciding = decide(action);
+    Q_UNUSED(deciding)
+}
+
+QCoro::Task<void> RentalsScreenState::decide(RentalAction action)
+{
+    if (busy_ || loading_ || !agreement_ || !scopeCurrent())
+        co_return;
+    QPointer<RentalsScreenState> self(this);
+    busy_ = true;
+    Q_EMIT changed();
+    const RentalAgreement agreement = *agreement_;
+    const QString actor = scope_->userId;
+    QString title;
+    QString confirm;
+    QString success;
+    switch (action) {
+    case RentalAction::accept:
+        title = QStringLiteral("Accepter ce dossier ?");
+        confirm = QStringLiteral("Accepter");
+        success = QStringLiteral("Dossier de loyer accepté.");
+        break;
+    case RentalAction::decline:
+        title = QStringLiteral("Refuser cette invitation ?");
+        confirm = QStringLiteral("Refuser");
+        success = QStringLiteral("Invitation refusée.");
+        break;
+    case RentalAction::end:
+        if (agreement.status == RentalStatus::pendingAcceptance) {
+            title = QStringLiteral("Retirer cette invitation ?");
+            confirm = QStringLiteral("Retirer l’invitation");
+            success = QStringLiteral("Invitation retirée.");
+        } else {
+            title = QStringLiteral("Terminer ce dossier ?");
+            confirm = QStringLiteral("Terminer le dossier");
+            success = QStringLiteral("Dossier de loyer terminé.");
+        }
+        break;
+    }
+    QList<BookingReviewState::Line> lines{
+        {QStringLiteral("Logement"), agreement.unitLabel},
+        {QStringLiteral("Loyer mensuel"), money(agreement.amount, agreement.currency)},
+        {QStringLiteral("Propriétaire"), agreement.landlordName},
+        {QStringLiteral("Locataire"), agreement.tenantName},
+        {QStringLiteral("Compte bénéficiaire"), agreement.receivingAccountMasked},
+        {QStringLiteral("Premier mois"), BookingRules::monthLabel(agreement.startsMonth)},
+        {QStringLiteral("Jour d’échéance"), QStringLiteral("Le %1 du mois").arg(agreement.dueDay)}};
+    if (action == RentalAction::end && agreement.status == RentalStatus::active)
+        lines.append({QStringLiteral("Fin du dossier"),
+                      QStringLiteral("Ce mois reste inclus. Les échéances non réglées restent payables.")});
+    std::function<bool()> still = [self] { return self && self->scopeCurrent(); };
+    QCoro::Task<bool> asking = review_->ask(title, confirm, lines, still);
+    const bool confirmed = co_await std::move(asking);
+    if (!self)
+        co_return;
+    const std::pair<int, qint64> slot{int(action), agreement.version};
+    if (confirmed && scopeCurrent()) {
+        if (!decisionKeys_.contains(slot))
+            decisionKeys_.insert(slot, newIdempotencyKey());
+        const QString key = decisionKeys_.value(slot);
+        try {
+            RentalService &rentals = service();
+            QCoro::Task<RentalAgreement> deciding = OperationFeedbackKey::with(
+                key, [&rentals, actor, agreement, action, key] { return rentals.decide(actor, agreement, action, key); });
+            co_await std::move(deciding);
+            if (self && scopeCurrent()) {
+                notice(success, OperationFeedbackTone::Success, key);
+                QCoro::Task<void> reloading = load(false);
+                co_await std::move(reloading);
+            }
+        } catch (...) {
+            const std::exception_ptr failure = std::current_exception();
+            if (self && scopeCurrent())
+                notice(BookingRules::failureText(failure, genericText),
+                       BookingRules::definitive(failure) ? OperationFeedbackTone::Error : OperationFeedbackTone::Warning,
+                       key);
+        }
+    }
+    if (self && scopeCurrent()) {
+        busy_ = false;
+        Q_EMIT changed();
+    }
+}
+
+void RentalsScreenState::dismissPinMissing()
+{
+    if (!pinMissing_)
+        return;
+    pinMissing_ = false;
+    Q_EMIT changed();
+}
+
+void RentalsScreenState::pay(int index)
+{
+    if (index < 0 || index >= installments_.size())
+        return;
+    QCoro::Task<void> paying = payInstallment(installments_.at(index));
+    Q_UNUSED(paying)
+}
+
+QCoro::Task<void> RentalsScreenState::payInstallment(RentInstallment installment)
+{
+    if (busy_ || loading_ || !agreement_ || !scopeCurrent() || !installment.canPay
+        || agreement_->myRole != RentalRole::tenant)
+        co_return;
+    QPointer<RentalsScreenState> self(this);
+    const RentalAgreement agreement = *agreement_;
+    const QString actor = scope_->userId;
+    QPointer<FinancialIntentProvider> intents = context_.intents;
+    QPointer<WalletProvider> wallet = context_.wallet;
+    const std::optional<BookingPaymentStart> start =
+        BookingPaymentStart::open(context_, actor, [self] { return self && self->scopeCurrent(); });
+    if (!start) {
+        notice(accountText, OperationFeedbackTone::Warning);
+        co_return;
+    }
+    if (!context_.auth || context_.auth->transactionPinStatus() != TransactionPinStatus::present) {
+        pinMissing_ = true;
+        Q_EMIT changed();
+        notice(pinText, OperationFeedbackTone::Warning);
+        co_return;
+    }
+    const QString sourceId = start->sourceAccountId;
+    const OrderedJson spending = start->spendingAccount;
+    const std::function<bool()> current = start->current;
+    const BookingContext::Clock clock = [self] { return self ? self->context_.now() : QDateTime::currentDateTimeUtc(); };
+    busy_ = true;
+    Q_EMIT changed();
+    try {
+        QCoro::Task<RentPaymentQuote> quoting = service().quote(actor, agreement.rentalId, installment.period, sourceId);
+        const RentPaymentQuote quote = co_await std::move(quoting);
+        if (!current())
+            throw Stopped();
+        if (!quote.matches(agreement, installment, sourceId))
+            throw WalletException(mismatchText);
+        const QDateTime expires = quote.expiresAt;
+        std::function<bool()> quoteCurrent = [current, clock, expires] { return current() && clock() < expires; };
+        const QString currency = quote.currency;
+        const QList<BookingReviewState::Line> lines{
+            {QStringLiteral("Logement"), agreement.unitLabel},
+            {QStringLiteral("Échéance"), BookingRules::dateLabel(quote.dueOn)},
+            {QStringLiteral("Propriétaire"), quote.landlordName},
+            {QStringLiteral("Compte bénéficiaire"), quote.receivingAccountMasked},
+            {QStringLiteral("Compte débité"), BookingRules::accountLabel(spending)},
+            {QStringLiteral("Loyer"), money(quote.amount, currency)},
+            {QStringLiteral("Frais"), money(quote.feeAmount, currency)},
+            {QStringLiteral("Total débité"), money(quote.totalDebited, currency)}};
+        QCoro::Task<bool> reviewing = review_->ask(QStringLiteral("Vérifier le paiement du loyer"),
+                                                   QStringLiteral("Continuer avec mon PIN"), lines, quoteCurrent);
+        const bool confirmed = co_await std::move(reviewing);
+        if (!current())
+            throw Stopped();
+        if (!(clock() < expires))
+            throw WalletException(expiredText);
+        if (!confirmed)
+            throw Stopped();
+        PinValidator validator = [quoteCurrent](QString pin) { return validatePin(quoteCurrent(), pin); };
+        QCoro::Task<std::optional<PinValidationResult>> asking =
+            context_.askPin(QPointer<QObject>(this), QStringLiteral("PIN du loyer"), validator);
+        std::optional<PinValidationResult> typed = co_await std::move(asking);
+        if (!current())
+            throw Stopped();
+        if (!(clock() < expires))
+            throw WalletException(expiredText);
+        if (!typed || !typed->isValid || !intents)
+            throw Stopped();
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("quote_id"), quote.quoteId);
+        body.set(QStringLiteral("source_account_id"), quote.sourceAccountId);
+        body.set(QStringLiteral("rental_id"), quote.rentalId);
+        body.set(QStringLiteral("installment_id"), quote.installmentId);
+        body.set(QStringLiteral("period"), quote.period);
+        OrderedJson presentation = OrderedJson::object();
+        presentation.set(QStringLiteral("rental_id"), quote.rentalId);
+        presentation.set(QStringLiteral("installment_id"), quote.installmentId);
+        presentation.set(QStringLiteral("period"), quote.period);
+        presentation.set(QStringLiteral("amount"), quote.amount);
+        presentation.set(QStringLiteral("currency"), quote.currency);
+        FinancialIntentProvider::SessionCheck check = [current]() -> std::optional<bool> { return current(); };
+        const QString pin = typed->pin;
+        typed.reset();
+        QCoro::Task<OrderedJson> running =
+            intents->execute(body, FinancialIntentKind::rentPayment, pin, std::nullopt, presentation, check);
+        const OrderedJson answer = co_await std::move(running);
+        if (!current())
+            throw Stopped();
+        OrderedJson copy = answer;
+        copy.set(QStringLiteral("can_pay"), false);
+        std::optional<RentInstallment> paid;
+        try {
+            paid = RentInstallment::fromJson(copy);
+        } catch (const JsonFormatError &) {
+            throw std::runtime_error("unreadable receipt");
+        }
+        if (paid->period != quote.period || paid->installmentId != std::optional<QString>(quote.installmentId)
+            || paid->status != RentInstallmentStatus::paid || !paid->reference)
+            throw WalletException(receiptText);
+        for (RentInstallment &row : installments_) {
+            if (row.period == paid->period)
+                row = *paid;
+        }
+        Q_EMIT changed();
+        QCoro::Task<bool> finishing = finishBookingPayment(intents, QPointer<QObject>(this), answer);
+        const bool ownNotice = co_await std::move(finishing);
+        if (ownNotice && current())
+            notice(paidText, OperationFeedbackTone::Success);
+        if (current() && wallet) {
+            QCoro::Task<void> balance = wallet->loadBalance(true);
+            co_await std::move(balance);
+        }
+    } catch (const Stopped &) {
+        // Stopped: nothing more to say.
+    } catch (const FinancialIntentFeedbackException &e) {
+        if (current() && !feedbackController())
+            notice(e.message(), OperationFeedbackTone::Warning);
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (current())
+            notice(BookingRules::failureText(failure, genericText),
+                   BookingRules::definitive(failure) ? OperationFeedbackTone::Error : OperationFeedbackTone::Warning);
+    }
+    if (self && scopeCurrent()) {
+        busy_ = false;
+        Q_EMIT changed();
+    }
+}
+
+void RentalsScreenState::invite()
+{
+    if (!scopeCurrent() || isDetail() || role_ != RentalRole::landlord || invitation_)
+        return;
+    QPointer<RentalsScreenState> self(this);
+    invitation_ = new RentalInvitationState(context_, scope_->userId, [self] { return self && self->scopeCurrent(); },
+                                            &service(), this);
+    connect(invitation_, &RentalInvitationState::created, this, &RentalsScreenState::invitationDone);
+    connect(invitation_, &RentalInvitationState::closed, this, &RentalsScreenState::closeInvitation);
+    Q_EMIT invitationChanged();
+}
+
+void RentalsScreenState::closeInvitation()
+{
+    if (!invitation_)
+        return;
+    RentalInvitationState *old = invitation_;
+    invitation_ = nullptr;
+    Q_EMIT invitationChanged();
+    old->deleteLater();
+}
+
+void RentalsScreenState::invitationDone(const QString &key, const QString &rentalId)
+{
+    closeInvitation();
+    if (!scopeCurrent())
+        return;
+    notice(invitedText, OperationFeedbackTone::Pending, key);
+    Q_EMIT openRequested(rentalRoute(rentalId));
+}
