@@ -121,3 +121,13 @@ struct SandboxClient {
     }
 };
 
+// The USD balance of `who` as the service holds it, read by a client of its own.
+inline QString demoUsdBalance(const QString &baseUrl, const sandbox_demo::Demo &who)
+{
+    SandboxClient client(baseUrl);
+    client.signIn(who);
+    client.bindMoneyContext();
+    return client.exactBalance(QStringLiteral("USD"));
+}
+
+

@@ -18,14 +18,6 @@ namespace {
 
 using namespace sandbox_demo;
 
-QString usdBalance(const QString &baseUrl, const Demo &who)
-{
-    SandboxClient client(baseUrl);
-    client.signIn(who);
-    client.bindMoneyContext();
-    return client.exactBalance(QStringLiteral("USD"));
-}
-
 } // namespace
 
 class TestSandboxAgencyScreens : public QObject
@@ -54,7 +46,7 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Actions rapides")));
         screens_.screenshot(QStringLiteral("dashboard"));
 
-        const QString before = usdBalance(screens_.sandbox().baseUrl(), agence);
+        const QString before = demoUsdBalance(screens_.sandbox().baseUrl(), agence);
         page->openFunding();
         page->setFundingAmount(QStringLiteral("10"));
         QVERIFY(screens_.waitForText(QStringLiteral("Alimenter agence")));
@@ -65,14 +57,14 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Alimentation terminee")));
         screens_.screenshot(QStringLiteral("funded"));
         page->closeMessage();
-        const QString after = usdBalance(screens_.sandbox().baseUrl(), agence);
+        const QString after = demoUsdBalance(screens_.sandbox().baseUrl(), agence);
         QCOMPARE(before.toDouble() - after.toDouble(), 10.0);
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 
     void internationalTransferForBintouAnswerDropped()
     {
-        const QString before = usdBalance(screens_.sandbox().baseUrl(), bintou);
+        const QString before = demoUsdBalance(screens_.sandbox().baseUrl(), bintou);
         auto *page = screens_.open<AgencyIntlScreenState>(QStringLiteral("/agency/intl-transfer"));
         QVERIFY2(page, qPrintable(screens_.location()));
         page->takeSender(bintouQr());
@@ -115,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(success.at(0).at(0).toString().contains(QStringLiteral("Code de retrait : ")));
         QVERIFY(screens_.waitForText(QStringLiteral("Transfert international créé avec succès !"), 15000));
         screens_.screenshot(QStringLiteral("intl-done"));
-        const QString after = usdBalance(screens_.sandbox().baseUrl(), bintou);
+        const QString after = demoUsdBalance(screens_.sandbox().baseUrl(), bintou);
         // One debit: the amount and the counter's 2 % fee.
         QCOMPARE(before.toDouble() - after.toDouble(), 25.5);
         QVERIFY(screens_.click(QStringLiteral("Terminer")));

@@ -695,6 +695,52 @@ Call treasuryApproval(Drive &d)
             QStringLiteral("root")};
 }
 
+// Bills: a manual bill reserved, Bintou's Canal+ reservation refunded, and
+// a REGIDESO invoice paid at its quote then confirmed by the provider.
+Call billPayment(Drive &)
+{
+    return {"POST", QStringLiteral("/v1/services/bills/pay"),
+            {{"biller", "electricity"}, {"customer_reference", "SNEL-4410021"}, {"amount", "12.50"},
+             {"currency", "USD"}, {"bill_period", "2026-12"}, {"idempotency_key", SandboxStore::randomHex(16)},
+             {"transaction_pin", pin}},
+            QStringLiteral("bintou")};
+}
+
+Call billCancel(Drive &)
+{
+    return {"POST", QStringLiteral("/v1/services/bills/payments/5c1e0a9b-7d3f-4468-8a2b-00000000b111/cancel"),
+            {{"reason", "Annulation demandée depuis le suivi Zorvane."},
+             {"idempotency_key", "bill-cancel-5c1e0a9b-7d3f-4468-8a2b-00000000b111"}, {"pin", pin}},
+            QStringLiteral("bintou")};
+}
+
+Call billRecheck(Drive &d)
+{
+    const QJsonObject found = d.post(QStringLiteral("/v1/services/bills/provider/lookup"),
+                                     {{"biller", "regideso"}, {"customer_reference", "RG-00123456"},
+                                      {"province", "kinshasa"}},
+                                     QStringLiteral("bintou"));
+    const QJsonObject invoice = found.value("invoices").toArray().first().toObject();
+    const QJsonObject paid = d.post(QStringLiteral("/v1/services/bills/pay"),
+                                    {{"biller", "regideso"}, {"customer_reference", "RG-00123456"},
+                                     {"provider_invoice_id", invoice.value("invoice_id")},
+                                     {"amount", invoice.value("amount")}, {"currency", invoice.value("currency")},
+                                     {"provider_quote", invoice.value("provider_quote")}, {"transaction_pin", pin}},
+                                    QStringLiteral("bintou"), true);
+    return {"POST",
+            QStringLiteral("/v1/services/bills/payments/%1/provider-recheck").arg(paid.value("bill_payment_id").toString()),
+            {}, QStringLiteral("bintou")};
+}
+
+// Amani's open platform invoice, paid from her account.
+Call billingInvoice(Drive &)
+{
+    return {"POST", QStringLiteral("/v1/billing/invoices/b17a0000-0002-4000-8000-00000000c002/pay"),
+            {{"source_account_id", accountOf(u"amani")}, {"expected_amount", "12.0000"}, {"currency", "USD"},
+             {"idempotency_key", SandboxStore::randomHex(16)}, {"transaction_pin", pin}},
+            QStringLiteral("amani")};
+}
+
 Call fxReturn(Drive &)
 {
     return {"POST", QStringLiteral("/v1/root/money/fx-inventory/fund"),
@@ -780,6 +826,10 @@ const QList<Row> &rows()
         {"POST /v1/cabine/cash-withdrawal", "withdrawal cash handed over", cabineHandOver},
         {"POST /v1/cabine/partner-invoices/{ref}/collect", "partner invoice collected", invoiceCollection},
         {"POST /v1/company-funding/{id}/approve", "bank contribution to the treasury", treasuryApproval},
+        {"POST /v1/services/bills/pay", "manual bill reserved", billPayment},
+        {"POST /v1/services/bills/payments/{id}/cancel", "bill reservation refunded", billCancel},
+        {"POST /v1/services/bills/payments/{id}/provider-recheck", "connected bill handed to the biller", billRecheck},
+        {"POST /v1/billing/invoices/{id}/pay", "platform invoice paid", billingInvoice},
         {"POST /v1/root/money/fx-inventory/fund", "FX reserve returned to root", fxReturn},
         {"POST /v1/root/personnel/{n}/payroll/{payroll_id}/confirm", "personnel salary", personnelSalary},
         {"POST /v1/bank/pay", "bank withdrawal paid",

@@ -130,6 +130,8 @@ std::optional<OperationSpec> OperationSpec::of(const QByteArray &method, const Q
             "|tontines/(?:pay-contribution|pay-request|repay-request|payout-cycle)"
             "|escrow/(?:create|release|cancel|confirm-receipt)|group-purchases/(?:contribute|order|complete|cancel)"
             "|tirages/games/[^/]+/buy|withdrawals/tickets/[^/]+/cancel)")),
+        // An invoice of the platform's own billing, paid from the account.
+        whole(QStringLiteral("/v1/billing/invoices/[^/]+/pay")),
         // The cash a cash point collects for another one.
         whole(QStringLiteral("/v1/cabine-network/operator/transfers")),
         whole(QStringLiteral(

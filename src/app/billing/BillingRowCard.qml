@@ -1,0 +1,123 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Billing
+
+// One contract or invoice of the billing page, with what the viewer may do.
+OperationSectionCard {
+    id: root
+    required property var row
+    required property BillingScreenState screenState
+    required property bool invoice
+    required property int rowIndex
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 6
+        RowLayout {
+            spacing: 10
+            Layout.fillWidth: true
+            ZorvaneIcon { name: root.row.icon; size: 24; color: ZorvaneTheme.palette.primary }
+            ColumnLayout {
+                spacing: 2
+                Layout.fillWidth: true
+                Label {
+                    text: root.row.title
+                    textFormat: Text.PlainText
+                    font.bold: true
+                    wrapMode: Text.Wrap
+                    color: ZorvaneTheme.palette.textPrimary
+                    Layout.fillWidth: true
+                }
+                Label {
+                    text: root.row.account
+                    textFormat: Text.PlainText
+                    font.pixelSize: 12
+                    color: ZorvaneTheme.palette.textSecondary
+                    Layout.fillWidth: true
+                }
+            }
+            Label { text: root.row.amount; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+        }
+        Flow {
+            spacing: 6
+            Layout.fillWidth: true
+            Repeater {
+                model: root.row.tags
+                delegate: Label {
+                    required property string modelData
+                    text: modelData
+                    font.pixelSize: 12
+                    color: ZorvaneTheme.palette.primary
+                    padding: 4
+                    background: Rectangle { radius: 8; color: ZorvaneTheme.palette.surfaceAlt }
+                }
+            }
+        }
+        Repeater {
+            model: root.row.lines
+            delegate: Label {
+                required property string modelData
+                text: modelData
+                font.pixelSize: 12
+                color: ZorvaneTheme.palette.textSecondary
+            }
+        }
+        Label {
+            visible: root.row.failure
+            text: "Paiement non effectué. Aucun découvert. Vous pouvez régulariser cette facture."
+            wrapMode: Text.Wrap
+            color: ZorvaneTheme.palette.danger
+            Layout.fillWidth: true
+        }
+        Label {
+            visible: root.row.next.length > 0
+            text: root.row.next
+            color: ZorvaneTheme.palette.textPrimary
+        }
+        TextEdit {
+            visible: root.row.receipt !== undefined
+            text: root.row.receipt !== undefined ? root.row.receipt : ""
+            readOnly: true
+            selectByMouse: true
+            textFormat: TextEdit.PlainText
+            wrapMode: TextEdit.Wrap
+            color: ZorvaneTheme.palette.textPrimary
+            Layout.fillWidth: true
+        }
+        Flow {
+            spacing: 8
+            Layout.fillWidth: true
+            ZorvaneButton {
+                visible: root.row.showConsent
+                text: "Examiner et accepter"
+                enabled: root.row.free
+                onClicked: root.screenState.consent(root.rowIndex)
+            }
+            ZorvaneButton {
+                visible: root.row.showPay
+                text: "Régler"
+                enabled: root.row.canPay
+                onClicked: root.screenState.pay(root.rowIndex)
+            }
+            ZorvaneButton {
+                visible: root.row.showVoid
+                text: "Annuler la facture"
+                variant: ZorvaneButton.Outlined
+                danger: true
+                enabled: root.row.free
+                onClicked: root.screenState.voidInvoice(root.rowIndex)
+            }
+            ZorvaneButton {
+                visible: root.row.showEnd
+                text: "Résilier"
+                variant: ZorvaneButton.Text
+                danger: true
+                enabled: root.row.free
+                onClicked: root.screenState.endContract(root.rowIndex)
+            }
+        }
+    }
+}

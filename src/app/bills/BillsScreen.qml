@@ -1,0 +1,302 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Wallet
+import Zorvane.Receipts
+import Zorvane.Bills
+
+// "Paiement de services": the billers, the manual bill form, the connected
+// biller's sheet, and the payer's bill payments with their receipts.
+ZorvaneSliverScaffold {
+    id: root
+    objectName: "bills-screen"
+    readonly property BillsScreenState screenState: BillsScreenState {
+        onNoticeRequested: (text, tone) => OperationFeedbackScope.present(text, tone)
+        onPinSetupRequested: text => { pinNotice.message = text }
+    }
+    readonly property ConnectedBillSheetState sheet: screenState.connected
+
+    title: "Factures"
+    actions: [
+        ToolButton {
+            objectName: "bills-refresh"
+            contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
+            ToolTip.visible: hovered
+            ToolTip.text: "Actualiser"
+            Accessible.name: "Actualiser"
+            onClicked: root.screenState.reload()
+        }
+    ]
+
+    ColumnLayout {
+        width: Math.min(parent.width - 48, 960)
+        x: (parent.width - width) / 2
+        spacing: 14
+
+        Item { implicitHeight: 4 }
+        Label {
+            text: "Paiement de services"
+            font.pixelSize: 20
+            font.bold: true
+            color: ZorvaneTheme.palette.textPrimary
+            Accessible.role: Accessible.Heading
+            Layout.fillWidth: true
+        }
+        Label {
+            text: "Vérifiez les factures des fournisseurs connectés ou suivez un règlement traité manuellement."
+            wrapMode: Text.Wrap
+            color: ZorvaneTheme.palette.textSecondary
+            Layout.fillWidth: true
+        }
+
+        OperationStatusBanner {
+            id: pinNotice
+            objectName: "bills-pin-notice"
+            property string message: ""
+            visible: message.length > 0
+            title: message
+            tone: OperationFeedbackTone.Warning
+            Layout.fillWidth: true
+        }
+        RowLayout {
+            visible: pinNotice.visible
+            Layout.fillWidth: true
+            ZorvaneButton {
+                text: "Créer un PIN"
+                variant: ZorvaneButton.Tonal
+                onClicked: { pinNotice.message = ""; WidgetNavigator.push("/change-pin") }
+            }
+            ZorvaneButton {
+                text: "Fermer"
+                variant: ZorvaneButton.Text
+                onClicked: pinNotice.message = ""
+            }
+        }
+
+        BusyIndicator {
+            visible: root.screenState.loading
+            running: visible
+            Layout.alignment: Qt.AlignHCenter
+        }
+        OperationStatusBanner {
+            objectName: "bills-error"
+            visible: root.screenState.billersError.length > 0
+            title: "Services indisponibles"
+            message: root.screenState.billersError
+            tone: OperationFeedbackTone.Error
+            retryable: true
+            onRetry: root.screenState.reload()
+            Layout.fillWidth: true
+        }
+        OperationStatusBanner {
+            objectName: "bills-empty"
+            visible: root.screenState.billersEmpty
+            title: "Aucun service disponible"
+            message: "Aucun fournisseur de factures n’est actuellement proposé. Réessayez plus tard."
+            tone: OperationFeedbackTone.Info
+            retryable: true
+            onRetry: root.screenState.reload()
+            Layout.fillWidth: true
+        }
+        GridLayout {
+            id: grid
+            columns: 2
+            columnSpacing: 12
+            rowSpacing: 12
+            Layout.fillWidth: true
+            Repeater {
+                model: root.screenState.billers
+                delegate: OperationSectionCard {
+                    id: card
+                    required property var modelData
+                    required property int index
+                    objectName: "biller-card-" + index
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: (grid.width - grid.columnSpacing) / 2
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData.label
+                    RowLayout {
+                        spacing: 12
+                        width: parent.width
+                        ZorvaneIcon {
+                            name: card.modelData.icon
+                            size: 28
+                            color: card.modelData.accent.length > 0 ? card.modelData.accent : ZorvaneTheme.palette.primary
+                        }
+                        ColumnLayout {
+                            spacing: 2
+                            Layout.fillWidth: true
+                            Label {
+                                text: card.modelData.label
+                                textFormat: Text.PlainText
+                                font.bold: true
+                                elide: Text.ElideRight
+                                color: ZorvaneTheme.palette.textPrimary
+                                Layout.fillWidth: true
+                            }
+                            Label {
+                                text: card.modelData.subtitle
+                                color: ZorvaneTheme.palette.textSecondary
+                                font.pixelSize: 12
+                                Layout.fillWidth: true
+                            }
+                        }
+                    }
+                    TapHandler { onTapped: root.screenState.openBiller(card.index) }
+                }
+            }
+        }
+
+        FinancialIntentBanner { Layout.fillWidth: true }
+
+        // The payer's bill payments.
+        InfoSectionHeading {
+            title: "Mes factures et réservations"
+            Layout.fillWidth: true
+            trailing: Component {
+                ToolButton {
+                    objectName: "bills-history-refresh"
+                    enabled: !root.screenState.historyBusy
+                    contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Actualiser les factures"
+                    Accessible.name: "Actualiser les factures"
+                    onClicked: root.screenState.refreshHistory()
+                }
+            }
+        }
+        ProgressBar {
+            visible: root.screenState.historyBusy || root.screenState.historyLoading
+            indeterminate: true
+            Layout.fillWidth: true
+        }
+        OperationStatusBanner {
+            objectName: "bills-history-error"
+            visible: root.screenState.historyError.length > 0
+            title: "Suivi des factures indisponible"
+            message: root.screenState.historyError
+            tone: OperationFeedbackTone.Error
+            retryable: true
+            onRetry: root.screenState.refreshHistory()
+            Layout.fillWidth: true
+        }
+        OperationStatusBanner {
+            objectName: "bills-history-empty"
+            visible: root.screenState.historyEmpty
+            title: "Aucune facture enregistrée"
+            message: "Vos réservations, règlements documentés et restitutions apparaîtront ici."
+            tone: OperationFeedbackTone.Info
+            Layout.fillWidth: true
+        }
+        Repeater {
+            model: root.screenState.payments
+            delegate: OperationSectionCard {
+                id: payment
+                required property var modelData
+                required property int index
+                Layout.fillWidth: true
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 4
+                    Label {
+                        text: payment.modelData.title
+                        textFormat: Text.PlainText
+                        font.bold: true
+                        color: ZorvaneTheme.palette.textPrimary
+                        Layout.fillWidth: true
+                    }
+                    Label {
+                        text: payment.modelData.status
+                        color: ZorvaneTheme.palette.primary
+                        Layout.fillWidth: true
+                    }
+                    Label {
+                        text: payment.modelData.amount
+                        font.bold: true
+                        color: ZorvaneTheme.palette.textPrimary
+                    }
+                    Label {
+                        text: payment.modelData.reference
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: ZorvaneTheme.palette.textSecondary
+                        Layout.fillWidth: true
+                    }
+                    Flow {
+                        spacing: 8
+                        Layout.fillWidth: true
+                        ZorvaneButton {
+                            visible: payment.modelData.canRecheck
+                            text: "Vérifier le règlement"
+                            variant: ZorvaneButton.Tonal
+                            enabled: !root.screenState.historyBusy
+                            onClicked: root.screenState.openPayment(payment.index, true)
+                        }
+                        ZorvaneButton {
+                            text: "Consulter le suivi"
+                            variant: ZorvaneButton.Outlined
+                            enabled: !root.screenState.historyBusy
+                            onClicked: root.screenState.openPayment(payment.index, false)
+                        }
+                        ZorvaneButton {
+                            visible: payment.modelData.canCancel
+                            text: "Annuler la réservation"
+                            variant: ZorvaneButton.Text
+                            danger: true
+                            enabled: !root.screenState.historyBusy
+                            onClicked: root.screenState.cancelPayment(payment.index)
+                        }
+                    }
+                }
+            }
+        }
+        Item { implicitHeight: 24 }
+    }
+
+    BillsManualSheet { screenState: root.screenState }
+    ConnectedBillPaymentSheet {
+        sheet: root.sheet
+        onDismissed: root.screenState.closeConnected()
+    }
+    BillPaymentReceipt { screenState: root.screenState }
+
+    ZorvaneDialogSheet {
+        objectName: "bills-confirm-dialog"
+        parent: Overlay.overlay
+        shown: root.screenState.confirmOpen
+        title: "Confirmer ce paiement ?"
+        onDismissed: root.screenState.answerConfirm(false)
+        Label {
+            text: root.screenState.confirmText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: ZorvaneTheme.palette.textPrimary
+            Layout.fillWidth: true
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            ZorvaneButton { text: "Modifier"; variant: ZorvaneButton.Text; onClicked: root.screenState.answerConfirm(false) }
+            ZorvaneButton { text: "Confirmer le paiement"; onClicked: root.screenState.answerConfirm(true) }
+        }
+    }
+    ZorvaneDialogSheet {
+        objectName: "bills-cancel-dialog"
+        parent: Overlay.overlay
+        shown: root.screenState.cancelOpen
+        title: "Annuler cette réservation ?"
+        onDismissed: root.screenState.answerCancel(false)
+        Label {
+            text: "Si le règlement n’a pas commencé, le montant réservé et les frais seront restitués dans Zorvane. Le suivi serveur confirme si cette annulation est encore possible."
+            wrapMode: Text.Wrap
+            color: ZorvaneTheme.palette.textPrimary
+            Layout.fillWidth: true
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            ZorvaneButton { text: "Retour"; variant: ZorvaneButton.Text; onClicked: root.screenState.answerCancel(false) }
+            ZorvaneButton { text: "Continuer"; onClicked: root.screenState.answerCancel(true) }
+        }
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// What the bills page reads and drives: the session, the financial-intent
+// holder, the wallet holder (balances) and the one HTTP client; the
+// transaction PIN is asked through `askPin` (the shared dialog by default).
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class AuthProvider;
+class FinancialIntentProvider;
+class HttpClient;
+class WalletProvider;
+
+struct BillsContext {
+    using PinAsk = std::function<QCoro::Task<std::optional<QString>>(QString title, std::function<bool()> stillCurrent)>;
+
+    QPointer<AuthProvider> auth;
+    QPointer<FinancialIntentProvider> intents;
+    QPointer<WalletProvider> wallet;
+    HttpClient *client = nullptr;
+    PinAsk askPin;
+
+    // From the running application, without a PIN dialog.
+    static BillsContext fromApp();
+    // The shared PIN dialog, shown over `where`.
+    static PinAsk pinDialogOver(QObject *where);
+};

@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+
+// A modal sheet of a page: its title and a scrollable column of content,
+// shown while `shown` holds; Échap or a tap outside asks to close it.
+Dialog {
+    id: root
+    Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
+    Material.background: ZorvaneTheme.palette.surface
+    property bool shown: false
+    default property alias content: column.data
+    signal dismissed()
+
+    visible: shown
+    modal: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    anchors.centerIn: Overlay.overlay
+    // Sized only while shown: a closed sheet follows no window change (the
+    // window's teardown would lay out its half-destroyed content).
+    width: shown && parent ? Math.min(520, parent.width - 32) : 520
+    height: shown && parent ? Math.min(column.implicitHeight + 96, parent.height - 48) : 400
+    padding: 20
+    enter: Transition {}
+    exit: Transition {}
+    onClosed: if (root.shown) root.dismissed()
+    background: Rectangle {
+        radius: 16
+        color: ZorvaneTheme.palette.surface
+        border.color: ZorvaneTheme.palette.border
+    }
+    header: Label {
+        text: root.title
+        textFormat: Text.PlainText
+        font.pixelSize: 18
+        font.bold: true
+        color: ZorvaneTheme.palette.textPrimary
+        wrapMode: Text.Wrap
+        padding: 20
+        bottomPadding: 0
+    }
+    contentItem: ScrollView {
+        id: scroll
+        clip: true
+        contentWidth: availableWidth
+        ColumnLayout {
+            id: column
+            width: scroll.availableWidth
+            spacing: 10
+        }
+    }
+}

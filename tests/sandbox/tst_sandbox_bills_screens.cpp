@@ -1,0 +1,109 @@
+// Bills against the real sandbox program: Bintou sees her Canal+
+// reservation, pays a REGIDESO invoice whose answer is lost once (one
+// payment, verified by its key), has its settlement re-checked with the
+// provider, then pays her electricity bill by hand.
+
+#include "sandbox/sandbox_client.h"
+#include "sandbox/sandbox_screens.h"
+
+#include "bills/bills_screen_state.h"
+#include "bills/connected_bill_sheet_state.h"
+
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+int billerIndex(const QVariantList &cards, const QString &label)
+{
+    for (int i = 0; i < cards.size(); ++i) {
+        if (cards.at(i).toMap().value(QStringLiteral("label")).toString() == label)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestSandboxBillsScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("bills")};
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(bintou), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase() { screens_.stop(); }
+
+    void connectedThenManual()
+    {
+        const QString before = demoUsdBalance(screens_.sandbox().baseUrl(), bintou);
+        auto *page = screens_.open<BillsScreenState>(QStringLiteral("/bills"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Réservé · à traiter")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Connexion fournisseur")));
+        screens_.screenshot(QStringLiteral("billers"));
+
+        // REGIDESO: the contract looked up, the November invoice paid; its answer is lost once.
+        page->openBiller(billerIndex(page->billers(), QStringLiteral("REGIDESO")));
+        ConnectedBillSheetState *sheet = page->connected();
+        QVERIFY(sheet);
+        sheet->setReference(QStringLiteral("RG-00123456"));
+        sheet->setProvince(QStringLiteral("kinshasa"));
+        QVERIFY(screens_.click(QStringLiteral("Vérifier la référence")));
+        QVERIFY2(QTest::qWaitFor([&] { return sheet->invoiceChoices().size() == 2; }, 15000),
+                 qPrintable(sheet->errorText()));
+        sheet->setSelectedIndex(0);
+        QVERIFY2(screens_.waitForText(QStringLiteral("Total 18,90 USD")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("connected-invoice"));
+        screens_.proxy().dropAnswerOnce("POST /zorvane/api/v1/services/bills/pay HTTP");
+        QVERIFY(screens_.click(QStringLiteral("Confirmer avec mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->connected() == nullptr; }, 20000), qPrintable(screens_.screenText()));
+        QCOMPARE(screens_.proxy().dropped(), 1);
+        QVERIFY2(screens_.waitForText(QStringLiteral("Confirmation du fournisseur en cours")),
+                 qPrintable(screens_.screenText()));
+        QTRY_COMPARE_WITH_TIMEOUT(page->payments().size(), 2, 15000);
+        const QString afterConnected = demoUsdBalance(screens_.sandbox().baseUrl(), bintou);
+        QCOMPARE(before.toDouble() - afterConnected.toDouble(), 18.90);
+
+        // The provider confirms the payment.
+        QVERIFY(screens_.click(QStringLiteral("Vérifier le règlement")));
+        QVERIFY2(QTest::qWaitFor([&] { return page->receiptOpen(); }, 15000), qPrintable(screens_.screenText()));
+        QCOMPARE(page->receiptHeading(), QStringLiteral("Paiement confirmé par le fournisseur"));
+        QVERIFY(page->receiptConfirmed());
+        screens_.screenshot(QStringLiteral("connected-receipt"));
+        QVERIFY(screens_.click(QStringLiteral("Terminer")));
+        QTRY_VERIFY_WITH_TIMEOUT(!page->receiptOpen(), 15000);
+
+        // Electricity, by hand.
+        page->openBiller(billerIndex(page->billers(), QStringLiteral("SNEL Électricité")));
+        QVERIFY(page->manualOpen());
+        page->setCustomerReference(QStringLiteral("SNEL-4410021"));
+        page->setProperty("amount", QStringLiteral("12,5"));
+        screens_.screenshot(QStringLiteral("manual-form"));
+        QVERIFY(screens_.click(QStringLiteral("Vérifier le paiement")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Cet enregistrement Zorvane ne constitue pas une confirmation du fournisseur.")),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(screens_.click(QStringLiteral("Confirmer le paiement")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->receiptOpen(); }, 20000), qPrintable(screens_.screenText()));
+        QCOMPARE(page->receiptHeading(), QStringLiteral("Montant réservé · à traiter"));
+        QVERIFY(!page->receiptConfirmed());
+        screens_.screenshot(QStringLiteral("manual-receipt"));
+        QVERIFY(screens_.click(QStringLiteral("Terminer")));
+        QTRY_COMPARE_WITH_TIMEOUT(page->payments().size(), 3, 15000);
+        const QString after = demoUsdBalance(screens_.sandbox().baseUrl(), bintou);
+        QCOMPARE(afterConnected.toDouble() - after.toDouble(), 13.0);
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxBillsScreens)
+#include "tst_sandbox_bills_screens.moc"
