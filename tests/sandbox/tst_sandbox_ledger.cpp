@@ -192,6 +192,14 @@ Call exchangeCall(Drive &d, const QString &quotePath, const QString &path, bool 
 
 const QString matonge = QStringLiteral("7d1e0000-0019-4a00-8000-000000000001");
 
+// Bintou's paid ballot: 2 USD into the vote's revenue.
+Call paidBallot(Drive &)
+{
+    return {"POST", QStringLiteral("/v1/votes/cast"),
+            {{"vote_id", "vote-voix-or"}, {"candidate_id", "cand-voix-1"}, {"amount", "2"}, {"transaction_pin", pin}},
+            QStringLiteral("bintou")};
+}
+
 Call tontineContribution(Drive &)
 {
     return {"POST", QStringLiteral("/v1/tontines/pay-contribution"),
@@ -780,6 +788,7 @@ const QList<Row> &rows()
          [](Drive &d) { return exchangeCall(d, "/wallet/exchange/quote", "/wallet/exchange", false); }},
         {"POST /v1/money/exchange/confirm", "exchange, money-account path",
          [](Drive &d) { return exchangeCall(d, "/v1/money/exchange/quote", "/v1/money/exchange/confirm", true); }},
+        {"POST /v1/votes/cast", "paid ballot", paidBallot},
         {"POST /v1/tontines/pay-contribution", "tontine contribution", tontineContribution},
         {"POST /v1/tontines/payout-cycle", "tontine cycle payout", tontinePayout},
         {"POST /v1/tontines/cancel", "tontine cancelled, contributions refunded", tontineCancel},

@@ -1,0 +1,456 @@
+#include "sandbox_feature.h"
+#include "sandbox_handlers.h"
+#include "sandbox_multipart.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QSqlQuery>
+
+#include <cmath>
+
+// Public votes: the list and one vote (each with a revision, so that a
+// client that sends the revision it holds is told `unchanged`), the signed-in
+// view of a vote (the caller's own candidature, his candidates marked), free
+// ballots (PIN checked when given), paid ballots debited from the voter's
+// wallet into the vote's revenue pot (once per idempotency key, PIN
+// required), and candidatures as JSON or as a form with a photo, which the
+// service then serves back under its own address.
+
+namespace {
+
+using namespace SandboxHandlers;
+
+constexpr qint64 maxPhotoBytes = 5'242'880;
+const QString photoPath = QStringLiteral("/v1/public/votes/photos/");
+
+const QString voteColumns = QStringLiteral(
+    "SELECT id, title, description, status, pricing_mode, currency, points_per_usd, free_points_per_vote,"
+    " min_paid_units, competition_stage, scope_json, prizes_json, starts_at, submissions_open_until,"
+    " max_total_points, criteria_json, revenue_units, result_final FROM votes ");
+
+SandboxRefusal voteNotFound()
+{
+    return refusal(404, QStringLiteral("Scrutin introuvable."), QStringLiteral("vote_not_found"));
+}
+
+QJsonValue parsed(const QString &json)
+{
+    if (json.isEmpty())
+        return QJsonValue();
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+}
+
+QString hashOf(const QJsonObject &object)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QJsonDocument(object).toJson(QJsonDocument::Compact), QCryptographicHash::Sha256)
+            .toHex());
+}
+
+// The prizes with the tier reached: the first one at the first paid ballot
+// (45 % rule), each next one once the revenue reaches its threshold.
+QJsonObject prizesOf(const QString &json, qint64 revenueUnits, bool finalized)
+{
+    QJsonObject prizes = parsed(json).toObject();
+    if (prizes.isEmpty())
+        return prizes;
+    const QJsonArray tiers = prizes.value(QStringLiteral("tiers")).toArray();
+    int active = -1;
+    for (int i = 0; i < tiers.size(); ++i) {
+        const qint64 threshold =
+            SandboxMoney::parse(tiers.at(i).toObject().value(QStringLiteral("threshold_usd"))).value_or(0);
+        if (revenueUnits >= threshold || (i == 0 && revenueUnits > 0))
+            active = i;
+    }
+    prizes.insert(QStringLiteral("active_index"), active >= 0 ? QJsonValue(active) : QJsonValue());
+    prizes.insert(QStringLiteral("finalized"), finalized);
+    return prizes;
+}
+
+QJsonObject candidateJson(const QSqlQuery &q, const QString &viewerId)
+{
+    QJsonObject out{{QStringLiteral("candidate_id"), q.value(0).toString()},
+                    {QStringLiteral("display_name"), q.value(1).toString()},
+                    {QStringLiteral("status"), q.value(2).toString()},
+                    {QStringLiteral("total_points"), q.value(3).toDouble()},
+                    {QStringLiteral("tiktok_handle"), q.value(4).toString()},
+                    {QStringLiteral("city"), q.value(5).toString()},
+                    {QStringLiteral("bio"), q.value(6).toString()},
+                    {QStringLiteral("social_links"), parsed(q.value(7).toString()).toObject()},
+                    {QStringLiteral("is_mine"), !viewerId.isEmpty() && q.value(8).toString() == viewerId}};
+    if (!q.value(9).toString().isEmpty())
+        out.insert(QStringLiteral("qualified_province"), q.value(9).toString());
+    if (q.value(10).toBool())
+        out.insert(QStringLiteral("photo_url"), photoPath + q.value(0).toString());
+    return out;
+}
+
+// One vote as the service shows it; `viewerId` empty for the public view.
+QJsonObject voteJson(SandboxContext &c, const QSqlQuery &v, const QString &viewerId)
+{
+    const QString id = v.value(0).toString();
+    const QString status = v.value(3).toString();
+    const bool finalized = v.value(17).toBool();
+    QJsonObject vote{{QStringLiteral("vote_id"), id},
+                     {QStringLiteral("title"), v.value(1).toString()},
+                     {QStringLiteral("description"), v.value(2).toString()},
+                     {QStringLiteral("status"), status},
+                     {QStringLiteral("computed_status"), status},
+                     {QStringLiteral("pricing_mode"), v.value(4).toString()},
+                     {QStringLiteral("currency"), v.value(5).toString()},
+                     {QStringLiteral("points_per_usd"), v.value(6).toDouble()},
+                     {QStringLiteral("free_points_per_vote"), v.value(7).toDouble()},
+                     {QStringLiteral("competition_stage"), v.value(9).toString()},
+                     {QStringLiteral("geographic_scope"), parsed(v.value(10).toString())},
+                     {QStringLiteral("max_total_points"), v.value(14).toDouble()},
+                     {QStringLiteral("result_final"), finalized}};
+    if (!v.value(8).isNull())
+        vote.insert(QStringLiteral("min_paid_amount"), SandboxMoney::text(v.value(8).toLongLong()));
+    if (!v.value(12).toString().isEmpty())
+        vote.insert(QStringLiteral("starts_at"), v.value(12).toString());
+    if (!v.value(13).toString().isEmpty())
+        vote.insert(QStringLiteral("submissions_open_until"), v.value(13).toString());
+    if (!v.value(15).toString().isEmpty())
+        vote.insert(QStringLiteral("criteria"), parsed(v.value(15).toString()));
+    const QJsonObject prizes = prizesOf(v.value(11).toString(), v.value(16).toLongLong(), finalized);
+    if (!prizes.isEmpty())
+        vote.insert(QStringLiteral("prizes"), prizes);
+    const bool submissions = v.value(9).toString() != u"national_final"
+        && (status == u"submissions" || status == u"countdown" || status == u"open");
+    vote.insert(QStringLiteral("candidate_submissions_open"), submissions);
+    QSqlQuery q = c.store().exec(
+        QStringLiteral("SELECT id, display_name, status, total_points, tiktok_handle, city, bio, social_json, user_id,"
+                       " qualified_province, photo IS NOT NULL FROM vote_candidates WHERE vote_id = ?"
+                       " ORDER BY total_points DESC, created_at"),
+        {id});
+    QJsonArray candidates;
+    double total = 0;
+    while (q.next()) {
+        const QJsonObject candidate = candidateJson(q, viewerId);
+        total += q.value(3).toDouble();
+        const bool mine = candidate.value(QStringLiteral("is_mine")).toBool();
+        if (mine)
+            vote.insert(QStringLiteral("my_candidate"), candidate);
+        if (mine || candidate.value(QStringLiteral("status")).toString() == u"approved")
+            candidates.append(candidate);
+    }
+    vote.insert(QStringLiteral("candidates"), candidates);
+    vote.insert(QStringLiteral("total_points"), total);
+    if (vote.value(QStringLiteral("max_total_points")).toDouble() > 0)
+        vote.insert(QStringLiteral("points_progress"),
+                    std::min(1.0, total / vote.value(QStringLiteral("max_total_points")).toDouble()));
+    return vote;
+}
+
+QSqlQuery requireVote(SandboxContext &c, const QString &id)
+{
+    QSqlQuery q = c.store().exec(voteColumns + QStringLiteral("WHERE id = ? AND status <> 'draft'"), {id});
+    if (!q.next())
+        throw voteNotFound();
+    return q;
+}
+
+// The answer of one read: `unchanged` when the caller holds this revision.
+SandboxReply withRevision(SandboxContext &c, QJsonObject payload)
+{
+    const QString revision = hashOf(payload);
+    if (c.query(QStringLiteral("known_revision")) == revision)
+        return SandboxReply::ok({{QStringLiteral("unchanged"), true}, {QStringLiteral("revision"), revision}});
+    payload.insert(QStringLiteral("revision"), revision);
+    return SandboxReply::ok(payload);
+}
+
+// GET /v1/public/votes
+SandboxReply publicVotes(SandboxContext &c)
+{
+    QSqlQuery q = c.store().exec(voteColumns + QStringLiteral("WHERE status <> 'draft' ORDER BY sort_order, id"));
+    QJsonArray votes;
+    while (q.next())
+        votes.append(voteJson(c, q, QString()));
+    return withRevision(c, {{QStringLiteral("votes"), votes}});
+}
+
+// GET /v1/public/votes/{id}
+SandboxReply publicVote(SandboxContext &c)
+{
+    const QSqlQuery v = requireVote(c, c.param(u"id"));
+    return withRevision(c, {{QStringLiteral("vote"), voteJson(c, v, QString())}});
+}
+
+// GET /v1/votes/{id}
+SandboxReply vote(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QSqlQuery v = requireVote(c, c.param(u"id"));
+    return withRevision(c, {{QStringLiteral("vote"), voteJson(c, v, caller.user.id)}});
+}
+
+// GET /v1/public/votes/photos/{id}
+SandboxReply candidatePhoto(SandboxContext &c)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT photo, photo_type FROM vote_candidates WHERE id = ?"),
+                                 {c.param(u"id")});
+    if (!q.next() || q.value(0).isNull())
+        throw refusal(404, QStringLiteral("Photo introuvable."), QStringLiteral("photo_not_found"));
+    return SandboxReply::document(q.value(1).toByteArray(), q.value(0).toByteArray());
+}
+
+// POST /v1/votes/cast: a free ballot (PIN checked when given) or a paid one
+// (PIN required, the amount debited into the vote's revenue).
+SandboxReply cast(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject &body = c.body();
+    const QString voteId = body.value(QLatin1String("vote_id")).toString();
+    const QString candidateId = body.value(QLatin1String("candidate_id")).toString();
+    const QSqlQuery v = requireVote(c, voteId);
+    if (v.value(3).toString() != u"open")
+        throw refusal(409, QStringLiteral("Ce scrutin n’est pas ouvert au vote."), QStringLiteral("vote_not_open"));
+    QSqlQuery candidate = c.store().exec(
+        QStringLiteral("SELECT display_name FROM vote_candidates WHERE id = ? AND vote_id = ? AND status = 'approved'"),
+        {candidateId, voteId});
+    if (!candidate.next())
+        throw refusal(404, QStringLiteral("Candidat introuvable."), QStringLiteral("candidate_not_found"));
+    const QString name = candidate.value(0).toString();
+    const bool paid = v.value(4).toString() == u"paid";
+    const QString title = v.value(1).toString();
+    const QString currency = v.value(5).toString();
+    const double rate = v.value(6).toDouble();
+    const double freePoints = v.value(7).toDouble();
+    const QVariant minimum = v.value(8);
+    {
+        double points = freePoints;
+        QString operation;
+        qint64 units = 0;
+        if (paid) {
+            c.requirePin(caller.user, body.value(QLatin1String("transaction_pin")));
+            units = requireAmount(body.value(QLatin1String("amount")));
+            if (!minimum.isNull() && units < minimum.toLongLong())
+                throw refusal(422, QStringLiteral("Montant inférieur au minimum du scrutin."),
+                              QStringLiteral("amount_below_minimum"));
+            const SandboxOperation op = SandboxLedger::move(
+                c.store(), {.from = caller.user.accountId,
+                            .to = SandboxLedger::pot(u"vote", voteId),
+                            .currency = currency,
+                            .units = units,
+                            .kind = QStringLiteral("vote_payment"),
+                            .fromText = QStringLiteral("Vote payant — %1").arg(title)});
+            operation = op.id;
+            points = double(units) / SandboxMoney::unitsPerWhole * rate;
+        } else if (body.contains(QLatin1String("transaction_pin"))) {
+            c.requirePin(caller.user, body.value(QLatin1String("transaction_pin")));
+        }
+        const QString ballot = newId();
+        c.store().exec(QStringLiteral("INSERT INTO vote_ballots (id, vote_id, candidate_id, user_id, points, amount_units,"
+                                      " currency, operation_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {ballot, voteId, candidateId, caller.user.id, points, units, currency,
+                        operation.isEmpty() ? QVariant() : QVariant(operation),
+                        SandboxStore::isoTime(QDateTime::currentDateTimeUtc())});
+        c.store().exec(QStringLiteral("UPDATE vote_candidates SET total_points = total_points + ? WHERE id = ?"),
+                       {points, candidateId});
+        c.console(QStringLiteral("Scrutin %1 : %2 pts pour %3").arg(title).arg(points).arg(name));
+        QJsonObject answer{{QStringLiteral("ballot_id"), ballot},
+                           {QStringLiteral("points"), points},
+                           {QStringLiteral("vote"), QJsonObject{{QStringLiteral("vote_id"), voteId}}},
+                           {QStringLiteral("candidate_id"), candidateId}};
+        if (paid) {
+            answer.insert(QStringLiteral("transaction_id"), operation);
+            answer.insert(QStringLiteral("amount"), SandboxMoney::text(units));
+            answer.insert(QStringLiteral("currency"), currency);
+        }
+        return SandboxReply::ok(answer);
+    }
+}
+
+QString fieldText(SandboxContext &c, const char *key)
+{
+    if (const SandboxForm *form = c.form())
+        return form->text(key).trimmed();
+    return c.body().value(QLatin1String(key)).toString().trimmed();
+}
+
+QJsonObject fieldObject(SandboxContext &c, const char *key)
+{
+    if (const SandboxForm *form = c.form())
+        return QJsonDocument::fromJson(form->text(key).toUtf8()).object();
+    return c.body().value(QLatin1String(key)).toObject();
+}
+
+QByteArray photoType(const QByteArray &bytes)
+{
+    if (isFormPicture(bytes))
+        return formPictureType(bytes);
+    if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return "image/webp";
+    return QByteArray();
+}
+
+// POST /v1/votes/candidates/submit (JSON, or a form with `photo`)
+SandboxReply submitCandidate(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QString voteId = fieldText(c, "vote_id");
+    const QSqlQuery v = requireVote(c, voteId);
+    const QString status = v.value(3).toString();
+    if (v.value(9).toString() == u"national_final"
+        || (status != u"submissions" && status != u"countdown" && status != u"open"))
+        throw refusal(409, QStringLiteral("Les candidatures sont fermées pour ce scrutin."),
+                      QStringLiteral("submissions_closed"));
+    QByteArray photo;
+    QByteArray type;
+    if (const SandboxForm *form = c.form()) {
+        if (const SandboxFormPart *part = form->part("photo")) {
+            type = photoType(part->data);
+            if (part->data.isEmpty() || part->data.size() > maxPhotoBytes || type.isEmpty())
+                throw refusal(422, QStringLiteral("Photo JPEG, PNG ou WebP de 5 Mo maximum."),
+                              QStringLiteral("invalid_candidate_photo"));
+            photo = part->data;
+        }
+    }
+    QSqlQuery existing = c.store().exec(
+        QStringLiteral("SELECT id, status FROM vote_candidates WHERE vote_id = ? AND user_id = ?"), {voteId, caller.user.id});
+    const QString social = QString::fromUtf8(QJsonDocument(fieldObject(c, "social_links")).toJson(QJsonDocument::Compact));
+    QString id;
+    if (existing.next()) {
+        if (existing.value(1).toString() == u"approved")
+            throw refusal(409, QStringLiteral("Votre candidature est déjà validée."), QStringLiteral("candidate_approved"));
+        id = existing.value(0).toString();
+        c.store().exec(QStringLiteral("UPDATE vote_candidates SET status = 'pending', tiktok_handle = ?, city = ?, bio = ?,"
+                                      " social_json = ? WHERE id = ?"),
+                       {fieldText(c, "tiktok_handle"), fieldText(c, "city"), fieldText(c, "bio"), social, id});
+    } else {
+        id = newId();
+        c.store().exec(QStringLiteral("INSERT INTO vote_candidates (id, vote_id, user_id, display_name, status, total_points,"
+                                      " tiktok_handle, city, bio, social_json, created_at)"
+                                      " VALUES (?, ?, ?, ?, 'pending', 0, ?, ?, ?, ?, ?)"),
+                       {id, voteId, caller.user.id, caller.user.name(), fieldText(c, "tiktok_handle"),
+                        fieldText(c, "city"), fieldText(c, "bio"), social,
+                        SandboxStore::isoTime(QDateTime::currentDateTimeUtc())});
+    }
+    if (!photo.isEmpty())
+        c.store().exec(QStringLiteral("UPDATE vote_candidates SET photo = ?, photo_type = ? WHERE id = ?"),
+                       {photo, type, id});
+    c.console(QStringLiteral("Candidature de %1 reçue pour le scrutin %2").arg(caller.user.name(), v.value(1).toString()));
+    return SandboxReply::ok({{QStringLiteral("candidate_id"), id},
+                             {QStringLiteral("vote_id"), voteId},
+                             {QStringLiteral("status"), QStringLiteral("pending")}});
+}
+
+QString json(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QString json(const QJsonArray &array)
+{
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+void seed(SandboxStore &store)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const qint64 whole = SandboxMoney::unitsPerWhole;
+    const QString insertVote = QStringLiteral(
+        "INSERT INTO votes (id, sort_order, title, description, status, pricing_mode, currency, points_per_usd,"
+        " free_points_per_vote, min_paid_units, competition_stage, scope_json, prizes_json, starts_at,"
+        " submissions_open_until, max_total_points, criteria_json, revenue_units, result_final)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)");
+    const QJsonObject kinshasa{{"level", "province"}, {"country_code", "CD"}, {"province", "Kinshasa"}};
+    const QJsonArray criteria{QJsonObject{{"label", "Talent"}, {"percent", 60}},
+                              QJsonObject{{"label", "Mobilisation"}, {"percent", 40}}};
+    store.exec(insertVote, {QStringLiteral("vote-talents-kinshasa"), 1, QStringLiteral("Talents de Kinshasa"),
+                            QStringLiteral("Soutenez gratuitement les artistes de la capitale."), QStringLiteral("open"),
+                            QStringLiteral("free"), QStringLiteral("USD"), 0, 1, QVariant(), QStringLiteral("provincial"),
+                            json(kinshasa), QString(), QString(), QString(), 500, json(criteria), 0});
+    const QJsonObject prizes{{"rule", "net_45_percent"},
+                             {"tiers", QJsonArray{QJsonObject{{"title", "Smartphone"}, {"threshold_usd", "100.0000"}, {"prize_usd", "45.0000"}},
+                                                  QJsonObject{{"title", "Moto"}, {"threshold_usd", "1000.0000"}, {"prize_usd", "450.0000"}},
+                                                  QJsonObject{{"title", "Voiture"}, {"threshold_usd", "10000.0000"}, {"prize_usd", "4500.0000"}}}}};
+    store.exec(insertVote, {QStringLiteral("vote-voix-or"), 2, QStringLiteral("Voix d’or 2026"),
+                            QStringLiteral("Le concours de chant : chaque dollar donne 10 points à votre candidat."),
+                            QStringLiteral("open"), QStringLiteral("paid"), QStringLiteral("USD"), 10, 0, 1 * whole,
+                            QStringLiteral("standalone"), json(QJsonObject{{"level", "global"}}), json(prizes), QString(),
+                            QString(), 5000, QString(), 120 * whole});
+    const QJsonObject lubumbashi{{"level", "city"}, {"country_code", "CD"}, {"province", "Haut-Katanga"}, {"city", "Lubumbashi"}};
+    store.exec(insertVote, {QStringLiteral("vote-entrepreneurs-lubumbashi"), 3,
+                            QStringLiteral("Jeunes entrepreneurs de Lubumbashi"),
+                            QStringLiteral("Présentez votre projet : les candidatures sont ouvertes."),
+                            QStringLiteral("submissions"), QStringLiteral("free"), QStringLiteral("USD"), 0, 1, QVariant(),
+                            QStringLiteral("standalone"), json(lubumbashi), QString(),
+                            SandboxStore::isoTime(now.addDays(21)), SandboxStore::isoTime(now.addDays(20)), 0, QString(), 0});
+    store.exec(insertVote, {QStringLiteral("vote-finale-nationale"), 4, QStringLiteral("Finale nationale des talents"),
+                            QStringLiteral("Les gagnants des scrutins provinciaux s’affrontent."), QStringLiteral("countdown"),
+                            QStringLiteral("free"), QStringLiteral("USD"), 0, 1, QVariant(),
+                            QStringLiteral("national_final"), json(QJsonObject{{"level", "country"}, {"country_code", "CD"}}),
+                            QString(), SandboxStore::isoTime(now.addDays(10)), QString(), 0, QString(), 0});
+
+    struct Seeded {
+        const char *id;
+        const char *vote;
+        const char *name;
+        const char *status;
+        double points;
+        const char *city;
+        const char *province;
+        QString user;
+    };
+    const SandboxDemoUser &bintou = SandboxStore::demoUser(u"bintou");
+    const QList<Seeded> candidates{
+        {"cand-kin-1", "vote-talents-kinshasa", "Grâce Mbuyi", "approved", 148, "Kinshasa", "", {}},
+        {"cand-kin-2", "vote-talents-kinshasa", "Patrick Ilunga", "approved", 96, "Kinshasa", "", {}},
+        {"cand-kin-3", "vote-talents-kinshasa", "Ornella Tshala", "approved", 41, "Kinshasa", "", {}},
+        {"cand-voix-1", "vote-voix-or", "Fally Kabeya", "approved", 640, "Kinshasa", "", {}},
+        {"cand-voix-2", "vote-voix-or", "Merveille Nsimba", "approved", 420, "Matadi", "", {}},
+        {"cand-voix-3", "vote-voix-or", "Jonathan Mwamba", "approved", 140, "Goma", "", {}},
+        {"cand-voix-bintou", "vote-voix-or", "Bintou Kalala", "pending", 0, "Kinshasa", "", bintou.id},
+        {"cand-final-1", "vote-finale-nationale", "Grâce Mbuyi", "approved", 0, "Kinshasa", "Kinshasa", {}},
+        {"cand-final-2", "vote-finale-nationale", "Daniel Kasongo", "approved", 0, "Lubumbashi", "Haut-Katanga", {}},
+    };
+    for (const Seeded &row : candidates) {
+        store.exec(QStringLiteral("INSERT INTO vote_candidates (id, vote_id, user_id, display_name, status, total_points,"
+                                  " tiktok_handle, city, bio, social_json, qualified_province, created_at)"
+                                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '{}', ?, ?)"),
+                   {QString::fromLatin1(row.id), QString::fromLatin1(row.vote), row.user.isEmpty() ? QVariant() : row.user,
+                    QString::fromUtf8(row.name), QString::fromLatin1(row.status), row.points,
+                    QStringLiteral("@") + QString::fromUtf8(row.name).section(u' ', 0, 0).toLower(),
+                    QString::fromUtf8(row.city), QStringLiteral("Artiste et candidat du scrutin."),
+                    QString::fromUtf8(row.province), SandboxStore::isoTime(now.addDays(-5))});
+    }
+}
+
+const SandboxFeatureRegistration registration{[] {
+    SandboxFeature feature;
+    feature.name = QStringLiteral("votes");
+    feature.pots = {SandboxPotKind::column(QStringLiteral("vote"), QStringLiteral("votes"), QStringLiteral("id"),
+                                           QStringLiteral("currency"), QStringLiteral("revenue_units"))};
+    feature.schema = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS votes (id TEXT PRIMARY KEY, sort_order INTEGER NOT NULL DEFAULT 0,"
+                       " title TEXT NOT NULL, description TEXT, status TEXT NOT NULL, pricing_mode TEXT NOT NULL,"
+                       " currency TEXT NOT NULL, points_per_usd REAL NOT NULL, free_points_per_vote REAL NOT NULL,"
+                       " min_paid_units INTEGER, competition_stage TEXT NOT NULL, scope_json TEXT, prizes_json TEXT,"
+                       " starts_at TEXT, submissions_open_until TEXT, max_total_points REAL NOT NULL DEFAULT 0,"
+                       " criteria_json TEXT, revenue_units INTEGER NOT NULL DEFAULT 0,"
+                       " result_final INTEGER NOT NULL DEFAULT 0)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS vote_candidates (id TEXT PRIMARY KEY, vote_id TEXT NOT NULL,"
+                       " user_id TEXT, display_name TEXT NOT NULL, status TEXT NOT NULL, total_points REAL NOT NULL,"
+                       " tiktok_handle TEXT, city TEXT, bio TEXT, social_json TEXT, qualified_province TEXT,"
+                       " photo BLOB, photo_type TEXT, created_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS vote_ballots (id TEXT PRIMARY KEY, vote_id TEXT NOT NULL,"
+                       " candidate_id TEXT NOT NULL, user_id TEXT NOT NULL, points REAL NOT NULL,"
+                       " amount_units INTEGER NOT NULL, currency TEXT NOT NULL, operation_id TEXT,"
+                       " created_at TEXT NOT NULL)"),
+    };
+    feature.seed = seed;
+    feature.routes = {
+        {"GET", "/v1/public/votes", publicVotes},
+        {"GET", "/v1/public/votes/{id}", publicVote},
+        {"GET", "/v1/public/votes/photos/{id}", candidatePhoto},
+        {"GET", "/v1/votes/{id}", vote},
+        {"POST", "/v1/votes/cast", cast, 0, true},
+        {"POST", "/v1/votes/candidates/submit", submitCandidate, 6 * 1024 * 1024},
+    };
+    return feature;
+}()};
+
+} // namespace

@@ -1,0 +1,165 @@
+// The vote pages loaded offscreen in light and dark with no QML warning,
+// with screenshots: the list, a paid vote's overview with its prizes, the
+// voter mode with its candidates and the amount sheet, the candidature mode
+// with the user's pending candidature, the live results.
+
+#include "app/payments/payments_fixture.h"
+
+#include "shell/wallet_app.h"
+#include "support/fake_wallet_service.h"
+#include "support/qml_harness.h"
+#include "theme/theme_provider.h"
+#include "votes/vote_detail_screen_state.h"
+#include "votes/vote_provider.h"
+#include "votes/vote_results_screen_state.h"
+#include "votes/votes_screen_state.h"
+
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QStandardPaths>
+
+namespace {
+
+QUrl screen(const char *name)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Votes/") + QLatin1String(name) + QStringLiteral(".qml"));
+}
+
+QJsonObject paidVote()
+{
+    const QJsonArray tiers{QJsonObject{{"title", "Smartphone"}, {"threshold_usd", "100.0000"}, {"prize_usd", "45.0000"}},
+                           QJsonObject{{"title", "Moto"}, {"threshold_usd", "1000.0000"}, {"prize_usd", "450.0000"}},
+                           QJsonObject{{"title", "Voiture"}, {"threshold_usd", "10000.0000"}, {"prize_usd", "4500.0000"}}};
+    const QJsonArray candidates{
+        QJsonObject{{"candidate_id", "c1"}, {"display_name", "Fally Kabeya"}, {"status", "approved"}, {"total_points", 640},
+                    {"city", "Kinshasa"}, {"tiktok_handle", "@fally"}},
+        QJsonObject{{"candidate_id", "c2"}, {"display_name", "Merveille Nsimba"}, {"status", "approved"}, {"total_points", 420},
+                    {"city", "Matadi"}},
+        QJsonObject{{"candidate_id", "c3"}, {"display_name", "Bintou Kalala"}, {"status", "pending"}, {"total_points", 0},
+                    {"is_mine", true}}};
+    return QJsonObject{{"vote_id", "v-paid"}, {"title", "Voix d’or 2026"}, {"status", "open"}, {"computed_status", "open"},
+                       {"description", "Le concours de chant : chaque dollar donne 10 points à votre candidat."},
+                       {"pricing_mode", "paid"}, {"currency", "USD"}, {"points_per_usd", 10}, {"min_paid_amount", "1.0000"},
+                       {"total_points", 1200}, {"max_total_points", 5000}, {"points_progress", 0.24},
+                       {"competition_stage", "provincial"},
+                       {"geographic_scope", QJsonObject{{"level", "province"}, {"country_code", "CD"}, {"province", "Kinshasa"}}},
+                       {"criteria", QJsonArray{QJsonObject{{"label", "Talent"}, {"percent", 60}}}},
+                       {"prizes", QJsonObject{{"rule", "net_45_percent"}, {"tiers", tiers}, {"active_index", 0}, {"finalized", false}}},
+                       {"candidate_submissions_open", true},
+                       {"my_candidate", candidates.at(2)}, {"candidates", candidates}};
+}
+
+QJsonObject finalVote()
+{
+    return QJsonObject{{"vote_id", "v-final"}, {"title", "Finale nationale des talents"}, {"status", "countdown"},
+                       {"computed_status", "countdown"}, {"pricing_mode", "free"}, {"free_points_per_vote", 1},
+                       {"competition_stage", "national_final"}, {"total_points", 0},
+                       {"geographic_scope", QJsonObject{{"level", "country"}, {"country_code", "CD"}}}};
+}
+
+struct AppFixture {
+    AppFixture()
+    {
+        app = std::make_unique<WalletApp>(nullptr, &f.session.client);
+        app->provide(HolderSlot::auth, [this](WalletApp &) -> QObject * { return f.session.auth.get(); });
+        app->provide(HolderSlot::financialIntents, [this](WalletApp &) -> QObject * { return f.intents.get(); });
+        app->provide(HolderSlot::wallet, [this](WalletApp &) -> QObject * { return f.wallet.get(); });
+        app->provide(HolderSlot::votes, [this](WalletApp &) -> QObject * {
+            votes = new VoteProvider(f.intents.get(), f.session.client);
+            return votes;
+        });
+        const QString rev(64, u'a');
+        f.service().on("GET", "/v1/public/votes",
+                       FakeResponse::json(QJsonObject{{"votes", QJsonArray{paidVote(), finalVote()}}, {"revision", rev}}));
+        f.service().on("GET", "/v1/public/votes/v-paid", FakeResponse::json(QJsonObject{{"vote", paidVote()}, {"revision", rev}}));
+        f.service().on("GET", "/v1/votes/v-paid", FakeResponse::json(QJsonObject{{"vote", paidVote()}, {"revision", rev}}));
+    }
+    ~AppFixture() { delete votes; }
+    PaymentsFixture f;
+    std::unique_ptr<WalletApp> app;
+    VoteProvider *votes = nullptr;
+};
+
+} // namespace
+
+class TestVotesQml : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void screens_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("shot");
+        QTest::addColumn<bool>("dark");
+        for (const bool dark : {false, true}) {
+            const char *suffix = dark ? "-dark" : "-light";
+            QTest::addRow("list%s", suffix) << "VotesScreen" << "votes-list" << dark;
+            QTest::addRow("overview%s", suffix) << "VoteDetailScreen" << "vote-overview" << dark;
+            QTest::addRow("voter%s", suffix) << "VoteCastScreen" << "vote-voter" << dark;
+            QTest::addRow("candidature%s", suffix) << "VoteCandidateScreen" << "vote-candidature" << dark;
+            QTest::addRow("results%s", suffix) << "VoteResultsScreen" << "vote-results" << dark;
+        }
+    }
+
+    void screens()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, shot);
+        QFETCH(bool, dark);
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QVariantMap properties;
+        if (file != u"VotesScreen")
+            properties.insert(QStringLiteral("voteId"), QStringLiteral("v-paid"));
+        QQuickItem *page = harness.load(screen(file.toLatin1().constData()), properties);
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        if (file == u"VotesScreen") {
+            auto *state = page->property("screenState").value<VotesScreenState *>();
+            QVERIFY(state);
+            QTRY_COMPARE(state->cards().size(), 2);
+        } else if (file == u"VoteResultsScreen") {
+            auto *state = page->property("screenState").value<VoteResultsScreenState *>();
+            QVERIFY(state);
+            QTRY_VERIFY(state->hasVote());
+            QCOMPARE(state->rows().size(), 2);
+        } else {
+            auto *state = page->property("screenState").value<VoteDetailScreenState *>();
+            QVERIFY(state);
+            QTRY_VERIFY(state->hasVote());
+        }
+        QVERIFY(harness.render(520, 1500));
+        QML_VERIFY_NO_WARNINGS(harness);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        QVERIFY(!harness.saveScreenshot(shot + suffix).isEmpty());
+    }
+
+    void amountSheet()
+    {
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QmlHarness harness;
+        QQuickItem *page = harness.load(screen("VoteCastScreen"), {{QStringLiteral("voteId"), QStringLiteral("v-paid")}});
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<VoteDetailScreenState *>();
+        QTRY_VERIFY(state->hasVote());
+        QVERIFY(harness.render(520, 1100));
+        state->voteFor(QStringLiteral("c1"));
+        QTRY_COMPARE(state->amountSheet().value("initial").toString(), QStringLiteral("1.0000"));
+        state->confirmAmount(QStringLiteral("0,5"));
+        QCOMPARE(state->amountSheet().value("error").toString(), QStringLiteral("Minimum 1.0 USD"));
+        QTest::qWait(400);
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("vote-amount-sheet")).isEmpty());
+        state->dismissSheet();
+        QTest::qWait(100);
+        QCOMPARE(fixture.f.service().countOf("POST", "/v1/votes/cast"), 0);
+    }
+};
+
+QTEST_MAIN(TestVotesQml)
+#include "tst_votes_qml.moc"

@@ -1,0 +1,183 @@
+// Votes through the real pages against the real sandbox program: Bintou
+// opens the public votes, votes free (with her PIN) for a Kinshasa talent,
+// pays 2 USD for a singer while the answer of her ballot is lost on the way
+// (one debit, never sent again, shown as to be checked), sees the prize
+// carousel of the paid vote, then stands as a candidate in Lubumbashi with
+// a PNG photo that the service serves back as it was sent.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "shell/wallet_app.h"
+#include "votes/vote_detail_screen_state.h"
+#include "votes/vote_provider.h"
+#include "votes/votes_screen_state.h"
+
+#include "platform/file_selector.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+double pointsOf(const VoteProvider *votes, const QString &candidateId)
+{
+    if (!votes || !votes->selectedVote())
+        return -1;
+    for (const QVariant &c : votes->selectedVote()->value(QStringLiteral("candidates")).toList()) {
+        if (c.toMap().value(QStringLiteral("candidate_id")).toString() == candidateId)
+            return c.toMap().value(QStringLiteral("total_points")).toDouble();
+    }
+    return -1;
+}
+
+} // namespace
+
+// The file picker as the walk answers it: the next path it was given.
+class VotesWalkFileSelector : public FileSelector
+{
+    Q_OBJECT
+public:
+    using FileSelector::FileSelector;
+    QString next;
+    QCoro::Task<QString> openFile(FileSelectorRequest) override
+    {
+        const QString chosen = std::exchange(next, QString());
+        co_return chosen;
+    }
+    QCoro::Task<QString> saveFile(FileSelectorRequest) override { co_return QString(); }
+};
+
+class TestSandboxVotesScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("votes")};
+
+    VoteProvider *votes() const { return screens_.app()->holderAs<VoteProvider>(HolderSlot::votes); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(bintou), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase() { screens_.stop(); }
+
+    void votesList()
+    {
+        VotesScreenState *list = screens_.open<VotesScreenState>(QStringLiteral("/votes"));
+        QVERIFY2(list, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return list->cards().size() == 4; }, 15000), qPrintable(list->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Talents de Kinshasa")));
+        QVERIFY(screens_.showsText(QStringLiteral("Payant: 1 USD = 10 pts")));
+        QVERIFY(screens_.showsText(QStringLiteral("Scrutin provincial · Kinshasa · RD Congo")));
+        screens_.screenshot(QStringLiteral("list"));
+    }
+
+    void freeBallotWithPin()
+    {
+        VoteDetailScreenState *page =
+            screens_.open<VoteDetailScreenState>(QStringLiteral("/votes/vote-talents-kinshasa/voter"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasVote(); }, 15000), qPrintable(page->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Grâce Mbuyi")));
+        const double before = pointsOf(votes(), QStringLiteral("cand-kin-1"));
+        page->voteFor(QStringLiteral("cand-kin-1"));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return pointsOf(votes(), QStringLiteral("cand-kin-1")) == before + 1; }, 15000),
+                 qPrintable(votes()->castError().value_or(page->errorText())));
+        QVERIFY(!votes()->castError());
+        screens_.screenshot(QStringLiteral("free-ballot"));
+    }
+
+    void paidBallotAnswerLost()
+    {
+        VoteDetailScreenState *page = screens_.open<VoteDetailScreenState>(QStringLiteral("/votes/vote-voix-or/voter"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasVote(); }, 15000), qPrintable(page->errorText()));
+        const double before = pointsOf(votes(), QStringLiteral("cand-voix-1"));
+        // Her own pending candidature is listed, with its note.
+        QVERIFY(screens_.waitForText(QStringLiteral("Ce candidat est inscrit et attend la validation root.")));
+        page->voteFor(QStringLiteral("cand-voix-1"));
+        QVERIFY(QTest::qWaitFor([&] { return page->amountSheet().value("initial").toString() == u"1.0000"; }, 5000));
+        page->confirmAmount(QStringLiteral("0,5"));
+        QCOMPARE(page->amountSheet().value("error").toString(), QStringLiteral("Minimum 1.0 USD"));
+        screens_.screenshot(QStringLiteral("amount-sheet"));
+        screens_.proxy().dropAnswerOnce("POST /zorvane/api/v1/votes/cast HTTP");
+        page->confirmAmount(QStringLiteral("2"));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.proxy().dropped() == 1 && !votes()->isSaving(); }, 20000),
+                 qPrintable(votes()->castError().value_or(QString())));
+        // Open or recovered, never refused.
+        QVERIFY(votes()->castOutcome() != std::optional(OperationOutcomeStatus::Rejected));
+        // The ballot reached the service once: 2 USD, 20 points, one debit.
+        page->reload();
+        QVERIFY(QTest::qWaitFor([&] { return pointsOf(votes(), QStringLiteral("cand-voix-1")) == before + 20; }, 15000));
+        QTest::qWait(500);
+        QCOMPARE(pointsOf(votes(), QStringLiteral("cand-voix-1")), before + 20);
+        screens_.screenshot(QStringLiteral("paid-ballot-uncertain"));
+    }
+
+    void prizeCarousel()
+    {
+        VoteDetailScreenState *page = screens_.open<VoteDetailScreenState>(QStringLiteral("/votes/vote-voix-or"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasVote(); }, 15000), qPrintable(page->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Cadeau actif")));
+        QVERIFY(screens_.showsText(QStringLiteral("Smartphone")));
+        QVERIFY(screens_.showsText(QStringLiteral("Premier palier débloqué au premier vote payant confirmé")));
+        screens_.screenshot(QStringLiteral("prizes"));
+    }
+
+    void candidatureWithPhoto()
+    {
+        QTemporaryDir dir;
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(QColor(0x7c, 0x3a, 0xed));
+        const QString file = dir.filePath(QStringLiteral("portrait.png"));
+        QVERIFY(image.save(file, "PNG"));
+        QFile read(file);
+        QVERIFY(read.open(QIODevice::ReadOnly));
+        const QByteArray bytes = read.readAll();
+
+        VoteDetailScreenState *page =
+            screens_.open<VoteDetailScreenState>(QStringLiteral("/votes/vote-entrepreneurs-lubumbashi/candidature"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasVote(); }, 15000), qPrintable(page->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Comment participer")));
+        VotesWalkFileSelector files;
+        FileSelector *system = screens_.app()->fileSelector();
+        UrlLauncher *launcher = screens_.app()->urlLauncher();
+        screens_.app()->setPlatformServices(&files, launcher);
+        files.next = file;
+        page->submitCandidature();
+        QVERIFY(QTest::qWaitFor([&] { return !page->candidateSheet().isEmpty(); }, 5000));
+        page->pickPhoto();
+        const bool picked = QTest::qWaitFor([&] { return page->candidateSheet().value("hasPicked").toBool(); }, 5000);
+        screens_.app()->setPlatformServices(system, launcher);
+        QVERIFY2(picked, qPrintable(page->candidateSheet().value("photoError").toString()));
+        screens_.screenshot(QStringLiteral("candidate-sheet"));
+        page->sendCandidature({{"tiktok_handle", " @bintou "}, {"city", "Lubumbashi"}, {"bio", "Couturière."}});
+        QVERIFY2(QTest::qWaitFor([&] { return page->candidature().value("hasMine").toBool(); }, 15000),
+                 qPrintable(page->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Statut: en attente. Elle est bien recue et attend la validation root.")));
+        screens_.screenshot(QStringLiteral("candidature-pending"));
+
+        const QVariantMap mine = votes()->selectedVote()->value(QStringLiteral("my_candidate")).toMap();
+        QCOMPARE(mine.value(QStringLiteral("tiktok_handle")).toString(), QStringLiteral("@bintou"));
+        const QString url = mine.value(QStringLiteral("photo_url")).toString();
+        QVERIFY(url.startsWith(u"/v1/public/votes/photos/"));
+        const SandboxProcess::Answer served = screens_.sandbox().request("GET", url);
+        QCOMPARE(served.status, 200);
+        QCOMPARE(served.body, bytes);
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxVotesScreens)
+#include "tst_sandbox_votes_screens.moc"
