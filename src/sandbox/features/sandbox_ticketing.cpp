@@ -226,6 +226,46 @@ SandboxReply ordersOf(SandboxContext &c, const QString &kind)
     return SandboxReply::ok({{"data", QJsonObject{{"orders", list}}}});
 }
 
+// GET /v1/ticket-events/{id}/my-orders, /v1/transport/{id}/my-orders: the
+// caller's orders of one event, with their tickets.
+SandboxReply eventOrders(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const int offset = pageValue(c, QStringLiteral("offset"), 0, 1000000);
+    const int limit = std::max(1, pageValue(c, QStringLiteral("limit"), 100, 100));
+    QSqlQuery q = c.store().exec(
+        QStringLiteral("SELECT o.id, k.name, o.quantity, o.amount_units, o.currency, o.status, o.source_account_number,"
+                       " o.operation_id, o.refund_operation_id FROM ticket_orders o"
+                       " JOIN ticket_categories k ON k.id = o.category_id WHERE o.user_id = ? AND o.event_id = ?"
+                       " ORDER BY o.created_at DESC, o.id LIMIT ? OFFSET ?"),
+        {caller.user.id, c.param(u"id"), limit + 1, offset});
+    QJsonArray list;
+    while (q.next() && list.size() < limit) {
+        QJsonObject order{{"order_id", q.value(0).toString()},
+                          {"category_name", q.value(1).toString()},
+                          {"quantity", q.value(2).toInt()},
+                          {"amount", SandboxMoney::text(q.value(3).toLongLong())},
+                          {"currency", q.value(4).toString()},
+                          {"status", q.value(5).toString()},
+                          {"source_account_number", q.value(6).toString()},
+                          {"operation_id", q.value(7).toString()},
+                          {"tickets", QJsonArray{}}};
+        if (!q.value(8).toString().isEmpty())
+            order.insert("refund_operation_id", q.value(8).toString());
+        list.append(order);
+    }
+    const bool more = q.isValid();
+    return SandboxReply::ok({{"data", QJsonObject{{"orders", list}, {"has_more", more}}}});
+}
+
+// GET /v1/ticket-events/{id}/staff, /payouts: none are granted or made yet.
+SandboxReply emptyPage(SandboxContext &c, const QString &key)
+{
+    const SandboxCaller caller = c.authenticate();
+    Q_UNUSED(caller)
+    return SandboxReply::ok({{"data", QJsonObject{{key, QJsonArray{}}, {"has_more", false}}}});
+}
+
 SandboxRefusal invalid(const QString &message)
 {
     return refusal(422, message, QStringLiteral("ticket_event_invalid"));
@@ -404,6 +444,12 @@ const SandboxFeatureRegistration registration{[] {
                       {"GET", "/v1/ticket-events/invite/{token}", invite},
                       {"POST", "/v1/ticket-events", [](SandboxContext &c) { return create(c, QStringLiteral("event")); }},
                       {"GET", "/v1/ticket-events/{id}", [](SandboxContext &c) { return detail(c, QStringLiteral("event")); }},
+                      {"GET", "/v1/ticket-events/{id}/my-orders", eventOrders},
+                      {"GET", "/v1/ticket-events/{id}/staff",
+                       [](SandboxContext &c) { return emptyPage(c, QStringLiteral("staff")); }},
+                      {"GET", "/v1/ticket-events/{id}/payouts",
+                       [](SandboxContext &c) { return emptyPage(c, QStringLiteral("payouts")); }},
+                      {"GET", "/v1/transport/{id}/my-orders", eventOrders},
                       {"GET", "/v1/tickets/mine", [](SandboxContext &c) { return ordersOf(c, QStringLiteral("event")); }},
                       {"GET", "/v1/transport", transportOffers},
                       {"POST", "/v1/transport", [](SandboxContext &c) { return create(c, QStringLiteral("transport")); }},
