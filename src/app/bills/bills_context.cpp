@@ -9,9 +9,23 @@
 BillsContext::PinAsk BillsContext::pinDialogOver(QObject *where)
 {
     QPointer<QObject> host(where);
-    return [host](QString title, std::function<bool()> stillCurrent) {
-        return askTransactionPin(host, std::move(title), QStringLiteral("Confirmez avec votre code PIN de transaction."),
-                                 std::move(stillCurrent));
+    return [host](QString title, std::function<bool()> stillCurrent, QString refusal) -> QCoro::Task<std::optional<QString>> {
+        QPointer<QObject> where = host;
+        if (!where)
+            co_return std::nullopt;
+        const PinValidator validator = [stillCurrent, refusal](QString pin) -> QCoro::Task<PinValidationResult> {
+            if (!stillCurrent || stillCurrent())
+                co_return PinValidationResult::accepted(pin);
+            std::optional<QString> text;
+            if (!refusal.isEmpty())
+                text = refusal;
+            co_return PinValidationResult::refused(text);
+        };
+        const std::optional<PinValidationResult> result = co_await showPinDialog(
+            where, validator, title, QStringLiteral("Confirmez avec votre code PIN de transaction."));
+        if (!result || !result->isValid)
+            co_return std::nullopt;
+        co_return result->pin;
     };
 }
 

@@ -17,7 +17,10 @@ class HttpClient;
 class WalletProvider;
 
 struct BillsContext {
-    using PinAsk = std::function<QCoro::Task<std::optional<QString>>(QString title, std::function<bool()> stillCurrent)>;
+    // Asks the PIN; once `stillCurrent` fails the dialog refuses the digits
+    // with `refusal` (a text of its own when empty) and stays open.
+    using PinAsk = std::function<QCoro::Task<std::optional<QString>>(QString title, std::function<bool()> stillCurrent,
+                                                                     QString refusal)>;
 
     QPointer<AuthProvider> auth;
     QPointer<FinancialIntentProvider> intents;

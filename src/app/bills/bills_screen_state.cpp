@@ -509,7 +509,7 @@ QCoro::Task<void> BillsScreenState::runSubmit()
         std::optional<QString> pin;
         if (context_.auth && context_.auth->transactionPinStatus() == TransactionPinStatus::present) {
             std::function<bool()> current = stillHere;
-            QCoro::Task<std::optional<QString>> asking = context_.askPin(QStringLiteral("PIN paiement facture"), current);
+            QCoro::Task<std::optional<QString>> asking = context_.askPin(QStringLiteral("PIN paiement facture"), current, QString());
             pin = co_await std::move(asking);
         }
         if (!stillHere() || !pin || !context_.intents) {
@@ -736,7 +736,7 @@ QCoro::Task<void> BillsScreenState::runCancel(OrderedJson record)
                 Q_EMIT pinSetupRequested(QStringLiteral("Définissez votre PIN avant d’annuler cette réservation."));
             } else {
                 QCoro::Task<std::optional<QString>> asking =
-                    context_.askPin(QStringLiteral("PIN annulation facture"), stillHere);
+                    context_.askPin(QStringLiteral("PIN annulation facture"), stillHere, QString());
                 pin = co_await std::move(asking);
             }
         }

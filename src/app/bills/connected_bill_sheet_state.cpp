@@ -214,7 +214,7 @@ QCoro::Task<void> ConnectedBillSheetState::runPay()
             return self && self->current() && self->clock_() < expiry;
         };
         QCoro::Task<std::optional<QString>> asking =
-            context_.askPin(QStringLiteral("PIN de paiement de la facture"), stillCurrent);
+            context_.askPin(QStringLiteral("PIN de paiement de la facture"), stillCurrent, pinRefusedText);
         std::optional<QString> pin = co_await std::move(asking);
         if (!self)
             co_return;

@@ -130,7 +130,11 @@ QString ZorvaneThemeView::backgroundGraphic() const
 
 QVariantMap ZorvaneThemeView::ambientGradient() const
 {
-    const ZorvaneGradient gradient = ZorvaneThemeGradients(ZorvanePalette::of(shown_.get())).ambientBackground();
+    return gradientValue(ZorvaneThemeGradients(ZorvanePalette::of(shown_.get())).ambientBackground());
+}
+
+QVariantMap ZorvaneThemeView::gradientValue(const ZorvaneGradient &gradient)
+{
     QVariantList stops;
     for (const auto &[position, color] : gradient.stops)
         stops.append(QVariantMap{{QStringLiteral("position"), position}, {QStringLiteral("color"), QColor::fromRgba(color)}});

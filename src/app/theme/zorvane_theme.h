@@ -24,6 +24,7 @@ class AppTheme;
 class QJSEngine;
 class QQmlEngine;
 class ThemeProvider;
+struct ZorvaneGradient;
 
 // What every theme object gives QML, read from the one theme it shows: the
 // global ZorvaneTheme below, or a ZorvaneSubtreeTheme that a part of a page
@@ -85,6 +86,10 @@ public:
     Q_INVOKABLE QVariantList shadow(const QString &recipe) const;
     // The glow of a colour at an opacity, in the same form.
     Q_INVOKABLE QVariantList glow(const QColor &color, qreal opacity) const;
+
+    // A gradient as QML reads it: "start" and "end" points, "stops" of
+    // {position, color}.
+    static QVariantMap gradientValue(const ZorvaneGradient &gradient);
 
 Q_SIGNALS:
     void themeChanged();

@@ -132,9 +132,11 @@ struct Fixture {
         c.auth = session.auth.get();
         c.intents = intents.get();
         c.client = &session.client;
-        c.askPin = [this](QString title, std::function<bool()> stillCurrent) -> QCoro::Task<std::optional<QString>> {
+        c.askPin = [this](QString title, std::function<bool()> stillCurrent,
+                          QString refusal) -> QCoro::Task<std::optional<QString>> {
             ++pinAsked;
             pinTitle = title;
+            pinRefusal = refusal;
             if (whilePin)
                 whilePin();
             std::optional<QString> answer = pinAnswer;
@@ -157,6 +159,7 @@ struct Fixture {
     std::function<void()> whilePin;
     int pinAsked = 0;
     QString pinTitle;
+    QString pinRefusal;
 };
 
 } // namespace BillsFixture

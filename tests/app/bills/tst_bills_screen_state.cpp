@@ -261,6 +261,7 @@ private Q_SLOTS:
         QSignalSpy paid(sheet, &ConnectedBillSheetState::paid);
         runTask(sheet->runPay());
         QCOMPARE(f.pinTitle, QStringLiteral("PIN de paiement de la facture"));
+        QCOMPARE(f.pinRefusal, QStringLiteral("Le compte ou la vérification a changé."));
         QCOMPARE(f.desk.bodies.size(), 1);
         const QJsonObject body = f.desk.bodies.first();
         QCOMPARE(body.value("provider_quote").toString(), QStringLiteral("quote-inv-2"));
