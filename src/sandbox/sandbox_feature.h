@@ -249,6 +249,11 @@ struct SandboxRoute {
     // (`once` per step, as the cash point's claim and hand-over do): the
     // service still runs it in one transaction, but leaves the key to them.
     bool stepKeys = false;
+    // The route moves no balance of the service, yet the client keeps it
+    // uncertain after a lost answer and sends it again under the same key
+    // (a till's count, cash counted at a counter): the service runs it as
+    // a money route, once per key, and the ledger test leaves it out.
+    bool keyed = false;
 };
 
 // A column a later version added to a table: added where missing.

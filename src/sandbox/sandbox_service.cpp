@@ -140,7 +140,7 @@ SandboxReply SandboxService::handle(const SandboxRequest &request)
         matches(*best, request.segments, &params);
         SandboxContext context(store_, console_, accessTokenSeconds_, request, body, std::move(params),
                                form ? &*form : nullptr);
-        if (best->route->money)
+        if (best->route->money || best->route->keyed)
             return context.runMoneyRoute(best->route->handler, best->route->stepKeys);
         return best->route->handler(context);
     } catch (const SandboxRefusal &refusal) {

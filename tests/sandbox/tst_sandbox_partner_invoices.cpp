@@ -4,12 +4,16 @@
 // and collects it once (the cash point's balance goes down by the amount,
 // the invoice carries its receipt); the school then sees it paid and can no
 // longer cancel it. A malformed reference and another teller's claim are
-// refused.
+// refused. A collection whose answer is lost on the way back is uncertain,
+// and sent again under its key it finds the first one: the cash is counted
+// once.
 
+#include "sandbox/dropping_proxy.h"
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_process.h"
 
 #include "client/services/cabine_partner_invoice_service.h"
+#include "client/wallet/financial_intent_operations.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -100,6 +104,47 @@ private Q_SLOTS:
                  QStringLiteral("Seule une facture à régler peut être annulée."));
         // The school's other invoices are its own: another user sees none.
         QCOMPARE(failureText(desk.list(school)), QStringLiteral("Organisation introuvable."));
+    }
+
+    void aLostCollectionIsFoundByItsKey()
+    {
+        SandboxClient owner(sandbox_.baseUrl());
+        owner.signIn(amani);
+        owner.bindMoneyContext();
+        CabinePartnerInvoiceService schoolSide(owner.http);
+        OrderedJson form = OrderedJson::object();
+        form.set(QStringLiteral("external_reference"), OrderedJson(QStringLiteral("EA-2026-032")));
+        form.set(QStringLiteral("description"), OrderedJson(QStringLiteral("Frais de transport")));
+        form.set(QStringLiteral("student_identifier"), OrderedJson(QString()));
+        form.set(QStringLiteral("amount"), OrderedJson(QStringLiteral("7.25")));
+        form.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
+        const QString reference = runTask(schoolSide.issue(amani.id, form, school, pin)).value(u"reference").toString();
+        QVERIFY(!reference.isEmpty());
+
+        DroppingProxy proxy(sandbox_.port());
+        QVERIFY(proxy.start());
+        SandboxClient teller(proxy.baseUrl());
+        teller.signIn(cabine);
+        teller.bindMoneyContext();
+        const QString before = teller.exactBalance(QStringLiteral("USD"));
+        CabinePartnerInvoiceService desk(teller.http);
+        const QString claim = runTask(desk.atCabine(Action::Claim, cabine.id, cabine.id, std::nullopt, pin, reference))
+                                  .value(u"claim_id")
+                                  .toString();
+        proxy.dropAnswerOnce("/collect ");
+        bool uncertain = false;
+        try {
+            runTask(desk.atCabine(Action::Collect, cabine.id, cabine.id, claim, pin, reference));
+        } catch (const FinancialIntentUncertainException &) {
+            uncertain = true;
+        }
+        QCOMPARE(proxy.dropped(), 1);
+        QVERIFY(uncertain);
+        const OrderedJson paid = runTask(desk.atCabine(Action::Collect, cabine.id, cabine.id, claim, pin, reference));
+        QCOMPARE(paid.value(u"status").toString(), QStringLiteral("paid"));
+        QVERIFY(!paid.value(u"receipt_number").toString().isEmpty());
+        const double moved = before.toDouble() - teller.exactBalance(QStringLiteral("USD")).toDouble();
+        QVERIFY2(qAbs(moved - 7.25) < 1e-9, qPrintable(QString::number(moved)));
     }
 };
 

@@ -357,17 +357,10 @@ void AgencyDashboardScreenState::chooseAgency(const QString &id)
 
 void AgencyDashboardScreenState::openFunding()
 {
-    if (fundingOpen_)
+    if (funding_.open)
         return;
     const OrderedJson row = selectedRow();
-    fundingCurrency_ = AgencyRules::fundingCurrency(row);
-    fundingAccount_ = AgencyRules::fundingAccount(row);
-    fundingReference_ = AgencyRules::fundingReference(row);
-    fundingAmount_.clear();
-    fundingError_.clear();
-    fundingBusy_ = false;
-    fundingOpen_ = true;
-    ++fundingDialog_;
+    funding_.openFor(row);
     Q_EMIT changed();
 }
 
@@ -375,29 +368,27 @@ void AgencyDashboardScreenState::closeFunding()
 {
     // A tap outside closes it too, busy or not: the answer then changes
     // nothing on screen.
-    if (!fundingOpen_)
+    if (!funding_.open)
         return;
-    fundingOpen_ = false;
-    fundingBusy_ = false;
-    fundingAmount_.clear();
-    ++fundingDialog_;
+    funding_.open = false;
+    funding_.busy = false;
+    funding_.amount.clear();
+    ++funding_.dialog;
     Q_EMIT changed();
 }
 
 void AgencyDashboardScreenState::setFundingAmount(const QString &text)
 {
-    if (fundingAmount_ == text || fundingBusy_)
-        return;
-    fundingAmount_ = text;
-    Q_EMIT changed();
+    if (funding_.setAmount(text))
+        Q_EMIT changed();
 }
 
 void AgencyDashboardScreenState::setFundingCurrency(const QString &currency)
 {
     const QString chosen = currency == u"CDF" ? QStringLiteral("CDF") : QStringLiteral("USD");
-    if (fundingBusy_ || fundingCurrency_ == chosen)
+    if (funding_.busy || funding_.currency == chosen)
         return;
-    fundingCurrency_ = chosen;
+    funding_.currency = chosen;
     Q_EMIT changed();
 }
 
@@ -409,43 +400,26 @@ void AgencyDashboardScreenState::submitFunding()
 
 QCoro::Task<void> AgencyDashboardScreenState::fundingTask()
 {
-    if (!fundingOpen_ || fundingBusy_ || !holders_.wallet)
+    if (!funding_.open || funding_.busy || !holders_.wallet)
         co_return;
-    const std::optional<QString> amount = normalizeMoneyInput(fundingAmount_);
+    const std::optional<QString> amount = normalizeMoneyInput(funding_.amount);
     if (!amount) {
-        fundingError_ = QStringLiteral("Montant invalide.");
+        funding_.error = QStringLiteral("Montant invalide.");
         Q_EMIT changed();
         co_return;
     }
     QPointer<AgencyDashboardScreenState> self(this);
-    const qint64 dialog = fundingDialog_;
+    const qint64 dialog = funding_.dialog;
     const PaymentSession session = holders_.session();
-    const QString currency = fundingCurrency_;
-    StructureFundingStep step;
-    step.pin.auth = holders_.auth;
-    step.pin.ask = askPin_;
-    step.pin.owner = this;
-    step.pin.reading = [this](bool reading) {
-        fundingBusy_ = reading;
-        Q_EMIT changed();
-    };
-    step.pin.stillCurrent = [this, dialog, session] { return fundingDialog_ == dialog && holders_.session() == session; };
-    step.wallet = holders_.wallet;
-    step.kind = WalletDesk::Structure::Agency;
-    step.currency = currency;
-    step.amount = *amount;
-    step.sending = [this] {
-        fundingBusy_ = true;
-        fundingError_.clear();
-        Q_EMIT changed();
-    };
+    StructureFundingStep step = funding_.step(this, holders_, askPin_, WalletDesk::Structure::Agency, *amount,
+                                              [this] { Q_EMIT changed(); });
     QCoro::Task<StructureFunding> funding = fundStructure(std::move(step));
     const StructureFunding result = co_await std::move(funding);
     if (!self)
         co_return;
     if (!result.sent) {
         if (!result.error.isEmpty()) {
-            fundingError_ = result.error;
+            funding_.error = result.error;
             Q_EMIT changed();
         }
         co_return;
@@ -453,28 +427,28 @@ QCoro::Task<void> AgencyDashboardScreenState::fundingTask()
     const bool done = result.done;
     const QString operationKey = result.operationKey;
     QPointer<WalletProvider> wallet = holders_.wallet;
-    if (fundingDialog_ != dialog || !wallet || !(holders_.session() == session)) {
+    if (funding_.dialog != dialog || !wallet || !(holders_.session() == session)) {
         // The dialog was closed, or another session is shown: the answer
         // changes nothing on screen.
-        if (fundingDialog_ == dialog) {
-            fundingBusy_ = false;
-            fundingOpen_ = false;
-            ++fundingDialog_;
+        if (funding_.dialog == dialog) {
+            funding_.busy = false;
+            funding_.open = false;
+            ++funding_.dialog;
             Q_EMIT changed();
         }
         co_return;
     }
-    fundingBusy_ = false;
+    funding_.busy = false;
     if (done) {
-        fundingOpen_ = false;
-        fundingAmount_.clear();
-        ++fundingDialog_;
+        funding_.open = false;
+        funding_.amount.clear();
+        ++funding_.dialog;
         Q_EMIT fundingSettled(operationKey);
         showMessage(QStringLiteral("success"), fundedText, fundedTitle);
         co_return;
     }
     const QString error = wallet->errorText();
-    fundingError_ = error.isEmpty() ? QStringLiteral("Alimentation impossible.") : error;
+    funding_.error = error.isEmpty() ? QStringLiteral("Alimentation impossible.") : error;
     Q_EMIT changed();
 }
 

@@ -10,6 +10,7 @@
 
 #include "client/json/ordered_json.h"
 #include "payments/payment_context.h"
+#include "structures/structure_funding.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -93,15 +94,15 @@ public:
     QVariantList locations() const;
     QVariantList routes() const;
 
-    bool fundingOpen() const { return fundingOpen_; }
-    const QString &fundingAmount() const { return fundingAmount_; }
+    bool fundingOpen() const { return funding_.open; }
+    const QString &fundingAmount() const { return funding_.amount; }
     void setFundingAmount(const QString &text);
-    const QString &fundingCurrency() const { return fundingCurrency_; }
+    const QString &fundingCurrency() const { return funding_.currency; }
     void setFundingCurrency(const QString &currency);
-    const QString &fundingAccount() const { return fundingAccount_; }
-    const QString &fundingReference() const { return fundingReference_; }
-    const QString &fundingError() const { return fundingError_; }
-    bool fundingBusy() const { return fundingBusy_; }
+    const QString &fundingAccount() const { return funding_.account; }
+    const QString &fundingReference() const { return funding_.reference; }
+    const QString &fundingError() const { return funding_.error; }
+    bool fundingBusy() const { return funding_.busy; }
 
     const QString &messageTitle() const { return messageTitle_; }
     const QString &messageText() const { return messageText_; }
@@ -141,14 +142,7 @@ private:
     Clock clock_;
     QString tab_ = QStringLiteral("overview");
     QString transferFilter_ = QStringLiteral("all");
-    bool fundingOpen_ = false;
-    QString fundingAmount_;
-    QString fundingCurrency_ = QStringLiteral("USD");
-    QString fundingAccount_;
-    QString fundingReference_;
-    QString fundingError_;
-    bool fundingBusy_ = false;
-    qint64 fundingDialog_ = 0;
+    StructureFundingForm funding_;
     QString messageTitle_;
     QString messageText_;
     QString messageRole_ = QStringLiteral("success");

@@ -1,5 +1,8 @@
 #include "agencydesk/agency_rules.h"
 
+#include "structures/structure_funding.h"
+#include "structures/structure_rules.h"
+
 #include "client/outcomes/outcome_members.h"
 
 #include "client/core/identifiers.h"
@@ -57,41 +60,17 @@ QString fee(const OrderedJson *value, const QString &prefix)
 
 QString statusLabel(const QString &status)
 {
-    if (status == u"active")
-        return QStringLiteral("Active");
-    if (status == u"pending_approval")
-        return QStringLiteral("En validation");
-    if (status == u"pending_deposit")
-        return QStringLiteral("Dépôt attendu");
-    if (status == u"suspended")
-        return QStringLiteral("Suspendue");
-    if (status == u"closed")
-        return QStringLiteral("Fermée");
-    return status;
+    return StructureRules::deskStatusTitle(status);
 }
 
 QString getStatusLabel(const QString &status)
 {
-    if (status == u"active")
-        return QStringLiteral("actif");
-    if (status == u"pending_approval")
-        return QStringLiteral("en attente de validation");
-    if (status == u"pending_deposit")
-        return QStringLiteral("en attente de dépôt");
-    if (status == u"rejected")
-        return QStringLiteral("rejeté");
-    if (status == u"suspended")
-        return QStringLiteral("suspendu");
-    return QStringLiteral("non activé");
+    return StructureRules::deskStatusWord(status);
 }
 
 QString formatCurrency(double amount)
 {
-    if (amount >= 1000000)
-        return QStringLiteral("$") + QString::number(amount / 1000000, 'f', 2) + QStringLiteral("M");
-    if (amount >= 1000)
-        return QStringLiteral("$") + QString::number(amount / 1000, 'f', 1) + QStringLiteral("k");
-    return QStringLiteral("$") + QString::number(amount, 'f', 2);
+    return StructureRules::deskCompactDollars(amount);
 }
 
 QString formatTimeAgo(const QString &createdAt, const QDateTime &now)
@@ -252,26 +231,17 @@ QString initialOf(const QString &name)
 
 QString fundingCurrency(const OrderedJson &row)
 {
-    QString currency = textOf(row, u"capital_currency");
-    if (currency.isEmpty())
-        currency = textOf(row, u"balance_currency");
-    return currency == u"CDF" ? QStringLiteral("CDF") : QStringLiteral("USD");
+    return StructureFundingForm::currencyOf(row);
 }
 
 QString fundingAccount(const OrderedJson &row)
 {
-    const QString account = textOf(row, u"zorvane_account_number");
-    return account.isEmpty() ? QStringLiteral("Compte en cours de creation") : ZorvaneAccountNumber::format(account);
+    return StructureFundingForm::accountOf(row);
 }
 
 QString fundingReference(const OrderedJson &row)
 {
-    for (QStringView key : {u"qr_code_payload", u"registration_number", u"agency_id"}) {
-        const QString text = textOf(row, key);
-        if (!text.isEmpty())
-            return text;
-    }
-    return QString();
+    return StructureFundingForm::referenceOf(row);
 }
 
 double num(const OrderedJson &value)

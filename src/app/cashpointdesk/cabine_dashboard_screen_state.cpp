@@ -487,51 +487,32 @@ void CabineDashboardScreenState::chooseCabine(const QString &id)
 
 void CabineDashboardScreenState::openFunding()
 {
-    if (professionalAgent() || fundingOpen_)
+    if (professionalAgent() || funding_.open)
         return;
-    const OrderedJson row = selectedRow();
-    QString currency = textOf(row, u"capital_currency");
-    if (currency.isEmpty())
-        currency = textOf(row, u"balance_currency");
-    fundingCurrency_ = currency == u"CDF" ? QStringLiteral("CDF") : QStringLiteral("USD");
-    fundingAccount_ = textOf(row, u"zorvane_account_number");
-    fundingAccount_ = fundingAccount_.isEmpty() ? QStringLiteral("Compte en cours de creation")
-                                                : ZorvaneAccountNumber::format(fundingAccount_);
-    fundingReference_ = textOf(row, u"qr_code_payload");
-    if (fundingReference_.isEmpty())
-        fundingReference_ = textOf(row, u"registration_number");
-    if (fundingReference_.isEmpty())
-        fundingReference_ = textOf(row, u"agency_id");
-    fundingAmount_.clear();
-    fundingError_.clear();
-    fundingBusy_ = false;
-    fundingOpen_ = true;
-    ++fundingDialog_;
+    funding_.openFor(selectedRow());
     Q_EMIT changed();
 }
 
 void CabineDashboardScreenState::closeFunding()
 {
-    if (!fundingOpen_ || fundingBusy_)
+    if (!funding_.open || funding_.busy)
         return;
-    fundingOpen_ = false;
-    ++fundingDialog_;
+    funding_.open = false;
+    ++funding_.dialog;
     Q_EMIT changed();
 }
 
 void CabineDashboardScreenState::setFundingAmount(const QString &text)
 {
-    if (fundingAmount_ == text || fundingBusy_)
-        return;
-    fundingAmount_ = text;
-    Q_EMIT changed();
+    if (funding_.setAmount(text))
+        Q_EMIT changed();
 }
 
 void CabineDashboardScreenState::setFundingCurrency(const QString &currency)
 {
-    if (fundingBusy_ || fundingCurrency_ == currency || !(currency == u"USD" || currency == u"CDF"))
+    if (funding_.busy || funding_.currency == currency || !(currency == u"USD" || currency == u"CDF"))
         return;
-    fundingCurrency_ = currency;
+    funding_.currency = currency;
     Q_EMIT changed();
 }
 
@@ -543,43 +524,26 @@ void CabineDashboardScreenState::submitFunding()
 
 QCoro::Task<void> CabineDashboardScreenState::fundingTask()
 {
-    if (!fundingOpen_ || fundingBusy_ || !holders_.wallet)
+    if (!funding_.open || funding_.busy || !holders_.wallet)
         co_return;
-    const std::optional<QString> amount = CabineRules::exactAmount(fundingAmount_);
+    const std::optional<QString> amount = CabineRules::exactAmount(funding_.amount);
     if (!amount) {
-        fundingError_ = QStringLiteral("Montant invalide.");
+        funding_.error = QStringLiteral("Montant invalide.");
         Q_EMIT changed();
         co_return;
     }
     QPointer<CabineDashboardScreenState> self(this);
-    const qint64 dialog = fundingDialog_;
+    const qint64 dialog = funding_.dialog;
     const PaymentSession session = holders_.session();
-    const QString currency = fundingCurrency_;
-    StructureFundingStep step;
-    step.pin.auth = holders_.auth;
-    step.pin.ask = askPin_;
-    step.pin.owner = this;
-    step.pin.reading = [this](bool reading) {
-        fundingBusy_ = reading;
-        Q_EMIT changed();
-    };
-    step.pin.stillCurrent = [this, dialog, session] { return fundingDialog_ == dialog && holders_.session() == session; };
-    step.wallet = holders_.wallet;
-    step.kind = WalletDesk::Structure::Cabine;
-    step.currency = currency;
-    step.amount = *amount;
-    step.sending = [this] {
-        fundingBusy_ = true;
-        fundingError_.clear();
-        Q_EMIT changed();
-    };
+    StructureFundingStep step = funding_.step(this, holders_, askPin_, WalletDesk::Structure::Cabine, *amount,
+                                              [this] { Q_EMIT changed(); });
     QCoro::Task<StructureFunding> funding = fundStructure(std::move(step));
     const StructureFunding result = co_await std::move(funding);
     if (!self)
         co_return;
     if (!result.sent) {
         if (!result.error.isEmpty()) {
-            fundingError_ = result.error;
+            funding_.error = result.error;
             Q_EMIT changed();
         }
         co_return;
@@ -587,22 +551,22 @@ QCoro::Task<void> CabineDashboardScreenState::fundingTask()
     const bool done = result.done;
     const QString operationKey = result.operationKey;
     QPointer<WalletProvider> wallet = holders_.wallet;
-    fundingBusy_ = false;
-    if (fundingDialog_ != dialog || !wallet || !(holders_.session() == session)) {
+    funding_.busy = false;
+    if (funding_.dialog != dialog || !wallet || !(holders_.session() == session)) {
         // Another session or cash point: the dialog goes without a word.
-        fundingOpen_ = false;
-        ++fundingDialog_;
+        funding_.open = false;
+        ++funding_.dialog;
         Q_EMIT changed();
         co_return;
     }
     if (done) {
-        fundingOpen_ = false;
-        ++fundingDialog_;
+        funding_.open = false;
+        ++funding_.dialog;
         Q_EMIT changed();
         Q_EMIT funded(operationKey);
         co_return;
     }
     const QString error = wallet->errorText();
-    fundingError_ = error.isEmpty() ? QStringLiteral("Alimentation impossible.") : error;
+    funding_.error = error.isEmpty() ? QStringLiteral("Alimentation impossible.") : error;
     Q_EMIT changed();
 }

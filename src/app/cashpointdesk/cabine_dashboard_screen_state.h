@@ -8,6 +8,7 @@
 
 #include "client/json/ordered_json.h"
 #include "payments/payment_context.h"
+#include "structures/structure_funding.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -98,15 +99,15 @@ public:
     QString cabineQr() const;
     QString detailsRoute() const;
 
-    bool fundingOpen() const { return fundingOpen_; }
-    const QString &fundingAmount() const { return fundingAmount_; }
+    bool fundingOpen() const { return funding_.open; }
+    const QString &fundingAmount() const { return funding_.amount; }
     void setFundingAmount(const QString &text);
-    const QString &fundingCurrency() const { return fundingCurrency_; }
+    const QString &fundingCurrency() const { return funding_.currency; }
     void setFundingCurrency(const QString &currency);
-    const QString &fundingAccount() const { return fundingAccount_; }
-    const QString &fundingReference() const { return fundingReference_; }
-    const QString &fundingError() const { return fundingError_; }
-    bool fundingBusy() const { return fundingBusy_; }
+    const QString &fundingAccount() const { return funding_.account; }
+    const QString &fundingReference() const { return funding_.reference; }
+    const QString &fundingError() const { return funding_.error; }
+    bool fundingBusy() const { return funding_.busy; }
 
     // The first frame: loads the dashboard when none is held.
     Q_INVOKABLE void start();
@@ -136,14 +137,7 @@ private:
     PinAsk askPin_;
     Clock clock_;
     QString tab_ = QStringLiteral("overview");
-    bool fundingOpen_ = false;
-    QString fundingAmount_;
-    QString fundingCurrency_ = QStringLiteral("USD");
-    QString fundingAccount_;
-    QString fundingReference_;
-    QString fundingError_;
-    bool fundingBusy_ = false;
-    qint64 fundingDialog_ = 0;
+    StructureFundingForm funding_;
     bool started_ = false;
     qint64 generation_ = 0;
 };

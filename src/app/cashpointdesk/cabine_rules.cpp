@@ -1,6 +1,7 @@
 #include "cashpointdesk/cabine_rules.h"
 
 #include "shell/money_input.h"
+#include "structures/structure_rules.h"
 
 
 #include <cmath>
@@ -9,32 +10,12 @@ namespace CabineRules {
 
 QString statusTitle(const QString &status)
 {
-    if (status == u"active")
-        return QStringLiteral("Active");
-    if (status == u"pending_approval")
-        return QStringLiteral("En validation");
-    if (status == u"pending_deposit")
-        return QStringLiteral("Dépôt attendu");
-    if (status == u"suspended")
-        return QStringLiteral("Suspendue");
-    if (status == u"closed")
-        return QStringLiteral("Fermée");
-    return status;
+    return StructureRules::deskStatusTitle(status);
 }
 
 QString statusWord(const QString &status)
 {
-    if (status == u"active")
-        return QStringLiteral("actif");
-    if (status == u"pending_deposit")
-        return QStringLiteral("en attente de dépôt");
-    if (status == u"pending_approval")
-        return QStringLiteral("en attente de validation");
-    if (status == u"rejected")
-        return QStringLiteral("rejeté");
-    if (status == u"suspended")
-        return QStringLiteral("suspendu");
-    return QStringLiteral("non activé");
+    return StructureRules::deskStatusWord(status);
 }
 
 double numberOf(const OrderedJson &value)
@@ -53,11 +34,7 @@ double numberOf(const OrderedJson &value)
 
 QString compactDollars(double value)
 {
-    if (value >= 1000000)
-        return QStringLiteral("$") + QString::number(value / 1000000, 'f', 2) + QStringLiteral("M");
-    if (value >= 1000)
-        return QStringLiteral("$") + QString::number(value / 1000, 'f', 1) + QStringLiteral("k");
-    return QStringLiteral("$") + QString::number(value, 'f', 2);
+    return StructureRules::deskCompactDollars(value);
 }
 
 QString balanceCardMoney(double value, const QString &currency)

@@ -5,7 +5,7 @@
 #include "client/core/identifiers.h"
 #include "client/outcomes/outcome_members.h"
 #include "shell/wallet_app.h"
-#include "structures/agency_onboarding_screen_state.h"
+#include "structures/structure_registration.h"
 #include "structures/structure_rules.h"
 #include "wallet/wallet_desk.h"
 #include "wallet/wallet_provider.h"
@@ -21,16 +21,6 @@ namespace {
 QString idOf(const OrderedJson &record)
 {
     return record.value(u"agency_id").scalarText();
-}
-
-// A value of the record's requirements, else of the record, as it came.
-QString shownAmount(const OrderedJson &requirements, const OrderedJson &record, QStringView key)
-{
-    const OrderedJson *value = requirements.find(key);
-    if (!value || value->isNull())
-        value = record.find(key);
-    const QString text = value && !value->isNull() ? value->scalarText() : QString();
-    return text.isEmpty() ? QStringLiteral("0") : text;
 }
 
 bool hasPayableDueFees(const OrderedJson &requirements)
@@ -146,14 +136,7 @@ QList<OrderedJson> CabineOnboardingScreenState::visibleCabines() const
 
 std::optional<OrderedJson> CabineOnboardingScreenState::selectedCabine() const
 {
-    const QList<OrderedJson> visible = visibleCabines();
-    if (visible.isEmpty())
-        return std::nullopt;
-    const QString selected = desk() ? desk()->selectedCabineIdText() : QString();
-    for (const OrderedJson &record : visible)
-        if (idOf(record) == selected)
-            return record;
-    return visible.first();
+    return selectedStructure(visibleCabines(), desk() ? desk()->selectedCabineIdText() : QString());
 }
 
 std::optional<OrderedJson> CabineOnboardingScreenState::effectiveRequirements() const
@@ -200,8 +183,7 @@ QStringList CabineOnboardingScreenState::helpMissing() const
 
 QVariantMap CabineOnboardingScreenState::selectedCabineValue() const
 {
-    const std::optional<OrderedJson> selected = selectedCabine();
-    return selected ? selected->toQJson().toObject().toVariantMap() : QVariantMap();
+    return structureValue(selectedCabine());
 }
 
 bool CabineOnboardingScreenState::selectedCanOperate() const
@@ -219,16 +201,7 @@ QString CabineOnboardingScreenState::detailsTitle() const
 
 QStringList CabineOnboardingScreenState::summaryPills() const
 {
-    const std::optional<OrderedJson> selected = selectedCabine();
-    if (!selected)
-        return {};
-    const OrderedJson req = requirementsOf(*selected).value_or(OrderedJson::object());
-    const QString registration = selected->value(u"registration_number").scalarText();
-    return {statusLabel(selected->value(u"status").scalarText()),
-            QStringLiteral("Solde ") + shownAmount(req, *selected, u"current_balance"),
-            QStringLiteral("Capital requis ") + shownAmount(req, *selected, u"minimum_capital_amount"),
-            registration.isEmpty() ? QStringLiteral("ID ZORVANE auto") : registration,
-            isTrue(req, u"opening_fee_paid") ? QStringLiteral("Frais payés") : QStringLiteral("Frais à payer")};
+    return structureSummaryPills(selectedCabine());
 }
 
 QVariantList CabineOnboardingScreenState::tasks() const
@@ -259,10 +232,7 @@ QVariantList CabineOnboardingScreenState::tasks() const
 
 QVariantMap CabineOnboardingScreenState::capitalPanel() const
 {
-    QVariantMap figures = AgencyOnboardingScreenState::capitalFigures(effectiveRequirements());
-    figures.insert(QStringLiteral("walletButtonEnabled"),
-                   !figures.value(QStringLiteral("covered")).toBool() && figures.value(QStringLiteral("canPay")).toBool() && !busy());
-    return figures;
+    return structureCapitalPanel(effectiveRequirements(), busy());
 }
 
 // ---- synchronisation with the holder

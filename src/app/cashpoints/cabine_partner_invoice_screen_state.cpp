@@ -4,6 +4,7 @@
 #include "client/core/http_types.h"
 #include "client/outcomes/outcome_members.h"
 #include "client/services/cabine_partner_invoice_service.h"
+#include "client/wallet/financial_intent_operations.h"
 #include "platform/file_selector.h"
 #include "shell/wallet_app.h"
 #include "wallet/wallet_desk.h"
@@ -24,8 +25,7 @@ using InvoiceAction = CabinePartnerInvoiceService::Action;
 const QString partnerInvoiceReferenceText =
     QStringLiteral("Sélectionnez la cabine et saisissez la référence FAC de la facture.");
 const QString partnerInvoicePinText = QStringLiteral("Configurez votre PIN transactionnel pour traiter la facture.");
-const QString partnerInvoiceInterruptedText =
-    QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre.");
+const QString partnerInvoiceInterruptedText = CabinePartnerInvoiceService::interruptedText();
 const QString partnerInvoiceSaveFailedText =
     QStringLiteral("L’enregistrement du reçu a échoué. Le paiement reste consultable par sa référence.");
 
@@ -39,11 +39,14 @@ QString partnerInvoiceLine(QString text)
 
 // Whether a failed action may have been carried out by the service: the
 // request left and no answer came back, the service broke down, or its
-// success could not be read.
+// success could not be read (for the collection, the client's operation
+// table already said so).
 bool partnerInvoiceOutcomeOpen(std::exception_ptr failure)
 {
     try {
         std::rethrow_exception(failure);
+    } catch (const FinancialIntentUncertainException &) {
+        return true;
     } catch (const TransportFailure &transport) {
         if (transport.walletCause())
             return false; // refused by the client before or instead of sending

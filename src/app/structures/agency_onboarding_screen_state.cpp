@@ -31,12 +31,6 @@ const OrderedJson *firstOf(std::initializer_list<std::pair<const OrderedJson *, 
     return nullptr;
 }
 
-QString shownText(const OrderedJson *value)
-{
-    const QString text = value ? value->scalarText() : QString();
-    return text.isEmpty() ? QStringLiteral("0") : text;
-}
-
 enum FocusAction { Finalize, Deposit, Bank };
 
 const QString depositExplanation = QStringLiteral(
@@ -120,14 +114,7 @@ QList<OrderedJson> AgencyOnboardingScreenState::visibleAgencies() const
 
 std::optional<OrderedJson> AgencyOnboardingScreenState::selectedAgency() const
 {
-    const QList<OrderedJson> visible = visibleAgencies();
-    if (visible.isEmpty())
-        return std::nullopt;
-    const QString selected = desk() ? desk()->selectedAgencyIdText() : QString();
-    for (const OrderedJson &record : visible)
-        if (idOf(record) == selected)
-            return record;
-    return visible.first();
+    return selectedStructure(visibleAgencies(), desk() ? desk()->selectedAgencyIdText() : QString());
 }
 
 std::optional<OrderedJson> AgencyOnboardingScreenState::effectiveRequirements() const
@@ -236,8 +223,7 @@ QVariantList AgencyOnboardingScreenState::tiles() const
 
 QVariantMap AgencyOnboardingScreenState::selectedAgencyValue() const
 {
-    const std::optional<OrderedJson> selected = selectedAgency();
-    return selected ? selected->toQJson().toObject().toVariantMap() : QVariantMap();
+    return structureValue(selectedAgency());
 }
 
 bool AgencyOnboardingScreenState::selectedCanOperate() const
@@ -255,51 +241,17 @@ QString AgencyOnboardingScreenState::detailsTitle() const
 
 QStringList AgencyOnboardingScreenState::summaryPills() const
 {
-    const std::optional<OrderedJson> selected = selectedAgency();
-    if (!selected)
-        return {};
-    const OrderedJson req = requirementsOf(*selected).value_or(OrderedJson::object());
-    const QString registration = selected->value(u"registration_number").scalarText();
-    const OrderedJson *feePaid = req.find(u"opening_fee_paid");
-    return {statusLabel(selected->value(u"status").scalarText()),
-            QStringLiteral("Solde ") + shownText(firstOf({{&req, u"current_balance"}, {&*selected, u"current_balance"}})),
-            QStringLiteral("Capital requis ")
-                + shownText(firstOf({{&req, u"minimum_capital_amount"}, {&*selected, u"minimum_capital_amount"}})),
-            registration.isEmpty() ? QStringLiteral("ID ZORVANE auto") : registration,
-            feePaid && feePaid->isBool() && feePaid->toBool() ? QStringLiteral("Frais payés") : QStringLiteral("Frais à payer")};
+    return structureSummaryPills(selectedAgency());
 }
 
 QVariantMap AgencyOnboardingScreenState::capitalFigures(const std::optional<OrderedJson> &requirements)
 {
-    const OrderedJson req = requirements.value_or(OrderedJson::object());
-    QString currency = req.value(u"fee_currency").scalarText();
-    if (currency.isEmpty())
-        currency = QStringLiteral("USD");
-    const Exact required = amountOf(req.find(u"minimum_capital_amount"));
-    const Exact covered = amountOf(req.find(u"current_balance"));
-    const Exact remaining{std::max<__int128>(required.micros - covered.micros, 0)};
-    const Exact personal = amountOf(req.find(u"personal_wallet_balance"));
-    const OrderedJson *paid = req.find(u"capital_paid");
-    const bool isCovered = (paid && paid->isBool() && paid->toBool()) || remaining.micros == 0;
-    const bool canPay = remaining.micros > 0 && personal >= remaining;
-    return {{QStringLiteral("covered"), isCovered},
-            {QStringLiteral("canPay"), canPay},
-            {QStringLiteral("capitalLine"), QStringLiteral("Capital requis: ") + formatMoney(currency, required)
-                                                + QStringLiteral(". Deja couvert: ") + formatMoney(currency, covered) + u'.'},
-            {QStringLiteral("remainingLabel"), isCovered ? QStringLiteral("Caution couverte") : QStringLiteral("Reste a deposer")},
-            {QStringLiteral("remainingText"), formatMoney(currency, remaining)},
-            {QStringLiteral("personalText"), QStringLiteral("Solde personnel disponible: ") + formatMoney(currency, personal)},
-            {QStringLiteral("personalWarning"), !(canPay || isCovered)},
-            {QStringLiteral("walletButtonText"), isCovered ? QStringLiteral("Caution deja deposee")
-                                                           : QStringLiteral("Alimenter depuis mon compte personnel")}};
+    return structureCapitalFigures(requirements);
 }
 
 QVariantMap AgencyOnboardingScreenState::capitalPanel() const
 {
-    QVariantMap figures = capitalFigures(effectiveRequirements());
-    figures.insert(QStringLiteral("walletButtonEnabled"),
-                   !figures.value(QStringLiteral("covered")).toBool() && figures.value(QStringLiteral("canPay")).toBool() && !busy());
-    return figures;
+    return structureCapitalPanel(effectiveRequirements(), busy());
 }
 
 // ---- synchronisation with the holder

@@ -3,6 +3,10 @@
 #include "structures/structure_rules.h"
 #include "wallet/wallet_provider.h"
 
+#include <QJsonObject>
+
+#include <algorithm>
+
 namespace {
 
 QString structureQuoteSelected(const QPointer<WalletProvider> &wallet, WalletDesk::Structure kind)
@@ -123,4 +127,86 @@ QCoro::Task<std::optional<QString>> completeRegisteredStructure(QPointer<WalletP
     body.set(QStringLiteral("pay_opening_fee"), false);
     body.set(QStringLiteral("pay_required_fees"), false);
     return sendStructureRegistration(std::move(wallet), kind, true, std::move(body));
+}
+
+// ---- the records
+
+std::optional<OrderedJson> selectedStructure(const QList<OrderedJson> &shown, const QString &selectedId)
+{
+    if (shown.isEmpty())
+        return std::nullopt;
+    for (const OrderedJson &record : shown)
+        if (record.value(u"agency_id").scalarText() == selectedId)
+            return record;
+    return shown.first();
+}
+
+QVariantMap structureValue(const std::optional<OrderedJson> &record)
+{
+    return record ? record->toQJson().toObject().toVariantMap() : QVariantMap();
+}
+
+namespace {
+
+// A value of the requirements, else of the record, as it came; "0" when
+// neither holds one.
+QString structureShownAmount(const OrderedJson &requirements, const OrderedJson &record, QStringView key)
+{
+    const OrderedJson *value = requirements.find(key);
+    if (!value || value->isNull())
+        value = record.find(key);
+    const QString text = value && !value->isNull() ? value->scalarText() : QString();
+    return text.isEmpty() ? QStringLiteral("0") : text;
+}
+
+} // namespace
+
+QStringList structureSummaryPills(const std::optional<OrderedJson> &selected)
+{
+    if (!selected)
+        return {};
+    const OrderedJson req = StructureRules::requirementsOf(*selected).value_or(OrderedJson::object());
+    const QString registration = selected->value(u"registration_number").scalarText();
+    const OrderedJson *feePaid = req.find(u"opening_fee_paid");
+    return {StructureRules::statusLabel(selected->value(u"status").scalarText()),
+            QStringLiteral("Solde ") + structureShownAmount(req, *selected, u"current_balance"),
+            QStringLiteral("Capital requis ") + structureShownAmount(req, *selected, u"minimum_capital_amount"),
+            registration.isEmpty() ? QStringLiteral("ID ZORVANE auto") : registration,
+            feePaid && feePaid->isBool() && feePaid->toBool() ? QStringLiteral("Frais payés") : QStringLiteral("Frais à payer")};
+}
+
+QVariantMap structureCapitalFigures(const std::optional<OrderedJson> &requirements)
+{
+    using StructureRules::Exact;
+    using StructureRules::amountOf;
+    using StructureRules::formatMoney;
+    const OrderedJson req = requirements.value_or(OrderedJson::object());
+    QString currency = req.value(u"fee_currency").scalarText();
+    if (currency.isEmpty())
+        currency = QStringLiteral("USD");
+    const Exact required = amountOf(req.find(u"minimum_capital_amount"));
+    const Exact covered = amountOf(req.find(u"current_balance"));
+    const Exact remaining{std::max<__int128>(required.micros - covered.micros, 0)};
+    const Exact personal = amountOf(req.find(u"personal_wallet_balance"));
+    const OrderedJson *paid = req.find(u"capital_paid");
+    const bool isCovered = (paid && paid->isBool() && paid->toBool()) || remaining.micros == 0;
+    const bool canPay = remaining.micros > 0 && personal >= remaining;
+    return {{QStringLiteral("covered"), isCovered},
+            {QStringLiteral("canPay"), canPay},
+            {QStringLiteral("capitalLine"), QStringLiteral("Capital requis: ") + formatMoney(currency, required)
+                                                + QStringLiteral(". Deja couvert: ") + formatMoney(currency, covered) + u'.'},
+            {QStringLiteral("remainingLabel"), isCovered ? QStringLiteral("Caution couverte") : QStringLiteral("Reste a deposer")},
+            {QStringLiteral("remainingText"), formatMoney(currency, remaining)},
+            {QStringLiteral("personalText"), QStringLiteral("Solde personnel disponible: ") + formatMoney(currency, personal)},
+            {QStringLiteral("personalWarning"), !(canPay || isCovered)},
+            {QStringLiteral("walletButtonText"), isCovered ? QStringLiteral("Caution deja deposee")
+                                                           : QStringLiteral("Alimenter depuis mon compte personnel")}};
+}
+
+QVariantMap structureCapitalPanel(const std::optional<OrderedJson> &requirements, bool busy)
+{
+    QVariantMap figures = structureCapitalFigures(requirements);
+    figures.insert(QStringLiteral("walletButtonEnabled"),
+                   !figures.value(QStringLiteral("covered")).toBool() && figures.value(QStringLiteral("canPay")).toBool() && !busy);
+    return figures;
 }

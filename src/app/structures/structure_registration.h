@@ -10,8 +10,11 @@
 #include "wallet/wallet_desk.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -71,3 +74,22 @@ QCoro::Task<std::optional<QString>> createRegisteredStructure(QPointer<WalletPro
 QCoro::Task<std::optional<QString>> completeRegisteredStructure(QPointer<WalletProvider> wallet,
                                                                 WalletDesk::Structure kind, QString tierCode,
                                                                 StructureRegistrationForm form);
+
+// ---- the records both pages show of the desk's structures
+
+// The record of `selectedId` (its agency_id) among those shown, else the
+// first shown; none when none is shown.
+std::optional<OrderedJson> selectedStructure(const QList<OrderedJson> &shown, const QString &selectedId);
+// The record as the page's QML reads it; empty without one.
+QVariantMap structureValue(const std::optional<OrderedJson> &record);
+// The pills of the selected structure: its status, its balance and its
+// required capital (from its requirements, else the record; "0" when
+// neither says), its registration number ("ID ZORVANE auto" without one)
+// and whether its opening fee is paid.
+QStringList structureSummaryPills(const std::optional<OrderedJson> &selected);
+// The capital panel's figures from the requirements: what is required,
+// covered and left to deposit, whether the personal wallet can pay it.
+QVariantMap structureCapitalFigures(const std::optional<OrderedJson> &requirements);
+// The figures, and whether the wallet button is enabled (not covered, the
+// wallet can pay, the page is not busy).
+QVariantMap structureCapitalPanel(const std::optional<OrderedJson> &requirements, bool busy);

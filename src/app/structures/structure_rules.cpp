@@ -8,6 +8,45 @@
 
 namespace StructureRules {
 
+QString deskStatusTitle(const QString &status)
+{
+    if (status == u"active")
+        return QStringLiteral("Active");
+    if (status == u"pending_approval")
+        return QStringLiteral("En validation");
+    if (status == u"pending_deposit")
+        return QStringLiteral("Dépôt attendu");
+    if (status == u"suspended")
+        return QStringLiteral("Suspendue");
+    if (status == u"closed")
+        return QStringLiteral("Fermée");
+    return status;
+}
+
+QString deskStatusWord(const QString &status)
+{
+    if (status == u"active")
+        return QStringLiteral("actif");
+    if (status == u"pending_approval")
+        return QStringLiteral("en attente de validation");
+    if (status == u"pending_deposit")
+        return QStringLiteral("en attente de dépôt");
+    if (status == u"rejected")
+        return QStringLiteral("rejeté");
+    if (status == u"suspended")
+        return QStringLiteral("suspendu");
+    return QStringLiteral("non activé");
+}
+
+QString deskCompactDollars(double value)
+{
+    if (value >= 1000000)
+        return QStringLiteral("$") + QString::number(value / 1000000, 'f', 2) + QStringLiteral("M");
+    if (value >= 1000)
+        return QStringLiteral("$") + QString::number(value / 1000, 'f', 1) + QStringLiteral("k");
+    return QStringLiteral("$") + QString::number(value, 'f', 2);
+}
+
 namespace {
 
 constexpr __int128 scale = 1000000;
@@ -60,17 +99,9 @@ QString statusLabel(const QString &status)
 {
     if (status.isEmpty())
         return QStringLiteral("Statut inconnu");
-    if (status == u"active")
-        return QStringLiteral("Active");
     if (status == u"pending_approval")
         return QStringLiteral("En validation Root");
-    if (status == u"pending_deposit")
-        return QStringLiteral("Dépôt attendu");
-    if (status == u"suspended")
-        return QStringLiteral("Suspendue");
-    if (status == u"closed")
-        return QStringLiteral("Fermée");
-    return status;
+    return deskStatusTitle(status);
 }
 
 bool truthy(const OrderedJson *value)

@@ -19,6 +19,16 @@ namespace StructureRules {
 // any other word itself, "Statut inconnu" for an empty word.
 QString statusLabel(const QString &status);
 
+// The status of a structure on its desk: as the app bar writes it
+// ("Active", "En validation", "Dépôt attendu", "Suspendue", "Fermée"; any
+// other word unchanged) and as the not-active panel writes it ("actif",
+// "en attente de validation", "en attente de dépôt", "rejeté", "suspendu";
+// "non activé" for any other word).
+QString deskStatusTitle(const QString &status);
+QString deskStatusWord(const QString &status);
+// The desks' compact figures: "$1.5k", "$2.35M", "$999.50".
+QString deskCompactDollars(double value);
+
 // true for a boolean true, a non-zero number, or a text "1", "true", "yes",
 // "oui" (trimmed, any case).
 bool truthy(const OrderedJson *value);

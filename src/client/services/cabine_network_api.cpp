@@ -2,6 +2,7 @@
 
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
+#include "client/wallet/wallet_service_base.h"
 
 namespace {
 
@@ -76,7 +77,16 @@ QCoro::Task<OrderedJson> CabineNetworkApi::get(QString actorId, QString path, Or
 QCoro::Task<OrderedJson> CabineNetworkApi::post(QString actorId, QString path, OrderedJson body)
 {
     std::optional<OrderedJson> data = std::move(body);
-    QCoro::Task<HttpResponse> request = client_.postForActor(networkPath(path), std::move(actorId), std::move(data));
+    RequestOptions options;
+    options.extras.expectedActorId = std::move(actorId);
+    // The money steps (the collected cash, its hand-over or return) keep
+    // their key and read a lost answer as interrupted, as the operation
+    // table says.
+    const WalletServiceBase::UncertainReading interrupted = [](const TransportFailure &failure) {
+        return WalletException(interruptedText(), failure.statusCode());
+    };
+    QCoro::Task<HttpResponse> request = WalletServiceBase::sendClassified(
+        client_, QByteArrayLiteral("POST"), networkPath(path), std::move(data), std::move(options), interrupted);
     co_return co_await run(std::move(request));
 }
 

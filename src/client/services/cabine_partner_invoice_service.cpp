@@ -3,6 +3,7 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/wallet/wallet_service_base.h"
 
 namespace {
 
@@ -20,11 +21,29 @@ RequestOptions forActor(const QString &actorId)
     return options;
 }
 
+// A post through the client's one send path: the operation table decides
+// whether it moves money (the collection does), and such a post keeps its
+// key for the resend and reads a lost answer as interrupted.
+QCoro::Task<HttpResponse> sendPost(HttpClient &client, QString path, OrderedJson body, QString actorId)
+{
+    std::optional<OrderedJson> sent = std::move(body);
+    const WalletServiceBase::UncertainReading interrupted = [](const TransportFailure &failure) {
+        return WalletException(CabinePartnerInvoiceService::interruptedText(), failure.statusCode());
+    };
+    co_return co_await WalletServiceBase::sendClassified(client, QByteArrayLiteral("POST"), std::move(path),
+                                                         std::move(sent), forActor(actorId), interrupted);
+}
+
 } // namespace
 
 QString CabinePartnerInvoiceService::unavailableText()
 {
     return QStringLiteral("La réponse de Zorvane est indisponible.");
+}
+
+QString CabinePartnerInvoiceService::interruptedText()
+{
+    return QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre.");
 }
 
 QString CabinePartnerInvoiceService::listUnavailableText()
@@ -85,9 +104,7 @@ QCoro::Task<OrderedJson> CabinePartnerInvoiceService::issue(QString actorId, Ord
     const QString path = organizationPath(organizationId);
     OrderedJson body = fields.isObject() ? std::move(fields) : OrderedJson::object();
     body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
-    std::optional<OrderedJson> sent = std::move(body);
-    RequestOptions options = forActor(actorId);
-    const HttpResponse response = co_await client_->post(path, std::move(sent), std::move(options));
+    const HttpResponse response = co_await sendPost(*client_, path, std::move(body), actorId);
     co_return object(response.data, u"invoice");
 }
 
@@ -97,9 +114,7 @@ QCoro::Task<void> CabinePartnerInvoiceService::cancel(QString actorId, QString o
     const QString path = organizationPath(organizationId) + u'/' + segment(reference) + QStringLiteral("/cancel");
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
-    std::optional<OrderedJson> sent = std::move(body);
-    RequestOptions options = forActor(actorId);
-    const HttpResponse response = co_await client_->post(path, std::move(sent), std::move(options));
+    const HttpResponse response = co_await sendPost(*client_, path, std::move(body), actorId);
     object(response.data, u"invoice");
 }
 
@@ -128,9 +143,7 @@ QCoro::Task<OrderedJson> CabinePartnerInvoiceService::atCabine(Action action, QS
         body.set(QStringLiteral("cash_received"), OrderedJson(true));
     if (action == Action::Release)
         body.set(QStringLiteral("no_cash_retained"), OrderedJson(true));
-    std::optional<OrderedJson> sent = std::move(body);
-    RequestOptions options = forActor(actorId);
-    const HttpResponse response = co_await client_->post(path, std::move(sent), std::move(options));
+    const HttpResponse response = co_await sendPost(*client_, path, std::move(body), actorId);
     co_return object(response.data, u"invoice");
 }
 

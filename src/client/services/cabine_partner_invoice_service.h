@@ -16,8 +16,12 @@ struct HttpResponse;
 // point. The organization lists, issues and cancels them; a teller of a cash
 // point looks one up, claims it, then collects the cash or releases it.
 // Stateless besides the HTTP client; every operation is one request, never
-// retried. Transport failures pass through as the client throws them; the
-// service's own failures are WalletExceptions carrying only their message.
+// retried. Transport failures pass through as the client throws them, but
+// for the collection, which moves money: there a failure after sending that
+// states no refusal is a FinancialIntentUncertainException
+// (interruptedText()), and the collection's Idempotency-Key is the same
+// when it is sent again. The service's own failures are WalletExceptions
+// carrying only their message.
 class CabinePartnerInvoiceService
 {
 public:
@@ -51,6 +55,7 @@ public:
     static QString organizationPath(const QString &organizationId);
     static QString unavailableText();
     static QString listUnavailableText();
+    static QString interruptedText();
 
 private:
     // The map under `key` of an answer whose success is true.

@@ -17,7 +17,9 @@ struct RequestOptions;
 // Company funding requests and funding evidence files. Stateless: holds only
 // the HTTP client. Results are fresh copies of the answer objects; failures
 // are the client's own refusals unchanged, or a WalletException built from
-// the service's error answer.
+// the service's error answer. Every post goes through the client's one send
+// path: a request creation that may have reached the service and got no
+// stated refusal is a FinancialIntentUncertainException (connectionText()).
 class FinancialFundingService
 {
 public:
@@ -53,6 +55,7 @@ public:
     static WalletException mapFailure(const TransportFailure &failure);
 
 private:
+    QCoro::Task<HttpResponse> send(QString path, std::optional<OrderedJson> body, RequestOptions options) const;
     static OrderedJson answerObject(const HttpResponse &response);
 
     HttpClient *client_;

@@ -213,39 +213,62 @@ bool WalletServiceBase::leavesMoneyUncertain(const TransportFailure &failure)
     return !failure.response() && !surelyUnsent;
 }
 
-QCoro::Task<HttpResponse> WalletServiceBase::send(QByteArray method, QString path, std::optional<OrderedJson> body,
-                                                  RequestOptions options) const
+QCoro::Task<HttpResponse> WalletServiceBase::sendClassified(HttpClient &http, QByteArray method, QString path,
+                                                            std::optional<OrderedJson> body, RequestOptions options,
+                                                            UncertainReading uncertain)
 {
     const bool money = OperationSpec::uncertainAfterSending(method, path, body);
     QByteArray fingerprint;
     if (money && !carriesOwnKey(body, options)) {
         fingerprint = requestFingerprint(method, path, body);
-        setHeader(options.headers, keyHeader, http_.resendKey(fingerprint).toUtf8());
+        setHeader(options.headers, keyHeader, http.resendKey(fingerprint).toUtf8());
     }
     std::optional<HttpResponse> response;
-    std::optional<WalletException> failure;
-    bool uncertain = false;
+    std::exception_ptr failure;
+    std::optional<WalletException> uncertainEnd;
     try {
         if (method == "PUT")
-            response = co_await http_.put(std::move(path), std::move(body), std::move(options));
+            response = co_await http.put(std::move(path), std::move(body), std::move(options));
         else if (method == "DELETE")
-            response = co_await http_.deleteRequest(std::move(path), std::move(options));
+            response = co_await http.deleteRequest(std::move(path), std::move(options));
         else
-            response = co_await http_.post(std::move(path), std::move(body), std::move(options));
+            response = co_await http.post(std::move(path), std::move(body), std::move(options));
     } catch (const TransportFailure &transport) {
-        failure = handleError(transport);
-        uncertain = money && leavesMoneyUncertain(transport);
+        failure = std::current_exception();
+        if (money && leavesMoneyUncertain(transport)) {
+            if (uncertain)
+                uncertainEnd = uncertain(transport);
+            else
+                uncertainEnd = WalletException(operationUncertainText());
+        }
     }
     // A definite answer ends the request's key; an uncertain end keeps it
     // for the resend.
-    const bool definite = failure ? !uncertain : (!money || response->data.isObject());
+    const bool definite = failure ? !uncertainEnd : (!money || response->data.isObject());
     if (!fingerprint.isEmpty() && definite)
-        http_.settleResendKey(fingerprint);
-    if (failure) {
-        if (uncertain)
-            throwUncertain();
-        throw *failure;
+        http.settleResendKey(fingerprint);
+    if (uncertainEnd)
+        throw FinancialIntentUncertainException(*uncertainEnd);
+    if (failure)
+        std::rethrow_exception(failure);
+    HttpResponse answer = std::move(*response);
+    co_return answer;
+}
+
+QCoro::Task<HttpResponse> WalletServiceBase::send(QByteArray method, QString path, std::optional<OrderedJson> body,
+                                                  RequestOptions options) const
+{
+    const UncertainReading uncertain;
+    std::optional<HttpResponse> response;
+    std::optional<WalletException> failure;
+    try {
+        response = co_await sendClassified(http_, std::move(method), std::move(path), std::move(body),
+                                           std::move(options), uncertain);
+    } catch (const TransportFailure &transport) {
+        failure = handleError(transport);
     }
+    if (failure)
+        throw *failure;
     HttpResponse answer = std::move(*response);
     co_return answer;
 }

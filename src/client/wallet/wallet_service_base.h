@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -63,21 +64,32 @@ public:
     static OrderedJson limitQuery(qint64 limit);
     static QString rootPath(const char *rest);
 
-protected:
-    // Sending with the error mapping; the answer as the service sent it.
-    //
-    // Whether a request moves money is decided here, once, by the request
-    // classification (OperationSpec::uncertainAfterSending), whichever
-    // helper a call site picked. For such a request:
-    // - once it may have left, a failure without a stated refusal (a
-    //   dropped connection, a time-out, a 5xx, an unreadable 2xx, and for
-    //   the object helpers an answer that is not an object) is uncertain: a
-    //   FinancialIntentUncertainException with the uncertain outcome's text,
-    //   never a plain failure that invites a second charge;
+    // The one send path of every mutating request, also for the services
+    // that read their answers themselves (the helpers below go through it):
+    // the request classification (OperationSpec::uncertainAfterSending)
+    // decides whether it moves money. For such a request:
     // - a post that carries no key of its own (no body `idempotency_key`,
     //   no Idempotency-Key header) is sent with an Idempotency-Key header
     //   whose key stays the same for the same request until the service has
-    //   answered it definitely (HttpClient::resendKey).
+    //   answered it definitely (HttpClient::resendKey);
+    // - once it may have left, a failure without a stated refusal (a
+    //   dropped connection, a time-out, a 5xx, an unreadable 2xx) is a
+    //   FinancialIntentUncertainException, whose text `uncertain` reads from
+    //   the failure (the uncertain outcome's text when none is given), never a
+    //   plain failure that invites a second charge.
+    // Any other failure is the HTTP client's TransportFailure, unchanged,
+    // for the caller's own reading.
+    using UncertainReading = std::function<WalletException(const TransportFailure &)>;
+    static QCoro::Task<HttpResponse> sendClassified(HttpClient &http, QByteArray method, QString path,
+                                                    std::optional<OrderedJson> body, RequestOptions options,
+                                                    UncertainReading uncertain);
+
+protected:
+    // Sending with the error mapping; the answer as the service sent it.
+    //
+    // Whether a request moves money is decided once, by sendClassified,
+    // whichever helper a call site picked; for the object helpers, an
+    // answer to a money request that is not an object is uncertain too.
     QCoro::Task<HttpResponse> sendGet(QString path, OrderedJson query = {}, RequestOptions options = {}) const;
     QCoro::Task<HttpResponse> sendPost(QString path, std::optional<OrderedJson> body, RequestOptions options = {}) const;
     QCoro::Task<HttpResponse> sendPut(QString path, std::optional<OrderedJson> body, RequestOptions options = {}) const;

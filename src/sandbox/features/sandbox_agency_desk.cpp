@@ -327,8 +327,8 @@ const SandboxFeatureRegistration registration{[] {
         {"POST", "/v1/agency/fund-from-wallet", fundFromWallet, 0, true},
         {"POST", "/v1/agency/international-transfer", internationalTransfer, 0, true},
         {"GET", "/v1/agency/cash-closures", closures},
-        {"POST", "/v1/agency/cash-closures", closeTill},
-        {"POST", "/v1/agency/cash-closures/open", openTill},
+        {"POST", "/v1/agency/cash-closures", closeTill, 0, false, false, true},
+        {"POST", "/v1/agency/cash-closures/open", openTill, 0, false, false, true},
         {"GET", "/v1/agency/revenue-report", revenue},
     };
     return feature;

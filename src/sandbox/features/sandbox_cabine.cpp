@@ -976,8 +976,8 @@ const SandboxFeatureRegistration registration{[] {
         {"POST", "/v1/cash-deposit-requests/resolve-point", resolvePoint},
         {"POST", "/v1/cash-deposit-requests/{id}/submit", submitRequest},
         {"GET", "/v1/cabine/cash-closures", closures},
-        {"POST", "/v1/cabine/cash-closures", closeTill},
-        {"POST", "/v1/cabine/cash-closures/open", openTill},
+        {"POST", "/v1/cabine/cash-closures", closeTill, 0, false, false, true},
+        {"POST", "/v1/cabine/cash-closures/open", openTill, 0, false, false, true},
         {"GET", "/v1/cabine/revenue-report", revenue},
     };
     return feature;

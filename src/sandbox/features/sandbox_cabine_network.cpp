@@ -625,7 +625,7 @@ const SandboxFeatureRegistration registration{[] {
         {"GET", "/v1/cabine-network/operator/transfers", networkOperatorTransfers},
         {"POST", "/v1/cabine-network/operator/transfer-quote", networkOperatorQuote},
         {"POST", "/v1/cabine-network/operator/transfers", networkOperatorCollect},
-        {"POST", "/v1/cabine-network/operator/transfer-action", networkOperatorAction},
+        {"POST", "/v1/cabine-network/operator/transfer-action", networkOperatorAction, 0, false, false, true},
     };
     feature.refuseOtherMethods = true;
     return feature;

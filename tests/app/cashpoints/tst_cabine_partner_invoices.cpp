@@ -207,7 +207,11 @@ private Q_SLOTS:
         const QList<RecordedRequest> sent = d.f.service().requestsTo("POST", path);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().json(), QJsonDocument::fromJson(body).object());
-        QVERIFY(!sent.first().hasHeader("idempotency-key"));
+        // The collection moves money: it carries its key; the claim and
+        // the release do not.
+        QCOMPARE(sent.first().hasHeader("idempotency-key"), action == u"collect");
+        if (action == u"collect")
+            QVERIFY(!sent.first().header("idempotency-key").isEmpty());
         QCOMPARE(d.page->view(), after);
         QVERIFY(d.page->errorText().isEmpty());
         QVERIFY(!d.page->busy());
@@ -255,6 +259,37 @@ private Q_SLOTS:
         QCOMPARE(d.page->view(), after);
         QCOMPARE(d.f.service().countOf("GET", lookupPath), lookups);
         QVERIFY(!d.page->busy());
+    }
+
+    // A collection whose answer was lost, when the invoice read again shows
+    // it still claimed, is sent again under the key of the first attempt:
+    // the service finds the first one instead of counting the cash twice.
+    // Once answered, the next collection has a key of its own.
+    void aLostCollectionIsSentAgainUnderItsKey()
+    {
+        Desk d;
+        QVERIFY(d.f.started);
+        QVERIFY(d.show(invoiceWith(claimedByMe)));
+        const QByteArray path = actionBase + "collect";
+        d.f.service().enqueue("POST", path, FakeResponse::dropped());
+        d.f.service().enqueue("POST", path, FakeResponse::json(answerWith(invoiceWith(paid))));
+        d.f.service().enqueue("POST", path, FakeResponse::json(answerWith(invoiceWith(paid))));
+        d.f.service().on("GET", lookupPath, FakeResponse::json(answerWith(invoiceWith(claimedByMe))));
+        runTask(d.page->actTask(1));
+        QCOMPARE(d.page->errorText(), QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre."));
+        QCOMPARE(d.page->view(), View::Claimed);
+        runTask(d.page->actTask(1));
+        QCOMPARE(d.page->view(), View::Paid);
+        QVERIFY(d.page->errorText().isEmpty());
+        QVERIFY(d.show(invoiceWith(claimedByMe)));
+        runTask(d.page->actTask(1));
+        const QList<RecordedRequest> sent = d.f.service().requestsTo("POST", path);
+        QCOMPARE(sent.size(), 3);
+        const QByteArray key = sent.at(0).header("idempotency-key");
+        QVERIFY(!key.isEmpty());
+        QCOMPARE(sent.at(1).header("idempotency-key"), key);
+        QVERIFY(sent.at(2).header("idempotency-key") != key);
+        QVERIFY(!sent.at(2).header("idempotency-key").isEmpty());
     }
 
     // Nothing leaves without a PIN, nor without a transaction PIN set up.

@@ -14,6 +14,8 @@
 
 #include "support/optional_metatypes.h"
 
+#include "../wallet/money_fault_rows.h"
+
 namespace {
 
 QString networkToken(const QString &userId)
@@ -147,6 +149,59 @@ private Q_SLOTS:
         QCOMPARE(error->message(), message);
         QCOMPARE(error->statusCode(), status);
         QCOMPARE(error->errorCode(), code);
+    }
+
+    // Every write of a cash point under every money fault: the steps the
+    // operation table calls money (the collected cash, its hand-over and
+    // its return) read as interrupted, uncertain, and go again under the
+    // key of the first attempt; the others read as the service answered.
+    void moneyFaults_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("money");
+        QTest::newRow("collected cash") << "operator/transfers"
+                                        << QByteArray(R"({"agency_id":"cab-1","quote_id":"q-1","idempotency_key":"cash-0123456789abcdef0123456789abcdef","cash_amount":"41.20","pin":"1234"})")
+                                        << true;
+        QTest::newRow("hand-over") << "operator/transfer-action"
+                                   << QByteArray(R"({"agency_id":"cab-1","transfer_id":"t-1","action":"pay","pin":"1234","cash_amount":"40.00","cash_handed":true})")
+                                   << true;
+        QTest::newRow("return") << "operator/transfer-action"
+                                << QByteArray(R"({"agency_id":"cab-1","transfer_id":"t-1","action":"refund","pin":"1234","cash_amount":"41.20","cash_handed":true})")
+                                << true;
+        QTest::newRow("claim") << "operator/transfer-action"
+                               << QByteArray(R"({"agency_id":"cab-1","transfer_id":"t-1","action":"claim","pin":"1234"})")
+                               << false;
+        QTest::newRow("quote") << "operator/transfer-quote" << QByteArray(R"({"agency_id":"cab-1","amount":"40"})") << false;
+        QTest::newRow("availability answer") << "operator/availability"
+                                             << QByteArray(R"({"agency_id":"cab-1","request_id":"r-1","decision":"unavailable"})")
+                                             << false;
+        QTest::newRow("opening hours") << "operator/hours" << QByteArray(R"({"agency_id":"cab-1","location_id":"l-1"})")
+                                       << false;
+    }
+    void moneyFaults()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, money);
+        const std::optional<OrderedJson> sent = OrderedJson::parse(body);
+        QVERIFY(sent);
+        QCOMPARE(OperationSpec::uncertainAfterSending("POST", QStringLiteral("/v1/cabine-network/") + path, sent), money);
+        const QString step = path;
+        const OrderedJson data = *sent;
+        const auto signIn = [](HttpClient &http) {
+            runTask(http.saveToken(networkToken(QStringLiteral("u-1")), QStringLiteral("u-1")));
+        };
+        checkMoneyFaults([step, data](HttpClient &http) {
+            CabineNetworkApi network(http);
+            try {
+                runTask(network.post(QStringLiteral("u-1"), step, data));
+            } catch (const FinancialIntentUncertainException &uncertain) {
+                // The screens read this text as a step that may have happened.
+                QCOMPARE(uncertain.message(), CabineNetworkApi::interruptedText());
+                throw;
+            }
+        }, R"({"success":true,"transfer":{"transfer_id":"t-1"}})", signIn);
     }
 
     void theClientsOwnRefusalsReachTheCaller()

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include "../wallet/money_fault_rows.h"
 
 namespace {
 
@@ -48,6 +49,12 @@ struct InvoiceFixture {
     // array, cancel as null).
     QByteArray run(int op, const QString &actor = QStringLiteral("u-1"), const QString &ref = reference,
                    const std::optional<QString> &claimId = std::nullopt)
+    {
+        return runOn(invoices, op, actor, ref, claimId);
+    }
+
+    static QByteArray runOn(CabinePartnerInvoiceService &invoices, int op, const QString &actor, const QString &ref,
+                            const std::optional<QString> &claimId)
     {
         const QString org = QStringLiteral("org 7/é");
         switch (op) {
@@ -244,10 +251,51 @@ private Q_SLOTS:
         QFETCH(QString, message);
         InvoiceFixture f;
         f.service.setFallback([response](const RecordedRequest &) { return response; });
-        const std::exception_ptr failure = failureOf([&] { f.run(Collect, QStringLiteral("u-1"), reference, QStringLiteral("c-9")); });
+        // A claim moves no money: every failure reads as the service gave it
+        // (the collection's uncertain ends are the money faults below).
+        const std::exception_ptr failure = failureOf([&] { f.run(Claim, QStringLiteral("u-1"), reference, QStringLiteral("c-9")); });
         QVERIFY(failure);
         QCOMPARE(CabinePartnerInvoiceService::message(failure), message);
         QCOMPARE(f.service.requests().size(), 1);
+    }
+
+    // Every write under every money fault: the collection, the cash the
+    // teller received, reads uncertain ("Connexion interrompue…") and is
+    // sent again under the Idempotency-Key of its first attempt; the other
+    // writes read as the service answered them.
+    void moneyFaults_data()
+    {
+        QTest::addColumn<int>("op");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<bool>("money");
+        const QByteArray at = "/v1/cabine/partner-invoices/" + reference.toLatin1();
+        QTest::newRow("issue") << int(Issue) << QByteArray("/v1/organizations/o/cabine-invoices") << false;
+        QTest::newRow("cancel") << int(Cancel) << QByteArray("/v1/organizations/o/cabine-invoices/r/cancel") << false;
+        QTest::newRow("claim") << int(Claim) << at + "/claim" << false;
+        QTest::newRow("collect") << int(Collect) << at + "/collect" << true;
+        QTest::newRow("release") << int(Release) << at + "/release" << false;
+    }
+    void moneyFaults()
+    {
+        QFETCH(int, op);
+        QFETCH(QByteArray, path);
+        QFETCH(bool, money);
+        QCOMPARE(OperationSpec::uncertainAfterSending("POST", QString::fromLatin1(path), std::nullopt), money);
+        const int operation = op;
+        const auto signIn = [](HttpClient &http) {
+            runTask(http.saveToken(invoiceToken(QStringLiteral("u-1")), QStringLiteral("u-1")));
+        };
+        checkMoneyFaults([operation](HttpClient &http) {
+            CabinePartnerInvoiceService invoices(http);
+            try {
+                InvoiceFixture::runOn(invoices, operation, QStringLiteral("u-1"), reference, QStringLiteral("c-9"));
+            } catch (const FinancialIntentUncertainException &uncertain) {
+                QCOMPARE(uncertain.message(), CabinePartnerInvoiceService::interruptedText());
+                QCOMPARE(CabinePartnerInvoiceService::message(std::current_exception()),
+                         CabinePartnerInvoiceService::interruptedText());
+                throw;
+            }
+        }, invoiceAnswer, signIn);
     }
 
     void messageOfOtherFailures()

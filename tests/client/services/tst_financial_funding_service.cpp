@@ -16,6 +16,8 @@
 
 #include "support/optional_metatypes.h"
 
+#include "../wallet/money_fault_rows.h"
+
 namespace {
 
 QString fundingToken(const QString &userId)
@@ -284,6 +286,57 @@ private Q_SLOTS:
         QCOMPARE(error->message(), message);
         QCOMPARE(error->statusCode(), status);
         QCOMPARE(error->errorCode(), code);
+    }
+
+    // Every write under every money fault: a request creation that may have
+    // reached the service is uncertain, with the connection text the forms
+    // read as an open outcome, and goes again under its own key; the
+    // decisions, bank details and evidence read as the service answered.
+    void moneyFaults_data()
+    {
+        QTest::addColumn<int>("op");
+        QTest::addColumn<QByteArray>("input");
+        QTest::newRow("create") << int(Create) << QByteArray(R"({"amount":"1250.50","currency":"USD","idempotency_key":"k-1"})");
+        QTest::newRow("bank details") << int(BankDetails) << QByteArray(R"({"bank_id":"b-1"})");
+        QTest::newRow("approve") << int(Approve) << QByteArray(R"({"counted_amount":"1250.50"})");
+        QTest::newRow("reject") << int(Reject) << QByteArray("motif");
+        QTest::newRow("evidence") << int(Upload) << QByteArray("%PDF-1.4");
+    }
+    void moneyFaults()
+    {
+        QFETCH(int, op);
+        QFETCH(QByteArray, input);
+        const int operation = op;
+        const QByteArray data = input;
+        const auto signIn = [](HttpClient &http) {
+            runTask(http.saveToken(fundingToken(QStringLiteral("u-1")), QStringLiteral("u-1")));
+        };
+        checkMoneyFaults([operation, data](HttpClient &http) {
+            FinancialFundingService funding(http);
+            const std::optional<QString> actor = QStringLiteral("u-1");
+            try {
+                switch (operation) {
+                case Create:
+                    runTask(funding.createCompanyRequest(parsed(data), *actor));
+                    break;
+                case BankDetails:
+                    runTask(funding.completeCompanyBankDetails(QStringLiteral("r-1"), parsed(data), actor));
+                    break;
+                case Approve:
+                    runTask(funding.approveCompanyRequest(QStringLiteral("r-1"), parsed(data), actor, QStringLiteral("1234")));
+                    break;
+                case Reject:
+                    runTask(funding.rejectCompanyRequest(QStringLiteral("r-1"), actor, QStringLiteral("1234"),
+                                                         QString::fromUtf8(data)));
+                    break;
+                default:
+                    runTask(funding.uploadEvidence(data, QStringLiteral("reçu.pdf"), QStringLiteral("company_funding"), actor));
+                }
+            } catch (const FinancialIntentUncertainException &uncertain) {
+                QCOMPARE(uncertain.message(), FinancialFundingService::connectionText());
+                throw;
+            }
+        }, R"({"request":{"id":"r-1"}})", signIn);
     }
 
     void answerThatIsNotAnObjectIsAFormatError_data()

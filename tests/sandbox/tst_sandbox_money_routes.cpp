@@ -1,0 +1,130 @@
+// The sandbox and the client agree on which requests move money. Every
+// route of a feature that the client's operation table keeps uncertain
+// after sending is flagged `money`, so that the service runs it once per
+// idempotency key in one transaction and the ledger test drives it; and
+// every flagged route is one the client keeps uncertain, so that its key
+// survives a lost answer. A route the client keeps uncertain that moves no
+// balance of the service (a till's count, cash counted at a counter) is
+// flagged `keyed`: once per key all the same. The few exceptions are
+// listed below with what keeps them from running twice.
+
+#include "sandbox_feature.h"
+
+#include "client/outcomes/operation_spec.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+// A request of the route's pattern: each `{name}` becomes one plain segment.
+QString samplePath(const char *pattern)
+{
+    static const QRegularExpression parameter(QStringLiteral("\\{[^}/]+\\}"));
+    return QString::fromLatin1(pattern).replace(parameter, QStringLiteral("x1"));
+}
+
+// Money for the client that no balance of the service follows and whose
+// handler keeps a repeat from running twice itself:
+const QSet<QString> keyedByTheirHandler = {
+    // the collected cash carries its key in its body, one transfer per key;
+    QStringLiteral("POST /v1/cabine-network/operator/transfers"),
+    // once per key of the body (`once`);
+    QStringLiteral("POST /v1/cagnottes/{id}/close"),
+    QStringLiteral("POST /v1/cagnottes/{id}/cancel"),
+    QStringLiteral("POST /v1/company-funding"),
+    // a step of a funded campaign, refused once the campaign moved on;
+    QStringLiteral("POST /v1/group-purchases/order"),
+    // one open deposit ticket per source reference;
+    QStringLiteral("POST /v1/bank/cash/initiate-deposit"),
+    // always refused here: the demo cash points have no owner account, and
+    // the sandbox keeps no international transfer to confirm.
+    QStringLiteral("POST /v1/cabine/fund-from-wallet"),
+    QStringLiteral("POST /v1/agency/confirm-international"),
+};
+
+// Money routes of the service that the client's table does not keep
+// uncertain yet; a route that joins this list is a fault to mend in the
+// table, not here.
+const QSet<QString> notYetMoneyForTheClient = {
+    // decisions on a pending request, refused once decided;
+    QStringLiteral("POST /v1/company-funding/{id}/approve"),
+    QStringLiteral("POST /v1/admin/users/downgrade-requests/{id}/decision"),
+    // an airtime order's cancellation (its refund), once per order;
+    QStringLiteral("POST /v1/services/airtime/orders/{airtime_order}/actions"),
+    // the creation fee, the payroll, the statement fee, the FX reserve:
+    // money here, plain operations in the client's table so far;
+    QStringLiteral("POST /v1/organization-payroll/{org}/confirm"),
+    QStringLiteral("POST /v1/organizations"),
+    QStringLiteral("POST /v1/money/accounts/{account}/statements/confirm"),
+    QStringLiteral("POST /v1/root/money/fx-inventory/fund"),
+};
+
+bool clientCallsMoney(const SandboxRoute &route)
+{
+    const QByteArray method(route.method);
+    const QString path = samplePath(route.pattern);
+    if (OperationSpec::uncertainAfterSending(method, path, std::nullopt))
+        return true;
+    // A step whose word says whether it moves money.
+    for (const char *word : {"pay", "refund"}) {
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("action"), OrderedJson(QString::fromLatin1(word)));
+        if (OperationSpec::uncertainAfterSending(method, path, body))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestSandboxMoneyRoutes : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theServiceAndTheClientAgree()
+    {
+        QStringList unflagged;
+        QStringList uncertainOnlyHere;
+        for (const SandboxFeature *feature : SandboxFeatures::all()) {
+            for (const SandboxRoute &route : feature->routes) {
+                const QString name = QString::fromLatin1(route.method) + u' ' + QString::fromLatin1(route.pattern);
+                const bool money = clientCallsMoney(route);
+                if (money && !route.money && !route.keyed && !keyedByTheirHandler.contains(name))
+                    unflagged.append(name + QStringLiteral(" (") + feature->name + u')');
+                if ((route.money || route.keyed) && !money && !notYetMoneyForTheClient.contains(name))
+                    uncertainOnlyHere.append(name + QStringLiteral(" (") + feature->name + u')');
+            }
+        }
+        QVERIFY2(unflagged.isEmpty(),
+                 qPrintable(QStringLiteral("money for the client, not flagged in the sandbox: ") + unflagged.join(u", ")));
+        QVERIFY2(uncertainOnlyHere.isEmpty(),
+                 qPrintable(QStringLiteral("flagged in the sandbox, not money for the client: ")
+                            + uncertainOnlyHere.join(u", ")));
+    }
+
+    // The exceptions above stay true: each names a route that exists, as
+    // the client reads it.
+    void theExceptionsNameRealRoutes()
+    {
+        QSet<QString> seen;
+        for (const SandboxFeature *feature : SandboxFeatures::all()) {
+            for (const SandboxRoute &route : feature->routes) {
+                const QString name = QString::fromLatin1(route.method) + u' ' + QString::fromLatin1(route.pattern);
+                if (keyedByTheirHandler.contains(name)) {
+                    QVERIFY2(!route.money && !route.keyed && clientCallsMoney(route), qPrintable(name));
+                    seen.insert(name);
+                }
+                if (notYetMoneyForTheClient.contains(name)) {
+                    QVERIFY2(route.money && !clientCallsMoney(route), qPrintable(name));
+                    seen.insert(name);
+                }
+            }
+        }
+        QCOMPARE(seen, keyedByTheirHandler + notYetMoneyForTheClient);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSandboxMoneyRoutes)
+#include "tst_sandbox_money_routes.moc"
