@@ -769,6 +769,18 @@ Call personnelSalary(Drive &d)
             {{"quote_id", id}, {"transaction_pin", pin}}, QStringLiteral("root")};
 }
 
+// Root gives back a transfer Amani made to Bintou.
+Call rootReversal(Drive &d)
+{
+    const QJsonObject sent = d.post(QStringLiteral("/wallet/transfer"),
+                                    {{"amount", "7.25"}, {"currency", "USD"}, {"recipient_id", idOf(u"bintou")},
+                                     {"transaction_pin", pin}},
+                                    QStringLiteral("amani"), true);
+    return {"POST", QStringLiteral("/v1/root/operations/reverse"),
+            {{"operation_id", sent.value("operation_id").toString()}, {"reason", "Transfert en double"}},
+            QStringLiteral("root")};
+}
+
 // Bintou's withdrawal at the bank desk, claimed by its teller.
 Call bankPayout(Drive &d, const QString &path)
 {
@@ -841,6 +853,7 @@ const QList<Row> &rows()
         {"POST /v1/billing/invoices/{id}/pay", "platform invoice paid", billingInvoice},
         {"POST /v1/root/money/fx-inventory/fund", "FX reserve returned to root", fxReturn},
         {"POST /v1/root/personnel/{n}/payroll/{payroll_id}/confirm", "personnel salary", personnelSalary},
+        {"POST /v1/root/operations/reverse", "operation reversed by root", rootReversal},
         {"POST /v1/bank/pay", "bank withdrawal paid",
          [](Drive &d) { return bankPayout(d, QStringLiteral("/v1/bank/pay")); }},
         {"POST /v1/bank/cash/complete", "bank withdrawal completed",
