@@ -23,7 +23,7 @@ namespace {
 
 using namespace sandbox_demo;
 
-QString usdBalance(const QString &baseUrl, const Demo &who)
+QString landlordUsdBalance(const QString &baseUrl, const Demo &who)
 {
     SandboxClient client(baseUrl);
     client.signIn(who);
@@ -31,7 +31,7 @@ QString usdBalance(const QString &baseUrl, const Demo &who)
     return client.exactBalance(QStringLiteral("USD"));
 }
 
-int reservationsOf(const QString &baseUrl, const Demo &who, const QString &role)
+int providerReservations(const QString &baseUrl, const Demo &who, const QString &role)
 {
     SandboxClient client(baseUrl);
     client.signIn(who);
@@ -79,7 +79,7 @@ private Q_SLOTS:
         }
         QVERIFY(!active.isEmpty());
 
-        const QString before = usdBalance(screens_.sandbox().baseUrl(), amani);
+        const QString before = landlordUsdBalance(screens_.sandbox().baseUrl(), amani);
         RentalsScreenState *page = screens_.open<RentalsScreenState>(QStringLiteral("/rentals/") + active);
         QVERIFY2(page, qPrintable(screens_.location()));
         QVERIFY2(QTest::qWaitFor([&] { return page->installments().size() == 2 && !page->loading(); }, 15000),
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QCOMPARE(screens_.proxy().dropped(), 1);
         QVERIFY(screens_.waitForText(QStringLiteral("Référence : ")));
         screens_.screenshot(QStringLiteral("rent-paid"));
-        const qint64 credited = balanceUnits(usdBalance(screens_.sandbox().baseUrl(), amani)) - balanceUnits(before);
+        const qint64 credited = balanceUnits(landlordUsdBalance(screens_.sandbox().baseUrl(), amani)) - balanceUnits(before);
         QCOMPARE(credited, 250 * 10000LL);
     }
 
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QVERIFY(auth);
         runTask(auth->logout());
         QVERIFY2(screens_.signIn(amani), qPrintable(screens_.location()));
-        const int before = reservationsOf(screens_.sandbox().baseUrl(), amani, QStringLiteral("provider"));
+        const int before = providerReservations(screens_.sandbox().baseUrl(), amani, QStringLiteral("provider"));
         ReservationsScreenState *list = screens_.open<ReservationsScreenState>(QStringLiteral("/reservations"));
         QVERIFY2(list, qPrintable(screens_.location()));
         list->selectRole(int(ReservationRole::provider));
@@ -176,7 +176,7 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Vérifier l’envoi")));
         QVERIFY2(QTest::qWaitFor([&] { return screens_.location().startsWith(u"/reservations/"); }, 30000),
                  qPrintable(screens_.location()));
-        QCOMPARE(reservationsOf(screens_.sandbox().baseUrl(), amani, QStringLiteral("provider")), before + 1);
+        QCOMPARE(providerReservations(screens_.sandbox().baseUrl(), amani, QStringLiteral("provider")), before + 1);
         QVERIFY(screens_.waitForText(QStringLiteral("Photos du baptême")));
         screens_.screenshot(QStringLiteral("proposal-sent"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
