@@ -3,6 +3,7 @@
 #include "client/outcomes/outcome_members.h"
 
 #include "client/core/identifiers.h"
+#include "shell/formatter.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -87,11 +88,8 @@ QString getStatusLabel(const QString &status)
 
 QString formatCurrency(double amount)
 {
-    if (amount >= 1000000)
-        return QStringLiteral("$") + QString::number(amount / 1000000, 'f', 2) + QStringLiteral("M");
-    if (amount >= 1000)
-        return QStringLiteral("$") + QString::number(amount / 1000, 'f', 1) + QStringLiteral("k");
-    return QStringLiteral("$") + QString::number(amount, 'f', 2);
+    // A sum of real numbers, shown to the cent.
+    return Formatter::formatCurrencyAmount(u"USD", std::round(amount * 100) / 100);
 }
 
 QString formatTimeAgo(const QString &createdAt, const QDateTime &now)
@@ -126,16 +124,14 @@ QString formatTransferAmount(const QString &operationKind, const QString &status
         plus = false;
     else
         plus = status == u"paid";
-    return (plus ? QStringLiteral("+") : QStringLiteral("-")) + QString::number(amount, 'f', 2);
+    // The French number without its currency, shown beside it.
+    return (plus ? QStringLiteral("+") : QStringLiteral("-"))
+        + Formatter::formatCurrencyAmount(QString(), std::fabs(amount)).trimmed();
 }
 
 QString formatMoney(const QString &currency, double amount)
 {
-    const QString code = currency.toUpper();
-    const QString value = QString::number(amount, 'f', 2);
-    if (code == u"USD")
-        return QStringLiteral("$") + value;
-    return value + u' ' + code;
+    return Formatter::formatCurrencyAmount(currency, amount);
 }
 
 double numberOf(const OrderedJson &value)
@@ -306,7 +302,7 @@ QList<OrderedJson> mapsOf(const OrderedJson &value)
 
 QString amount(const OrderedJson &value, const QString &currency)
 {
-    return twoDecimals(numberOf(value)) + u' ' + currency;
+    return Formatter::formatCurrencyAmount(currency, numberOf(value));
 }
 
 QString closureStatus(const OrderedJson &closure)

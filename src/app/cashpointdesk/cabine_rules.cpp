@@ -1,5 +1,6 @@
 #include "cashpointdesk/cabine_rules.h"
 
+#include "shell/formatter.h"
 #include "shell/money_input.h"
 
 
@@ -53,19 +54,13 @@ double numberOf(const OrderedJson &value)
 
 QString compactDollars(double value)
 {
-    if (value >= 1000000)
-        return QStringLiteral("$") + QString::number(value / 1000000, 'f', 2) + QStringLiteral("M");
-    if (value >= 1000)
-        return QStringLiteral("$") + QString::number(value / 1000, 'f', 1) + QStringLiteral("k");
-    return QStringLiteral("$") + QString::number(value, 'f', 2);
+    // A sum of real numbers, shown to the cent.
+    return Formatter::formatCurrencyAmount(u"USD", std::round(value * 100) / 100);
 }
 
 QString balanceCardMoney(double value, const QString &currency)
 {
-    const QString code = currency.toUpper();
-    if (code == u"USD")
-        return QStringLiteral("$") + QString::number(value, 'f', 2);
-    return QString::number(value, 'f', 2) + u' ' + code;
+    return Formatter::formatCurrencyAmount(currency, value);
 }
 
 QString signedAmount(const QString &operationKind, const QString &status, double amount)
@@ -75,7 +70,9 @@ QString signedAmount(const QString &operationKind, const QString &status, double
         plus = true;
     else if (operationKind == u"cash_deposit" || operationKind == u"international_transfer")
         plus = false;
-    return (plus ? QStringLiteral("+") : QStringLiteral("-")) + QString::number(std::abs(amount), 'f', 2);
+    // The French number without its currency, shown beside it.
+    return (plus ? QStringLiteral("+") : QStringLiteral("-"))
+        + Formatter::formatCurrencyAmount(QString(), std::abs(amount)).trimmed();
 }
 
 QString timeAgo(const QString &createdAt, const QDateTime &now)
@@ -108,7 +105,7 @@ QString revenueMoney(double value)
 
 QString tillMoney(const OrderedJson &value, const QString &currency)
 {
-    return QString::number(numberOf(value), 'f', 2) + u' ' + currency;
+    return Formatter::formatCurrencyAmount(currency, numberOf(value));
 }
 
 ClosureStatus closureStatus(const OrderedJson &closure)

@@ -4,6 +4,7 @@
 
 #include "client/core/identifiers.h"
 #include "client/outcomes/outcome_members.h"
+#include "shell/exact_money.h"
 #include "shell/wallet_app.h"
 #include "structures/agency_onboarding_screen_state.h"
 #include "structures/structure_rules.h"
@@ -30,7 +31,11 @@ QString shownAmount(const OrderedJson &requirements, const OrderedJson &record, 
     if (!value || value->isNull())
         value = record.find(key);
     const QString text = value && !value->isNull() ? value->scalarText() : QString();
-    return text.isEmpty() ? QStringLiteral("0") : text;
+    // A cash point's balance and capital are held in dollars.
+    const OrderedJson *currency = record.find(u"currency");
+    const QString code = currency && currency->isString() && !currency->toString().isEmpty() ? currency->toString()
+                                                                                            : QStringLiteral("USD");
+    return financialMoneyText(text.isEmpty() ? QStringLiteral("0") : text, code);
 }
 
 bool hasPayableDueFees(const OrderedJson &requirements)

@@ -25,3 +25,14 @@ std::optional<QString> financialAmountInput(QStringView text, int decimalPlaces 
 // ("1234.50"), or nothing when the amount is unreadable, zero, has more
 // than two significant decimals or more than 14 integer digits.
 std::optional<QString> ticketPrice(QStringView text);
+
+// The decimals a currency's amounts may have: 2 for USD, 0 for francs
+// ("CDF" or "FC"), 4 for any other code.
+int currencyDecimals(QStringView currency);
+
+// Why an amount typed in `currency` cannot be sent, in one message, or
+// nothing. A sign is refused, never dropped ("Saisissez un montant sans
+// signe."); a readable amount with more decimals than its currency's step
+// is refused with "Utilisez deux décimales en USD et un montant entier en
+// CDF."; an empty or unreadable text is left to the form's own words.
+std::optional<QString> currencyStepRefusal(QStringView text, QStringView currency);

@@ -1,6 +1,7 @@
 #include "structure_rules.h"
 
 #include "client/core/identifiers.h"
+#include "shell/exact_money.h"
 
 #include <QRegularExpression>
 
@@ -222,7 +223,7 @@ QString roundedText(Exact value, int decimals)
 QString formatMoney(const QString &currency, Exact amount)
 {
     const QString code = currency.toUpper();
-    return roundedText(amount, code == u"CDF" ? 0 : 2) + u' ' + code;
+    return financialMoneyText(roundedText(amount, code == u"CDF" ? 0 : 2), code);
 }
 
 QString activationAmount(const OrderedJson *value)
@@ -235,7 +236,8 @@ QString activationAmount(const OrderedJson *value)
 
 QString activationMoney(const OrderedJson *value, const QString &currency)
 {
-    return activationAmount(value) + u' ' + currency;
+    const QString amount = activationAmount(value);
+    return amount == u"—" ? amount + u' ' + currency : financialMoneyText(amount, currency);
 }
 
 bool isZeroAmountText(const QString &text)
