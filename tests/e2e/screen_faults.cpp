@@ -60,6 +60,43 @@ QStringList englishAmong(const QStringList &texts)
     return found;
 }
 
+QStringList rawValuesAmong(const QStringList &texts)
+{
+    struct Rule {
+        const char *what;
+        QRegularExpression pattern;
+    };
+    static const QList<Rule> rules{
+        {"ISO timestamp", QRegularExpression(QStringLiteral("\\d{4}-\\d{2}-\\d{2}[T ]\\d{2}:\\d{2}"))},
+        {"UUID", QRegularExpression(QStringLiteral("(?<![0-9a-f])[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"),
+                                    QRegularExpression::CaseInsensitiveOption)},
+        {"\"$\" amount", QRegularExpression(QStringLiteral("\\$\\s?\\d|\\d\\s?\\$(?!\\w)|\\bUS\\$"))},
+        // A service word as it is written: lower or upper case joined by
+        // underscores ("international_transfer", "CASH_DEPOSIT").
+        {"snake_case word", QRegularExpression(QStringLiteral("(?<![\\w@./:-])[A-Za-z][A-Za-z0-9]*(?:_[A-Za-z0-9]+)+(?![\\w@/-])"))},
+        // The French form groups thousands with spaces and writes a comma;
+        // a point before two or four decimals is the service's own text.
+        {"raw amount", QRegularExpression(QStringLiteral("(?<![\\d.,:/-])\\d+\\.(?:\\d{2}|\\d{4})(?![\\d.,:/])"))},
+        {"amount with four decimals",
+         QRegularExpression(QStringLiteral("(?<![\\d.,])\\d[\\d\\x{00a0}\\x{202f} ]*,\\d{4}(?!\\d)"))},
+    };
+    // Addresses keep their own spelling.
+    static const QRegularExpression address(QStringLiteral("\\S+@\\S+|\\b(?:https?|file|mailto|tel)://?\\S*"));
+    QStringList found;
+    for (const QString &shown : texts) {
+        QString text = shown;
+        text.replace(address, QStringLiteral(" "));
+        for (const Rule &rule : rules) {
+            const QRegularExpressionMatch match = rule.pattern.match(text);
+            if (match.hasMatch())
+                found.append(QString::fromLatin1(rule.what) + QStringLiteral(" “") + match.captured()
+                             + QStringLiteral("” (in “") + shown.left(80) + QStringLiteral("”)"));
+        }
+    }
+    found.removeDuplicates();
+    return found;
+}
+
 double cpuSeconds(pid_t pid)
 {
     if (pid == 0) {

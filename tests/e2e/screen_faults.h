@@ -2,7 +2,8 @@
 
 // What the walking tests count as a fault a person would see or feel: a
 // QML warning (a polish or binding loop among them), an English text on a
-// French screen, and a process that keeps a core busy once nothing happens.
+// French screen, a raw value (a timestamp, an id, an amount as the
+// service writes it), and a process that keeps a core busy once nothing happens.
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,12 @@ bool isQmlFault(const QString &message);
 // The English words among the texts shown (whole words, with their case);
 // proper nouns that contain one ("Mobile Money") are left out first.
 QStringList englishAmong(const QStringList &texts);
+
+// The raw values among the texts shown, each with the text it is in: an
+// ISO timestamp, a UUID, a "$" amount, a snake_case word, an amount in the
+// service's form (a point before two or four decimals, "150.0000", "1500.00")
+// or with four decimals. Addresses (e-mail, links) are left out.
+QStringList rawValuesAmong(const QStringList &texts);
 
 // CPU seconds (user + system) the process has used so far; -1 when it
 // cannot be read. `pid` 0 is this process.

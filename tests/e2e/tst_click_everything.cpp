@@ -5,8 +5,10 @@
 // the crawler opens the screen, presses every visible enabled button, tab
 // and tile once (sign-out, lock and removals are noted, not pressed),
 // closes what a press opened and comes back, and fails on a QML warning, a
-// polish or binding loop, an English text among the visible ones, "Page
-// introuvable", or a core kept busy once the presses settled. It prints
+// polish or binding loop, an English text among the visible ones, a raw
+// value among them (an ISO timestamp, a UUID, a "$" amount, a snake_case
+// word, an amount as the service writes it; the diagnostics page shows them
+// on purpose), "Page introuvable", or a core kept busy once the presses settled. It prints
 // what it pressed per screen. New routes join by themselves: the list is
 // the route table.
 //
@@ -30,6 +32,7 @@
 #include <QLabel>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -146,7 +149,10 @@ void collectVisible(QQuickItem *item, QStringList &texts, QList<QQuickItem *> &p
 {
     if (!item->isVisible() || effectiveOpacity(item) <= 0.0)
         return;
-    const QString text = visibleText(item);
+    // An icon's text is its glyph's ligature name, never read as a word.
+    const QVariant font = item->property("font");
+    const bool glyph = font.typeId() == QMetaType::QFont && font.value<QFont>().family().startsWith(QLatin1String("Material"));
+    const QString text = glyph ? QString() : visibleText(item);
     if (!text.isEmpty())
         texts.append(text);
     const QVariant label = item->property("label");
@@ -314,6 +320,12 @@ class TestClickEverything : public QObject
         const QStringList english = screen_faults::englishAmong(texts);
         if (!english.isEmpty())
             failures_.append(where + QStringLiteral(": English text shown: ") + english.join(QStringLiteral(", ")));
+        // The diagnostics page shows raw values on purpose.
+        if (!where.startsWith(QLatin1String("/admin/debug"))) {
+            const QStringList raw = screen_faults::rawValuesAmong(texts);
+            if (!raw.isEmpty())
+                failures_.append(where + QStringLiteral(": raw value shown: ") + raw.join(QStringLiteral(", ")));
+        }
         for (const QString &text : texts) {
             if (text != u"Page introuvable")
                 continue;

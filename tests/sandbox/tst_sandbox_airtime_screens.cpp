@@ -193,7 +193,8 @@ private Q_SLOTS:
                                                     "pour cette cabine.")));
         QVERIFY(page->paymentAllowed());
         QCOMPARE(page->sources().size(), 1);
-        page->chooseAccount(page->sources().first().toMap().value("value").toString());
+        // The cash point's only account is the one to debit, chosen already.
+        QCOMPARE(page->payingAccountId(), page->sources().first().toMap().value("value").toString());
         screens_.screenshot(QStringLiteral("listing"));
         QVERIFY(screens_.click(QStringLiteral("Souscrire une période de visibilité")));
         QVERIFY2(QTest::qWaitFor([&] { return page->dialogOpen(); }, 15000), qPrintable(page->failure()));

@@ -59,7 +59,7 @@ Rectangle {
                     Label {
                         id: pill
                         anchors.centerIn: parent
-                        text: root.transfer.status || ""
+                        text: root.transfer.statusLabel || ""
                         textFormat: Text.PlainText
                         font.pixelSize: 11
                         color: root.chipColor

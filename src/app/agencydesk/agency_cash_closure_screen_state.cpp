@@ -3,11 +3,14 @@
 #include "client/outcomes/outcome_members.h"
 
 #include "agencydesk/agency_rules.h"
+#include "shell/formatter.h"
 #include "shell/money_input.h"
 #include "wallet/wallet_desk.h"
 #include "wallet/wallet_provider.h"
 
 #include <QPointer>
+
+#include <cmath>
 
 namespace {
 
@@ -77,13 +80,13 @@ QVariantList AgencyCashClosureScreenState::metrics() const
         return {};
     const OrderedJson summary = *holders_.wallet->desk()->agencyTodaySummary();
     const QString currency = textOf(summary, u"currency");
-    const OrderedJson *count = summary.find(u"operations_count");
     return {metric(QStringLiteral("Ouverture"), AgencyRules::amount(summary.value(u"opening_balance"), currency)),
             metric(QStringLiteral("Depots"), AgencyRules::amount(summary.value(u"cash_deposit_total"), currency)),
             metric(QStringLiteral("Retraits"), AgencyRules::amount(summary.value(u"cash_withdrawal_total"), currency)),
             metric(QStringLiteral("Attendu"), AgencyRules::amount(summary.value(u"expected_balance"), currency)),
+            // A count as a whole number, whatever the service wrote.
             metric(QStringLiteral("Operations"),
-                   count && !count->isNull() ? count->scalarText() : QStringLiteral("0"))};
+                   QString::number(std::llround(AgencyRules::numberOf(summary.value(u"operations_count")))))};
 }
 
 QVariantList AgencyCashClosureScreenState::history() const
@@ -95,8 +98,7 @@ QVariantList AgencyCashClosureScreenState::history() const
         const QString currency = textOf(closure, u"currency");
         const QString status = AgencyRules::closureStatus(closure);
         QString date = textOf(closure, u"closure_date");
-        if (date.isEmpty())
-            date = QStringLiteral("-");
+        date = date.isEmpty() ? QStringLiteral("-") : Formatter::formatServiceTime(date);
         out.append(QVariantMap{
             {QStringLiteral("title"), date + QStringLiteral(" - ") + currency},
             {QStringLiteral("balances"), QStringLiteral("Attendu ")
@@ -163,7 +165,12 @@ QCoro::Task<void> AgencyCashClosureScreenState::writeTask(bool opening)
         Q_EMIT notice(QStringLiteral("Indiquez une date valide, au format AAAA-MM-JJ, sans date future."));
         co_return;
     }
-    const std::optional<QString> amount = normalizeMoneyInput(opening ? openingBalance_ : declaredBalance_, true);
+    const QString typed = opening ? openingBalance_ : declaredBalance_;
+    if (const std::optional<QString> refusal = currencyStepRefusal(typed, currency_)) {
+        Q_EMIT notice(*refusal);
+        co_return;
+    }
+    const std::optional<QString> amount = normalizeMoneyInput(typed, true);
     if (!amount) {
         Q_EMIT notice(opening ? QStringLiteral("Solde d ouverture invalide") : QStringLiteral("Solde declare invalide"));
         co_return;

@@ -6,6 +6,7 @@
 #include "auth/auth_provider.h"
 #include "structures/structure_funding.h"
 #include "client/records/agency_dashboard.h"
+#include "shell/display_labels.h"
 #include "shell/money_input.h"
 #include "wallet/wallet_desk.h"
 #include "wallet/wallet_provider.h"
@@ -180,7 +181,15 @@ QString AgencyDashboardScreenState::status() const
 
 QString AgencyDashboardScreenState::subtitle() const
 {
-    return QStringLiteral("Agence internationale - ID: ") + agencyId() + QStringLiteral(" - ")
+    // The agency's internal id is never shown; its registration number is.
+    QString registration;
+    for (const OrderedJson &map : {dashboardAgency(), selectedRow()}) {
+        const OrderedJson *value = map.find(u"registration_number");
+        if (registration.isEmpty() && value && value->isString())
+            registration = value->toString().trimmed();
+    }
+    return QStringLiteral("Agence internationale - ")
+        + (registration.isEmpty() ? QString() : QStringLiteral("N° ") + registration + QStringLiteral(" - "))
         + AgencyRules::statusLabel(status());
 }
 
@@ -268,6 +277,7 @@ QVariantMap AgencyDashboardScreenState::transferTile(int index) const
             {QStringLiteral("currency"), t.currency()},
             {QStringLiteral("time"), AgencyRules::formatTimeAgo(t.createdAtText(), clock_())},
             {QStringLiteral("status"), status},
+            {QStringLiteral("statusLabel"), status.isEmpty() ? QString() : DisplayLabels::status(status)},
             {QStringLiteral("statusRole"), AgencyRules::transferStatusRole(status)}};
 }
 
@@ -403,8 +413,9 @@ QCoro::Task<void> AgencyDashboardScreenState::fundingTask()
     if (!funding_.open || funding_.busy || !holders_.wallet)
         co_return;
     const std::optional<QString> amount = normalizeMoneyInput(funding_.amount);
-    if (!amount) {
-        funding_.error = QStringLiteral("Montant invalide.");
+    const std::optional<QString> refusal = currencyStepRefusal(funding_.amount, funding_.currency);
+    if (!amount || refusal) {
+        funding_.error = refusal.value_or(QStringLiteral("Montant invalide."));
         Q_EMIT changed();
         co_return;
     }

@@ -93,7 +93,7 @@ bool AgencyIntlScreenState::validate()
     static const QRegularExpression country(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z]{2}")));
     if (!country.match(destinationCountry_.trimmed()).hasMatch())
         errors.insert(QStringLiteral("destinationCountry"), QStringLiteral("Indiquez le code pays à deux lettres."));
-    if (const Validators::Message message = Validators::amount(amount_))
+    if (const Validators::Message message = Validators::currencyAmount(amount_, u"USD"))
         errors.insert(QStringLiteral("amount"), *message);
     fieldErrors_ = errors;
     Q_EMIT changed();
@@ -151,7 +151,7 @@ QCoro::Task<void> AgencyIntlScreenState::submitTask()
     };
 
     const std::optional<QString> exact = normalizeMoneyInput(amount_);
-    if (!exact) {
+    if (!exact || currencyStepRefusal(amount_, u"USD")) {
         Q_EMIT notice(QStringLiteral("Montant invalide."));
         co_return;
     }

@@ -4,22 +4,43 @@
 
 #include "agencydesk/agency_rules.h"
 #include "payments/payment_context.h"
+#include "shell/display_labels.h"
+#include "shell/formatter.h"
 #include "wallet/wallet_desk.h"
 #include "wallet/wallet_provider.h"
 
-using AgencyRules::money;
+#include <cmath>
 
 namespace {
 
 using outcome_members::textOf;
 
+// A revenue figure of the row, in the row's currency.
+QString money(const OrderedJson &row, QStringView key)
+{
+    const QString currency = textOf(row, u"currency");
+    return Formatter::formatCurrencyAmount(currency.isEmpty() ? QStringLiteral("USD") : currency,
+                                           AgencyRules::num(row.value(key)));
+}
+
+// A count as a whole number: "3", never "3.00".
+QString count(const OrderedJson &row, QStringView key)
+{
+    return QString::number(std::llround(AgencyRules::num(row.value(key))));
+}
+
+QString kindAndCurrency(const OrderedJson &row)
+{
+    return DisplayLabels::operationKind(textOf(row, u"operation_type")) + QStringLiteral(" - ") + textOf(row, u"currency");
+}
+
 QVariantMap card(const QString &title, const QString &subtitle, const OrderedJson &row, QStringView fee,
                  QStringView platform, QStringView agency)
 {
     return {{QStringLiteral("title"), title},
-            {QStringLiteral("subtitle"), subtitle + QStringLiteral(" | frais ") + money(row.value(fee))},
-            {QStringLiteral("agency"), QStringLiteral("Agence ") + money(row.value(agency))},
-            {QStringLiteral("platform"), QStringLiteral("ZORVANE ") + money(row.value(platform))}};
+            {QStringLiteral("subtitle"), subtitle + QStringLiteral(" | frais ") + money(row, fee)},
+            {QStringLiteral("agency"), QStringLiteral("Agence ") + money(row, agency)},
+            {QStringLiteral("platform"), QStringLiteral("ZORVANE ") + money(row, platform)}};
 }
 
 } // namespace
@@ -50,28 +71,28 @@ QString AgencyRevenueScreenState::title() const
 QVariantMap AgencyRevenueScreenState::summaryTile(const OrderedJson &row)
 {
     const auto line = [&row](const QString &label, QStringView key) {
-        return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), money(row.value(key))}};
+        return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), money(row, key)}};
     };
     return {{QStringLiteral("currency"), textOf(row, u"currency")},
             {QStringLiteral("lines"), QVariantList{line(QStringLiteral("Benefice agence"), u"agency_revenue"),
                                                    line(QStringLiteral("Part ZORVANE"), u"zorvane_revenue"),
                                                    line(QStringLiteral("Frais bruts"), u"gross_fees"),
-                                                   line(QStringLiteral("Operations"), u"operations_count")}}};
+                                                   QVariantMap{{QStringLiteral("label"), QStringLiteral("Operations")},
+                                                               {QStringLiteral("value"), count(row, u"operations_count")}}}}};
 }
 
 QVariantMap AgencyRevenueScreenState::operationCard(const OrderedJson &row)
 {
-    return card(textOf(row, u"operation_type") + QStringLiteral(" - ") + textOf(row, u"currency"),
-                textOf(row, u"operations_count") + QStringLiteral(" ops | volume ") + money(row.value(u"volume")), row,
+    return card(kindAndCurrency(row), count(row, u"operations_count") + QStringLiteral(" ops | volume ") + money(row, u"volume"), row,
                 u"gross_fees", u"zorvane_revenue", u"agency_revenue");
 }
 
 QVariantMap AgencyRevenueScreenState::recentCard(const OrderedJson &row)
 {
-    QString subtitle = textOf(row, u"operation_created_at");
-    if (subtitle.isEmpty())
-        subtitle = textOf(row, u"source_type");
-    return card(textOf(row, u"operation_type") + QStringLiteral(" - ") + textOf(row, u"currency"), subtitle, row,
+    const QString created = textOf(row, u"operation_created_at");
+    const QString subtitle = created.isEmpty() ? DisplayLabels::operationKind(textOf(row, u"source_type"))
+                                               : Formatter::formatServiceTime(created);
+    return card(kindAndCurrency(row), subtitle, row,
                 u"fee_amount", u"zorvane_amount", u"agency_amount");
 }
 

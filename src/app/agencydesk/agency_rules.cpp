@@ -6,6 +6,7 @@
 #include "client/outcomes/outcome_members.h"
 
 #include "client/core/identifiers.h"
+#include "shell/formatter.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -105,16 +106,14 @@ QString formatTransferAmount(const QString &operationKind, const QString &status
         plus = false;
     else
         plus = status == u"paid";
-    return (plus ? QStringLiteral("+") : QStringLiteral("-")) + QString::number(amount, 'f', 2);
+    // The French number without its currency, shown beside it.
+    return (plus ? QStringLiteral("+") : QStringLiteral("-"))
+        + Formatter::formatCurrencyAmount(QString(), std::fabs(amount)).trimmed();
 }
 
 QString formatMoney(const QString &currency, double amount)
 {
-    const QString code = currency.toUpper();
-    const QString value = QString::number(amount, 'f', 2);
-    if (code == u"USD")
-        return QStringLiteral("$") + value;
-    return value + u' ' + code;
+    return Formatter::formatCurrencyAmount(currency, amount);
 }
 
 double numberOf(const OrderedJson &value)
@@ -276,7 +275,7 @@ QList<OrderedJson> mapsOf(const OrderedJson &value)
 
 QString amount(const OrderedJson &value, const QString &currency)
 {
-    return twoDecimals(numberOf(value)) + u' ' + currency;
+    return Formatter::formatCurrencyAmount(currency, numberOf(value));
 }
 
 QString closureStatus(const OrderedJson &closure)

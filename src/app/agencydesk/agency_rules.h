@@ -23,14 +23,14 @@ QString statusLabel(const QString &status);
 QString getStatusLabel(const QString &status);
 
 // ---- dashboard money and times
-// "$1.25M", "$15.3k", "$999.50": a compact dollar text whatever the currency.
+// A dashboard figure held in dollars: "1 250 000,00 USD".
 QString formatCurrency(double amount);
 // "À l'instant", "Il y a 5m", "Il y a 3h", "Il y a 6j", "Il y a 2sem"; empty
 // for an empty text or one that is not an ISO-8601 date and time.
 QString formatTimeAgo(const QString &createdAt, const QDateTime &now);
-// "+25.00" or "-25.00": by the operation kind, else by the status.
+// "+25,00" or "-25,00": by the operation kind, else by the status.
 QString formatTransferAmount(const QString &operationKind, const QString &status, double amount);
-// The balance card: "$1234.50" in USD, "1234.50 CDF" for any other code.
+// The balance card: "1 234,50 USD", "1 234,50 CDF".
 QString formatMoney(const QString &currency, double amount);
 
 // ---- the dashboard's values
@@ -85,7 +85,7 @@ QString money(double value);
 QList<OrderedJson> mapsOf(const OrderedJson &value);
 
 // ---- till
-// `_amount`: two decimals, a point, a space and the currency ("150.00 USD").
+// `_amount`: the French form with its currency ("150,00 USD").
 QString amount(const OrderedJson &value, const QString &currency);
 // A closure's review status: `root_status`, else `status`, else empty.
 QString closureStatus(const OrderedJson &closure);

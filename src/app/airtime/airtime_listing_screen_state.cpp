@@ -328,6 +328,7 @@ void AirtimeListingScreenState::chooseCurrency(const QString &currency)
         return;
     currency_ = currency;
     account_.reset();
+    keepAccount();
     Q_EMIT changed();
 }
 
@@ -426,9 +427,18 @@ QCoro::Task<void> AirtimeListingScreenState::loadStatus(qint64 g, QString cabine
     const QStringList allowed = currencies();
     if (!allowed.contains(currency_))
         currency_ = allowed.isEmpty() ? QStringLiteral("USD") : allowed.first();
+    keepAccount();
+    Q_EMIT changed();
+}
+
+void AirtimeListingScreenState::keepAccount()
+{
     if (account_ && !hasSource(*account_))
         account_.reset();
-    Q_EMIT changed();
+    // The only account that can pay in this currency is the one offered.
+    const QList<OrderedJson> rows = sourceRows();
+    if (!account_ && rows.size() == 1)
+        account_ = Airtime::text(rows.first(), u"account_id");
 }
 
 void AirtimeListingScreenState::cabinePage(bool next)

@@ -139,6 +139,9 @@ private:
     OrderedJson eligibility() const;
     QList<OrderedJson> sourceRows() const;
     bool hasSource(const QString &accountId) const;
+    // Drops a chosen account that can no longer pay; chooses the only one
+    // that can.
+    void keepAccount();
     AirtimeCabineService &service();
     QCoro::Task<void> loadStatus(qint64 generation, QString cabineId);
     QCoro::Task<void> chooseCabineTask(QString cabineId);

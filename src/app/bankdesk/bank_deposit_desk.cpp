@@ -899,6 +899,10 @@ QCoro::Task<void> BankDepositDesk::reviewAndSubmit()
     const QString receivedOn = ticketDateText();
     const QString notes = notes_.trimmed();
     const FundingProofFile proof = proof_;
+    if (const std::optional<QString> refusal = currencyStepRefusal(amount_, currencyCode)) {
+        say(*refusal, OperationFeedbackTone::Error);
+        co_return;
+    }
     QString amountTyped = amount_.trimmed();
     amountTyped.replace(u',', u'.');
     const std::optional<double> parsed = parseMoneyInput(amountTyped);

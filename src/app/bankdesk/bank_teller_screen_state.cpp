@@ -9,6 +9,8 @@
 #include "receipts/confirmed_receipt.h"
 #include "shell/app_lifecycle.h"
 #include "shell/background_page_sync.h"
+#include "shell/display_labels.h"
+#include "shell/formatter.h"
 #include "wallet/wallet_desk.h"
 #include "wallet/wallet_provider.h"
 
@@ -17,9 +19,32 @@
 
 namespace {
 
-QString two(double value)
+QString currencyOf(const OrderedJson &map)
 {
-    return QString::number(value, 'f', 2);
+    const OrderedJson *currency = map.isObject() ? map.find(u"currency") : nullptr;
+    return currency && currency->isString() && !currency->toString().isEmpty() ? currency->toString()
+                                                                                : QStringLiteral("USD");
+}
+
+// A summary total per currency, one line each (dollars and francs are never
+// added); the summary's own total in its currency without those rows.
+QString summaryTotal(const OrderedJson *summary, QStringView key)
+{
+    if (!summary || !summary->isObject())
+        return Formatter::formatCurrencyAmount(u"USD", 0);
+    QStringList lines;
+    const OrderedJson *rows = summary->find(u"by_currency");
+    if (rows && rows->isArray()) {
+        for (const OrderedJson &row : rows->elements()) {
+            const OrderedJson *value = row.isObject() ? row.find(key) : nullptr;
+            if (value)
+                lines.append(Formatter::formatCurrencyAmount(currencyOf(row), moneyToDouble(*value)));
+        }
+    }
+    if (!lines.isEmpty())
+        return lines.join(u'\n');
+    const OrderedJson *value = summary->find(key);
+    return Formatter::formatCurrencyAmount(currencyOf(*summary), value ? moneyToDouble(*value) : 0.0);
 }
 
 const OrderedJson *member(const std::optional<OrderedJson> &map, QStringView key)
@@ -445,17 +470,13 @@ QString BankTellerScreenState::pendingCount() const
 QString BankTellerScreenState::depositsTotal() const
 {
     const std::optional<OrderedJson> board = dashboard();
-    const OrderedJson *summary = member(board, u"summary");
-    const OrderedJson *value = summary && summary->isObject() ? summary->find(u"total_deposits") : nullptr;
-    return u'$' + two(value ? moneyToDouble(*value) : 0.0);
+    return summaryTotal(member(board, u"summary"), u"total_deposits");
 }
 
 QString BankTellerScreenState::withdrawalsTotal() const
 {
     const std::optional<OrderedJson> board = dashboard();
-    const OrderedJson *summary = member(board, u"summary");
-    const OrderedJson *value = summary && summary->isObject() ? summary->find(u"total_withdrawals") : nullptr;
-    return u'$' + two(value ? moneyToDouble(*value) : 0.0);
+    return summaryTotal(member(board, u"summary"), u"total_withdrawals");
 }
 
 QVariantList BankTellerScreenState::tabs() const
@@ -537,8 +558,8 @@ QVariantList BankTellerScreenState::recentOperations() const
                                          ? currency->scalarText()
                                          : QStringLiteral("USD");
         list.append(QVariantMap{
-            {QStringLiteral("label"), typeText.toUpper() + QStringLiteral(" • ") + phoneText},
-            {QStringLiteral("amount"), two(amount ? moneyToDouble(*amount) : 0.0) + u' ' + currencyText},
+            {QStringLiteral("label"), DisplayLabels::operationKind(typeText) + QStringLiteral(" • ") + phoneText},
+            {QStringLiteral("amount"), Formatter::formatCurrencyAmount(currencyText, amount ? moneyToDouble(*amount) : 0.0)},
         });
     }
     return list;
@@ -562,5 +583,6 @@ QString BankTellerScreenState::timeAgo(const QString &time, const QDateTime &now
 
 QString BankTellerScreenState::formatAmount(const BankTicket &ticket)
 {
-    return u'$' + two(ticket.amount()) + u' ' + ticket.currency();
+    return Formatter::formatCurrencyAmount(ticket.currency().isEmpty() ? QStringLiteral("USD") : ticket.currency(),
+                                           ticket.amount());
 }

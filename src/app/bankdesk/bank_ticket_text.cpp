@@ -1,6 +1,9 @@
 #include "bankdesk/bank_ticket_text.h"
 
 #include "client/records/bank_ticket.h"
+#include "shell/display_labels.h"
+#include "shell/exact_money.h"
+#include "shell/formatter.h"
 
 #include <QVariantMap>
 
@@ -13,13 +16,14 @@ QString BankTicketText::statusLabel(const QString &status)
         {QStringLiteral("completed"), QStringLiteral("Terminé")}, {QStringLiteral("expired"), QStringLiteral("Expiré")},
         {QStringLiteral("cancelled"), QStringLiteral("Annulé")}, {QStringLiteral("rejected"), QStringLiteral("Rejeté")},
     };
-    return labels.value(status, status);
+    const auto known = labels.constFind(status);
+    return known != labels.constEnd() ? *known : DisplayLabels::status(status);
 }
 
 QString BankTicketText::amountText(const std::optional<QString> &exact, double amount, const QString &currency)
 {
-    const QString value = exact && !exact->trimmed().isEmpty() ? *exact : QString::number(amount, 'f', 2);
-    return value + QLatin1Char(' ') + currency;
+    const QString value = exact && !exact->trimmed().isEmpty() ? *exact : QString::number(amount, 'f', 4);
+    return financialMoneyText(value, currency);
 }
 
 namespace {
@@ -67,7 +71,9 @@ QVariantList BankTicketText::detailRows(const BankTicket &ticket)
     const bool hasFee = ticket.fee() != 0.0 || (ticket.exactFee() && !isZeroText(*ticket.exactFee()));
     if (hasFee)
         addRow(rows, QStringLiteral("Frais"), amountText(ticket.exactFee(), ticket.fee(), ticket.currency()));
-    addRow(rows, QStringLiteral("Créé le"), ticket.createdAt());
+    const std::optional<QString> created = ticket.createdAt();
+    if (created && !created->trimmed().isEmpty())
+        addRow(rows, QStringLiteral("Créé le"), Formatter::formatServiceTime(*created));
     if (ticket.isDeposit()) {
         addRow(rows, QStringLiteral("Créé par"), ticket.depositCreator());
         addRow(rows, QStringLiteral("Validé par"), ticket.depositReviewer());

@@ -4,6 +4,7 @@
 #include "bankpartners/bank_rules.h"
 #include "client/core/wallet_exception.h"
 #include "client/wallet/wallet_service.h"
+#include "shell/display_labels.h"
 #include "wallet/wallet_desk.h"
 #include "wallet/wallet_provider.h"
 
@@ -177,12 +178,12 @@ QString BankAdminScreenState::ticketsFigure() const
 
 QString BankAdminScreenState::depositsFigure() const
 {
-    return BankRules::money(summary().value(u"total_deposits"));
+    return BankRules::perCurrency(summary(), u"total_deposits", true);
 }
 
 QString BankAdminScreenState::withdrawalsFigure() const
 {
-    return BankRules::money(summary().value(u"total_withdrawals"));
+    return BankRules::perCurrency(summary(), u"total_withdrawals", true);
 }
 
 QString BankAdminScreenState::addLabel() const
@@ -218,7 +219,7 @@ void BankAdminScreenState::rebuild()
         const bool active = BankRules::isActiveFlag(person.value(u"is_active"));
         rows.append(QVariantMap{{QStringLiteral("staffId"), person.value(u"staff_id").scalarText()},
                                 {QStringLiteral("name"), staffName(person)},
-                                {QStringLiteral("line"), text(person.value(u"role"), QStringLiteral("teller")) + QStringLiteral(" - ")
+                                {QStringLiteral("line"), DisplayLabels::role(text(person.value(u"role"), QStringLiteral("teller"))) + QStringLiteral(" - ")
                                                              + text(person.value(u"branch_name"), QStringLiteral("Toutes agences"))},
                                 {QStringLiteral("active"), active},
                                 {QStringLiteral("canBan"), manage && active}});

@@ -3,6 +3,7 @@
 #include "auth/app_permissions.h"
 #include "auth/auth_provider.h"
 #include "bankpartners/bank_rules.h"
+#include "shell/formatter.h"
 #include "client/core/identifiers.h"
 #include "client/wallet/wallet_service.h"
 #include "receipts/cash_operation_receipt.h"
@@ -225,15 +226,16 @@ QVariantList BankHistoryScreenState::readCards() const
         QString reference = text(operation.value(u"ticket_code"));
         if (reference.isEmpty())
             reference = text(operation.value(u"transaction_id"), QStringLiteral("-"));
+        const QString createdAt = operation.value(u"created_at").scalarText().trimmed();
+        const QString currency = operation.value(u"currency").scalarText();
         QVariantMap card{
             {QStringLiteral("icon"), deposit ? QStringLiteral("south_west") : QStringLiteral("north_east")},
             {QStringLiteral("title"), deposit ? QStringLiteral("Depot banque") : QStringLiteral("Retrait banque")},
             {QStringLiteral("customer"), customer},
             {QStringLiteral("reference"), reference},
-            {QStringLiteral("createdAt"), operation.value(u"created_at").scalarText()},
-            {QStringLiteral("amount"), BankRules::money(operation.value(u"amount")) + u' '
-                                           + operation.value(u"currency").scalarText()},
-            {QStringLiteral("fee"), QStringLiteral("Frais ") + BankRules::money(operation.value(u"fee_amount"))},
+            {QStringLiteral("createdAt"), createdAt.isEmpty() ? QString() : Formatter::formatServiceTime(createdAt)},
+            {QStringLiteral("amount"), BankRules::moneyIn(operation.value(u"amount"), currency)},
+            {QStringLiteral("fee"), QStringLiteral("Frais ") + BankRules::moneyIn(operation.value(u"fee_amount"), currency)},
             {QStringLiteral("statusLabel"), BankRules::historyStatusLabel(status)},
             {QStringLiteral("statusRole"), BankRules::statusRole(status)},
             {QStringLiteral("generation"), generation_},

@@ -1,10 +1,11 @@
 #include "bankpartners/bank_partner_portal_screen_state.h"
 
 #include "bankpartners/bank_rules.h"
+#include "shell/display_labels.h"
+#include "shell/formatter.h"
 #include "wallet/wallet_desk.h"
 #include "wallet/wallet_provider.h"
 
-using BankRules::strictMoney;
 using BankRules::text;
 
 namespace {
@@ -30,7 +31,13 @@ QString amountElse(const OrderedJson &object, QStringView first, QStringView sec
     OrderedJson value = object.value(first);
     if (value.isNull())
         value = object.value(second);
-    return strictMoney(value);
+    return BankRules::strictMoneyIn(value, text(object.value(u"currency"), QStringLiteral("USD")));
+}
+
+QString statusWord(const OrderedJson &value, const QString &fallback)
+{
+    const QString word = text(value);
+    return word.isEmpty() ? fallback : DisplayLabels::status(word);
 }
 
 QString portalStaffName(const OrderedJson &staff)
@@ -149,9 +156,10 @@ QString BankPartnerPortalScreenState::readBankName() const
 QString BankPartnerPortalScreenState::readBankLine() const
 {
     const OrderedJson bank = part(u"bank");
+    const QString pending = DisplayLabels::status(u"pending");
     return text(bank.value(u"country_code"), QStringLiteral("CD")) + QStringLiteral(" - ")
-        + text(bank.value(u"subscription_status"), QStringLiteral("pending")) + QStringLiteral(" - ")
-        + text(bank.value(u"certification_status"), QStringLiteral("pending"));
+        + statusWord(bank.value(u"subscription_status"), pending) + QStringLiteral(" - ")
+        + statusWord(bank.value(u"certification_status"), pending);
 }
 
 QVariantList BankPartnerPortalScreenState::readMetrics() const
@@ -162,9 +170,9 @@ QVariantList BankPartnerPortalScreenState::readMetrics() const
     };
     return {metric(QStringLiteral("Tickets"), text(summary.value(u"total_tickets"), QStringLiteral("0"))),
             metric(QStringLiteral("En attente"), text(summary.value(u"pending_tickets"), QStringLiteral("0"))),
-            metric(QStringLiteral("Depots"), strictMoney(summary.value(u"total_deposits"))),
-            metric(QStringLiteral("Retraits"), strictMoney(summary.value(u"total_withdrawals"))),
-            metric(QStringLiteral("Frais"), strictMoney(summary.value(u"total_fees")))};
+            metric(QStringLiteral("Depots"), BankRules::perCurrency(summary, u"total_deposits")),
+            metric(QStringLiteral("Retraits"), BankRules::perCurrency(summary, u"total_withdrawals")),
+            metric(QStringLiteral("Frais"), BankRules::perCurrency(summary, u"total_fees"))};
 }
 
 bool BankPartnerPortalScreenState::readApiOperational() const
@@ -180,11 +188,12 @@ QVariantList BankPartnerPortalScreenState::readApiRows() const
     const auto pair = [](const QString &label, const QString &value) {
         return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
     };
-    return {pair(QStringLiteral("Etat API"), text(api.value(u"status"), dash)),
-            pair(QStringLiteral("Webhook"), text(api.value(u"webhook_status"), dash)),
+    const QString synced = text(api.value(u"last_sync_at"));
+    return {pair(QStringLiteral("Etat API"), statusWord(api.value(u"status"), dash)),
+            pair(QStringLiteral("Webhook"), statusWord(api.value(u"webhook_status"), dash)),
             pair(QStringLiteral("Auth"), text(api.value(u"auth_type"), dash)),
             pair(QStringLiteral("Compte reglement"), textElse(account, u"account_code", u"pool_account_iban", dash)),
-            pair(QStringLiteral("Derniere synchro"), text(api.value(u"last_sync_at"), dash))};
+            pair(QStringLiteral("Derniere synchro"), synced.isEmpty() ? dash : Formatter::formatServiceTime(synced))};
 }
 
 QVariantList BankPartnerPortalScreenState::readSections() const
@@ -195,35 +204,45 @@ QVariantList BankPartnerPortalScreenState::readSections() const
     const auto listOf = [&held](QStringView key) { return BankRules::objects(held->value(key)); };
 
     QVariantList settlements;
-    for (const OrderedJson &s : listOf(u"settlements"))
-        settlements.append(row(text(s.value(u"currency"), QStringLiteral("USD")),
-                               QStringLiteral("Ops ") + text(s.value(u"operations"), QStringLiteral("0"))
-                                   + QStringLiteral(" - frais ") + strictMoney(s.value(u"fee_total")),
-                               QStringLiteral("D ") + strictMoney(s.value(u"deposit_total")) + QStringLiteral(" / R ")
-                                   + strictMoney(s.value(u"withdrawal_total"))));
+    for (const OrderedJson &s : listOf(u"settlements")) {
+        const QString currency = text(s.value(u"currency"), QStringLiteral("USD"));
+        settlements.append(row(currency,
+                               QStringLiteral("Ops ") + BankRules::wholeNumber(s.value(u"operations"))
+                                   + QStringLiteral(" - frais ") + BankRules::strictMoneyIn(s.value(u"fee_total"), currency),
+                               QStringLiteral("D ") + BankRules::strictMoneyIn(s.value(u"deposit_total"), currency)
+                                   + QStringLiteral(" / R ")
+                                   + BankRules::strictMoneyIn(s.value(u"withdrawal_total"), currency)));
+    }
     QVariantList incidents;
     for (const OrderedJson &i : listOf(u"incidents"))
         incidents.append(row(text(i.value(u"title"), QStringLiteral("-")), text(i.value(u"detail"), QStringLiteral("-")),
-                             text(i.value(u"level"), QStringLiteral("-"))));
+                             statusWord(i.value(u"level"), QStringLiteral("-"))));
     QVariantList reconciliations;
-    for (const OrderedJson &r : listOf(u"reconciliations"))
-        reconciliations.append(row(text(r.value(u"recon_date"), QStringLiteral("-")),
-                                   QStringLiteral("Ledger ") + strictMoney(r.value(u"pool_balance_ledger"))
-                                       + QStringLiteral(" - banque ") + strictMoney(r.value(u"pool_balance_bank")),
-                                   text(r.value(u"status"), QStringLiteral("-")) + u' ' + strictMoney(r.value(u"difference"))));
+    for (const OrderedJson &r : listOf(u"reconciliations")) {
+        const QString currency = text(r.value(u"currency"), QStringLiteral("USD"));
+        const QString day = text(r.value(u"recon_date"));
+        reconciliations.append(row(day.isEmpty() ? QStringLiteral("-") : Formatter::formatServiceTime(day),
+                                   QStringLiteral("Ledger ") + BankRules::strictMoneyIn(r.value(u"pool_balance_ledger"), currency)
+                                       + QStringLiteral(" - banque ")
+                                       + BankRules::strictMoneyIn(r.value(u"pool_balance_bank"), currency),
+                                   statusWord(r.value(u"status"), QStringLiteral("-")) + u' '
+                                       + BankRules::strictMoneyIn(r.value(u"difference"), currency)));
+    }
     QVariantList staff;
     for (const OrderedJson &s : listOf(u"staff").mid(0, 12))
         staff.append(row(portalStaffName(s),
-                         text(s.value(u"role"), QStringLiteral("teller")) + QStringLiteral(" - ")
+                         DisplayLabels::role(text(s.value(u"role"), QStringLiteral("teller"))) + QStringLiteral(" - ")
                              + text(s.value(u"branch_name"), QStringLiteral("Toutes agences")),
                          BankRules::isLooseTrue(s.value(u"is_active")) ? QStringLiteral("actif") : QStringLiteral("inactif")));
     QVariantList tickets;
     for (const OrderedJson &t : listOf(u"recent_tickets").mid(0, 12))
         tickets.append(row(text(t.value(u"ticket_code"), QStringLiteral("-")) + QStringLiteral(" - ")
-                               + text(t.value(u"operation_type"), QStringLiteral("-")),
+                               + (text(t.value(u"operation_type")).isEmpty()
+                                      ? QStringLiteral("-")
+                                      : DisplayLabels::operationKind(text(t.value(u"operation_type")))),
                            textElse(t, u"customer_label", u"customer_phone", QStringLiteral("Client")) + QStringLiteral(" - ")
                                + text(t.value(u"branch_name"), QStringLiteral("Guichet")),
-                           amountElse(t, u"total_amount", u"amount") + u' ' + text(t.value(u"currency"), QStringLiteral("USD"))));
+                           amountElse(t, u"total_amount", u"amount")));
 
     return {section(QStringLiteral("Settlement 30 jours"), QStringLiteral("payments"), QStringLiteral("primary"), settlements,
                     QStringLiteral("Aucun settlement pret.")),

@@ -1,5 +1,7 @@
 #include "bankpartners/bank_rules.h"
 
+#include "shell/exact_money.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -153,6 +155,30 @@ QString strictMoney(const OrderedJson &value)
     return decimalText(strictUnits(value), 2);
 }
 
+QString moneyIn(const OrderedJson &value, const QString &currency)
+{
+    return financialMoneyText(money(value), currency);
+}
+
+QString strictMoneyIn(const OrderedJson &value, const QString &currency)
+{
+    return financialMoneyText(strictMoney(value), currency);
+}
+
+QString perCurrency(const OrderedJson &summary, QStringView key, bool tolerant)
+{
+    const auto shown = [&](const OrderedJson &row) {
+        const QString currency = text(row.value(u"currency"), QStringLiteral("USD"));
+        return tolerant ? moneyIn(row.value(key), currency) : strictMoneyIn(row.value(key), currency);
+    };
+    QStringList lines;
+    for (const OrderedJson &row : objects(summary.value(u"by_currency")))
+        lines.append(shown(row));
+    if (!lines.isEmpty())
+        return lines.join(u'\n');
+    return shown(summary);
+}
+
 void CurrencySums::add(const QString &currency, const OrderedJson &amount)
 {
     qsizetype at = currencies_.indexOf(currency);
@@ -170,7 +196,7 @@ QString CurrencySums::lines() const
         return QStringLiteral("0");
     QStringList out;
     for (qsizetype i = 0; i < currencies_.size(); ++i)
-        out.append(decimalText(sums_.at(i), 2) + u' ' + currencies_.at(i));
+        out.append(financialMoneyText(decimalText(sums_.at(i), 2), currencies_.at(i)));
     return out.join(u'\n');
 }
 

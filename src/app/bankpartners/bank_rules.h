@@ -28,9 +28,18 @@ QString wholeNumber(const OrderedJson &value);
 // The strict reader: the value's text read as a number with a point; a text
 // that does not read (a comma included) counts as 0. "12,50" gives "0.00".
 QString strictMoney(const OrderedJson &value);
+// What a person reads: money's and strictMoney's amounts in the French form
+// with their currency ("1 250,50 USD").
+QString moneyIn(const OrderedJson &value, const QString &currency);
+QString strictMoneyIn(const OrderedJson &value, const QString &currency);
+// A summary's total `key` per currency, one line each from its
+// `by_currency` rows (never dollars and francs added together); without
+// them the summary's own total in its `currency` (USD when it names none).
+// Read by strictMoney, or by money when `tolerant`.
+QString perCurrency(const OrderedJson &summary, QStringView key, bool tolerant = false);
 
 // Sums of exact amounts per currency, in the order in which the currencies
-// first occur; one line "<sum with two decimals> <currency>" per currency.
+// first occur; one line per currency, in the French form ("1 250,50 USD").
 class CurrencySums
 {
 public:

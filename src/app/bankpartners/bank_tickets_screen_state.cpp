@@ -9,19 +9,12 @@
 #include "bankpartners/bank_rules.h"
 #include "client/json/ordered_json.h"
 #include "client/records/bank_ticket.h"
+#include "shell/formatter.h"
 #include "wallet/wallet_desk.h"
 #include "wallet/wallet_provider.h"
 
 #include <QPointer>
 
-namespace {
-
-QString ticketsTwoDecimals(double value)
-{
-    return QString::number(value, 'f', 2);
-}
-
-} // namespace
 
 BankTicketsScreenState::BankTicketsScreenState(QObject *parent)
     : BankTicketsScreenState(PaymentHolders::fromApp(), PinAsk(), parent)
@@ -231,19 +224,21 @@ QVariantMap BankTicketsScreenState::cardOf(const BankTicket &ticket)
     const QString creator = ticket.depositCreatorText();
     const QString reviewer = ticket.depositReviewerText();
     const QString expiry = ticket.expiresAtText();
+    const QString currency = ticket.currency().isEmpty() ? QStringLiteral("USD") : ticket.currency();
+    const QString created = ticket.createdAtText();
     return {
         {QStringLiteral("title"), deposit ? QStringLiteral("Dépôt bancaire") : QStringLiteral("Retrait bancaire")},
         {QStringLiteral("kind"), (deposit ? QStringLiteral("Depot cash") : QStringLiteral("Retrait cash"))
                                      + QStringLiteral(" - ") + customer},
-        {QStringLiteral("createdAt"), ticket.createdAtText()},
+        {QStringLiteral("createdAt"), created.isEmpty() ? QString() : Formatter::formatServiceTime(created)},
         {QStringLiteral("creator"), creator.isEmpty() ? QString() : QStringLiteral("Créé par ") + creator},
         {QStringLiteral("reviewer"), reviewer.isEmpty() ? QString() : QStringLiteral("Validé par ") + reviewer},
-        {QStringLiteral("amount"), ticketsTwoDecimals(shown) + u' ' + ticket.currency()},
+        {QStringLiteral("amount"), Formatter::formatCurrencyAmount(currency, shown)},
         {QStringLiteral("statusLabel"), BankTicketText::statusLabel(ticket.status()).toUpper()},
         {QStringLiteral("statusRole"), BankRules::statusRole(ticket.status())},
         {QStringLiteral("icon"), deposit ? QStringLiteral("south_west") : QStringLiteral("north_east")},
         {QStringLiteral("branch"), branch},
-        {QStringLiteral("fee"), QStringLiteral("Frais ") + ticketsTwoDecimals(ticket.fee())},
-        {QStringLiteral("expiry"), expiry.isEmpty() ? QString() : QStringLiteral("Expire ") + expiry},
+        {QStringLiteral("fee"), QStringLiteral("Frais ") + Formatter::formatCurrencyAmount(currency, ticket.fee())},
+        {QStringLiteral("expiry"), expiry.isEmpty() ? QString() : QStringLiteral("Expire ") + Formatter::formatServiceTime(expiry)},
     };
 }

@@ -38,7 +38,7 @@ QVariantList UserBankAccountsScreenState::readAccounts() const
             {QStringLiteral("statusLabel"), BankRules::accountStatusLabel(status)},
             {QStringLiteral("statusRole"), BankRules::accountStatusRole(status)},
             {QStringLiteral("iban"), text(account.value(u"virtual_iban"), QStringLiteral("-"))},
-            {QStringLiteral("balance"), text(account.value(u"ledger_balance"), QStringLiteral("0")) + u' ' + currency},
+            {QStringLiteral("balance"), BankRules::strictMoneyIn(account.value(u"ledger_balance"), currency)},
             {QStringLiteral("number"), account.value(u"virtual_account_number").scalarText()},
         };
         out.append(row);

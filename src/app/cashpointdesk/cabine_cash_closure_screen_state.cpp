@@ -2,10 +2,13 @@
 
 #include "cashpointdesk/cabine_rules.h"
 #include "client/json/ordered_json.h"
+#include "shell/formatter.h"
 #include "wallet/wallet_desk.h"
 #include "wallet/wallet_provider.h"
 
 #include <QPointer>
+
+#include <cmath>
 
 using CabineRules::tillMoney;
 
@@ -68,12 +71,13 @@ QVariantList CabineCashClosureScreenState::metrics() const
     auto metric = [](const QString &label, const QString &value) {
         return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
     };
-    const QString count = summary.value(u"operations_count").scalarText();
+    // A count as a whole number, whatever the service wrote ("1.00" is 1).
+    const QString count = QString::number(std::llround(CabineRules::numberOf(summary.value(u"operations_count"))));
     return {metric(QStringLiteral("Ouverture"), tillMoney(summary.value(u"opening_balance"), currency)),
             metric(QStringLiteral("Depots"), tillMoney(summary.value(u"cash_deposit_total"), currency)),
             metric(QStringLiteral("Retraits"), tillMoney(summary.value(u"cash_withdrawal_total"), currency)),
             metric(QStringLiteral("Attendu"), tillMoney(summary.value(u"expected_balance"), currency)),
-            metric(QStringLiteral("Operations"), count.isEmpty() ? QStringLiteral("0") : count)};
+            metric(QStringLiteral("Operations"), count)};
 }
 
 QVariantList CabineCashClosureScreenState::history() const
@@ -86,7 +90,8 @@ QVariantList CabineCashClosureScreenState::history() const
         const QString date = row.value(u"closure_date").scalarText();
         const CabineRules::ClosureStatus status = CabineRules::closureStatus(row);
         out.append(QVariantMap{
-            {QStringLiteral("title"), (date.isEmpty() ? QStringLiteral("-") : date) + QStringLiteral(" - ") + currency},
+            {QStringLiteral("title"), (date.isEmpty() ? QStringLiteral("-") : Formatter::formatServiceTime(date))
+                                          + QStringLiteral(" - ") + currency},
             {QStringLiteral("balances"), QStringLiteral("Attendu ") + tillMoney(row.value(u"expected_balance"), currency)
                                              + QStringLiteral(" - declare ")
                                              + tillMoney(row.value(u"declared_balance"), currency)},

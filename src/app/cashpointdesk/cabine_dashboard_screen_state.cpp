@@ -183,7 +183,10 @@ QString CabineDashboardScreenState::statusLabel() const
 
 QString CabineDashboardScreenState::subtitle() const
 {
-    return QStringLiteral("Cabine nationale - ID: ") + displayId() + QStringLiteral(" - ") + statusLabel();
+    // The cash point's internal id is never shown; its registration number is.
+    const QString registration = textOf(dashboardCabine(), u"registration_number").trimmed();
+    return QStringLiteral("Cabine nationale - ")
+        + (registration.isEmpty() ? QString() : QStringLiteral("N° ") + registration + QStringLiteral(" - ")) + statusLabel();
 }
 
 bool CabineDashboardScreenState::professionalAgent() const

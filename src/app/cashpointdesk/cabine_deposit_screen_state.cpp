@@ -23,9 +23,12 @@ const QString unconfirmedText = QStringLiteral(
 
 using outcome_members::textOf;
 
-// The amount validator's refusals: empty, not a money text, zero.
-QString amountRefusal(const QString &typed)
+// The amount validator's refusals: a sign or more decimals than the
+// currency takes, empty, not a money text, zero.
+QString amountRefusal(const QString &typed, const QString &currency)
 {
+    if (const std::optional<QString> refusal = currencyStepRefusal(typed, currency))
+        return *refusal;
     if (typed.trimmed().isEmpty())
         return QStringLiteral("Le montant est requis");
     if (!normalizeMoneyInput(typed, true))
@@ -412,7 +415,7 @@ QCoro::Task<void> CabineDepositScreenState::submitTask()
 {
     if (busy_)
         co_return;
-    amountError_ = amountRefusal(amount_);
+    amountError_ = amountRefusal(amount_, currency_);
     Q_EMIT changed();
     if (!amountError_.isEmpty())
         co_return;

@@ -2,15 +2,30 @@
 
 #include "cashpointdesk/cabine_rules.h"
 #include "client/json/ordered_json.h"
+#include "shell/display_labels.h"
+#include "shell/formatter.h"
 #include "wallet/wallet_desk.h"
 #include "wallet/wallet_provider.h"
 
 #include <QPointer>
 
-using CabineRules::numberOf;
-using CabineRules::revenueMoney;
+#include <cmath>
 
+using CabineRules::numberOf;
 namespace {
+
+// A revenue figure in the row's currency, in the French form.
+QString revenueMoney(double value, const OrderedJson &row)
+{
+    const QString currency = row.value(u"currency").scalarText();
+    return Formatter::formatCurrencyAmount(currency.isEmpty() ? QStringLiteral("USD") : currency, value);
+}
+
+QString kindAndCurrency(const OrderedJson &row)
+{
+    return DisplayLabels::operationKind(row.value(u"operation_type").scalarText()) + QStringLiteral(" - ")
+        + row.value(u"currency").scalarText();
+}
 
 // The entries of a list member that are objects, in order.
 QList<OrderedJson> objectsOf(const OrderedJson &report, QStringView key)
@@ -26,13 +41,13 @@ QList<OrderedJson> objectsOf(const OrderedJson &report, QStringView key)
     return out;
 }
 
-QVariantMap card(const QString &title, const QString &detail, const OrderedJson &fee, const OrderedJson &cabine,
-                 const OrderedJson &platform)
+QVariantMap card(const OrderedJson &row, const QString &detail, QStringView fee, QStringView cabine, QStringView platform)
 {
-    return {{QStringLiteral("title"), title},
-            {QStringLiteral("detail"), detail + QStringLiteral(" | frais ") + revenueMoney(numberOf(fee))},
-            {QStringLiteral("cabineShare"), QStringLiteral("Cabine ") + revenueMoney(numberOf(cabine))},
-            {QStringLiteral("platformShare"), QStringLiteral("ZORVANE ") + revenueMoney(numberOf(platform))}};
+    return {{QStringLiteral("title"), kindAndCurrency(row)},
+            {QStringLiteral("detail"), detail + QStringLiteral(" | frais ") + revenueMoney(numberOf(row.value(fee)), row)},
+            {QStringLiteral("cabineShare"), QStringLiteral("Cabine ") + revenueMoney(numberOf(row.value(cabine)), row)},
+            {QStringLiteral("platformShare"),
+             QStringLiteral("ZORVANE ") + revenueMoney(numberOf(row.value(platform)), row)}};
 }
 
 } // namespace
@@ -95,33 +110,27 @@ QCoro::Task<void> CabineRevenueScreenState::reloadTask()
             {QStringLiteral("currency"), row.value(u"currency").scalarText()},
             {QStringLiteral("lines"),
              QVariantList{QVariantMap{{QStringLiteral("label"), QStringLiteral("Benefice cabine")},
-                                      {QStringLiteral("value"), revenueMoney(cabineShare)}},
+                                      {QStringLiteral("value"), revenueMoney(cabineShare, row)}},
                           QVariantMap{{QStringLiteral("label"), QStringLiteral("Part ZORVANE")},
-                                      {QStringLiteral("value"), revenueMoney(numberOf(row.value(u"zorvane_revenue")))}},
+                                      {QStringLiteral("value"), revenueMoney(numberOf(row.value(u"zorvane_revenue")), row)}},
                           QVariantMap{{QStringLiteral("label"), QStringLiteral("Frais bruts")},
-                                      {QStringLiteral("value"), revenueMoney(numberOf(row.value(u"gross_fees")))}},
+                                      {QStringLiteral("value"), revenueMoney(numberOf(row.value(u"gross_fees")), row)}},
                           QVariantMap{{QStringLiteral("label"), QStringLiteral("Operations")},
                                       {QStringLiteral("value"),
-                                       revenueMoney(numberOf(row.value(u"operations_count")))}}}}});
+                                       QString::number(std::llround(numberOf(row.value(u"operations_count"))))}}}}});
     }
     byOperation_.clear();
     for (const OrderedJson &row : objectsOf(report, u"by_operation")) {
-        const QString title = row.value(u"operation_type").scalarText() + QStringLiteral(" - ")
-            + row.value(u"currency").scalarText();
-        const QString detail = row.value(u"operations_count").scalarText() + QStringLiteral(" ops | volume ")
-            + revenueMoney(numberOf(row.value(u"volume")));
-        byOperation_.append(card(title, detail, row.value(u"gross_fees"), row.value(u"cabine_revenue"),
-                                 row.value(u"zorvane_revenue")));
+        const QString detail = QString::number(std::llround(numberOf(row.value(u"operations_count"))))
+            + QStringLiteral(" ops | volume ") + revenueMoney(numberOf(row.value(u"volume")), row);
+        byOperation_.append(card(row, detail, u"gross_fees", u"cabine_revenue", u"zorvane_revenue"));
     }
     recent_.clear();
     for (const OrderedJson &row : objectsOf(report, u"recent")) {
-        const QString title = row.value(u"operation_type").scalarText() + QStringLiteral(" - ")
-            + row.value(u"currency").scalarText();
-        QString detail = row.value(u"operation_created_at").scalarText();
-        if (detail.isEmpty())
-            detail = row.value(u"source_type").scalarText();
-        recent_.append(card(title, detail, row.value(u"fee_amount"), row.value(u"cabine_amount"),
-                            row.value(u"zorvane_amount")));
+        const QString created = row.value(u"operation_created_at").scalarText();
+        const QString detail = created.isEmpty() ? DisplayLabels::operationKind(row.value(u"source_type").scalarText())
+                                                 : Formatter::formatServiceTime(created);
+        recent_.append(card(row, detail, u"fee_amount", u"cabine_amount", u"zorvane_amount"));
     }
     loading_ = false;
     Q_EMIT changed();

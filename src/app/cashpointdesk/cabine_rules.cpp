@@ -1,5 +1,6 @@
 #include "cashpointdesk/cabine_rules.h"
 
+#include "shell/formatter.h"
 #include "shell/money_input.h"
 #include "structures/structure_rules.h"
 
@@ -39,10 +40,7 @@ QString compactDollars(double value)
 
 QString balanceCardMoney(double value, const QString &currency)
 {
-    const QString code = currency.toUpper();
-    if (code == u"USD")
-        return QStringLiteral("$") + QString::number(value, 'f', 2);
-    return QString::number(value, 'f', 2) + u' ' + code;
+    return Formatter::formatCurrencyAmount(currency, value);
 }
 
 QString signedAmount(const QString &operationKind, const QString &status, double amount)
@@ -52,7 +50,9 @@ QString signedAmount(const QString &operationKind, const QString &status, double
         plus = true;
     else if (operationKind == u"cash_deposit" || operationKind == u"international_transfer")
         plus = false;
-    return (plus ? QStringLiteral("+") : QStringLiteral("-")) + QString::number(std::abs(amount), 'f', 2);
+    // The French number without its currency, shown beside it.
+    return (plus ? QStringLiteral("+") : QStringLiteral("-"))
+        + Formatter::formatCurrencyAmount(QString(), std::abs(amount)).trimmed();
 }
 
 QString timeAgo(const QString &createdAt, const QDateTime &now)
@@ -85,7 +85,7 @@ QString revenueMoney(double value)
 
 QString tillMoney(const OrderedJson &value, const QString &currency)
 {
-    return QString::number(numberOf(value), 'f', 2) + u' ' + currency;
+    return Formatter::formatCurrencyAmount(currency, numberOf(value));
 }
 
 ClosureStatus closureStatus(const OrderedJson &closure)

@@ -22,9 +22,9 @@ QString statusWord(const QString &status);
 // A JSON number, or a text read as a decimal number; 0 otherwise.
 double numberOf(const OrderedJson &value);
 
-// "$1.5k", "$2.35M", "$999.50": the dollar sign whatever the currency.
+// A dashboard figure held in dollars, in the French form: "1 500,00 USD".
 QString compactDollars(double value);
-// The balance card: "$80.00" in USD, "50000.00 CDF" otherwise.
+// The balance card: "80,00 USD", "50 000,00 CDF".
 QString balanceCardMoney(double value, const QString &currency);
 // "+10.00" or "-25.00" by the operation kind, else by its status.
 QString signedAmount(const QString &operationKind, const QString &status, double amount);
@@ -36,7 +36,7 @@ QString timeAgo(const QString &createdAt, const QDateTime &now);
 // value), two below.
 QString revenueMoney(double value);
 
-// The till amounts: two decimals, a point, a space and the currency.
+// The till amounts in the French form: "1 500,00 CDF".
 QString tillMoney(const OrderedJson &value, const QString &currency);
 struct ClosureStatus {
     QString label;

@@ -4,6 +4,7 @@
 
 #include "client/core/identifiers.h"
 #include "client/outcomes/outcome_members.h"
+#include "shell/exact_money.h"
 #include "shell/wallet_app.h"
 #include "structures/structure_registration.h"
 #include "structures/structure_rules.h"

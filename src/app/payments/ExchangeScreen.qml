@@ -100,7 +100,7 @@ ZorvaneSliverScaffold {
                     amount: true
                     placeholderText: "0,00"
                     suffixText: root.screenState.fromCurrency
-                    helperText: "Jusqu’à 4 décimales. Le devis indique les frais applicables."
+                    helperText: root.screenState.amountHelperText
                     errorText: root.screenState.amountError
                     Layout.fillWidth: true
                     onTextEdited: root.screenState.amountText = text

@@ -160,9 +160,20 @@ void ExchangeScreenState::setAmountText(const QString &text)
 
 QString ExchangeScreenState::amountError() const
 {
-    if (!amountTouched_ || canonicalAmount(amountText_))
+    if (!amountTouched_)
+        return {};
+    if (const std::optional<QString> refusal = currencyStepRefusal(amountText_, from_))
+        return *refusal;
+    if (canonicalAmount(amountText_))
         return {};
     return invalidAmountText;
+}
+
+QString ExchangeScreenState::amountHelperText() const
+{
+    return currencyDecimals(from_) == 0
+        ? QStringLiteral("Montant entier en francs. Le devis indique les frais applicables.")
+        : QStringLiteral("Jusqu’à 2 décimales en USD. Le devis indique les frais applicables.");
 }
 
 QString ExchangeScreenState::balanceTitle() const
@@ -360,7 +371,7 @@ QCoro::Task<> ExchangeScreenState::doPrepare()
         co_return;
     amountTouched_ = true;
     const std::optional<QString> amount = canonicalAmount(amountText_);
-    if (!amount) {
+    if (!amount || currencyStepRefusal(amountText_, from_)) {
         Q_EMIT changed();
         co_return;
     }

@@ -27,6 +27,7 @@ class ExchangeScreenState : public QObject
     QML_ELEMENT
     Q_PROPERTY(QString amountText READ amountText WRITE setAmountText NOTIFY changed)
     Q_PROPERTY(QString fromCurrency READ fromCurrency NOTIFY changed)
+    Q_PROPERTY(QString amountHelperText READ amountHelperText NOTIFY changed)
     Q_PROPERTY(QString toCurrency READ toCurrency NOTIFY changed)
     Q_PROPERTY(QString amountError READ amountError NOTIFY changed)
     Q_PROPERTY(QString balanceTitle READ balanceTitle NOTIFY changed)
@@ -77,6 +78,8 @@ public:
     const QString &amountText() const { return amountText_; }
     void setAmountText(const QString &text);
     const QString &fromCurrency() const { return from_; }
+    // What the amount field accepts: the source currency's step.
+    QString amountHelperText() const;
     const QString &toCurrency() const { return to_; }
     QString amountError() const;
     QString balanceTitle() const;

@@ -72,3 +72,17 @@ QDateTime Formatter::readServiceTime(const QString &text, ZonelessTime zoneless)
     }
     return at;
 }
+
+QString Formatter::formatServiceTime(const QString &text, ZonelessTime zoneless)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() == 10) {
+        const QDate day = QDate::fromString(trimmed, Qt::ISODate);
+        if (day.isValid())
+            return day.toString(QStringLiteral("dd/MM/yyyy"));
+    }
+    const QDateTime at = readServiceTime(trimmed, zoneless);
+    if (!at.isValid())
+        return QStringLiteral("\u2014");
+    return formatKinshasa(at, QStringLiteral("dd/MM/yyyy HH:mm"));
+}

@@ -32,5 +32,9 @@ enum class ZonelessTime { utc, kinshasa };
 // A service time text (ISO-8601 with "T" or a space before the time, an
 // optional fraction and zone) as an instant; invalid when it does not read.
 QDateTime readServiceTime(const QString &text, ZonelessTime zoneless);
+// A service time text as a person reads it, in Kinshasa time:
+// "17/12/2026 01:28" ("17/12/2026" for a date alone); "—" for an empty or
+// unreadable text, never the text as the service wrote it.
+QString formatServiceTime(const QString &text, ZonelessTime zoneless = ZonelessTime::utc);
 
 } // namespace Formatter

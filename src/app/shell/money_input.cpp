@@ -107,3 +107,32 @@ QString ticketDate(const OrderedJson &value)
     const QDateTime shown(at.date(), at.time(), Qt::UTC);
     return shown.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
+
+int currencyDecimals(QStringView currency)
+{
+    const QString code = currency.trimmed().toString().toUpper();
+    if (code == u"USD")
+        return 2;
+    if (code == u"CDF" || code == u"FC")
+        return 0;
+    return exactDecimals;
+}
+
+std::optional<QString> currencyStepRefusal(QStringView text, QStringView currency)
+{
+    const QStringView trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    const QChar first = trimmed.front();
+    if (first == u'-' || first == u'+' || first == QChar(0x2212))
+        return QStringLiteral("Saisissez un montant sans signe.");
+    const std::optional<QString> exact = normalizeMoneyInput(trimmed, true);
+    if (!exact)
+        return std::nullopt;
+    const QStringView beyond = QStringView(*exact).mid(exact->indexOf(u'.') + 1 + currencyDecimals(currency));
+    for (QChar digit : beyond) {
+        if (digit != u'0')
+            return QStringLiteral("Utilisez deux décimales en USD et un montant entier en CDF.");
+    }
+    return std::nullopt;
+}

@@ -33,3 +33,14 @@ std::optional<QString> ticketPrice(QStringView text);
 // does not read. The ticketing, gift, family and shared-expense pages show
 // their times with it.
 QString ticketDate(const OrderedJson &value);
+
+// The decimals a currency's amounts may have: 2 for USD, 0 for francs
+// ("CDF" or "FC"), 4 for any other code.
+int currencyDecimals(QStringView currency);
+
+// Why an amount typed in `currency` cannot be sent, in one message, or
+// nothing. A sign is refused, never dropped ("Saisissez un montant sans
+// signe."); a readable amount with more decimals than its currency's step
+// is refused with "Utilisez deux décimales en USD et un montant entier en
+// CDF."; an empty or unreadable text is left to the form's own words.
+std::optional<QString> currencyStepRefusal(QStringView text, QStringView currency);

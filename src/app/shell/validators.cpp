@@ -133,6 +133,13 @@ Validators::Message Validators::amount(const QString &text, std::optional<double
     return std::nullopt;
 }
 
+Validators::Message Validators::currencyAmount(const QString &text, QStringView currency, std::optional<double> max)
+{
+    if (const std::optional<QString> refusal = currencyStepRefusal(text, currency))
+        return refusal;
+    return amount(text, max);
+}
+
 Validators::Message Validators::zorvaneRecipient(const QString &text)
 {
     static const QRegularExpression transferCode = whole(QStringLiteral("[0-9]{6}"));

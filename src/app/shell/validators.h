@@ -5,6 +5,7 @@
 // nothing when the input is acceptable.
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -18,6 +19,9 @@ Message phone(const QString &text);
 Message phoneOptional(const QString &text);
 // Above `max` gives "Maximum " and `max` rounded to a whole number.
 Message amount(const QString &text, std::optional<double> max = std::nullopt);
+// amount's refusals for an amount in `currency`, with the sign and the
+// currency's step refused first (see currencyStepRefusal).
+Message currencyAmount(const QString &text, QStringView currency, std::optional<double> max = std::nullopt);
 // A transfer code, an account number, an operation UUID, an e-mail or a phone.
 Message zorvaneRecipient(const QString &text);
 

@@ -5,6 +5,7 @@
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
 #include "client/wallet/wallet_service.h"
+#include "shell/display_labels.h"
 #include "shell/money_input.h"
 #include "shell/wallet_app.h"
 #include "wallet/wallet_desk.h"
@@ -261,7 +262,7 @@ QVariantList AgencyAdminScreenState::staffRows() const
             && ((activeValue->isBool() && activeValue->toBool()) || (activeValue->isNumber() && activeValue->numberText() == u"1"));
         out.append(QVariantMap{{QStringLiteral("staffId"), row.value(u"staff_id").scalarText()},
                                {QStringLiteral("name"), staffName(row)},
-                               {QStringLiteral("line"), role + QStringLiteral(" - ") + place},
+                               {QStringLiteral("line"), DisplayLabels::role(role) + QStringLiteral(" - ") + place},
                                {QStringLiteral("active"), active},
                                {QStringLiteral("canBan"), manage && active && role != u"owner"}});
     }

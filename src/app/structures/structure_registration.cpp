@@ -1,5 +1,6 @@
 #include "structures/structure_registration.h"
 
+#include "shell/exact_money.h"
 #include "structures/structure_rules.h"
 #include "wallet/wallet_provider.h"
 
@@ -156,7 +157,11 @@ QString structureShownAmount(const OrderedJson &requirements, const OrderedJson 
     if (!value || value->isNull())
         value = record.find(key);
     const QString text = value && !value->isNull() ? value->scalarText() : QString();
-    return text.isEmpty() ? QStringLiteral("0") : text;
+    // A structure's balance and capital are held in dollars unless the record says otherwise.
+    const OrderedJson *currency = record.find(u"currency");
+    const QString code = currency && currency->isString() && !currency->toString().isEmpty() ? currency->toString()
+                                                                                            : QStringLiteral("USD");
+    return financialMoneyText(text.isEmpty() ? QStringLiteral("0") : text, code);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "structure_rules.h"
 
 #include "client/core/identifiers.h"
+#include "shell/exact_money.h"
+#include "shell/formatter.h"
 
 #include <QRegularExpression>
 
@@ -40,11 +42,8 @@ QString deskStatusWord(const QString &status)
 
 QString deskCompactDollars(double value)
 {
-    if (value >= 1000000)
-        return QStringLiteral("$") + QString::number(value / 1000000, 'f', 2) + QStringLiteral("M");
-    if (value >= 1000)
-        return QStringLiteral("$") + QString::number(value / 1000, 'f', 1) + QStringLiteral("k");
-    return QStringLiteral("$") + QString::number(value, 'f', 2);
+    // A sum of real numbers, shown to the cent.
+    return Formatter::formatCurrencyAmount(u"USD", std::round(value * 100) / 100);
 }
 
 namespace {
@@ -253,7 +252,7 @@ QString roundedText(Exact value, int decimals)
 QString formatMoney(const QString &currency, Exact amount)
 {
     const QString code = currency.toUpper();
-    return roundedText(amount, code == u"CDF" ? 0 : 2) + u' ' + code;
+    return financialMoneyText(roundedText(amount, code == u"CDF" ? 0 : 2), code);
 }
 
 QString activationAmount(const OrderedJson *value)
@@ -266,7 +265,8 @@ QString activationAmount(const OrderedJson *value)
 
 QString activationMoney(const OrderedJson *value, const QString &currency)
 {
-    return activationAmount(value) + u' ' + currency;
+    const QString amount = activationAmount(value);
+    return amount == u"—" ? amount + u' ' + currency : financialMoneyText(amount, currency);
 }
 
 bool isZeroAmountText(const QString &text)

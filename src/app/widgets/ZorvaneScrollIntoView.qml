@@ -14,7 +14,25 @@ QtObject {
     // Space kept around the target once scrolled to.
     property real margin: 16
 
-    onShownChanged: if (shown) Qt.callLater(reveal.reveal)
+    // Shown but not yet placed by the layouts around it: those place it at
+    // their next polish, and the place it gets then is the one scrolled to.
+    property bool placing: false
+
+    onShownChanged: {
+        placing = shown
+        if (shown)
+            Qt.callLater(reveal.reveal)
+    }
+
+    readonly property Connections placement: Connections {
+        target: reveal.target
+        function onYChanged() {
+            if (reveal.placing && reveal.shown) {
+                reveal.placing = false
+                Qt.callLater(reveal.reveal)
+            }
+        }
+    }
 
     function reveal() {
         if (!target || !target.visible)

@@ -7,7 +7,9 @@ import Zorvane.Widgets
 // an optional prefix and suffix inside the box, the helper line or the
 // error line (in the error colour) under it. `password` hides the text
 // behind an eye that shows it; `amount` asks for the decimal keyboard and
-// accepts only a decimal number (point or comma). The control is the text
+// accepts only a decimal number (point or comma, grouping spaces), with a
+// sign kept as typed so that the form refuses it rather than the field
+// silently dropping it. The control is the text
 // field itself, so every TextField property and signal is at hand; `field`
 // names it for code that gives it focus.
 TextField {
@@ -67,7 +69,7 @@ TextField {
 
     RegularExpressionValidator {
         id: amountValidator
-        regularExpression: /[0-9]*([.,][0-9]*)?/
+        regularExpression: /[-+−]?[0-9   ]*([.,][0-9]*)?/
     }
 
     background: Rectangle {

@@ -90,18 +90,18 @@ private Q_SLOTS:
         runTask(f.wallet->desk()->loadAgencyDashboard(true));
         QCOMPARE(state.content(), int(AgencyDashboardScreenState::Tabs));
         QCOMPARE(state.agencyName(), QStringLiteral("Agence Gombe"));
-        QCOMPARE(state.subtitle(), QStringLiteral("Agence internationale - ID: ") + gombe + QStringLiteral(" - Active"));
+        QCOMPARE(state.subtitle(), QStringLiteral("Agence internationale - N° RCCM-KIN-44 - Active")); // no internal id
         QVERIFY(state.statusActive());
         // The lower-case "cdf" of the agency picks the CDF balance entry.
         QCOMPARE(state.balanceCurrency(), QStringLiteral("CDF"));
-        QCOMPARE(state.balanceText(), QStringLiteral("50000.00 CDF"));
-        QCOMPARE(state.pendingText(), QStringLiteral("5.00 CDF"));
+        QCOMPARE(state.balanceText(), QStringLiteral("50 000,00 CDF"));
+        QCOMPARE(state.pendingText(), QStringLiteral("5,00 CDF"));
         const QVariantList stats = state.stats();
         QCOMPARE(stats.at(0).toMap().value("value").toString(), QStringLiteral("2"));
         QCOMPARE(stats.at(1).toMap().value("value").toString(), QStringLiteral("12"));
-        QCOMPARE(stats.at(2).toMap().value("value").toString(), QStringLiteral("$2.35M"));
-        QCOMPARE(state.performance().at(0).toMap().value("value").toString(), QStringLiteral("$1.5k"));
-        QCOMPARE(state.performance().at(1).toMap().value("value").toString(), QStringLiteral("$999.50"));
+        QCOMPARE(stats.at(2).toMap().value("value").toString(), QStringLiteral("2 345 678,00 USD"));
+        QCOMPARE(state.performance().at(0).toMap().value("value").toString(), QStringLiteral("1 500,00 USD"));
+        QCOMPARE(state.performance().at(1).toMap().value("value").toString(), QStringLiteral("999,50 USD"));
         QCOMPARE(state.agencyChoices().size(), 2);
 
         // At most five on the overview, all of them under the tab.
@@ -110,11 +110,11 @@ private Q_SLOTS:
         const QVariantMap first = state.recentTransfers().at(0).toMap();
         QCOMPARE(first.value("title").toString(), QStringLiteral("Bintou Kalala"));
         QCOMPARE(first.value("kind").toString(), QStringLiteral("deposit"));
-        QCOMPARE(first.value("amount").toString(), QStringLiteral("+25.00"));
+        QCOMPARE(first.value("amount").toString(), QStringLiteral("+25,00"));
         QCOMPARE(first.value("time").toString(), QStringLiteral("Il y a 3h"));
         const QVariantMap second = state.recentTransfers().at(1).toMap();
         QCOMPARE(second.value("title").toString(), QStringLiteral("Amani "));
-        QCOMPARE(second.value("amount").toString(), QStringLiteral("-10.00"));
+        QCOMPARE(second.value("amount").toString(), QStringLiteral("-10,00"));
         QCOMPARE(second.value("time").toString(), QString());
         state.setTransferFilter(QStringLiteral("failed"));
         QCOMPARE(state.transfers().size(), 2);
@@ -136,12 +136,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QByteArray>("sent"); // empty: nothing sent
-        QTest::newRow("grouped with comma") << "1 250,5" << QByteArray("\"amount\":1250.5000,");
-        QTest::newRow("point") << "12.75" << QByteArray("\"amount\":12.7500,");
-        QTest::newRow("five decimals") << "1,23456" << QByteArray();
-        QTest::newRow("bad grouping") << "12 50" << QByteArray();
-        QTest::newRow("zero") << "0" << QByteArray();
-        QTest::newRow("letters") << "abc" << QByteArray();
+        QTest::addColumn<QString>("error");
+        const QString invalid = QStringLiteral("Montant invalide.");
+        // The agency's funding is in francs: whole amounts only, refused
+        // before the PIN in the currency's own words.
+        const QString step = QStringLiteral("Utilisez deux décimales en USD et un montant entier en CDF.");
+        QTest::newRow("grouped") << "1 250" << QByteArray("\"amount\":1250.0000,") << "";
+        QTest::newRow("zero decimals") << "12,00" << QByteArray("\"amount\":12.0000,") << "";
+        QTest::newRow("francs with a fraction") << "1 250,5" << QByteArray() << step;
+        QTest::newRow("point") << "12.75" << QByteArray() << step;
+        QTest::newRow("a sign") << "-12" << QByteArray() << QStringLiteral("Saisissez un montant sans signe.");
+        QTest::newRow("five decimals") << "1,23456" << QByteArray() << invalid;
+        QTest::newRow("bad grouping") << "12 50" << QByteArray() << invalid;
+        QTest::newRow("zero") << "0" << QByteArray() << invalid;
+        QTest::newRow("letters") << "abc" << QByteArray() << invalid;
     }
     void funding()
     {
@@ -160,7 +168,8 @@ private Q_SLOTS:
         state.setFundingAmount(typed);
         runTask(state.fundingTask());
         if (sent.isEmpty()) {
-            QCOMPARE(state.fundingError(), QStringLiteral("Montant invalide."));
+            QFETCH(QString, error);
+            QCOMPARE(state.fundingError(), error);
             QCOMPARE(f.pin.asked, 0);
             QVERIFY(fundings(f.service()).isEmpty());
             QVERIFY(state.fundingOpen());
@@ -297,8 +306,13 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("sent");
         QTest::newRow("zero opening") << true << "2026-03-07" << "0" << "Ouverture de caisse enregistree"
                                       << QByteArray("\"opening_balance\":0.0000");
-        QTest::newRow("closure") << false << " 2026-03-01 " << "1 250,5" << "Cloture enregistree"
-                                 << QByteArray("\"declared_balance\":1250.5000");
+        QTest::newRow("closure") << false << " 2026-03-01 " << "1 250" << "Cloture enregistree"
+                                 << QByteArray("\"declared_balance\":1250.0000");
+        // The till is in francs: whole amounts only; a sign is refused, never
+        // dropped ("-5" was recorded as 5).
+        QTest::newRow("francs with a fraction") << false << "2026-03-01" << "1 250,5"
+                                                << "Utilisez deux décimales en USD et un montant entier en CDF." << QByteArray();
+        QTest::newRow("negative opening") << true << "2026-03-07" << "-5" << "Saisissez un montant sans signe." << QByteArray();
         QTest::newRow("tomorrow") << false << "2026-03-08" << "10" << "Indiquez une date valide, au format AAAA-MM-JJ, sans date future." << QByteArray();
         QTest::newRow("impossible") << true << "2025-02-30" << "10" << "Indiquez une date valide, au format AAAA-MM-JJ, sans date future." << QByteArray();
         QTest::newRow("letters opening") << true << "2026-03-07" << "abc" << "Solde d ouverture invalide" << QByteArray();

@@ -50,14 +50,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<double>("amount");
         QTest::addColumn<QString>("text");
-        QTest::newRow("millions") << 1250000.0 << "$1.25M";
-        QTest::newRow("one million") << 1000000.0 << "$1.00M";
-        QTest::newRow("thousands") << 15300.0 << "$15.3k";
-        QTest::newRow("one thousand") << 1000.0 << "$1.0k";
-        QTest::newRow("just under a million") << 999999.0 << "$1000.0k";
-        QTest::newRow("units") << 999.5 << "$999.50";
-        QTest::newRow("rounded down") << 999.994 << "$999.99";
-        QTest::newRow("negative") << -1500.0 << "$-1500.00";
+        // The French form of every page, never a "$" sign.
+        QTest::newRow("millions") << 1250000.0 << "1 250 000,00 USD";
+        QTest::newRow("thousands") << 15300.0 << "15 300,00 USD";
+        QTest::newRow("units") << 999.5 << "999,50 USD";
+        QTest::newRow("rounded down") << 999.994 << "999,99 USD";
+        QTest::newRow("negative") << -1500.0 << "-1 500,00 USD";
     }
     void compactDollars()
     {
@@ -103,12 +101,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<double>("amount");
         QTest::addColumn<QString>("text");
-        QTest::newRow("paid transfer") << "agency_transfer" << "paid" << 25.0 << "+25.00";
-        QTest::newRow("pending transfer") << "agency_transfer" << "pending" << 25.0 << "-25.00";
-        QTest::newRow("payout") << "international_payout" << "pending" << 10.0 << "+10.00";
-        QTest::newRow("cash withdrawal") << "cash_withdrawal" << "" << 3.5 << "+3.50";
-        QTest::newRow("paid cash deposit") << "cash_deposit" << "paid" << 10.0 << "-10.00";
-        QTest::newRow("intl transfer") << "international_transfer" << "paid" << 7.0 << "-7.00";
+        QTest::newRow("paid transfer") << "agency_transfer" << "paid" << 25.0 << "+25,00";
+        QTest::newRow("pending transfer") << "agency_transfer" << "pending" << 25.0 << "-25,00";
+        QTest::newRow("payout") << "international_payout" << "pending" << 10.0 << "+10,00";
+        QTest::newRow("cash withdrawal") << "cash_withdrawal" << "" << 3.5 << "+3,50";
+        QTest::newRow("paid cash deposit") << "cash_deposit" << "paid" << 10.0 << "-10,00";
+        QTest::newRow("intl transfer") << "international_transfer" << "paid" << 7.0 << "-7,00";
     }
     void transferAmounts()
     {
@@ -120,9 +118,10 @@ private Q_SLOTS:
 
     void balanceCardMoney()
     {
-        QCOMPARE(formatMoney(QStringLiteral("CDF"), 1234.5), QStringLiteral("1234.50 CDF"));
-        QCOMPARE(formatMoney(QStringLiteral("usd"), 7), QStringLiteral("$7.00"));
-        QCOMPARE(formatMoney(QStringLiteral("eur"), 1234.5), QStringLiteral("1234.50 EUR"));
+        // The French form of every page, never a "$" sign.
+        QCOMPARE(formatMoney(QStringLiteral("CDF"), 1234.5), QStringLiteral("1 234,50 CDF"));
+        QCOMPARE(formatMoney(QStringLiteral("usd"), 7), QStringLiteral("7,00 USD"));
+        QCOMPARE(formatMoney(QStringLiteral("eur"), 1234.5), QStringLiteral("1 234,50 EUR"));
     }
 
     void balanceOfTheDashboard()
@@ -236,10 +235,11 @@ private Q_SLOTS:
 
     void tillAmounts()
     {
-        QCOMPARE(amount(parsed("150"), QStringLiteral("USD")), QStringLiteral("150.00 USD"));
-        QCOMPARE(amount(parsed("-2.5"), QStringLiteral("CDF")), QStringLiteral("-2.50 CDF"));
-        QCOMPARE(amount(OrderedJson(), QString()), QStringLiteral("0.00 "));
-        QCOMPARE(amount(parsed(R"("abc")"), QStringLiteral("USD")), QStringLiteral("0.00 USD"));
+        QCOMPARE(amount(parsed("150"), QStringLiteral("USD")), QStringLiteral("150,00 USD"));
+        QCOMPARE(amount(parsed("-2.5"), QStringLiteral("CDF")), QStringLiteral("-2,50 CDF"));
+        QCOMPARE(amount(parsed("25000.0000"), QStringLiteral("CDF")), QStringLiteral("25 000,00 CDF"));
+        QCOMPARE(amount(OrderedJson(), QString()), QStringLiteral("0,00 "));
+        QCOMPARE(amount(parsed(R"("abc")"), QStringLiteral("USD")), QStringLiteral("0,00 USD"));
     }
 
     void closureStatuses_data()

@@ -140,8 +140,20 @@ private Q_SLOTS:
         QCOMPARE(listing.state->paymentCurrency(), QStringLiteral("CDF"));
         // The account pays CDF too: it stays; another one would be dropped.
         QCOMPARE(listing.state->payingAccountId(), account);
+        // A change of currency drops the choice; the only account that can
+        // pay in it is chosen again, offered to the person.
         listing.state->chooseCurrency(QStringLiteral("CDF"));
-        QCOMPARE(listing.state->payingAccountId(), QString());
+        QCOMPARE(listing.state->payingAccountId(), account);
+    }
+
+    // The cash point's only account is the one to debit from the start:
+    // without it no period could be paid.
+    void theOnlyAccountIsChosen()
+    {
+        Listing listing(status(partner()));
+        QCOMPARE(listing.state->sources().size(), 1);
+        QCOMPARE(listing.state->payingAccountId(), account);
+        QVERIFY(listing.state->payEnabled());
     }
 
     void aPeriodIsPaidOnce()

@@ -237,7 +237,11 @@ private Q_SLOTS:
         const QString fifteen = QStringLiteral("Saisissez un numéro Zorvane complet à 15 chiffres.");
         QTest::newRow("one-letter depositor") << "depositor" << "A" << depositor;
         QTest::newRow("zero") << "amount" << "0" << amount;
-        QTest::newRow("negative") << "amount" << "-5" << amount;
+        // A sign is refused in its own words, never dropped; so are the
+        // decimals the currency does not take.
+        QTest::newRow("negative") << "amount" << "-5" << QStringLiteral("Saisissez un montant sans signe.");
+        QTest::newRow("three decimals in dollars") << "amount" << "10.555"
+                                                   << QStringLiteral("Utilisez deux décimales en USD et un montant entier en CDF.");
         QTest::newRow("five decimals") << "amount" << "1,23456" << amount;
         QTest::newRow("letters") << "amount" << "douze" << amount;
         QTest::newRow("n/a") << "reference" << "n/a" << reference;
@@ -737,7 +741,7 @@ private Q_SLOTS:
         QJsonObject request{{"request_id", "cdr-1"},        {"bank_id", "bk-raw"},
                             {"branch_id", "br-limete"},     {"target_account_number", amaniNumber},
                             {"target_label", "Amani Kabila"}, {"currency", "CDF"},
-                            {"amount", "100.5000"},         {"notes", "Frais scolaires"},
+                            {"amount", "100.0000"},         {"notes", "Frais scolaires"},
                             {"can_submit", true}};
         for (auto it = change.begin(); it != change.end(); ++it)
             request.insert(it.key(), it.value());
@@ -764,7 +768,7 @@ private Q_SLOTS:
         }
         QCOMPARE(desk.state->tab(), int(BankTellerScreenState::DepositTab));
         QCOMPARE(desk.d->currency(), QStringLiteral("CDF"));
-        QCOMPARE(desk.d->amountText(), QStringLiteral("100.5"));
+        QCOMPARE(desk.d->amountText(), QStringLiteral("100"));
         QVERIFY(desk.d->amountLocked());
         QCOMPARE(desk.d->notes(), QStringLiteral("Frais scolaires"));
         QVERIFY(desk.d->depositorName().isEmpty());
@@ -782,7 +786,7 @@ private Q_SLOTS:
         desk.submit();
         const QJsonObject body = desk.last("/v1/bank/cash/initiate-deposit").json();
         QCOMPARE(body.value("cash_deposit_request_id").toString(), QStringLiteral("cdr-1"));
-        QCOMPARE(body.value("amount").toString(), QStringLiteral("100.5000"));
+        QCOMPARE(body.value("amount").toString(), QStringLiteral("100.0000"));
         QCOMPARE(body.value("currency").toString(), QStringLiteral("CDF"));
         QCOMPARE(body.value("branch_id").toString(), change.contains("branch_id") ? QStringLiteral("br-gombe")
                                                                                   : QStringLiteral("br-limete"));

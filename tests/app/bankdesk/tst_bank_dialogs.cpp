@@ -145,7 +145,10 @@ private Q_SLOTS:
         QTest::newRow("expired") << "expired" << "Expiré";
         QTest::newRow("cancelled") << "cancelled" << "Annulé";
         QTest::newRow("rejected") << "rejected" << "Rejeté";
-        QTest::newRow("unknown") << "on_hold" << "on_hold";
+        // A word of the service the desk does not name: the shared labels,
+        // never the word itself.
+        QTest::newRow("shared label") << "pending" << "En attente";
+        QTest::newRow("unknown") << "on_hold" << "On hold";
     }
     void statusLabels()
     {
@@ -166,7 +169,9 @@ private Q_SLOTS:
         QCOMPARE(labelsOf(actions.rows()),
                  QStringList({"État", "Banque", "Guichet", "Client", "Montant", "Créé le", "Créé par",
                               "Référence bancaire"}));
-        QCOMPARE(actions.rows().at(4).toMap().value("value").toString(), QStringLiteral("150.0000 USD"));
+        QCOMPARE(actions.rows().at(4).toMap().value("value").toString(), QStringLiteral("150,00 USD"));
+        // In Kinshasa time, never the service's ISO text.
+        QCOMPARE(actions.rows().at(5).toMap().value("value").toString(), QStringLiteral("16/12/2026 09:10"));
         QCOMPARE(actions.rows().last().toMap().value("value").toString(), QStringLiteral("BRD-118"));
         // Reserved to another manager: refresh, even with a block reason.
         QCOMPARE(actions.note(), QStringLiteral("Actualisez les tickets pour vérifier vos droits sur ce dépôt."));
@@ -218,8 +223,8 @@ private Q_SLOTS:
         const QVariantList rows = BankTicketText::detailRows(withdrawal);
         QCOMPARE(labelsOf(rows), QStringList({"État", "Client", "Compte bénéficiaire", "Montant", "Frais"}));
         QCOMPARE(rows.at(1).toMap().value("value").toString(), QStringLiteral("Bintou Diallo"));
-        QCOMPARE(rows.at(3).toMap().value("value").toString(), QStringLiteral("20.00 CDF"));
-        QCOMPARE(rows.at(4).toMap().value("value").toString(), QStringLiteral("1.50 CDF"));
+        QCOMPARE(rows.at(3).toMap().value("value").toString(), QStringLiteral("20,00 CDF"));
+        QCOMPARE(rows.at(4).toMap().value("value").toString(), QStringLiteral("1,50 CDF"));
         QCOMPARE(BankTicketText::processLabel(withdrawal), QStringLiteral("Vérifier le retrait"));
     }
 

@@ -129,8 +129,8 @@ private Q_SLOTS:
         QVERIFY(!s.canReviewBankDeposits());
         QCOMPARE(s.deskQr(), QStringLiteral("ZORVANE:BANK_BRANCH:br-gombe"));
         QCOMPARE(s.pendingCount(), QStringLiteral("2"));
-        QCOMPARE(s.depositsTotal(), QStringLiteral("$1250.50"));
-        QCOMPARE(s.withdrawalsTotal(), QStringLiteral("$300.00"));
+        QCOMPARE(s.depositsTotal(), QStringLiteral("1 250,50 USD"));
+        QCOMPARE(s.withdrawalsTotal(), QStringLiteral("300,00 USD"));
         QVERIFY(!s.showErrorBanner());
 
         const QVariantList items = s.pendingTickets();
@@ -138,8 +138,8 @@ private Q_SLOTS:
         const QVariantMap first = items.at(0).toMap();
         QCOMPARE(first.value("title").toString(), QStringLiteral("Retrait à vérifier"));
         QCOMPARE(first.value("customer").toString(), QStringLiteral("Bintou Diallo • Il y a 1 min"));
-        // A CDF ticket too is written after the dollar sign.
-        QCOMPARE(first.value("amount").toString(), QStringLiteral("$5000.00 CDF"));
+        // A CDF ticket in francs, in the French form, never after a "$".
+        QCOMPARE(first.value("amount").toString(), QStringLiteral("5 000,00 CDF"));
         QVERIFY(!first.value("urgent").toBool());
         const QVariantMap second = items.at(1).toMap();
         QCOMPARE(second.value("title").toString(), QStringLiteral("Dépôt à contrôler"));
@@ -151,10 +151,10 @@ private Q_SLOTS:
 
         const QVariantList recent = s.recentOperations();
         QCOMPARE(recent.size(), 2);
-        QCOMPARE(recent.at(0).toMap().value("label").toString(), QStringLiteral("DEPOSIT • +243810000004"));
-        QCOMPARE(recent.at(0).toMap().value("amount").toString(), QStringLiteral("150.00 USD"));
-        QCOMPARE(recent.at(1).toMap().value("label").toString(), QStringLiteral("OPERATION • Client"));
-        QCOMPARE(recent.at(1).toMap().value("amount").toString(), QStringLiteral("20.00 USD"));
+        QCOMPARE(recent.at(0).toMap().value("label").toString(), QStringLiteral("Dépôt • +243810000004"));
+        QCOMPARE(recent.at(0).toMap().value("amount").toString(), QStringLiteral("150,00 USD"));
+        QCOMPARE(recent.at(1).toMap().value("label").toString(), QStringLiteral("Opération • Client"));
+        QCOMPARE(recent.at(1).toMap().value("amount").toString(), QStringLiteral("20,00 USD"));
     }
 
     void roles_data()

@@ -66,12 +66,32 @@ private Q_SLOTS:
         sums.add(QStringLiteral("CDF"), parsed("\"x\""));
         sums.add(QStringLiteral("Devise inconnue"), parsed("5"));
         sums.add(QStringLiteral("USD"), parsed("\"0.005\""));
-        QCOMPARE(sums.lines(), QStringLiteral("1250.50 CDF\n0.31 USD\n5.00 Devise inconnue"));
+        QCOMPARE(sums.lines(), QStringLiteral("1 250,50 CDF\n0,31 USD\n5,00 Devise inconnue"));
 
         BankRules::CurrencySums large;
         for (int i = 0; i < 10; ++i)
             large.add(QStringLiteral("CDF"), parsed("\"9007199254740993.01\""));
-        QCOMPARE(large.lines(), QStringLiteral("90071992547409930.10 CDF"));
+        QCOMPARE(large.lines(), QStringLiteral("90 071 992 547 409 930,10 CDF"));
+    }
+
+    // A summary's totals are shown per currency, never dollars and francs
+    // added together.
+    void totalsPerCurrency_data()
+    {
+        QTest::addColumn<QByteArray>("summary");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("per currency") << QByteArray(R"({"total_deposits":"250080.00","currency":"USD","by_currency":[
+            {"currency":"USD","total_deposits":"80.00"},{"currency":"CDF","total_deposits":"250000"}]})")
+                                      << "80,00 USD\n250 000,00 CDF";
+        QTest::newRow("summary's own currency") << QByteArray(R"({"total_deposits":"1500","currency":"CDF"})")
+                                                << "1 500,00 CDF";
+        QTest::newRow("dollars when unnamed") << QByteArray(R"({"total_deposits":12.5})") << "12,50 USD";
+    }
+    void totalsPerCurrency()
+    {
+        QFETCH(QByteArray, summary);
+        QFETCH(QString, shown);
+        QCOMPARE(BankRules::perCurrency(parsed(summary.constData()), u"total_deposits"), shown);
     }
 
     void statuses_data()

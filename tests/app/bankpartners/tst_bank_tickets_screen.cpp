@@ -198,17 +198,17 @@ private Q_SLOTS:
                                  BankTicketsScreenState::cardOf(expired)};
         QCOMPARE(cardText(cards, 0, "title"), QStringLiteral("Retrait bancaire"));
         QCOMPARE(cardText(cards, 0, "kind"), QStringLiteral("Retrait cash - Bintou Kalala"));
-        QCOMPARE(cardText(cards, 0, "amount"), QStringLiteral("40.00 USD"));
-        QCOMPARE(cardText(cards, 0, "fee"), QStringLiteral("Frais 1.00"));
+        QCOMPARE(cardText(cards, 0, "amount"), QStringLiteral("40,00 USD"));
+        QCOMPARE(cardText(cards, 0, "fee"), QStringLiteral("Frais 1,00 USD"));
         QCOMPARE(cardText(cards, 0, "branch"), QStringLiteral("Gombe"));
-        QCOMPARE(cardText(cards, 0, "expiry"), QStringLiteral("Expire 2026-12-17T09:00:00Z"));
+        QCOMPARE(cardText(cards, 0, "expiry"), QStringLiteral("Expire 17/12/2026 10:00"));
         QCOMPARE(cardText(cards, 0, "statusRole"), QStringLiteral("warning"));
         QCOMPARE(cardText(cards, 0, "icon"), QStringLiteral("north_east"));
         QVERIFY(cardText(cards, 0, "creator").isEmpty());
         // A deposit shows its net amount, its creator and its reviewer.
         QCOMPARE(cardText(cards, 1, "title"), QStringLiteral("Dépôt bancaire"));
         QCOMPARE(cardText(cards, 1, "kind"), QStringLiteral("Depot cash - Amani Mukendi"));
-        QCOMPARE(cardText(cards, 1, "amount"), QStringLiteral("149.50 USD"));
+        QCOMPARE(cardText(cards, 1, "amount"), QStringLiteral("149,50 USD"));
         QCOMPARE(cardText(cards, 1, "creator"), QStringLiteral("Créé par Guichet Lumumba"));
         QCOMPARE(cardText(cards, 1, "reviewer"), QStringLiteral("Validé par Root Zorvane"));
         QCOMPARE(cardText(cards, 1, "icon"), QStringLiteral("south_west"));
@@ -218,7 +218,7 @@ private Q_SLOTS:
         QVERIFY(cardText(cards, 2, "expiry").isEmpty());
         QCOMPARE(cardText(cards, 2, "kind"), QStringLiteral("Retrait cash - u-9"));
         QCOMPARE(cardText(cards, 2, "statusRole"), QStringLiteral("danger"));
-        QCOMPARE(cardText(cards, 2, "amount"), QStringLiteral("12.50 CDF"));
+        QCOMPARE(cardText(cards, 2, "amount"), QStringLiteral("12,50 CDF"));
     }
 
     // A teller pays a withdrawal from the list: the proof without a holder

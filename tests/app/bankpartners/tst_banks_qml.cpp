@@ -206,10 +206,10 @@ private Q_SLOTS:
         QCOMPARE(field(accounts, 0, "statusLabel"), QStringLiteral("En attente"));
         QCOMPARE(field(accounts, 0, "statusRole"), QStringLiteral("warning"));
         QCOMPARE(field(accounts, 0, "subtitle"), QStringLiteral("CD | USD"));
-        QCOMPARE(field(accounts, 0, "balance"), QStringLiteral("12.5000 USD"));
+        QCOMPARE(field(accounts, 0, "balance"), QStringLiteral("12,50 USD"));
         QCOMPARE(field(accounts, 0, "number"), QStringLiteral("RB-77"));
         QCOMPARE(field(accounts, 1, "statusLabel"), QStringLiteral("Ferme"));
-        QCOMPARE(field(accounts, 1, "balance"), QStringLiteral("0 USD"));
+        QCOMPARE(field(accounts, 1, "balance"), QStringLiteral("0,00 USD"));
         QCOMPARE(field(accounts, 1, "iban"), QStringLiteral("-"));
         QCOMPARE(field(accounts, 2, "title"), QStringLiteral("-"));
         QCOMPARE(field(accounts, 2, "statusLabel"), QStringLiteral("SUSPENDED"));
@@ -333,11 +333,11 @@ private Q_SLOTS:
         QCOMPARE(first.query().toString(), QStringLiteral("limit=80&offset=0"));
 
         QCOMPARE(state->operationsTile(), QStringLiteral("120"));
-        QCOMPARE(state->depositsTile(), QStringLiteral("17.50 USD\n1000.00 CDF\n0.00 Devise inconnue"));
-        QCOMPARE(state->withdrawalsTile(), QStringLiteral("40.00 USD\n15.00 CDF"));
+        QCOMPARE(state->depositsTile(), QStringLiteral("17,50 USD\n1 000,00 CDF\n0,00 Devise inconnue"));
+        QCOMPARE(state->withdrawalsTile(), QStringLiteral("40,00 USD\n15,00 CDF"));
         const QVariantList cards = state->cards();
-        QCOMPARE(field(cards, 0, "amount"), QStringLiteral("12.50 USD"));
-        QCOMPARE(field(cards, 0, "fee"), QStringLiteral("Frais 0.50"));
+        QCOMPARE(field(cards, 0, "amount"), QStringLiteral("12,50 USD"));
+        QCOMPARE(field(cards, 0, "fee"), QStringLiteral("Frais 0,50 USD"));
         QCOMPARE(field(cards, 0, "statusLabel"), QStringLiteral("TERMINE"));
         QCOMPARE(field(cards, 0, "title"), QStringLiteral("Depot banque"));
         QCOMPARE(field(cards, 0, "customer"), QStringLiteral("Client"));
@@ -426,14 +426,14 @@ private Q_SLOTS:
         WAIT_VERIFY(state->hasPortal());
         WAIT_VERIFY(state->errorText().isEmpty());
         QCOMPARE(state->bankName(), QStringLiteral("Rawbank"));
-        QCOMPARE(state->bankLine(), QStringLiteral("CD - active - pending"));
+        QCOMPARE(state->bankLine(), QStringLiteral("CD - Actif - En attente"));
         QVERIFY(state->apiOperational());
         const QVariantList metrics = state->metrics();
         QCOMPARE(field(metrics, 0, "value"), QStringLiteral("42"));
         QCOMPARE(field(metrics, 1, "value"), QStringLiteral("0"));
-        QCOMPARE(field(metrics, 2, "value"), QStringLiteral("0.00")); // a decimal comma does not read
-        QCOMPARE(field(metrics, 3, "value"), QStringLiteral("7.00"));
-        QCOMPARE(field(metrics, 4, "value"), QStringLiteral("0.00"));
+        QCOMPARE(field(metrics, 2, "value"), QStringLiteral("0,00 USD")); // a decimal comma does not read
+        QCOMPARE(field(metrics, 3, "value"), QStringLiteral("7,00 USD"));
+        QCOMPARE(field(metrics, 4, "value"), QStringLiteral("0,00 USD"));
         const QVariantList api = state->apiRows();
         QCOMPARE(field(api, 2, "value"), QStringLiteral("-"));
         QCOMPARE(field(api, 3, "value"), QStringLiteral("CD08 0042"));
@@ -443,29 +443,29 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(sections, 0).size(), 20);
         QCOMPARE(field(rowsOf(sections, 0), 0, "title"), QStringLiteral("CDF"));
         QCOMPARE(field(rowsOf(sections, 0), 1, "title"), QStringLiteral("USD"));
-        QCOMPARE(field(rowsOf(sections, 0), 1, "subtitle"), QStringLiteral("Ops 1 - frais 0.00"));
-        QCOMPARE(field(rowsOf(sections, 0), 1, "right"), QStringLiteral("D 7.00 / R 3.50"));
+        QCOMPARE(field(rowsOf(sections, 0), 1, "subtitle"), QStringLiteral("Ops 1 - frais 0,00 USD"));
+        QCOMPARE(field(rowsOf(sections, 0), 1, "right"), QStringLiteral("D 7,00 USD / R 3,50 USD"));
         QCOMPARE(rowsOf(sections, 1).size(), 1);
         QCOMPARE(field(rowsOf(sections, 1), 0, "subtitle"), QStringLiteral("-"));
         QCOMPARE(rowsOf(sections, 2).size(), 0);
         const QVariantList staff = rowsOf(sections, 3);
         QCOMPARE(staff.size(), 12);
         QCOMPARE(field(staff, 0, "title"), QStringLiteral("Guichet Lumumba"));
-        QCOMPARE(field(staff, 0, "subtitle"), QStringLiteral("manager - Agence Gombe"));
+        QCOMPARE(field(staff, 0, "subtitle"), QStringLiteral("Gestionnaire - Agence Gombe"));
         QCOMPARE(field(staff, 1, "title"), QStringLiteral("Agent banque")); // empty e-mail, phone not used
         QCOMPARE(field(staff, 1, "right"), QStringLiteral("actif"));
         QCOMPARE(field(staff, 2, "title"), QStringLiteral("Agent banque"));
         QCOMPARE(field(staff, 2, "right"), QStringLiteral("inactif"));
-        QCOMPARE(field(staff, 2, "subtitle"), QStringLiteral("teller - Toutes agences"));
+        QCOMPARE(field(staff, 2, "subtitle"), QStringLiteral("Guichetier - Toutes agences"));
         QCOMPARE(field(staff, 3, "title"), QStringLiteral("x@rawbank.example"));
         QCOMPARE(field(staff, 3, "right"), QStringLiteral("actif"));
         QCOMPARE(field(staff, 4, "right"), QStringLiteral("inactif"));
         const QVariantList tickets = rowsOf(sections, 4);
         QCOMPARE(tickets.size(), 12);
-        QCOMPARE(field(tickets, 0, "title"), QStringLiteral("BK-1 - withdrawal"));
+        QCOMPARE(field(tickets, 0, "title"), QStringLiteral("BK-1 - Retrait"));
         QCOMPARE(field(tickets, 0, "subtitle"), QStringLiteral("Client - Guichet"));
-        QCOMPARE(field(tickets, 0, "right"), QStringLiteral("15.00 USD"));
-        QCOMPARE(field(tickets, 1, "right"), QStringLiteral("0.00 CDF"));
+        QCOMPARE(field(tickets, 0, "right"), QStringLiteral("15,00 USD"));
+        QCOMPARE(field(tickets, 1, "right"), QStringLiteral("0,00 CDF"));
         QVERIFY(harness.render(440, 3200));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-portal") + suffix).isEmpty());
@@ -518,13 +518,13 @@ private Q_SLOTS:
         QCOMPARE(state->headerName(), QStringLiteral("Rawbank"));
         QCOMPARE(state->headerLine(), QStringLiteral("Agence Gombe - Lecture seule"));
         QCOMPARE(state->ticketsFigure(), QStringLiteral("12"));
-        QCOMPARE(state->depositsFigure(), QStringLiteral("1250.50"));
-        QCOMPARE(state->withdrawalsFigure(), QStringLiteral("80.00"));
+        QCOMPARE(state->depositsFigure(), QStringLiteral("1 250,50 USD"));
+        QCOMPARE(state->withdrawalsFigure(), QStringLiteral("80,00 USD"));
         const QVariantList rows = state->staffRows();
         QCOMPARE(field(rows, 0, "name"), QStringLiteral("Guichet Lumumba"));
-        QCOMPARE(field(rows, 0, "line"), QStringLiteral("manager - Agence Gombe"));
+        QCOMPARE(field(rows, 0, "line"), QStringLiteral("Gestionnaire - Agence Gombe"));
         QCOMPARE(field(rows, 1, "name"), QStringLiteral("u-2"));
-        QCOMPARE(field(rows, 1, "line"), QStringLiteral("teller - Toutes agences"));
+        QCOMPARE(field(rows, 1, "line"), QStringLiteral("Guichetier - Toutes agences"));
         QCOMPARE(field(rows, 2, "name"), QStringLiteral("Agent"));
         QCOMPARE(field(rows, 3, "name"), QStringLiteral("x@rawbank.example"));
         for (const QVariant &row : rows)

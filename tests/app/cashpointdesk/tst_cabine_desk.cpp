@@ -74,17 +74,17 @@ private Q_SLOTS:
         loadDesk(f);
         QCOMPARE(state.content(), int(CabineDashboardScreenState::Tabs));
         QCOMPARE(state.displayName(), QStringLiteral("Cabine Matonge"));
-        QCOMPARE(state.subtitle(), QStringLiteral("Cabine nationale - ID: ") + matonge + QStringLiteral(" - Active"));
+        QCOMPARE(state.subtitle(), QStringLiteral("Cabine nationale - Active")); // no internal id
         // The balances row of the currency wins over current_balance.
-        QCOMPARE(state.balanceText(), QStringLiteral("$80.00"));
-        QCOMPARE(state.pendingText(), QStringLiteral("$5.00"));
+        QCOMPARE(state.balanceText(), QStringLiteral("80,00 USD"));
+        QCOMPARE(state.pendingText(), QStringLiteral("5,00 USD"));
         const QVariantList stats = state.stats();
         QCOMPARE(stats.at(0).toMap().value("value").toString(), QStringLiteral("2"));
         QCOMPARE(stats.at(1).toMap().value("value").toString(), QStringLiteral("12"));
-        QCOMPARE(stats.at(2).toMap().value("value").toString(), QStringLiteral("$2.35M"));
+        QCOMPARE(stats.at(2).toMap().value("value").toString(), QStringLiteral("2 345 678,00 USD"));
         const QVariantList performance = state.performance();
-        QCOMPARE(performance.at(0).toMap().value("value").toString(), QStringLiteral("$1.5k"));
-        QCOMPARE(performance.at(1).toMap().value("value").toString(), QStringLiteral("$999.50"));
+        QCOMPARE(performance.at(0).toMap().value("value").toString(), QStringLiteral("1 500,00 USD"));
+        QCOMPARE(performance.at(1).toMap().value("value").toString(), QStringLiteral("999,50 USD"));
         QCOMPARE(state.cabineChoices().size(), 2);
         QCOMPARE(state.cabineQr(), QStringLiteral("ZORVANE:CABINE:") + matonge);
         QCOMPARE(state.quickActions().size(), 11);
@@ -92,9 +92,9 @@ private Q_SLOTS:
         const QVariantList operations = state.operations();
         QCOMPARE(operations.size(), 2);
         QCOMPARE(operations.at(0).toMap().value("title").toString(), QStringLiteral("Bintou Kalala"));
-        QCOMPARE(operations.at(0).toMap().value("amount").toString(), QStringLiteral("-25.00"));
+        QCOMPARE(operations.at(0).toMap().value("amount").toString(), QStringLiteral("-25,00"));
         QCOMPARE(operations.at(1).toMap().value("title").toString(), QStringLiteral("Amani "));
-        QCOMPARE(operations.at(1).toMap().value("amount").toString(), QStringLiteral("+10.00"));
+        QCOMPARE(operations.at(1).toMap().value("amount").toString(), QStringLiteral("+10,00"));
         QCOMPARE(operations.at(1).toMap().value("statusTone").toString(), QStringLiteral("warning"));
 
         const QVariantList places = state.locations();
@@ -155,7 +155,7 @@ private Q_SLOTS:
         CabineDashboardScreenState state(f.holders(), f.pinAsk(), fixedNow);
         loadDesk(f);
         QCOMPARE(state.displayName(), QStringLiteral("Cabine"));
-        QCOMPARE(state.subtitle(), QStringLiteral("Cabine nationale - ID: N/A - Dépôt attendu"));
+        QCOMPARE(state.subtitle(), QStringLiteral("Cabine nationale - Dépôt attendu"));
         QCOMPARE(state.content(), int(CabineDashboardScreenState::NotActive));
         QCOMPARE(state.detailsRoute(), QStringLiteral("/cabine/create?view=details"));
         QVERIFY(state.cabineChoices().isEmpty());
@@ -287,12 +287,12 @@ private Q_SLOTS:
         serve(f.service());
         f.service().enqueue("POST", "/v1/cabine/cash-deposit", FakeResponse::dropped());
         f.service().enqueue("POST", "/v1/cabine/cash-deposit", FakeResponse::dropped());
-        f.service().on("POST", "/v1/cabine/cash-deposit", FakeResponse::json(credited()));
+        f.service().on("POST", "/v1/cabine/cash-deposit", FakeResponse::json(credited("1500.5000", "USD")));
         loadDesk(f);
         CabineDepositScreenState state(f.holders(), f.pinAsk());
         QSignalSpy notices(&state, &CabineDepositScreenState::notice);
         QSignalSpy finished(&state, &CabineDepositScreenState::finished);
-        state.chooseCurrency(QStringLiteral("CDF"));
+        state.chooseCurrency(QStringLiteral("USD"));
         state.takeCustomer(customerQr());
         state.setAmountText(QStringLiteral("1500,5"));
 
@@ -304,7 +304,7 @@ private Q_SLOTS:
         };
         runTask(send());
         // The confirmation shows exactly what is sent.
-        QCOMPARE(state.confirmAmount(), QStringLiteral("1 500,50 CDF"));
+        QCOMPARE(state.confirmAmount(), QStringLiteral("1 500,50 USD"));
         QCOMPARE(f.pin.title, QStringLiteral("PIN Dépôt Cash"));
         QVERIFY(!state.busy());
         runTask(send());
@@ -320,7 +320,7 @@ private Q_SLOTS:
         QCOMPARE(sent.size(), 3);
         const QJsonObject first = sent.at(0).json();
         QVERIFY2(sent.at(0).body.contains("\"amount\":1500.5,"), sent.at(0).body.constData());
-        QCOMPARE(first.value("currency").toString(), QStringLiteral("CDF"));
+        QCOMPARE(first.value("currency").toString(), QStringLiteral("USD"));
         QCOMPARE(first.value("agency_id").toString(), matonge);
         QCOMPARE(first.value("customer_user_id").toString(), customerQr().value());
         QCOMPARE(first.value("target_identifier").toString(), customerQr().raw());
@@ -340,7 +340,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice");
         QTest::newRow("empty") << "" << true << "Le montant est requis" << "";
         QTest::newRow("zero") << "0" << true << "Doit être supérieur à 0" << "";
-        QTest::newRow("negative") << "-3" << true << "Montant invalide" << "";
+        QTest::newRow("negative") << "-3" << true << "Saisissez un montant sans signe." << "";
+        QTest::newRow("plus sign") << "+3" << true << "Saisissez un montant sans signe." << "";
+        QTest::newRow("three decimals in dollars") << "10.555" << true
+                                                     << "Utilisez deux décimales en USD et un montant entier en CDF." << "";
         QTest::newRow("letters") << "abc" << true << "Montant invalide" << "";
         QTest::newRow("exponent") << "1e3" << true << "Montant invalide" << "";
         QTest::newRow("five decimals") << "12.12345" << true << "Montant invalide" << "";
@@ -476,8 +479,10 @@ private Q_SLOTS:
         runTask(state.submitTask());
         const QList<RecordedRequest> submitted = posts(f.service(), "/v1/cash-deposit-requests/r-1/submit");
         if (sent.isEmpty()) {
+            // Refused at the field, in the currency's words, before any PIN.
             QCOMPARE(submitted.size(), 0);
-            QCOMPARE(notices.last().first().toString(), QStringLiteral("Le montant saisi ne correspond pas à la devise."));
+            QCOMPARE(f.pin.asked, 0);
+            QCOMPARE(state.amountError(), QStringLiteral("Utilisez deux décimales en USD et un montant entier en CDF."));
             QVERIFY(state.requestMode());
             return;
         }
@@ -593,13 +598,13 @@ private Q_SLOTS:
         runTask(state.reloadTask());
         const QVariantList metrics = state.metrics();
         QCOMPARE(metrics.size(), 5);
-        QCOMPARE(metrics.at(0).toMap().value("value").toString(), QStringLiteral("100.00 USD"));
-        QCOMPARE(metrics.at(2).toMap().value("value").toString(), QStringLiteral("0.00 USD"));
+        QCOMPARE(metrics.at(0).toMap().value("value").toString(), QStringLiteral("100,00 USD"));
+        QCOMPARE(metrics.at(2).toMap().value("value").toString(), QStringLiteral("0,00 USD"));
         QCOMPARE(metrics.at(4).toMap().value("value").toString(), QStringLiteral("0"));
         const QVariantMap row = state.history().first().toMap();
-        QCOMPARE(row.value("title").toString(), QStringLiteral("2026-03-06 - USD"));
-        QCOMPARE(row.value("balances").toString(), QStringLiteral("Attendu 120.50 USD - declare 118.00 USD"));
-        QCOMPARE(row.value("difference").toString(), QStringLiteral("Ecart 0.00 USD - revue root"));
+        QCOMPARE(row.value("title").toString(), QStringLiteral("06/03/2026 - USD"));
+        QCOMPARE(row.value("balances").toString(), QStringLiteral("Attendu 120,50 USD - declare 118,00 USD"));
+        QCOMPARE(row.value("difference").toString(), QStringLiteral("Ecart 0,00 USD - revue root"));
         QCOMPARE(row.value("role").toString(), QStringLiteral("warning"));
     }
 
@@ -628,13 +633,13 @@ private Q_SLOTS:
         QCOMPARE(state.title(), QStringLiteral("Benefices - Cabine Matonge"));
         QCOMPARE(state.summaries().size(), 1);
         const QVariantList lines = state.summaries().first().toMap().value("lines").toList();
-        QCOMPARE(lines.at(0).toMap().value("value").toString(), QStringLiteral("7.50"));
-        QCOMPARE(lines.at(3).toMap().value("value").toString(), QStringLiteral("12.00"));
+        QCOMPARE(lines.at(0).toMap().value("value").toString(), QStringLiteral("7,50 USD"));
+        QCOMPARE(lines.at(3).toMap().value("value").toString(), QStringLiteral("12")); // a count, not an amount
         const QVariantMap card = state.byOperation().first().toMap();
-        QCOMPARE(card.value("title").toString(), QStringLiteral("cash_deposit - USD"));
-        QCOMPARE(card.value("detail").toString(), QStringLiteral("3 ops | volume 1500 | frais 4.50"));
-        QCOMPARE(card.value("cabineShare").toString(), QStringLiteral("Cabine 3.00"));
-        QCOMPARE(state.recent().first().toMap().value("detail").toString(), QStringLiteral("cash_deposit | frais 1.50"));
+        QCOMPARE(card.value("title").toString(), QStringLiteral("Dépôt d’espèces - USD"));
+        QCOMPARE(card.value("detail").toString(), QStringLiteral("3 ops | volume 1 500,00 USD | frais 4,50 USD"));
+        QCOMPARE(card.value("cabineShare").toString(), QStringLiteral("Cabine 3,00 USD"));
+        QCOMPARE(state.recent().first().toMap().value("detail").toString(), QStringLiteral("Dépôt d’espèces | frais 1,50 USD"));
         QCOMPARE(f.service().requestsTo("GET", "/v1/cabine/revenue-report").last().query().queryItemValue("agency_id"),
                  matonge);
 

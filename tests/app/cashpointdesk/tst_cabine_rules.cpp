@@ -26,11 +26,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("compact");
-        QTest::newRow("below a thousand") << 999.5 << "$999.50";
-        QTest::newRow("thousands") << 1500.0 << "$1.5k";
-        QTest::newRow("just below a million") << 999999.0 << "$1000.0k";
-        QTest::newRow("millions") << 2345678.0 << "$2.35M";
-        QTest::newRow("negative") << -2500.0 << "$-2500.00";
+        // The French form every page shows, never a "$" sign.
+        QTest::newRow("below a thousand") << 999.5 << "999,50 USD";
+        QTest::newRow("thousands") << 1500.0 << "1 500,00 USD";
+        QTest::newRow("just below a million") << 999999.0 << "999 999,00 USD";
+        QTest::newRow("millions") << 2345678.0 << "2 345 678,00 USD";
+        QTest::newRow("negative") << -2500.0 << "-2 500,00 USD";
     }
     void dollarForms()
     {
@@ -41,8 +42,8 @@ private Q_SLOTS:
 
     void balanceCard()
     {
-        QCOMPARE(balanceCardMoney(80, QStringLiteral("USD")), QStringLiteral("$80.00"));
-        QCOMPARE(balanceCardMoney(50000, QStringLiteral("cdf")), QStringLiteral("50000.00 CDF"));
+        QCOMPARE(balanceCardMoney(80, QStringLiteral("USD")), QStringLiteral("80,00 USD"));
+        QCOMPARE(balanceCardMoney(50000, QStringLiteral("cdf")), QStringLiteral("50 000,00 CDF"));
     }
 
     void signedAmounts_data()
@@ -51,12 +52,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<double>("amount");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("paid deposit") << "cash_deposit" << "paid" << 25.0 << "-25.00";
-        QTest::newRow("pending withdrawal") << "cash_withdrawal" << "pending" << 10.0 << "+10.00";
-        QTest::newRow("payout") << "international_payout" << "failed" << 3.0 << "+3.00";
-        QTest::newRow("international transfer") << "international_transfer" << "paid" << 3.0 << "-3.00";
-        QTest::newRow("paid operation") << "cash_operation" << "paid" << 5.0 << "+5.00";
-        QTest::newRow("failed operation") << "cash_operation" << "failed" << 5.0 << "-5.00";
+        QTest::newRow("paid deposit") << "cash_deposit" << "paid" << 25.0 << "-25,00";
+        QTest::newRow("pending withdrawal") << "cash_withdrawal" << "pending" << 10.0 << "+10,00";
+        QTest::newRow("payout") << "international_payout" << "failed" << 3.0 << "+3,00";
+        QTest::newRow("international transfer") << "international_transfer" << "paid" << 3.0 << "-3,00";
+        QTest::newRow("paid operation") << "cash_operation" << "paid" << 5.0 << "+5,00";
+        QTest::newRow("failed operation") << "cash_operation" << "failed" << 5.0 << "-5,00";
     }
     void signedAmounts()
     {
@@ -136,9 +137,9 @@ private Q_SLOTS:
 
     void tillAmounts()
     {
-        QCOMPARE(tillMoney(num("1500"), QStringLiteral("CDF")), QStringLiteral("1500.00 CDF"));
-        QCOMPARE(tillMoney(str("12.5"), QStringLiteral("USD")), QStringLiteral("12.50 USD"));
-        QCOMPARE(tillMoney(OrderedJson(), QString()), QStringLiteral("0.00 "));
+        QCOMPARE(tillMoney(num("1500"), QStringLiteral("CDF")), QStringLiteral("1 500,00 CDF"));
+        QCOMPARE(tillMoney(str("12.5"), QStringLiteral("USD")), QStringLiteral("12,50 USD"));
+        QCOMPARE(tillMoney(OrderedJson(), QString()), QStringLiteral("0,00 "));
     }
 
     void closureReview_data()

@@ -311,10 +311,10 @@ private Q_SLOTS:
         CabineOnboardingScreenState page(f.wallet.get());
         QTRY_VERIFY(page.hasSelected() && !page.loading());
         QTRY_COMPARE(f.service().countOf("GET", "/v1/cabine/activation-quote"), 1);
-        QCOMPARE(page.summaryPills(), (QStringList{"Dépôt attendu", "Solde 40", "Capital requis 100", "ID ZORVANE auto", "Frais à payer"}));
+        QCOMPARE(page.summaryPills(), (QStringList{"Dépôt attendu", "Solde 40,00 USD", "Capital requis 100,00 USD", "ID ZORVANE auto", "Frais à payer"}));
         // A failed quote: the record's own requirements, and no second ask.
         const QVariantMap capital = page.capitalPanel();
-        QCOMPARE(capital.value("remainingText").toString(), QStringLiteral("60.00 USD"));
+        QCOMPARE(capital.value("remainingText").toString(), QStringLiteral("60,00 USD"));
         QVERIFY(capital.value("walletButtonEnabled").toBool());
         page.showBankInstructions();
         QCOMPARE(page.bankInstructions().value("account").toString(), QStringLiteral("Compte en cours de creation"));

@@ -234,6 +234,31 @@ private Q_SLOTS:
         QCOMPARE(f.service().countOf("POST", "/v1/money/exchange/quote"), 0);
     }
 
+    // The form says and enforces its currency's step: two decimals in
+    // dollars, whole francs; nothing is quoted otherwise.
+    void amountFollowsTheSourceCurrency_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("three decimals") << "10.555" << "Utilisez deux décimales en USD et un montant entier en CDF.";
+        QTest::newRow("a sign") << "-10" << "Saisissez un montant sans signe.";
+    }
+    void amountFollowsTheSourceCurrency()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, error);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        ExchangeScreenState state(f.holders(), f.pinAsk(), [] { return QDateTime::currentDateTimeUtc(); });
+        QCOMPARE(state.fromCurrency(), QStringLiteral("USD"));
+        QVERIFY(state.amountHelperText().startsWith(QStringLiteral("Jusqu’à 2 décimales en USD.")));
+        state.setAmountText(typed);
+        state.prepare();
+        QVERIFY(settle(state));
+        QCOMPARE(state.amountError(), error);
+        QCOMPARE(f.service().countOf("POST", "/v1/money/exchange/quote"), 0);
+    }
+
     void editWhileQuotingDropsTheAnswer()
     {
         PaymentsFixture f;

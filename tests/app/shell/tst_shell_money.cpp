@@ -1,9 +1,11 @@
 // Typed amounts to exact texts, exact amounts in the French style, and the
 // formatter of real-number amounts and dates.
 
+#include "shell/display_labels.h"
 #include "shell/exact_money.h"
 #include "shell/formatter.h"
 #include "shell/money_input.h"
+#include "shell/validators.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -242,6 +244,99 @@ private Q_SLOTS:
         QFETCH(QString, kinshasa);
         QCOMPARE(Formatter::formatDateTime(value), asGiven);
         QCOMPARE(Formatter::formatKinshasaDateTime(value), kinshasa);
+    }
+
+    // Service time texts shown in Kinshasa time, never as written.
+    void formatsServiceTimes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("utc with fraction") << "2026-12-17T00:28:10.797Z" << "17/12/2026 01:28";
+        QTest::newRow("offset") << "2026-12-17T08:00:00+03:00" << "17/12/2026 06:00";
+        QTest::newRow("zoneless is utc") << "2026-12-16 23:30:00" << "17/12/2026 00:30";
+        QTest::newRow("a date alone") << "2026-12-17" << "17/12/2026";
+        QTest::newRow("empty") << "" << "\u2014";
+        QTest::newRow("not a time") << "hier" << "\u2014";
+    }
+    void formatsServiceTimes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(Formatter::formatServiceTime(text), shown);
+    }
+
+    // Every amount field refuses, before any PIN and in one message, what
+    // its currency's step refuses, and a sign (never dropped).
+    void refusesWhatTheCurrencyRefuses_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("refusal"); // empty: the step accepts it
+        const QString step = QStringLiteral("Utilisez deux décimales en USD et un montant entier en CDF.");
+        const QString sign = QStringLiteral("Saisissez un montant sans signe.");
+        QTest::newRow("dollars, two decimals") << "10.55" << "USD" << "";
+        QTest::newRow("dollars, comma") << "12,5" << "USD" << "";
+        QTest::newRow("dollars, zeros beyond the cents") << "10.5000" << "USD" << "";
+        QTest::newRow("dollars, three decimals") << "10.555" << "USD" << step;
+        QTest::newRow("dollars, four decimals") << "1 500,0001" << "USD" << step;
+        QTest::newRow("francs, whole") << "1 500" << "CDF" << "";
+        QTest::newRow("francs, zero decimals") << "100,00" << "CDF" << "";
+        QTest::newRow("francs, a fraction") << "100,5" << "CDF" << step;
+        QTest::newRow("francs by their sign") << "100.5" << "FC" << step;
+        QTest::newRow("lower-case code") << "3.333" << "usd" << step;
+        QTest::newRow("minus") << "-5" << "USD" << sign;
+        QTest::newRow("plus") << "+5" << "CDF" << sign;
+        QTest::newRow("unicode minus") << "\u22125" << "USD" << sign;
+        QTest::newRow("minus after blanks") << "  -5" << "USD" << sign;
+        QTest::newRow("empty is the form's") << "" << "USD" << "";
+        QTest::newRow("unreadable is the form's") << "abc" << "USD" << "";
+    }
+    void refusesWhatTheCurrencyRefuses()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, currency);
+        QFETCH(QString, refusal);
+        QCOMPARE(currencyStepRefusal(typed, currency).value_or(QString()), refusal);
+        // The validator says the same first, then its own words.
+        const Validators::Message message = Validators::currencyAmount(typed, currency);
+        if (!refusal.isEmpty())
+            QCOMPARE(message.value_or(QString()), refusal);
+        else if (typed.isEmpty())
+            QCOMPARE(message.value_or(QString()), QStringLiteral("Le montant est requis"));
+        else if (typed == u"abc")
+            QCOMPARE(message.value_or(QString()), QStringLiteral("Montant invalide"));
+        else
+            QVERIFY(!message);
+    }
+
+    // The service's words by their French labels; an unknown word readable,
+    // never snake_case.
+    void labelsServiceWords_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("paid") << "status" << "paid" << "Payé";
+        QTest::newRow("operational") << "status" << "operational" << "Opérationnel";
+        QTest::newRow("minor") << "status" << "minor" << "Mineur";
+        QTest::newRow("upper case") << "status" << "PENDING" << "En attente";
+        QTest::newRow("owner") << "role" << "owner" << "Propriétaire";
+        QTest::newRow("teller") << "role" << "teller" << "Guichetier";
+        QTest::newRow("international transfer") << "kind" << "international_transfer" << "Transfert international";
+        QTest::newRow("cash deposit") << "kind" << "cash_deposit" << "Dépôt d’espèces";
+        QTest::newRow("unknown kind") << "kind" << "fx_rebate_payout" << "Fx rebate payout";
+        QTest::newRow("empty") << "status" << "" << "\u2014";
+    }
+    void labelsServiceWords()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, word);
+        QFETCH(QString, label);
+        const QString shown = kind == u"status" ? DisplayLabels::status(word)
+            : kind == u"role"                  ? DisplayLabels::role(word)
+                                               : DisplayLabels::operationKind(word);
+        QCOMPARE(shown, label);
+        QVERIFY(!shown.contains(u'_'));
     }
 };
 

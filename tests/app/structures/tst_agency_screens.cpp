@@ -77,7 +77,7 @@ private Q_SLOTS:
         QTest::qWait(600); // the gold answer arrives late
         QCOMPARE(f.service().countOf("GET", "/v1/agency/activation-quote"), 2);
         QCOMPARE(page.effectiveRequirements()->value(u"minimum_capital_amount").scalarText(), QStringLiteral("2500"));
-        QCOMPARE(page.capitalPanel().value("capitalLine").toString(), QStringLiteral("Capital requis: 2500.00 USD. Deja couvert: 0.00 USD."));
+        QCOMPARE(page.capitalPanel().value("capitalLine").toString(), QStringLiteral("Capital requis: 2 500,00 USD. Deja couvert: 0,00 USD."));
     }
 
     void registrationAndDossierBodies()
@@ -131,17 +131,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("remaining");
         QTest::newRow("balance exactly enough") << QJsonObject{{"minimum_capital_amount", "500.0000"}, {"current_balance", "120.1"},
                                                                {"personal_wallet_balance", "379.9"}}
-                                                << false << true << QStringLiteral("379.90 USD");
+                                                << false << true << QStringLiteral("379,90 USD");
         QTest::newRow("one cent short") << QJsonObject{{"minimum_capital_amount", "500.0000"}, {"current_balance", "120.1"},
                                                        {"personal_wallet_balance", "379.89"}}
-                                        << false << false << QStringLiteral("379.90 USD");
+                                        << false << false << QStringLiteral("379,90 USD");
         QTest::newRow("capital paid") << QJsonObject{{"minimum_capital_amount", "500"}, {"current_balance", "0"},
                                                      {"capital_paid", true}, {"personal_wallet_balance", "0"}}
-                                      << true << false << QStringLiteral("500.00 USD");
+                                      << true << false << QStringLiteral("500,00 USD");
         QTest::newRow("cdf without decimals") << QJsonObject{{"fee_currency", "CDF"}, {"minimum_capital_amount", 1500000},
                                                              {"current_balance", "0"}, {"personal_wallet_balance", "2000000"}}
-                                              << false << true << QStringLiteral("1500000 CDF");
-        QTest::newRow("none") << QJsonObject{} << true << false << QStringLiteral("0.00 USD");
+                                              << false << true << QStringLiteral("1 500 000,00 CDF");
+        QTest::newRow("none") << QJsonObject{} << true << false << QStringLiteral("0,00 USD");
     }
     void capitalFigures()
     {
@@ -297,9 +297,9 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[0].toMap().value("canBan").toBool(), false); // the owner
         QCOMPARE(rows[1].toMap().value("canBan").toBool(), manages);
-        QCOMPARE(rows[1].toMap().value("line").toString(), QStringLiteral("cashier - Gombe"));
+        QCOMPARE(rows[1].toMap().value("line").toString(), QStringLiteral("Caissier - Gombe"));
         QCOMPARE(rows[2].toMap().value("canBan").toBool(), false); // inactive
-        QCOMPARE(rows[2].toMap().value("line").toString(), QStringLiteral("operator - Tous points"));
+        QCOMPARE(rows[2].toMap().value("line").toString(), QStringLiteral("Opérateur - Tous points"));
         // The staff answer's counters win over the dashboard's.
         QCOMPARE(admin.locationRows().size(), 2);
         QCOMPARE(admin.locationRows()[1].toMap().value("title").toString(), QStringLiteral("Point - CD"));

@@ -81,12 +81,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("currency");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("text");
-        QTest::newRow("cdf") << "cdf" << "1500" << "1500 CDF";
-        QTest::newRow("usd") << "usd" << "25.5" << "25.50 USD";
-        QTest::newRow("usd rounding half up") << "USD" << "0.125" << "0.13 USD";
-        QTest::newRow("cdf rounding") << "CDF" << "1499.5" << "1500 CDF";
-        QTest::newRow("long exact") << "USD" << "123456789012345678.994" << "123456789012345678.99 USD";
-        QTest::newRow("binary trap") << "USD" << "1.005" << "1.01 USD";
+        QTest::newRow("cdf") << "cdf" << "1500" << "1 500,00 CDF";
+        QTest::newRow("usd") << "usd" << "25.5" << "25,50 USD";
+        QTest::newRow("usd rounding half up") << "USD" << "0.125" << "0,13 USD";
+        QTest::newRow("cdf rounding") << "CDF" << "1499.5" << "1 500,00 CDF";
+        QTest::newRow("long exact") << "USD" << "123456789012345678.994" << "123 456 789 012 345 678,99 USD";
+        QTest::newRow("binary trap") << "USD" << "1.005" << "1,01 USD";
     }
     void money()
     {

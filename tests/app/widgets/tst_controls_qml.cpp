@@ -249,8 +249,10 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
-    // An amount field keeps digits and one decimal separator of what is
-    // typed, and asks for the number keyboard.
+    // An amount field keeps digits, grouping spaces and one decimal
+    // separator of what is typed, and a leading sign as typed (the form
+    // refuses it; a dropped sign would turn -5 into 5), and asks for the
+    // number keyboard.
     void amountFieldTakesADecimalNumber_data()
     {
         QTest::addColumn<QString>("typed");
@@ -259,7 +261,10 @@ private Q_SLOTS:
         QTest::newRow("point") << "7.25" << "7.25";
         QTest::newRow("letters") << "1a0b" << "10";
         QTest::newRow("two separators") << "1,2,3" << "1,23";
-        QTest::newRow("sign") << "-5" << "5";
+        QTest::newRow("sign kept for the form to refuse") << "-5" << "-5";
+        QTest::newRow("plus sign kept") << "+5" << "+5";
+        QTest::newRow("sign inside") << "5-0" << "50";
+        QTest::newRow("grouped") << "1 500,25" << "1 500,25";
     }
     void amountFieldTakesADecimalNumber()
     {
@@ -431,6 +436,56 @@ private Q_SLOTS:
         // Set from code, it reports nothing: only the user's change does.
         toggle->setProperty("checked", true);
         QCOMPARE(root->property("toggles").toInt(), 2);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // An error that appears below the fold of a form is scrolled into view
+    // (in a ScrollView, as the pages hold their forms), no further than
+    // needed; one already in view moves nothing.
+    void anErrorIsScrolledIntoView()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  id: page
+  width: 360; height: 300
+  property bool failed: false
+  property bool noticed: false
+  ScrollView {
+    objectName: "area"; anchors.fill: parent
+    ColumnLayout {
+      width: 340; spacing: 12
+      Label { id: notice; text: "Rappel"; visible: page.noticed }
+      readonly property ZorvaneScrollIntoView revealNotice: ZorvaneScrollIntoView { target: notice; shown: notice.visible }
+      Repeater { model: 12; ZorvaneTextField { label: "Champ " + (index + 1); Layout.fillWidth: true } }
+      Label { id: error; objectName: "error"; text: "Enregistrement impossible."; visible: page.failed }
+      readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView { target: error; shown: error.visible }
+    }
+  })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(360, 300));
+        QQuickItem *area = controlsFindNamed(root, "area");
+        QQuickItem *error = controlsFindNamed(root, "error");
+        QVERIFY(area && error);
+        QObject *flickable = area->property("contentItem").value<QObject *>();
+        QVERIFY(flickable && flickable->property("contentY").isValid());
+        QCOMPARE(flickable->property("contentY").toReal(), 0.0);
+
+        // Shown, then drawn: the layout places it on the next frame.
+        root->setProperty("failed", true);
+        QVERIFY(harness.render(360, 300));
+        QTRY_VERIFY(flickable->property("contentY").toReal() > 0);
+        const QRectF seen = error->mapRectToItem(area, QRectF(0, 0, error->width(), error->height()));
+        QVERIFY2(seen.top() >= 0 && seen.bottom() <= area->height(),
+                 qPrintable(QStringLiteral("error at %1..%2 of %3").arg(seen.top()).arg(seen.bottom()).arg(area->height())));
+        QVERIFY(harness.render(360, 300));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("scroll-into-view")).isEmpty());
+
+        // Back at the top, a notice shown in view leaves the scroll alone.
+        root->setProperty("failed", false);
+        flickable->setProperty("contentY", 0.0);
+        root->setProperty("noticed", true);
+        QTest::qWait(50);
+        QCOMPARE(flickable->property("contentY").toReal(), 0.0);
         QML_VERIFY_NO_WARNINGS(harness);
     }
 };

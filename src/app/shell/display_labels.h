@@ -1,0 +1,35 @@
+#pragma once
+
+// The French words a person reads for the service's own words: statuses
+// ("paid" is "Payé"), roles ("owner" is "Propriétaire") and operation kinds
+// ("international_transfer" is "Transfert international"). A word the
+// tables do not know is shown readable (its underscores as spaces, its
+// first letter in capital), never as the service writes it. One place for
+// every screen: the C++ states call the functions, QML the singleton.
+
+#include <QObject>
+#include <QString>
+#include <QStringView>
+#include <QtQml/qqmlregistration.h>
+
+namespace DisplayLabels {
+
+QString status(QStringView word);
+QString role(QStringView word);
+QString operationKind(QStringView word);
+// A service word none of the tables knows, made readable.
+QString readable(QStringView word);
+
+} // namespace DisplayLabels
+
+class DisplayLabelsQml : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(DisplayLabels)
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    Q_INVOKABLE QString status(const QString &word) const { return DisplayLabels::status(word); }
+    Q_INVOKABLE QString role(const QString &word) const { return DisplayLabels::role(word); }
+    Q_INVOKABLE QString operationKind(const QString &word) const { return DisplayLabels::operationKind(word); }
+};

@@ -1,0 +1,57 @@
+// What the walking tests count as a raw value on a screen: the service's
+// own texts (timestamps, ids, amounts, enum words) that a person should
+// never read, and the French forms that are fine.
+
+#include "e2e/screen_faults.h"
+
+#include <QtTest>
+
+class TestScreenFaults : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void findsRawValues_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("raw");
+
+        QTest::newRow("iso timestamp") << QStringLiteral("Créé le 2026-12-17T00:28:10.797Z") << true;
+        QTest::newRow("iso timestamp with a space") << QStringLiteral("2026-12-17 00:28") << true;
+        QTest::newRow("uuid") << QStringLiteral("Agence 3f2b8c1e-9a4d-4e2f-8b1a-0c9d8e7f6a5b") << true;
+        QTest::newRow("dollar before") << QStringLiteral("$1500.00") << true;
+        QTest::newRow("dollar after") << QStringLiteral("1500 $") << true;
+        QTest::newRow("snake case") << QStringLiteral("international_transfer") << true;
+        QTest::newRow("upper snake case") << QStringLiteral("CASH_DEPOSIT • +243810000004") << true;
+        QTest::newRow("four decimals with a point") << QStringLiteral("150.0000 USD") << true;
+        QTest::newRow("bare four decimals") << QStringLiteral("Solde 0.0000") << true;
+        QTest::newRow("two decimals with a point") << QStringLiteral("Depots 250080.00") << true;
+        QTest::newRow("count with decimals") << QStringLiteral("Operations 1.00") << true;
+        QTest::newRow("four decimals with a comma") << QStringLiteral("25 000,0000 FC") << true;
+
+        QTest::newRow("french amount") << QStringLiteral("24 990,00 USD") << false;
+        QTest::newRow("french amount, no-break spaces") << QStringLiteral("24\u202f990,00\u00a0USD") << false;
+        QTest::newRow("francs") << QStringLiteral("1 500 FC") << false;
+        QTest::newRow("kinshasa time") << QStringLiteral("17/12/2026 01:28 (Kinshasa)") << false;
+        QTest::newRow("count") << QStringLiteral("Opérations : 1") << false;
+        QTest::newRow("e-mail") << QStringLiteral("jean_paul@demo.zorvane.cd") << false;
+        QTest::newRow("link") << QStringLiteral("https://zorvane.cd/aide/mes_comptes") << false;
+        QTest::newRow("version") << QStringLiteral("Version 1.0.2") << false;
+        QTest::newRow("phone") << QStringLiteral("+243 812 345 678") << false;
+        QTest::newRow("percent") << QStringLiteral("2,5 %") << false;
+        QTest::newRow("date") << QStringLiteral("17/12/2026") << false;
+    }
+
+    void findsRawValues()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, raw);
+        const QStringList found = screen_faults::rawValuesAmong({text});
+        QVERIFY2(found.isEmpty() != raw, qPrintable(found.join(u'\n')));
+        if (raw)
+            QVERIFY2(found.first().contains(text.left(20)), qPrintable(found.first()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScreenFaults)
+#include "tst_screen_faults.moc"
