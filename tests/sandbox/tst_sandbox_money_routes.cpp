@@ -46,19 +46,7 @@ const QSet<QString> keyedByTheirHandler = {
 // Money routes of the service that the client's table does not keep
 // uncertain yet; a route that joins this list is a fault to mend in the
 // table, not here.
-const QSet<QString> notYetMoneyForTheClient = {
-    // decisions on a pending request, refused once decided;
-    QStringLiteral("POST /v1/company-funding/{id}/approve"),
-    QStringLiteral("POST /v1/admin/users/downgrade-requests/{id}/decision"),
-    // an airtime order's cancellation (its refund), once per order;
-    QStringLiteral("POST /v1/services/airtime/orders/{airtime_order}/actions"),
-    // the creation fee, the payroll, the statement fee, the FX reserve:
-    // money here, plain operations in the client's table so far;
-    QStringLiteral("POST /v1/organization-payroll/{org}/confirm"),
-    QStringLiteral("POST /v1/organizations"),
-    QStringLiteral("POST /v1/money/accounts/{account}/statements/confirm"),
-    QStringLiteral("POST /v1/root/money/fx-inventory/fund"),
-};
+const QSet<QString> notYetMoneyForTheClient = {};
 
 bool clientCallsMoney(const SandboxRoute &route)
 {

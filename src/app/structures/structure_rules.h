@@ -26,7 +26,7 @@ QString statusLabel(const QString &status);
 // "non activé" for any other word).
 QString deskStatusTitle(const QString &status);
 QString deskStatusWord(const QString &status);
-// The desks' compact figures: "$1.5k", "$2.35M", "$999.50".
+// The desks' sums of dollars, to the cent in the French form ("1 500,00 USD").
 QString deskCompactDollars(double value);
 
 // true for a boolean true, a non-zero number, or a text "1", "true", "yes",

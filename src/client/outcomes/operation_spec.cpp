@@ -36,7 +36,16 @@ bool OperationSpec::uncertainAfterSending(const QByteArray &method, const QStrin
         return false;
     static const QRegularExpression keyLessWrites = whole(
         QStringLiteral("/v1/(?:(?:agency|cabine)/cash-closures(?:/open)?|tontines/cancel)"));
-    return matches(keyLessWrites, operationPathWithoutQuery(requestPath));
+    // Decisions and confirmations that the service settles with a balance
+    // change (an approved funding credits the company, a confirmed payroll or
+    // statement debits its account, a funded reserve, a decided downgrade's
+    // fee, a served airtime order): a lost answer may hide a movement.
+    static const QRegularExpression settlingWrites = whole(QStringLiteral(
+        "/v1/(?:company-funding/[^/]+/approve|organizations|organization-payroll/[^/]+/confirm"
+        "|money/accounts/[^/]+/statements/confirm|root/money/fx-inventory/fund"
+        "|admin/users/downgrade-requests/[^/]+/decision|services/airtime/orders/[^/]+/actions)"));
+    const QString path = operationPathWithoutQuery(requestPath);
+    return matches(keyLessWrites, path) || matches(settlingWrites, path);
 }
 
 std::optional<OperationSpec> OperationSpec::of(const HttpRequest &request)
