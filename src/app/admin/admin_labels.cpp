@@ -1,5 +1,7 @@
 #include "admin_labels.h"
 
+#include "shell/formatter.h"
+
 #include <QHash>
 #include <QVariantMap>
 
@@ -141,6 +143,12 @@ QString textOf(const OrderedJson &row, const char *key)
     if (!value || value->isNull())
         return QString();
     return value->scalarText();
+}
+
+QString serviceDate(const QString &text)
+{
+    const QDateTime at = Formatter::readServiceTime(text, Formatter::ZonelessTime::utc);
+    return at.isValid() ? Formatter::formatKinshasaDateTime(at) : text;
 }
 
 QString orUnavailable(const QString &text)

@@ -40,6 +40,9 @@ bool isKycFilter(const QString &word);
 // The text form of a row's entry: empty when absent or null.
 QString textOf(const OrderedJson &row, const char *key);
 
+// A service date in Kinshasa time; a text that does not read as one as it is.
+QString serviceDate(const QString &text);
+
 // A value's text for an information row: "Non disponible" when blank.
 QString orUnavailable(const QString &text);
 

@@ -34,13 +34,6 @@ QString subjectOf(const OrderedJson &row)
     return email.isEmpty() ? textOf(row, "user_id") : email;
 }
 
-// A service date in Kinshasa time; a text that does not read as one as it is.
-QString dateText(const QString &text)
-{
-    const QDateTime at = Formatter::readServiceTime(text, Formatter::ZonelessTime::utc);
-    return at.isValid() ? Formatter::formatKinshasaDateTime(at) : text;
-}
-
 } // namespace
 
 AdminUsersScreenState::AdminUsersScreenState(QObject *parent)
@@ -298,7 +291,7 @@ QVariantList AdminUsersScreenState::infoRows() const
     add(QStringLiteral("Email"), textOf(row, "email"));
     add(QStringLiteral("Téléphone"), textOf(row, "phone"));
     add(QStringLiteral("Rôle"), AdminLabels::role(textOf(row, "user_type")).card);
-    add(QStringLiteral("Création"), dateText(textOf(row, "created_at")));
+    add(QStringLiteral("Création"), AdminLabels::serviceDate(textOf(row, "created_at")));
     return list;
 }
 

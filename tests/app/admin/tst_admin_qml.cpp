@@ -11,6 +11,7 @@
 #include "admin/admin_kyc_screen_state.h"
 #include "admin/admin_page_controller.h"
 #include "admin/admin_prompt.h"
+#include "admin/admin_transactions_screen_state.h"
 #include "admin/admin_users_screen_state.h"
 
 #include "platform/preferences_store.h"
@@ -59,6 +60,18 @@ class TestAdminQml : public QObject
                                                                    {"bank_name", "Rawbank"}, {"route_count", 2},
                                                                    {"transfer_volume", "2500.0000"}}}},
                                            {"total", 2}}));
+        f.service().on("GET", "/v1/admin/transactions",
+                       FakeResponse::json({{"transactions",
+                                            QJsonArray{QJsonObject{{"operation_id", "op-1"}, {"operation_type", "transfer"},
+                                                                   {"status", "completed"}, {"amount", "250.0000"},
+                                                                   {"fee_amount", "2.5000"}, {"currency", "USD"},
+                                                                   {"user_email", "amani@demo.zorvane.cd"},
+                                                                   {"created_at", "2026-12-16T08:00:00Z"}},
+                                                       QJsonObject{{"operation_id", "op-2"}, {"operation_type", "exchange"},
+                                                                   {"status", "pending"}, {"amount", "50000"},
+                                                                   {"currency", "CDF"}}}},
+                                           {"summary", QJsonArray{QJsonObject{{"currency", "USD"}, {"status", "completed"},
+                                                                              {"volume", "250.0000"}, {"fees", "2.5000"}}}}}));
         f.service().on("GET", "/v1/admin/kyc",
                        FakeResponse::json({{"items", QJsonArray{dossier("d-1", "submitted"), dossier("d-2", "rejected")}}}));
     }
@@ -157,6 +170,20 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-agencies-status") + suffix).isEmpty());
         agencies->statusSheet()->dismiss();
+        harness.clear();
+
+        QQuickItem *operationsPage = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Admin/AdminTransactionsScreen.qml")));
+        QVERIFY2(operationsPage, qPrintable(harness.warnings().join(u'\n')));
+        auto *operations = operationsPage->property("screenState").value<AdminTransactionsScreenState *>();
+        QVERIFY(operations);
+        QTRY_COMPARE(operations->list()->count(), 2);
+        operations->toggle(QStringLiteral("op-1"));
+        auto *summary = harness.findNamed(operationsPage, QStringLiteral("admin-transactions-summary"));
+        QVERIFY(summary);
+        summary->setProperty("open", true);
+        QVERIFY(harness.render(440, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-transactions") + suffix).isEmpty());
         harness.clear();
     }
 };

@@ -1,0 +1,253 @@
+#include "admin_transactions_screen_state.h"
+
+#include "admin_labels.h"
+#include "admin_provider.h"
+#include "client/core/identifiers.h"
+#include "shell/formatter.h"
+
+#include <QVariantMap>
+
+using AdminLabels::textOf;
+
+namespace {
+
+struct Option {
+    const char *word;
+    const char *label;
+};
+
+QVariantList optionList(std::initializer_list<Option> options)
+{
+    QVariantList list;
+    for (const Option &option : options)
+        list.append(QVariantMap{{QStringLiteral("word"), QString::fromUtf8(option.word)},
+                                {QStringLiteral("label"), QString::fromUtf8(option.label)}});
+    return list;
+}
+
+bool offers(const QVariantList &options, const QString &word)
+{
+    for (const QVariant &option : options) {
+        if (option.toMap().value(QStringLiteral("word")).toString() == word)
+            return true;
+    }
+    return false;
+}
+
+// An amount of the list in the French form with its currency; a currency
+// the formatter does not know keeps its code.
+QString amountText(const OrderedJson &row, const char *key)
+{
+    const OrderedJson *value = row.find(QString::fromLatin1(key));
+    const double amount = value ? moneyToDouble(*value) : 0.0;
+    return Formatter::formatCurrencyAmount(textOf(row, "currency"), amount);
+}
+
+QVariantMap detail(const QString &label, const QString &value)
+{
+    return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
+}
+
+} // namespace
+
+AdminTransactionsScreenState::AdminTransactionsScreenState(QObject *parent)
+    : AdminTransactionsScreenState(appAdmin(), appAuth(), parent)
+{
+}
+
+AdminTransactionsScreenState::AdminTransactionsScreenState(AdminProvider *admin, AuthProvider *auth, QObject *parent)
+    : AdminListScreen(admin, auth, parent)
+{
+}
+
+AdminTransactionsScreenState::~AdminTransactionsScreenState() = default;
+
+QString AdminTransactionsScreenState::statusLabel(const QString &status)
+{
+    static const QHash<QString, QString> labels = {
+        {QStringLiteral("completed"), QStringLiteral("Terminé")}, {QStringLiteral("failed"), QStringLiteral("Échec")},
+        {QStringLiteral("cancelled"), QStringLiteral("Annulé")},  {QStringLiteral("reversed"), QStringLiteral("Extourné")},
+        {QStringLiteral("pending"), QStringLiteral("En attente")}, {QStringLiteral("initiated"), QStringLiteral("Initié")},
+    };
+    return labels.value(status, status);
+}
+
+QString AdminTransactionsScreenState::statusTone(const QString &status)
+{
+    if (status == u"completed")
+        return QStringLiteral("success");
+    if (status == u"failed" || status == u"cancelled" || status == u"reversed")
+        return QStringLiteral("danger");
+    if (status == u"pending" || status == u"initiated")
+        return QStringLiteral("warning");
+    return QStringLiteral("primary");
+}
+
+QString AdminTransactionsScreenState::typeLabel(const QString &type)
+{
+    static const QHash<QString, QString> labels = {
+        {QStringLiteral("deposit"), QStringLiteral("Dépôt")},
+        {QStringLiteral("withdrawal"), QStringLiteral("Retrait")},
+        {QStringLiteral("bank_withdrawal"), QStringLiteral("Retrait banque")},
+        {QStringLiteral("agency_transfer"), QStringLiteral("Transfert agence")},
+        {QStringLiteral("transfer"), QStringLiteral("Transfert local")},
+        {QStringLiteral("exchange"), QStringLiteral("Change")},
+        {QStringLiteral("payment"), QStringLiteral("Paiement")},
+    };
+    return labels.value(type, type);
+}
+
+QVariantList AdminTransactionsScreenState::operationTypes() const
+{
+    return optionList({{"all", "Toutes"}, {"deposit", "Dépôt"}, {"withdrawal", "Retrait"}, {"transfer", "Transfert"},
+                       {"agency_transfer", "Agence"}, {"bank_withdrawal", "Banque"}, {"exchange", "Change"},
+                       {"payment", "Paiement"}});
+}
+
+QVariantList AdminTransactionsScreenState::statuses() const
+{
+    return optionList({{"all", "Tous statuts"}, {"initiated", "Initié"}, {"pending", "En attente"},
+                       {"completed", "Terminé"}, {"failed", "Échec"}, {"cancelled", "Annulé"}});
+}
+
+QVariantList AdminTransactionsScreenState::currencies() const
+{
+    return optionList({{"all", "Toutes devises"}, {"USD", "USD"}, {"CDF", "CDF"}});
+}
+
+void AdminTransactionsScreenState::setOperationType(const QString &word)
+{
+    if (!offers(operationTypes(), word))
+        return;
+    operationType_ = word;
+    Q_EMIT changed();
+    load();
+}
+
+void AdminTransactionsScreenState::setStatus(const QString &word)
+{
+    if (!offers(statuses(), word))
+        return;
+    status_ = word;
+    Q_EMIT changed();
+    load();
+}
+
+void AdminTransactionsScreenState::setCurrency(const QString &word)
+{
+    if (!offers(currencies(), word))
+        return;
+    currency_ = word;
+    Q_EMIT changed();
+    load();
+}
+
+QVariantList AdminTransactionsScreenState::summary() const
+{
+    QVariantList list;
+    const OrderedJson *rows = this->list()->data().find(u"summary");
+    if (!rows || !rows->isArray())
+        return list;
+    for (const OrderedJson &row : rows->elements()) {
+        if (!row.isObject())
+            continue;
+        const QString currency = textOf(row, "currency");
+        list.append(QVariantMap{
+            {QStringLiteral("title"), currency + QStringLiteral(" · ") + statusLabel(textOf(row, "status"))},
+            {QStringLiteral("volume"), QStringLiteral("Volume ") + Formatter::formatCurrencyAmount(currency, moneyToDouble(row.value(u"volume")))},
+            {QStringLiteral("fees"), QStringLiteral("Frais ") + Formatter::formatCurrencyAmount(currency, moneyToDouble(row.value(u"fees")))},
+        });
+    }
+    return list;
+}
+
+QVariantList AdminTransactionsScreenState::rows() const
+{
+    QVariantList list;
+    int index = 0;
+    for (const OrderedJson &row : this->list()->items()) {
+        QString reference = textOf(row, "operation_id");
+        if (reference.isEmpty())
+            reference = textOf(row, "transaction_id");
+        const QString key = reference.isEmpty() ? QStringLiteral("row-") + QString::number(index) : reference;
+        ++index;
+        QString user = textOf(row, "user_email");
+        if (user.isEmpty())
+            user = textOf(row, "user_phone");
+        if (user.isEmpty())
+            user = textOf(row, "user_id");
+        if (user.isEmpty())
+            user = QStringLiteral("-");
+        const QString type = textOf(row, "operation_type");
+        const QString status = textOf(row, "status").isEmpty() ? QStringLiteral("-") : textOf(row, "status");
+        QVariantList details = {detail(QStringLiteral("Utilisateur"), user),
+                                detail(QStringLiteral("Frais"), amountText(row, "fee_amount"))};
+        if (!textOf(row, "created_at").isEmpty())
+            details.append(detail(QStringLiteral("Date"), AdminLabels::serviceDate(textOf(row, "created_at"))));
+        if (!reference.isEmpty())
+            details.append(detail(QStringLiteral("Référence"), reference));
+        list.append(QVariantMap{{QStringLiteral("key"), key},
+                                {QStringLiteral("type"), type.isEmpty() ? QStringLiteral("-") : typeLabel(type)},
+                                {QStringLiteral("amount"), amountText(row, "amount")},
+                                {QStringLiteral("statusLabel"), statusLabel(status)},
+                                {QStringLiteral("statusTone"), statusTone(status)},
+                                {QStringLiteral("user"), user},
+                                {QStringLiteral("details"), details},
+                                {QStringLiteral("expanded"), expanded_.contains(key)}});
+    }
+    return list;
+}
+
+bool AdminTransactionsScreenState::spinnerShown() const
+{
+    return list()->isLoading() && list()->count() == 0;
+}
+
+bool AdminTransactionsScreenState::progressShown() const
+{
+    return list()->isLoading() && list()->count() > 0;
+}
+
+bool AdminTransactionsScreenState::emptyShown() const
+{
+    return !list()->isLoading() && list()->count() == 0;
+}
+
+QCoro::Task<void> AdminTransactionsScreenState::loadOperations()
+{
+    if (!admin_)
+        co_return;
+    const QString type = operationType_;
+    const QString status = status_;
+    const QString currency = currency_;
+    QPointer<AdminProvider> holder = admin_;
+    AdminPageController::Loader loader = [holder, type, status, currency](qint64 offset,
+                                                                          qint64 limit) -> QCoro::Task<OrderedJson> {
+        if (!holder)
+            throw std::logic_error(AdminProvider::sessionEndedText.toStdString());
+        AdminPageFilters filters;
+        if (type != u"all")
+            filters.operationType = type;
+        if (status != u"all")
+            filters.status = status;
+        if (currency != u"all")
+            filters.currency = currency;
+        return holder->readPage(QStringLiteral("transactions"), limit, offset, filters);
+    };
+    const QString queryKey = type + u'|' + status + u'|' + currency;
+    co_await list()->reload(QStringLiteral("transactions"), std::move(loader), queryKey);
+}
+
+void AdminTransactionsScreenState::load()
+{
+    loadOperations();
+}
+
+void AdminTransactionsScreenState::toggle(const QString &key)
+{
+    if (expanded_.contains(key))
+        expanded_.remove(key);
+    else
+        expanded_.insert(key);
+    Q_EMIT changed();
+}
