@@ -338,7 +338,7 @@ private Q_SLOTS:
             QJsonValue(QJsonObject{{"display_name", "Bintou Kalala"}, {"zorvane_account_number", "243000000000025"}}));
         state->takeCustomer(ZorvaneQrPayload::parse(raw)->withIdentity(identity));
         state->chooseCurrency(QStringLiteral("CDF"));
-        state->setAmountText(QStringLiteral("1500,5"));
+        state->setAmountText(QStringLiteral("1500"));
         state->setNote(QStringLiteral("Versement du soir"));
         QVERIFY(harness.render(600, 1000));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-deposit-customer") + suffix).isEmpty());

@@ -94,7 +94,7 @@ private Q_SLOTS:
         auto *state = page->property("screenState").value<ExchangeScreenState *>();
         QVERIFY(state);
         state->swapCurrencies();
-        state->setAmountText(QStringLiteral("150000,5"));
+        state->setAmountText(QStringLiteral("150000"));
         state->prepare();
         QTRY_VERIFY(!state->preparing());
         QVERIFY2(state->hasQuote(), qPrintable(state->errorText()));

@@ -53,11 +53,11 @@ private Q_SLOTS:
         QCOMPARE(quoteRequest.body, QByteArray(R"({"agency_id":"ag-1","agency_tier_code":"gold","source_account_id":"acc-1","currency":"USD"})"));
         const QVariantList lines = state->quoteLines();
         QCOMPARE(lines.size(), 10);
-        QCOMPARE(lines[0].toMap().value("value").toString(), QStringLiteral("50.0000 USD"));
-        QCOMPARE(lines[7].toMap().value("value").toString(), QStringLiteral("0.0000 USD")); // funding fee absent
-        QCOMPARE(lines[8].toMap().value("value").toString(), QStringLiteral("455.0000 USD"));
+        QCOMPARE(lines[0].toMap().value("value").toString(), QStringLiteral("50,00 USD"));
+        QCOMPARE(lines[7].toMap().value("value").toString(), QStringLiteral("0,00 USD")); // funding fee absent
+        QCOMPARE(lines[8].toMap().value("value").toString(), QStringLiteral("455,00 USD"));
         QVERIFY(state->consentVisible());
-        QCOMPARE(state->consentTitle(), QStringLiteral("J’accepte 25.0000 USD par mois sur le compte de cette structure."));
+        QCOMPARE(state->consentTitle(), QStringLiteral("J’accepte 25,00 USD par mois sur le compte de cette structure."));
 
         // The record is in the store, equal to what is sent, before the
         // confirmation reaches the service.
@@ -70,7 +70,7 @@ private Q_SLOTS:
         QVERIFY(waitIdle(*state));
         QCOMPARE(f.pin.asked, 1);
         QCOMPARE(f.pin.title, QStringLiteral("Activer l’agence"));
-        QCOMPARE(f.pin.subtitle, QStringLiteral("Compte courant\nDébit annoncé : 455.0000 USD\nMensualité : 25.0000 USD"));
+        QCOMPARE(f.pin.subtitle, QStringLiteral("Compte courant\nDébit annoncé : 455,00 USD\nMensualité : 25,00 USD"));
         const RecordedRequest sent = f.service().requestsTo("POST", "/v1/agency/complete").last();
         const QJsonObject body = sent.json();
         QVERIFY(!storedWhileSending.isEmpty());

@@ -119,11 +119,11 @@ private Q_SLOTS:
         QTest::newRow("approve adds pin")
             << int(Approve) << QStringLiteral("r-3") << QByteArray(R"({"amount":"10.0000","note":"ok"})") << u1
             << QByteArray("POST") << QByteArray("/v1/company-funding/r-3/approve")
-            << QByteArray(R"({"amount":"10.0000","note":"ok","pin":"1234"})") << QByteArray();
+            << QByteArray(R"({"amount":"10.0000","note":"ok","pin":"1234"})") << QByteArray("generated");
         QTest::newRow("approve replaces a pin field")
             << int(Approve) << QStringLiteral("r-4") << QByteArray(R"({"pin":"0000","note":"ok"})") << none
             << QByteArray("POST") << QByteArray("/v1/company-funding/r-4/approve")
-            << QByteArray(R"({"pin":"1234","note":"ok"})") << QByteArray();
+            << QByteArray(R"({"pin":"1234","note":"ok"})") << QByteArray("generated");
         QTest::newRow("reject sends pin and reason")
             << int(Reject) << QStringLiteral("r-5") << QByteArray("Justificatif illisible") << u1
             << QByteArray("POST") << QByteArray("/v1/company-funding/r-5/reject")
@@ -151,8 +151,10 @@ private Q_SLOTS:
         QCOMPARE(sent.path, path);
         QVERIFY(sent.rawQuery.isEmpty());
         QCOMPARE(sent.body, body);
+        // An approval credits the company: it leaves under a key of its own
+        // ("generated"), kept for a resend after a lost answer.
         QCOMPARE(sent.hasHeader("idempotency-key"), !idempotencyKey.isEmpty());
-        if (!idempotencyKey.isEmpty())
+        if (!idempotencyKey.isEmpty() && idempotencyKey != "generated")
             QCOMPARE(sent.header("idempotency-key"), idempotencyKey);
     }
 
