@@ -80,8 +80,10 @@ QStringList rawValuesAmong(const QStringList &texts)
         {"amount with four decimals",
          QRegularExpression(QStringLiteral("(?<![\\d.,])\\d[\\d\\x{00a0}\\x{202f} ]*,\\d{4}(?!\\d)"))},
     };
-    // Addresses keep their own spelling.
-    static const QRegularExpression address(QStringLiteral("\\S+@\\S+|\\b(?:https?|file|mailto|tel)://?\\S*"));
+    // Addresses keep their own spelling, and so does a Zorvane QR text,
+    // shown to be copied or shared as it is.
+    static const QRegularExpression address(
+        QStringLiteral("\\S+@\\S+|\\b(?:https?|file|mailto|tel)://?\\S*|\\bZORVANE:[A-Z]+:\\S+"));
     QStringList found;
     for (const QString &shown : texts) {
         QString text = shown;

@@ -315,9 +315,12 @@ class TestClickEverything : public QObject
             findOpenPopups(child, out);
     }
 
-    void checkScreen(const QString &where, const QStringList &texts)
+    // `system`: what a system dialog shows (the file selector's folders and
+    // sizes are the file system's own): held to French, not to the rules
+    // of the service's values.
+    void checkScreen(const QString &where, const QStringList &texts, const QStringList &system = {})
     {
-        const QStringList english = screen_faults::englishAmong(texts);
+        const QStringList english = screen_faults::englishAmong(texts + system);
         if (!english.isEmpty())
             failures_.append(where + QStringLiteral(": English text shown: ") + english.join(QStringLiteral(", ")));
         // The diagnostics page shows raw values on purpose.
@@ -456,8 +459,7 @@ class TestClickEverything : public QObject
             QStringList after;
             QList<QQuickItem *> ignored;
             collectVisible(app_.window->contentItem(), after, ignored);
-            after += widgetTexts();
-            checkScreen(where + QStringLiteral(" after pressing “") + label + QStringLiteral("”"), after);
+            checkScreen(where + QStringLiteral(" after pressing “") + label + QStringLiteral("”"), after, widgetTexts());
             closePopups();
             if (!restoreSession(who))
                 failures_.append(where + QStringLiteral(": the session could not be restored after “") + label + u'”');

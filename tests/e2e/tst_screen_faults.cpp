@@ -40,6 +40,10 @@ private Q_SLOTS:
         QTest::newRow("phone") << QStringLiteral("+243 812 345 678") << false;
         QTest::newRow("percent") << QStringLiteral("2,5 %") << false;
         QTest::newRow("date") << QStringLiteral("17/12/2026") << false;
+        QTest::newRow("zorvane qr text") << QStringLiteral("ZORVANE:ACCOUNT:V2:7b2e0000-0001-4a00-9000-000000000001:243000000000017")
+                                         << false;
+        QTest::newRow("uuid beside a qr text")
+            << QStringLiteral("ZORVANE:USER:V3:x:1 réf. 7b2e0000-0001-4a00-9000-000000000001") << true;
     }
 
     void findsRawValues()

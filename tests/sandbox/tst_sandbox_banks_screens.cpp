@@ -83,7 +83,7 @@ private Q_SLOTS:
 
         history->chooseType(QStringLiteral("deposit"));
         QVERIFY(QTest::qWaitFor([&] { return history->cards().size() == 3 && !history->loading(); }, 15000));
-        QCOMPARE(history->depositsTile(), QStringLiteral("265000.00 CDF\n80.00 USD"));
+        QCOMPARE(history->depositsTile(), QStringLiteral("265 000,00 CDF\n80,00 USD"));
         QCOMPARE(history->withdrawalsTile(), QStringLiteral("0"));
         screens_.screenshot(QStringLiteral("history-deposits"));
     }

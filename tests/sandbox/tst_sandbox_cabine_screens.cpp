@@ -167,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(notices.last().first().toString(), QStringLiteral("Ouverture de caisse enregistree"));
         QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 15000));
         // The till expects the opening and the two deposits of the day.
-        QCOMPARE(page->metrics().at(3).toMap().value("value").toString(), QStringLiteral("132.50 USD"));
+        QCOMPARE(page->metrics().at(3).toMap().value("value").toString(), QStringLiteral("132,50 USD"));
         page->setDeclaredBalance(QStringLiteral("132,5"));
         QVERIFY(screens_.click(QStringLiteral("Enregistrer la cloture")));
         QVERIFY(QTest::qWaitFor([&] { return notices.size() == 2; }, 15000));

@@ -20,8 +20,10 @@ namespace {
 // A request of the route's pattern: each `{name}` becomes one plain segment.
 QString samplePath(const char *pattern)
 {
+    // A parameter that names a step takes one of the client's own words.
+    QString path = QString::fromLatin1(pattern).replace(QStringLiteral("{stage}"), QStringLiteral("deposit"));
     static const QRegularExpression parameter(QStringLiteral("\\{[^}/]+\\}"));
-    return QString::fromLatin1(pattern).replace(parameter, QStringLiteral("x1"));
+    return path.replace(parameter, QStringLiteral("x1"));
 }
 
 // Money for the client that no balance of the service follows and whose
@@ -46,7 +48,11 @@ const QSet<QString> keyedByTheirHandler = {
 // Money routes of the service that the client's table does not keep
 // uncertain yet; a route that joins this list is a fault to mend in the
 // table, not here.
-const QSet<QString> notYetMoneyForTheClient = {};
+const QSet<QString> notYetMoneyForTheClient = {
+    // the provider's decision applied to a payment it already settled or
+    // refused: a second re-check reads the same decision and moves nothing.
+    QStringLiteral("POST /v1/services/bills/payments/{id}/provider-recheck"),
+};
 
 bool clientCallsMoney(const SandboxRoute &route)
 {

@@ -81,7 +81,7 @@ private Q_SLOTS:
                  qPrintable(panel->message() + u'\n' + screens_.screenText()));
         panel->calculate();
         QVERIFY2(QTest::qWaitFor([&] { return panel->quoteShown(); }, 15000), qPrintable(panel->message()));
-        QVERIFY(screens_.waitForText(QStringLiteral("575.0000 USD")));
+        QVERIFY(screens_.waitForText(QStringLiteral("575,00 USD")));
         panel->setConsent(true);
         screens_.screenshot(QStringLiteral("quote"));
 

@@ -6,6 +6,8 @@
 
 #include "sandbox/sandbox_screens.h"
 
+#include "admin/admin_dashboard_screen_state.h"
+#include "admin/admin_users_screen_state.h"
 #include "appearance/root_modules_screen_state.h"
 #include "shell/app_router.h"
 #include "shell/route_table.h"
@@ -184,10 +186,10 @@ private Q_SLOTS:
         QVERIFY2(adminEntry >= 0, qPrintable(screens_.screenText()));
         nav->choose(adminEntry);
         QString why;
-        QVERIFY2(opened(QStringLiteral("/admin/users/downgrade-requests"), &why), qPrintable(why));
-        QVERIFY(screens_.waitForShown<AccountDowngradeReviewScreenState>());
+        // The admin space opens on its dashboard.
+        QVERIFY2(opened(QStringLiteral("/admin"), &why), qPrintable(why));
+        QVERIFY(screens_.waitForShown<AdminDashboardScreenState>());
         QVERIFY(screens_.waitForText(QStringLiteral("ZORVANE / ADMINISTRATION")));
-        screens_.screenshot(QStringLiteral("admin-downgrade-requests"));
         // Every destination of the admin space's bar opens a screen.
         nav = navigation();
         QVERIFY(nav);
@@ -196,9 +198,19 @@ private Q_SLOTS:
             const QString route = routeOf(nav, i);
             QVERIFY2(ScreenCatalogue::opens(route), qPrintable(route));
         }
+        // The users' page leads to the downgrade requests.
         const int users = destinationIndex(nav, QStringLiteral("Utilisateurs"));
         QVERIFY2(users >= 0, qPrintable(screens_.screenText()));
-        QCOMPARE(nav->selectedIndex(), users);
+        nav->choose(users);
+        QVERIFY2(opened(QStringLiteral("/admin/users"), &why), qPrintable(why));
+        QVERIFY(screens_.waitForShown<AdminUsersScreenState>());
+        QQuickItem *downgrades = nullptr;
+        QTRY_VERIFY((downgrades = SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                            QStringLiteral("admin-users-downgrades"))));
+        QVERIFY(QMetaObject::invokeMethod(downgrades, "clicked"));
+        QVERIFY2(opened(QStringLiteral("/admin/users/downgrade-requests"), &why), qPrintable(why));
+        QVERIFY(screens_.waitForShown<AccountDowngradeReviewScreenState>());
+        screens_.screenshot(QStringLiteral("admin-downgrade-requests"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 };

@@ -39,11 +39,13 @@ bool OperationSpec::uncertainAfterSending(const QByteArray &method, const QStrin
     // Decisions and confirmations that the service settles with a balance
     // change (an approved funding credits the company, a confirmed payroll or
     // statement debits its account, a funded reserve, a decided downgrade's
-    // fee, a served airtime order): a lost answer may hide a movement.
+    // fee, a served airtime order, a bill payment's cancellation and its
+    // refund): a lost answer may hide a movement.
     static const QRegularExpression settlingWrites = whole(QStringLiteral(
         "/v1/(?:company-funding/[^/]+/approve|organizations|organization-payroll/[^/]+/confirm"
         "|money/accounts/[^/]+/statements/confirm|root/money/fx-inventory/fund"
-        "|admin/users/downgrade-requests/[^/]+/decision|services/airtime/orders/[^/]+/actions)"));
+        "|admin/users/downgrade-requests/[^/]+/decision|services/airtime/orders/[^/]+/actions"
+        "|services/bills/payments/[^/]+/cancel)"));
     const QString path = operationPathWithoutQuery(requestPath);
     return matches(keyLessWrites, path) || matches(settlingWrites, path);
 }
