@@ -155,10 +155,9 @@ void CagnottesScreenState::loadMore(bool participations)
 
 QCoro::Task<> CagnottesScreenState::doLoadMore(qint64 generation, QString actor, bool participations, int offset)
 {
-    QPointer<CagnottesScreenState> self(this);
-    try {
-        const QList<OrderedJson> page = co_await service_->campaigns(actor, offset, participations);
-        if (self && guard_->current(generation)) {
+    return guard_->loadMore<QList<OrderedJson>>(
+        generation, [this, actor, participations, offset] { return service_->campaigns(actor, offset, participations); },
+        [this, participations](const QList<OrderedJson> &page) {
             QList<OrderedJson> &tab = participations ? participations_ : campaigns_;
             QSet<QString> seen;
             for (const OrderedJson &pot : tab)
@@ -171,15 +170,11 @@ QCoro::Task<> CagnottesScreenState::doLoadMore(qint64 generation, QString actor,
                 tab.append(pot);
             }
             (participations ? hasMoreParticipations_ : hasMoreCampaigns_) = page.size() == CagnotteService::pageSize;
-        }
-    } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
-    }
-    if (self && !guard_->disposed()) {
-        loadingMore_ = false;
-        Q_EMIT changed();
-    }
+        },
+        [this] {
+            loadingMore_ = false;
+            Q_EMIT changed();
+        });
 }
 
 QString CagnottesScreenState::contactReference(const QVariant &contact) const

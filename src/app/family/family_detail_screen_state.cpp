@@ -297,12 +297,12 @@ void FamilyDetailScreenState::loadMore(bool receipts)
 QCoro::Task<> FamilyDetailScreenState::doLoadMore(qint64 generation, QString actor, QString familyId, bool receipts,
                                                   int offset)
 {
-    QPointer<FamilyDetailScreenState> self(this);
-    try {
-        QCoro::Task<OrderedJson> fetching =
-            receipts ? service_->receipts(actor, familyId, offset) : service_->requests(actor, familyId, offset);
-        const OrderedJson page = co_await std::move(fetching);
-        if (self && guard_->current(generation)) {
+    return guard_->loadMore<OrderedJson>(
+        generation,
+        [this, actor, familyId, receipts, offset] {
+            return receipts ? service_->receipts(actor, familyId, offset) : service_->requests(actor, familyId, offset);
+        },
+        [this, receipts](const OrderedJson &page) {
             if (receipts) {
                 FamilyService::merge(receipts_, FamilyService::maps(page, u"receipts"), u"operation_id");
                 moreReceipts_ = FamilyService::hasMore(page);
@@ -310,15 +310,11 @@ QCoro::Task<> FamilyDetailScreenState::doLoadMore(qint64 generation, QString act
                 FamilyService::merge(requests_, FamilyService::maps(page, u"requests"), u"request_id");
                 moreRequests_ = FamilyService::hasMore(page);
             }
-        }
-    } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
-    }
-    if (self && !guard_->disposed()) {
-        loadingMore_ = false;
-        Q_EMIT changed();
-    }
+        },
+        [this] {
+            loadingMore_ = false;
+            Q_EMIT changed();
+        });
 }
 
 void FamilyDetailScreenState::decideRequest(int index, const QString &action)

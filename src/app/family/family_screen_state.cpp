@@ -198,23 +198,17 @@ void FamilyScreenState::loadMore(int tab)
 
 QCoro::Task<> FamilyScreenState::doLoadMore(qint64 generation, QString actor, int tab, int offset)
 {
-    QPointer<FamilyScreenState> self(this);
-    try {
-        QCoro::Task<OrderedJson> fetching = fetch(tab, actor, offset);
-        const OrderedJson page = co_await std::move(fetching);
-        if (self && guard_->current(generation)) {
+    return guard_->loadMore<OrderedJson>(
+        generation, [this, actor, tab, offset] { return fetch(tab, actor, offset); },
+        [this, tab](const OrderedJson &page) {
             const QList<OrderedJson> items = FamilyService::maps(page, itemKeys[tab]);
             FamilyService::merge(lists_[tab], items, idKeys[tab]);
             more_[tab] = FamilyService::hasMore(page);
-        }
-    } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
-    }
-    if (self && !guard_->disposed()) {
-        loadingMore_ = false;
-        Q_EMIT changed();
-    }
+        },
+        [this] {
+            loadingMore_ = false;
+            Q_EMIT changed();
+        });
 }
 
 void FamilyScreenState::answer(int index, bool accept)

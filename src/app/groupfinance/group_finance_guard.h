@@ -117,6 +117,27 @@ public:
     // The screen leaves: every awaited answer is stale.
     void dispose();
 
+    // One more page of a list: `fetch` reads it, `apply` takes it while
+    // `generation` is still current, a failure becomes the banner, and
+    // `finished` runs at the end unless the screen has left.
+    template <typename Page>
+    QCoro::Task<> loadMore(qint64 generation, std::function<QCoro::Task<Page>()> fetch,
+                           std::function<void(const Page &)> apply, std::function<void()> finished)
+    {
+        QPointer<GroupFinanceGuard> self(this);
+        try {
+            QCoro::Task<Page> reading = fetch();
+            const Page page = co_await std::move(reading);
+            if (self && current(generation))
+                apply(page);
+        } catch (...) {
+            if (self && current(generation))
+                fail(std::current_exception());
+        }
+        if (self && !disposed_)
+            finished();
+    }
+
 Q_SIGNALS:
     void changed();
     void noticeChanged();

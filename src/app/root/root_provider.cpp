@@ -891,19 +891,21 @@ QCoro::Task<bool> RootProvider::userWrite(Request request, QString otherFailure)
     co_return false;
 }
 
-QCoro::Task<bool> RootProvider::financeSave(Request request)
+QCoro::Task<bool> RootProvider::recordedWrite(Request request, std::optional<OrderedJson> RootProvider::*slot,
+                                               bool clearErrorFirst)
 {
     const qint64 epoch = sessionEpoch_;
     if (disposed_)
         co_return false;
-    financeSaveResult_.reset();
-    error_.reset();
+    (this->*slot).reset();
+    if (clearErrorFirst)
+        error_.reset();
     try {
         QCoro::Task<OrderedJson> pending = request();
         OrderedJson answer = co_await std::move(pending);
         if (!isCurrent(epoch))
             co_return false;
-        financeSaveResult_ = answer;
+        this->*slot = answer;
         if (RootAnswers::isRefusal(answer)) {
             setError(RootAnswers::refusalText(answer, writeRefused));
             co_return false;
@@ -914,6 +916,11 @@ QCoro::Task<bool> RootProvider::financeSave(Request request)
             setError(e.message());
     }
     co_return false;
+}
+
+QCoro::Task<bool> RootProvider::financeSave(Request request)
+{
+    return recordedWrite(std::move(request), &RootProvider::financeSaveResult_, true);
 }
 
 QCoro::Task<bool> RootProvider::partnerBankAction(Request request)
@@ -1195,27 +1202,11 @@ QCoro::Task<bool> RootProvider::saveEntityCreationRule(OrderedJson rule)
 QCoro::Task<bool> RootProvider::updateEntityRequestStatus(QString entityId, QString entityType, QString reason,
                                                           QString status)
 {
-    const qint64 epoch = sessionEpoch_;
-    if (disposed_)
-        co_return false;
-    entityActionResult_.reset();
-    try {
-        QCoro::Task<OrderedJson> request =
-            service_->rootUpdateEntityRequestStatus(entityType, entityId, status, trimmedOrNone(reason));
-        OrderedJson answer = co_await std::move(request);
-        if (!isCurrent(epoch))
-            co_return false;
-        entityActionResult_ = answer;
-        if (RootAnswers::isRefusal(answer)) {
-            setError(RootAnswers::refusalText(answer, writeRefused));
-            co_return false;
-        }
-        co_return true;
-    } catch (const WalletException &e) {
-        if (isCurrent(epoch))
-            setError(e.message());
-    }
-    co_return false;
+    return recordedWrite(
+        [this, entityId, entityType, reason, status] {
+            return service_->rootUpdateEntityRequestStatus(entityType, entityId, status, trimmedOrNone(reason));
+        },
+        &RootProvider::entityActionResult_, false);
 }
 
 QCoro::Task<bool> RootProvider::createPartnerBank(OrderedJson payload)

@@ -281,6 +281,9 @@ private:
     QCoro::Task<OrderedJson> strictRead(Request request);
     QCoro::Task<bool> plainWrite(Request request);
     QCoro::Task<bool> userWrite(Request request, QString otherFailure);
+    // A write whose answer is kept in `slot` (reset first) for the screen to read.
+    QCoro::Task<bool> recordedWrite(Request request, std::optional<OrderedJson> RootProvider::*slot,
+                                    bool clearErrorFirst);
     QCoro::Task<bool> financeSave(Request request);
     QCoro::Task<bool> partnerBankAction(Request request);
     bool recordUserAction(const OrderedJson &answer);

@@ -175,11 +175,9 @@ void TicketingScreenState::loadMore(int tab)
 
 QCoro::Task<> TicketingScreenState::doLoadMore(qint64 generation, QString actor, int tab, int offset)
 {
-    QPointer<TicketingScreenState> self(this);
-    try {
-        QCoro::Task<Page> reading = fetch(tab, actor, offset);
-        Page page = co_await std::move(reading);
-        if (self && guard_->current(generation)) {
+    return guard_->loadMore<Page>(
+        generation, [this, actor, tab, offset] { return fetch(tab, actor, offset); },
+        [this, tab](const Page &page) {
             QList<OrderedJson> &list = lists_[tab];
             QSet<QString> seen;
             for (const OrderedJson &item : list)
@@ -196,15 +194,11 @@ QCoro::Task<> TicketingScreenState::doLoadMore(qint64 generation, QString actor,
             hasMore_[tab] = page.items.size() == TicketingService::pageSize;
             if (page.canPublish)
                 canPublish_ = *page.canPublish;
-        }
-    } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
-    }
-    if (self && !guard_->disposed()) {
-        loadingMore_ = false;
-        Q_EMIT changed();
-    }
+        },
+        [this] {
+            loadingMore_ = false;
+            Q_EMIT changed();
+        });
 }
 
 QString TicketingScreenState::routeOf(int tab, int index)

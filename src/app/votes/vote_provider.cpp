@@ -161,6 +161,15 @@ void VoteProvider::setSaving()
     notify();
 }
 
+bool VoteProvider::finishSaving(std::optional<QString> error)
+{
+    const bool saved = !error;
+    error_ = std::move(error);
+    isSaving_ = false;
+    notify();
+    return saved;
+}
+
 void VoteProvider::clearCastFeedback()
 {
     castError_.reset();
@@ -505,22 +514,15 @@ QCoro::Task<bool> VoteProvider::submitCandidate(QVariantMap fields, std::optiona
     }
     if (!current(g))
         co_return false;
-    if (failure) {
-        error_ = errorMessage(failure, QStringLiteral("Candidature impossible"));
-        isSaving_ = false;
-        notify();
-        co_return false;
-    }
+    if (failure)
+        co_return finishSaving(errorMessage(failure, QStringLiteral("Candidature impossible")));
     const QString voteId = fields.value(QStringLiteral("vote_id")).toString();
     if (!voteId.isEmpty()) {
         co_await loadVote(voteId, false, false);
         if (!current(g))
             co_return false;
     }
-    error_.reset();
-    isSaving_ = false;
-    notify();
-    co_return true;
+    co_return finishSaving(std::nullopt);
 }
 
 QCoro::Task<void> VoteProvider::loadRootVotes(bool adminApi)
@@ -570,19 +572,12 @@ QCoro::Task<bool> VoteProvider::rootWrite(bool adminApi, QString path, QVariantM
     }
     if (!current(g))
         co_return false;
-    if (failure) {
-        error_ = errorMessage(failure, fallback);
-        isSaving_ = false;
-        notify();
-        co_return false;
-    }
+    if (failure)
+        co_return finishSaving(errorMessage(failure, fallback));
     co_await loadRootVotes(adminApi);
     if (!current(g))
         co_return false;
-    error_.reset();
-    isSaving_ = false;
-    notify();
-    co_return true;
+    co_return finishSaving(std::nullopt);
 }
 
 QCoro::Task<bool> VoteProvider::createRootVote(QVariantMap payload, bool adminApi, QMap<int, VotePrizeImage> prizeImages)
@@ -659,9 +654,7 @@ QCoro::Task<std::optional<VoteFinalistReview>> VoteProvider::previewRootFinalist
     if (!current(g))
         co_return std::nullopt;
     if (failure) {
-        error_ = errorMessage(failure, QStringLiteral("Vérification des finalistes impossible."));
-        isSaving_ = false;
-        notify();
+        finishSaving(errorMessage(failure, QStringLiteral("Vérification des finalistes impossible.")));
         co_return std::nullopt;
     }
     const QVariantMap answer = objectMap(data);
@@ -723,20 +716,13 @@ QCoro::Task<bool> VoteProvider::importRootFinalists(VoteFinalistReview review)
     }
     if (!current(g))
         co_return false;
-    if (failure) {
-        error_ = errorMessage(failure, QStringLiteral("Import des finalistes impossible."));
-        isSaving_ = false;
-        notify();
-        co_return false;
-    }
+    if (failure)
+        co_return finishSaving(errorMessage(failure, QStringLiteral("Import des finalistes impossible.")));
     const QVariantMap answer = objectMap(data);
     const std::optional<QVariantMap> vote = asMap(answer.value(QStringLiteral("vote")));
     if (!answerTrue(answer.value(QStringLiteral("success"))) || !vote
         || vote->value(QStringLiteral("vote_id")).toString() != review.voteId()) {
-        error_ = QStringLiteral("Import à vérifier. Actualisez la finale avant de réessayer.");
-        isSaving_ = false;
-        notify();
-        co_return false;
+        co_return finishSaving(QStringLiteral("Import à vérifier. Actualisez la finale avant de réessayer."));
     }
     QVariantList updated;
     for (const QVariant &item : std::as_const(rootVotes_)) {

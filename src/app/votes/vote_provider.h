@@ -104,6 +104,8 @@ private:
     void notify();
     void setLoading();
     void setSaving();
+    // Ends a save with `error` as the page's error text (none: saved); true when saved.
+    bool finishSaving(std::optional<QString> error);
     void clearCastFeedback();
     QCoro::Task<bool> rootWrite(bool adminApi, QString path, QVariantMap body, std::optional<MultipartForm> form,
                                 QString fallback);

@@ -521,49 +521,50 @@ QString csvOf(SandboxContext &c, const QString &header, const QString &sql)
     return out;
 }
 
-SandboxReply exportUsers(SandboxContext &c)
+// A root-only CSV export of one query.
+SandboxReply rootCsv(SandboxContext &c, const QString &header, const QString &sql)
 {
     requireRoot(c);
-    return csv(csvOf(c, QStringLiteral("id,email,user_type,account_number"),
-                     QStringLiteral("SELECT id, email, user_type, account_number FROM users ORDER BY email")));
+    return csv(csvOf(c, header, sql));
+}
+
+SandboxReply exportUsers(SandboxContext &c)
+{
+    return rootCsv(c, QStringLiteral("id,email,user_type,account_number"),
+                   QStringLiteral("SELECT id, email, user_type, account_number FROM users ORDER BY email"));
 }
 
 SandboxReply exportTransactions(SandboxContext &c)
 {
-    requireRoot(c);
-    return csv(csvOf(c, QStringLiteral("reference,kind,status,currency,amount_units,created_at"),
-                     QStringLiteral("SELECT reference, kind, status, currency, amount_units, created_at FROM operations"
-                                    " ORDER BY created_at DESC")));
+    return rootCsv(c, QStringLiteral("reference,kind,status,currency,amount_units,created_at"),
+                   QStringLiteral("SELECT reference, kind, status, currency, amount_units, created_at FROM operations"
+                                  " ORDER BY created_at DESC"));
 }
 
 SandboxReply exportAgencies(SandboxContext &c)
 {
-    requireRoot(c);
-    return csv(csvOf(c, QStringLiteral("id,name,agency_type,status"),
-                     QStringLiteral("SELECT id, name, agency_type, status FROM agencies ORDER BY name")));
+    return rootCsv(c, QStringLiteral("id,name,agency_type,status"),
+                   QStringLiteral("SELECT id, name, agency_type, status FROM agencies ORDER BY name"));
 }
 
 SandboxReply exportRevenue(SandboxContext &c)
 {
-    requireRoot(c);
-    return csv(csvOf(c, QStringLiteral("currency,fee_units"),
-                     QStringLiteral("SELECT currency, SUM(fee_units) FROM operations GROUP BY currency ORDER BY currency")));
+    return rootCsv(c, QStringLiteral("currency,fee_units"),
+                   QStringLiteral("SELECT currency, SUM(fee_units) FROM operations GROUP BY currency ORDER BY currency"));
 }
 
 SandboxReply exportAudit(SandboxContext &c)
 {
-    requireRoot(c);
-    return csv(csvOf(c, QStringLiteral("kind,target_type,target_id,action,created_at"),
-                     QStringLiteral("SELECT kind, target_type, target_id, action, created_at FROM root_actions"
-                                    " ORDER BY created_at DESC")));
+    return rootCsv(c, QStringLiteral("kind,target_type,target_id,action,created_at"),
+                   QStringLiteral("SELECT kind, target_type, target_id, action, created_at FROM root_actions"
+                                  " ORDER BY created_at DESC"));
 }
 
 SandboxReply exportCompliance(SandboxContext &c)
 {
-    requireRoot(c);
-    return csv(csvOf(c, QStringLiteral("title,priority,status,created_at"),
-                     QStringLiteral("SELECT title, priority, status, created_at FROM root_records WHERE section IN"
-                                    " ('alert', 'quality') ORDER BY created_at DESC")));
+    return rootCsv(c, QStringLiteral("title,priority,status,created_at"),
+                   QStringLiteral("SELECT title, priority, status, created_at FROM root_records WHERE section IN"
+                                  " ('alert', 'quality') ORDER BY created_at DESC"));
 }
 
 void seedRecord(SandboxStore &store, const QString &section, const QString &title, const QString &priority,
