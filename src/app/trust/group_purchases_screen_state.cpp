@@ -488,8 +488,8 @@ void GroupPurchasesScreenState::showDetail(const QVariantMap &detail, const Sess
             const auto [label, role] = campaignChipOf(statusOf(row, QStringLiteral("funded")));
             sheetRows_.append(QVariantMap{
                 {QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Participant") : name},
-                {QStringLiteral("amountText"), shown(row.value(QStringLiteral("amount"))) + u' '
-                                                   + shown(row.value(QStringLiteral("currency")))},
+                {QStringLiteral("amountText"), financialMoneyText(row.value(QStringLiteral("amount")),
+                                                                  shown(row.value(QStringLiteral("currency"))))},
                 {QStringLiteral("statusLabel"), label},
                 {QStringLiteral("statusRole"), role},
             });

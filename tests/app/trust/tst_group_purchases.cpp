@@ -229,6 +229,7 @@ private Q_SLOTS:
             QCOMPARE(t.state->sheetRows().size(), 2);
             QCOMPARE(t.state->sheetRows().at(1).toMap().value("name").toString(), QStringLiteral("+243810000002"));
             QCOMPARE(t.state->sheetRows().at(1).toMap().value("statusLabel").toString(), QStringLiteral("Rembourse"));
+            QCOMPARE(t.state->sheetRows().at(1).toMap().value("amountText").toString(), QStringLiteral("60,00 USD"));
         } else {
             QTest::qWait(100);
             QCOMPARE(sheets.size(), 0);
