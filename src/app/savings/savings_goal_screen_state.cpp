@@ -292,7 +292,7 @@ QVariantList SavingsGoalScreenState::movements() const
         QStringList lines{SavingsTexts::date(row.value(u"created_at")) + QStringLiteral(" (Kinshasa)"),
                           SavingsTexts::money(row.value(u"amount"), rowCurrency.isEmpty() ? currency() : rowCurrency),
                           text(row, direction == u"deposit" ? u"source_account_label" : u"destination_account_label")};
-        const QString operation = text(row, u"operation_id");
+        const QString operation = SavingsTexts::shortReference(text(row, u"operation_id"));
         if (!operation.isEmpty())
             lines.append(QStringLiteral("Référence : ") + operation);
         rows.append(QVariantMap{{QStringLiteral("icon"), direction == u"deposit" ? QStringLiteral("south_west")

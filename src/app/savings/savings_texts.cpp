@@ -53,6 +53,18 @@ QString money(const OrderedJson &value, const QString &currency)
     return financialMoneyText(raw, currency);
 }
 
+QString shortReference(const QString &operationId)
+{
+    QString reference;
+    for (const QChar c : operationId) {
+        if (reference.size() == 8)
+            break;
+        if (c.isLetterOrNumber() && c.unicode() < 128)
+            reference.append(c.toUpper());
+    }
+    return reference;
+}
+
 QString runLabel(const OrderedJson &result, const OrderedJson &code)
 {
     if (result.isNull() || (!result.isString() && result.scalarText().isEmpty()))

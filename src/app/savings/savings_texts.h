@@ -22,6 +22,10 @@ QString date(const OrderedJson &value);
 QString money(const OrderedJson &value, const QString &currency);
 // The text form of a member (empty when absent or null).
 QString text(const OrderedJson &object, QStringView key);
+// The short reference a person reads for an operation id: its first eight
+// letters and digits in capitals ("7D1F3A2B" for "7d1f3a2b-5c4e-…"), never
+// the whole internal id; empty for an empty id.
+QString shortReference(const QString &operationId);
 // The label of an automatic-funding result.
 QString runLabel(const OrderedJson &result, const OrderedJson &code);
 QString frequencyLabel(const QString &frequency);

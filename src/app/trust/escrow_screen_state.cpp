@@ -3,6 +3,7 @@
 #include "auth/auth_provider.h"
 #include "client/core/identifiers.h"
 #include "contacts/contact_intents.h"
+#include "shell/exact_money.h"
 #include "shell/wallet_app.h"
 #include "trust_flow.h"
 #include "trust_payment_provider.h"
@@ -109,7 +110,7 @@ QVariantMap EscrowScreenState::cardOf(const QVariantMap &escrow)
         {QStringLiteral("statusLabel"), label},
         {QStringLiteral("statusRole"), role},
         {QStringLiteral("amountText"),
-         shown(escrow.value(QStringLiteral("amount"))) + u' ' + shown(escrow.value(QStringLiteral("currency")))},
+         financialMoneyText(escrow.value(QStringLiteral("amount")), shown(escrow.value(QStringLiteral("currency"))))},
         {QStringLiteral("beneficiaryText"), QStringLiteral("Beneficiaire: ") + personOf(mapAt(escrow, "beneficiary"))},
         {QStringLiteral("payerText"), QStringLiteral("Payeur: ") + personOf(mapAt(escrow, "payer"))},
         {QStringLiteral("conditions"), shown(escrow.value(QStringLiteral("conditions_text"))).trimmed()},

@@ -10,6 +10,8 @@
 #include "shell/app_lifecycle.h"
 #include "shell/background_page_sync.h"
 #include "shell/money_input.h"
+#include "shell/exact_money.h"
+#include "shell/formatter.h"
 #include "shell/wallet_app.h"
 #include "tontines/tontine_rules.h"
 #include "trust_flow.h"
@@ -150,22 +152,25 @@ QVariantMap GroupPurchasesScreenState::cardOf(const QVariantMap &campaign)
     const QString currency = shown(campaign.value(QStringLiteral("currency")));
     const QString wholesale = shown(campaign.value(QStringLiteral("wholesale_unit_price")));
     const QString retail = shown(campaign.value(QStringLiteral("retail_unit_price")));
+    // The organiser picks a Kinshasa day; the service keeps it without zone.
+    const QString deadline = shown(campaign.value(QStringLiteral("deadline_at"))).trimmed();
     QString prices;
     if (!wholesale.isEmpty() || !retail.isEmpty())
-        prices = QStringLiteral("Gros: ") + (wholesale.isEmpty() ? QStringLiteral("-") : wholesale)
-            + QStringLiteral(" | Detail: ") + (retail.isEmpty() ? QStringLiteral("-") : retail);
+        prices = QStringLiteral("Gros: ") + (wholesale.isEmpty() ? QStringLiteral("-") : financialMoneyText(wholesale, currency))
+            + QStringLiteral(" | Detail: ") + (retail.isEmpty() ? QStringLiteral("-") : financialMoneyText(retail, currency));
     return QVariantMap{
         {QStringLiteral("campaignId"), shown(campaign.value(QStringLiteral("campaign_id")))},
         {QStringLiteral("title"), orDefault(campaign.value(QStringLiteral("title")), QStringLiteral("Achat groupe"))},
         {QStringLiteral("product"), orDefault(campaign.value(QStringLiteral("product_name")), QStringLiteral("-"))},
         {QStringLiteral("description"), shown(campaign.value(QStringLiteral("description"))).trimmed()},
         {QStringLiteral("supplier"), shown(campaign.value(QStringLiteral("supplier_name")))},
-        {QStringLiteral("deadline"), shown(campaign.value(QStringLiteral("deadline_at")))},
+        {QStringLiteral("deadline"), deadline.isEmpty() ? QString() : Formatter::formatServiceTime(deadline, Formatter::ZonelessTime::kinshasa)},
         {QStringLiteral("statusLabel"), label},
         {QStringLiteral("statusRole"), role},
         {QStringLiteral("progress"), progressOf(campaign.value(QStringLiteral("progress")))},
-        {QStringLiteral("amountsText"), shown(campaign.value(QStringLiteral("collected_amount"))) + QStringLiteral(" / ")
-                                            + shown(campaign.value(QStringLiteral("target_amount"))) + u' ' + currency},
+        {QStringLiteral("amountsText"), financialMoneyText(campaign.value(QStringLiteral("collected_amount")), currency)
+                                            + QStringLiteral(" / ")
+                                            + financialMoneyText(campaign.value(QStringLiteral("target_amount")), currency)},
         {QStringLiteral("participantsText"),
          shown(campaign.value(QStringLiteral("participant_count"))) + QStringLiteral(" participants")},
         {QStringLiteral("participantsChip"), shown(campaign.value(QStringLiteral("participant_count")))
@@ -483,8 +488,8 @@ void GroupPurchasesScreenState::showDetail(const QVariantMap &detail, const Sess
             const auto [label, role] = campaignChipOf(statusOf(row, QStringLiteral("funded")));
             sheetRows_.append(QVariantMap{
                 {QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Participant") : name},
-                {QStringLiteral("amountText"), shown(row.value(QStringLiteral("amount"))) + u' '
-                                                   + shown(row.value(QStringLiteral("currency")))},
+                {QStringLiteral("amountText"), financialMoneyText(row.value(QStringLiteral("amount")),
+                                                                  shown(row.value(QStringLiteral("currency"))))},
                 {QStringLiteral("statusLabel"), label},
                 {QStringLiteral("statusRole"), role},
             });

@@ -9,6 +9,7 @@
 #include "client/outcomes/outcome_members.h"
 #include "contacts/contact_intents.h"
 #include "shell/exact_money.h"
+#include "shell/formatter.h"
 #include "shell/holder_interfaces.h"
 #include "shell/wallet_app.h"
 #include "trust_flow.h"
@@ -22,6 +23,33 @@
 namespace {
 
 using TrustFlow::shown;
+
+// A schedule day of the service ("2027-01-04", a Kinshasa day) as a person
+// reads it.
+QString dayText(const QVariant &value)
+{
+    return Formatter::formatServiceTime(shown(value).trimmed(), Formatter::ZonelessTime::kinshasa);
+}
+
+// The service's exact amount ("10.0000") as the form's field writes it
+// ("10,00"): trailing zeros beyond the cents dropped, nothing rounded.
+QString fieldAmountOf(const QString &exact)
+{
+    static const QRegularExpression plain(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+(?:\\.[0-9]+)?")));
+    QString text = exact.trimmed();
+    if (!plain.match(text).hasMatch())
+        return text;
+    const qsizetype point = text.indexOf(u'.');
+    if (point < 0)
+        return text;
+    while (text.size() - point - 1 > 2 && text.endsWith(u'0'))
+        text.chop(1);
+    if (text.size() - point - 1 < 2)
+        text = text.leftJustified(point + 3, u'0');
+    text[point] = u',';
+    return text;
+}
+
 
 const char *const standingFrequencies[] = {"daily", "weekly", "biweekly", "monthly", "quarterly", "yearly"};
 
@@ -367,7 +395,7 @@ QVariantList StandingOrdersScreenState::cards() const
         QString subtitle = financialMoneyText(order.value(QStringLiteral("amount")),
                                               shown(order.value(QStringLiteral("currency"))))
             + QStringLiteral(" · ") + statusLabel(status) + u'\n' + frequencyLabel(shown(order.value(QStringLiteral("frequency"))))
-            + QStringLiteral(" · ") + shown(order.value(QStringLiteral("next_execution_date")));
+            + QStringLiteral(" · ") + dayText(order.value(QStringLiteral("next_execution_date")));
         const QVariant again = order.value(QStringLiteral("requires_authorization"));
         if (again.typeId() == QMetaType::Bool && again.toBool() && !closed)
             subtitle += QStringLiteral("\nNouvelle autorisation requise");
@@ -493,9 +521,9 @@ QCoro::Task<void> StandingOrdersScreenState::history(QString orderId)
     } else {
         QStringList lines;
         for (const QVariantMap &row : rows) {
-            QString day = shown(row.value(QStringLiteral("due_date")));
-            if (day.isEmpty())
-                day = shown(row.value(QStringLiteral("executed_at")));
+            QString day = dayText(row.value(QStringLiteral("due_date")));
+            if (shown(row.value(QStringLiteral("due_date"))).trimmed().isEmpty())
+                day = Formatter::formatServiceTime(shown(row.value(QStringLiteral("executed_at"))));
             QString line = day + QStringLiteral(" · ") + executionLabel(row);
             const QString reference = shown(row.value(QStringLiteral("reference")));
             if (!reference.isEmpty())
@@ -538,7 +566,7 @@ void StandingOrdersScreenState::openForm(const QString &orderId)
         return;
     formOrder_ = orderId;
     recipient_ = shown(order.value(QStringLiteral("recipient_account_number")));
-    amount_ = shown(order.value(QStringLiteral("amount")));
+    amount_ = fieldAmountOf(shown(order.value(QStringLiteral("amount"))));
     currency_ = shown(order.value(QStringLiteral("currency"))) == u"CDF" ? QStringLiteral("CDF") : QStringLiteral("USD");
     frequency_ = QStringLiteral("monthly");
     const QString frequency = shown(order.value(QStringLiteral("frequency")));

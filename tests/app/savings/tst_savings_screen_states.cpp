@@ -419,6 +419,15 @@ private Q_SLOTS:
         runTask(state->load());
         QCOMPARE(state->movementRows().size(), 50);
         QVERIFY(state->showMore());
+        // A movement shows a short reference, never the operation's whole id.
+        rows[0] = QJsonObject{{"direction", "deposit"}, {"amount", "100.0000"}, {"created_at", "2026-12-10T06:29:00Z"},
+                              {"source_account_label", "Compte principal"},
+                              {"operation_id", "7d1f3a2b-5c4e-4f6a-8b9c-0d1e2f3a4b5c"}};
+        fx.service().on("GET", "/v1/savings/goals/41/contributions",
+                        FakeResponse::json(envelope(QJsonObject{{"contributions", rows}, {"total", 120}})));
+        runTask(state->load());
+        QCOMPARE(state->movements().first().toMap().value("subtitle").toString(),
+                 QStringLiteral("10/12/2026 07:29 (Kinshasa)\n100,00 USD\nCompte principal\nRéférence : 7D1F3A2B"));
         fx.service().clearRequests();
         runTask(state->loadMovements(state->guard()->generation(), true));
         const RecordedRequest more = *fx.service().last();

@@ -110,6 +110,7 @@ private Q_SLOTS:
         QCOMPARE(card.value("statusLabel").toString(), status == u"released" ? QStringLiteral("Libere") : QStringLiteral("Bloque"));
         QCOMPARE(card.value("beneficiaryText").toString(), QStringLiteral("Beneficiaire: Bintou Kabila"));
         QCOMPARE(card.value("payerText").toString(), QStringLiteral("Payeur: +243810000001"));
+        QCOMPARE(card.value("amountText").toString(), QStringLiteral("120,50 USD"));
     }
 
     // The contacts page's intent: adopted only in its own session, for

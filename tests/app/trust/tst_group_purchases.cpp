@@ -229,6 +229,7 @@ private Q_SLOTS:
             QCOMPARE(t.state->sheetRows().size(), 2);
             QCOMPARE(t.state->sheetRows().at(1).toMap().value("name").toString(), QStringLiteral("+243810000002"));
             QCOMPARE(t.state->sheetRows().at(1).toMap().value("statusLabel").toString(), QStringLiteral("Rembourse"));
+            QCOMPARE(t.state->sheetRows().at(1).toMap().value("amountText").toString(), QStringLiteral("60,00 USD"));
         } else {
             QTest::qWait(100);
             QCOMPARE(sheets.size(), 0);
@@ -448,7 +449,9 @@ private Q_SLOTS:
         QCOMPARE(cancelled.value("statusLabel").toString(), QStringLiteral("Annule"));
         QVERIFY(!cancelled.value("contributeEnabled").toBool());
         QVERIFY(cancelled.value("organizer").toBool() && !cancelled.value("cancelEnabled").toBool());
-        QCOMPARE(state->cards().at(0).toMap().value("pricesText").toString(), QStringLiteral("Gros: 20.00 | Detail: -"));
+        QCOMPARE(state->cards().at(0).toMap().value("pricesText").toString(), QStringLiteral("Gros: 20,00 USD | Detail: -"));
+        QCOMPARE(state->cards().at(0).toMap().value("amountsText").toString(), QStringLiteral("120,00 USD / 300,00 USD"));
+        QCOMPARE(state->cards().at(0).toMap().value("deadline").toString(), QStringLiteral("31/12/2026 23:59"));
         state->setFeedback(QStringLiteral("Campagne creee. Les participants peuvent cotiser."), false);
         QVERIFY(harness.render(440, 2200));
         QML_VERIFY_NO_WARNINGS(harness);

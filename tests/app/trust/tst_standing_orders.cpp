@@ -163,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(actionsOf(1), (QStringList{"Historique", "Autoriser de nouveau", "Annuler"}));
         QCOMPARE(actionsOf(2), (QStringList{"Historique"}));
         QCOMPARE(state.cards()[0].toMap().value("subtitle").toString(),
-                 QStringLiteral("25,50 USD · Actif\nChaque semaine · 2027-01-04"));
+                 QStringLiteral("25,50 USD · Actif\nChaque semaine · 04/01/2027"));
         QVERIFY(state.cards()[1].toMap().value("subtitle").toString().endsWith("\nNouvelle autorisation requise"));
         QVERIFY(!state.cards()[2].toMap().value("subtitle").toString().contains("Nouvelle autorisation"));
 
@@ -174,7 +174,7 @@ private Q_SLOTS:
                                                                                    {"reference", "UNI-1"}}}}}));
         state.choose("o-1", "history");
         QTRY_VERIFY(state.historyOpen());
-        QCOMPARE(state.historyText(), QStringLiteral("2026-12-07 · Virement effectué\nRéf. UNI-1"));
+        QCOMPARE(state.historyText(), QStringLiteral("07/12/2026 · Virement effectué\nRéf. UNI-1"));
         state.closeHistory();
 
         fixture.f.service().on("GET", "/v1/standing-orders", FakeResponse::json({{"success", true}, {"data", "none"}}));
@@ -264,7 +264,11 @@ private Q_SLOTS:
         TrustAppFixture fixture;
         QVERIFY(fixture.f.started);
         StandingAccounts accounts;
-        fixture.f.service().on("GET", "/v1/standing-orders", orders({order("o-1", "paused", true)}));
+        // The service writes its amounts with four decimals: the form shows
+        // them as typed, and the quote sends that same amount.
+        QJsonObject paused = order("o-1", "paused", true);
+        paused.insert("amount", "10.0000");
+        fixture.f.service().on("GET", "/v1/standing-orders", orders({paused}));
         fixture.f.service().on("PUT", "/v1/standing-orders/o-1", FakeResponse::dropped());
         QJsonObject edited = quoteAnswer();
         edited.insert("order_id", "o-1");
@@ -278,12 +282,15 @@ private Q_SLOTS:
         QVERIFY(state.formOpen());
         QCOMPARE(state.recipient(), QStringLiteral("243000000000025"));
         QCOMPARE(state.frequencyIndex(), 1);
+        QCOMPARE(state.amount(), QStringLiteral("10,00"));
         state.openPicker("first");
         state.pickDate(state.kinshasaToday().addDays(1));
         state.review(state.recipient(), state.amount());
         QTRY_VERIFY(state.formQuoted());
         QCOMPARE(fixture.f.service().requestsTo("POST", "/v1/standing-orders/quote").first().json().value("order_id"),
                  QJsonValue("o-1"));
+        QCOMPARE(fixture.f.service().requestsTo("POST", "/v1/standing-orders/quote").first().json().value("amount"),
+                 QJsonValue("10.00"));
         state.authorize();
         QTRY_VERIFY(!state.formBusy());
         QCOMPARE(state.formError(),
