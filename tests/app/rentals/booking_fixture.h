@@ -8,10 +8,12 @@
 #include "app/savings/savings_fixture.h"
 
 #include "rentals/booking_context.h"
+#include "shell/wallet_app.h"
 
 #include <QJsonObject>
 
 #include <functional>
+#include <memory>
 
 namespace BookingFixture {
 
@@ -62,6 +64,21 @@ struct World {
     int pinAsked = 0;
     QString pinTitle;
     std::function<void()> whilePin;
+};
+
+// A page world behind a WalletApp that serves its session, financial-intent
+// and money-account holders, for the pages that read them from the app.
+template <typename PageWorld>
+struct AppWorld {
+    AppWorld()
+    {
+        app = std::make_unique<WalletApp>(nullptr, &w.f.session.client);
+        app->provide(HolderSlot::auth, [this](WalletApp &) -> QObject * { return w.f.session.auth.get(); });
+        app->provide(HolderSlot::financialIntents, [this](WalletApp &) -> QObject * { return w.f.intents.get(); });
+        app->provide(HolderSlot::moneyAccounts, [this](WalletApp &) -> QObject * { return w.f.accounts.get(); });
+    }
+    PageWorld w;
+    std::unique_ptr<WalletApp> app;
 };
 
 } // namespace BookingFixture
