@@ -54,8 +54,11 @@ std::optional<BookingPaymentStart> BookingPaymentStart::open(const BookingContex
     return std::nullopt;
 }
 
-QCoro::Task<bool> finishBookingPayment(QPointer<FinancialIntentProvider> intents, QPointer<QObject> page,
-                                       OrderedJson answer)
+namespace {
+
+// True when the page must show its own success notice.
+QCoro::Task<bool> acknowledgeBookingPayment(QPointer<FinancialIntentProvider> intents, QPointer<QObject> page,
+                                            OrderedJson answer)
 {
     OperationFeedbackHost *host = OperationFeedbackHost::current();
     OperationFeedbackController *controller = host && host->active() ? host->controller() : nullptr;
@@ -70,4 +73,20 @@ QCoro::Task<bool> finishBookingPayment(QPointer<FinancialIntentProvider> intents
         co_return false;
     }
     co_return !controller && !(shown && shown->toBool());
+}
+
+} // namespace
+
+QCoro::Task<void> finishBookingPayment(QPointer<FinancialIntentProvider> intents, QPointer<WalletProvider> wallet,
+                                       QPointer<QObject> page, OrderedJson answer, std::function<bool()> current,
+                                       std::function<void()> ownNotice)
+{
+    QCoro::Task<bool> finishing = acknowledgeBookingPayment(intents, page, std::move(answer));
+    const bool own = co_await std::move(finishing);
+    if (own && current())
+        ownNotice();
+    if (current() && wallet) {
+        QCoro::Task<void> balance = wallet->loadBalance(true);
+        co_await std::move(balance);
+    }
 }

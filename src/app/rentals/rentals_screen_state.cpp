@@ -529,14 +529,9 @@ QCoro::Task<void> RentalsScreenState::payInstallment(RentInstallment installment
                 row = *paid;
         }
         Q_EMIT changed();
-        QCoro::Task<bool> finishing = finishBookingPayment(intents, QPointer<QObject>(this), answer);
-        const bool ownNotice = co_await std::move(finishing);
-        if (ownNotice && current())
-            notice(paidText, OperationFeedbackTone::Success);
-        if (current() && wallet) {
-            QCoro::Task<void> balance = wallet->loadBalance(true);
-            co_await std::move(balance);
-        }
+        QCoro::Task<void> finishing = finishBookingPayment(intents, wallet, QPointer<QObject>(this), answer, current,
+                                                           [this] { notice(paidText, OperationFeedbackTone::Success); });
+        co_await std::move(finishing);
     } catch (const Stopped &) {
         // Stopped: nothing more to say.
     } catch (const FinancialIntentFeedbackException &e) {

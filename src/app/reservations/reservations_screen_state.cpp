@@ -444,14 +444,9 @@ QCoro::Task<void> ReservationsScreenState::payStage(ReservationPayment payment)
         co_await std::move(reloading);
         if (!current())
             throw Stopped();
-        QCoro::Task<bool> finishing = finishBookingPayment(intents, QPointer<QObject>(this), answer);
-        const bool ownNotice = co_await std::move(finishing);
-        if (ownNotice && current())
-            notice(paidText, OperationFeedbackTone::Success);
-        if (current() && wallet) {
-            QCoro::Task<void> balance = wallet->loadBalance(true);
-            co_await std::move(balance);
-        }
+        QCoro::Task<void> finishing = finishBookingPayment(intents, wallet, QPointer<QObject>(this), answer, current,
+                                                           [this] { notice(paidText, OperationFeedbackTone::Success); });
+        co_await std::move(finishing);
     } catch (const Stopped &) {
     } catch (const FinancialIntentFeedbackException &e) {
         if (current() && !feedbackController())

@@ -6,9 +6,7 @@
 // user-1 as tenant with an installment due, its quote, and the payment's
 // confirmation (one execution per idempotency key).
 
-#include "app/savings/savings_fixture.h"
-
-#include "rentals/booking_context.h"
+#include "app/rentals/booking_fixture.h"
 
 #include <QJsonArray>
 
@@ -65,19 +63,7 @@ inline QJsonObject quote(const QDateTime &expires)
                        {"expires_at", expires.toUTC().toString(Qt::ISODate)}};
 }
 
-inline QCoro::Task<std::optional<PinValidationResult>> typePin(PinValidator validator, QString pin, int *asked,
-                                                                std::function<void()> meanwhile)
-{
-    ++*asked;
-    if (meanwhile)
-        meanwhile();
-    PinValidationResult result = co_await validator(pin);
-    if (!result.isValid)
-        co_return std::nullopt;
-    co_return result;
-}
-
-struct World {
+struct World : BookingFixture::World {
     World()
     {
         QJsonObject receipt = installment(true);
@@ -93,14 +79,7 @@ struct World {
         f.service().on("GET", "/v1/rentals/" + rentalId.toUtf8() + "/installments", [this](const RecordedRequest &) {
             return FakeResponse::json({{"success", true}, {"installments", installments}, {"has_more", false}});
         });
-        f.service().on("POST", "/v1/rentals/" + rentalId.toUtf8() + "/installments/2026-12/payment/quote",
-                       [this](const RecordedRequest &) {
-                           QJsonObject q = quote(now.addSecs(900));
-                           for (auto it = quoteChanges.begin(); it != quoteChanges.end(); ++it)
-                               q.insert(it.key(), it.value());
-                           q.insert("success", true);
-                           return FakeResponse::json(q);
-                       });
+        serveQuote("/v1/rentals/" + rentalId.toUtf8() + "/installments/2026-12/payment/quote", quote);
         f.service().on("POST", "/v1/rentals/" + rentalId.toUtf8() + "/installments/2026-12/payment/confirm",
                        [this](const RecordedRequest &request) {
                            const QJsonObject body = request.json();
@@ -112,21 +91,6 @@ struct World {
                        });
     }
 
-    BookingContext context()
-    {
-        BookingContext c;
-        c.auth = f.session.auth.get();
-        c.accounts = f.accounts.get();
-        c.intents = f.intents.get();
-        c.client = &f.session.client;
-        c.askPin = [this](QPointer<QObject>, QString title, PinValidator validator) {
-            pinTitle = title;
-            return typePin(std::move(validator), QStringLiteral("9173"), &pinAsked, whilePin);
-        };
-        c.clock = [this] { return now; };
-        return c;
-    }
-
     int totalExecutions() const
     {
         int n = 0;
@@ -135,17 +99,10 @@ struct World {
         return n;
     }
 
-    SavingsFixture::Fixture f;
     QJsonObject served = agreement();
     QJsonArray installments{installment()};
-    QHash<QString, QJsonValue> quoteChanges;
     QJsonObject confirmAnswer;
     QHash<QString, int> executions;
-    QList<QJsonObject> confirmBodies;
-    QDateTime now = QDateTime::currentDateTimeUtc();
-    int pinAsked = 0;
-    QString pinTitle;
-    std::function<void()> whilePin;
 };
 
 } // namespace RentalsFixture

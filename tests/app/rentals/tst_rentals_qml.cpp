@@ -24,17 +24,7 @@ QUrl screen(const char *name)
     return QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Rentals/") + QLatin1String(name) + QStringLiteral(".qml"));
 }
 
-struct AppWorld {
-    AppWorld()
-    {
-        app = std::make_unique<WalletApp>(nullptr, &w.f.session.client);
-        app->provide(HolderSlot::auth, [this](WalletApp &) -> QObject * { return w.f.session.auth.get(); });
-        app->provide(HolderSlot::financialIntents, [this](WalletApp &) -> QObject * { return w.f.intents.get(); });
-        app->provide(HolderSlot::moneyAccounts, [this](WalletApp &) -> QObject * { return w.f.accounts.get(); });
-    }
-    World w;
-    std::unique_ptr<WalletApp> app;
-};
+using AppWorld = BookingFixture::AppWorld<World>;
 
 } // namespace
 

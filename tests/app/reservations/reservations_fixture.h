@@ -5,9 +5,7 @@
 // (deposit 40 of 100 USD), its deposit quote and the payment's confirmation
 // (one execution per idempotency key).
 
-#include "app/savings/savings_fixture.h"
-
-#include "rentals/booking_context.h"
+#include "app/rentals/booking_fixture.h"
 
 #include <QJsonArray>
 
@@ -74,29 +72,13 @@ inline QJsonObject quote(const QDateTime &expires)
                        {"expires_at", expires.toUTC().toString(Qt::ISODate)}};
 }
 
-inline QCoro::Task<std::optional<PinValidationResult>> typePin(PinValidator validator, QString pin, int *asked)
-{
-    ++*asked;
-    PinValidationResult result = co_await validator(pin);
-    if (!result.isValid)
-        co_return std::nullopt;
-    co_return result;
-}
-
-struct World {
+struct World : BookingFixture::World {
     World()
     {
         f.service().on("GET", "/v1/reservations/" + reservationId.toUtf8(), [this](const RecordedRequest &) {
             return FakeResponse::json({{"success", true}, {"reservation", served}});
         });
-        f.service().on("POST", "/v1/reservations/" + reservationId.toUtf8() + "/payments/deposit/quote",
-                       [this](const RecordedRequest &) {
-                           QJsonObject q = quote(now.addSecs(900));
-                           for (auto it = quoteChanges.begin(); it != quoteChanges.end(); ++it)
-                               q.insert(it.key(), it.value());
-                           q.insert("success", true);
-                           return FakeResponse::json(q);
-                       });
+        serveQuote("/v1/reservations/" + reservationId.toUtf8() + "/payments/deposit/quote", quote);
         f.service().on("POST", "/v1/reservations/" + reservationId.toUtf8() + "/payments/deposit/confirm",
                        [this](const RecordedRequest &request) {
                            const QJsonObject body = request.json();
@@ -116,27 +98,8 @@ struct World {
                        });
     }
 
-    BookingContext context()
-    {
-        BookingContext c;
-        c.auth = f.session.auth.get();
-        c.accounts = f.accounts.get();
-        c.intents = f.intents.get();
-        c.client = &f.session.client;
-        c.askPin = [this](QPointer<QObject>, QString, PinValidator validator) {
-            return typePin(std::move(validator), QStringLiteral("9173"), &pinAsked);
-        };
-        c.clock = [this] { return now; };
-        return c;
-    }
-
-    SavingsFixture::Fixture f;
     QJsonObject served = reservation();
-    QHash<QString, QJsonValue> quoteChanges;
     int executions = 0;
-    QList<QJsonObject> confirmBodies;
-    QDateTime now = QDateTime::currentDateTimeUtc();
-    int pinAsked = 0;
 };
 
 } // namespace ReservationsFixture
