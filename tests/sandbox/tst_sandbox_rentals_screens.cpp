@@ -1,7 +1,7 @@
 // Rentals and reservations through the real pages against the real
 // sandbox program. Bintou opens her rent agreements as tenant, pays the
 // installment due while the confirmation's answer is lost once: Amani is
-// credited once and the card reads "Payé" with its reference. She pays the
+// credited once and the card reads when it was paid. She pays the
 // deposit of the venue Amani proposed. Then Amani proposes a date to
 // Bintou while the proposal's answer is lost: the form keeps its request,
 // "Vérifier l’envoi" sends it again under its key, and one reservation
@@ -94,7 +94,7 @@ private Q_SLOTS:
                  }, 30000),
                  qPrintable(screens_.screenText()));
         QCOMPARE(screens_.proxy().dropped(), 1);
-        QVERIFY(screens_.waitForText(QStringLiteral("Référence : ")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Payé le ")));
         screens_.screenshot(QStringLiteral("rent-paid"));
         const qint64 credited = balanceUnits(landlordUsdBalance(screens_.sandbox().baseUrl(), amani)) - balanceUnits(before);
         QCOMPARE(credited, 250 * 10000LL);

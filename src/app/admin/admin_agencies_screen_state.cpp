@@ -4,6 +4,7 @@
 #include "admin_provider.h"
 #include "auth/auth_provider.h"
 #include "shell/background_page_sync.h"
+#include "shell/exact_money.h"
 #include "shell/wallet_app.h"
 
 #include <QLocale>
@@ -171,7 +172,7 @@ QVariantList AdminAgenciesScreenState::rows() const
             pill(QStringLiteral("place"), orZero(textOf(row, "location_count")) + QStringLiteral(" points de service")),
             pill(QStringLiteral("badge"), orZero(textOf(row, "staff_count")) + QStringLiteral(" agents")),
             pill(QStringLiteral("savings"),
-                 orZero(textOf(row, "security_deposit_amount")) + u' ' + depositCurrency),
+                 financialMoneyText(orZero(textOf(row, "security_deposit_amount")), depositCurrency)),
         };
         list.append(QVariantMap{{QStringLiteral("agencyId"), id},
                                 {QStringLiteral("key"), QStringLiteral("agency-") + id},

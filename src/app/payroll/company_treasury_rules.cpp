@@ -2,6 +2,7 @@
 
 #include "client/outcomes/outcome_members.h"
 #include "shell/exact_money.h"
+#include "shell/formatter.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -287,8 +288,13 @@ QVariantMap requestCard(const OrderedJson &request, const QString &viewerId)
             details.append(treasuryDetailLine(label, *value));
     };
     const auto text = [&request](QStringView key) { return std::optional<QString>(memberText(request, key)); };
+    // Service times read in Kinshasa time, never as the service writes them.
+    const auto time = [&request](QStringView key) {
+        const QString value = memberText(request, key);
+        return std::optional<QString>(value.isEmpty() ? QString() : Formatter::formatServiceTime(value));
+    };
     add(QStringLiteral("Demandé par"), text(u"requested_by_email"));
-    add(QStringLiteral("Le"), text(u"created_at"));
+    add(QStringLiteral("Le"), time(u"created_at"));
     if (contribution) {
         add(QStringLiteral("Banque partenaire"), treasuryFirstPresent(request, {u"bank_name_snapshot", u"bank_name", u"source_bank"}));
         add(QStringLiteral("Agence bancaire"), text(u"branch_name"));
@@ -298,7 +304,7 @@ QVariantMap requestCard(const OrderedJson &request, const QString &viewerId)
             verification && !verification->isEmpty() ? std::optional<QString>(verificationText(*verification)) : std::nullopt);
         add(QStringLiteral("Compte bancaire Zorvane"), treasuryFirstPresent(request, {u"bank_account_label", u"source_account_label"}));
         add(QStringLiteral("Référence"), text(u"bank_reference"));
-        add(QStringLiteral("Fonds reçus le"), text(u"received_on"));
+        add(QStringLiteral("Fonds reçus le"), time(u"received_on"));
         if (treasuryPresentMember(request, u"source_bank") && treasuryPresentMember(request, u"bank_account_label")) {
             const QString sourceBank = memberText(request, u"source_bank");
             const QString sourceAccount = memberText(request, u"source_account_label");

@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <QUuid>
 
 namespace BookingRules {
 
@@ -104,8 +105,21 @@ QString accountLabel(const OrderedJson &account)
     const OrderedJson *label = account.find(u"label");
     const OrderedJson *number = account.find(u"zorvane_account_number");
     const QString name = label && label->isString() && !label->toString().trimmed().isEmpty() ? label->toString()
-                                                                                            : QStringLiteral("Money");
+                                                                                            : QStringLiteral("Compte Zorvane");
     return name + QStringLiteral(" · ") + (number && number->isString() ? number->toString() : QString());
+}
+
+QString receivingAccountLabel(const QString &masked)
+{
+    const qsizetype mask = masked.indexOf(u'•');
+    return mask < 0 ? masked : QStringLiteral("Compte Zorvane ") + masked.mid(mask);
+}
+
+QString shownReference(const std::optional<QString> &reference)
+{
+    if (!reference || reference->trimmed().isEmpty() || !QUuid::fromString(reference->trimmed()).isNull())
+        return {};
+    return reference->trimmed();
 }
 
 QString failureText(std::exception_ptr failure, const QString &fallback)

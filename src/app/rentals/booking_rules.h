@@ -45,8 +45,15 @@ QString monthLabel(const QString &text);
 // "05/03/2026": a date-time (with "T") in Kinshasa time, a leading
 // "YYYY-MM-DD" as it is; any other text unchanged.
 QString dateLabel(const QString &text);
-// An account of the holder: its label (or "Money"), " · ", its number.
+// An account of the holder: its label (or "Compte Zorvane"), " · ", its number.
 QString accountLabel(const OrderedJson &account);
+// The receiving account as the service masks it ("Money ••••0017"), shown
+// under the account word the app uses: "Compte Zorvane ••••0017". A text
+// without the mask is shown as it is.
+QString receivingAccountLabel(const QString &masked);
+// A payment's reference as a person reads it: nothing for an internal
+// operation id (a UUID), any other reference as it is.
+QString shownReference(const std::optional<QString> &reference);
 // The WalletException message, or `fallback`.
 QString failureText(std::exception_ptr failure, const QString &fallback);
 

@@ -177,7 +177,7 @@ QVariantMap RentalsScreenState::card() const
         {QStringLiteral("status"), RentalWords::statusLabel(a.status)},
         {QStringLiteral("landlord"), QStringLiteral("Propriétaire : ") + a.landlordName},
         {QStringLiteral("tenant"), QStringLiteral("Locataire : ") + a.tenantName},
-        {QStringLiteral("account"), QStringLiteral("Compte bénéficiaire : ") + a.receivingAccountMasked},
+        {QStringLiteral("account"), QStringLiteral("Compte bénéficiaire : ") + BookingRules::receivingAccountLabel(a.receivingAccountMasked)},
         {QStringLiteral("rent"), money(a.amount, a.currency) + QStringLiteral(" par mois · le ") + QString::number(a.dueDay)},
         {QStringLiteral("start"), QStringLiteral("Début : ") + BookingRules::monthLabel(a.startsMonth)},
         {QStringLiteral("end"), a.endMonth ? QStringLiteral("Dernier mois : ") + BookingRules::monthLabel(*a.endMonth)
@@ -227,7 +227,9 @@ QVariantList RentalsScreenState::installmentValues() const
             {QStringLiteral("month"), BookingRules::monthLabel(r.period)},
             {QStringLiteral("line"), BookingRules::dateLabel(r.dueOn) + QStringLiteral(" · ") + money(r.amount, r.currency)},
             {QStringLiteral("status"), RentalWords::installmentLabel(r.status)},
-            {QStringLiteral("reference"), r.reference ? QStringLiteral("Référence : ") + *r.reference : QString()},
+            {QStringLiteral("reference"), BookingRules::shownReference(r.reference).isEmpty()
+                                               ? QString()
+                                               : QStringLiteral("Référence : ") + BookingRules::shownReference(r.reference)},
             {QStringLiteral("paidLine"), r.paidAt ? QStringLiteral("Payé le ") + BookingRules::dateLabel(*r.paidAt) : QString()},
             {QStringLiteral("receipt"), receipt},
             {QStringLiteral("canPay"), tenant && r.canPay}};
@@ -371,7 +373,7 @@ QCoro::Task<void> RentalsScreenState::decide(RentalAction action)
         {QStringLiteral("Loyer mensuel"), money(agreement.amount, agreement.currency)},
         {QStringLiteral("Propriétaire"), agreement.landlordName},
         {QStringLiteral("Locataire"), agreement.tenantName},
-        {QStringLiteral("Compte bénéficiaire"), agreement.receivingAccountMasked},
+        {QStringLiteral("Compte bénéficiaire"), BookingRules::receivingAccountLabel(agreement.receivingAccountMasked)},
         {QStringLiteral("Premier mois"), BookingRules::monthLabel(agreement.startsMonth)},
         {QStringLiteral("Jour d’échéance"), QStringLiteral("Le %1 du mois").arg(agreement.dueDay)}};
     if (action == RentalAction::end && agreement.status == RentalStatus::active)
@@ -469,7 +471,7 @@ QCoro::Task<void> RentalsScreenState::payInstallment(RentInstallment installment
             {QStringLiteral("Logement"), agreement.unitLabel},
             {QStringLiteral("Échéance"), BookingRules::dateLabel(quote.dueOn)},
             {QStringLiteral("Propriétaire"), quote.landlordName},
-            {QStringLiteral("Compte bénéficiaire"), quote.receivingAccountMasked},
+            {QStringLiteral("Compte bénéficiaire"), BookingRules::receivingAccountLabel(quote.receivingAccountMasked)},
             {QStringLiteral("Compte débité"), BookingRules::accountLabel(spending)},
             {QStringLiteral("Loyer"), money(quote.amount, currency)},
             {QStringLiteral("Frais"), money(quote.feeAmount, currency)},

@@ -172,7 +172,7 @@ QVariantMap ReservationsScreenState::card() const
     QStringList facts{QStringLiteral("Date · ") + reservationDateLabel(r.bookingDate),
                       QStringLiteral("Prestataire · ") + r.providerName,
                       QStringLiteral("Client · ") + r.customerName,
-                      QStringLiteral("Compte bénéficiaire · ") + r.receivingAccountMasked,
+                      QStringLiteral("Compte bénéficiaire · ") + BookingRules::receivingAccountLabel(r.receivingAccountMasked),
                       QStringLiteral("Total · ") + financialMoneyText(r.totalAmount, r.currency),
                       QStringLiteral("Acompte · ") + financialMoneyText(r.depositAmount, r.currency),
                       QStringLiteral("Reste à payer · ") + financialMoneyText(r.remainingAmount, r.currency)};
@@ -210,7 +210,9 @@ QVariantList ReservationsScreenState::paymentValues() const
                                          + financialMoneyText(p.amount, r.currency)},
             {QStringLiteral("paidLine"), p.paid ? QStringLiteral("Payé le ") + (p.paidAt ? reservationDateLabel(*p.paidAt) : QString())
                                                 : QString()},
-            {QStringLiteral("reference"), p.paid && p.reference ? QStringLiteral("Référence ") + *p.reference : QString()},
+            {QStringLiteral("reference"), p.paid && !BookingRules::shownReference(p.reference).isEmpty()
+                                               ? QStringLiteral("Référence ") + BookingRules::shownReference(p.reference)
+                                               : QString()},
             {QStringLiteral("payLabel"), p.canPay ? (p.stage == ReservationPaymentStage::deposit ? QStringLiteral("Payer l’acompte")
                                                                                                  : QStringLiteral("Payer le solde"))
                                                   : QString()}};
@@ -403,7 +405,7 @@ QCoro::Task<void> ReservationsScreenState::payStage(ReservationPayment payment)
             {QStringLiteral("Service"), reservation.serviceLabel},
             {QStringLiteral("Date de la prestation"), reservationDateLabel(quote.bookingDate)},
             {QStringLiteral("Prestataire"), quote.providerName},
-            {QStringLiteral("Compte bénéficiaire"), quote.receivingAccountMasked},
+            {QStringLiteral("Compte bénéficiaire"), BookingRules::receivingAccountLabel(quote.receivingAccountMasked)},
             {QStringLiteral("Compte débité"), BookingRules::accountLabel(spending)},
             {ReservationWords::stageLabel(payment.stage), financialMoneyText(quote.amount, currency)},
             {QStringLiteral("Frais"), financialMoneyText(quote.feeAmount, currency)},

@@ -698,8 +698,8 @@ void EnterpriseRevenueScreenState::publishRoute(const QVariantMap &route)
     action.path = QStringLiteral("/v1/root/revenue-accounts/activate");
     action.body = {{QStringLiteral("route_id"), *id}};
     action.title = QStringLiteral("Publier l’affectation");
-    action.message = text(route.value(QStringLiteral("revenue_code"))) + QStringLiteral(" · ")
-        + text(route.value(QStringLiteral("currency")))
+    action.message = RevenueRules::revenueLabel(route.value(QStringLiteral("revenue_code"))) + QStringLiteral(" · ")
+        + currencyShown(text(route.value(QStringLiteral("currency"))))
         + QStringLiteral("\nLes anciennes recettes resteront attachées à leur affectation initiale.");
     perform(action);
 }
@@ -1477,8 +1477,8 @@ QVariantList EnterpriseRevenueScreenState::tailPanels() const
                                   QStringLiteral("manage_accounts"), true));
         out.append(panel(QStringLiteral("reserve-") + id,
                          ZorvaneAccountNumber::format(text(account.value(QStringLiteral("zorvane_account_number")))),
-                         text(account.value(QStringLiteral("label"))) + QStringLiteral(" · ") + status + u'\n'
-                             + (purpose.isEmpty() ? QStringLiteral("Aucune recette affectée") : purpose),
+                         text(account.value(QStringLiteral("label"))) + QStringLiteral(" · ")
+                             + RevenueRules::reserveStatus(status) + u'\n' + RevenueRules::purposeLabel(purpose),
                          buttons));
     }
     return out;

@@ -186,7 +186,7 @@ QVariantList RevenueActivationReviewState::accountLines() const
         lines.append(QVariantMap{
             {QStringLiteral("title"), ZorvaneAccountNumber::format(text(account.value(QStringLiteral("zorvane_account_number"))))
                  + QStringLiteral(" · ") + text(account.value(QStringLiteral("label")))},
-            {QStringLiteral("text"), text(account.value(QStringLiteral("purpose_code"))) + QStringLiteral(" · ")
+            {QStringLiteral("text"), RevenueRules::purposeLabel(account.value(QStringLiteral("purpose_code"))) + QStringLiteral(" · ")
                  + RevenueRules::revenueStatus(account.value(QStringLiteral("before_status"))) + QStringLiteral(" → ")
                  + RevenueRules::revenueStatus(account.value(QStringLiteral("after_status")))}});
     }

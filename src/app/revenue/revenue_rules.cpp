@@ -80,6 +80,26 @@ QString revenueStatus(const QVariant &status)
     return labels.value(text(status), QStringLiteral("État à vérifier"));
 }
 
+QString reserveStatus(const QVariant &status)
+{
+    static const QHash<QString, QString> labels = {
+        {QStringLiteral("none"), QStringLiteral("Non converti")},
+        {QStringLiteral("candidate"), QStringLiteral("Emplacement convertible")},
+        {QStringLiteral("converted"), QStringLiteral("Compte converti")},
+    };
+    return labels.value(text(status), QStringLiteral("État à vérifier"));
+}
+
+QString purposeLabel(const QVariant &purpose)
+{
+    const QString code = text(purpose);
+    if (code.isEmpty())
+        return QStringLiteral("Aucune recette affectée");
+    if (code.startsWith(u"revenue_reserve"))
+        return QStringLiteral("Réserve de recettes");
+    return revenueLabel(code);
+}
+
 QString text(const QVariant &value)
 {
     switch (value.typeId()) {

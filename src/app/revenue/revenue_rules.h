@@ -25,6 +25,11 @@ inline const QString fxPendingKeyPrefix = QStringLiteral("zorvane_enterprise_fx_
 QString revenueLabel(const QVariant &code);
 // French label of a route or account status; "État à vérifier" otherwise.
 QString revenueStatus(const QVariant &status);
+// French label of a reserve slot's conversion state ("none", "candidate", "converted").
+QString reserveStatus(const QVariant &status);
+// French label of an account's purpose: a revenue code's label, a spare reserve slot,
+// or "Aucune recette affectée" when none is set.
+QString purposeLabel(const QVariant &purpose);
 
 // A value read as text: texts as they are, whole numbers in decimal,
 // booleans and anything else empty.

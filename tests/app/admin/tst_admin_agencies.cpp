@@ -24,6 +24,8 @@ QJsonObject structure(int i, const char *type, const char *status)
                     {"owner_email", "owner@demo.zorvane.cd"},
                     {"transfer_volume", "1000.5"},
                     {"cash_volume", 499.5}};
+    if (i % 2)
+        row.insert("security_deposit_amount", "1250.5000");
     if (type)
         row.insert("agency_type", type);
     if (status)
@@ -88,7 +90,10 @@ private Q_SLOTS:
         QCOMPARE(pills.at(0).toMap().value("text").toString(), QStringLiteral("Cabine nationale"));
         QCOMPARE(pills.at(1).toMap().value("text").toString(), QStringLiteral("Sans banque"));
         QCOMPARE(pills.at(2).toMap().value("text").toString(), QStringLiteral("0 ops cash"));
-        QCOMPARE(pills.at(5).toMap().value("text").toString(), QStringLiteral("0 USD"));
+        QCOMPARE(pills.at(5).toMap().value("text").toString(), QStringLiteral("0,00 USD"));
+        // The deposit the service sends with four decimals is shown in the French form.
+        const QVariantList paid = screen.rows().at(1).toMap().value("pills").toList();
+        QCOMPARE(paid.at(5).toMap().value("text").toString(), QStringLiteral("1 250,50 USD"));
 
         screen.list()->loadMore();
         QTRY_COMPARE(screen.list()->count(), 51);

@@ -265,15 +265,17 @@ private Q_SLOTS:
     void detailsAndFollowUp()
     {
         const QVariantMap card = CompanyTreasuryRules::requestCard(
-            parsed(R"({"kind":"contribution","status":"rejected","requested_by_email":"","created_at":"2026-12-01",
+            parsed(R"({"kind":"contribution","status":"rejected","requested_by_email":"","created_at":"2026-11-17T06:27:57.619Z",
+                       "received_on":"2026-11-16",
                        "bank_verification_status":"awaiting_bank_check","rejection_reason":"Ticket illisible",
                        "amount":"1500","currency":"USD"})"),
             manager);
         QStringList labels;
         for (const QVariant &line : card.value("details").toList())
             labels.append(line.toMap().value("label").toString() + u'=' + line.toMap().value("value").toString());
-        QCOMPARE(labels, QStringList({"Le=2026-12-01", "Contrôle bancaire=En attente du contrôle de l’agent",
-                                      "Motif du refus=Ticket illisible"}));
+        // Times in Kinshasa time (UTC+1), never the service's ISO text.
+        QCOMPARE(labels, QStringList({"Le=17/11/2026 07:27", "Contrôle bancaire=En attente du contrôle de l’agent",
+                                      "Fonds reçus le=16/11/2026", "Motif du refus=Ticket illisible"}));
         QCOMPARE(card.value("amount").toString(), QStringLiteral("1 500,00 USD"));
 
         const QVariantMap missing = CompanyTreasuryRules::bankFollowUp(parsed(R"({"bank_balances":[{"bank_name":"BL","balance":"5"}]})"));

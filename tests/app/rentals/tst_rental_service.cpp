@@ -326,6 +326,29 @@ private Q_SLOTS:
         QCOMPARE(BookingRules::dateLabel(text), date);
     }
 
+    void shownAccountAndReference_data()
+    {
+        QTest::addColumn<QString>("masked");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("service kind word, operation id") << "Money ••••0017" << "Compte Zorvane ••••0017"
+                                                         << QStringLiteral("3f2b8c1d-6e4a-4b7c-9d8e-1a2b3c4d5e6f") << QString();
+        QTest::newRow("bare mask, readable reference") << "••••0017" << "Compte Zorvane ••••0017"
+                                                       << "UNI-20261210-ABCDEF" << "UNI-20261210-ABCDEF";
+        QTest::newRow("no mask, blank reference") << "Compte de Amani" << "Compte de Amani" << "  " << QString();
+    }
+    void shownAccountAndReference()
+    {
+        QFETCH(QString, masked);
+        QFETCH(QString, account);
+        QFETCH(QString, reference);
+        QFETCH(QString, shown);
+        QCOMPARE(BookingRules::receivingAccountLabel(masked), account);
+        QCOMPARE(BookingRules::shownReference(reference), shown);
+        QVERIFY(BookingRules::shownReference(std::nullopt).isEmpty());
+    }
+
     void refusalsThatSettle_data()
     {
         QTest::addColumn<int>("status");

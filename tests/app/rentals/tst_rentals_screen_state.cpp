@@ -179,14 +179,15 @@ private Q_SLOTS:
         QCOMPARE(w.pinAsked, 1);
         QCOMPARE(w.pinTitle, QStringLiteral("PIN du loyer"));
         QVERIFY(lines.contains(QStringLiteral("Total débité : 252,50 USD")));
-        QVERIFY(lines.contains(QStringLiteral("Compte bénéficiaire : Money ••••0017")));
+        QVERIFY(lines.contains(QStringLiteral("Compte bénéficiaire : Compte Zorvane ••••0017")));
         const QJsonObject body = w.confirmBodies.first();
         QCOMPARE(body.value("quote_id").toString(), quoteId);
         QCOMPARE(body.value("source_account_id").toString(), QStringLiteral("acc-01"));
         QCOMPARE(body.value("transaction_pin").toString(), QStringLiteral("9173"));
         const QVariantMap card = state.installmentValues().first().toMap();
         QCOMPARE(card.value("status").toString(), QStringLiteral("Payé"));
-        QCOMPARE(card.value("reference").toString(), QStringLiteral("Référence : ") + operationId);
+        // The operation id is internal: it stays behind the receipt, not on the card.
+        QVERIFY(card.value("reference").toString().isEmpty());
         QVERIFY(!card.value("canPay").toBool());
         QVERIFY(card.value("receipt").isValid());
         QVERIFY(!state.busy());

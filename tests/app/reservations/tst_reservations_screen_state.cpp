@@ -98,6 +98,13 @@ private Q_SLOTS:
         QCOMPARE(body.value("quote_id").toString(), quoteId);
         QCOMPARE(body.value("terms_accepted").toBool(), true);
         QTRY_COMPARE(state.reservation()->status, ReservationStatus::reserved);
+        QVERIFY(lines.contains(QStringLiteral("Compte bénéficiaire : Compte Zorvane ••••0017")));
+        const QStringList facts = state.card().value("facts").toStringList();
+        QVERIFY2(facts.contains(QStringLiteral("Compte bénéficiaire · Compte Zorvane ••••0017")), qPrintable(facts.join(u'\n')));
+        const QVariantMap deposit = state.paymentValues().first().toMap();
+        QCOMPARE(deposit.value("paidLine").toString(), QStringLiteral("Payé le 11/12/2026"));
+        // The paying operation's id is internal: no reference line for it.
+        QVERIFY(deposit.value("reference").toString().isEmpty());
         QVERIFY(!state.busy());
         QVERIFY2(!notices->contains(ReservationsScreenState::genericText), qPrintable(notices->join(u'\n')));
     }

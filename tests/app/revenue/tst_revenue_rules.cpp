@@ -78,6 +78,33 @@ private Q_SLOTS:
         QCOMPARE(revenueStatus(value), status);
     }
 
+    void reserveLabels_data()
+    {
+        QTest::addColumn<QVariant>("status");
+        QTest::addColumn<QString>("statusLabel");
+        QTest::addColumn<QVariant>("purpose");
+        QTest::addColumn<QString>("purposeText");
+        QTest::newRow("converted revenue account") << QVariant(QStringLiteral("converted")) << "Compte converti"
+                                                   << QVariant(QStringLiteral("transfer_internal"))
+                                                   << "Transferts internes";
+        QTest::newRow("candidate spare slot") << QVariant(QStringLiteral("candidate")) << "Emplacement convertible"
+                                              << QVariant(QStringLiteral("revenue_reserve_40"))
+                                              << "Réserve de recettes";
+        QTest::newRow("plain account") << QVariant(QStringLiteral("none")) << "Non converti" << QVariant()
+                                       << "Aucune recette affectée";
+        QTest::newRow("unknown words") << QVariant(QStringLiteral("archived")) << "État à vérifier"
+                                       << QVariant(QStringLiteral("some_new_code")) << "Autre recette";
+    }
+    void reserveLabels()
+    {
+        QFETCH(QVariant, status);
+        QFETCH(QString, statusLabel);
+        QFETCH(QVariant, purpose);
+        QFETCH(QString, purposeText);
+        QCOMPARE(reserveStatus(status), statusLabel);
+        QCOMPARE(purposeLabel(purpose), purposeText);
+    }
+
     void reduction_data()
     {
         QTest::addColumn<QJsonArray>("routes");
