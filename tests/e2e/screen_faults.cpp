@@ -83,7 +83,7 @@ QStringList rawValuesAmong(const QStringList &texts)
     // Addresses keep their own spelling, and so does a Zorvane QR text,
     // shown to be copied or shared as it is.
     static const QRegularExpression address(
-        QStringLiteral("\\S+@\\S+|\\b(?:https?|file|mailto|tel)://?\\S*|\\bZORVANE:[A-Z]+:\\S+"));
+        QStringLiteral("\\S+@\\S+|\\b(?:https?|file|mailto|tel)://?\\S*|\\b(?:ZORVANE|zorvane):[A-Za-z_]+:\\S+"));
     QStringList found;
     for (const QString &shown : texts) {
         QString text = shown;

@@ -115,6 +115,9 @@ bool isPressable(const QQuickItem *item)
 
 QString visibleText(const QQuickItem *item)
 {
+    // A QR code draws its text as a picture: nobody reads it.
+    if (item->inherits("ZorvaneQrCodeView"))
+        return {};
     const QVariant text = item->property("text");
     if (text.typeId() != QMetaType::QString)
         return {};
@@ -145,24 +148,32 @@ QString caption(const QQuickItem *item)
     return {};
 }
 
-void collectVisible(QQuickItem *item, QStringList &texts, QList<QQuickItem *> &pressables)
+// The file selector's rows and its path bar show the file system's names
+// and sizes, not the service's values nor ours.
+bool showsFileSystem(const QQuickItem *item)
+{
+    return item->inherits("QQuickFileDialogDelegate") || item->inherits("QQuickFolderBreadcrumbBar");
+}
+
+void collectVisible(QQuickItem *item, QStringList &texts, QList<QQuickItem *> &pressables, bool fileSystem = false)
 {
     if (!item->isVisible() || effectiveOpacity(item) <= 0.0)
         return;
+    fileSystem = fileSystem || showsFileSystem(item);
     // An icon's text is its glyph's ligature name, never read as a word.
     const QVariant font = item->property("font");
     const bool glyph = font.typeId() == QMetaType::QFont && font.value<QFont>().family().startsWith(QLatin1String("Material"));
-    const QString text = glyph ? QString() : visibleText(item);
+    const QString text = glyph || fileSystem ? QString() : visibleText(item);
     if (!text.isEmpty())
         texts.append(text);
     const QVariant label = item->property("label");
-    if (label.typeId() == QMetaType::QString && !label.toString().isEmpty())
+    if (!fileSystem && label.typeId() == QMetaType::QString && !label.toString().isEmpty())
         texts.append(label.toString());
     if (item->isEnabled() && item->width() > 0 && item->height() > 0 && isPressable(item))
         pressables.append(item);
     const QList<QQuickItem *> children = item->childItems();
     for (QQuickItem *child : children)
-        collectVisible(child, texts, pressables);
+        collectVisible(child, texts, pressables, fileSystem);
 }
 
 // The navigation around every page (the bar, the sidebar, the theme

@@ -42,6 +42,8 @@ private Q_SLOTS:
         QTest::newRow("date") << QStringLiteral("17/12/2026") << false;
         QTest::newRow("zorvane qr text") << QStringLiteral("ZORVANE:ACCOUNT:V2:7b2e0000-0001-4a00-9000-000000000001:243000000000017")
                                          << false;
+        QTest::newRow("zorvane link text") << QStringLiteral("zorvane:group_purchase:7a5e3c10-0001-4b00-8000-000000000001")
+                                           << false;
         QTest::newRow("uuid beside a qr text")
             << QStringLiteral("ZORVANE:USER:V3:x:1 réf. 7b2e0000-0001-4a00-9000-000000000001") << true;
     }

@@ -35,12 +35,12 @@ private Q_SLOTS:
     {
         auto *page = screens_.open<StandingOrdersScreenState>(QStringLiteral("/standing-orders"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(screens_.waitForText(QStringLiteral("Chaque semaine · 2026-12-21")), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Chaque semaine · 21/12/2026")), qPrintable(screens_.screenText()));
         QVERIFY(QTest::qWaitFor([&] { return !page->loading() && page->canAuthorizeNew(); }, 15000));
         page->choose(weeklyOrder, QStringLiteral("history"));
         QVERIFY(QTest::qWaitFor([&] { return page->historyOpen(); }, 15000));
-        QCOMPARE(page->historyText(), QStringLiteral("2026-12-14 · Solde insuffisant\n"
-                                                     "2026-12-07 · Virement effectué\nRéf. UNI-20261207-0A1B2C"));
+        QCOMPARE(page->historyText(), QStringLiteral("14/12/2026 · Solde insuffisant\n"
+                                                     "07/12/2026 · Virement effectué\nRéf. UNI-20261207-0A1B2C"));
         screens_.screenshot(QStringLiteral("history"));
         page->closeHistory();
 

@@ -60,7 +60,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return !page->sheet().isEmpty(); }, 15000),
                  qPrintable(page->campaign() + u'|' + page->feedback() + u'|' + screens_.location()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Sacs de riz pour la rentrée")), qPrintable(screens_.screenText()));
-        QVERIFY2(screens_.waitForText(QStringLiteral("60.00 USD")), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("60,00 USD")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("campaign"));
 
         const QVariantMap campaign = page->sheet().value(QStringLiteral("campaign")).toMap();
@@ -87,7 +87,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor(
             [&] { return cardOf(page->cards(), QStringLiteral("campaignId"), riceCampaign).value("statusLabel").toString() == QStringLiteral("Cloture"); },
             15000));
-        QVERIFY(screens_.showsText(QStringLiteral("300.00 / 300.00 USD")));
+        QVERIFY(screens_.showsText(QStringLiteral("300,00 USD / 300,00 USD")));
         screens_.screenshot(QStringLiteral("closed"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }

@@ -1367,7 +1367,7 @@ QVariantList EnterpriseRevenueScreenState::mandatePanels() const
             continue;
         out.append(panel(QStringLiteral("mandate-") + id, text(account.value(QStringLiteral("label"))),
                          text(account.value(QStringLiteral("zorvane_account_number"))) + u'\n'
-                             + text(account.value(QStringLiteral("purpose_code"))),
+                             + RevenueRules::purposeLabel(account.value(QStringLiteral("purpose_code"))),
                          {button(QStringLiteral("members"), id, QStringLiteral("Voir les mandats"),
                                  QStringLiteral("group"), !busy_)}));
     }
