@@ -118,7 +118,7 @@ private Q_SLOTS:
 
         kyc->decide(other, QStringLiteral("approved"));
         QVERIFY(QTest::qWaitFor([&] { return kyc->confirmation()->isOpen(); }, 5000));
-        QCOMPARE(kyc->confirmation()->change(), QStringLiteral("submitted → approved"));
+        QCOMPARE(kyc->confirmation()->change(), QStringLiteral("Soumis → Approuvé"));
         kyc->confirmation()->accept();
         QVERIFY2(QTest::qWaitFor([&] { return kyc->snackText() == u"Statut KYC mis à jour" && kyc->list()->count() == 1; }, 15000),
                  qPrintable(kyc->snackText()));

@@ -236,8 +236,18 @@ Item {
         objectName: "admin-user-info-sheet"
         heading: root.screenState.infoGuard.current ? "Informations utilisateur" : ""
         maxHeightRatio: 0.95
-        visible: root.screenState.infoOpen
         onClosed: if (root.screenState.infoOpen) root.screenState.closeInformation()
+        // Opened and closed as the state says, not bound: the state's one
+        // change signal would re-read a binding while the sheet closes.
+        Connections {
+            target: root.screenState
+            function onChanged() {
+                if (root.screenState.infoOpen && !infoSheet.visible)
+                    infoSheet.open()
+                else if (!root.screenState.infoOpen && infoSheet.visible)
+                    infoSheet.close()
+            }
+        }
         Column {
             visible: root.screenState.infoGuard.current
             width: parent.width

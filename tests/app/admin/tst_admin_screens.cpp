@@ -298,7 +298,7 @@ private Q_SLOTS:
 
         // A rejection: a cancelled or blank reason sends nothing.
         page.decide(QStringLiteral("d-2"), QStringLiteral("rejected"));
-        QCOMPARE(page.confirmation()->change(), QStringLiteral("— → rejected"));
+        QCOMPARE(page.confirmation()->change(), QStringLiteral("— → Rejeté"));
         page.confirmation()->accept();
         QTRY_VERIFY(page.reasonDialog()->isOpen());
         page.reasonDialog()->accept(QStringLiteral("   "));
@@ -313,7 +313,7 @@ private Q_SLOTS:
 
         // One decision at a time per dossier; an approval reloads the list.
         page.decide(id, QStringLiteral("approved"));
-        QCOMPARE(page.confirmation()->change(), QStringLiteral("submitted → approved"));
+        QCOMPARE(page.confirmation()->change(), QStringLiteral("Soumis → Approuvé"));
         page.confirmation()->accept();
         QVERIFY(page.isBusy(id));
         page.decide(id, QStringLiteral("under_review"));
