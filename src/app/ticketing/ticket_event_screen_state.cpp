@@ -151,6 +151,9 @@ QCoro::Task<> TicketEventScreenState::doLoad(qint64 generation, QString actor)
                 QCoro::Task<OrderedJson> reading = transport_ ? service_->transportDetail(actor, eventId_)
                                                               : service_->detail(actor, eventId_);
                 OrderedJson read = co_await std::move(reading);
+                // The page may have closed while the detail was read.
+                if (!self || !guard_->current(generation))
+                    co_return;
                 if (read.find(u"transport_mode") != nullptr && !transport_)
                     throw WalletException(wrongServiceText);
                 if (read.find(u"transport_mode") == nullptr && transport_)
@@ -163,6 +166,8 @@ QCoro::Task<> TicketEventScreenState::doLoad(qint64 generation, QString actor)
             const QString token = token_.toLower();
             QCoro::Task<OrderedJson> reading = signedIn ? service_->invite(actor, token) : service_->preview(token);
             OrderedJson read = co_await std::move(reading);
+            if (!self || !guard_->current(generation))
+                co_return;
             const std::optional<QString> confirmed = TicketingLinks::tokenFrom(textOf(read, u"share_url"));
             if (!confirmed || *confirmed != token)
                 throw WalletException(mismatchText);
