@@ -155,7 +155,15 @@ bool showsFileSystem(const QQuickItem *item)
     return item->inherits("QQuickFileDialogDelegate") || item->inherits("QQuickFolderBreadcrumbBar");
 }
 
-void collectVisible(QQuickItem *item, QStringList &texts, QList<QQuickItem *> &pressables, bool fileSystem = false)
+// A field's placeholder is a hint of what to type ("0.0000" where four
+// decimals may be typed): read for its language, not as a value shown.
+bool isPlaceholder(const QQuickItem *item)
+{
+    return item->inherits("QQuickPlaceholderText");
+}
+
+void collectVisible(QQuickItem *item, QStringList &texts, QList<QQuickItem *> &pressables, QStringList *hints = nullptr,
+                    bool fileSystem = false)
 {
     if (!item->isVisible() || effectiveOpacity(item) <= 0.0)
         return;
@@ -163,9 +171,12 @@ void collectVisible(QQuickItem *item, QStringList &texts, QList<QQuickItem *> &p
     // An icon's text is its glyph's ligature name, never read as a word.
     const QVariant font = item->property("font");
     const bool glyph = font.typeId() == QMetaType::QFont && font.value<QFont>().family().startsWith(QLatin1String("Material"));
-    const QString text = glyph || fileSystem ? QString() : visibleText(item);
+    // A technical value a page shows on purpose (a user's UUID under its
+    // advanced information) says so with `technicalValue`.
+    const bool technical = item->property("technicalValue").toBool();
+    const QString text = glyph || fileSystem || technical ? QString() : visibleText(item);
     if (!text.isEmpty())
-        texts.append(text);
+        (hints && isPlaceholder(item) ? *hints : texts).append(text);
     const QVariant label = item->property("label");
     if (!fileSystem && label.typeId() == QMetaType::QString && !label.toString().isEmpty())
         texts.append(label.toString());
@@ -173,7 +184,7 @@ void collectVisible(QQuickItem *item, QStringList &texts, QList<QQuickItem *> &p
         pressables.append(item);
     const QList<QQuickItem *> children = item->childItems();
     for (QQuickItem *child : children)
-        collectVisible(child, texts, pressables, fileSystem);
+        collectVisible(child, texts, pressables, hints, fileSystem);
 }
 
 // The navigation around every page (the bar, the sidebar, the theme
@@ -327,30 +338,15 @@ class TestClickEverything : public QObject
     }
 
     // `system`: what a system dialog shows (the file selector's folders and
-    // sizes are the file system's own): held to French, not to the rules
-    // of the service's values.
-    static const QSet<QString> &rawValuesStillShown()
-    {
-        static const QSet<QString> pages{
-            QStringLiteral("/admin/transactions"),     // the operation's id in its detail
-            QStringLiteral("/admin/users"),            // the user's id in the user sheet
-            QStringLiteral("/root/enterprise-accounts"), // the limits tab's amounts
-            QStringLiteral("/company-treasury"),       // the bank completion form's amount
-            QStringLiteral("/billing"),                // the plan's date and prices
-        };
-        return pages;
-    }
-
+    // sizes are the file system's own) and the fields' placeholders: held to
+    // French, not to the rules of the service's values.
     void checkScreen(const QString &where, const QStringList &texts, const QStringList &system = {})
     {
         const QStringList english = screen_faults::englishAmong(texts + system);
         if (!english.isEmpty())
             failures_.append(where + QStringLiteral(": English text shown: ") + english.join(QStringLiteral(", ")));
-        // The diagnostics page shows raw values on purpose. The pages listed
-        // in `rawValuesStillShown` still show some of the service's texts as
-        // they come; each is to be mended and then taken off the list.
-        const QString route = where.section(u' ', 0, 0);
-        if (!where.startsWith(QLatin1String("/admin/debug")) && !rawValuesStillShown().contains(route)) {
+        // The diagnostics page shows raw values on purpose.
+        if (!where.startsWith(QLatin1String("/admin/debug"))) {
             const QStringList raw = screen_faults::rawValuesAmong(texts);
             if (!raw.isEmpty())
                 failures_.append(where + QStringLiteral(": raw value shown: ") + raw.join(QStringLiteral(", ")));
@@ -435,9 +431,10 @@ class TestClickEverything : public QObject
         const QString where = pattern + QStringLiteral(" (") + user_ + QLatin1Char(')');
         qInfo().noquote() << "[crawl] open" << where;
         QStringList texts;
+        QStringList hints;
         QList<QQuickItem *> pressables;
-        collectVisible(app_.window->contentItem(), texts, pressables);
-        checkScreen(where, texts);
+        collectVisible(app_.window->contentItem(), texts, pressables, &hints);
+        checkScreen(where, texts, hints);
 
         QSet<QString> pressed;
         QStringList said;
@@ -483,9 +480,11 @@ class TestClickEverything : public QObject
                 return true;
             }
             QStringList after;
+            QStringList hints;
             QList<QQuickItem *> ignored;
-            collectVisible(app_.window->contentItem(), after, ignored);
-            checkScreen(where + QStringLiteral(" after pressing “") + label + QStringLiteral("”"), after, widgetTexts());
+            collectVisible(app_.window->contentItem(), after, ignored, &hints);
+            checkScreen(where + QStringLiteral(" after pressing “") + label + QStringLiteral("”"), after,
+                        widgetTexts() + hints);
             closePopups();
             if (!restoreSession(who))
                 failures_.append(where + QStringLiteral(": the session could not be restored after “") + label + u'”');

@@ -54,7 +54,7 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Rechercher la facture")));
         QVERIFY2(QTest::qWaitFor([&] { return page->view() == View::Issued; }, 15000), qPrintable(page->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Frais scolaires 2e trimestre")));
-        QVERIFY(screens_.waitForText(QStringLiteral("150.0000 USD")));
+        QVERIFY(screens_.waitForText(QStringLiteral("150,00 USD")));
         screens_.screenshot(QStringLiteral("issued"));
 
         QVERIFY(screens_.click(QStringLiteral("Prendre en charge")));

@@ -83,7 +83,7 @@ private Q_SLOTS:
 
         // The FX reserve, funded once from root's own account.
         page->setTabIndex(4);
-        QVERIFY(screens_.waitForText(QStringLiteral("25000.0000")));
+        QVERIFY(screens_.waitForText(QStringLiteral("25 000,00 USD")));
         page->dismissNotice();
         page->trigger(QStringLiteral("fund"), QString());
         QCOMPARE(page->formTitle(), QStringLiteral("Liquidité de change"));
@@ -103,7 +103,7 @@ private Q_SLOTS:
                  qPrintable(screens_.screenText()));
         QCOMPARE(page->notice(), QStringLiteral("Mouvement de la réserve de change enregistré."));
         QVERIFY(!page->pendingFx());
-        QVERIFY(screens_.waitForText(QStringLiteral("25010.5000")));
+        QVERIFY(screens_.waitForText(QStringLiteral("25 010,50 USD")));
         const QVariantMap fx = panelByKey(page->headPanels(), QStringLiteral("fx"));
         QCOMPARE(fx.value(QStringLiteral("rows")).toList().size(), 2);
         screens_.screenshot(QStringLiteral("reserve"));

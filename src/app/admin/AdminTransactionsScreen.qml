@@ -203,6 +203,7 @@ Item {
                                         color: ZorvaneTheme.color(card.modelData.statusTone)
                                     }
                                     Label {
+                                        property bool technicalValue: card.modelData.userById === true
                                         text: card.modelData.user
                                         textFormat: Text.PlainText
                                         font.pixelSize: 12
@@ -231,6 +232,7 @@ Item {
                                     color: ZorvaneTheme.palette.textSecondary
                                 }
                                 TextEdit {
+                                    property bool technicalValue: modelData.technical === true
                                     text: modelData.value
                                     readOnly: true
                                     selectByMouse: true

@@ -296,6 +296,7 @@ Item {
                 }
                 TextEdit {
                     objectName: "admin-user-uuid"
+                    property bool technicalValue: true
                     text: root.screenState.infoGuard.current ? root.screenState.infoUuid : ""
                     readOnly: true
                     selectByMouse: true

@@ -43,9 +43,12 @@ QString amountText(const OrderedJson &row, const char *key)
     return Formatter::formatCurrencyAmount(textOf(row, "currency"), amount);
 }
 
-QVariantMap detail(const QString &label, const QString &value)
+// `technical` marks a value shown as the service keeps it, for the admin
+// to quote (an operation's reference, a user known only by its id).
+QVariantMap detail(const QString &label, const QString &value, bool technical = false)
 {
-    return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
+    return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value},
+                       {QStringLiteral("technical"), technical}};
 }
 
 } // namespace
@@ -174,24 +177,26 @@ QVariantList AdminTransactionsScreenState::rows() const
         QString user = textOf(row, "user_email");
         if (user.isEmpty())
             user = textOf(row, "user_phone");
+        const bool userById = user.isEmpty() && !textOf(row, "user_id").isEmpty();
         if (user.isEmpty())
             user = textOf(row, "user_id");
         if (user.isEmpty())
             user = QStringLiteral("-");
         const QString type = textOf(row, "operation_type");
         const QString status = textOf(row, "status").isEmpty() ? QStringLiteral("-") : textOf(row, "status");
-        QVariantList details = {detail(QStringLiteral("Utilisateur"), user),
+        QVariantList details = {detail(QStringLiteral("Utilisateur"), user, userById),
                                 detail(QStringLiteral("Frais"), amountText(row, "fee_amount"))};
         if (!textOf(row, "created_at").isEmpty())
             details.append(detail(QStringLiteral("Date"), AdminLabels::serviceDate(textOf(row, "created_at"))));
         if (!reference.isEmpty())
-            details.append(detail(QStringLiteral("Référence"), reference));
+            details.append(detail(QStringLiteral("Référence"), reference, true));
         list.append(QVariantMap{{QStringLiteral("key"), key},
                                 {QStringLiteral("type"), type.isEmpty() ? QStringLiteral("-") : typeLabel(type)},
                                 {QStringLiteral("amount"), amountText(row, "amount")},
                                 {QStringLiteral("statusLabel"), statusLabel(status)},
                                 {QStringLiteral("statusTone"), statusTone(status)},
                                 {QStringLiteral("user"), user},
+                                {QStringLiteral("userById"), userById},
                                 {QStringLiteral("details"), details},
                                 {QStringLiteral("expanded"), expanded_.contains(key)}});
     }

@@ -7,6 +7,10 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "shell/display_labels.h"
+#include "shell/exact_money.h"
+#include "shell/formatter.h"
+#include "shell/money_input.h"
 #include "shell/wallet_app.h"
 
 #include <QPointer>
@@ -41,7 +45,7 @@ bool isInvoiceRow(const OrderedJson &row)
 
 QString money(const OrderedJson &row)
 {
-    return textOf(row, u"amount") + u' ' + textOf(row, u"currency");
+    return financialMoneyText(textOf(row, u"amount"), textOf(row, u"currency"));
 }
 
 struct Service {
@@ -379,9 +383,12 @@ QStringList BillingScreenState::tierLines() const
     if (tierLegacy())
         return {QStringLiteral("Ouvrez Changer de niveau pour demander une rétrogradation. Les frais seront débités "
                                "après approbation.")};
-    QStringList lines{textOf(c, u"target_tier_code") + QStringLiteral(" · ") + textOf(c, u"scheduled_effective_at")
-                          + QStringLiteral(" UTC"),
-                      textOf(c, u"monthly_amount") + u' ' + textOf(c, u"currency") + QStringLiteral(" / mois à cette date")};
+    // The tier by its name, the date in Kinshasa time and the amount in the
+    // French form, as the rest of the page shows them.
+    QStringList lines{DisplayLabels::readable(textOf(c, u"target_tier_code")) + QStringLiteral(" · ")
+                          + Formatter::formatServiceTime(textOf(c, u"scheduled_effective_at")),
+                      financialMoneyText(textOf(c, u"monthly_amount"), textOf(c, u"currency"))
+                          + QStringLiteral(" / mois à cette date")};
     lines << (textOf(c, u"state") == u"requires_review"
                   ? QStringLiteral("Une facture déjà émise nécessite une revue dans Facturation. Elle reste inchangée ; "
                                    "aucun nouveau prélèvement de ce changement n’a eu lieu.")
@@ -592,7 +599,7 @@ QCoro::Task<void> BillingScreenState::runCreate(bool subscription)
             formService_ = i;
     }
     formCurrency_ = QStringLiteral("USD");
-    formAmount_ = subscription ? QStringLiteral("5.0000") : QStringLiteral("0.0000");
+    formAmount_ = amountForField(subscription ? u"5.0000" : u"0.0000", formCurrency_);
     formLabel_.clear();
     formReference_.clear();
     formDate_ = QDateTime::currentDateTimeUtc().addSecs(60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

@@ -6,6 +6,7 @@
 #include "client/services/cabine_partner_invoice_service.h"
 #include "client/wallet/financial_intent_operations.h"
 #include "platform/file_selector.h"
+#include "shell/exact_money.h"
 #include "shell/wallet_app.h"
 #include "wallet/wallet_desk.h"
 #include "wallet/wallet_provider.h"
@@ -179,7 +180,7 @@ QString CabinePartnerInvoiceScreenState::studentLine() const
 QString CabinePartnerInvoiceScreenState::amountLine() const
 {
     const std::optional<OrderedJson> invoice = shownInvoice();
-    return invoice ? textOf(*invoice, u"amount") + u' ' + textOf(*invoice, u"currency") : QString();
+    return invoice ? financialMoneyText(textOf(*invoice, u"amount"), textOf(*invoice, u"currency")) : QString();
 }
 
 QString CabinePartnerInvoiceScreenState::receiptLine() const
@@ -315,8 +316,8 @@ QCoro::Task<void> CabinePartnerInvoiceScreenState::actTask(int actionValue)
         break;
     case InvoiceAction::Collect:
         title = QStringLiteral("Confirmer les espèces reçues");
-        subtitle = QStringLiteral("Vous confirmez avoir reçu et compté ") + textOf(invoice, u"amount") + u' '
-            + textOf(invoice, u"currency") + u'.';
+        subtitle = QStringLiteral("Vous confirmez avoir reçu et compté ")
+            + financialMoneyText(textOf(invoice, u"amount"), textOf(invoice, u"currency")) + u'.';
         break;
     case InvoiceAction::Release:
         title = QStringLiteral("Libérer la facture");

@@ -376,7 +376,7 @@ QString PayInstitutionScreenState::amountError() const
 {
     if (!amountTouched_)
         return {};
-    return Validators::amount(amountText_).value_or(QString());
+    return Validators::currencyAmount(amountText_, currency_).value_or(QString());
 }
 
 bool PayInstitutionScreenState::formAccepted()

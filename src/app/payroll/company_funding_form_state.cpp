@@ -132,12 +132,12 @@ void CompanyFundingFormState::setPrevious(const QVariantMap &previous)
 {
     previous_ = previous;
     const auto text = [&previous](const char *key) { return PayrollRules::text(previous.value(QString::fromLatin1(key))); };
-    amount_ = text("amount");
+    currency_ = text("currency") == u"CDF" ? QStringLiteral("CDF") : QStringLiteral("USD");
+    amount_ = amountForField(text("amount"), currency_);
     purpose_ = text("purpose");
     bankReference_ = text("bank_reference");
     depositorName_ = text("depositor_name");
     targetAccount_ = text("target_identifier");
-    currency_ = text("currency") == u"CDF" ? QStringLiteral("CDF") : QStringLiteral("USD");
     const QString target = text("target_type");
     targetType_ = target.isEmpty() ? QStringLiteral("user") : target;
     const QString received = text("received_on");

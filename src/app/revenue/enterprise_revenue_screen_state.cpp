@@ -1,5 +1,7 @@
 #include "enterprise_revenue_screen_state.h"
 
+#include "shell/exact_money.h"
+
 #include "enterprise_revenue_service.h"
 #include "revenue_activation_review.h"
 #include "revenue_rules.h"
@@ -1413,8 +1415,9 @@ QVariantList EnterpriseRevenueScreenState::treasuryPanels() const
     QVariantList rows;
     for (const QVariant &row : fxPositions_) {
         const QVariantMap position = row.toMap();
-        rows.append(QVariantMap{{QStringLiteral("start"), text(position.value(QStringLiteral("currency")))},
-                                {QStringLiteral("end"), text(position.value(QStringLiteral("balance")))}});
+        const QString currency = text(position.value(QStringLiteral("currency")));
+        rows.append(QVariantMap{{QStringLiteral("start"), currency},
+                                {QStringLiteral("end"), financialMoneyText(position.value(QStringLiteral("balance")), currency)}});
     }
     QVariantList out;
     out.append(panel(QStringLiteral("fx"), QStringLiteral("Réserve de change"),
@@ -1426,7 +1429,7 @@ QVariantList EnterpriseRevenueScreenState::treasuryPanels() const
     if (pendingFx_) {
         const QVariantMap body = pendingFx_->value(QStringLiteral("payload")).toMap();
         out.append(panel(QStringLiteral("fx-pending"), QStringLiteral("Résultat à vérifier"),
-                         text(body.value(QStringLiteral("amount"))) + u' ' + text(body.value(QStringLiteral("currency")))
+                         financialMoneyText(body.value(QStringLiteral("amount")), text(body.value(QStringLiteral("currency"))))
                              + QStringLiteral("\nLa demande conserve sa référence. Reprendre renvoie le résultat initial "
                                               "sans doubler le mouvement."),
                          {button(QStringLiteral("resume"), QString(), QStringLiteral("Vérifier / reprendre"),

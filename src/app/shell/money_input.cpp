@@ -118,6 +118,24 @@ int currencyDecimals(QStringView currency)
     return exactDecimals;
 }
 
+QString amountForField(QStringView serviceAmount, QStringView currency)
+{
+    const std::optional<QString> exact = normalizeMoneyInput(serviceAmount, true);
+    if (!exact)
+        return serviceAmount.trimmed().toString();
+    const qsizetype point = exact->indexOf(u'.');
+    const QString whole = exact->left(point);
+    QString fraction = exact->mid(point + 1);
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if (fraction.isEmpty())
+        return whole;
+    const int step = currencyDecimals(currency);
+    if (fraction.size() < step)
+        fraction = fraction.leftJustified(step, u'0');
+    return whole + u',' + fraction;
+}
+
 std::optional<QString> currencyStepRefusal(QStringView text, QStringView currency)
 {
     const QStringView trimmed = text.trimmed();

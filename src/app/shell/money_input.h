@@ -38,6 +38,12 @@ QString ticketDate(const OrderedJson &value);
 // ("CDF" or "FC"), 4 for any other code.
 int currencyDecimals(QStringView currency);
 
+// An amount of the service put back in a field, as a person types it: the
+// decimal comma, no grouping, no decimals for a whole amount and else the
+// currency's ("2000.0000" USD → "2000", "12.5000" USD → "12,50"). A text
+// that does not read is left as it is, for the field to refuse.
+QString amountForField(QStringView serviceAmount, QStringView currency);
+
 // Why an amount typed in `currency` cannot be sent, in one message, or
 // nothing. A sign is refused, never dropped ("Saisissez un montant sans
 // signe."); a readable amount with more decimals than its currency's step

@@ -135,12 +135,12 @@ private Q_SLOTS:
         // A row with both ids is an invoice.
         QCOMPARE(state.invoices().size(), 2);
         QVERIFY(state.hasTierChange());
-        QCOMPARE(state.tierLines().first(), QStringLiteral("basic · 2027-01-06 00:00:00 UTC"));
+        QCOMPARE(state.tierLines().first(), QStringLiteral("Basic · 06/01/2027 01:00"));
         QCOMPARE(w.session.service.requestsTo("GET", "/v1/billing/invoices").last().query().queryItemValue(QStringLiteral("account_id")),
                  QStringLiteral("acc-01"));
         const QVariantMap contract = state.contracts().first().toMap();
         QVERIFY(contract.value("showConsent").toBool());
-        QCOMPARE(contract.value("amount").toString(), QStringLiteral("5.0000 USD"));
+        QCOMPARE(contract.value("amount").toString(), QStringLiteral("5,00 USD"));
         QVERIFY(state.invoices().at(1).toMap().value("receipt").toString().startsWith(QStringLiteral("Réglée le ")));
         QVERIFY(!state.isRoot());
         QVERIFY(!state.invoices().first().toMap().value("showVoid").toBool());

@@ -120,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(d.page->organizationName(), QStringLiteral("Ecole Amani"));
         QCOMPARE(d.page->fileLine(), QStringLiteral("Dossier EA-2026-014"));
         QCOMPARE(d.page->studentLine(), QStringLiteral("Élève ELV-0042"));
-        QCOMPARE(d.page->amountLine(), QStringLiteral("150.0000 USD"));
+        QCOMPARE(d.page->amountLine(), QStringLiteral("150,00 USD"));
     }
 
     // What each status offers, and the receipt of a paid invoice.
@@ -179,7 +179,7 @@ private Q_SLOTS:
                                << View::Claimed;
         QTest::newRow("collect") << "collect" << QByteArray(R"({"status":"claimed","claim_id":"cl-9"})")
                                  << QByteArray(R"({"agency_id":"cb-2","transaction_pin":"9173","claim_id":"cl-9","cash_received":true})")
-                                 << "Confirmer les espèces reçues" << "Vous confirmez avoir reçu et compté 150.0000 USD."
+                                 << "Confirmer les espèces reçues" << "Vous confirmez avoir reçu et compté 150,00 USD."
                                  << View::Paid;
         QTest::newRow("release") << "release" << QByteArray(R"({"status":"claimed","claim_id":"cl-9"})")
                                  << QByteArray(R"({"agency_id":"cb-2","transaction_pin":"9173","claim_id":"cl-9","no_cash_retained":true})")

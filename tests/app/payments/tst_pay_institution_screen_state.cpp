@@ -135,7 +135,7 @@ private Q_SLOTS:
             FakeResponse::json({{"success", true}, {"reference", "PAY-001"}, {"transaction_id", "t-1"}}));
         Page page(f);
         PayInstitutionScreenState &state = *page.state;
-        state.setCurrency(QStringLiteral("CDF"));
+        state.setCurrency(QStringLiteral("USD"));
         state.setAmountText(QStringLiteral("1 500,5"));
         state.submit();
         QVERIFY(settle(state));
@@ -144,7 +144,7 @@ private Q_SLOTS:
         const QList<RecordedRequest> sent = f.service().requestsTo("POST", payPath);
         QCOMPARE(sent.size(), 1);
         QVERIFY2(sent.first().body.contains("\"amount\":1500.5000"), sent.first().body.constData());
-        QCOMPARE(sent.first().json().value(QStringLiteral("currency")).toString(), QStringLiteral("CDF"));
+        QCOMPARE(sent.first().json().value(QStringLiteral("currency")).toString(), QStringLiteral("USD"));
         QCOMPARE(sent.first().json().value(QStringLiteral("transaction_pin")).toString(), QStringLiteral("9173"));
         QVERIFY(!sent.first().json().contains(QStringLiteral("definition_id")));
         QCOMPARE(state.successText(), QStringLiteral("Paiement effectué. Réf: PAY-001"));
@@ -161,7 +161,11 @@ private Q_SLOTS:
         QTest::newRow("letters") << "dix" << "USD" << "" << "Montant invalide";
         QTest::newRow("zero") << "0" << "USD" << "" << "Doit être supérieur à 0";
         QTest::newRow("blank") << " " << "USD" << "" << "Le montant est requis";
-        QTest::newRow("cdf above") << "150000,0001" << "CDF" << "Solde insuffisant" << "";
+        QTest::newRow("cdf above") << "150001" << "CDF" << "Solde insuffisant" << "";
+        const QString step = QStringLiteral("Utilisez deux décimales en USD et un montant entier en CDF.");
+        QTest::newRow("cents of a cent") << "10.555" << "USD" << "" << step;
+        QTest::newRow("francs with decimals") << "100,5" << "CDF" << "" << step;
+        QTest::newRow("signed") << "-5" << "USD" << "" << "Saisissez un montant sans signe.";
     }
     void refusedBeforeAnyPin()
     {

@@ -309,6 +309,30 @@ private Q_SLOTS:
             QVERIFY(!message);
     }
 
+    // A service amount put back in a field reads as typed, and the field's
+    // own reading gives the same exact amount back.
+    void putsServiceAmountsBackAsTyped_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("whole dollars") << "2000.0000" << "USD" << "2000";
+        QTest::newRow("cents") << "12.5000" << "USD" << "12,50";
+        QTest::newRow("four decimals kept") << "0.1234" << "USD" << "0,1234";
+        QTest::newRow("francs") << "25000.0000" << "CDF" << "25000";
+        QTest::newRow("zero") << "0.0000" << "USD" << "0";
+        QTest::newRow("unreadable left as it is") << " abc " << "USD" << "abc";
+    }
+    void putsServiceAmountsBackAsTyped()
+    {
+        QFETCH(QString, service);
+        QFETCH(QString, currency);
+        QFETCH(QString, field);
+        QCOMPARE(amountForField(service, currency), field);
+        if (const std::optional<QString> exact = normalizeMoneyInput(service, true))
+            QCOMPARE(normalizeMoneyInput(field, true), exact);
+    }
+
     // The service's words by their French labels; an unknown word readable,
     // never snake_case.
     void labelsServiceWords_data()
