@@ -258,7 +258,7 @@ ColumnLayout {
             }
             error = panel.s.periodError(periodStart.text, periodEnd.text)
             if (error.length === 0)
-                error = panel.s.amountError(first.text)
+                error = panel.s.amountError(first.text, currency.currentText)
             if (error.length === 0) {
                 close()
                 panel.s.proposeSalary(periodStart.text, periodEnd.text, first.text, currency.currentText)

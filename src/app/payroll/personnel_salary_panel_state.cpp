@@ -321,7 +321,8 @@ void PersonnelSalaryPanelState::proposeSalary(const QString &start, const QStrin
                                               const QString &currency)
 {
     const std::optional<QString> normalised = financialAmountInput(amount.trimmed());
-    if (!canAct() || !linkActive() || !sourceConfigured() || !normalised || !periodError(start, end).isEmpty()
+    if (!canAct() || !linkActive() || !sourceConfigured() || !normalised || !amountError(amount, currency).isEmpty()
+        || !periodError(start, end).isEmpty()
         || (currency != u"USD" && currency != u"CDF"))
         return;
     const QDate from = QDate::fromString(start.trimmed(), Qt::ISODate);
@@ -665,8 +666,12 @@ QString PersonnelSalaryPanelState::accountError(const QString &text)
     return {};
 }
 
-QString PersonnelSalaryPanelState::amountError(const QString &text)
+// A salary is paid in its currency's step: the proposal refuses more
+// decimals, and a sign, before anything is proposed.
+QString PersonnelSalaryPanelState::amountError(const QString &text, const QString &currency)
 {
+    if (const std::optional<QString> refusal = currencyStepRefusal(text, currency))
+        return *refusal;
     return financialAmountInput(text.trimmed()) ? QString() : QStringLiteral("Saisissez un montant positif.");
 }
 

@@ -144,7 +144,7 @@ public:
 
     // The checks of the input dialog: the error text, empty when valid.
     Q_INVOKABLE static QString accountError(const QString &text);
-    Q_INVOKABLE static QString amountError(const QString &text);
+    Q_INVOKABLE static QString amountError(const QString &text, const QString &currency);
     Q_INVOKABLE static QString periodError(const QString &start, const QString &end);
 
     Q_INVOKABLE void reload();

@@ -145,8 +145,16 @@ private Q_SLOTS:
         QFETCH(QString, account);
         QFETCH(bool, accepted);
         QCOMPARE(PersonnelSalaryPanelState::accountError(account).isEmpty(), accepted);
-        QVERIFY(PersonnelSalaryPanelState::amountError(QStringLiteral("12,5")).isEmpty());
-        QVERIFY(!PersonnelSalaryPanelState::amountError(QStringLiteral("0")).isEmpty());
+        const QString usd = QStringLiteral("USD");
+        const QString cdf = QStringLiteral("CDF");
+        QVERIFY(PersonnelSalaryPanelState::amountError(QStringLiteral("12,5"), usd).isEmpty());
+        QVERIFY(!PersonnelSalaryPanelState::amountError(QStringLiteral("0"), usd).isEmpty());
+        // The currency's step and a sign are refused before any proposal.
+        const QString step = QStringLiteral("Utilisez deux décimales en USD et un montant entier en CDF.");
+        QCOMPARE(PersonnelSalaryPanelState::amountError(QStringLiteral("10.555"), usd), step);
+        QCOMPARE(PersonnelSalaryPanelState::amountError(QStringLiteral("100,5"), cdf), step);
+        QVERIFY(PersonnelSalaryPanelState::amountError(QStringLiteral("100000"), cdf).isEmpty());
+        QCOMPARE(PersonnelSalaryPanelState::amountError(QStringLiteral("-5"), usd), QStringLiteral("Saisissez un montant sans signe."));
         QCOMPARE(PersonnelSalaryPanelState::dateText(QStringLiteral("2025-01")), QStringLiteral("—"));
         QCOMPARE(PersonnelSalaryPanelState::dateText(QStringLiteral("2025-01-31T00:00:00Z")), QStringLiteral("31/01/2025"));
     }
