@@ -271,7 +271,7 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Reste a payer: 25,00 USD")), qPrintable(screens_.screenText()));
         QQuickItem *amount = named("tontine-amount-field");
         QVERIFY(amount);
-        QCOMPARE(amount->property("text").toString(), QStringLiteral("25.0000"));
+        QCOMPARE(amount->property("text").toString(), QStringLiteral("25"));
         screens_.screenshot(QStringLiteral("contribution-sheet"));
         QVERIFY(QMetaObject::invokeMethod(named("tontine-amount-submit"), "clicked"));
         QVERIFY(screens_.typePin(pin));
@@ -344,7 +344,7 @@ private Q_SLOTS:
         detail->repayRequest(loan.value(QStringLiteral("record")).toMap());
         QVERIFY2(screens_.waitForText(QStringLiteral("Reste a rembourser")), qPrintable(screens_.screenText()));
         QVERIFY(QTest::qWaitFor([&] { return named("tontine-amount-submit") != nullptr; }, 15000));
-        QCOMPARE(named("tontine-amount-field")->property("text").toString(), QStringLiteral("10.0000"));
+        QCOMPARE(named("tontine-amount-field")->property("text").toString(), QStringLiteral("10"));
         QVERIFY(QMetaObject::invokeMethod(named("tontine-amount-submit"), "clicked"));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return detail->stickyNotice() == u"Remboursement enregistre."; }, 15000),

@@ -20,6 +20,8 @@ TontineSheetFrame {
     property string bannerTitle: ""
     property string bannerText: ""
     property string startAmount: ""
+    // The tontine's currency: its step is checked before the amount.
+    property string currency: ""
     signal submitted(var result)
     signal refused(string message)
 
@@ -56,6 +58,11 @@ TontineSheetFrame {
                 iconName: root.buttonIcon
                 Layout.fillWidth: true
                 onClicked: {
+                    const step = root.sheetState.stepRefusal(amountField.text, root.currency)
+                    if (step.length > 0) {
+                        root.refused(step)
+                        return
+                    }
                     const amount = root.sheetState.validatedAmount(amountField.text)
                     if (amount.length === 0) {
                         root.refused(root.sheetState.refusedAmountNotice())

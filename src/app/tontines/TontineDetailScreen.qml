@@ -85,6 +85,7 @@ ZorvaneSliverScaffold {
     TontineContributionSheet {
         id: contributionSheet
         parent: Overlay.overlay
+        currency: root.screenState.record.currency ?? ""
         onSubmitted: result => root.screenState.finishSheet(result)
         onRefused: message => root.screenState.sheetRefused(message)
         onClosed: root.sheetClosed()
@@ -112,6 +113,7 @@ ZorvaneSliverScaffold {
     TontineRepaySheet {
         id: repaySheet
         parent: Overlay.overlay
+        currency: root.screenState.record.currency ?? ""
         onSubmitted: result => root.screenState.finishSheet(result)
         onRefused: message => root.screenState.sheetRefused(message)
         onClosed: root.sheetClosed()
@@ -119,6 +121,7 @@ ZorvaneSliverScaffold {
     TontineBidSheet {
         id: bidSheet
         parent: Overlay.overlay
+        currency: root.screenState.record.currency ?? ""
         onSubmitted: result => root.screenState.finishSheet(result)
         onRefused: message => root.screenState.sheetRefused(message)
         onClosed: root.sheetClosed()

@@ -7,7 +7,7 @@ TontineAmountSheet {
     heading: "Rembourser le pret"
     buttonText: "Rembourser"
     withRecord: true
-    startAmount: sheetState.prefilledAmount(record.remaining_repayment)
+    startAmount: sheetState.prefilledAmount(record.remaining_repayment, currency)
     bannerTitle: "Reste a rembourser"
     bannerText: sheetState.money(record.remaining_repayment) + " " + sheetState.textOf(record, "currency")
 }

@@ -66,9 +66,10 @@ QString TontineSheetState::refusedAmountNotice() const
     return TontineRules::refusedAmountNotice();
 }
 
-QString TontineSheetState::prefilledAmount(const QVariant &value) const
+QString TontineSheetState::prefilledAmount(const QVariant &value, const QString &currency) const
 {
-    return financialAmountInput(textForm(value)).value_or(QString());
+    const std::optional<QString> exact = financialAmountInput(textForm(value));
+    return exact ? amountForField(*exact, currency) : QString();
 }
 
 QString TontineSheetState::money(const QVariant &value) const
@@ -89,6 +90,11 @@ QVariantMap TontineSheetState::activationResult(const QString &startDate, const 
     if (!cycleCount.trimmed().isEmpty())
         result.insert(QStringLiteral("cycle_count"), TontineRules::wholeNumber(cycleCount).value_or(0));
     return result;
+}
+
+QString TontineSheetState::stepRefusal(const QString &text, const QString &currency) const
+{
+    return currencyStepRefusal(text, currency).value_or(QString());
 }
 
 QVariantMap TontineSheetState::amountResult(const QString &amount, const QVariantMap &record, bool withRecord) const
@@ -168,6 +174,8 @@ QVariantMap TontineSheetState::requestResult(const QVariantMap &tontine, const Q
                                              const QString &count, const QString &hours, const QString &targetValue,
                                              const QString &targetText, bool autoApprove) const
 {
+    if (const std::optional<QString> step = currencyStepRefusal(amount, textForm(tontine.value(QStringLiteral("currency")))))
+        return {{QStringLiteral("error"), *step}};
     const std::optional<QString> exact = TontineRules::validatedAmount(amount);
     if (!exact)
         return {{QStringLiteral("error"), TontineRules::refusedAmountNotice()}};

@@ -35,9 +35,13 @@ public:
     // sheet then shows refusedAmountNotice() and stays open).
     Q_INVOKABLE QString validatedAmount(const QString &text) const;
     Q_INVOKABLE QString refusedAmountNotice() const;
+    // Why an amount typed in the tontine's currency cannot be sent (more
+    // decimals than its step, a sign), or an empty text.
+    Q_INVOKABLE QString stepRefusal(const QString &text, const QString &currency) const;
     // A field's start text: the record's amount as an exact text, "" when
     // it is none.
-    Q_INVOKABLE QString prefilledAmount(const QVariant &value) const;
+    // A remaining amount put in the field as a person types it.
+    Q_INVOKABLE QString prefilledAmount(const QVariant &value, const QString &currency) const;
     Q_INVOKABLE QString money(const QVariant &value) const;
     // The text form of a record's value ("" when absent or null).
     Q_INVOKABLE QString textOf(const QVariantMap &record, const QString &key) const;

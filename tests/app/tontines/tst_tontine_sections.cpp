@@ -359,7 +359,14 @@ private Q_SLOTS:
         const QString amountNotice = QStringLiteral("Saisissez un montant positif avec quatre décimales maximum.");
         const QString countNotice = QStringLiteral("Vérifiez le nombre d’échéances et le délai d’approbation.");
         QTest::newRow("zero") << "withdrawal" << "0" << "1" << "" << false << amountNotice;
-        QTest::newRow("negative") << "withdrawal" << "-3" << "1" << "" << false << amountNotice;
+        QTest::newRow("negative") << "withdrawal" << "-3" << "1" << "" << false
+                                  << QStringLiteral("Saisissez un montant sans signe.");
+        // In the tontine's currency: its step before anything is sent.
+        const QString step = QStringLiteral("Utilisez deux décimales en USD et un montant entier en CDF.");
+        QTest::newRow("USD cents of a cent") << "withdrawal" << "10.555 USD" << "1" << "" << false << step;
+        QTest::newRow("francs with decimals") << "withdrawal" << "100,5 CDF" << "1" << "" << false << step;
+        QTest::newRow("whole francs") << "withdrawal" << "1000 CDF" << "1" << "" << false
+                                      << "amount=1000.0000,request_type=withdrawal";
         QTest::newRow("five decimals") << "withdrawal" << "1.23456" << "1" << "" << false << amountNotice;
         QTest::newRow("blank amount") << "withdrawal" << "" << "1" << "" << false << amountNotice;
         QTest::newRow("loan of no instalment") << "loan" << "50" << "0" << "" << false << countNotice;
@@ -382,7 +389,10 @@ private Q_SLOTS:
         QFETCH(bool, manager);
         QFETCH(QString, expected);
         TontineSheetState sheet(static_cast<AuthProvider *>(nullptr));
-        const QVariantMap tontine{{"is_manager", manager}};
+        // "amount CUR" gives the tontine a currency.
+        const QString currency = amount.section(u' ', 1);
+        amount = amount.section(u' ', 0, 0);
+        const QVariantMap tontine{{"is_manager", manager}, {"currency", currency}};
         const QVariantMap result = sheet.requestResult(tontine, type, amount, QString(), QString(), QString(), count, hours,
                                                        QString(), QString(), true);
         if (result.contains("error")) {

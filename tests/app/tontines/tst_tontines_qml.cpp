@@ -319,7 +319,7 @@ Item {
         const QVariantMap owed{{"cycle_number", 2}, {"remaining_amount", "1500"}, {"currency", "USD"}};
         QMetaObject::invokeMethod(contribution, "openWith", Q_ARG(QVariant, owed), Q_ARG(QVariant, true));
         QTRY_VERIFY(field("tontine-amount-field"));
-        QTRY_COMPARE(field("tontine-amount-field")->property("text").toString(), QStringLiteral("1500.0000"));
+        QTRY_COMPARE(field("tontine-amount-field")->property("text").toString(), QStringLiteral("1500"));
         QCOMPARE(field("tontine-amount-banner")->property("title").toString(), QStringLiteral("Cycle 2"));
         QCOMPARE(field("tontine-amount-banner")->property("message").toString(), QStringLiteral("Reste a payer: 1 500,00 USD"));
         QTRY_VERIFY(contribution->property("opened").toBool());
