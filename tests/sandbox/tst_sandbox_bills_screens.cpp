@@ -1,19 +1,44 @@
 // Bills against the real sandbox program: Bintou sees her Canal+
 // reservation, pays a REGIDESO invoice whose answer is lost once (one
 // payment, verified by its key), has its settlement re-checked with the
-// provider, then pays her electricity bill by hand.
+// provider, then pays her electricity bill by hand. Then the officers'
+// back office: admin@ claims her Canal+ bill, root@ checks the proof of
+// admin@'s documented SNEL settlement and validates it.
 
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
+#include "auth/auth_provider.h"
+#include "bills/bill_settlement_screen_state.h"
 #include "bills/bills_screen_state.h"
 #include "bills/connected_bill_sheet_state.h"
+#include "deposit/funding_proof_preview_state.h"
+#include "shell/wallet_app.h"
+#include "support/task_runner.h"
 
 #include <QtTest>
 
 namespace {
 
 using namespace sandbox_demo;
+
+const Demo officer{QStringLiteral("admin@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0007-4a00-8000-000000000007"),
+                   QStringLiteral("243000000000074")};
+
+int cardOf(const BillSettlementScreenState &page, const QString &id)
+{
+    const QVariantList cards = page.cards();
+    for (int i = 0; i < cards.size(); ++i)
+        if (cards.at(i).toMap().value(QStringLiteral("paymentId")).toString() == id)
+            return i;
+    return -1;
+}
+
+QString statusOf(const BillSettlementScreenState &page, const QString &id)
+{
+    const int i = cardOf(page, id);
+    return i < 0 ? QString() : page.cards().at(i).toMap().value(QStringLiteral("statusLabel")).toString();
+}
 
 int billerIndex(const QVariantList &cards, const QString &label)
 {
@@ -32,6 +57,12 @@ class TestSandboxBillsScreens : public QObject
 
     SandboxScreens screens_{QStringLiteral("bills")};
 
+    void signOut()
+    {
+        if (auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth))
+            runTask(auth->logout());
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -40,6 +71,7 @@ private Q_SLOTS:
     }
 
     void cleanupTestCase() { screens_.stop(); }
+
 
     void connectedThenManual()
     {
@@ -101,6 +133,48 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(page->payments().size(), 3, 15000);
         const QString after = demoUsdBalance(screens_.sandbox().baseUrl(), bintou);
         QCOMPARE(afterConnected.toDouble() - after.toDouble(), 13.0);
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void officersSettleByHand()
+    {
+        const QString canal = QStringLiteral("5c1e0a9b-7d3f-4468-8a2b-00000000b111");
+        const QString snel = QStringLiteral("5c1e0a9b-7d3f-4468-8a2b-00000000b222");
+        signOut();
+        QVERIFY2(screens_.signIn(officer), qPrintable(screens_.location()));
+        auto *page = screens_.open<BillSettlementScreenState>(QStringLiteral("/admin/bill-settlements"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Un règlement, deux responsables")), qPrintable(screens_.screenText()));
+        QTRY_VERIFY_WITH_TIMEOUT(cardOf(*page, canal) >= 0, 15000);
+        QCOMPARE(statusOf(*page, snel), QStringLiteral("Second contrôle"));
+        // admin@ documented the SNEL bill: the second check is not his.
+        QVERIFY(!page->cards().at(cardOf(*page, snel)).toMap().value(QStringLiteral("canReview")).toBool());
+        screens_.screenshot(QStringLiteral("settlement-queue"));
+
+        page->act(cardOf(*page, canal), canal, QStringLiteral("claim"));
+        QVERIFY(QTest::qWaitFor([&] { return page->decision()->isOpen(); }, 5000));
+        QVERIFY(screens_.click(QStringLiteral("Continuer avec mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(*page, canal), QStringLiteral("Pris en charge"), 15000);
+        QVERIFY(page->cards().at(cardOf(*page, canal)).toMap().value(QStringLiteral("canPropose")).toBool());
+
+        // root@ sees the proof first, then validates: the bill is settled.
+        signOut();
+        QVERIFY2(screens_.signIn(root), qPrintable(screens_.location()));
+        page = screens_.open<BillSettlementScreenState>(QStringLiteral("/admin/bill-settlements"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QTRY_VERIFY_WITH_TIMEOUT(cardOf(*page, snel) >= 0, 15000);
+        page->act(cardOf(*page, snel), snel, QStringLiteral("review"));
+        QVERIFY(QTest::qWaitFor([&] { return page->preview()->isOpen(); }, 10000));
+        QVERIFY(page->preview()->drawable());
+        screens_.screenshot(QStringLiteral("settlement-proof"));
+        page->preview()->close();
+        QVERIFY(QTest::qWaitFor([&] { return page->decision()->isOpen(); }, 5000));
+        page->decision()->setNote(QStringLiteral("Reçu SNEL conforme au montant réservé."));
+        screens_.screenshot(QStringLiteral("settlement-review"));
+        QVERIFY(screens_.click(QStringLiteral("Continuer avec mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(*page, snel), QStringLiteral("Réglé manuellement"), 15000);
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

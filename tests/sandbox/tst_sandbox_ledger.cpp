@@ -722,6 +722,25 @@ Call billCancel(Drive &)
             QStringLiteral("bintou")};
 }
 
+// An officer refuses Bintou's unclaimed bill: amount and fee back to her.
+Call billRefusal(Drive &)
+{
+    return {"POST", QStringLiteral("/v1/services/bills/payments/5c1e0a9b-7d3f-4468-8a2b-00000000b111/reject"),
+            {{"reason", "Abonnement résilié chez le fournisseur."}, {"idempotency_key", SandboxStore::randomHex(24)},
+             {"pin", pin}},
+            QStringLiteral("admin")};
+}
+
+// root@ validates admin@'s documented SNEL settlement: the reserve goes to
+// the biller and its fee to the service.
+Call billSecondCheck(Drive &)
+{
+    return {"POST", QStringLiteral("/v1/services/bills/payments/5c1e0a9b-7d3f-4468-8a2b-00000000b222/review"),
+            {{"decision", "approve"}, {"note", "Reçu SNEL conforme au montant réservé."},
+             {"idempotency_key", SandboxStore::randomHex(24)}, {"pin", pin}},
+            QStringLiteral("root")};
+}
+
 Call billRecheck(Drive &d)
 {
     const QJsonObject found = d.post(QStringLiteral("/v1/services/bills/provider/lookup"),
@@ -850,6 +869,8 @@ const QList<Row> &rows()
         {"POST /v1/services/bills/pay", "manual bill reserved", billPayment},
         {"POST /v1/services/bills/payments/{id}/cancel", "bill reservation refunded", billCancel},
         {"POST /v1/services/bills/payments/{id}/provider-recheck", "connected bill handed to the biller", billRecheck},
+        {"POST /v1/services/bills/payments/{id}/reject", "bill refused by an officer and refunded", billRefusal},
+        {"POST /v1/services/bills/payments/{id}/review", "bill settled after the second check", billSecondCheck},
         {"POST /v1/billing/invoices/{id}/pay", "platform invoice paid", billingInvoice},
         {"POST /v1/root/money/fx-inventory/fund", "FX reserve returned to root", fxReturn},
         {"POST /v1/root/personnel/{n}/payroll/{payroll_id}/confirm", "personnel salary", personnelSalary},

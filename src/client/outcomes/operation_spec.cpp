@@ -40,12 +40,13 @@ bool OperationSpec::uncertainAfterSending(const QByteArray &method, const QStrin
     // change (an approved funding credits the company, a confirmed payroll or
     // statement debits its account, a funded reserve, a decided downgrade's
     // fee, a served airtime order, a bill payment's cancellation and its
-    // refund): a lost answer may hide a movement.
+    // refund, an officer's refusal of a bill payment and the second check
+    // that settles or refunds it): a lost answer may hide a movement.
     static const QRegularExpression settlingWrites = whole(QStringLiteral(
         "/v1/(?:company-funding/[^/]+/approve|organizations|organization-payroll/[^/]+/confirm"
         "|money/accounts/[^/]+/statements/confirm|root/money/fx-inventory/fund"
         "|admin/users/downgrade-requests/[^/]+/decision|services/airtime/orders/[^/]+/actions"
-        "|services/bills/payments/[^/]+/cancel)"));
+        "|services/bills/payments/[^/]+/(?:cancel|reject|review))"));
     const QString path = operationPathWithoutQuery(requestPath);
     return matches(keyLessWrites, path) || matches(settlingWrites, path);
 }
@@ -170,7 +171,7 @@ std::optional<OperationSpec> OperationSpec::of(const QByteArray &method, const Q
             "^/v1/(?:savings/goals|cagnottes|tontines|ticket-events|shared-expenses|families|gift-cards|gift-card-requests)/")),
         QRegularExpression(QStringLiteral("^/v1/(?:agency|cabine|bank)/(?:staff|locations|routes|register|cash-closures)(?:/|\\z)")),
         whole(QStringLiteral("/v1/company-funding/[^/]+/(?:approve|reject|bank-details)")),
-        whole(QStringLiteral("/v1/services/bills/payments/[^/]+/(?:approve|reject|complete|cancel)")),
+        whole(QStringLiteral("/v1/services/bills/payments/[^/]+/(?:approve|reject|complete|cancel|claim|propose|review)")),
         whole(QStringLiteral("/v1/(?:services/airtime/orders|cabine/airtime)/[^/]+/actions")),
     };
     for (const QRegularExpression &pattern : plainPaths) {

@@ -1,8 +1,11 @@
 // Bill payments of the sandbox: the billers, the follow-up of a bill in
 // Zorvane, the connected REGIDESO lookup with its provider quotes, the
 // payment (amount and fee reserved in the bills pot, once per key), the
-// payer's payments, their cancellation (refund) and the provider re-check
-// that confirms a connected payment and hands the money to the biller.
+// payer's payments, their cancellation (refund), the provider re-check
+// that confirms a connected payment and hands the money to the biller, and
+// the officers' back office for the payments settled by hand: one officer
+// claims and documents, a second checks the proof and validates (the money
+// goes to the biller, or back to the payer) or returns the proposal.
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
@@ -175,6 +178,19 @@ QJsonObject paymentJson(QSqlQuery &q)
                         {"created_at", q.value(15).toString()},
                         {"can_cancel", status == u"pending" && !connected},
                         {"can_provider_recheck", status == u"pending" && connected}};
+    const auto optional = [&payment, &q](const char *key, int column) {
+        if (!q.value(column).toString().isEmpty())
+            payment.insert(QLatin1String(key), q.value(column).toString());
+    };
+    optional("user_id", 17);
+    optional("customer_name", 18);
+    optional("meter_number", 19);
+    optional("processor_user_id", 20);
+    optional("evidence_id", 21);
+    optional("settlement_reference", 22);
+    optional("settlement_note", 23);
+    optional("proposed_outcome", 24);
+    optional("review_note", 25);
     if (!q.value(13).toString().isEmpty())
         payment.insert("refund_transaction_id", q.value(13).toString());
     if (!q.value(14).toString().isEmpty())
@@ -190,7 +206,9 @@ QJsonObject paymentJson(QSqlQuery &q)
 
 const char *paymentColumns = "id, biller, label, customer_reference, bill_period, provider_invoice_id, amount, fee,"
                              " currency, status, connected, reference, operation_id, refund_operation_id, settled_at,"
-                             " created_at, provider_reference";
+                             " created_at, provider_reference, user_id, customer_name, meter_number,"
+                             " processor_user_id, evidence_id, settlement_reference, settlement_note, proposed_outcome,"
+                             " review_note";
 
 QJsonObject paymentOf(SandboxContext &c, const QString &userId, const QString &id)
 {
@@ -278,10 +296,53 @@ SandboxReply pay(SandboxContext &c)
     });
 }
 
-// GET /v1/services/bills/payments
+bool billOfficer(const SandboxCaller &caller)
+{
+    const QString &type = caller.user.userType;
+    return type == u"admin" || type == u"superadmin" || type == u"root";
+}
+
+// What the signed-in officer may do on a payment settled by hand: nobody
+// acts on his own payment, the claimer documents, another officer checks.
+void officerFlags(QJsonObject &payment, const SandboxCaller &caller)
+{
+    const QString status = payment.value("settlement_status").toString();
+    const bool own = payment.value("user_id").toString() == caller.user.id;
+    const bool claimer = payment.value("processor_user_id").toString() == caller.user.id;
+    payment.insert("can_claim", !own && status == u"pending");
+    payment.insert("can_reject", !own && status == u"pending");
+    payment.insert("can_propose", !own && claimer && status == u"processing");
+    payment.insert("can_review", !own && !claimer && status == u"awaiting_review");
+    payment.insert("can_cancel", false);
+    static const QHash<QString, QString> messages{
+        {QStringLiteral("pending"), QStringLiteral("En attente d’un responsable.")},
+        {QStringLiteral("processing"), QStringLiteral("Règlement en cours de documentation.")},
+        {QStringLiteral("awaiting_review"), QStringLiteral("Proposition en attente du second contrôle.")},
+        {QStringLiteral("settled"), QStringLiteral("Fournisseur réglé, justificatif contrôlé.")},
+        {QStringLiteral("rejected"), QStringLiteral("Montant et frais restitués au payeur.")},
+        {QStringLiteral("cancelled"), QStringLiteral("Annulé par le payeur et remboursé.")}};
+    payment.insert("message", messages.value(status));
+}
+
+// GET /v1/services/bills/payments (review_queue=1: the officers' queue)
 SandboxReply payments(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
+    if (c.query(QStringLiteral("review_queue")) == u"1") {
+        if (!billOfficer(caller))
+            throw refusal(403, QStringLiteral("Accès réservé aux responsables Zorvane."), QStringLiteral("forbidden"));
+        QSqlQuery q = c.store().exec(QStringLiteral("SELECT %1 FROM bill_payments WHERE connected = 0 ORDER BY"
+                                                    " CASE status WHEN 'awaiting_review' THEN 0 WHEN 'processing' THEN 1"
+                                                    " WHEN 'pending' THEN 2 ELSE 3 END, created_at DESC")
+                                         .arg(QLatin1String(paymentColumns)));
+        QJsonArray list;
+        while (q.next()) {
+            QJsonObject payment = paymentJson(q);
+            officerFlags(payment, caller);
+            list.append(payment);
+        }
+        return SandboxReply::ok({{"success", true}, {"payments", list}});
+    }
     QSqlQuery q = c.store().exec(
         QStringLiteral("SELECT %1 FROM bill_payments WHERE user_id = ? ORDER BY created_at DESC").arg(QLatin1String(paymentColumns)),
         {caller.user.id});
@@ -363,6 +424,186 @@ SandboxReply providerRecheck(SandboxContext &c)
     return SandboxReply::ok(record);
 }
 
+// One payment of the officers' queue with the caller's flags.
+QJsonObject queuedPayment(SandboxContext &c, const SandboxCaller &caller)
+{
+    if (!billOfficer(caller))
+        throw refusal(403, QStringLiteral("Accès réservé aux responsables Zorvane."), QStringLiteral("forbidden"));
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT %1 FROM bill_payments WHERE id = ? AND connected = 0")
+                                     .arg(QLatin1String(paymentColumns)),
+                                 {c.param(u"id")});
+    if (!q.next())
+        throw refusal(404, QStringLiteral("Paiement introuvable."), QStringLiteral("bill_payment_not_found"));
+    QJsonObject payment = paymentJson(q);
+    officerFlags(payment, caller);
+    return payment;
+}
+
+QString bodyText(SandboxContext &c, const char *key)
+{
+    return c.body().value(QLatin1String(key)).toString().trimmed();
+}
+
+SandboxReply queueAnswer(SandboxContext &c, const SandboxCaller &caller)
+{
+    QJsonObject answer = queuedPayment(c, caller);
+    answer.insert("success", true);
+    return SandboxReply::ok(answer);
+}
+
+// Runs one officer action once per key, after the PIN and the flag the
+// service gives the caller for it.
+template <typename Action>
+SandboxReply officerAction(SandboxContext &c, const char *kind, const char *flag, Action &&action)
+{
+    const SandboxCaller caller = c.authenticate();
+    return c.once(caller, QString::fromLatin1(kind), c.body(), QStringLiteral("pin"), [&] {
+        c.requirePin(caller.user, c.body().value(QLatin1String("pin")));
+        const QJsonObject payment = queuedPayment(c, caller);
+        if (!payment.value(QLatin1String(flag)).toBool())
+            throw refusal(409, QStringLiteral("Cette étape n’est pas ouverte pour vous sur ce dossier."),
+                          QStringLiteral("bill_settlement_step_refused"));
+        action(caller, payment);
+        return queueAnswer(c, caller);
+    });
+}
+
+qint64 paymentUnits(const QJsonObject &payment, const char *key)
+{
+    return SandboxMoney::parseText(payment.value(QLatin1String(key)).toString(), true).value_or(0);
+}
+
+// The reserved amount and fee back to the payer.
+QString refundPayer(SandboxContext &c, const QJsonObject &payment)
+{
+    const SandboxDemoUser *payer = nullptr;
+    for (const SandboxDemoUser &user : SandboxStore::demoUsers())
+        if (user.id == payment.value("user_id").toString())
+            payer = &user;
+    if (!payer)
+        throw refusal(409, QStringLiteral("Payeur introuvable."), QStringLiteral("bill_payer_unknown"));
+    const SandboxOperation op = SandboxLedger::move(
+        c.store(), {.from = billsPot(),
+                    .to = payer->accountId,
+                    .currency = payment.value("currency").toString(),
+                    .units = paymentUnits(payment, "amount") + paymentUnits(payment, "fee_amount"),
+                    .kind = QStringLiteral("bill_refund"),
+                    .toText = QStringLiteral("Facture restituée — %1").arg(payment.value("bill_label").toString())});
+    return op.id;
+}
+
+// POST /v1/services/bills/payments/{id}/claim
+SandboxReply claim(SandboxContext &c)
+{
+    return officerAction(c, "bill_claim", "can_claim", [&](const SandboxCaller &caller, const QJsonObject &payment) {
+        c.store().exec(QStringLiteral("UPDATE bill_payments SET status = 'processing', processor_user_id = ? WHERE id = ?"),
+                       {caller.user.id, payment.value("bill_payment_id").toString()});
+    });
+}
+
+// POST /v1/services/bills/payments/{id}/propose: the real outcome with its
+// proof and reference, for a second officer to check.
+SandboxReply propose(SandboxContext &c)
+{
+    return officerAction(c, "bill_propose", "can_propose", [&](const SandboxCaller &, const QJsonObject &payment) {
+        const QString outcome = bodyText(c, "outcome");
+        if (outcome != u"settled" && outcome != u"rejected")
+            throw refusal(400, QStringLiteral("Résultat inconnu."), QStringLiteral("invalid_outcome"));
+        QString evidence = payment.value("evidence_id").toString();
+        if (evidence.isEmpty()) {
+            evidence = bodyText(c, "evidence_id");
+            QSqlQuery q = c.store().exec(
+                QStringLiteral("SELECT 1 FROM funding_evidence WHERE id = ? AND purpose = 'bill_payment'"), {evidence});
+            if (!q.next())
+                throw refusal(400, QStringLiteral("Justificatif introuvable."), QStringLiteral("evidence_not_found"));
+        }
+        const QString reference = payment.value("settlement_reference").toString().isEmpty()
+            ? bodyText(c, "settlement_reference")
+            : payment.value("settlement_reference").toString();
+        if (reference.size() < 8 || reference.size() > 160)
+            throw refusal(400, QStringLiteral("Référence vérifiable de 8 à 160 caractères."),
+                          QStringLiteral("invalid_reference"));
+        if (bodyText(c, "note").size() < 10)
+            throw refusal(400, QStringLiteral("Précisez au moins 10 caractères."), QStringLiteral("invalid_note"));
+        if (outcome == u"rejected" && !c.body().value(QLatin1String("confirm_no_supplier_payment")).toBool())
+            throw refusal(400, QStringLiteral("Attestez l’absence de règlement fournisseur."),
+                          QStringLiteral("attestation_required"));
+        c.store().exec(QStringLiteral("UPDATE bill_payments SET status = 'awaiting_review', evidence_id = ?,"
+                                      " settlement_reference = ?, settlement_note = ?, proposed_outcome = ?,"
+                                      " review_note = NULL WHERE id = ?"),
+                       {evidence, reference, bodyText(c, "note"), outcome, payment.value("bill_payment_id").toString()});
+    });
+}
+
+// POST /v1/services/bills/payments/{id}/review: the second check. Approved,
+// the reserve goes to the biller (its fee to the service) or back to the
+// payer; returned, the proposal waits for precision.
+SandboxReply review(SandboxContext &c)
+{
+    return officerAction(c, "bill_review", "can_review", [&](const SandboxCaller &, const QJsonObject &payment) {
+        const QString decision = bodyText(c, "decision");
+        const QString note = bodyText(c, "note");
+        const QString id = payment.value("bill_payment_id").toString();
+        if (decision != u"approve" && decision != u"return")
+            throw refusal(400, QStringLiteral("Décision inconnue."), QStringLiteral("invalid_decision"));
+        if (note.size() < 10)
+            throw refusal(400, QStringLiteral("Précisez au moins 10 caractères."), QStringLiteral("invalid_note"));
+        if (decision == u"return") {
+            c.store().exec(QStringLiteral("UPDATE bill_payments SET status = 'processing', proposed_outcome = NULL,"
+                                          " review_note = ? WHERE id = ?"),
+                           {note, id});
+            return;
+        }
+        if (payment.value("proposed_outcome").toString() == u"rejected") {
+            if (!c.body().value(QLatin1String("confirm_no_supplier_payment")).toBool())
+                throw refusal(400, QStringLiteral("Attestez l’absence de règlement fournisseur."),
+                              QStringLiteral("attestation_required"));
+            const QString refund = refundPayer(c, payment);
+            c.store().exec(QStringLiteral("UPDATE bill_payments SET status = 'rejected', review_note = ?,"
+                                          " refund_operation_id = ? WHERE id = ?"),
+                           {note, refund, id});
+            return;
+        }
+        const QString currency = payment.value("currency").toString();
+        const SandboxOperation op = SandboxLedger::move(c.store(), {.from = billsPot(),
+                                                                    .to = SandboxLedger::outside(payment.value("biller").toString()),
+                                                                    .currency = currency,
+                                                                    .units = paymentUnits(payment, "amount"),
+                                                                    .kind = QStringLiteral("bill_settlement")});
+        SandboxLedger::move(c.store(), {.from = billsPot(),
+                                        .to = SandboxLedger::fees(),
+                                        .currency = currency,
+                                        .units = paymentUnits(payment, "fee_amount"),
+                                        .kind = QStringLiteral("bill_settlement"),
+                                        .operationId = op.id});
+        c.store().exec(QStringLiteral("UPDATE bill_payments SET status = 'settled', review_note = ?, settled_at = ?"
+                                      " WHERE id = ?"),
+                       {note, nowText(), id});
+    });
+}
+
+// POST /v1/services/bills/payments/{id}/reject: refused before anybody
+// claimed it; amount and fee back to the payer.
+SandboxReply rejectPending(SandboxContext &c)
+{
+    return officerAction(c, "bill_reject", "can_reject", [&](const SandboxCaller &, const QJsonObject &payment) {
+        const QString reason = bodyText(c, "reason");
+        if (reason.size() < 10)
+            throw refusal(400, QStringLiteral("Précisez au moins 10 caractères."), QStringLiteral("invalid_reason"));
+        const QString refund = refundPayer(c, payment);
+        c.store().exec(QStringLiteral("UPDATE bill_payments SET status = 'rejected', review_note = ?,"
+                                      " refund_operation_id = ? WHERE id = ?"),
+                       {reason, refund, payment.value("bill_payment_id").toString()});
+    });
+}
+
+// A small PNG receipt for the seeded proof (a 16×16 grey pattern).
+QByteArray billReceiptPicture()
+{
+    return QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAAAAAA6mKC9AAAAHUlEQVR4nGOoOHHiBDJmQONXMKDxgSrQ9DAMIzMApqG0AVqEYcwAAAAASUVORK5CYII=");
+}
+
 void seed(SandboxStore &store)
 {
     const SandboxDemoUser &bintou = SandboxStore::demoUser(u"bintou");
@@ -397,6 +638,27 @@ void seed(SandboxStore &store)
                {QStringLiteral("5c1e0a9b-7d3f-4468-8a2b-00000000b111"), bintou.id, SandboxMoney::text(amount),
                 SandboxMoney::text(fee), SandboxMoney::text(amount),
                 SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addDays(-2))});
+    // Amani's SNEL bill, claimed and documented by admin@ with the
+    // supplier's receipt: it waits for a second officer (root@).
+    const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
+    const SandboxDemoUser &admin = SandboxStore::demoUser(u"admin");
+    const qint64 snel = 40 * SandboxMoney::unitsPerWhole;
+    SandboxLedger::open(store, billsPot(), QStringLiteral("USD"), snel + fee);
+    const QString evidence = QStringLiteral("e71d0000-0001-4000-8000-00000000b222");
+    store.exec(QStringLiteral("INSERT INTO funding_evidence (id, user_id, purpose, file_name, bytes, created_at)"
+                              " VALUES (?, ?, 'bill_payment', 'recu-snel.png', ?, ?)"),
+               {evidence, admin.id, billReceiptPicture(), SandboxStore::now()});
+    store.exec(QStringLiteral("INSERT INTO bill_payments (id, user_id, biller, label, customer_reference, customer_name,"
+                              " meter_number, bill_period, provider_invoice_id, amount, fee, currency, total_due, status,"
+                              " connected, reference, operation_id, created_at, processor_user_id, evidence_id,"
+                              " settlement_reference, settlement_note, proposed_outcome) VALUES (?, ?, 'electricity',"
+                              " 'SNEL Électricité', 'SN-44120987', 'Amani Mukendi', 'CPT-7781', '2026-12', '', ?, ?,"
+                              " 'USD', ?, 'awaiting_review', 0, 'BIL-5C1E0A9B7D3F2469', "
+                              " '5c1e0a9b-7d3f-4468-8a2b-000000000002', ?, ?, ?, 'SNEL-ACQ-2026-12-0077',"
+                              " 'Reçu SNEL remis au guichet de Gombe, montant vérifié.', 'settled')"),
+               {QStringLiteral("5c1e0a9b-7d3f-4468-8a2b-00000000b222"), amani.id, SandboxMoney::text(snel),
+                SandboxMoney::text(fee), SandboxMoney::text(snel),
+                SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addDays(-1)), admin.id, evidence});
 }
 
 const SandboxFeatureRegistration billsRegistration{[] {
@@ -414,8 +676,14 @@ const SandboxFeatureRegistration billsRegistration{[] {
                        " amount TEXT NOT NULL, fee TEXT NOT NULL, currency TEXT NOT NULL, total_due TEXT,"
                        " status TEXT NOT NULL, connected INTEGER NOT NULL, reference TEXT NOT NULL,"
                        " operation_id TEXT NOT NULL, refund_operation_id TEXT, settled_at TEXT,"
-                       " provider_reference TEXT, created_at TEXT NOT NULL)"),
+                       " provider_reference TEXT, created_at TEXT NOT NULL, processor_user_id TEXT,"
+                       " evidence_id TEXT, settlement_reference TEXT, settlement_note TEXT, proposed_outcome TEXT,"
+                       " review_note TEXT)"),
     };
+    // Data files of an earlier version gain the back office's columns.
+    for (const char *column : {"processor_user_id", "evidence_id", "settlement_reference", "settlement_note",
+                               "proposed_outcome", "review_note"})
+        feature.addedColumns.append({"bill_payments", column, "TEXT"});
     feature.seed = seed;
     feature.routes = {{"GET", "/v1/services/billers", billers},
                       {"GET", "/v1/services/bills/balance", billBalance},
@@ -424,7 +692,11 @@ const SandboxFeatureRegistration billsRegistration{[] {
                       {"GET", "/v1/services/bills/payments", payments},
                       {"GET", "/v1/services/bills/payments/{id}", payment},
                       {"POST", "/v1/services/bills/payments/{id}/cancel", cancel, 0, true},
-                      {"POST", "/v1/services/bills/payments/{id}/provider-recheck", providerRecheck, 0, true}};
+                      {"POST", "/v1/services/bills/payments/{id}/provider-recheck", providerRecheck, 0, true},
+                      {"POST", "/v1/services/bills/payments/{id}/claim", claim},
+                      {"POST", "/v1/services/bills/payments/{id}/propose", propose},
+                      {"POST", "/v1/services/bills/payments/{id}/review", review, 0, true},
+                      {"POST", "/v1/services/bills/payments/{id}/reject", rejectPending, 0, true}};
     return feature;
 }()};
 

@@ -28,7 +28,8 @@ SandboxReply upload(SandboxContext &c)
     const QString purpose = form->text("purpose").trimmed();
     const SandboxFormPart *file = form->part("file");
     static const QStringList purposes{QStringLiteral("airtime_order"), QStringLiteral("bank_deposit"),
-                                      QStringLiteral("bank_withdrawal"), QStringLiteral("company_funding")};
+                                      QStringLiteral("bank_withdrawal"), QStringLiteral("company_funding"),
+                                      QStringLiteral("bill_payment")};
     if (!purposes.contains(purpose))
         throw refusal(400, QStringLiteral("Usage du justificatif non reconnu."), QStringLiteral("invalid_purpose"));
     if (!file || file->data.isEmpty() || file->data.size() > maxBytes || !isFormPicture(file->data))
@@ -42,18 +43,21 @@ SandboxReply upload(SandboxContext &c)
 }
 
 // GET /v1/funding-evidence/{id}: to the one who sent it, to root, who
-// controls the bank deposits other people record, and to the company
-// treasury's managers, who check each other's funding tickets.
+// controls the bank deposits other people record, to the company
+// treasury's managers, who check each other's funding tickets, and to the
+// officers who check each other's bill settlements.
 SandboxReply download(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
     const QString &type = caller.user.userType;
     const bool root = type == u"root";
     const bool treasury = root || type == u"bank_staff" || type == u"bank_admin" || type == u"superuser";
+    const bool billOfficer = root || type == u"admin" || type == u"superadmin";
     QSqlQuery q = c.store().exec(QStringLiteral("SELECT bytes FROM funding_evidence WHERE id = ? AND (user_id = ? OR"
                                                 " (? AND purpose IN ('bank_deposit', 'bank_withdrawal'))"
-                                                " OR (? AND purpose = 'company_funding'))"),
-                                 {c.param(u"id"), caller.user.id, root, treasury});
+                                                " OR (? AND purpose = 'company_funding')"
+                                                " OR (? AND purpose = 'bill_payment'))"),
+                                 {c.param(u"id"), caller.user.id, root, treasury, billOfficer});
     if (!q.next())
         throw refusal(404, QStringLiteral("Justificatif introuvable."), QStringLiteral("evidence_not_found"));
     SandboxReply reply;
