@@ -10,6 +10,8 @@ source_dir="$(cd "${1:?source folder}" && pwd)"
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/tst_ci_cost.XXXXXX")"
 trap 'rm -rf "$tmp"' EXIT
 failures=0
+# One processor this process may use (a container may not have the first).
+core="$(taskset -pc $$ | sed 's/.*: *//; s/[,-].*//')"
 fail() { echo "FAIL: $case_name: $*" >&2; failures=$((failures + 1)); }
 
 # The phases a whole run reports, in seconds: wall, user, system.
@@ -45,7 +47,7 @@ run_case() {
   git -C "$repo" -c user.name=test -c user.email=test@localhost commit --quiet -m "stand-in"
   # A change after the commit: the clone must run the commit, not the folder.
   echo 'exit 7' >>"$repo/.ci/run"
-  (cd "$tmp" && TMPDIR="$tmp/$1" "$repo/scripts/ci-cost.sh" HEAD --cores 0 \
+  (cd "$tmp" && TMPDIR="$tmp/$1" "$repo/scripts/ci-cost.sh" HEAD --cores "$core" \
       <<<"input CI must not see" >"$tmp/$1.out" 2>"$tmp/$1.err") || status=$?
   if [ "$status" != "$expected" ]; then
     fail "exit status $status, expected $expected"
