@@ -181,14 +181,9 @@ function(zorvane_precompiled_header_targets)
   _zorvane_pch_target(zorvane_pch_gui "${gui}" "${ZORVANE_PCH_GUI_INCLUDES}")
   # The test objects' headers end with the renaming of QTEST_MAIN's main():
   # GCC uses a precompiled header only when it is the first thing included.
-  # It is named under tests/ (every test object has that include folder), so
-  # that the header's text is the same in every clone and the compile cache
-  # serves them all.
-  set(entry [["support/test_entry.h"]])
+  set(entry "${CMAKE_SOURCE_DIR}/tests/support/test_entry.h")
   _zorvane_pch_target(zorvane_pch_core_test "${core};${entry}" "${ZORVANE_PCH_CORE_INCLUDES}")
   _zorvane_pch_target(zorvane_pch_gui_test "${gui};${entry}" "${ZORVANE_PCH_GUI_INCLUDES}")
-  target_include_directories(zorvane_pch_core_test PRIVATE "${CMAKE_SOURCE_DIR}/tests")
-  target_include_directories(zorvane_pch_gui_test PRIVATE "${CMAKE_SOURCE_DIR}/tests")
 endfunction()
 
 # Lets a target's sources use a precompiled header: CORE (Qt Core, Network,
