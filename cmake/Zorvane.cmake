@@ -329,6 +329,27 @@ function(zorvane_add_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${area}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;ZORVANE_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
+  if(area STREQUAL "client")
+    zorvane_sanitizer_tests(${name})
+  endif()
+endfunction()
+
+# Tests that the sanitizers' run of CI (scripts/sanitize.sh --ci) runs: they
+# get the label sanitize, and their executables are what the target
+# sanitizer_tests builds. Every test of the wallet client library (its
+# journal among them) is one; the others are named in their folders: what
+# handles memory the way the sanitizers can see (the sandbox's money path,
+# one walk of the screens), not the whole crawl, which would only repeat the
+# same code many times slower.
+function(zorvane_sanitizer_tests)
+  foreach(test IN LISTS ARGN)
+    set_property(TEST ${test} APPEND PROPERTY LABELS sanitize)
+    get_property(program GLOBAL PROPERTY ZORVANE_TEST_GROUP_OF_${test})
+    if(NOT program)
+      set(program ${test})
+    endif()
+    add_dependencies(sanitizer_tests ${program})
+  endforeach()
 endfunction()
 
 # The name of the current folder's test executable, or of its executable

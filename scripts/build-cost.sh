@@ -25,14 +25,10 @@ while [ $# -gt 0 ]; do
     *) commit="$1"; shift ;;
   esac
 done
-sha="$(git -C "$root" rev-parse --verify "$commit^{commit}")"
-work="$(mktemp -d "${TMPDIR:-/tmp}/zorvane-build-cost.XXXXXX")"
-if [ "$keep" = 0 ]; then
-  trap 'rm -rf "$work"' EXIT
-fi
+. "$root/scripts/measure-clone.sh"
+measure_folder build-cost "$commit" "$keep"
 echo "build-cost: commit ${sha:0:12}, $jobs jobs, in $work" >&2
-git clone --quiet --no-hardlinks "$root" "$work/src"
-git -C "$work/src" checkout --quiet --detach "$sha"
+clone_commit "$work/src"
 
 export CCACHE_DIR="$work/ccache" CCACHE_DISABLE=1
 export CCACHE_BASEDIR="$work/src" CCACHE_NOHASHDIR=true

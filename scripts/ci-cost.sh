@@ -24,14 +24,10 @@ while [ $# -gt 0 ]; do
   esac
 done
 "$root/scripts/setup.sh"
-sha="$(git -C "$root" rev-parse --verify "$commit^{commit}")"
-work="$(mktemp -d "${TMPDIR:-/tmp}/zorvane-ci-cost.XXXXXX")"
-if [ "$keep" = 0 ]; then
-  trap 'rm -rf "$work"' EXIT
-fi
+. "$root/scripts/measure-clone.sh"
+measure_folder ci-cost "$commit" "$keep"
 echo "ci-cost: commit ${sha:0:12}, cores $cores, in $work" >&2
-git clone --quiet --no-hardlinks "$root" "$work/src"
-git -C "$work/src" checkout --quiet --detach "$sha"
+clone_commit "$work/src"
 # CI finds shared/ beside its clone; nothing in the run reads it, but keep
 # the layout the same.
 [ -d "$root/../shared" ] && ln -s "$(cd "$root/../shared" && pwd)" "$work/shared"

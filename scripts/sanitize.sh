@@ -3,8 +3,11 @@
 # into its own folder (build-sanitize/) and runs the tests there; any
 # finding fails its test (nothing recovers) and the run must end clean.
 #   scripts/sanitize.sh          every test
-#   scripts/sanitize.sh --ci     the wallet client library's tests and the
-#                                end-to-end tests only (what CI runs)
+#   scripts/sanitize.sh --ci     what CI runs: the tests labelled sanitize
+#                                (the wallet client library's, the sandbox's
+#                                money path, one walk of the screens; see
+#                                zorvane_sanitizer_tests), and only what
+#                                they need is built
 # Other arguments go to ctest. Leak reports are off: Qt, fontconfig and
 # the GL stack keep process-lifetime allocations that are not faults.
 set -euo pipefail
@@ -22,14 +25,9 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 jobs="${ZORVANE_JOBS:-$(nproc)}"
 labels=()
 if [[ $ci == 1 ]]; then
-  # The client folders' and the sandbox folder's executables (the screens
-  # walks have one of their own, tests_sandbox_screens), any sandbox test
-  # that keeps a main of its own, and the executables of the tests labelled
-  # sanitize (GROUP sanitize: tests_<folder>_sanitize).
-  mapfile -t targets < <(ninja -C "$build" -t targets all | grep -oE '^(tests_(client_[a-z0-9_]+|sandbox(_[a-z0-9_]+)?|[a-z0-9_]+_sanitize)|tst_sandbox_[a-z0-9_]+)(:| )' | tr -d ': ' | sort -u)
   "$root/scripts/phase.sh" sanitizer-build \
-    cmake --build "$build" --parallel "$jobs" --target "${targets[@]}" zorvane-sandbox
-  labels=(-L '^(client|sandbox|sanitize)$')
+    cmake --build "$build" --parallel "$jobs" --target sanitizer_tests zorvane-sandbox
+  labels=(-L '^sanitize$')
 else
   "$root/scripts/phase.sh" sanitizer-build cmake --build "$build" --parallel "$jobs"
 fi

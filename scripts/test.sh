@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. The secure-store tests talk to a real
 # gnome-keyring daemon in a private D-Bus session started here and stopped
-# when the tests end. Extra arguments go to ctest.
+# when the tests end. Extra arguments go to ctest. ZORVANE_TEST_JOBS sets
+# how many tests run at once (default: one per processor).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # First the statement forms GCC 12 miscompiles around co_await (a second).
@@ -9,7 +10,17 @@ python3 "$root/scripts/check-coawait.py" --self-test
 (cd "$root" && python3 scripts/check-coawait.py src tests)
 "$root/scripts/build.sh"
 build="${ZORVANE_BUILD_DIR:-$root/build}"
-"$root/scripts/phase.sh" tests dbus-run-session -- "$root/scripts/with-keyring.sh" \
-  ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@"
+jobs="${ZORVANE_TEST_JOBS:-$(nproc)}"
+# The walks of the real program (label e2e: the crawler's runs, the driven
+# program) come last, two per processor: they mostly wait for pages to
+# settle (a crawler run used 75 CPU-seconds in 181 s on two processors, and
+# four runs side by side there took 168 to 251 s each, 251 s in all).
+"$root/scripts/phase.sh" tests dbus-run-session -- "$root/scripts/with-keyring.sh" bash -c '
+  build="$1" jobs="$2"
+  shift 2
+  status=0
+  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" -LE "^e2e$" "$@" || status=$?
+  ctest --test-dir "$build" --output-on-failure --parallel "$((2 * jobs))" -L "^e2e$" "$@" || status=$?
+  exit $status' bash "$build" "$jobs" "$@"
 # Then the Windows runner: cross-built with mingw-w64, its checks under Wine.
 "$root/scripts/phase.sh" windows "$root/scripts/windows-check.sh"
