@@ -51,7 +51,7 @@ private Q_SLOTS:
         QVERIFY(screens_.showsText(QStringLiteral("Jardin de la Gombe · Kinshasa")));
         QVERIFY(screens_.showsText(QStringLiteral("Du 14/02/2027 18:00 au 14/02/2027 22:00 (Kinshasa)")));
         QCOMPARE(home->routeOf(0, 0).left(22), QStringLiteral("/ticket-events/invite/"));
-        QVERIFY(QTest::qWaitFor([&] { return home->items(2).size() == 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return home->items(2).size() == 3; }, 15000));
         screens_.screenshot(QStringLiteral("home"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
@@ -97,7 +97,7 @@ private Q_SLOTS:
         home = screens_.open<TicketingScreenState>(QStringLiteral("/ticket-events"));
         QVERIFY(home);
         home->load();
-        QVERIFY2(QTest::qWaitFor([&] { return !home->guard()->loading() && home->items(2).size() == 2; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !home->guard()->loading() && home->items(2).size() == 4; }, 15000),
                  qPrintable(QString::number(home->items(2).size()) + u' ' + screens_.location() + u' '
                             + home->guard()->errorValue()));
         QCOMPARE(countTitled(home->items(2), QStringLiteral("Atelier photo du samedi")), 1);
