@@ -220,7 +220,7 @@ void TicketPurchaseState::submit()
         return;
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("category_id"), fieldText(available().at(categoryIndex_), u"category_id"));
-    body.set(QStringLiteral("quantity"), OrderedJson(qint64(subscription() ? 1 : std::min(quantity_, limit()))));
+    body.set(QStringLiteral("quantity"), OrderedJson::integer(subscription() ? 1 : std::min(quantity_, limit())));
     body.set(QStringLiteral("source_account_id"), fieldText(request_.accounts.at(accountIndex_), u"account_id"));
     body.set(QStringLiteral("accept_terms"), OrderedJson(true));
     body.set(QStringLiteral("terms_version"), request_.event.value(u"terms_version"));
