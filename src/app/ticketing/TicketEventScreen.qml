@@ -190,7 +190,14 @@ FocusedFlowScaffold {
                         text: "Partager l’événement"
                         iconName: "share"
                         variant: ZorvaneButton.Outlined
-                        onClicked: root.screenState.share()
+                        onClicked: {
+                            const token = root.screenState.share()
+                            if (token.length > 0) {
+                                shareDialog.eventTitle = root.view.title || ""
+                                shareDialog.token = token
+                                shareDialog.open()
+                            }
+                        }
                     }
                     ZorvaneButton {
                         objectName: "ticket-event-sign-in"
@@ -423,6 +430,7 @@ FocusedFlowScaffold {
     TicketReceiptDialog { outcome: root.screenState.receiptDialog }
     TicketPrivateDialog { ticket: root.screenState.privateTicket }
     TicketBoardingDialog { boarding: root.screenState.boarding }
+    TicketShareDialog { id: shareDialog }
     TicketLinkDialog {
         id: agentDialog
         agent: true

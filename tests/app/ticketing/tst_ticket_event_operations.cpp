@@ -16,13 +16,18 @@
 #include "groupfinance/money_review_state.h"
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
+#include "support/scripted_platform_services.h"
 #include "support/test_keychain.h"
 #include "theme/theme_provider.h"
 #include "ticketing/ticket_event_screen_state.h"
 #include "ticketing/ticket_operation_states.h"
+#include "ticketing/ticket_share_state.h"
 #include "wallet/financial_intent_provider.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHash>
+#include <QUrlQuery>
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QRegularExpression>
@@ -649,6 +654,46 @@ private Q_SLOTS:
         QVERIFY(boarding->actionText().isEmpty());
     }
 
+    // The event's public page, copied or sent through WhatsApp; when the
+    // link cannot be opened the user is told to copy it, and nothing else
+    // lands on the clipboard.
+    void share_data()
+    {
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("opened") << true;
+        QTest::newRow("no opener") << false;
+    }
+
+    void share()
+    {
+        QFETCH(bool, opens);
+        RecordingUrlLauncher launcher;
+        launcher.opens = opens;
+        TicketShareState share;
+        share.setLauncher(&launcher);
+        share.setTitle(QStringLiteral("Concert de la Gombe"));
+        share.setToken(ops_ticketToken);
+        const QString page = "https://zorvane.cd/api/v1/public/ticket-events/" + ops_ticketToken + "/page";
+        QCOMPARE(share.pageUrl(), page);
+        QGuiApplication::clipboard()->setText(QStringLiteral("avant"));
+        share.sendWhatsApp();
+        QCOMPARE(launcher.opened.size(), 1);
+        QCOMPARE(QUrlQuery(launcher.opened.first()).queryItemValue("text", QUrl::FullyDecoded).replace(u'+', u' '),
+                 QStringLiteral("Billetterie Zorvane « Concert de la Gombe » : ") + page);
+        QCOMPARE(share.noticeText(), opens ? QString() : TicketShareState::copyInsteadText);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("avant"));
+        share.copyLink();
+        QCOMPARE(QGuiApplication::clipboard()->text(), page);
+        QCOMPARE(share.noticeText(), QStringLiteral("Lien copié."));
+        share.close();
+        QVERIFY(share.noticeText().isEmpty());
+        // A bad token shares nothing.
+        share.setToken(ops_ticketToken.left(63));
+        QVERIFY(share.pageUrl().isEmpty());
+        share.sendWhatsApp();
+        QCOMPARE(launcher.opened.size(), 1);
+    }
+
     // The sheet with each dialog open, offscreen in light and dark.
     void dialogs_data()
     {
@@ -709,6 +754,17 @@ private Q_SLOTS:
         QVERIFY(!harness.saveScreenshot(QStringLiteral("ticket-private") + theme).isEmpty());
         state->privateTicket()->close();
         QVERIFY(gone("ticket-private-dialog"));
+
+        QObject *sharing = page->findChild<QObject *>(QStringLiteral("ticket-share-dialog"));
+        QVERIFY(sharing);
+        sharing->setProperty("eventTitle", QStringLiteral("Concert de la Gombe"));
+        sharing->setProperty("token", ops_ticketToken);
+        QMetaObject::invokeMethod(sharing, "open");
+        QVERIFY(shown("ticket-share-dialog"));
+        QVERIFY(harness.render(440, 900));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("ticket-share") + theme).isEmpty());
+        QMetaObject::invokeMethod(sharing, "close");
+        QVERIFY(gone("ticket-share-dialog"));
 
         state->cancelEvent();
         QTRY_VERIFY(state->review()->isOpen());
