@@ -517,6 +517,46 @@ private Q_SLOTS:
         QVERIFY(fx.intents->intents().empty());
     }
 
+    // A lock or an account switch with the purchase choice open: the dialog
+    // turns to "Session modifiée", and nothing is quoted or sent.
+    void sessionMovesWithTheChoiceOpen_data()
+    {
+        QTest::addColumn<bool>("lock");
+        QTest::newRow("locked") << true;
+        QTest::newRow("account switched") << false;
+    }
+
+    void sessionMovesWithTheChoiceOpen()
+    {
+        QFETCH(bool, lock);
+        OpsFixture fx;
+        QVERIFY(fx.started);
+        auto state = fx.open(ops_sheetEvent());
+        TicketPurchaseState *form = state->purchaseForm();
+        QString title;
+        bool confirmable = true;
+        ops_whenOpen<TicketPurchaseState>(form, [&](TicketPurchaseState *open) {
+            open->setAccepted(true);
+            if (lock)
+                fx.session.auth->lock();
+            else
+                fx.accounts->bindActor(std::nullopt, false, false, fx.session.client.sessionEpoch());
+            title = open->title();
+            confirmable = open->canConfirm();
+            open->submit();
+            open->cancel();
+        });
+        fx.session.service.clearRequests();
+        state->purchase();
+        QTRY_VERIFY(!form->isOpen() && !title.isEmpty());
+        QCOMPARE(title, lock ? QStringLiteral("Session modifiée") : QStringLiteral("Choisir mes billets"));
+        QCOMPARE(confirmable, !lock);
+        QTest::qWait(50);
+        QVERIFY(fx.session.service.requestsTo("POST", "/v1/ticket-events/" + ops_eventId.toLatin1() + "/purchase/quote").isEmpty());
+        QVERIFY(!state->review()->isOpen());
+        QVERIFY(fx.desk.sent.isEmpty());
+    }
+
     // The buttons each party gets, by the event's state.
     void buttons_data()
     {
