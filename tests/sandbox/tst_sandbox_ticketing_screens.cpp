@@ -288,6 +288,24 @@ private Q_SLOTS:
 
         TicketEventScreenState *trip = sheet(QStringLiteral("/transport/") + matadi);
         QVERIFY2(trip, qPrintable(screens_.screenText()));
+        // A second title: the feedback host shows the confirmed outcome, so
+        // the sheet opens no result dialog of its own.
+        QVERIFY2(QTest::qWaitFor([&] { return trip->actions().value("buyEnabled").toBool(); }, 15000),
+                 qPrintable(trip->guard()->errorValue()));
+        QVERIFY(screens_.click(QStringLiteral("Acheter un titre")));
+        QVERIFY(QTest::qWaitFor([&] { return trip->purchaseForm()->isOpen(); }, 15000));
+        trip->purchaseForm()->setAccepted(true);
+        QVERIFY(opened(trip->parent(), QStringLiteral("ticket-purchase-dialog")));
+        QVERIFY(pressWhenShown(QStringLiteral("Voir le devis d’achat")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Transporteur : Boutique Kivu")), qPrintable(screens_.screenText()));
+        QVERIFY(QTest::qWaitFor([&] { return trip->review()->isOpen(); }, 15000));
+        QVERIFY(opened(trip->parent(), QStringLiteral("ticket-review-dialog")));
+        QVERIFY(pressWhenShown(QStringLiteral("Confirmer et saisir mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return trip->orderItems().size() == 2 && !trip->guard()->busy() && !trip->guard()->loading(); }, 20000),
+                 qPrintable(trip->guard()->errorValue() + screens_.screenText()));
+        QVERIFY(!trip->receiptDialog()->isOpen());
+        screens_.screenshot(QStringLiteral("title-bought"));
         QVERIFY2(screens_.waitForText(QStringLiteral("QR d’embarquement · Disponible")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.click(QStringLiteral("QR d’embarquement · Disponible")));
         TicketBoardingState *boarding = trip->boarding();

@@ -13,9 +13,13 @@
 #include "ticketing/ticket_operation_states.h"
 #include "ticketing/ticketing_service.h"
 #include "ticketing/ticketing_texts.h"
+#include "wallet/financial_intent_feedback.h"
 #include "wallet/financial_intent_provider.h"
+#include "widgets/operation_feedback_controller.h"
+#include "widgets/operation_feedback_host.h"
 #include "wallet/wallet_provider.h"
 
+#include <QCoroSignal>
 #include <QDateTime>
 #include <QSet>
 #include <QTimer>
@@ -1041,7 +1045,29 @@ QCoro::Task<> TicketEventScreenState::execute(FinancialIntentKind kind, OrderedJ
         QCoro::Task<OrderedJson> running =
             intents->execute(std::move(body), kind, std::move(pin), std::nullopt, std::move(presentation), check);
         const OrderedJson result = co_await std::move(running);
-        if (self && contextCurrent(context)) {
+        // A transport outcome the feedback host has already shown needs no
+        // dialog of its own: it is acknowledged only when the host showed
+        // an authoritative confirmation under its key.
+        OperationFeedbackHost *host = OperationFeedbackHost::current();
+        QPointer<OperationFeedbackController> controller = host && host->active() ? host->controller() : nullptr;
+        if (self && contextCurrent(context) && transport_ && controller && isTrue(result, u"_client_intent_notice_shown")) {
+            const QString key = result.value(u"_client_intent_key").toString();
+            if (!key.isEmpty()) {
+                QTimer frame;
+                frame.setSingleShot(true);
+                frame.start(0);
+                co_await qCoro(&frame, &QTimer::timeout);
+                if (self && controller && contextCurrent(context) && controller->hasPresentedAuthoritativeConfirmation(key)) {
+                    const std::optional<QString> acknowledged = key;
+                    QCoro::Task<void> acknowledging = acknowledgeFinancialResult(intents, QPointer<QObject>(self.data()), acknowledged);
+                    co_await std::move(acknowledging);
+                }
+            }
+            if (self && contextCurrent(context)) {
+                guard_->setBusy(false);
+                load();
+            }
+        } else if (self && contextCurrent(context)) {
             TicketReceiptState::Request shown;
             shown.session.actorId = context.actorId;
             shown.session.userType = context.userType;
@@ -1067,6 +1093,13 @@ QCoro::Task<> TicketEventScreenState::execute(FinancialIntentKind kind, OrderedJ
                 }
             }
         }
+    } catch (const FinancialIntentFeedbackException &) {
+        // The intent stays in the journal for its follow-up; the feedback
+        // host has shown it for a transport offer.
+        OperationFeedbackHost *host = OperationFeedbackHost::current();
+        const bool hosted = transport_ && host && host->active() && host->controller();
+        if (self && guard_->current(context.generation) && !hosted)
+            guard_->fail(std::current_exception());
     } catch (...) {
         if (self && guard_->current(context.generation))
             guard_->fail(std::current_exception());
