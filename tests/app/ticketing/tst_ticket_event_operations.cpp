@@ -557,6 +557,27 @@ private Q_SLOTS:
         QVERIFY(fx.desk.sent.isEmpty());
     }
 
+    // A held order to consent to again: the PIN alone, no intent, then the
+    // notice and a reload.
+    void reconfirmation()
+    {
+        OpsFixture fx;
+        QVERIFY(fx.started);
+        const QByteArray path = "/v1/ticket-events/" + ops_eventId.toLatin1() + "/orders/" + ops_orderId.toLatin1() + "/reauthorize";
+        fx.session.service.on("POST", path, FakeResponse::json(ops_envelope(QJsonObject{{"consent_required", false}})));
+        auto state = fx.open(ops_sheetEvent());
+        QVERIFY(state->orders().first().toMap().value("reconfirm").toBool());
+        QVERIFY(!state->orders().first().toMap().value("refundable").toBool());
+        const int reads = fx.detailReads;
+        state->reauthorize(ops_orderId);
+        QTRY_VERIFY(fx.detailReads == reads + 1 && !state->guard()->loading());
+        QCOMPARE(fx.pinTitle, QStringLiteral("Reconfirmer ma commande"));
+        QCOMPARE(fx.session.service.requestsTo("POST", path).first().json(), (QJsonObject{{"transaction_pin", "9173"}}));
+        QCOMPARE(state->guard()->noticeText(), TicketEventScreenState::reconfirmedText);
+        QVERIFY(fx.intents->intents().empty());
+        QVERIFY(!state->review()->isOpen());
+    }
+
     // The buttons each party gets, by the event's state.
     void buttons_data()
     {
