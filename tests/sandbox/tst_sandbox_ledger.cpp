@@ -404,6 +404,46 @@ Call cagnottePayout(Drive &d)
             owner};
 }
 
+QString eventTitled(Drive &d, const QString &title)
+{
+    return d.scalar(QStringLiteral("SELECT id FROM ticket_events WHERE title = ?"), {title});
+}
+
+// Bintou buys one more ticket of the concert.
+Call ticketPurchase(Drive &d)
+{
+    const QString concert = eventTitled(d, QStringLiteral("Concert de la Gombe"));
+    const QString category = d.scalar(QStringLiteral("SELECT id FROM ticket_categories WHERE event_id = ? ORDER BY position"),
+                                      {concert});
+    const QJsonObject quote = d.post(QStringLiteral("/v1/ticket-events/%1/purchase/quote").arg(concert),
+                                     {{"category_id", category}, {"quantity", 1}, {"source_account_id", accountOf(u"bintou")},
+                                      {"accept_terms", true}, {"terms_version", "1"}},
+                                     QStringLiteral("bintou"));
+    return {"POST", QStringLiteral("/v1/ticket-events/%1/purchase/confirm").arg(concert),
+            {{"quote_id", quote.value("data").toObject().value("quote_id")}, {"transaction_pin", pin}},
+            QStringLiteral("bintou")};
+}
+
+// Bintou's order of the cancelled festival goes back to her account.
+Call ticketRefund(Drive &d)
+{
+    const QString festival = eventTitled(d, QStringLiteral("Festival des Grands Lacs"));
+    const QString order = d.scalar(QStringLiteral("SELECT id FROM ticket_orders WHERE event_id = ? AND status = 'held'"),
+                                   {festival});
+    return {"POST", QStringLiteral("/v1/ticket-events/%1/orders/%2/refund").arg(festival, order),
+            {{"event_id", festival}, {"order_id", order}, {"transaction_pin", pin}}, QStringLiteral("bintou")};
+}
+
+// Amani is paid the available orders of her ended match.
+Call ticketPayout(Drive &d)
+{
+    const QString gala = eventTitled(d, QStringLiteral("Match de gala"));
+    const QJsonObject quote = d.post(QStringLiteral("/v1/ticket-events/%1/payout/quote").arg(gala), {}, QStringLiteral("amani"));
+    return {"POST", QStringLiteral("/v1/ticket-events/%1/payout/confirm").arg(gala),
+            {{"quote_id", quote.value("data").toObject().value("quote_id")}, {"transaction_pin", pin}},
+            QStringLiteral("amani")};
+}
+
 QJsonObject withdrawalQuote(Drive &d)
 {
     // The demo cash point.
@@ -841,6 +881,9 @@ const QList<Row> &rows()
         {"POST /v1/cagnottes/{id}/contribute", "cagnotte contribution", cagnotteContribute},
         {"POST /v1/cagnottes/{id}/contributions/{cid}/refund", "cagnotte refund", cagnotteRefund},
         {"POST /v1/cagnottes/{id}/payout/confirm", "cagnotte payout", cagnottePayout},
+        {"POST /v1/ticket-events/{id}/purchase/confirm", "ticket purchase", ticketPurchase},
+        {"POST /v1/ticket-events/{id}/orders/{oid}/refund", "ticket refund", ticketRefund},
+        {"POST /v1/ticket-events/{id}/payout/confirm", "ticket payout", ticketPayout},
         {"POST /v1/withdrawals/tickets", "withdrawal ticket reserved", withdrawalTicket},
         {"POST /v1/withdrawals/tickets/{id}/cancel", "withdrawal ticket cancelled", withdrawalCancel},
         {"POST /v1/withdrawals/tickets/{id}/cancel", "payroll cash line cancelled, back to the organization",

@@ -8,8 +8,13 @@
 
 #include "sandbox/sandbox_screens.h"
 
+#include "auth/auth_provider.h"
 #include "groupfinance/group_finance_guard.h"
+#include "groupfinance/money_review_state.h"
+#include "shell/wallet_app.h"
 #include "ticketing/ticket_event_create_state.h"
+#include "ticketing/ticket_event_screen_state.h"
+#include "ticketing/ticket_operation_states.h"
 #include "ticketing/ticketing_screen_state.h"
 
 #include <QtTest>
@@ -26,6 +31,14 @@ int countTitled(const QList<OrderedJson> &items, const QString &title)
     return count;
 }
 
+const QString concert = QStringLiteral("7e0e0000-0001-4a00-8000-000000000001");
+const QString matadi = QStringLiteral("7e0e0000-0002-4a00-8000-000000000002");
+const QString gala = QStringLiteral("7e0e0000-0003-4a00-8000-000000000003");
+const QString atelier = QStringLiteral("7e0e0000-0004-4a00-8000-000000000004");
+const QString festival = QStringLiteral("7e0e0000-0005-4a00-8000-000000000005");
+// The private QR token of the boutique's seeded concert ticket.
+const QString boutiqueTicket = QStringLiteral("0000000200000000").repeated(4);
+
 } // namespace
 
 class TestSandboxTicketingScreens : public QObject
@@ -33,6 +46,40 @@ class TestSandboxTicketingScreens : public QObject
     Q_OBJECT
 
     SandboxScreens screens_{QStringLiteral("ticketing")};
+
+    // Waits until the dialog named `name` of the sheet has finished opening.
+    static bool opened(const QObject *page, const QString &name)
+    {
+        return QTest::qWaitFor([&] {
+            QObject *dialog = page ? page->findChild<QObject *>(name) : nullptr;
+            return dialog && dialog->property("opened").toBool();
+        }, 15000);
+    }
+
+    // A dialog's button is pressed once the dialog shows it.
+    bool pressWhenShown(const QString &label)
+    {
+        return QTest::qWaitFor([&] { return screens_.click(label); }, 15000);
+    }
+
+    TicketEventScreenState *sheet(const QString &route)
+    {
+        TicketEventScreenState *state = screens_.open<TicketEventScreenState>(route);
+        if (state && !QTest::qWaitFor([&] { return state->hasEvent() && !state->guard()->loading(); }, 15000))
+            return nullptr;
+        return state;
+    }
+
+    // Review, PIN and the result dialog of the sheet's operation.
+    bool confirmWithPin(TicketEventScreenState *state, const QString &resultTitle)
+    {
+        if (!QTest::qWaitFor([&] { return state->review()->isOpen(); }, 15000) || !opened(state->parent(), QStringLiteral("ticket-review-dialog")))
+            return false;
+        if (!pressWhenShown(QStringLiteral("Confirmer et saisir mon PIN")) || !screens_.typePin(pin))
+            return false;
+        return QTest::qWaitFor([&] { return state->receiptDialog()->isOpen(); }, 20000)
+            && state->receiptDialog()->title() == resultTitle;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -51,7 +98,7 @@ private Q_SLOTS:
         QVERIFY(screens_.showsText(QStringLiteral("Jardin de la Gombe · Kinshasa")));
         QVERIFY(screens_.showsText(QStringLiteral("Du 14/02/2027 18:00 au 14/02/2027 22:00 (Kinshasa)")));
         QCOMPARE(home->routeOf(0, 0).left(22), QStringLiteral("/ticket-events/invite/"));
-        QVERIFY(QTest::qWaitFor([&] { return home->items(2).size() == 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return home->items(2).size() == 3; }, 15000));
         screens_.screenshot(QStringLiteral("home"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
@@ -97,7 +144,7 @@ private Q_SLOTS:
         home = screens_.open<TicketingScreenState>(QStringLiteral("/ticket-events"));
         QVERIFY(home);
         home->load();
-        QVERIFY2(QTest::qWaitFor([&] { return !home->guard()->loading() && home->items(2).size() == 2; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return !home->guard()->loading() && home->items(2).size() == 4; }, 15000),
                  qPrintable(QString::number(home->items(2).size()) + u' ' + screens_.location() + u' '
                             + home->guard()->errorValue()));
         QCOMPARE(countTitled(home->items(2), QStringLiteral("Atelier photo du samedi")), 1);
@@ -118,6 +165,157 @@ private Q_SLOTS:
         QVERIFY(screens_.showsText(QStringLiteral("Titre à l’unité")));
         QVERIFY(!home->canPublish());
         screens_.screenshot(QStringLiteral("transport"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // Amani is paid the available orders of her ended match (Bintou's
+    // protected order stays reserved), then cancels her workshop.
+    void organiserPaysOutAndCancels()
+    {
+        const QString before = demoUsdBalance(screens_.sandbox().baseUrl(), amani);
+        TicketEventScreenState *match = sheet(QStringLiteral("/ticket-events/") + gala);
+        QVERIFY2(match, qPrintable(screens_.screenText()));
+        QVERIFY(match->actions().value("payout").toBool());
+        QVERIFY(screens_.click(QStringLiteral("Verser les commandes disponibles")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Commandes disponibles à verser : 20,00 USD")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("En attente de vérification après ce versement : 10,00 USD")));
+        screens_.screenshot(QStringLiteral("payout-review"));
+        QVERIFY(confirmWithPin(match, QStringLiteral("Recettes versées")));
+        QVERIFY(match->receiptDialog()->lines().contains(TicketReceiptState::partialText));
+        QVERIFY(opened(match->parent(), QStringLiteral("ticket-receipt-dialog")));
+        screens_.screenshot(QStringLiteral("payout-receipt"));
+        QVERIFY(pressWhenShown(QStringLiteral("Fermer")));
+        QTRY_VERIFY_WITH_TIMEOUT(!match->guard()->busy() && !match->guard()->loading(), 15000);
+        QCOMPARE(match->payouts().size(), 1);
+        QCOMPARE(balanceUnits(demoUsdBalance(screens_.sandbox().baseUrl(), amani)) - balanceUnits(before), 200000);
+
+        TicketEventScreenState *workshop = sheet(QStringLiteral("/ticket-events/") + atelier);
+        QVERIFY2(workshop, qPrintable(screens_.screenText()));
+        QVERIFY(screens_.click(QStringLiteral("Annuler et ouvrir les remboursements")));
+        QVERIFY(confirmWithPin(workshop, QStringLiteral("Événement annulé")));
+        QVERIFY(pressWhenShown(QStringLiteral("Fermer")));
+        QTRY_VERIFY_WITH_TIMEOUT(!workshop->actions().value("cancel").toBool() && !workshop->guard()->loading(), 15000);
+        QVERIFY(!workshop->actions().value("buyEnabled").toBool());
+        screens_.screenshot(QStringLiteral("cancelled"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // Bintou buys one ticket; the confirmation's answer is lost, the
+    // follow-up finds the one order, debited once. Then its private QR.
+    void buyerPurchasesUnderALostAnswer()
+    {
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        QVERIFY2(screens_.signIn(bintou), qPrintable(screens_.location()));
+        const QString before = demoUsdBalance(screens_.sandbox().baseUrl(), bintou);
+        TicketEventScreenState *state = sheet(QStringLiteral("/ticket-events/") + concert);
+        QVERIFY2(state, qPrintable(screens_.screenText()));
+        QCOMPARE(state->orderItems().size(), 1);
+        QVERIFY2(QTest::qWaitFor([&] { return state->actions().value("buyEnabled").toBool(); }, 15000),
+                 qPrintable(state->guard()->errorValue()));
+        QVERIFY(screens_.click(QStringLiteral("Acheter des billets")));
+        TicketPurchaseState *form = state->purchaseForm();
+        QVERIFY2(QTest::qWaitFor([&] { return form->isOpen(); }, 15000), qPrintable(state->guard()->noticeText()));
+        form->setAccepted(true);
+        QVERIFY(opened(state->parent(), QStringLiteral("ticket-purchase-dialog")));
+        screens_.screenshot(QStringLiteral("purchase"));
+        QVERIFY(pressWhenShown(QStringLiteral("Voir le devis d’achat")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Total débité : 15,00 USD")), qPrintable(screens_.screenText()));
+        const int dropped = screens_.proxy().dropped();
+        screens_.proxy().dropAnswerOnce("/purchase/confirm HTTP");
+        QVERIFY(confirmWithPin(state, QStringLiteral("Achat de billets confirmé")));
+        QCOMPARE(screens_.proxy().dropped(), dropped + 1);
+        QVERIFY(opened(state->parent(), QStringLiteral("ticket-receipt-dialog")));
+        screens_.screenshot(QStringLiteral("purchase-receipt"));
+        QVERIFY(pressWhenShown(QStringLiteral("Fermer")));
+        QTRY_VERIFY_WITH_TIMEOUT(state->orderItems().size() == 2 && !state->guard()->loading(), 15000);
+        QCOMPARE(balanceUnits(before) - balanceUnits(demoUsdBalance(screens_.sandbox().baseUrl(), bintou)), 150000);
+
+        const QString newest = state->orderItems().first().value(u"order_id").scalarText();
+        state->showTicket(newest, 0);
+        QVERIFY(state->privateTicket()->isOpen());
+        QVERIFY(state->privateTicket()->shownQr().startsWith(u"ZORVANE:TICKET:V1:"));
+        QVERIFY(opened(state->parent(), QStringLiteral("ticket-private-dialog")));
+        screens_.screenshot(QStringLiteral("private-ticket"));
+        state->privateTicket()->close();
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // Bintou's mandate at the concert: the boutique's ticket is checked in
+    // once; the same QR again is refused before anything is validated.
+    void gateAgentChecksInOnce()
+    {
+        TicketEventScreenState *state = sheet(QStringLiteral("/ticket-events/") + concert);
+        QVERIFY2(state, qPrintable(screens_.screenText()));
+        QVERIFY(state->actions().value("scan").toBool());
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QTRY_VERIFY_WITH_TIMEOUT(state->actions().value("scanEnabled").toBool(), 15000);
+            state->scan();
+            // What the scanner sheet hands over for the QR it read.
+            state->acceptScan(true, false, boutiqueTicket);
+            if (QObject *scanner = state->parent()->property("scannerSheet").value<QObject *>())
+                QMetaObject::invokeMethod(scanner, "close");
+            if (attempt == 0) {
+                QVERIFY2(screens_.waitForText(QStringLiteral("Compte Zorvane identifié : Boutique Kivu · ••••0033")),
+                         qPrintable(screens_.screenText() + state->guard()->errorValue()));
+                QVERIFY(confirmWithPin(state, QStringLiteral("Entrée validée")));
+                QVERIFY(pressWhenShown(QStringLiteral("Fermer")));
+            } else {
+                QVERIFY2(QTest::qWaitFor([&] { return state->guard()->hasFeedback(); }, 15000), qPrintable(screens_.screenText()));
+                QCOMPARE(state->guard()->errorValue(), QStringLiteral("Ce billet a déjà été validé ou n’est plus valable."));
+                QVERIFY(!state->review()->isOpen());
+                screens_.screenshot(QStringLiteral("second-check-in"));
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!state->guard()->busy(), 15000);
+        }
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // The festival was cancelled: Bintou's order goes back to her account.
+    // Then a boarding code of her current Matadi title.
+    void buyerIsRefundedAndBoards()
+    {
+        const QString before = demoUsdBalance(screens_.sandbox().baseUrl(), bintou);
+        TicketEventScreenState *state = sheet(QStringLiteral("/ticket-events/") + festival);
+        QVERIFY2(state, qPrintable(screens_.screenText()));
+        QVERIFY(screens_.click(QStringLiteral("Demander mon remboursement")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Rembourser ma commande ?")), qPrintable(screens_.screenText()));
+        QVERIFY(confirmWithPin(state, QStringLiteral("Commande remboursée")));
+        QVERIFY(pressWhenShown(QStringLiteral("Fermer")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("État : Remboursé")), qPrintable(screens_.screenText()));
+        QCOMPARE(balanceUnits(demoUsdBalance(screens_.sandbox().baseUrl(), bintou)) - balanceUnits(before), 200000);
+
+        TicketEventScreenState *trip = sheet(QStringLiteral("/transport/") + matadi);
+        QVERIFY2(trip, qPrintable(screens_.screenText()));
+        // A second title: the feedback host shows the confirmed outcome, so
+        // the sheet opens no result dialog of its own.
+        QVERIFY2(QTest::qWaitFor([&] { return trip->actions().value("buyEnabled").toBool(); }, 15000),
+                 qPrintable(trip->guard()->errorValue()));
+        QVERIFY(screens_.click(QStringLiteral("Acheter un titre")));
+        QVERIFY(QTest::qWaitFor([&] { return trip->purchaseForm()->isOpen(); }, 15000));
+        trip->purchaseForm()->setAccepted(true);
+        QVERIFY(opened(trip->parent(), QStringLiteral("ticket-purchase-dialog")));
+        QVERIFY(pressWhenShown(QStringLiteral("Voir le devis d’achat")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Transporteur : Boutique Kivu")), qPrintable(screens_.screenText()));
+        QVERIFY(QTest::qWaitFor([&] { return trip->review()->isOpen(); }, 15000));
+        QVERIFY(opened(trip->parent(), QStringLiteral("ticket-review-dialog")));
+        QVERIFY(pressWhenShown(QStringLiteral("Confirmer et saisir mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return trip->orderItems().size() == 2 && !trip->guard()->busy() && !trip->guard()->loading(); }, 20000),
+                 qPrintable(trip->guard()->errorValue() + screens_.screenText()));
+        QVERIFY(!trip->receiptDialog()->isOpen());
+        screens_.screenshot(QStringLiteral("title-bought"));
+        QVERIFY2(screens_.waitForText(QStringLiteral("QR d’embarquement · Disponible")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.click(QStringLiteral("QR d’embarquement · Disponible")));
+        TicketBoardingState *boarding = trip->boarding();
+        QVERIFY(QTest::qWaitFor([&] { return boarding->isOpen(); }, 15000));
+        QVERIFY(opened(trip->parent(), QStringLiteral("ticket-boarding-dialog")));
+        QVERIFY(pressWhenShown(QStringLiteral("Afficher le QR")));
+        QVERIFY2(QTest::qWaitFor([&] { return !boarding->shownQr().isEmpty(); }, 15000), qPrintable(boarding->failure()));
+        QVERIFY(boarding->shownQr().startsWith(u"ZORVANE:TRANSPORT:V1:"));
+        screens_.screenshot(QStringLiteral("boarding"));
+        boarding->close();
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

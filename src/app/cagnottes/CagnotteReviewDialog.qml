@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
+import Zorvane.GroupFinance
 import Zorvane.Cagnottes
 
 // The review of a pot operation before its PIN: what will happen, and for
@@ -10,7 +11,7 @@ import Zorvane.Cagnottes
 CagnotteFlowDialog {
     id: root
     objectName: "cagnotte-review-dialog"
-    property CagnotteReviewState review: null
+    property MoneyReviewState review: null
 
     wanted: review !== null && review.open
     title: review ? review.title : ""

@@ -97,7 +97,8 @@ CagnotteDetailScreenState::CagnotteDetailScreenState(AuthProvider *auth, HttpCli
 {
     guard_ = new GroupFinanceGuard([this] { load(); }, [this] { clearPrivate(); }, this);
     connect(guard_, &GroupFinanceGuard::changed, this, &CagnotteDetailScreenState::changed);
-    review_ = new CagnotteReviewState(this);
+    review_ = new MoneyReviewState(this);
+    review_->setReopenText(QStringLiteral("Rouvrez cette cagnotte depuis votre espace."));
     review_->setAuth(auth);
     contribution_ = new CagnotteContributionState(this);
     contribution_->setAuth(auth);
@@ -509,7 +510,7 @@ QCoro::Task<> CagnotteDetailScreenState::doRefund(QString contributionId)
             co_return;
         const QString currency = text(*campaign_, u"currency");
         const OrderedJson campaignId = campaign_->value(u"campaign_id");
-        CagnotteReviewState::Request request;
+        MoneyReviewState::Request request;
         request.session.actorId = context->actorId;
         request.session.userType = context->userType;
         request.title = QStringLiteral("Rembourser ma participation ?");
@@ -608,7 +609,7 @@ QCoro::Task<> CagnotteDetailScreenState::doPayout()
         QString reserved = text(quote, u"reserved_amount");
         if (reserved.isEmpty())
             reserved = QStringLiteral("0.00");
-        CagnotteReviewState::Request request;
+        MoneyReviewState::Request request;
         request.session.actorId = context->actorId;
         request.session.userType = context->userType;
         request.title = QStringLiteral("Vérifier le versement");
@@ -668,7 +669,7 @@ QCoro::Task<> CagnotteDetailScreenState::doChangeStatus(bool cancel)
         if (!context)
             co_return;
         const OrderedJson campaignId = campaign_->value(u"campaign_id");
-        CagnotteReviewState::Request request;
+        MoneyReviewState::Request request;
         request.session.actorId = context->actorId;
         request.session.userType = context->userType;
         if (cancel) {

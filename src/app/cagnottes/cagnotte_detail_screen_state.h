@@ -29,7 +29,7 @@
 class AuthProvider;
 class CagnotteContributionState;
 class CagnotteReceiptState;
-class CagnotteReviewState;
+class MoneyReviewState;
 class CagnotteService;
 class FinancialIntentProvider;
 class HttpClient;
@@ -66,7 +66,7 @@ class CagnotteDetailScreenState : public QObject
     // The guard's generation, for the actions that wait on a dialog.
     Q_PROPERTY(qint64 generation READ generation NOTIFY changed)
     // The dialogs of the money operations, opened by the page's actions.
-    Q_PROPERTY(CagnotteReviewState *review READ review CONSTANT)
+    Q_PROPERTY(MoneyReviewState *review READ review CONSTANT)
     Q_PROPERTY(CagnotteContributionState *contributionForm READ contributionForm CONSTANT)
     Q_PROPERTY(CagnotteReceiptState *receiptDialog READ receiptDialog CONSTANT)
 
@@ -108,7 +108,7 @@ public:
         QStringLiteral("Participation reconfirmée. Aucun nouveau versement n’a été effectué.");
 
     void setMoney(const CagnotteMoney &money);
-    CagnotteReviewState *review() const { return review_; }
+    MoneyReviewState *review() const { return review_; }
     CagnotteContributionState *contributionForm() const { return contribution_; }
     CagnotteReceiptState *receiptDialog() const { return receipt_; }
 
@@ -165,7 +165,7 @@ private:
     QCoro::Task<> doMorePayouts(qint64 generation, QString actor, QString id, int offset);
 
     GroupFinanceGuard *guard_ = nullptr;
-    CagnotteReviewState *review_ = nullptr;
+    MoneyReviewState *review_ = nullptr;
     CagnotteContributionState *contribution_ = nullptr;
     CagnotteReceiptState *receipt_ = nullptr;
     CagnotteMoney money_;

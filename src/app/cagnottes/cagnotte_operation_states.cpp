@@ -28,112 +28,6 @@ bool hasValue(const OrderedJson &record, QStringView key)
 
 } // namespace
 
-bool CagnotteDialogSession::heldBy(const AuthProvider *auth) const
-{
-    return auth && auth->isAuthenticated() && !auth->isLocked() && !actorId.isEmpty()
-        && auth->userId().value_or(QString()) == actorId && auth->userType().value_or(QString()) == userType.value_or(QString());
-}
-
-// The review.
-
-CagnotteReviewState::CagnotteReviewState(QObject *parent)
-    : QObject(parent)
-{
-    expiryTimer_.setSingleShot(true);
-    connect(&expiryTimer_, &QTimer::timeout, this, &CagnotteReviewState::changed);
-}
-
-void CagnotteReviewState::setAuth(AuthProvider *auth)
-{
-    if (auth == auth_)
-        return;
-    if (listener_)
-        disconnect(listener_);
-    auth_ = auth;
-    if (auth_)
-        listener_ = connect(auth_, &AuthProvider::changed, this, &CagnotteReviewState::changed);
-    Q_EMIT changed();
-}
-
-QCoro::Task<bool> CagnotteReviewState::ask(Request request)
-{
-    if (open_)
-        close(false);
-    request_ = std::move(request);
-    confirmed_ = false;
-    open_ = true;
-    armExpiry();
-    Q_EMIT changed();
-    QPointer<CagnotteReviewState> self(this);
-    co_await qCoro(this, &CagnotteReviewState::finished);
-    if (!self)
-        co_return false;
-    const bool confirmed = confirmed_;
-    co_return confirmed;
-}
-
-// The confirm button turns off when the quote runs out while the review is
-// open (capped: a QTimer holds an int of milliseconds).
-void CagnotteReviewState::armExpiry()
-{
-    expiryTimer_.stop();
-    if (!request_.expiry)
-        return;
-    const std::optional<QDateTime> until = ConfirmedReceipt::parseDate(*request_.expiry);
-    const QDateTime now = clock_ ? clock_() : QDateTime::currentDateTimeUtc();
-    if (!until || *until <= now)
-        return;
-    const qint64 wait = std::min<qint64>(now.msecsTo(*until) + 50, std::numeric_limits<int>::max() / 2);
-    expiryTimer_.start(int(wait));
-}
-
-bool CagnotteReviewState::sessionCurrent() const
-{
-    return request_.session.heldBy(auth_);
-}
-
-bool CagnotteReviewState::quoteValid() const
-{
-    if (!request_.expiry)
-        return true;
-    const std::optional<QDateTime> until = ConfirmedReceipt::parseDate(*request_.expiry);
-    const QDateTime now = clock_ ? clock_() : QDateTime::currentDateTimeUtc();
-    return until && *until > now;
-}
-
-QString CagnotteReviewState::title() const
-{
-    return sessionCurrent() ? request_.title : sessionChangedTitle;
-}
-
-QString CagnotteReviewState::message() const
-{
-    if (!sessionCurrent())
-        return reopenText;
-    return quoteValid() ? request_.message : request_.message + u'\n' + expiredText;
-}
-
-void CagnotteReviewState::confirm()
-{
-    if (canConfirm())
-        close(true);
-}
-
-void CagnotteReviewState::cancel()
-{
-    if (open_)
-        close(false);
-}
-
-void CagnotteReviewState::close(bool confirmed)
-{
-    expiryTimer_.stop();
-    open_ = false;
-    confirmed_ = confirmed;
-    Q_EMIT changed();
-    Q_EMIT finished();
-}
-
 // The contribution form.
 
 CagnotteContributionState::CagnotteContributionState(QObject *parent)
@@ -187,7 +81,7 @@ bool CagnotteContributionState::sessionCurrent() const
 
 QString CagnotteContributionState::title() const
 {
-    return sessionCurrent() ? QStringLiteral("Participer à la cagnotte") : CagnotteReviewState::sessionChangedTitle;
+    return sessionCurrent() ? QStringLiteral("Participer à la cagnotte") : MoneyReviewState::sessionChangedTitle;
 }
 
 QString CagnotteContributionState::potTitle() const
@@ -338,7 +232,7 @@ bool CagnotteReceiptState::current() const
 
 QString CagnotteReceiptState::title() const
 {
-    return current() ? request_.title : CagnotteReviewState::sessionChangedTitle;
+    return current() ? request_.title : MoneyReviewState::sessionChangedTitle;
 }
 
 QString CagnotteReceiptState::amountText() const

@@ -10,6 +10,7 @@
 // action.
 
 #include "client/json/ordered_json.h"
+#include "groupfinance/money_review_state.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -25,74 +26,6 @@
 
 class AuthProvider;
 class MoneyAccountsProvider;
-
-// Who opened a dialog: it stays current while the same person acts.
-struct CagnotteDialogSession {
-    QString actorId;
-    std::optional<QString> userType;
-
-    bool heldBy(const AuthProvider *auth) const;
-};
-
-class CagnotteReviewState : public QObject
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Créé par l’état de la page")
-    Q_PROPERTY(bool open READ isOpen NOTIFY changed)
-    Q_PROPERTY(bool sessionCurrent READ sessionCurrent NOTIFY changed)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(QString message READ message NOTIFY changed)
-    Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY changed)
-
-public:
-    using Clock = std::function<QDateTime()>;
-    static inline const QString expiredText = QStringLiteral("Ce devis a expiré. Demandez un nouveau devis.");
-    static inline const QString sessionChangedTitle = QStringLiteral("Session modifiée");
-    static inline const QString reopenText = QStringLiteral("Rouvrez cette cagnotte depuis votre espace.");
-
-    struct Request {
-        CagnotteDialogSession session;
-        QString title;
-        QString message;
-        // The quote's end of validity; none: no quote.
-        std::optional<QString> expiry;
-    };
-
-    explicit CagnotteReviewState(QObject *parent = nullptr);
-    void setAuth(AuthProvider *auth);
-    void setClock(Clock clock) { clock_ = std::move(clock); }
-
-    // True when the user confirmed; false when he cancelled or the page
-    // asked another review meanwhile.
-    QCoro::Task<bool> ask(Request request);
-
-    bool isOpen() const { return open_; }
-    bool sessionCurrent() const;
-    bool quoteValid() const;
-    QString title() const;
-    QString message() const;
-    bool canConfirm() const { return open_ && sessionCurrent() && quoteValid(); }
-
-    Q_INVOKABLE void confirm();
-    Q_INVOKABLE void cancel();
-
-Q_SIGNALS:
-    void changed();
-    void finished();
-
-private:
-    void close(bool confirmed);
-    void armExpiry();
-
-    QPointer<AuthProvider> auth_;
-    QMetaObject::Connection listener_;
-    Clock clock_;
-    Request request_;
-    bool open_ = false;
-    bool confirmed_ = false;
-    QTimer expiryTimer_;
-};
 
 class CagnotteContributionState : public QObject
 {
@@ -118,7 +51,7 @@ public:
     static inline const QString amountInvalidText = QStringLiteral("Montant positif, avec deux décimales maximum.");
 
     struct Request {
-        CagnotteDialogSession session;
+        MoneyDialogSession session;
         // The page's active source account.
         QString sourceAccountId;
         OrderedJson pot;
@@ -194,7 +127,7 @@ public:
         QStringLiteral("Versement partiel : les participations protégées restent réservées, sans débit.");
 
     struct Request {
-        CagnotteDialogSession session;
+        MoneyDialogSession session;
         QString sourceAccountId;
         qint64 revision = 0;
         QString title;

@@ -24,7 +24,36 @@ FocusedFlowScaffold {
     }
     readonly property var guard: screenState.guard
     readonly property var view: screenState.view
+    readonly property var acts: screenState.actions
     readonly property bool transport: screenState.transport
+
+    // The shared scanner sheet lives in the scanner module, loaded when
+    // first needed.
+    property var scannerSheet: null
+    function openScanner(title, instruction, footer) {
+        if (!scannerSheet) {
+            const component = Qt.createComponent("qrc:/qt/qml/Zorvane/Scanner/ZorvaneQrScannerSheet.qml")
+            if (component.status !== Component.Ready) {
+                console.error("[ZORVANE][Ticketing] " + component.errorString())
+                root.screenState.scanClosed()
+                return
+            }
+            scannerSheet = component.createObject(root, { resolveIdentity: false })
+            scannerSheet.payloadChosen.connect(function (payload) {
+                root.screenState.acceptScan(payload.isTicketTarget, payload.isBoardingTarget, payload.value)
+            })
+            scannerSheet.dismissed.connect(function () { root.screenState.scanClosed() })
+        }
+        scannerSheet.title = title
+        scannerSheet.instruction = instruction
+        scannerSheet.footerText = footer
+        scannerSheet.open()
+    }
+    Connections {
+        target: root.screenState
+        function onScanRequested(title, instruction, footer) { root.openScanner(title, instruction, footer) }
+        function onAgentRequested() { agentDialog.open() }
+    }
 
     title: root.screenState.hasEvent ? root.view.heading : (root.transport ? "Trajet" : "Événement")
 
@@ -152,12 +181,48 @@ FocusedFlowScaffold {
                         }
                     }
                 }
-                ZorvaneButton {
-                    objectName: "ticket-event-sign-in"
-                    visible: !root.guard.signedIn
-                    text: "Se connecter pour acheter"
-                    iconName: "login"
-                    onClicked: WidgetNavigator.go("/login")
+                Flow {
+                    spacing: 8
+                    Layout.fillWidth: true
+                    ZorvaneButton {
+                        objectName: "ticket-event-share"
+                        visible: root.acts.share === true
+                        text: "Partager l’événement"
+                        iconName: "share"
+                        variant: ZorvaneButton.Outlined
+                        onClicked: {
+                            const token = root.screenState.share()
+                            if (token.length > 0) {
+                                shareDialog.eventTitle = root.view.title || ""
+                                shareDialog.token = token
+                                shareDialog.open()
+                            }
+                        }
+                    }
+                    ZorvaneButton {
+                        objectName: "ticket-event-sign-in"
+                        visible: !root.guard.signedIn
+                        text: "Se connecter pour acheter"
+                        iconName: "login"
+                        onClicked: WidgetNavigator.go("/login")
+                    }
+                    ZorvaneButton {
+                        objectName: "ticket-event-buy"
+                        visible: root.acts.buy === true
+                        text: root.acts.buyText || ""
+                        iconName: "shopping_cart"
+                        enabled: root.acts.buyEnabled === true
+                        onClicked: root.screenState.purchase()
+                    }
+                    ZorvaneButton {
+                        objectName: "ticket-event-scan"
+                        visible: root.acts.scan === true
+                        text: root.acts.scanText || ""
+                        iconName: "qr_code_scanner"
+                        variant: ZorvaneButton.Tonal
+                        enabled: root.acts.scanEnabled === true
+                        onClicked: root.screenState.scan()
+                    }
                 }
 
                 ColumnLayout {
@@ -169,6 +234,26 @@ FocusedFlowScaffold {
                         font.bold: true
                         font.pixelSize: 18
                         color: ZorvaneTheme.palette.textPrimary
+                    }
+                    Flow {
+                        spacing: 8
+                        Layout.fillWidth: true
+                        ZorvaneButton {
+                            objectName: "ticket-event-cancel"
+                            visible: root.acts.cancel === true
+                            text: "Annuler et ouvrir les remboursements"
+                            danger: true
+                            variant: ZorvaneButton.Outlined
+                            enabled: root.acts.allowed === true
+                            onClicked: root.screenState.cancelEvent()
+                        }
+                        ZorvaneButton {
+                            objectName: "ticket-event-payout"
+                            visible: root.acts.payout === true
+                            text: "Verser les commandes disponibles"
+                            enabled: root.acts.payoutEnabled === true
+                            onClicked: root.screenState.payout()
+                        }
                     }
                     Label {
                         text: root.transport ? "Agents de contrôle de ce trajet" : "Agents de contrôle de cet événement"
@@ -182,17 +267,36 @@ FocusedFlowScaffold {
                         color: ZorvaneTheme.palette.textSecondary
                         Layout.fillWidth: true
                     }
+                    ZorvaneButton {
+                        objectName: "ticket-event-add-agent"
+                        text: "Autoriser un agent de contrôle"
+                        iconName: "person_add"
+                        variant: ZorvaneButton.Outlined
+                        enabled: root.acts.allowed === true
+                        onClicked: root.screenState.requestAgent()
+                    }
                     Repeater {
                         model: root.screenState.staff
                         delegate: OperationSectionCard {
                             id: mandateCard
                             required property var modelData
                             Layout.fillWidth: true
-                            ColumnLayout {
+                            RowLayout {
                                 width: parent.width
-                                spacing: 2
-                                Label { text: mandateCard.modelData.title; textFormat: Text.PlainText; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
-                                Label { text: mandateCard.modelData.subtitle; textFormat: Text.PlainText; color: ZorvaneTheme.palette.textSecondary }
+                                spacing: 8
+                                ColumnLayout {
+                                    spacing: 2
+                                    Layout.fillWidth: true
+                                    Label { text: mandateCard.modelData.title; textFormat: Text.PlainText; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+                                    Label { text: mandateCard.modelData.subtitle; textFormat: Text.PlainText; color: ZorvaneTheme.palette.textSecondary }
+                                }
+                                ZorvaneIconButton {
+                                    visible: mandateCard.modelData.active === true
+                                    iconName: "person_remove"
+                                    toolTipText: "Révoquer le mandat"
+                                    enabled: root.acts.allowed === true
+                                    onClicked: root.screenState.revoke(mandateCard.modelData.mandateId)
+                                }
                             }
                         }
                     }
@@ -242,6 +346,31 @@ FocusedFlowScaffold {
                                         wrapMode: Text.Wrap
                                         color: ZorvaneTheme.palette.textSecondary
                                         Layout.fillWidth: true
+                                    }
+                                }
+                                ZorvaneButton {
+                                    visible: orderCard.modelData.reconfirm === true
+                                    text: "Reconfirmer ma commande"
+                                    variant: ZorvaneButton.Tonal
+                                    enabled: root.acts.allowed === true
+                                    onClicked: root.screenState.reauthorize(orderCard.modelData.orderId)
+                                }
+                                ZorvaneButton {
+                                    visible: orderCard.modelData.refundable === true
+                                    text: "Demander mon remboursement"
+                                    variant: ZorvaneButton.Outlined
+                                    enabled: root.acts.allowed === true
+                                    onClicked: root.screenState.refund(orderCard.modelData.orderId)
+                                }
+                                Repeater {
+                                    model: orderCard.modelData.tickets
+                                    delegate: ZorvaneButton {
+                                        required property string modelData
+                                        required property int index
+                                        text: modelData
+                                        iconName: "qr_code_2"
+                                        variant: ZorvaneButton.Text
+                                        onClicked: root.screenState.showTicket(orderCard.modelData.orderId, index)
                                     }
                                 }
                             }
@@ -294,5 +423,17 @@ FocusedFlowScaffold {
             }
             Item { implicitHeight: 16 }
         }
+    }
+
+    TicketReviewDialog { review: root.screenState.review }
+    TicketPurchaseDialog { form: root.screenState.purchaseForm }
+    TicketReceiptDialog { outcome: root.screenState.receiptDialog }
+    TicketPrivateDialog { ticket: root.screenState.privateTicket }
+    TicketBoardingDialog { boarding: root.screenState.boarding }
+    TicketShareDialog { id: shareDialog }
+    TicketLinkDialog {
+        id: agentDialog
+        agent: true
+        onTextChosen: (text) => root.screenState.chooseAgent(text)
     }
 }

@@ -448,7 +448,7 @@ private Q_SLOTS:
         money.accounts = &accounts;
         state->setMoney(money);
         const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        CagnotteDialogSession session{QStringLiteral("user-1"), QStringLiteral("individual")};
+        MoneyDialogSession session{QStringLiteral("user-1"), QStringLiteral("individual")};
 
         CagnotteContributionState::Request form;
         form.session = session;
@@ -466,7 +466,7 @@ private Q_SLOTS:
         state->contributionForm()->cancel();
         QTRY_VERIFY(!dialog->property("visible").toBool());
 
-        CagnotteReviewState::Request review;
+        MoneyReviewState::Request review;
         review.session = session;
         review.title = QStringLiteral("Vérifier le versement");
         review.message = QStringLiteral("Titulaire bénéficiaire : Amani Kabila\nCompte : 243000000000101\n"

@@ -319,7 +319,7 @@ private Q_SLOTS:
         auto state = fx.open(operationsPot(owner, status));
         QVERIFY(state->hasCampaign());
         QString message;
-        whenOpen<CagnotteReviewState>(state->review(), [&message](CagnotteReviewState *review) {
+        whenOpen<MoneyReviewState>(state->review(), [&message](MoneyReviewState *review) {
             message = review->message();
             review->confirm();
         });
@@ -383,7 +383,7 @@ private Q_SLOTS:
             else
                 fx.pinAnswer.reset();
         };
-        whenOpen<CagnotteReviewState>(state->review(), [](CagnotteReviewState *review) { review->confirm(); });
+        whenOpen<MoneyReviewState>(state->review(), [](MoneyReviewState *review) { review->confirm(); });
         state->changeStatus(false);
         QTRY_VERIFY(fx.pinAsked == 1);
         QTest::qWait(50);
@@ -404,7 +404,7 @@ private Q_SLOTS:
         OperationsFixture fx;
         QVERIFY(fx.started);
         auto state = fx.open(operationsPot(true));
-        whenOpen<CagnotteReviewState>(state->review(), [](CagnotteReviewState *review) { review->confirm(); });
+        whenOpen<MoneyReviewState>(state->review(), [](MoneyReviewState *review) { review->confirm(); });
         state->changeStatus(true);
         QTRY_VERIFY_WITH_TIMEOUT(state->receiptDialog()->isOpen(), 15000);
         CagnotteReceiptState *receipt = state->receiptDialog();

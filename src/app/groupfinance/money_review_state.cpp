@@ -1,0 +1,116 @@
+#include "groupfinance/money_review_state.h"
+
+#include "auth/auth_provider.h"
+#include "receipts/confirmed_receipt.h"
+
+#include <QCoroSignal>
+
+#include <algorithm>
+#include <limits>
+
+bool MoneyDialogSession::heldBy(const AuthProvider *auth) const
+{
+    return auth && auth->isAuthenticated() && !auth->isLocked() && !actorId.isEmpty()
+        && auth->userId().value_or(QString()) == actorId && auth->userType().value_or(QString()) == userType.value_or(QString());
+}
+
+// The review.
+
+MoneyReviewState::MoneyReviewState(QObject *parent)
+    : QObject(parent)
+{
+    expiryTimer_.setSingleShot(true);
+    connect(&expiryTimer_, &QTimer::timeout, this, &MoneyReviewState::changed);
+}
+
+void MoneyReviewState::setAuth(AuthProvider *auth)
+{
+    if (auth == auth_)
+        return;
+    if (listener_)
+        disconnect(listener_);
+    auth_ = auth;
+    if (auth_)
+        listener_ = connect(auth_, &AuthProvider::changed, this, &MoneyReviewState::changed);
+    Q_EMIT changed();
+}
+
+QCoro::Task<bool> MoneyReviewState::ask(Request request)
+{
+    if (open_)
+        close(false);
+    request_ = std::move(request);
+    confirmed_ = false;
+    open_ = true;
+    armExpiry();
+    Q_EMIT changed();
+    QPointer<MoneyReviewState> self(this);
+    co_await qCoro(this, &MoneyReviewState::finished);
+    if (!self)
+        co_return false;
+    const bool confirmed = confirmed_;
+    co_return confirmed;
+}
+
+// The confirm button turns off when the quote runs out while the review is
+// open (capped: a QTimer holds an int of milliseconds).
+void MoneyReviewState::armExpiry()
+{
+    expiryTimer_.stop();
+    if (!request_.expiry)
+        return;
+    const std::optional<QDateTime> until = ConfirmedReceipt::parseDate(*request_.expiry);
+    const QDateTime now = clock_ ? clock_() : QDateTime::currentDateTimeUtc();
+    if (!until || *until <= now)
+        return;
+    const qint64 wait = std::min<qint64>(now.msecsTo(*until) + 50, std::numeric_limits<int>::max() / 2);
+    expiryTimer_.start(int(wait));
+}
+
+bool MoneyReviewState::sessionCurrent() const
+{
+    return request_.session.heldBy(auth_);
+}
+
+bool MoneyReviewState::quoteValid() const
+{
+    if (!request_.expiry)
+        return true;
+    const std::optional<QDateTime> until = ConfirmedReceipt::parseDate(*request_.expiry);
+    const QDateTime now = clock_ ? clock_() : QDateTime::currentDateTimeUtc();
+    return until && *until > now;
+}
+
+QString MoneyReviewState::title() const
+{
+    return sessionCurrent() ? request_.title : sessionChangedTitle;
+}
+
+QString MoneyReviewState::message() const
+{
+    if (!sessionCurrent())
+        return reopenText_;
+    return quoteValid() ? request_.message : request_.message + u'\n' + expiredText;
+}
+
+void MoneyReviewState::confirm()
+{
+    if (canConfirm())
+        close(true);
+}
+
+void MoneyReviewState::cancel()
+{
+    if (open_)
+        close(false);
+}
+
+void MoneyReviewState::close(bool confirmed)
+{
+    expiryTimer_.stop();
+    open_ = false;
+    confirmed_ = confirmed;
+    Q_EMIT changed();
+    Q_EMIT finished();
+}
+

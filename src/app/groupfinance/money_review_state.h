@@ -1,0 +1,91 @@
+#pragma once
+
+// The review of a money operation before its transaction PIN, opened by a
+// page and awaited by it (`ask` completes with the user's choice): what
+// will happen and, for a quote, until when it holds. It watches the session
+// it was opened in: after a change of user, user type or lock it turns to
+// "Session modifiée" and offers only its closing action; a quote that runs
+// out while it is open can no longer be confirmed.
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+class AuthProvider;
+
+// Who opened a dialog: it stays current while the same person acts.
+struct MoneyDialogSession {
+    QString actorId;
+    std::optional<QString> userType;
+
+    bool heldBy(const AuthProvider *auth) const;
+};
+
+class MoneyReviewState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Créé par l’état de la page")
+    Q_PROPERTY(bool open READ isOpen NOTIFY changed)
+    Q_PROPERTY(bool sessionCurrent READ sessionCurrent NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY changed)
+
+public:
+    using Clock = std::function<QDateTime()>;
+    static inline const QString expiredText = QStringLiteral("Ce devis a expiré. Demandez un nouveau devis.");
+    static inline const QString sessionChangedTitle = QStringLiteral("Session modifiée");
+
+    struct Request {
+        MoneyDialogSession session;
+        QString title;
+        QString message;
+        // The quote's end of validity; none: no quote.
+        std::optional<QString> expiry;
+    };
+
+    explicit MoneyReviewState(QObject *parent = nullptr);
+    void setAuth(AuthProvider *auth);
+    void setClock(Clock clock) { clock_ = std::move(clock); }
+    // What the review says once the session changed under it.
+    void setReopenText(const QString &text) { reopenText_ = text; }
+
+    // True when the user confirmed; false when he cancelled or the page
+    // asked another review meanwhile.
+    QCoro::Task<bool> ask(Request request);
+
+    bool isOpen() const { return open_; }
+    bool sessionCurrent() const;
+    bool quoteValid() const;
+    QString title() const;
+    QString message() const;
+    bool canConfirm() const { return open_ && sessionCurrent() && quoteValid(); }
+
+    Q_INVOKABLE void confirm();
+    Q_INVOKABLE void cancel();
+
+Q_SIGNALS:
+    void changed();
+    void finished();
+
+private:
+    void close(bool confirmed);
+    void armExpiry();
+
+    QPointer<AuthProvider> auth_;
+    QMetaObject::Connection listener_;
+    Clock clock_;
+    QString reopenText_;
+    Request request_;
+    bool open_ = false;
+    bool confirmed_ = false;
+    QTimer expiryTimer_;
+};
+
