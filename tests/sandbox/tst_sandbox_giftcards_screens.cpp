@@ -80,7 +80,8 @@ private Q_SLOTS:
         QVERIFY2(list, qPrintable(screens_.location()));
         QVERIFY2(QTest::qWaitFor([&] { return !list->guard()->loading() && list->items(1).size() == 2; }, 15000),
                  qPrintable(list->guard()->errorValue()));
-        list->setProperty("tab", 1);
+        // The page holds its state: its "Offerts" tab.
+        QVERIFY(list->parent() && list->parent()->setProperty("tab", 1));
         QVERIFY(screens_.waitForText(QStringLiteral("Bénéficiaire : Bintou Kalala")));
         screens_.screenshot(QStringLiteral("offered"));
 

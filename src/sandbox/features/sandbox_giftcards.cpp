@@ -863,14 +863,14 @@ void seed(SandboxStore &store)
     const QString funding = QStringLiteral("91f70000-0004-4a00-8000-000000000004");
     const QString second = QStringLiteral("91f70000-0005-4a00-8000-000000000005");
     const QString insert = QStringLiteral("INSERT INTO gift_cards (") + giftColumns
-        + QStringLiteral(", created_at) VALUES (?, ?, ?, ?, '', ?, 0, 'USD', ?, 'active', ?, ?, ?, ?, ?)");
-    store.exec(insert, {giftId, amani.id, bintou.id, kivuId, 40 * whole, QStringLiteral("Joyeux anniversaire, Bintou !"), 0,
-                        newToken(), amani.accountId, funding, SandboxStore::seedTime()});
-    store.exec(insert, {second, amani.id, bintou.id, kivuId, 15 * whole, QStringLiteral("Pour tes courses de la semaine."), 1,
-                        newToken(), amani.accountId, QStringLiteral("91f70000-0006-4a00-8000-000000000006"),
+        + QStringLiteral(", created_at) VALUES (?, ?, ?, ?, '', ?, ?, 'USD', ?, 'active', ?, ?, ?, ?, ?)");
+    // The demo world begins with both gifts funded: their pots hold it.
+    store.exec(insert, {giftId, amani.id, bintou.id, kivuId, 40 * whole, 40 * whole,
+                        QStringLiteral("Joyeux anniversaire, Bintou !"), 0, newToken(), amani.accountId, funding,
                         SandboxStore::seedTime()});
-    SandboxLedger::open(store, SandboxLedger::pot(u"gift", giftId), QStringLiteral("USD"), 40 * whole);
-    SandboxLedger::open(store, SandboxLedger::pot(u"gift", second), QStringLiteral("USD"), 15 * whole);
+    store.exec(insert, {second, amani.id, bintou.id, kivuId, 15 * whole, 15 * whole,
+                        QStringLiteral("Pour tes courses de la semaine."), 1, newToken(), amani.accountId,
+                        QStringLiteral("91f70000-0006-4a00-8000-000000000006"), SandboxStore::seedTime()});
     store.exec(QStringLiteral("INSERT INTO gift_movements (operation_id, gift_id, kind, amount_units, currency, created_at)"
                               " VALUES (?, ?, 'purchase', ?, 'USD', ?)"),
                {funding, giftId, 40 * whole, SandboxStore::seedTime()});
