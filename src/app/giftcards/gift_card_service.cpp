@@ -5,8 +5,6 @@
 #include "client/core/identifiers.h"
 #include "groupfinance/group_finance_requests.h"
 
-#include <QSet>
-
 #include <stdexcept>
 
 namespace {
@@ -164,20 +162,10 @@ QList<OrderedJson> GiftCardService::maps(const OrderedJson &value)
 
 bool GiftCardService::hasMore(const OrderedJson &page)
 {
-    const OrderedJson *value = page.find(u"has_more");
-    return value && value->isBool() && value->toBool();
+    return GroupFinanceRequests::hasMore(page);
 }
 
 void GiftCardService::merge(QList<OrderedJson> &held, const QList<OrderedJson> &page, QStringView idKey)
 {
-    QSet<QString> seen;
-    for (const OrderedJson &item : held)
-        seen.insert(item.value(idKey).scalarText());
-    for (const OrderedJson &item : page) {
-        const QString id = item.value(idKey).scalarText();
-        if (seen.contains(id))
-            continue;
-        seen.insert(id);
-        held.append(item);
-    }
+    GroupFinanceRequests::merge(held, page, idKey);
 }

@@ -22,19 +22,6 @@ GiftContext GiftContext::fromApp()
     return context;
 }
 
-bool GiftSession::sameUser(const AuthProvider *auth) const
-{
-    return auth && auth->isAuthenticated() && !auth->isLocked() && !actorId.isEmpty()
-        && auth->userId().value_or(QString()) == actorId
-        && auth->userType().value_or(QString()) == userType.value_or(QString());
-}
-
-bool GiftSession::holds(const AuthProvider *auth, const MoneyAccountsProvider *accounts) const
-{
-    return sameUser(auth) && accounts && accounts->generation() == revision && !accountId.isEmpty()
-        && accounts->sourceAccountId().value_or(QString()) == accountId;
-}
-
 // The review.
 
 GiftReviewState::GiftReviewState(GiftContext context, QObject *parent)

@@ -13,6 +13,7 @@
 
 #include "client/intents/financial_intent_kind.h"
 #include "client/json/ordered_json.h"
+#include "groupfinance/group_finance_session.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -42,17 +43,7 @@ struct GiftContext {
 };
 
 // The snapshot a step captured.
-struct GiftSession {
-    QString actorId;
-    std::optional<QString> userType;
-    QString accountId;
-    qint64 revision = 0;
-
-    // The same signed-in, unlocked user and type.
-    bool sameUser(const AuthProvider *auth) const;
-    // sameUser, the same money-accounts revision and active account.
-    bool holds(const AuthProvider *auth, const MoneyAccountsProvider *accounts) const;
-};
+using GiftSession = GroupFinanceSession;
 
 class GiftReviewState : public QObject
 {
