@@ -271,6 +271,14 @@ QCoro::Task<> GiftCardDetailScreenState::doLoadMore(qint64 generation, QString a
         });
 }
 
+QCoro::Task<> GiftCardDetailScreenState::reload(QString actor, QString giftId)
+{
+    const qint64 next = guard_->beginLoad();
+    guard_->setLoading(true);
+    guard_->setError(std::nullopt);
+    return doLoad(next, std::move(actor), std::move(giftId));
+}
+
 std::optional<GiftSession> GiftCardDetailScreenState::capture() const
 {
     return flow_->session(guard_->actorIdText(), guard_->userType());
@@ -389,9 +397,7 @@ QCoro::Task<> GiftCardDetailScreenState::quoted(std::optional<OrderedJson> reque
                     QCoro::Task<std::optional<OrderedJson>> running = flow_->execute(operation);
                     const std::optional<OrderedJson> result = co_await std::move(running);
                     if (result && self && guard_->current(generation)) {
-                        const qint64 next = guard_->beginLoad();
-                        guard_->setLoading(true);
-                        QCoro::Task<> reloading = doLoad(next, session.actorId, giftId);
+                        QCoro::Task<> reloading = reload(session.actorId, giftId);
                         co_await std::move(reloading);
                     }
                 }
@@ -449,9 +455,7 @@ QCoro::Task<> GiftCardDetailScreenState::cancel(OrderedJson request)
         QCoro::Task<std::optional<OrderedJson>> running = flow_->execute(operation);
         const std::optional<OrderedJson> result = co_await std::move(running);
         if (result && self && guard_->current(generation)) {
-            const qint64 next = guard_->beginLoad();
-            guard_->setLoading(true);
-            QCoro::Task<> reloading = doLoad(next, session.actorId, giftId);
+            QCoro::Task<> reloading = reload(session.actorId, giftId);
             co_await std::move(reloading);
         }
     } catch (...) {
@@ -484,9 +488,7 @@ QCoro::Task<> GiftCardDetailScreenState::doReauthorize()
         QCoro::Task<void> sending = service_->reauthorize(session.actorId, giftId, *pin);
         co_await std::move(sending);
         if (self && guard_->current(generation)) {
-            const qint64 next = guard_->beginLoad();
-            guard_->setLoading(true);
-            QCoro::Task<> reloading = doLoad(next, session.actorId, giftId);
+            QCoro::Task<> reloading = reload(session.actorId, giftId);
             co_await std::move(reloading);
         }
     } catch (...) {

@@ -139,6 +139,8 @@ Q_SIGNALS:
 
 private:
     void clearPrivate();
+    // A new load after an action, awaited by it.
+    QCoro::Task<> reload(QString actor, QString giftId);
     QCoro::Task<> doLoadMore(qint64 generation, QString actor, QString giftId, bool movements);
     // The snapshot of a money action, or none without an active account.
     std::optional<GiftSession> capture() const;
