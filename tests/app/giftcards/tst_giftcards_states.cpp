@@ -406,6 +406,93 @@ private Q_SLOTS:
         QCOMPARE(state->items(2).size(), 1);
     }
 
+    void merchantRequestStatus_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("cancellable");
+        QTest::newRow("pending") << "pending" << true;
+        QTest::newRow("paid") << "paid" << false;
+        QTest::newRow("Pending") << "Pending" << false;
+    }
+
+    void merchantRequestStatus()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, cancellable);
+        Fixture fx;
+        QVERIFY(fx.started);
+        QJsonObject row = request(requestId, status);
+        row.remove("merchant_name");
+        row.remove("beneficiary_display_name");
+        fx.serveLists({}, {}, QJsonArray{row});
+        auto state = openList(fx);
+        QTRY_VERIFY(!state->guard()->loading());
+        state->merchantStatus(0);
+        GiftRequestStatusState *dialog = state->requestStatus();
+        QVERIFY(dialog->isCurrent());
+        QCOMPARE(dialog->canCancel(), cancellable);
+        QCOMPARE(dialog->lines().first(), QStringLiteral("Partenaire Zorvane"));
+        QVERIFY(dialog->lines().at(1).startsWith(u"Bénéficiaire (nom du profil) : Titulaire non renseigné\n"));
+        if (!cancellable)
+            return;
+        runTask(dialog->doCancel());
+        QCOMPARE(fx.reviewTitles, QStringList{"Annuler ma demande commerçant ?"});
+        QCOMPARE(fx.pinTitles, QStringList{"Annuler ma demande"});
+        QCOMPARE(fx.desk.sent.size(), 1);
+        QCOMPARE(fx.desk.sent.first().path, "/v1/gift-card-requests/" + requestId.toUtf8() + "/cancel");
+        QCOMPARE(fx.desk.sent.first().json().value("request_id").toString(), requestId);
+        QCOMPARE(fx.receiptTitles, QStringList{"Demande annulée"});
+        QCOMPARE(fx.receiptHasActions, QList<bool>{false});
+        QVERIFY(!dialog->isOpen());
+    }
+
+    void ownProducts()
+    {
+        Fixture fx;
+        QVERIFY(fx.started);
+        fx.serveLists();
+        QJsonObject withdrawn = product();
+        withdrawn.insert("product_id", "p-old");
+        withdrawn.insert("is_active", false);
+        QJsonObject live = product();
+        live.insert("is_active", true);
+        live.insert("quantity_remaining", 12);
+        bool merchant = false;
+        fx.service().on("GET", "/v1/gift-cards/products", [&](const RecordedRequest &) {
+            return ok(QJsonObject{{"products", merchant ? QJsonArray{live, withdrawn, live} : QJsonArray{}},
+                                  {"merchants", merchant ? QJsonArray{QJsonObject{{"merchant_id", "m-1"}, {"business_name", "Boutique Kivu"}}}
+                                                         : QJsonArray{}}});
+        });
+        auto state = openList(fx);
+        QTRY_VERIFY(!state->guard()->loading());
+        GiftProductsState *products = state->products();
+        state->manageProducts();
+        QTRY_VERIFY(products->isOpen() && !products->loading());
+        QCOMPARE(fx.service().requestsTo("GET", "/v1/gift-cards/products").last().rawQuery, QByteArray("own=1&offset=0&limit=100"));
+        QVERIFY(!products->canPublish());
+        QCOMPARE(products->emptyText(),
+                 QStringLiteral("La publication de produits est réservée aux propriétaires d’un commerce actif."));
+        merchant = true;
+        products->load(false);
+        QTRY_VERIFY(!products->loading());
+        QVERIFY(products->canPublish());
+        // A repeated row is dropped, yet the offset counts every row received.
+        QCOMPARE(products->products().size(), 2);
+        QCOMPARE(products->offset(), 3);
+        const QVariantList rows = products->rows();
+        QVERIFY(rows.at(0).toMap().value("subtitle").toString().endsWith(u"12 disponible(s)"));
+        QVERIFY(rows.at(1).toMap().value("subtitle").toString().endsWith(u"Retiré du catalogue"));
+        // A withdrawn product cannot be withdrawn again; a live one asks first.
+        products->closeProduct(1);
+        QVERIFY(products->withdrawTitle().isEmpty());
+        products->closeProduct(0);
+        QCOMPARE(products->withdrawTitle(), QStringLiteral("Retirer « Panier de fruits » du catalogue ?"));
+        fx.service().on("POST", "/v1/gift-cards/products/" + productId.toUtf8() + "/close", ok(QJsonObject{}));
+        products->confirmWithdraw();
+        QTRY_VERIFY(!products->loading());
+        QCOMPARE(fx.service().countOf("POST", "/v1/gift-cards/products/" + productId.toUtf8() + "/close"), 1);
+    }
+
     void productForm_data()
     {
         QTest::addColumn<QString>("name");
