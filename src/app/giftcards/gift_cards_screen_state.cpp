@@ -212,7 +212,7 @@ void GiftCardsScreenState::create(bool productMode)
 {
     if (!canAct() || !service_)
         return;
-    purchase_->start(guard_->actorIdText(), guard_->userType(), productMode ? QString() : contactReference(),
+    purchase_->start(guard_->actorIdText(), guard_->userType(), contactReference(),
                      productMode, guard_->generation());
 }
 
