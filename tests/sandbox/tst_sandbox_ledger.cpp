@@ -528,6 +528,39 @@ Call tierDowngrade(Drive &d)
             {{"action", "approve"}, {"notes", "Accordé."}, {"transaction_pin", pin}}, QStringLiteral("root")};
 }
 
+// The gift funded, paid at its partner, or returned to the donor.
+Call giftPurchase(Drive &d)
+{
+    const QString merchant = d.scalar(QStringLiteral("SELECT id FROM gift_merchants WHERE active = 1 LIMIT 1"));
+    const QJsonObject quote = d.post(QStringLiteral("/v1/gift-cards/purchase/quote"),
+                                     {{"merchant_id", merchant}, {"beneficiary_account_id", accountOf(u"bintou")},
+                                      {"source_account_id", accountOf(u"amani")}, {"amount", "15.00"}, {"currency", "USD"},
+                                      {"message", "Bonne fête"}, {"accept_terms", true}, {"terms_version", "gift-cards-v1"}},
+                                     QStringLiteral("amani"));
+    return {"POST", QStringLiteral("/v1/gift-cards/purchase/confirm"),
+            {{"quote_id", quote.value("data").toObject().value("quote_id")}, {"transaction_pin", pin}}, QStringLiteral("amani")};
+}
+
+Call giftRedeem(Drive &d)
+{
+    const QString request = d.scalar(QStringLiteral("SELECT r.id FROM gift_requests r JOIN gift_cards g ON g.id = r.gift_id"
+                                                    " WHERE r.status = 'pending' AND g.consent_required = 0 LIMIT 1"));
+    const QString gift = d.scalar(QStringLiteral("SELECT gift_id FROM gift_requests WHERE id = ?"), {request});
+    const QJsonObject quote =
+        d.post(QStringLiteral("/v1/gift-cards/%1/requests/%2/quote").arg(gift, request), {}, QStringLiteral("bintou"));
+    return {"POST", QStringLiteral("/v1/gift-cards/%1/requests/%2/confirm").arg(gift, request),
+            {{"quote_id", quote.value("data").toObject().value("quote_id")}, {"transaction_pin", pin}}, QStringLiteral("bintou")};
+}
+
+Call giftReturn(Drive &d)
+{
+    const QString gift = d.scalar(QStringLiteral("SELECT id FROM gift_cards WHERE status = 'active' AND balance_units > 0"
+                                                 " AND consent_required = 0 LIMIT 1"));
+    const QJsonObject quote = d.post(QStringLiteral("/v1/gift-cards/%1/return/quote").arg(gift), {}, QStringLiteral("bintou"));
+    return {"POST", QStringLiteral("/v1/gift-cards/%1/return/confirm").arg(gift),
+            {{"quote_id", quote.value("data").toObject().value("quote_id")}, {"transaction_pin", pin}}, QStringLiteral("bintou")};
+}
+
 Call familyPayment(Drive &d)
 {
     const QString family = d.scalar(QStringLiteral("SELECT family_id FROM family_requests WHERE status = 'pending' LIMIT 1"));
@@ -892,6 +925,9 @@ const QList<Row> &rows()
         {"POST /wallet/account-migration", "tier change fee", tierMigration},
         {"POST /v1/admin/users/downgrade-requests/{id}/decision", "tier downgrade fee", tierDowngrade},
         {"POST /v1/families/{id}/requests/{rid}/payment/confirm", "family disbursement", familyPayment},
+        {"POST /v1/gift-cards/purchase/confirm", "gift funded", giftPurchase},
+        {"POST /v1/gift-cards/{id}/requests/{rid}/confirm", "gift paid at its partner", giftRedeem},
+        {"POST /v1/gift-cards/{id}/return/confirm", "gift returned to the donor", giftReturn},
         {"POST /v1/shared-expenses/{id}/participants/{pid}/payment/confirm", "shared expense part", expensePayment},
         {"POST /v1/savings/goals/{id}/contribute", "savings deposit", [](Drive &d) { return savingsMove(d, false); }},
         {"POST /v1/savings/goals/{id}/withdraw", "savings withdrawal", [](Drive &d) { return savingsMove(d, true); }},

@@ -23,18 +23,6 @@ FamilyContext FamilyContext::fromApp()
     return context;
 }
 
-bool FamilySession::sameUser(const AuthProvider *auth) const
-{
-    return auth && auth->isAuthenticated() && !auth->isLocked() && !actorId.isEmpty()
-        && auth->userId().value_or(QString()) == actorId && auth->userType().value_or(QString()) == userType.value_or(QString());
-}
-
-bool FamilySession::holds(const AuthProvider *auth, const MoneyAccountsProvider *accounts) const
-{
-    return sameUser(auth) && accounts && accounts->generation() == revision && !accountId.isEmpty()
-        && accounts->sourceAccountId().value_or(QString()) == accountId;
-}
-
 // The review sheet.
 
 FamilyReviewState::FamilyReviewState(FamilyContext context, QObject *parent)

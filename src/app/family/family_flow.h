@@ -13,6 +13,7 @@
 
 #include "client/intents/financial_intent_kind.h"
 #include "client/json/ordered_json.h"
+#include "groupfinance/group_finance_session.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -44,17 +45,7 @@ struct FamilyContext {
 };
 
 // The context an operation was started in.
-struct FamilySession {
-    QString actorId;
-    std::optional<QString> userType;
-    QString accountId;
-    qint64 revision = 0;
-
-    // The same signed-in, unlocked user and type.
-    bool sameUser(const AuthProvider *auth) const;
-    // sameUser, the same revision and active account.
-    bool holds(const AuthProvider *auth, const MoneyAccountsProvider *accounts) const;
-};
+using FamilySession = GroupFinanceSession;
 
 class FamilyReviewState : public QObject
 {

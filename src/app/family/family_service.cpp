@@ -6,7 +6,6 @@
 #include "client/core/wallet_exception.h"
 #include "groupfinance/group_finance_requests.h"
 
-#include <QSet>
 
 namespace {
 
@@ -117,20 +116,10 @@ QList<OrderedJson> FamilyService::maps(const OrderedJson &page, QStringView key)
 
 bool FamilyService::hasMore(const OrderedJson &page)
 {
-    const OrderedJson *value = page.find(u"has_more");
-    return value && value->isBool() && value->toBool();
+    return GroupFinanceRequests::hasMore(page);
 }
 
 void FamilyService::merge(QList<OrderedJson> &held, const QList<OrderedJson> &page, QStringView idKey)
 {
-    QSet<QString> seen;
-    for (const OrderedJson &item : held)
-        seen.insert(item.value(idKey).scalarText());
-    for (const OrderedJson &item : page) {
-        const QString id = item.value(idKey).scalarText();
-        if (seen.contains(id))
-            continue;
-        seen.insert(id);
-        held.append(item);
-    }
+    GroupFinanceRequests::merge(held, page, idKey);
 }

@@ -2,6 +2,8 @@
 
 #include "client/core/wallet_exception.h"
 
+#include <QSet>
+
 namespace GroupFinanceRequests {
 
 RequestOptions forActor(const QString &actorId)
@@ -27,6 +29,26 @@ QString errorText(const OrderedJson &body, const QString &fallback)
             return value->isString() ? value->toString() : QString::fromUtf8(value->serialize());
     }
     return fallback;
+}
+
+bool hasMore(const OrderedJson &page)
+{
+    const OrderedJson *value = page.find(u"has_more");
+    return value && value->isBool() && value->toBool();
+}
+
+void merge(QList<OrderedJson> &held, const QList<OrderedJson> &page, QStringView idKey)
+{
+    QSet<QString> seen;
+    for (const OrderedJson &item : held)
+        seen.insert(item.value(idKey).scalarText());
+    for (const OrderedJson &item : page) {
+        const QString id = item.value(idKey).scalarText();
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        held.append(item);
+    }
 }
 
 namespace {

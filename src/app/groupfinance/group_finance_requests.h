@@ -9,6 +9,7 @@
 
 #include <QCoroTask>
 
+#include <QList>
 #include <QString>
 
 namespace GroupFinanceRequests {
@@ -21,6 +22,12 @@ OrderedJson pageQuery(int offset, int limit);
 // The envelope's `error` when present and not null, else its `message`,
 // else `fallback`.
 QString errorText(const OrderedJson &body, const QString &fallback);
+
+// Only the boolean true in a page's `has_more` says more follow.
+bool hasMore(const OrderedJson &page);
+// Appends the rows of `page` whose `idKey` value is neither held nor met
+// earlier in the page, in page order.
+void merge(QList<OrderedJson> &held, const QList<OrderedJson> &page, QStringView idKey);
 
 // Each service's own words for an answer it cannot use.
 struct EnvelopeTexts {

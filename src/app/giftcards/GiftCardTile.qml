@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+
+// A gift card: its merchant, product, beneficiary, amounts and status,
+// then the donor's message; a tap runs `tapped` when `tappable`.
+Rectangle {
+    id: root
+    property var card: ({})
+    property bool tappable: false
+    signal tapped()
+
+    radius: 16
+    color: ZorvaneTheme.palette.surface
+    border.color: ZorvaneTheme.palette.border
+    implicitHeight: column.implicitHeight + 28
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 14
+        spacing: 4
+        Label {
+            text: root.card.title || ""
+            textFormat: Text.PlainText
+            font.bold: true
+            font.pixelSize: 16
+            wrapMode: Text.Wrap
+            color: ZorvaneTheme.palette.textPrimary
+            Layout.fillWidth: true
+        }
+        Repeater {
+            model: root.card.lines || []
+            delegate: Label {
+                required property string modelData
+                text: modelData
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: ZorvaneTheme.palette.textSecondary
+                Layout.fillWidth: true
+            }
+        }
+        Label {
+            visible: (root.card.message || "").length > 0
+            text: root.card.message || ""
+            textFormat: Text.PlainText
+            font.italic: true
+            wrapMode: Text.Wrap
+            color: ZorvaneTheme.palette.textPrimary
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        enabled: root.tappable
+        cursorShape: root.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onClicked: root.tapped()
+    }
+}

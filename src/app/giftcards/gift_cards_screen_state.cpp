@@ -1,0 +1,280 @@
+#include "giftcards/gift_cards_screen_state.h"
+
+#include "accounts/money_accounts_provider.h"
+#include "auth/auth_provider.h"
+#include "client/core/http_client.h"
+#include "contacts/contact_intents.h"
+#include "giftcards/gift_card_service.h"
+#include "giftcards/gift_merchant_states.h"
+#include "giftcards/gift_products_state.h"
+#include "giftcards/gift_purchase_state.h"
+#include "giftcards/gift_texts.h"
+#include "transfers/qr_code_forms.h"
+
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+const QStringView itemKeys[] = {u"gifts", u"gifts", u"requests"};
+const QStringView idKeys[] = {u"gift_id", u"gift_id", u"request_id"};
+
+} // namespace
+
+GiftCardsScreenState::GiftCardsScreenState(QObject *parent)
+    : GiftCardsScreenState(GiftContext::fromApp(), parent)
+{
+}
+
+GiftCardsScreenState::GiftCardsScreenState(GiftContext context, QObject *parent)
+    : QObject(parent)
+    , context_(std::move(context))
+{
+    guard_ = new GroupFinanceGuard([this] { load(); }, [this] { clearPrivate(); }, this);
+    review_ = new GiftReviewState(context_, this);
+    receipt_ = new GiftReceiptState(context_, this);
+    flow_ = std::make_unique<GiftFlow>(context_, review_, receipt_, guard_, this);
+    if (context_.client)
+        service_ = std::make_unique<GiftCardService>(*context_.client);
+    picker_ = new GiftPartnerPickerState(flow_.get(), service_.get(), this);
+    purchase_ = new GiftPurchaseState(flow_.get(), service_.get(), picker_, this);
+    merchantRequest_ = new GiftMerchantRequestState(flow_.get(), service_.get(), this);
+    requestStatus_ = new GiftRequestStatusState(flow_.get(), this);
+    products_ = new GiftProductsState(flow_.get(), service_.get(), this);
+    connect(guard_, &GroupFinanceGuard::changed, this, &GiftCardsScreenState::changed);
+    connect(purchase_, &GiftPurchaseState::purchased, this, [this](const QString &giftId, qint64 generation) {
+        if (guard_->current(generation) && !giftId.isEmpty())
+            Q_EMIT openRequested(giftId);
+    });
+    const auto reloadAfter = [this](qint64 *generation) {
+        return [this, generation] {
+            if (guard_->current(*generation))
+                load();
+        };
+    };
+    connect(merchantRequest_, &GiftMerchantRequestState::closed, this, reloadAfter(&scanGeneration_));
+    connect(requestStatus_, &GiftRequestStatusState::closed, this, [this] { load(); });
+    guard_->attach(context_.auth);
+}
+
+GiftCardsScreenState::~GiftCardsScreenState()
+{
+    guard_->dispose();
+}
+
+void GiftCardsScreenState::setContact(const QVariant &contact)
+{
+    contact_ = contact;
+    Q_EMIT changed();
+    if (prefillHandled_ || contactReference().isEmpty())
+        return;
+    prefillHandled_ = true;
+    QPointer<GiftCardsScreenState> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && !self->contactReference().isEmpty())
+            self->create(false);
+    });
+}
+
+QString GiftCardsScreenState::contactReference() const
+{
+    if (contact_.metaType() != QMetaType::fromType<ContactPaymentIntent>() || !guard_->signedIn())
+        return QString();
+    const ContactPaymentIntent intent = contact_.value<ContactPaymentIntent>();
+    if (!intent.matches(guard_->auth()))
+        return QString();
+    static const QRegularExpression fifteen(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{15}")));
+    const QString reference = intent.contactAccountNumber().value_or(intent.reference());
+    return fifteen.match(reference).hasMatch() ? reference : QString();
+}
+
+QVariantList GiftCardsScreenState::received() const
+{
+    QVariantList cards;
+    for (const OrderedJson &gift : lists_[Received])
+        cards.append(GiftTexts::tile(gift));
+    return cards;
+}
+
+QVariantList GiftCardsScreenState::offered() const
+{
+    QVariantList cards;
+    for (const OrderedJson &gift : lists_[Offered])
+        cards.append(GiftTexts::tile(gift));
+    return cards;
+}
+
+QVariantList GiftCardsScreenState::requestCards() const
+{
+    using GiftTexts::text;
+    QVariantList cards;
+    for (const OrderedJson &request : lists_[Requests]) {
+        const QString merchant = text(request, u"merchant_name");
+        cards.append(QVariantMap{
+            {QStringLiteral("title"), merchant.isEmpty() ? QStringLiteral("Paiement chez le partenaire") : merchant},
+            {QStringLiteral("subtitle"), GiftTexts::money(request.value(u"amount"), text(request, u"currency")) + u'\n'
+                                             + GiftTexts::status(request.value(u"status"))}});
+    }
+    return cards;
+}
+
+QVariantList GiftCardsScreenState::hasMoreFlags() const
+{
+    return {more_[0], more_[1], more_[2]};
+}
+
+void GiftCardsScreenState::clearPrivate()
+{
+    for (QList<OrderedJson> &list : lists_)
+        list.clear();
+    more_ = {false, false, false};
+    Q_EMIT changed();
+}
+
+QCoro::Task<OrderedJson> GiftCardsScreenState::fetch(int tab, QString actor, int offset)
+{
+    switch (tab) {
+    case Received:
+        return service_->mine(actor, offset, false);
+    case Offered:
+        return service_->mine(actor, offset, true);
+    default:
+        return service_->merchantRequests(actor, offset);
+    }
+}
+
+void GiftCardsScreenState::load()
+{
+    const qint64 generation = guard_->beginLoad();
+    if (!guard_->signedIn() || !service_) {
+        guard_->setLoading(false);
+        clearPrivate();
+        return;
+    }
+    guard_->setLoading(true);
+    guard_->setError(std::nullopt);
+    doLoad(generation, guard_->actorIdText());
+}
+
+QCoro::Task<> GiftCardsScreenState::doLoad(qint64 generation, QString actor)
+{
+    QPointer<GiftCardsScreenState> self(this);
+    try {
+        QCoro::Task<OrderedJson> receivedPage = fetch(Received, actor, 0);
+        QCoro::Task<OrderedJson> offeredPage = fetch(Offered, actor, 0);
+        QCoro::Task<OrderedJson> requestsPage = fetch(Requests, actor, 0);
+        const OrderedJson first = co_await std::move(receivedPage);
+        const OrderedJson second = co_await std::move(offeredPage);
+        const OrderedJson third = co_await std::move(requestsPage);
+        if (self && guard_->current(generation)) {
+            const OrderedJson *pages[] = {&first, &second, &third};
+            std::array<QList<OrderedJson>, 3> read;
+            for (int tab = 0; tab < 3; ++tab)
+                read[tab] = GiftCardService::rows(*pages[tab], itemKeys[tab]);
+            for (int tab = 0; tab < 3; ++tab) {
+                lists_[tab] = read[tab];
+                more_[tab] = GiftCardService::hasMore(*pages[tab]);
+            }
+            Q_EMIT changed();
+        }
+    } catch (...) {
+        if (self && guard_->current(generation))
+            guard_->fail(std::current_exception());
+    }
+    if (self && guard_->current(generation))
+        guard_->setLoading(false);
+}
+
+void GiftCardsScreenState::loadMore(int tab)
+{
+    if (tab < 0 || tab > 2 || !guard_->signedIn() || loadingMore_ || !service_)
+        return;
+    loadingMore_ = true;
+    Q_EMIT changed();
+    doLoadMore(guard_->generation(), guard_->actorIdText(), tab, int(lists_[tab].size()));
+}
+
+QCoro::Task<> GiftCardsScreenState::doLoadMore(qint64 generation, QString actor, int tab, int offset)
+{
+    return guard_->loadMore<OrderedJson>(
+        generation, [this, actor, tab, offset] { return fetch(tab, actor, offset); },
+        [this, tab](const OrderedJson &page) {
+            GiftCardService::merge(lists_[tab], GiftCardService::rows(page, itemKeys[tab]), idKeys[tab]);
+            more_[tab] = GiftCardService::hasMore(page);
+        },
+        [this] {
+            loadingMore_ = false;
+            Q_EMIT changed();
+        });
+}
+
+void GiftCardsScreenState::create(bool productMode)
+{
+    if (!canAct() || !service_)
+        return;
+    purchase_->start(guard_->actorIdText(), guard_->userType(), contactReference(),
+                     productMode, guard_->generation());
+}
+
+bool GiftCardsScreenState::beginScan()
+{
+    scanSession_ = canAct() ? flow_->session(guard_->actorIdText(), guard_->userType()) : std::nullopt;
+    scanGeneration_ = guard_->generation();
+    return scanSession_.has_value();
+}
+
+void GiftCardsScreenState::scanned(const QString &kind, const QString &value)
+{
+    if (!scanSession_)
+        return;
+    doScan(kind, value);
+}
+
+QCoro::Task<> GiftCardsScreenState::doScan(QString kind, QString value)
+{
+    QPointer<GiftCardsScreenState> self(this);
+    const GiftSession session = *scanSession_;
+    const qint64 generation = scanGeneration_;
+    QPointer<MoneyAccountsProvider> accounts = context_.accounts;
+    auto still = [self, generation, accounts, session]() {
+        return self && self->guard_->contextCurrent(generation, accounts, session.revision, session.accountId)
+            && session.holds(self->context_.auth, accounts);
+    };
+    if (!still())
+        co_return;
+    // Only a complete gift QR goes to the service; its token is read again
+    // from the scanned value.
+    const std::optional<QString> token = kind == u"gift_card" ? GiftCardQr::tokenFrom(
+                                                                    QStringLiteral("ZORVANE:GIFT:V1:") + value)
+                                                              : std::nullopt;
+    if (!token) {
+        guard_->showNotice(notGiftText);
+        co_return;
+    }
+    guard_->setBusy(true);
+    guard_->setError(std::nullopt);
+    try {
+        QCoro::Task<OrderedJson> asking = service_->preview(session.actorId, *token);
+        const OrderedJson preview = co_await std::move(asking);
+        if (still())
+            merchantRequest_->start(session, *token, preview);
+    } catch (...) {
+        if (self && guard_->current(generation))
+            guard_->fail(std::current_exception());
+    }
+    if (self && !guard_->disposed())
+        guard_->setBusy(false);
+}
+
+void GiftCardsScreenState::merchantStatus(int index)
+{
+    if (index < 0 || index >= lists_[Requests].size() || !guard_->signedIn())
+        return;
+    requestStatus_->start(guard_->actorIdText(), guard_->userType(), lists_[Requests].at(index));
+}
+
+void GiftCardsScreenState::manageProducts()
+{
+    if (canAct() && service_)
+        products_->start(guard_->actorIdText(), guard_->userType());
+}

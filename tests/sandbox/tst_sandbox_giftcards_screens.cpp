@@ -1,0 +1,168 @@
+// Gift cards through the real pages against the real sandbox program:
+// Amani offers Bintou a gift at Boutique Kivu, the answer of its funding
+// lost once on the way back (one debit all the same); Bintou then finds it
+// with the seeded gift, shows her private QR, pays the pending request of
+// Boutique Kivu from the gift's reserved balance and sees its receipt.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "auth/auth_provider.h"
+#include "giftcards/gift_card_detail_screen_state.h"
+#include "giftcards/gift_cards_screen_state.h"
+#include "giftcards/gift_purchase_state.h"
+#include "groupfinance/group_finance_guard.h"
+#include "sandbox/sandbox_client.h"
+#include "shell/wallet_app.h"
+#include "support/task_runner.h"
+
+#include <QtTest>
+
+using namespace sandbox_demo;
+
+namespace {
+
+const QString seededGift = QStringLiteral("91f70000-0003-4a00-8000-000000000003");
+
+// An exact decimal text in units of 1/10 000.
+qint64 units(const QString &text)
+{
+    const qsizetype point = text.indexOf(u'.');
+    const QString whole = point < 0 ? text : text.left(point);
+    QString decimals = point < 0 ? QString() : text.mid(point + 1);
+    decimals = (decimals + QStringLiteral("0000")).left(4);
+    return whole.toLongLong() * 10000 + decimals.toLongLong();
+}
+
+qint64 usdUnits(const QString &baseUrl, const Demo &who)
+{
+    SandboxClient client(baseUrl);
+    client.signIn(who);
+    client.bindMoneyContext();
+    return units(client.exactBalance(QStringLiteral("USD")));
+}
+
+} // namespace
+
+class TestSandboxGiftCardsScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("giftcards")};
+
+    template<typename Page>
+    bool reviewThenPin(Page *page, const QString &title)
+    {
+        if (!QTest::qWaitFor([&] { return page->review()->isOpen(); }, 15000))
+            return false;
+        if (!page->review()->fresh() || !screens_.waitForText(title))
+            return false;
+        screens_.screenshot(QStringLiteral("review"));
+        page->review()->confirm();
+        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return page->receipt()->isOpen(); }, 30000))
+            return false;
+        screens_.screenshot(QStringLiteral("receipt"));
+        page->receipt()->close();
+        return true;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(amani), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase() { screens_.stop(); }
+
+    void amaniOffersAGiftOnce()
+    {
+        GiftCardsScreenState *list = screens_.open<GiftCardsScreenState>(QStringLiteral("/gift-cards"));
+        QVERIFY2(list, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return !list->guard()->loading() && list->items(1).size() == 2; }, 15000),
+                 qPrintable(list->guard()->errorValue()));
+        // The page holds its state: its "Offerts" tab.
+        QVERIFY(list->parent() && list->parent()->setProperty("tab", 1));
+        QVERIFY(screens_.waitForText(QStringLiteral("Bénéficiaire : Bintou Kalala")));
+        screens_.screenshot(QStringLiteral("offered"));
+
+        const qint64 before = usdUnits(screens_.sandbox().baseUrl(), amani);
+        list->create(false);
+        GiftPurchaseState *form = list->purchase();
+        QVERIFY(QTest::qWaitFor([&] { return form->isOpen(); }, 15000));
+        form->choosePartner();
+        QVERIFY(QTest::qWaitFor([&] { return list->picker()->isOpen() && !list->picker()->loading(); }, 15000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Boutique Kivu")));
+        screens_.screenshot(QStringLiteral("partners"));
+        list->picker()->choose(0);
+        form->setBeneficiaryNumber(bintou.accountNumber);
+        form->previewBeneficiary();
+        QVERIFY2(QTest::qWaitFor([&] { return !form->busy() && form->checked(); }, 15000), qPrintable(form->errorText()));
+        form->setAmountText(QStringLiteral("20"));
+        form->setMessage(QStringLiteral("Pour ton panier du samedi."));
+        form->setTermsAccepted(true);
+        QVERIFY(form->canSubmit());
+        QVERIFY(screens_.waitForText(QStringLiteral("Titulaire bénéficiaire (nom du profil) : Bintou Kalala")));
+        screens_.screenshot(QStringLiteral("purchase"));
+        screens_.proxy().dropAnswerOnce("/gift-cards/purchase/confirm");
+        form->submit();
+        QVERIFY(reviewThenPin(list, QStringLiteral("Vérifier le cadeau à financer")));
+        QCOMPARE(screens_.proxy().dropped(), 1);
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location().startsWith(u"/gift-cards/"); }, 15000),
+                 qPrintable(screens_.location()));
+        QCOMPARE(before - usdUnits(screens_.sandbox().baseUrl(), amani), 20 * 10000LL);
+        auto *gift = screens_.open<GiftCardDetailScreenState>(screens_.location());
+        QVERIFY(gift);
+        QVERIFY(QTest::qWaitFor([&] { return gift->hasDetail() && !gift->guard()->loading(); }, 15000));
+        QVERIFY(!gift->isBeneficiary());
+        QVERIFY(screens_.waitForText(QStringLiteral("Le cadeau appartient au bénéficiaire.")));
+        screens_.screenshot(QStringLiteral("offered-gift"));
+    }
+
+    void bintouPaysTheSeededRequest()
+    {
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        QVERIFY2(screens_.signIn(bintou), qPrintable(screens_.location()));
+        GiftCardsScreenState *list = screens_.open<GiftCardsScreenState>(QStringLiteral("/gift-cards"));
+        QVERIFY2(list, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return !list->guard()->loading() && list->items(0).size() == 3; }, 15000),
+                 qPrintable(list->guard()->errorValue()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Solde réservé : ")));
+        screens_.screenshot(QStringLiteral("received"));
+
+        auto *gift = screens_.open<GiftCardDetailScreenState>(QStringLiteral("/gift-cards/") + seededGift);
+        QVERIFY2(gift, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return gift->hasDetail() && !gift->guard()->loading(); }, 15000),
+                 qPrintable(gift->guard()->errorValue()));
+        QVERIFY(gift->isBeneficiary());
+        QCOMPARE(gift->requestRecords().size(), 1);
+        QVERIFY(screens_.waitForText(QStringLiteral("À confirmer par le bénéficiaire")));
+        screens_.screenshot(QStringLiteral("gift"));
+        gift->showQr();
+        QVERIFY(QTest::qWaitFor([&] { return gift->qr()->isOpen(); }, 15000));
+        QVERIFY(gift->qr()->payload().startsWith(u"ZORVANE:GIFT:V1:"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Mon QR cadeau privé")));
+        screens_.screenshot(QStringLiteral("qr"));
+        gift->qr()->close();
+
+        const qint64 reservedBefore = units(gift->detail()->value(u"balance").toString());
+        QCOMPARE(reservedBefore, 40 * 10000LL);
+        gift->pay(0);
+        QVERIFY(reviewThenPin(gift, QStringLiteral("Vérifier le paiement cadeau")));
+        QVERIFY2(QTest::qWaitFor([&] {
+                     return !gift->guard()->busy() && !gift->guard()->loading() && !gift->requestRecords().isEmpty()
+                         && gift->requestRecords().first().value(u"status").toString() == u"paid";
+                 }, 30000),
+                 qPrintable(gift->guard()->errorValue()));
+        QVERIFY(!gift->guard()->hasFeedback());
+        QVERIFY(screens_.waitForText(QStringLiteral("Paiement confirmé")));
+        QVERIFY(screens_.showsText(QStringLiteral("Paiement chez le partenaire")));
+        screens_.screenshot(QStringLiteral("paid"));
+        // The partner was paid from the gift's reserved balance, nothing else.
+        QCOMPARE(reservedBefore - units(gift->detail()->value(u"balance").toString()), 12 * 10000LL);
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxGiftCardsScreens)
+#include "tst_sandbox_giftcards_screens.moc"
