@@ -5,7 +5,8 @@
 // dossier and rejects Bintou's with a reason; he suspends the pending
 // cash point after the confirmation, creates a branch of a partner bank
 // and assigns Bintou there by her QR code; root sets the transfer fee to
-// 1,5 % and reads it back.
+// 1,5 % and reads it back; the administrator claims Amani's Mobile Money
+// deposit and confirms it with the operator's reference.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -17,6 +18,7 @@
 #include "admin/admin_page_controller.h"
 #include "admin/admin_prompt.h"
 #include "admin/admin_users_screen_state.h"
+#include "manual/manual_fulfillment_admin_screen_state.h"
 #include "auth/auth_provider.h"
 #include "shell/wallet_app.h"
 #include "signin/login_screen_state.h"
@@ -247,6 +249,50 @@ private Q_SLOTS:
         // The bank's own staff keep their places.
         banks->chooseStaffFilter(equity);
         QVERIFY(QTest::qWaitFor([&] { return banks->staffList()->count() == 1 && !banks->staffList()->isLoading(); }, 15000));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    void creditAmanisDeposit()
+    {
+        QVERIFY2(screens_.open<ManualFulfillmentAdminScreenState>(QStringLiteral("/admin/mobile-money")), qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] {
+            auto *shown = screens_.shown<ManualFulfillmentAdminScreenState>();
+            return shown && !shown->loading() && !shown->rows().isEmpty();
+        }, 15000));
+        auto *queue = screens_.shown<ManualFulfillmentAdminScreenState>();
+        const auto amanis = [&]() {
+            for (const QVariant &row : queue->rows()) {
+                if (row.toMap().value(QStringLiteral("title")).toString() == u"Dépôt · Orange Money"
+                    && row.toMap().value(QStringLiteral("amountText")).toString().remove(QChar(0x202F)).remove(u' ') == u"10,00USD")
+                    return row.toMap();
+            }
+            return QVariantMap();
+        };
+        QVariantMap row = amanis();
+        QVERIFY(!row.isEmpty());
+        QCOMPARE(row.value(QStringLiteral("statusLabel")).toString(), QStringLiteral("En attente de traitement manuel"));
+        QVERIFY(screens_.waitForText(QStringLiteral("10,00 USD")));
+        screens_.screenshot(QStringLiteral("mobile-money-queue"));
+        const QString id = row.value(QStringLiteral("requestId")).toString();
+
+        queue->decide(id, QStringLiteral("claim"));
+        QVERIFY(screens_.typePin(sandbox_demo::pin));
+        QVERIFY2(QTest::qWaitFor([&] {
+            return !queue->busy() && !queue->loading()
+                && amanis().value(QStringLiteral("statusLabel")).toString() == u"Prise en charge · livraison non confirmée";
+        }, 15000), qPrintable(queue->noticeText() + u'|' + queue->errorText()));
+        // A reference that is not a real operator's is refused before the PIN.
+        queue->decide(id, QStringLiteral("approve"), QStringLiteral("ABC-DEFG"));
+        QCOMPARE(queue->noticeText(), ManualFulfillmentAdminScreenState::referenceRefusedText);
+        queue->decide(id, QStringLiteral("approve"), QStringLiteral("OM-IN-20261217"));
+        QVERIFY(screens_.typePin(sandbox_demo::pin));
+        QVERIFY2(QTest::qWaitFor([&] {
+            return !queue->busy() && !queue->loading()
+                && amanis().value(QStringLiteral("statusLabel")).toString() == u"Traitement manuel confirmé";
+        }, 15000), qPrintable(queue->noticeText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Référence opérateur : OM-IN-20261217")));
+        screens_.screenshot(QStringLiteral("mobile-money-paid"));
+        QVERIFY(amanis().value(QStringLiteral("actions")).toList().isEmpty());
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 
