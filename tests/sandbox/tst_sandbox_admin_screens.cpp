@@ -18,6 +18,7 @@
 #include "admin/admin_page_controller.h"
 #include "admin/admin_prompt.h"
 #include "admin/admin_users_screen_state.h"
+#include "manual/admin_mobile_money_channels_screen_state.h"
 #include "manual/manual_fulfillment_admin_screen_state.h"
 #include "auth/auth_provider.h"
 #include "shell/wallet_app.h"
@@ -330,6 +331,33 @@ private Q_SLOTS:
         billing->edit(0);
         QCOMPARE(billing->editor()->percentage(), QStringLiteral("1,50"));
         billing->cancelEdit();
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    void rootAddsACollectionChannel()
+    {
+        QVERIFY2(screens_.open<AdminMobileMoneyChannelsScreenState>(QStringLiteral("/admin/mobile-money/channels")),
+                 qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] {
+            auto *shown = screens_.shown<AdminMobileMoneyChannelsScreenState>();
+            return shown && shown->allowed() && !shown->loading() && shown->channelCards().size() == 4;
+        }, 15000));
+        auto *channels = screens_.shown<AdminMobileMoneyChannelsScreenState>();
+        channels->edit(-1);
+        channels->setProvider(QStringLiteral("vodacom_m_pesa"));
+        channels->setCurrency(QStringLiteral("USD"));
+        channels->setPhone(QStringLiteral("+0812345678"));
+        channels->setHolder(QStringLiteral("ZORVANE SARL GOMBE"));
+        channels->confirmEditor();
+        QCOMPARE(channels->phoneError(), QStringLiteral("Saisissez un numéro congolais valide."));
+        channels->setPhone(QStringLiteral("0812345678"));
+        screens_.screenshot(QStringLiteral("channel-editor"));
+        channels->confirmEditor();
+        QVERIFY(screens_.typePin(sandbox_demo::pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !channels->saving() && !channels->loading() && channels->channelCards().size() == 5; }, 15000),
+                 qPrintable(channels->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("+243812345678")));
+        screens_.screenshot(QStringLiteral("channels"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 };

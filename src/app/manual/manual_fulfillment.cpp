@@ -51,6 +51,18 @@ QString manualText(const OrderedJson &row, QStringView key)
     return value && !value->isNull() && !value->isArray() && !value->isObject() ? value->scalarText() : QString();
 }
 
+std::optional<qint64> manualRevision(const OrderedJson &row, qint64 lowest)
+{
+    const OrderedJson *value = row.find(u"revision");
+    if (!value || !value->isNumber())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 revision = value->numberText().toLongLong(&ok);
+    if (!ok || revision < lowest)
+        return std::nullopt;
+    return revision;
+}
+
 namespace ManualServicePresentation {
 
 QString title(ManualServiceKind kind)

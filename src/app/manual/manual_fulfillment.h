@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class HttpClient;
 class WalletService;
@@ -33,6 +34,9 @@ inline FinancialIntentKind createKind() { return FinancialIntentKind::mmManualSu
 
 // A row's scalar entry as text; empty when absent, null or not a scalar.
 QString manualText(const OrderedJson &row, QStringView key);
+
+// A row's `revision` when it is a whole number of at least `lowest`.
+std::optional<qint64> manualRevision(const OrderedJson &row, qint64 lowest);
 
 // The French label of a request or order status ("Résultat à vérifier" for
 // any other word).

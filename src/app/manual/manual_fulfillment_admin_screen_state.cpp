@@ -1,8 +1,9 @@
 #include "manual_fulfillment_admin_screen_state.h"
 
+#include "manual_pin.h"
+
 #include "auth/app_permissions.h"
 #include "auth/auth_provider.h"
-#include "auth/pin_dialog.h"
 #include "client/core/wallet_exception.h"
 #include "deposit/funding_proof.h"
 #include "shell/exact_money.h"
@@ -21,40 +22,6 @@ bool isUuid(const QString &text)
     return uuid.match(text).hasMatch();
 }
 
-// A row's revision: a whole number of at least 1, else none.
-std::optional<qint64> revisionOf(const OrderedJson &row)
-{
-    const OrderedJson *value = row.find(u"revision");
-    if (!value || !value->isNumber())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 revision = value->numberText().toLongLong(&ok);
-    if (!ok || revision < 1)
-        return std::nullopt;
-    return revision;
-}
-
-ManualFulfillmentAdminScreenState::PinAsk pinDialogOver(QObject *where)
-{
-    QPointer<QObject> host(where);
-    return [host](QString title, std::function<bool()> stillCurrent) -> QCoro::Task<std::optional<QString>> {
-        QPointer<QObject> owner = host;
-        if (!owner)
-            co_return std::nullopt;
-        const PinValidator validator = [stillCurrent](QString pin) -> QCoro::Task<PinValidationResult> {
-            if (!stillCurrent || stillCurrent())
-                co_return PinValidationResult::accepted(pin);
-            std::optional<QString> text = QStringLiteral("Session modifiée");
-            co_return PinValidationResult::refused(text);
-        };
-        const std::optional<PinValidationResult> result =
-            co_await showPinDialog(owner, validator, title, QStringLiteral("Confirmez avec votre code PIN de transaction."));
-        if (!result || !result->isValid)
-            co_return std::nullopt;
-        co_return result->pin;
-    };
-}
-
 } // namespace
 
 ManualFulfillmentAdminScreenState::ManualFulfillmentAdminScreenState(QObject *parent)
@@ -66,7 +33,7 @@ ManualFulfillmentAdminScreenState::ManualFulfillmentAdminScreenState(QObject *pa
         intents_ = app->holderAs<FinancialIntentProvider>(HolderSlot::financialIntents);
         service_ = std::make_unique<ManualFulfillmentService>(app->client());
     }
-    askPin_ = pinDialogOver(this);
+    askPin_ = manualPinDialogOver(this);
 }
 
 ManualFulfillmentAdminScreenState::ManualFulfillmentAdminScreenState(HttpClient *client, AuthProvider *auth,
@@ -247,7 +214,7 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString request
     if (!found || !isUuid(requestId))
         co_return;
     const OrderedJson row = *found;
-    const std::optional<qint64> revision = revisionOf(row);
+    const std::optional<qint64> revision = manualRevision(row, 1);
     if (!revision || !offered(row).contains(action))
         co_return;
     reference = reference.trimmed();

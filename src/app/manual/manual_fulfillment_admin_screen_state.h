@@ -9,6 +9,7 @@
 // a late answer changes nothing.
 
 #include "manual_fulfillment.h"
+#include "manual_pin.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -39,7 +40,7 @@ class ManualFulfillmentAdminScreenState : public QObject
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
 
 public:
-    using PinAsk = std::function<QCoro::Task<std::optional<QString>>(QString title, std::function<bool()> stillCurrent)>;
+    using PinAsk = ManualPinAsk;
 
     static inline const QString referenceRefusedText =
         QStringLiteral("Indiquez la référence réelle de l’opérateur : 6 à 40 lettres, chiffres ou tirets.");

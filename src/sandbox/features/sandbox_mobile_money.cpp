@@ -528,9 +528,14 @@ SandboxReply configureChannel(SandboxContext &c)
         if (!isProvider(provider))
             throw refusal(400, QStringLiteral("Opérateur Mobile Money inconnu."), QStringLiteral("invalid_provider"));
         const QString currency = SandboxHandlers::requireCurrency(body.value(QLatin1String("currency")));
-        const QString phone = requirePhone(body.value(QLatin1String("collection_phone")));
+        // 0, 243 or +243 and nine digits, kept as +243 and the nine digits.
+        static const QRegularExpression collection(QRegularExpression::anchoredPattern(QStringLiteral("(?:\\+?243|0)([0-9]{9})")));
+        const QRegularExpressionMatch number = collection.match(body.value(QLatin1String("collection_phone")).toString().trimmed());
+        if (!number.hasMatch())
+            throw refusal(400, QStringLiteral("Saisissez un numéro congolais valide."), QStringLiteral("invalid_phone"));
+        const QString phone = QStringLiteral("+243") + number.captured(1);
         const QString beneficiary = body.value(QLatin1String("beneficiary_name")).toString().trimmed();
-        if (beneficiary.size() < 3)
+        if (beneficiary.size() < 2)
             throw refusal(400, QStringLiteral("Indiquez le bénéficiaire du numéro de collecte."), QStringLiteral("invalid_beneficiary"));
         const bool enabled = body.value(QLatin1String("is_active")).toBool(true);
         QSqlQuery q = c.store().exec(QStringLiteral("SELECT revision FROM mm_channels WHERE channel_id = ?"), {id});
