@@ -2,15 +2,29 @@
 // the administrator opens /admin with his tools and counters, pages the
 // user directory past its first page, finds Bintou and makes her a
 // merchant after the confirmation, then approves one submitted identity
-// dossier and rejects Bintou's with a reason.
+// dossier and rejects Bintou's with a reason; he suspends the pending
+// cash point after the confirmation, creates a branch of a partner bank
+// and assigns Bintou there by her QR code; root sets the transfer fee to
+// 1,5 % and reads it back; the administrator claims Amani's Mobile Money
+// deposit and confirms it with the operator's reference.
 
 #include "sandbox/sandbox_screens.h"
 
+#include "admin/admin_agencies_screen_state.h"
+#include "admin/admin_banks_screen_state.h"
+#include "admin/admin_billing_screen_state.h"
 #include "admin/admin_dashboard_screen_state.h"
 #include "admin/admin_kyc_screen_state.h"
 #include "admin/admin_page_controller.h"
 #include "admin/admin_prompt.h"
 #include "admin/admin_users_screen_state.h"
+#include "manual/admin_mobile_money_channels_screen_state.h"
+#include "manual/manual_fulfillment_admin_screen_state.h"
+#include "auth/auth_provider.h"
+#include "shell/wallet_app.h"
+#include "signin/login_screen_state.h"
+#include "support/task_runner.h"
+#include "transfers/zorvane_qr_payload.h"
 
 #include <QtTest>
 
@@ -145,6 +159,206 @@ private Q_SLOTS:
         kyc->chooseFilter(QStringLiteral("all"));
         QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() > 2 && !kyc->list()->isLoading(); }, 15000));
         screens_.screenshot(QStringLiteral("dossiers-all"));
+    }
+
+    void suspendThePendingCashPoint()
+    {
+        QVERIFY2(screens_.open<AdminAgenciesScreenState>(QStringLiteral("/admin/agencies")), qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] {
+            auto *shown = screens_.shown<AdminAgenciesScreenState>();
+            return shown && shown->list()->hasLoaded() && !shown->list()->isLoading();
+        }, 15000));
+        auto *agencies = screens_.shown<AdminAgenciesScreenState>();
+        agencies->chooseStatus(QStringLiteral("pending_deposit"));
+        QVERIFY(QTest::qWaitFor([&] { return agencies->list()->count() > 0 && !agencies->list()->isLoading(); }, 15000));
+        QString cabine;
+        for (const QVariant &row : agencies->rows()) {
+            if (row.toMap().value(QStringLiteral("title")).toString() == u"Cabine Kintambo")
+                cabine = row.toMap().value(QStringLiteral("agencyId")).toString();
+        }
+        QVERIFY(!cabine.isEmpty());
+        agencies->changeStatus(cabine);
+        QVERIFY(QTest::qWaitFor([&] { return agencies->statusSheet()->isOpen(); }, 5000));
+        agencies->statusSheet()->accept(QStringLiteral("suspended"));
+        QVERIFY(QTest::qWaitFor([&] { return agencies->confirmation()->isOpen(); }, 5000));
+        QCOMPARE(agencies->confirmation()->change(), QStringLiteral("Dépôt requis → Suspendue"));
+        screens_.screenshot(QStringLiteral("agency-confirmation"));
+        agencies->confirmation()->accept();
+        QVERIFY2(QTest::qWaitFor([&] { return agencies->snackText() == u"Statut de l’agence mis à jour."; }, 15000),
+                 qPrintable(agencies->snackText()));
+        agencies->chooseStatus(QStringLiteral("suspended"));
+        QVERIFY(QTest::qWaitFor([&] {
+            return !agencies->list()->isLoading() && rowText(agencies->rows(), 0, "title") == u"Cabine Kintambo";
+        }, 15000));
+        QCOMPARE(rowText(agencies->rows(), 0, "statusLabel"), QStringLiteral("Suspendue"));
+    }
+
+    void branchAndStaff()
+    {
+        QVERIFY2(screens_.open<AdminBanksScreenState>(QStringLiteral("/admin/banks")), qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] {
+            auto *shown = screens_.shown<AdminBanksScreenState>();
+            return shown && shown->bankList()->count() >= 2 && shown->staffList()->hasLoaded()
+                && !shown->staffList()->isLoading() && !shown->branchList()->isLoading();
+        }, 15000));
+        auto *banks = screens_.shown<AdminBanksScreenState>();
+        QVERIFY(screens_.waitForText(QStringLiteral("Rawbank")));
+        screens_.screenshot(QStringLiteral("banks"));
+        QString equity;
+        for (const QVariant &choice : banks->bankChoices()) {
+            if (choice.toMap().value(QStringLiteral("text")).toString() == u"Equity BCDC")
+                equity = choice.toMap().value(QStringLiteral("value")).toString();
+        }
+        QVERIFY(!equity.isEmpty());
+        const int rawbankStaff = banks->staffList()->count();
+
+        banks->selectTab(1);
+        QVERIFY(screens_.waitForText(QStringLiteral("Ajouter une agence")));
+        banks->openAddDialog();
+        QVERIFY(screens_.waitForText(QStringLiteral("Nouvelle Agence")));
+        screens_.screenshot(QStringLiteral("branch-dialog"));
+        banks->createBranch(equity, QStringLiteral("  Agence Kintambo "), QStringLiteral("Kinshasa"), QStringLiteral("Kinshasa"),
+                            QStringLiteral("Avenue Kasa-Vubu 12"));
+        QVERIFY(QTest::qWaitFor([&] { return banks->dialog() == -1; }, 15000));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Agence Kintambo")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Kinshasa · Equity BCDC")));
+
+        banks->selectTab(2);
+        banks->openAddDialog();
+        QVERIFY(screens_.waitForText(QStringLiteral("Nouveau Personnel")));
+        // A cash ticket is not a person.
+        banks->acceptStaffScan(*ZorvaneQrPayload::parse(QStringLiteral("ZORVANE:CASH:TICKET:WD-7788")));
+        QCOMPARE(banks->dialogError(), AdminBanksScreenState::scanRefusedText);
+        banks->acceptStaffScan(sandbox_demo::bintouQr());
+        QVERIFY(banks->staffIdentified());
+        banks->chooseStaffBank(equity);
+        QString branch;
+        for (const QVariant &choice : banks->staffBranchChoices()) {
+            if (choice.toMap().value(QStringLiteral("text")).toString() == u"Agence Kintambo")
+                branch = choice.toMap().value(QStringLiteral("value")).toString();
+        }
+        QVERIFY(!branch.isEmpty());
+        banks->chooseStaffBranch(branch);
+        QVERIFY(screens_.waitForText(QStringLiteral("Utilisateur identifie")));
+        screens_.screenshot(QStringLiteral("staff-dialog"));
+        banks->assignStaff();
+        QVERIFY2(QTest::qWaitFor([&] { return banks->dialog() == -1; }, 15000), qPrintable(banks->dialogError()));
+        QVERIFY2(QTest::qWaitFor([&] { return banks->snackText().contains(u"Bintou"); }, 15000), qPrintable(banks->snackText()));
+        QVERIFY(QTest::qWaitFor([&] { return banks->staffList()->count() == rawbankStaff + 1 && !banks->staffList()->isLoading(); }, 15000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Equity BCDC · Agence Kintambo")));
+        screens_.screenshot(QStringLiteral("staff"));
+        // The bank's own staff keep their places.
+        banks->chooseStaffFilter(equity);
+        QVERIFY(QTest::qWaitFor([&] { return banks->staffList()->count() == 1 && !banks->staffList()->isLoading(); }, 15000));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    void creditAmanisDeposit()
+    {
+        QVERIFY2(screens_.open<ManualFulfillmentAdminScreenState>(QStringLiteral("/admin/mobile-money")), qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] {
+            auto *shown = screens_.shown<ManualFulfillmentAdminScreenState>();
+            return shown && !shown->loading() && !shown->rows().isEmpty();
+        }, 15000));
+        auto *queue = screens_.shown<ManualFulfillmentAdminScreenState>();
+        const auto amanis = [&]() {
+            for (const QVariant &row : queue->rows()) {
+                if (row.toMap().value(QStringLiteral("title")).toString() == u"Dépôt · Orange Money"
+                    && row.toMap().value(QStringLiteral("amountText")).toString().remove(QChar(0x202F)).remove(u' ') == u"10,00USD")
+                    return row.toMap();
+            }
+            return QVariantMap();
+        };
+        QVariantMap row = amanis();
+        QVERIFY(!row.isEmpty());
+        QCOMPARE(row.value(QStringLiteral("statusLabel")).toString(), QStringLiteral("En attente de traitement manuel"));
+        QVERIFY(screens_.waitForText(QStringLiteral("10,00 USD")));
+        screens_.screenshot(QStringLiteral("mobile-money-queue"));
+        const QString id = row.value(QStringLiteral("requestId")).toString();
+
+        queue->decide(id, QStringLiteral("claim"));
+        QVERIFY(screens_.typePin(sandbox_demo::pin));
+        QVERIFY2(QTest::qWaitFor([&] {
+            return !queue->busy() && !queue->loading()
+                && amanis().value(QStringLiteral("statusLabel")).toString() == u"Prise en charge · livraison non confirmée";
+        }, 15000), qPrintable(queue->noticeText() + u'|' + queue->errorText()));
+        // A reference that is not a real operator's is refused before the PIN.
+        queue->decide(id, QStringLiteral("approve"), QStringLiteral("ABC-DEFG"));
+        QCOMPARE(queue->noticeText(), ManualFulfillmentAdminScreenState::referenceRefusedText);
+        queue->decide(id, QStringLiteral("approve"), QStringLiteral("OM-IN-20261217"));
+        QVERIFY(screens_.typePin(sandbox_demo::pin));
+        QVERIFY2(QTest::qWaitFor([&] {
+            return !queue->busy() && !queue->loading()
+                && amanis().value(QStringLiteral("statusLabel")).toString() == u"Traitement manuel confirmé";
+        }, 15000), qPrintable(queue->noticeText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Référence opérateur : OM-IN-20261217")));
+        screens_.screenshot(QStringLiteral("mobile-money-paid"));
+        QVERIFY(amanis().value(QStringLiteral("actions")).toList().isEmpty());
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    void rootEditsTheTransferFee()
+    {
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        const Demo root{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"), QString()};
+        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.shown<LoginScreenState>() != nullptr; }, 15000));
+        LoginScreenState *login = screens_.shown<LoginScreenState>();
+        login->setEmail(root.email);
+        login->signIn(password);
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() != u"/login" && !screens_.location().isEmpty(); }, 30000),
+                 qPrintable(screens_.location()));
+
+        QVERIFY2(screens_.open<AdminBillingScreenState>(QStringLiteral("/admin/billing")), qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] {
+            auto *shown = screens_.shown<AdminBillingScreenState>();
+            return shown && shown->rules().size() == 6 && !shown->loading();
+        }, 15000));
+        auto *billing = screens_.shown<AdminBillingScreenState>();
+        QVERIFY(screens_.waitForText(QStringLiteral("Revenus des frais Zorvane")));
+        QCOMPARE(rowText(billing->rules(), 0, "title"), QStringLiteral("Transfert local · USD"));
+        QCOMPARE(rowText(billing->rules(), 0, "subtitle"), QStringLiteral("1,00 % + 0,00 USD"));
+        screens_.screenshot(QStringLiteral("billing"));
+        billing->edit(0);
+        QCOMPARE(billing->editor()->percentage(), QStringLiteral("1,00"));
+        billing->editor()->setPercentage(QStringLiteral("1,5"));
+        screens_.screenshot(QStringLiteral("fee-edit"));
+        billing->save();
+        QVERIFY(QTest::qWaitFor([&] { return !billing->editor()->isOpen() && !billing->loading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return rowText(billing->rules(), 0, "subtitle") == u"1,50 % + 0,00 USD"; }, 15000));
+        billing->edit(0);
+        QCOMPARE(billing->editor()->percentage(), QStringLiteral("1,50"));
+        billing->cancelEdit();
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    void rootAddsACollectionChannel()
+    {
+        QVERIFY2(screens_.open<AdminMobileMoneyChannelsScreenState>(QStringLiteral("/admin/mobile-money/channels")),
+                 qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] {
+            auto *shown = screens_.shown<AdminMobileMoneyChannelsScreenState>();
+            return shown && shown->allowed() && !shown->loading() && shown->channelCards().size() == 4;
+        }, 15000));
+        auto *channels = screens_.shown<AdminMobileMoneyChannelsScreenState>();
+        channels->edit(-1);
+        channels->setProvider(QStringLiteral("vodacom_m_pesa"));
+        channels->setCurrency(QStringLiteral("USD"));
+        channels->setPhone(QStringLiteral("+0812345678"));
+        channels->setHolder(QStringLiteral("ZORVANE SARL GOMBE"));
+        channels->confirmEditor();
+        QCOMPARE(channels->phoneError(), QStringLiteral("Saisissez un numéro congolais valide."));
+        channels->setPhone(QStringLiteral("0812345678"));
+        screens_.screenshot(QStringLiteral("channel-editor"));
+        channels->confirmEditor();
+        QVERIFY(screens_.typePin(sandbox_demo::pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !channels->saving() && !channels->loading() && channels->channelCards().size() == 5; }, 15000),
+                 qPrintable(channels->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("+243812345678")));
+        screens_.screenshot(QStringLiteral("channels"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 };
 

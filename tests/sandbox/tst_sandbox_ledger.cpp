@@ -883,6 +883,65 @@ Call bankPayout(Drive &d, const QString &path)
             QStringLiteral("banque")};
 }
 
+// Amani's 10 USD withdrawal to Orange Money, submitted under its own key;
+// the money call of a row runs after it.
+QString mobileMoneyWithdrawal(Drive &d)
+{
+    const QJsonObject quote = d.post(QStringLiteral("/v1/mobile-money/quote"),
+                                     {{"operation_type", "withdrawal"}, {"provider", "orange_money"},
+                                      {"contact_phone", "+243810000001"}, {"amount", "10.00"}, {"currency", "USD"},
+                                      {"source_account_id", accountOf(u"amani")}, {"accept_terms", true},
+                                      {"terms_version", "mobile-money-manual-v1"}},
+                                     QStringLiteral("amani"))
+                                 .value("data").toObject();
+    return d.post(QStringLiteral("/v1/mobile-money/requests"),
+                  {{"quote_id", quote.value("quote_id")}, {"transaction_pin", pin}}, QStringLiteral("amani"), true)
+        .value("data").toObject().value("request_id").toString();
+}
+
+Call mobileMoneySubmit(Drive &d)
+{
+    const QJsonObject quote = d.post(QStringLiteral("/v1/mobile-money/quote"),
+                                     {{"operation_type", "withdrawal"}, {"provider", "vodacom_m_pesa"},
+                                      {"contact_phone", "+243810000001"}, {"amount", "5000"}, {"currency", "CDF"},
+                                      {"source_account_id", accountOf(u"amani")}, {"accept_terms", true},
+                                      {"terms_version", "mobile-money-manual-v1"}},
+                                     QStringLiteral("amani"))
+                                 .value("data").toObject();
+    return {"POST", QStringLiteral("/v1/mobile-money/requests"),
+            {{"quote_id", quote.value("quote_id")}, {"transaction_pin", pin}}, QStringLiteral("amani")};
+}
+
+Call mobileMoneyCancel(Drive &d)
+{
+    const QString id = mobileMoneyWithdrawal(d);
+    return {"POST", QStringLiteral("/v1/mobile-money/requests/%1/cancel").arg(id),
+            {{"request_id", id}, {"action", "cancel"}, {"expected_revision", 1},
+             {"reason", "Annulation demandée avant traitement manuel."}, {"transaction_pin", pin}},
+            QStringLiteral("amani")};
+}
+
+Call mobileMoneyApprove(Drive &d)
+{
+    const QString id = mobileMoneyWithdrawal(d);
+    d.post(QStringLiteral("/v1/admin/mobile-money/%1/claim").arg(id),
+           {{"request_id", id}, {"action", "claim"}, {"expected_revision", 1}, {"transaction_pin", pin}},
+           QStringLiteral("admin"), true);
+    return {"POST", QStringLiteral("/v1/admin/mobile-money/%1/approve").arg(id),
+            {{"request_id", id}, {"action", "approve"}, {"expected_revision", 2}, {"external_reference", "OM-PAY-20261217"},
+             {"transaction_pin", pin}},
+            QStringLiteral("admin")};
+}
+
+Call mobileMoneyReject(Drive &d)
+{
+    const QString id = mobileMoneyWithdrawal(d);
+    return {"POST", QStringLiteral("/v1/admin/mobile-money/%1/reject").arg(id),
+            {{"request_id", id}, {"action", "reject"}, {"expected_revision", 1},
+             {"reason", "Numéro Mobile Money injoignable"}, {"transaction_pin", pin}},
+            QStringLiteral("admin")};
+}
+
 const QList<Row> &rows()
 {
     static const QList<Row> list{
@@ -958,6 +1017,10 @@ const QList<Row> &rows()
          [](Drive &d) { return bankPayout(d, QStringLiteral("/v1/bank/pay")); }},
         {"POST /v1/bank/cash/complete", "bank withdrawal completed",
          [](Drive &d) { return bankPayout(d, QStringLiteral("/v1/bank/cash/complete")); }},
+        {"POST /v1/mobile-money/requests", "Mobile Money withdrawal reserved", mobileMoneySubmit},
+        {"POST /v1/mobile-money/requests/{id}/cancel", "Mobile Money reservation returned", mobileMoneyCancel},
+        {"POST /v1/admin/mobile-money/{id}/approve", "Mobile Money withdrawal paid out", mobileMoneyApprove},
+        {"POST /v1/admin/mobile-money/{id}/reject", "Mobile Money withdrawal refused and returned", mobileMoneyReject},
     };
     return list;
 }

@@ -1,5 +1,7 @@
 #include "admin_labels.h"
 
+#include "admin_decimal.h"
+
 #include "shell/formatter.h"
 
 #include <QHash>
@@ -143,6 +145,17 @@ QString textOf(const OrderedJson &row, const char *key)
     if (!value || value->isNull())
         return QString();
     return value->scalarText();
+}
+
+bool activeFlag(const OrderedJson *value)
+{
+    if (!value)
+        return false;
+    if (value->isBool())
+        return value->toBool();
+    if (value->isNumber())
+        return AdminDecimal::plainOf(value) == QStringLiteral("1");
+    return value->isString() && value->toString() == u"1";
 }
 
 QString serviceDate(const QString &text)

@@ -40,6 +40,10 @@ bool isKycFilter(const QString &word);
 // The text form of a row's entry: empty when absent or null.
 QString textOf(const OrderedJson &row, const char *key);
 
+// An activity flag: on for the boolean true, the number 1 or the text "1"
+// (the text "true" and every other value are off).
+bool activeFlag(const OrderedJson *value);
+
 // A service date in Kinshasa time; a text that does not read as one as it is.
 QString serviceDate(const QString &text);
 

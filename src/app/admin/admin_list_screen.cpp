@@ -37,15 +37,19 @@ AdminListScreen::AdminListScreen(AdminProvider *admin, AuthProvider *auth, QObje
         list_->bindSession(admin_, [holder] { return holder ? QVariant(holder->sessionGeneration()) : QVariant(); });
     }
     QPointer<AuthProvider> authRef = auth_;
-    AdminPageController *controller = list_;
     pageRefresh_ = std::make_unique<BackgroundPageRefresh>(
         this, nullptr, [authRef]() -> const AuthProvider * { return authRef.data(); },
-        [controller]() -> QCoro::Task<void> { return controller->refreshSilently(); });
+        [this]() -> QCoro::Task<void> { return refreshShown(); });
 }
 
 AdminListScreen::~AdminListScreen()
 {
     list_->dispose();
+}
+
+QCoro::Task<void> AdminListScreen::refreshShown()
+{
+    return list_->refreshSilently();
 }
 
 std::optional<OrderedJson> AdminListScreen::rowOf(const char *key, const QString &value) const

@@ -10,6 +10,7 @@
 #include "admin_session_guard.h"
 #include "client/json/ordered_json.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -45,6 +46,10 @@ Q_SIGNALS:
     void changed();
 
 protected:
+    // What the background page refresh re-reads: the page's list, or a
+    // page with several lists the one shown.
+    virtual QCoro::Task<void> refreshShown();
+
     // The loaded row whose `key` reads `value`.
     std::optional<OrderedJson> rowOf(const char *key, const QString &value) const;
     AdminViewerKey captureKeys() const;

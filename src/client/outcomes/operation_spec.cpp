@@ -154,6 +154,10 @@ std::optional<OperationSpec> OperationSpec::of(const QByteArray &method, const Q
             "|contributions/[^/]+/refund)|ticket-events/[^/]+/(?:cancel|orders/[^/]+/refund)"
             "|gift-card-requests/[^/]+/cancel|mobile-money/requests/[^/]+/cancel|votes/cast|root/operations/reverse"
             "|root/personnel/[^/]+/payroll/[^/]+/confirm|root/partner-banks/onboarding-payment)")),
+        // An operator's decision on a manual Mobile Money request: approving
+        // pays out or credits, rejecting returns a reservation.
+        whole(QStringLiteral("/v1/admin/mobile-money/[^/]+/(?:claim|takeover|approve|reject|verification)")),
+        whole(QStringLiteral("/v1/mobile-money/requests/[^/]+/reauthorize")),
         // The cash a teller receives for a partner's invoice, sent without key.
         whole(QStringLiteral("/v1/cabine/partner-invoices/[^/]+/collect")),
     };

@@ -5,6 +5,7 @@
 // their status change, every wallet operation with its sums per currency
 // and status, and the admin capabilities of today's defaults.
 
+#include "sandbox_admin_access.h"
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
 #include "sandbox_money.h"
@@ -19,25 +20,14 @@ namespace {
 
 using SandboxHandlers::newId;
 using SandboxHandlers::refusal;
+using SandboxAdminAccess::pagination;
+using SandboxAdminAccess::requireAdmin;
 
 const QStringList roleWords = {
     QStringLiteral("root"),      QStringLiteral("superadmin"), QStringLiteral("admin"),        QStringLiteral("superuser"),
     QStringLiteral("bank_admin"), QStringLiteral("bank_staff"), QStringLiteral("agency_admin"), QStringLiteral("agency"),
     QStringLiteral("merchant"),  QStringLiteral("individual"),
 };
-
-bool isAdminType(const QString &type)
-{
-    return type == u"admin" || type == u"superadmin" || type == u"root";
-}
-
-SandboxCaller requireAdmin(SandboxContext &c)
-{
-    const SandboxCaller caller = c.authenticate();
-    if (!isAdminType(caller.user.userType))
-        throw refusal(403, QStringLiteral("Cet espace est réservé aux administrateurs."), QStringLiteral("admin_forbidden"));
-    return caller;
-}
 
 qint64 countOf(SandboxStore &store, const QString &table)
 {
@@ -72,19 +62,6 @@ QJsonObject personJson(const QSqlQuery &q)
     if (q.value(7).toLongLong() > 0)
         person.insert(QStringLiteral("user_number"), q.value(7).toLongLong());
     return person;
-}
-
-std::pair<qint64, qint64> pagination(SandboxContext &c)
-{
-    bool offsetOk = true;
-    bool limitOk = true;
-    const QString offsetText = c.query(QStringLiteral("offset"));
-    const QString limitText = c.query(QStringLiteral("limit"));
-    const qint64 offset = offsetText.isEmpty() ? 0 : offsetText.toLongLong(&offsetOk);
-    const qint64 limit = limitText.isEmpty() ? 50 : limitText.toLongLong(&limitOk);
-    if (!offsetOk || !limitOk || offset < 0 || limit < 1)
-        throw refusal(400, QStringLiteral("Pagination invalide."), QStringLiteral("invalid_pagination"));
-    return {offset, std::min<qint64>(limit, 100)};
 }
 
 // GET /v1/admin/dashboard

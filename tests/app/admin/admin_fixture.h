@@ -44,9 +44,9 @@ inline QJsonObject dossier(const QString &id, const QString &status)
 }
 
 struct Fixture {
-    Fixture()
+    explicit Fixture(const QString &role = QStringLiteral("admin"))
     {
-        started = session.start(QStringLiteral("admin-1")) && session.signInAs(QStringLiteral("admin-1"), QStringLiteral("admin"));
+        started = session.start(QStringLiteral("admin-1")) && session.signInAs(QStringLiteral("admin-1"), role);
         if (started)
             session.auth->unlock();
         admin = std::make_unique<AdminProvider>(session.client);

@@ -7,6 +7,8 @@
 #include "admin_fixture.h"
 
 #include "admin/admin_agencies_screen_state.h"
+#include "admin/admin_banks_screen_state.h"
+#include "admin/admin_billing_screen_state.h"
 #include "admin/admin_dashboard_screen_state.h"
 #include "admin/admin_kyc_screen_state.h"
 #include "admin/admin_page_controller.h"
@@ -184,6 +186,94 @@ private Q_SLOTS:
         QVERIFY(harness.render(440, 1300));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-transactions") + suffix).isEmpty());
+        harness.clear();
+    }
+
+    void billingAndBanks_data() { pages_data(); }
+    void billingAndBanks()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        Fixture f(QStringLiteral("superadmin"));
+        QVERIFY(f.started);
+        serve(f);
+        const auto feeRule = [](const char *id, const char *type, const char *currency, double rate, bool active) {
+            return QJsonObject{{"fee_rule_id", id}, {"operation_type", type}, {"currency", currency},
+                               {"fee_mode", "mixed"}, {"tier_code", "all"}, {"percentage_rate", rate},
+                               {"fixed_amount", 0.5}, {"min_fee", 0.5}, {"max_fee", 50},
+                               {"zorvane_share_percent", 60}, {"partner_share_percent", 25},
+                               {"agency_share_percent", 15}, {"is_active", active}};
+        };
+        f.service().on("GET", "/v1/admin/billing",
+                       FakeResponse::json({{"fee_rules", QJsonArray{feeRule("r-1", "transfer", "USD", 0.015, true),
+                                                                    feeRule("r-2", "exchange", "CDF", 0, false)}},
+                                           {"revenue_summary", QJsonArray{QJsonObject{{"currency", "USD"}, {"fees", "124.5"}},
+                                                                          QJsonObject{{"currency", "CDF"}, {"fees", "35000"}}}}}));
+        f.service().on("GET", "/v1/admin/banks",
+                       FakeResponse::json({{"banks", QJsonArray{QJsonObject{{"bank_id", "b-1"}, {"bank_name", "Rawbank"},
+                                                                            {"is_active", true}, {"branch_count", 2},
+                                                                            {"staff_count", 3}},
+                                                                QJsonObject{{"bank_id", "b-2"}, {"bank_name", "Equity BCDC"},
+                                                                            {"is_active", false}}}},
+                                           {"total", 2}}));
+        f.service().on("GET", "/v1/admin/branches",
+                       FakeResponse::json({{"branches", QJsonArray{QJsonObject{{"branch_id", "br-1"}, {"bank_id", "b-1"},
+                                                                               {"branch_name", "Gombe"}, {"city", "Kinshasa"},
+                                                                               {"bank_name", "Rawbank"}}}}}));
+        f.service().on("GET", "/v1/admin/staff",
+                       FakeResponse::json({{"staff", QJsonArray{QJsonObject{{"staff_id", "s-1"}, {"first_name", "Bintou"},
+                                                                            {"last_name", "Kalala"}, {"role", "teller"},
+                                                                            {"bank_name", "Rawbank"}, {"branch_name", "Gombe"}}}}}));
+        MemoryPreferencesStore prefs;
+        WalletApp app(nullptr, &f.session.client);
+        provide(app, f);
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+
+        QQuickItem *billingPage = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Admin/AdminBillingScreen.qml")));
+        QVERIFY2(billingPage, qPrintable(harness.warnings().join(u'\n')));
+        auto *billing = billingPage->property("screenState").value<AdminBillingScreenState *>();
+        QVERIFY(billing);
+        QTRY_COMPARE(billing->rules().size(), 2);
+        billing->toggle(0);
+        QVERIFY(harness.render(440, 1200));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-billing") + suffix).isEmpty());
+        billing->edit(0);
+        billing->editor()->setPercentage(QStringLiteral("abc"));
+        billing->save();
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-billing-edit") + suffix).isEmpty());
+        billing->cancelEdit();
+        harness.clear();
+
+        QQuickItem *banksPage = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Admin/AdminBanksScreen.qml")));
+        QVERIFY2(banksPage, qPrintable(harness.warnings().join(u'\n')));
+        auto *banks = banksPage->property("screenState").value<AdminBanksScreenState *>();
+        QVERIFY(banks);
+        QTRY_VERIFY(banks->bankList()->count() == 2 && banks->branchList()->count() == 1 && banks->staffList()->count() == 1);
+        const QStringList tabs = {QStringLiteral("banks"), QStringLiteral("branches"), QStringLiteral("staff")};
+        for (int tab = 0; tab < 3; ++tab) {
+            banks->selectTab(tab);
+            QVERIFY(harness.render(440, 900));
+            QML_VERIFY_NO_WARNINGS(harness);
+            QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-banks-") + tabs.at(tab) + suffix).isEmpty());
+            banks->openAddDialog();
+            if (tab == 2) {
+                banks->acceptStaffScan(*ZorvaneQrPayload::parse(QStringLiteral("ZORVANE:CASH:TICKET:WD-7788")));
+                banks->chooseStaffBank(QStringLiteral("b-1"));
+            }
+            QVERIFY(harness.render(440, 900));
+            QML_VERIFY_NO_WARNINGS(harness);
+            QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-banks-") + tabs.at(tab) + QStringLiteral("-dialog") + suffix).isEmpty());
+            banks->closeDialog();
+        }
+        banks->deactivateStaff(0);
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-banks-deactivate") + suffix).isEmpty());
+        banks->confirmation()->dismiss();
         harness.clear();
     }
 };

@@ -1,0 +1,217 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Appearance
+import Zorvane.Manual
+
+// The operators' queue of manual Mobile Money requests: one card per
+// request with its status, amounts and the decisions offered; a decision
+// asks what it needs (the operator's reference, a reason), then the PIN.
+Item {
+    id: root
+    objectName: "manual-fulfillment-admin-screen"
+    readonly property ManualFulfillmentAdminScreenState screenState: ManualFulfillmentAdminScreenState {}
+
+    Component.onCompleted: root.screenState.load()
+
+    AdminWorkspaceScaffold {
+        anchors.fill: parent
+        title: "Mobile Money manuel"
+        actions: [
+            Component {
+                ZorvaneIconButton {
+                    objectName: "manual-queue-refresh"
+                    iconName: "refresh"
+                    toolTipText: "Actualiser la file"
+                    enabled: !root.screenState.loading
+                    onClicked: root.screenState.load()
+                }
+            }
+        ]
+
+        ColumnLayout {
+            width: parent.width
+            spacing: 12
+
+            OperationStatusBanner {
+                visible: root.screenState.errorText.length > 0
+                title: "File indisponible"
+                message: root.screenState.errorText
+                tone: OperationFeedbackTone.Error
+                retryable: true
+                onRetry: root.screenState.load()
+                Layout.fillWidth: true
+            }
+            OperationStatusBanner {
+                objectName: "manual-queue-notice"
+                visible: root.screenState.noticeText.length > 0
+                title: "Traitement manuel"
+                message: root.screenState.noticeText
+                tone: OperationFeedbackTone.Info
+                Layout.fillWidth: true
+            }
+            ProgressBar {
+                visible: root.screenState.loading || root.screenState.busy
+                indeterminate: true
+                Layout.fillWidth: true
+            }
+            Label {
+                visible: !root.screenState.loading && root.screenState.rows.length === 0
+                text: "Aucune demande Mobile Money à traiter."
+                textFormat: Text.PlainText
+                color: ZorvaneTheme.palette.textSecondary
+                Layout.alignment: Qt.AlignHCenter
+            }
+            Repeater {
+                model: root.screenState.rows
+                delegate: RootPanel {
+                    id: card
+                    required property var modelData
+                    objectName: modelData.key
+                    padding: 12
+                    Layout.fillWidth: true
+                    Column {
+                        width: parent.width
+                        spacing: 6
+                        RowLayout {
+                            width: parent.width
+                            Label {
+                                text: card.modelData.title
+                                textFormat: Text.PlainText
+                                font.bold: true
+                                elide: Text.ElideRight
+                                color: ZorvaneTheme.palette.textPrimary
+                                Layout.fillWidth: true
+                            }
+                            Label {
+                                text: card.modelData.amountText
+                                textFormat: Text.PlainText
+                                font.bold: true
+                                color: ZorvaneTheme.palette.primary
+                            }
+                        }
+                        RootChip {
+                            label: card.modelData.statusLabel
+                            color: ZorvaneTheme.palette.info
+                        }
+                        Label {
+                            text: card.modelData.feeText
+                            textFormat: Text.PlainText
+                            font.pixelSize: 12
+                            color: ZorvaneTheme.palette.textSecondary
+                        }
+                        Repeater {
+                            model: card.modelData.lines
+                            delegate: Label {
+                                required property string modelData
+                                width: parent.width
+                                text: modelData
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font.pixelSize: 12
+                                color: ZorvaneTheme.palette.textSecondary
+                            }
+                        }
+                        Flow {
+                            width: parent.width
+                            spacing: 8
+                            Repeater {
+                                model: card.modelData.actions
+                                delegate: ZorvaneButton {
+                                    required property var modelData
+                                    objectName: "manual-action-" + modelData.word
+                                    variant: modelData.word === "approve" ? ZorvaneButton.Filled : ZorvaneButton.Outlined
+                                    danger: modelData.danger
+                                    text: modelData.label
+                                    onClicked: decision.ask(card.modelData.requestId, modelData.word, modelData.label)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            ZorvaneButton {
+                visible: root.screenState.hasMore
+                variant: ZorvaneButton.Outlined
+                text: "Charger la suite"
+                onClicked: root.screenState.loadMore()
+                Layout.alignment: Qt.AlignHCenter
+            }
+        }
+    }
+
+    Dialog {
+        id: decision
+        objectName: "manual-decision-dialog"
+        property string requestId: ""
+        property string action: ""
+        function ask(id, word, label) {
+            requestId = id
+            action = word
+            title = label
+            referenceField.text = ""
+            reasonField.text = ""
+            open()
+        }
+        modal: true
+        anchors.centerIn: Overlay.overlay
+        width: Math.min(460, root.width - 32)
+        padding: 20
+        closePolicy: Popup.CloseOnEscape
+        background: Rectangle {
+            radius: 16
+            color: ZorvaneTheme.palette.surface
+            border.color: ZorvaneTheme.palette.border
+        }
+        ColumnLayout {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            spacing: 10
+            Label {
+                text: decision.action === "approve"
+                    ? "Vérifiez le relevé réel de l’opérateur et la référence de transaction. Une capture du client ne suffit pas."
+                    : decision.action === "claim"
+                        ? "La prise en charge est exclusive. Attendez sa confirmation avant toute livraison externe."
+                        : "Choisissez ce résultat uniquement après avoir vérifié le résultat réel auprès de l’opérateur."
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: ZorvaneTheme.palette.textPrimary
+                Layout.fillWidth: true
+            }
+            ZorvaneTextField {
+                id: referenceField
+                objectName: "manual-decision-reference"
+                visible: decision.action === "approve"
+                label: "Référence externe réelle et vérifiable"
+                maximumLength: 160
+                Layout.fillWidth: true
+            }
+            ZorvaneTextField {
+                id: reasonField
+                objectName: "manual-decision-reason"
+                visible: decision.action !== "approve" && decision.action !== "claim"
+                label: "Note de vérification"
+                maximumLength: 500
+                Layout.fillWidth: true
+            }
+        }
+        footer: DialogButtonBox {
+            ZorvaneButton {
+                variant: ZorvaneButton.Text
+                text: "Annuler"
+                onClicked: decision.close()
+            }
+            ZorvaneButton {
+                objectName: "manual-decision-confirm"
+                variant: ZorvaneButton.Filled
+                text: "Continuer puis saisir mon PIN"
+                onClicked: {
+                    decision.close()
+                    root.screenState.decide(decision.requestId, decision.action, referenceField.text, reasonField.text)
+                }
+            }
+        }
+    }
+}
