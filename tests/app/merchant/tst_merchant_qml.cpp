@@ -1,0 +1,84 @@
+// The merchant pages loaded offscreen in light and dark with no QML
+// warning, with screenshots under the build folder: the point of sale with
+// its requests, a shown QR code and a receipt, and the setup prompt of a
+// user without merchant profile.
+
+#include "merchant_fixture.h"
+
+#include "merchant/merchant_collection_screen_state.h"
+#include "shell/wallet_app.h"
+#include "theme/theme_provider.h"
+
+#include "support/qml_harness.h"
+
+#include <QQuickItem>
+#include <QStandardPaths>
+
+using namespace MerchantFixture;
+
+namespace {
+
+struct AppFixture {
+    AppFixture()
+    {
+        app = std::make_unique<WalletApp>(nullptr, &f.session.client);
+        app->provide(HolderSlot::auth, [this](WalletApp &) -> QObject * { return f.session.auth.get(); });
+    }
+    Fixture f;
+    std::unique_ptr<WalletApp> app;
+};
+
+} // namespace
+
+class TestMerchantQml : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void collectionScreen_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void collectionScreen()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        FakeWalletService &service = fixture.f.service();
+        service.on("GET", "/v1/merchant/payments", paymentsAnswer(QJsonArray{paidRow(), pendingRow()}));
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Merchant/MerchantCollectionScreen.qml")));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<MerchantCollectionScreenState *>();
+        QVERIFY(state);
+        QTRY_VERIFY(state->loaded() && state->payments().size() == 2);
+        state->showRequestFromPayment(1);
+        QVERIFY(harness.render(720, 1900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-collection") + suffix).isEmpty());
+
+        state->showReceipt(0);
+        QVERIFY(state->receiptOpen());
+        QVERIFY(harness.render(560, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-receipt") + suffix).isEmpty());
+        state->closeReceipt();
+
+        service.on("GET", "/v1/merchant/payments",
+                   FakeResponse::json(404, {{"error", "Marchand introuvable"}, {"error_code", "merchant_profile_required"}}));
+        state->reload();
+        QTRY_VERIFY(!state->loading() && state->profileMissing());
+        QVERIFY(harness.render(560, 700));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-setup-prompt") + suffix).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestMerchantQml)
+#include "tst_merchant_qml.moc"
