@@ -2,12 +2,18 @@
 // sandbox program: Boutique Kivu (boutique@, with a second factor) sees its
 // requests and totals and makes a 12,50 USD request with its PIN; Amani
 // pays it at the checkout; the boutique sees it paid and opens its customer
-// receipt with its confirmed actions.
+// receipt with its confirmed actions; it creates a key, whose secret shows
+// once, and revokes it. Bintou registers a commerce whose confirmation's
+// answer is lost: the pending registration kept in the keyring resumes with
+// the same quote and key, and one profile is made.
 
 #include "sandbox/sandbox_screens.h"
 
 #include "auth/auth_provider.h"
+#include "merchant/merchant_api_keys_screen_state.h"
 #include "merchant/merchant_collection_screen_state.h"
+#include "merchant/merchant_registration_screen_state.h"
+#include "organizations/entity_creation_review.h"
 #include "payments/checkout_screen_state.h"
 #include "receipts/confirmed_receipt.h"
 #include "shell/holder_interfaces.h"
@@ -40,7 +46,8 @@ bool signInWithCode(SandboxScreens &screens, const Demo &who)
         login->setCode(*code);
         login->signIn(password);
     }
-    return QTest::qWaitFor([&] { return screens.location() == u"/dashboard"; }, 30000);
+    // The app opens home, or the page the session was on before.
+    return QTest::qWaitFor([&] { return !screens.location().isEmpty() && screens.location() != u"/login"; }, 30000);
 }
 
 bool signOut(SandboxScreens &screens)
@@ -108,6 +115,7 @@ private Q_SLOTS:
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return checkout->completed(); }, 20000), qPrintable(checkout->bannerMessage()));
         screens_.screenshot(QStringLiteral("checkout-paid"));
+        checkout->finish();
     }
 
     void theBoutiqueSeesItPaidAndItsReceipt()
@@ -134,6 +142,98 @@ private Q_SLOTS:
         QVERIFY(screens_.showsText(QStringLiteral("Imprimer")));
         screens_.screenshot(QStringLiteral("receipt"));
         pos->closeReceipt();
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void theBoutiqueCreatesAndRevokesAKey()
+    {
+        auto *keys = screens_.open<MerchantApiKeysScreenState>(QStringLiteral("/merchant/api-keys"));
+        QVERIFY2(keys, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return keys->loaded() && !keys->loading(); }, 15000), qPrintable(keys->errorText()));
+        QCOMPARE(keys->keyRows().size(), 1);
+        QVERIFY(screens_.waitForText(QStringLiteral("Boutique en ligne")));
+        QVERIFY(screens_.showsText(QStringLiteral("https://boutique-kivu.example.cd/zorvane/webhook")));
+        screens_.screenshot(QStringLiteral("api-keys"));
+
+        keys->openCreate();
+        QVERIFY(keys->createOpen());
+        keys->toggleScope(QStringLiteral("payment-link:create"));
+        screens_.screenshot(QStringLiteral("new-key"));
+        keys->confirmCreate();
+        QVERIFY2(QTest::qWaitFor([&] { return keys->secretOpen() && !keys->busy(); }, 15000), qPrintable(keys->errorText()));
+        const QString secret = keys->secret();
+        QVERIFY(secret.startsWith(u"zv_test_"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Secret affiche une seule fois")));
+        screens_.screenshot(QStringLiteral("key-secret"));
+        keys->closeSecret();
+        QVERIFY(!keys->secretOpen());
+        QCOMPARE(keys->keyRows().size(), 2);
+        // The list shows the key's short form only.
+        QVERIFY(!screens_.screenText().contains(secret));
+
+        keys->askRevoke(0);
+        QVERIFY(keys->revokeOpen());
+        keys->confirmRevoke();
+        QVERIFY2(QTest::qWaitFor([&] { return !keys->busy() && keys->loaded() && keys->activeCount() == 1; }, 15000),
+                 qPrintable(keys->errorText()));
+        QCOMPARE(keys->keyCountText(), QStringLiteral("1/2 cles"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void bintouRegistersACommerceOnce()
+    {
+        QVERIFY(signOut(screens_));
+        QVERIFY2(screens_.signIn(bintou), qPrintable(screens_.location()));
+        auto *form = screens_.open<MerchantRegistrationScreenState>(QStringLiteral("/merchant/register"));
+        QVERIFY2(form, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return form->canSubmit(); }, 15000));
+        QStringList notices;
+        connect(form, &MerchantRegistrationScreenState::notice, this,
+                [&notices](const QString &text, bool) { notices.append(text); });
+        form->submit();
+        QCOMPARE(form->errors().value(QStringLiteral("business_name")).toString(), QStringLiteral("Champ requis"));
+        form->setText(QStringLiteral("business_name"), QStringLiteral("Épicerie Bintou"));
+        form->setText(QStringLiteral("city"), QStringLiteral("Kinshasa"));
+        form->setText(QStringLiteral("phone"), QStringLiteral("+243810000002"));
+        form->setBusinessType(QStringLiteral("restaurant"));
+        screens_.screenshot(QStringLiteral("registration"));
+
+        // The confirmation reaches the service, its answer is lost.
+        screens_.proxy().dropAnswerOnce(QByteArrayLiteral("/v1/merchant/register HTTP"));
+        form->submit();
+        EntityCreationReview *review = form->reviewState();
+        QVERIFY2(QTest::qWaitFor([&] { return review->review().value(QStringLiteral("open")).toBool(); }, 15000),
+                 qPrintable(notices.join(u'\n')));
+        QVERIFY(screens_.waitForText(QStringLiteral("Confirmer la création")));
+        screens_.screenshot(QStringLiteral("registration-review"));
+        review->confirm(pin);
+        QVERIFY(QTest::qWaitFor([&] { return !form->busy(); }, 20000));
+        QCOMPARE(screens_.proxy().dropped(), 1);
+        QCOMPARE(screens_.location(), QStringLiteral("/merchant/register"));
+
+        // Reopened: the pending registration resumes with its quote and key.
+        form->setText(QStringLiteral("business_name"), QStringLiteral("Autre nom"));
+        form->submit();
+        QVERIFY(QTest::qWaitFor([&] { return review->review().value(QStringLiteral("open")).toBool(); }, 15000));
+        QCOMPARE(review->review().value(QStringLiteral("title")).toString(), QStringLiteral("Vérifier la création en attente"));
+        QCOMPARE(review->review().value(QStringLiteral("name")).toString(), QStringLiteral("Épicerie Bintou"));
+        screens_.screenshot(QStringLiteral("registration-resumed"));
+        review->confirm(pin);
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() != u"/merchant/register"; }, 20000),
+                 qPrintable(screens_.location()));
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(QTest::qWaitFor([&] { return auth->userTypeText() == u"merchant"; }, 15000));
+
+        auto *pos = screens_.open<MerchantCollectionScreenState>(QStringLiteral("/merchant/encaissement"));
+        QVERIFY2(pos, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return pos->loaded() && !pos->loading(); }, 15000), qPrintable(pos->errorText()));
+        QVERIFY(pos->payments().isEmpty());
+        QVERIFY(screens_.waitForText(QStringLiteral("Aucun encaissement")));
+        screens_.screenshot(QStringLiteral("new-merchant"));
+        SandboxClient client(screens_.sandbox().baseUrl());
+        client.signIn(bintou);
+        const OrderedJson settings = runTask(client.wallet.merchantPortalSettings());
+        QCOMPARE(settings.value(u"data").value(u"business_name").scalarText(), QStringLiteral("Épicerie Bintou"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

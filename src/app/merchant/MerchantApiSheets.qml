@@ -13,6 +13,7 @@ Item {
 
     ZorvaneDialogSheet {
         objectName: "merchant-api-create-sheet"
+        parent: Overlay.overlay
         title: "Nouvelle cle API"
         shown: root.screenState.createOpen
         onDismissed: root.screenState.cancelCreate()
@@ -73,6 +74,7 @@ Item {
 
     ZorvaneDialogSheet {
         objectName: "merchant-api-webhook-sheet"
+        parent: Overlay.overlay
         title: "Webhook paiement"
         shown: root.screenState.webhookOpen
         onShownChanged: if (shown) webhookSecret.text = ""
@@ -108,6 +110,7 @@ Item {
 
     ZorvaneDialogSheet {
         objectName: "merchant-api-revoke-dialog"
+        parent: Overlay.overlay
         title: "Revoquer la cle"
         shown: root.screenState.revokeOpen
         onDismissed: root.screenState.cancelRevoke()
@@ -137,6 +140,7 @@ Item {
 
     ZorvaneDialogSheet {
         objectName: "merchant-api-secret-sheet"
+        parent: Overlay.overlay
         title: root.screenState.secretTitle
         shown: root.screenState.secretOpen
         onDismissed: root.screenState.closeSecret()

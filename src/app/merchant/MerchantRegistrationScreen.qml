@@ -29,7 +29,8 @@ FocusedFlowScaffold {
         clip: true
         ColumnLayout {
             id: column
-            width: parent.width
+            width: Math.min(parent.width - 32, 760)
+            x: (parent.width - width) / 2
             spacing: 12
 
             Label {

@@ -95,8 +95,10 @@ const QStringList MerchantApiKeysScreenState::scopeOrder = {
     QStringLiteral("webhook:update")};
 
 MerchantApiKeysScreenState::MerchantApiKeysScreenState(QObject *parent)
-    : MerchantApiKeysScreenState(MerchantContext::fromApp(parent), parent)
+    : MerchantApiKeysScreenState(MerchantContext::fromApp(nullptr), parent)
 {
+    // The PIN dialog opens over the window this state's page is shown in.
+    context_.askPin = pinDialogAsk(this);
 }
 
 MerchantApiKeysScreenState::MerchantApiKeysScreenState(MerchantContext context, QObject *parent)

@@ -63,8 +63,10 @@ bool httpBase(const QUrl &base)
 } // namespace
 
 MerchantCollectionScreenState::MerchantCollectionScreenState(QObject *parent)
-    : MerchantCollectionScreenState(MerchantContext::fromApp(parent), parent)
+    : MerchantCollectionScreenState(MerchantContext::fromApp(nullptr), parent)
 {
+    // The PIN dialog opens over the window this state's page is shown in.
+    context_.askPin = pinDialogAsk(this);
 }
 
 MerchantCollectionScreenState::MerchantCollectionScreenState(MerchantContext context, QObject *parent)

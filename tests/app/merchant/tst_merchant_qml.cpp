@@ -5,7 +5,9 @@
 
 #include "merchant_fixture.h"
 
+#include "merchant/merchant_api_keys_screen_state.h"
 #include "merchant/merchant_collection_screen_state.h"
+#include "merchant/merchant_registration_screen_state.h"
 #include "shell/wallet_app.h"
 #include "theme/theme_provider.h"
 
@@ -77,6 +79,66 @@ private Q_SLOTS:
         QVERIFY(harness.render(560, 700));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-setup-prompt") + suffix).isEmpty());
+    }
+
+    void apiKeysAndRegistration_data() { collectionScreen_data(); }
+    void apiKeysAndRegistration()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        FakeWalletService &service = fixture.f.service();
+        service.on("GET", "/v1/merchant-portal/settings",
+                   FakeResponse::json({{"success", true},
+                                       {"data", QJsonObject{{"business_name", "Boutique Kivu"}, {"merchant_id", "MER-0B07C1A3"},
+                                                            {"status", "active"},
+                                                            {"webhook_url", "https://kivu.example.cd/zorvane/webhook"},
+                                                            {"webhook_secret_configured", true}}}}));
+        service.on("GET", "/v1/merchant-portal/api-keys",
+                   FakeResponse::json({{"success", true},
+                                       {"data", QJsonArray{QJsonObject{{"key_id", "k1"}, {"name", "Boutique en ligne"},
+                                                                       {"environment", "live"}, {"display_key", "zv_live_4f2a…7d1e"},
+                                                                       {"scopes", QJsonArray{"invoice:create", "payment:read"}},
+                                                                       {"status", "active"},
+                                                                       {"created_at", "2026-11-17T09:52:00Z"}},
+                                                           QJsonObject{{"key_id", "k2"}, {"name", "Caisse test"},
+                                                                       {"environment", "test"}, {"key_prefix", "zv_test_7e"},
+                                                                       {"status", "revoked"}}}}}));
+        service.on("POST", "/v1/merchant-portal/api-keys",
+                   FakeResponse::json({{"success", true}, {"data", QJsonObject{{"api_key", "zv_test_7e19e0a1b2c3d4e5f6a7b8c9"}}}}));
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Merchant/MerchantApiKeysScreen.qml")));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<MerchantApiKeysScreenState *>();
+        QVERIFY(state);
+        state->setSecretCopy([](const QString &) { return true; });
+        QTRY_VERIFY(state->loaded() && state->keyRows().size() == 2);
+        QVERIFY(harness.render(720, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-api-keys") + suffix).isEmpty());
+        state->openCreate();
+        QVERIFY(harness.render(720, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-api-new-key") + suffix).isEmpty());
+        runTask(state->createKey());
+        QVERIFY(state->secretOpen());
+        QVERIFY(harness.render(720, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-api-secret") + suffix).isEmpty());
+        state->copySecret();
+        QVERIFY(!state->secretOpen());
+
+        QQuickItem *form = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Merchant/MerchantRegistrationScreen.qml")));
+        QVERIFY2(form, qPrintable(harness.warnings().join(u'\n')));
+        auto *registration = form->property("screenState").value<MerchantRegistrationScreenState *>();
+        QVERIFY(registration);
+        registration->submit();
+        QCOMPARE(registration->errors().value(QStringLiteral("city")).toString(), QStringLiteral("Champ requis"));
+        QVERIFY(harness.render(560, 1200));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-registration") + suffix).isEmpty());
     }
 };
 
