@@ -339,6 +339,10 @@ SandboxReply pay(SandboxContext &c)
         c.store().exec(QStringLiteral("UPDATE merchant_payment_requests SET status = 'completed', customer_id = ?,"
                                       " transaction_id = ?, paid_at = ? WHERE id = ?"),
                        {caller.user.id, op.id, at, id});
+        // A deal's order paid here is reserved: one unit fewer for sale.
+        c.store().exec(QStringLiteral("UPDATE merchant_extras_offers SET sold = sold + 1 WHERE id IN"
+                                      " (SELECT offer_id FROM merchant_extras_orders WHERE payment_code = ?)"),
+                       {code});
         c.notify(m.value(2).toString(), QStringLiteral("merchant_payment"), QStringLiteral("Paiement reçu"),
                  QStringLiteral("%1 a payé %2 %3.").arg(caller.user.name(), SandboxMoney::text(amount), currency),
                  {{QStringLiteral("payment_code"), code}});

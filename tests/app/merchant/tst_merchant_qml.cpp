@@ -7,6 +7,7 @@
 
 #include "merchant/merchant_api_keys_screen_state.h"
 #include "merchant/merchant_collection_screen_state.h"
+#include "merchant/merchant_extras_screen_state.h"
 #include "merchant/merchant_registration_screen_state.h"
 #include "shell/wallet_app.h"
 #include "theme/theme_provider.h"
@@ -139,6 +140,35 @@ private Q_SLOTS:
         QVERIFY(harness.render(560, 1200));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-registration") + suffix).isEmpty());
+    }
+
+    void extrasScreen_data() { collectionScreen_data(); }
+    void extrasScreen()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        fixture.f.service().on(
+            "GET", "/v1/merchant-extras/offers",
+            FakeResponse::json({{"success", true},
+                                {"offers", QJsonArray{QJsonObject{{"offer_id", "o1"}, {"title", "Panier de fruits du samedi"},
+                                                                  {"business_name", "Boutique Kivu"},
+                                                                  {"details", "Mangues, ananas et bananes."},
+                                                                  {"amount", "15.0000"}, {"currency", "USD"}, {"remaining", 19},
+                                                                  {"pickup_location", "Avenue du Commerce 12"},
+                                                                  {"pickup_starts_at", "2030-01-04T08:00:00Z"},
+                                                                  {"pickup_ends_at", "2030-01-04T12:00:00Z"}}}}}));
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Merchant/MerchantExtrasScreen.qml")));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<MerchantExtrasScreenState *>();
+        QVERIFY(state);
+        QTRY_VERIFY(!state->loading() && state->records().size() == 1);
+        QVERIFY(harness.render(560, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-extras") + suffix).isEmpty());
     }
 };
 
