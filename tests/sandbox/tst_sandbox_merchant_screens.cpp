@@ -5,13 +5,15 @@
 // receipt with its confirmed actions; it creates a key, whose secret shows
 // once, and revokes it. Bintou registers a commerce whose confirmation's
 // answer is lost: the pending registration kept in the keyring resumes with
-// the same quote and key, and one profile is made.
+// the same quote and key, and one profile is made. Root buys a deal of the
+// boutique at the checkout; the boutique sees the paid order to hand over.
 
 #include "sandbox/sandbox_screens.h"
 
 #include "auth/auth_provider.h"
 #include "merchant/merchant_api_keys_screen_state.h"
 #include "merchant/merchant_collection_screen_state.h"
+#include "merchant/merchant_extras_screen_state.h"
 #include "merchant/merchant_registration_screen_state.h"
 #include "organizations/entity_creation_review.h"
 #include "payments/checkout_screen_state.h"
@@ -78,7 +80,7 @@ private Q_SLOTS:
         auto *pos = screens_.open<MerchantCollectionScreenState>(QStringLiteral("/merchant/encaissement"));
         QVERIFY2(pos, qPrintable(screens_.location()));
         QVERIFY2(QTest::qWaitFor([&] { return pos->loaded() && !pos->loading(); }, 15000), qPrintable(pos->errorText()));
-        QCOMPARE(pos->payments().size(), 2);
+        QCOMPARE(pos->payments().size(), 3);
         QVERIFY(screens_.waitForText(QStringLiteral("Mini-POS paiement")));
         QVERIFY(screens_.showsText(QStringLiteral("Amani Mukendi")));
         QVERIFY(screens_.showsText(QStringLiteral("15 000,00 FC")));
@@ -93,7 +95,7 @@ private Q_SLOTS:
         QVERIFY(code_.startsWith(u"MP"));
         QCOMPARE(pos->qrText(), QStringLiteral("ZORVANE:MERCHANT:") + code_);
         QCOMPARE(pos->paymentLink(), QStringLiteral("/zorvane/checkout/") + code_);
-        QCOMPARE(pos->payments().size(), 3);
+        QCOMPARE(pos->payments().size(), 4);
         QVERIFY(screens_.waitForText(QStringLiteral("QR marchand")));
         QVERIFY(screens_.showsText(QStringLiteral("12,50 USD")));
         screens_.screenshot(QStringLiteral("request-qr"));
@@ -132,8 +134,8 @@ private Q_SLOTS:
         }
         QVERIFY(row >= 0);
         QVERIFY(pos->payments().at(row).toMap().value(QStringLiteral("paid")).toBool());
-        QCOMPARE(pos->countText(), QStringLiteral("3"));
-        QCOMPARE(pos->grossText(), QStringLiteral("38,00 USD"));
+        QCOMPARE(pos->countText(), QStringLiteral("4"));
+        QCOMPARE(pos->grossText(), QStringLiteral("53,00 USD"));
         pos->showReceipt(row);
         QVERIFY(screens_.waitForText(QStringLiteral("Recu client")));
         QVERIFY(screens_.showsText(QStringLiteral("CMD-2001")));
@@ -177,6 +179,62 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return !keys->busy() && keys->loaded() && keys->activeCount() == 1; }, 15000),
                  qPrintable(keys->errorText()));
         QCOMPARE(keys->keyCountText(), QStringLiteral("1/2 cles"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void rootBuysADeal()
+    {
+        QVERIFY(signOut(screens_));
+        QVERIFY2(screens_.signIn(root), qPrintable(screens_.location()));
+        auto *deals = screens_.open<MerchantExtrasScreenState>(QStringLiteral("/merchant-extras"));
+        QVERIFY2(deals, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return !deals->loading() && deals->records().size() == 2; }, 15000),
+                 qPrintable(deals->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Panier de fruits du samedi")));
+        QVERIFY(screens_.showsText(QStringLiteral("65 000,00 FC · 19 disponible(s)")));
+        screens_.screenshot(QStringLiteral("deals"));
+        deals->selectSection(QStringLiteral("challenges"));
+        QVERIFY2(QTest::qWaitFor([&] { return !deals->loading() && deals->cards().size() == 1; }, 15000),
+                 qPrintable(deals->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Un sac de sucre de 5 kg")));
+        screens_.screenshot(QStringLiteral("challenges"));
+        deals->selectSection(QStringLiteral("offers"));
+        QVERIFY(QTest::qWaitFor([&] { return !deals->loading() && deals->records().size() == 2; }, 15000));
+
+        deals->buy(0);
+        auto *checkout = screens_.waitForShown<CheckoutScreenState>();
+        QVERIFY2(checkout, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return checkout->payable(); }, 15000), qPrintable(checkout->bannerMessage()));
+        checkout->pay();
+        QVERIFY(QTest::qWaitFor([&] { return checkout->confirming(); }, 10000));
+        checkout->answerConfirmation(true);
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return checkout->completed(); }, 20000), qPrintable(checkout->bannerMessage()));
+        checkout->finish();
+
+        deals = screens_.open<MerchantExtrasScreenState>(QStringLiteral("/merchant-extras"));
+        QVERIFY(deals);
+        deals->selectSection(QStringLiteral("orders"));
+        QVERIFY2(QTest::qWaitFor([&] { return !deals->loading() && deals->records().size() == 1; }, 15000),
+                 qPrintable(deals->errorText()));
+        QCOMPARE(deals->records().first().value(u"status").scalarText(), QStringLiteral("completed"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Payée")));
+        screens_.screenshot(QStringLiteral("my-orders"));
+    }
+
+    void theBoutiqueSeesItsPaidOrders()
+    {
+        QVERIFY(signOut(screens_));
+        QVERIFY2(signInWithCode(screens_, boutique), qPrintable(screens_.location()));
+        auto *manage = screens_.open<MerchantExtrasScreenState>(QStringLiteral("/merchant-extras/manage"));
+        QVERIFY2(manage, qPrintable(screens_.location()));
+        QVERIFY(manage->manage());
+        QVERIFY(screens_.waitForText(QStringLiteral("Offres et défis du commerce")));
+        manage->selectSection(QStringLiteral("orders"));
+        QVERIFY2(QTest::qWaitFor([&] { return !manage->loading() && manage->records().size() == 2; }, 15000),
+                 qPrintable(manage->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Retraits payés")));
+        screens_.screenshot(QStringLiteral("paid-orders"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 
