@@ -84,6 +84,47 @@ FocusedFlowScaffold {
                     }
                 }
             }
+            // The hand-off at the counter: the customer's code, read or pasted.
+            OperationSectionCard {
+                objectName: "merchant-extras-handoff"
+                visible: root.screenState.signedIn && root.screenState.manage
+                Layout.fillWidth: true
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 8
+                    ZorvaneTextField {
+                        id: handoffCode
+                        objectName: "merchant-extras-handoff-code"
+                        label: "Scanner une remise"
+                        placeholderText: "Code de retrait ou de récompense"
+                        enabled: !root.screenState.busy
+                        Layout.fillWidth: true
+                    }
+                    Flow {
+                        spacing: 8
+                        Layout.fillWidth: true
+                        ZorvaneButton {
+                            text: "Valider le code"
+                            iconName: "qr_code_scanner"
+                            enabled: !root.screenState.busy && handoffCode.text.trim().length > 0
+                            onClicked: {
+                                if (root.screenState.handOff(handoffCode.text))
+                                    handoffCode.text = ""
+                                else
+                                    OperationFeedbackScope.present("Ce code n’est pas un code de remise Zorvane.",
+                                                                   OperationFeedbackTone.Warning)
+                            }
+                        }
+                        ZorvaneButton {
+                            visible: root.screenState.hasLastPreview
+                            text: "Vérifier la dernière remise"
+                            variant: ZorvaneButton.Outlined
+                            enabled: !root.screenState.busy
+                            onClicked: root.screenState.resumeHandOff()
+                        }
+                    }
+                }
+            }
             Label {
                 visible: root.screenState.sectionHint.length > 0
                 text: root.screenState.sectionHint
@@ -175,6 +216,35 @@ FocusedFlowScaffold {
                 }
             }
             Item { implicitHeight: 16 }
+        }
+    }
+
+    ZorvaneDialogSheet {
+        objectName: "merchant-extras-confirm"
+        parent: Overlay.overlay
+        title: "Confirmer la remise"
+        shown: root.screenState.confirmOpen
+        onDismissed: root.screenState.answerConfirm(false)
+        Label {
+            text: root.screenState.confirmText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: ZorvaneTheme.palette.textPrimary
+            Layout.fillWidth: true
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Item { Layout.fillWidth: true }
+            ZorvaneButton {
+                text: "Retour"
+                variant: ZorvaneButton.Text
+                onClicked: root.screenState.answerConfirm(false)
+            }
+            ZorvaneButton {
+                objectName: "merchant-extras-confirm-continue"
+                text: "Continuer"
+                onClicked: root.screenState.answerConfirm(true)
+            }
         }
     }
 }

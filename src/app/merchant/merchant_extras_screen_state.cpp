@@ -4,7 +4,12 @@
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
 #include "client/services/financial_funding_service.h"
+#include "auth/pin_dialog.h"
+#include "client/core/identifiers.h"
 #include "shell/formatter.h"
+
+#include <QCoroSignal>
+#include <QRegularExpression>
 
 #include <QDateTime>
 #include <QPointer>
@@ -83,6 +88,25 @@ MerchantExtrasScreenState::MerchantExtrasScreenState(QObject *parent)
     : MerchantExtrasScreenState(MerchantContext::fromApp(nullptr), parent)
 {
     context_.askPin = pinDialogAsk(this);
+    // The request runs inside the dialog's validation: a refusal shows there
+    // and the PIN can be typed again.
+    QPointer<QObject> where(this);
+    pinStep_ = [where](QString title,
+                       std::function<QCoro::Task<std::optional<QString>>(QString pin)> send) -> QCoro::Task<bool> {
+        const PinValidator validator = [send](QString pin) -> QCoro::Task<PinValidationResult> {
+            QCoro::Task<std::optional<QString>> sending = send(pin);
+            const std::optional<QString> refusal = co_await std::move(sending);
+            if (refusal) {
+                PinValidationResult refused = PinValidationResult::refused(*refusal);
+                co_return refused;
+            }
+            PinValidationResult accepted = PinValidationResult::accepted(pin);
+            co_return accepted;
+        };
+        const std::optional<QString> subtitle = QStringLiteral("Confirmez avec votre PIN de transaction.");
+        const std::optional<PinValidationResult> result = co_await showPinDialog(where, validator, title, subtitle);
+        co_return result && result->isValid;
+    };
 }
 
 MerchantExtrasScreenState::MerchantExtrasScreenState(MerchantContext context, QObject *parent)
@@ -392,6 +416,148 @@ QCoro::Task<void> MerchantExtrasScreenState::joinChallenge(int index)
     }
     Q_EMIT noticeRequested(QStringLiteral("Inscription au défi confirmée."), false);
     reload();
+}
+
+bool MerchantExtrasScreenState::isHandOffCode(const QString &trimmed)
+{
+    static const QRegularExpression code(
+        QRegularExpression::anchoredPattern(QStringLiteral("ZORVANE:(PICKUP|REWARD):V1:[a-f0-9]{64}")));
+    return code.match(trimmed).hasMatch();
+}
+
+bool MerchantExtrasScreenState::handOff(const QString &text)
+{
+    const QString code = text.trimmed();
+    if (!manage_ || busy_ || !isHandOffCode(code))
+        return false;
+    QCoro::Task<void> running = scan(code, false);
+    Q_UNUSED(running);
+    return true;
+}
+
+void MerchantExtrasScreenState::resumeHandOff()
+{
+    if (!manage_ || busy_ || lastQr_.isEmpty() || !lastPreview_.isObject())
+        return;
+    QCoro::Task<void> running = scan(lastQr_, true);
+    Q_UNUSED(running);
+}
+
+void MerchantExtrasScreenState::answerConfirm(bool yes)
+{
+    if (!confirmOpen_)
+        return;
+    confirmYes_ = yes;
+    confirmOpen_ = false;
+    Q_EMIT changed();
+    Q_EMIT confirmAnswered();
+}
+
+QCoro::Task<void> MerchantExtrasScreenState::scan(QString code, bool resume)
+{
+    const MerchantSession seen = context_.session();
+    if (!manage_ || busy_ || !seen.usable() || !isHandOffCode(code))
+        co_return;
+    QPointer<MerchantExtrasScreenState> self(this);
+    const qint64 generation = generation_;
+    busy_ = true;
+    Q_EMIT changed();
+    std::exception_ptr failure;
+    OrderedJson preview = resume ? lastPreview_ : OrderedJson();
+    try {
+        if (!resume) {
+            OrderedJson body = OrderedJson::object();
+            body.set(QStringLiteral("qr"), OrderedJson(code));
+            QCoro::Task<OrderedJson> previewing = service_->action(seen.userId, QStringLiteral("scan/preview"), body);
+            preview = co_await std::move(previewing);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !current(seen, generation))
+        co_return;
+    const QString type = textOf(preview, u"type");
+    if (!failure && (!preview.value(u"subject_id").isString() || !preview.value(u"label").isString()
+                     || (type != u"pickup" && type != u"reward")))
+        failure = std::make_exception_ptr(WalletException(QStringLiteral("Remise incomplète.")));
+    if (failure) {
+        busy_ = false;
+        Q_EMIT changed();
+        Q_EMIT noticeRequested(message(failure), true);
+        co_return;
+    }
+    const QString subject = textOf(preview, u"subject_id");
+    if (!resume) {
+        confirmText_ = textOf(preview, u"label");
+        confirmYes_ = false;
+        confirmOpen_ = true;
+        Q_EMIT changed();
+        co_await qCoro(this, &MerchantExtrasScreenState::confirmAnswered);
+        if (!self || !current(seen, generation))
+            co_return;
+        if (!confirmYes_) {
+            busy_ = false;
+            Q_EMIT changed();
+            co_return;
+        }
+        if (code != lastQr_)
+            keys_.remove(QStringLiteral("handoff-") + subject);
+        lastQr_ = code;
+        lastPreview_ = preview;
+    }
+    if (!context_.auth || context_.auth->transactionPinStatus() != TransactionPinStatus::present) {
+        busy_ = false;
+        Q_EMIT changed();
+        Q_EMIT noticeRequested(QStringLiteral("Configurez votre PIN dans les paramètres de sécurité."), true);
+        co_return;
+    }
+    const QString handKey = key(QStringLiteral("handoff-") + subject);
+    MerchantExtrasService *service = service_.get();
+    const auto send = [self, service, seen, generation, code, subject, handKey](QString pin) -> QCoro::Task<std::optional<QString>> {
+        if (!self || !self->current(seen, generation)) {
+            std::optional<QString> ended = QStringLiteral("Session terminée.");
+            co_return ended;
+        }
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("qr"), OrderedJson(code));
+        body.set(QStringLiteral("subject_id"), OrderedJson(subject));
+        body.set(QStringLiteral("idempotency_key"), OrderedJson(handKey));
+        body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+        pin.fill(u'0');
+        std::optional<QString> refusal;
+        try {
+            QCoro::Task<OrderedJson> confirming = service->action(seen.userId, QStringLiteral("scan/confirm"), body);
+            const OrderedJson answer = co_await std::move(confirming);
+            if (textOf(answer, u"status") != u"delivered")
+                refusal = QStringLiteral("Résultat de la remise incomplet.");
+        } catch (...) {
+            refusal = message(std::current_exception());
+        }
+        co_return refusal;
+    };
+    bool done = false;
+    if (pinStep_) {
+        try {
+            QCoro::Task<bool> asking = pinStep_(QStringLiteral("Enregistrer la remise"), send);
+            done = co_await std::move(asking);
+        } catch (...) {
+            done = false;
+        }
+    }
+    if (!self || !current(seen, generation))
+        co_return;
+    busy_ = false;
+    if (done) {
+        keys_.remove(QStringLiteral("handoff-") + subject);
+        lastQr_.clear();
+        lastPreview_ = OrderedJson();
+    }
+    Q_EMIT changed();
+    if (done) {
+        Q_EMIT noticeRequested(type == u"pickup" ? QStringLiteral("Retrait confirmé.") : QStringLiteral("Récompense remise."),
+                               false);
+        reload();
+    }
 }
 
 void MerchantExtrasScreenState::resumePayment(int index)

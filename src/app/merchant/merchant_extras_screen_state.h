@@ -20,7 +20,9 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class MerchantExtrasScreenState : public QObject
 {
@@ -43,6 +45,10 @@ class MerchantExtrasScreenState : public QObject
     // One map per card: kind, title, lines, canBuy, canJoin, canResume, highlighted.
     Q_PROPERTY(QVariantList items READ items NOTIFY changed)
     Q_PROPERTY(bool empty READ empty NOTIFY changed)
+    // The hand-off at the counter (merchant's face).
+    Q_PROPERTY(bool hasLastPreview READ hasLastPreview NOTIFY changed)
+    Q_PROPERTY(bool confirmOpen READ confirmOpen NOTIFY changed)
+    Q_PROPERTY(QString confirmText READ confirmText NOTIFY changed)
 
 public:
     explicit MerchantExtrasScreenState(QObject *parent = nullptr);
@@ -79,6 +85,25 @@ public:
     Q_INVOKABLE void join(int index);
     // "Reprendre le paiement" of a pending order.
     Q_INVOKABLE void resumePayment(int index);
+    // A code read or pasted at the counter: a pick-up or reward code of this
+    // system (after trimming) is previewed, confirmed, then recorded with the
+    // PIN; anything else is ignored.
+    Q_INVOKABLE bool handOff(const QString &text);
+    // "Vérifier la dernière remise": the PIN step again for the same code,
+    // subject and key.
+    Q_INVOKABLE void resumeHandOff();
+    Q_INVOKABLE void answerConfirm(bool yes);
+
+    static bool isHandOffCode(const QString &trimmed);
+    // Asks the PIN with a validation that sends the request: answers whether
+    // it was accepted. Tests give their own.
+    using PinStep = std::function<QCoro::Task<bool>(QString title, std::function<QCoro::Task<std::optional<QString>>(QString pin)> send)>;
+    void setPinStep(PinStep step) { pinStep_ = std::move(step); }
+
+    bool hasLastPreview() const { return lastPreview_.isObject(); }
+    bool confirmOpen() const { return confirmOpen_; }
+    const QString &confirmText() const { return confirmText_; }
+    QCoro::Task<void> scan(QString code, bool resume);
 
     QCoro::Task<void> load();
     QCoro::Task<void> prepare(int index);
@@ -89,6 +114,7 @@ Q_SIGNALS:
     void noticeRequested(const QString &text, bool failure);
     // Opens a route on top of the page (the checkout of an order).
     void openRequested(const QString &route);
+    void confirmAnswered();
 
 private:
     bool current(const MerchantSession &seen, qint64 generation) const;
@@ -109,4 +135,10 @@ private:
     QList<OrderedJson> records_;
     QList<OrderedJson> cards_;
     QHash<QString, QString> keys_;
+    QString lastQr_;
+    OrderedJson lastPreview_;
+    bool confirmOpen_ = false;
+    bool confirmYes_ = false;
+    QString confirmText_;
+    PinStep pinStep_;
 };

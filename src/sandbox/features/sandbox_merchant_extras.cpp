@@ -202,6 +202,97 @@ SandboxReply join(SandboxContext &c)
     return SandboxReply::ok({{"card", QJsonObject{{"card_id", cardId}, {"status", "active"}}}});
 }
 
+QString newCode(SandboxContext &c, const QString &kind, const QString &subject)
+{
+    QString hex;
+    for (int i = 0; i < 64; ++i)
+        hex.append(QString::number(QRandomGenerator::system()->bounded(16), 16));
+    const QString code = QStringLiteral("ZORVANE:%1:V1:").arg(kind == u"pickup" ? QStringLiteral("PICKUP") : QStringLiteral("REWARD")) + hex;
+    c.store().exec(QStringLiteral("INSERT INTO merchant_extras_codes (code, kind, subject_id, expires_at) VALUES (?, ?, ?, ?)"),
+                   {code, kind, subject, SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addSecs(90))});
+    return code;
+}
+
+// POST /v1/merchant-extras/orders/{id}/pickup-code: a code valid 90 seconds.
+SandboxReply pickupCode(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    QSqlQuery q = c.store().exec(
+        QStringLiteral("SELECT o.id FROM merchant_extras_orders o JOIN merchant_payment_requests r ON r.payment_code ="
+                       " o.payment_code WHERE o.id = ? AND o.user_id = ? AND r.status = 'completed' AND o.delivered = 0"),
+        {c.param(u"id"), caller.user.id});
+    if (!q.next())
+        throw refusal(409, QStringLiteral("Cette commande n’est pas à retirer."), QStringLiteral("order_not_ready"));
+    return SandboxReply::ok({{"qr_payload", newCode(c, QStringLiteral("pickup"), q.value(0).toString())},
+                             {"expires_at", SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addSecs(90))}});
+}
+
+// POST /v1/merchant-extras/cards/{id}/reward-code
+SandboxReply rewardCode(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT id FROM merchant_extras_cards WHERE id = ? AND user_id = ? AND status = 'ready'"),
+                                 {c.param(u"id"), caller.user.id});
+    if (!q.next())
+        throw refusal(409, QStringLiteral("Cette récompense n’est pas disponible."), QStringLiteral("reward_not_ready"));
+    return SandboxReply::ok({{"qr_payload", newCode(c, QStringLiteral("reward"), q.value(0).toString())},
+                             {"expires_at", SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addSecs(90))}});
+}
+
+struct Handed {
+    QString kind;
+    QString subject;
+    QString label;
+};
+
+// The code's subject, when it is a valid code for one of the caller's deals or challenges.
+Handed handedFor(SandboxContext &c, const SandboxCaller &caller, const QString &code)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT kind, subject_id FROM merchant_extras_codes WHERE code = ? AND expires_at > ?"),
+                                 {code, SandboxStore::now()});
+    if (!q.next())
+        throw refusal(404, QStringLiteral("Code inconnu ou expiré."), QStringLiteral("code_invalid"));
+    const QString kind = q.value(0).toString();
+    const QString subject = q.value(1).toString();
+    QSqlQuery s = kind == u"pickup"
+        ? c.store().exec(QStringLiteral("SELECT f.title, u.first_name || ' ' || u.last_name FROM merchant_extras_orders o"
+                                        " JOIN merchant_extras_offers f ON f.id = o.offer_id JOIN users u ON u.id = o.user_id"
+                                        " WHERE o.id = ? AND f.merchant_user_id = ? AND o.delivered = 0"),
+                         {subject, caller.user.id})
+        : c.store().exec(QStringLiteral("SELECT ch.reward, u.first_name || ' ' || u.last_name FROM merchant_extras_cards k"
+                                        " JOIN merchant_extras_challenges ch ON ch.id = k.challenge_id JOIN users u ON u.id = k.user_id"
+                                        " WHERE k.id = ? AND ch.merchant_user_id = ? AND k.status = 'ready'"),
+                         {subject, caller.user.id});
+    if (!s.next())
+        throw refusal(409, QStringLiteral("Ce code n’est pas à remettre par ce commerce."), QStringLiteral("code_not_yours"));
+    return {kind, subject, QStringLiteral("%1 — %2").arg(s.value(0).toString(), s.value(1).toString())};
+}
+
+// POST /v1/merchant-extras/scan/preview {qr}
+SandboxReply scanPreview(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const Handed handed = handedFor(c, caller, c.body().value(QLatin1String("qr")).toString().trimmed());
+    return SandboxReply::ok({{"subject_id", handed.subject}, {"label", handed.label}, {"type", handed.kind}});
+}
+
+// POST /v1/merchant-extras/scan/confirm {qr, subject_id, idempotency_key, transaction_pin}
+SandboxReply scanConfirm(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    c.requirePin(caller.user, c.body().value(QLatin1String("transaction_pin")));
+    const Handed handed = handedFor(c, caller, c.body().value(QLatin1String("qr")).toString().trimmed());
+    if (handed.subject != c.body().value(QLatin1String("subject_id")).toString())
+        throw refusal(409, QStringLiteral("Ce code ne correspond pas à la remise vérifiée."), QStringLiteral("subject_mismatch"));
+    if (handed.kind == u"pickup")
+        c.store().exec(QStringLiteral("UPDATE merchant_extras_orders SET delivered = 1 WHERE id = ?"), {handed.subject});
+    else
+        c.store().exec(QStringLiteral("UPDATE merchant_extras_cards SET status = 'delivered' WHERE id = ?"), {handed.subject});
+    c.store().exec(QStringLiteral("DELETE FROM merchant_extras_codes WHERE subject_id = ?"), {handed.subject});
+    c.console(QStringLiteral("Remise enregistrée : %1").arg(handed.label));
+    return SandboxReply::ok({{"status", "delivered"}});
+}
+
 void seed(SandboxStore &store)
 {
     const SandboxDemoUser &boutique = SandboxStore::demoUser(u"boutique");
@@ -259,6 +350,8 @@ const SandboxFeatureRegistration registration{[] {
                        " required_visits INTEGER NOT NULL, capacity INTEGER NOT NULL, created_at TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS merchant_extras_cards (id TEXT PRIMARY KEY, challenge_id TEXT NOT NULL,"
                        " user_id TEXT NOT NULL, status TEXT NOT NULL, visits INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS merchant_extras_codes (code TEXT PRIMARY KEY, kind TEXT NOT NULL,"
+                       " subject_id TEXT NOT NULL, expires_at TEXT NOT NULL)"),
     };
     feature.seed = seed;
     feature.routes = {
@@ -268,6 +361,10 @@ const SandboxFeatureRegistration registration{[] {
         {"GET", "/v1/merchant-extras/orders", orders},
         {"POST", "/v1/merchant-extras/offers/{id}/prepare", prepare, 0, false, false, true},
         {"POST", "/v1/merchant-extras/challenges/{id}/join", join},
+        {"POST", "/v1/merchant-extras/orders/{id}/pickup-code", pickupCode},
+        {"POST", "/v1/merchant-extras/cards/{id}/reward-code", rewardCode},
+        {"POST", "/v1/merchant-extras/scan/preview", scanPreview},
+        {"POST", "/v1/merchant-extras/scan/confirm", scanConfirm, 0, false, false, true},
     };
     feature.refuseOtherMethods = true;
     return feature;

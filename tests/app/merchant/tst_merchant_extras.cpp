@@ -115,6 +115,71 @@ private Q_SLOTS:
         QVERIFY(again.last().json().value("idempotency_key").toString() != kept);
     }
 
+    void handOffCodes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        const QString hex = QString(64, u'a');
+        QTest::newRow("pick-up, trimmed") << QStringLiteral("  ZORVANE:PICKUP:V1:") + hex + QStringLiteral("\n") << true;
+        QTest::newRow("reward") << QStringLiteral("ZORVANE:REWARD:V1:") + hex << true;
+        QTest::newRow("lower-case prefix") << QStringLiteral("zorvane:pickup:v1:") + hex << false;
+        QTest::newRow("63 hex") << QStringLiteral("ZORVANE:PICKUP:V1:") + hex.left(63) << false;
+        QTest::newRow("65 hex") << QStringLiteral("ZORVANE:PICKUP:V1:") + hex + u'a' << false;
+        QTest::newRow("capital hex") << QStringLiteral("ZORVANE:PICKUP:V1:") + QString(64, u'A') << false;
+        QTest::newRow("trailing newline inside") << QStringLiteral("ZORVANE:PICKUP:V1:") + hex + QStringLiteral("\nX") << false;
+    }
+    void handOffCodes()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        QCOMPARE(MerchantExtrasScreenState::isHandOffCode(text.trimmed()), accepted);
+    }
+
+    // The hand-off: previewed, confirmed, then recorded inside the PIN step;
+    // a refused PIN keeps the last preview, whose resumption sends the same key.
+    void handOffResumesWithItsKey()
+    {
+        Fixture f;
+        QVERIFY(f.started);
+        const QString code = QStringLiteral("ZORVANE:PICKUP:V1:") + QString(64, u'b');
+        f.service().on("GET", "/v1/merchant-extras/offers", FakeResponse::json({{"success", true}, {"offers", QJsonArray{}}}));
+        f.service().on("POST", "/v1/merchant-extras/scan/preview",
+                       FakeResponse::json({{"success", true}, {"subject_id", "ord-1"}, {"label", "Panier — Amani"},
+                                           {"type", "pickup"}}));
+        f.service().on("POST", "/v1/merchant-extras/scan/confirm",
+                       FakeResponse::json(403, {{"success", false}, {"error", "PIN incorrect."}}));
+        MerchantExtrasScreenState state(f.context());
+        state.setManage(true);
+        QStringList refusals;
+        state.setPinStep([&refusals](QString, std::function<QCoro::Task<std::optional<QString>>(QString)> send)
+                             -> QCoro::Task<bool> {
+            QCoro::Task<std::optional<QString>> sending = send(QStringLiteral("1234"));
+            const std::optional<QString> refusal = co_await std::move(sending);
+            if (refusal)
+                refusals.append(*refusal);
+            co_return !refusal;
+        });
+        QVERIFY(state.handOff(QStringLiteral(" ") + code));
+        QTRY_VERIFY(state.confirmOpen());
+        QCOMPARE(state.confirmText(), QStringLiteral("Panier — Amani"));
+        state.answerConfirm(true);
+        QTRY_VERIFY(!state.busy());
+        QCOMPARE(refusals, QStringList{QStringLiteral("PIN incorrect.")});
+        QVERIFY(state.hasLastPreview());
+
+        f.service().on("POST", "/v1/merchant-extras/scan/confirm", FakeResponse::json({{"success", true}, {"status", "delivered"}}));
+        state.resumeHandOff();
+        QTRY_VERIFY(!state.busy());
+        QVERIFY(!state.hasLastPreview());
+        const QList<RecordedRequest> sent = f.service().requestsTo("POST", "/v1/merchant-extras/scan/confirm");
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(0).json().value("idempotency_key").toString(), sent.at(1).json().value("idempotency_key").toString());
+        QCOMPARE(sent.at(1).json().value("qr").toString(), code);
+        QCOMPARE(sent.at(1).json().value("subject_id").toString(), QStringLiteral("ord-1"));
+        QCOMPARE(f.service().requestsTo("POST", "/v1/merchant-extras/scan/preview").size(), 1);
+        QVERIFY(!state.handOff(code.toLower()));
+    }
+
     // A change of session drops the answer of the old one without a word.
     void sessionChangeStopsSilently()
     {

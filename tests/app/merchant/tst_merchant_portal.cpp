@@ -6,6 +6,7 @@
 #include "merchant_fixture.h"
 
 #include "merchant/merchant_api_keys_screen_state.h"
+#include "merchant/merchant_registration_screen_state.h"
 
 #include <QStandardPaths>
 
@@ -265,6 +266,40 @@ private Q_SLOTS:
         QVERIFY(encoded);
         QCOMPARE(state.profileMissing(), missing);
         QCOMPARE(notices, notice.isEmpty() ? QStringList{} : QStringList{notice});
+    }
+
+    // The registration form: required fields always sent trimmed, an optional
+    // field typed then emptied never sent, the activity always; a required
+    // field left blank blocks the submission; without an active account
+    // nothing starts.
+    void registrationForm()
+    {
+        Fixture f;
+        QVERIFY(f.started);
+        MerchantRegistrationHolders holders;
+        holders.auth = f.session.auth.get();
+        holders.client = &f.session.client;
+        MerchantRegistrationScreenState form(holders);
+        QVERIFY(!form.hasAccount());
+        QVERIFY(!form.canSubmit());
+        QCOMPARE(form.accountLabel(), QStringLiteral("Choisir un compte depuis le profil"));
+        form.setText(QStringLiteral("business_name"), QStringLiteral("  Épicerie Bintou "));
+        form.setText(QStringLiteral("province"), QStringLiteral("Kinshasa"));
+        form.setText(QStringLiteral("province"), QStringLiteral("   "));
+        form.setText(QStringLiteral("email"), QStringLiteral(" contact@bintou.cd "));
+        form.setText(QStringLiteral("unknown"), QStringLiteral("x"));
+        form.setBusinessType(QStringLiteral("spaceship"));
+        QCOMPARE(QString::fromUtf8(form.form().serialize()),
+                 QStringLiteral("{\"business_name\":\"Épicerie Bintou\",\"business_type\":\"retail\",\"city\":\"\","
+                                "\"email\":\"contact@bintou.cd\"}"));
+        form.setBusinessType(QStringLiteral("car_dealer"));
+        form.setText(QStringLiteral("business_name"), QString(151, u'a'));
+        QCOMPARE(form.texts().value(QStringLiteral("business_name")).toString().size(), 150);
+        runTask(form.run());
+        QCOMPARE(form.errors().value(QStringLiteral("city")).toString(), QStringLiteral("Champ requis"));
+        QVERIFY(!form.errors().contains(QStringLiteral("business_name")));
+        QVERIFY(!form.busy());
+        QVERIFY(f.service().requests().isEmpty() || f.service().requestsTo("POST", "/v1/merchant/register/quote").isEmpty());
     }
 };
 
