@@ -235,6 +235,32 @@ private Q_SLOTS:
                  qPrintable(manage->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Retraits payés")));
         screens_.screenshot(QStringLiteral("paid-orders"));
+
+        // Amani shows the pick-up code of her basket; the boutique pastes it.
+        SandboxClient amaniApp(screens_.sandbox().baseUrl());
+        amaniApp.signIn(amani);
+        const HttpResponse mine = runTask(amaniApp.http.get(QStringLiteral("/v1/merchant-extras/orders")));
+        const QString orderId = mine.data.value(u"orders").elements().front().value(u"order_id").scalarText();
+        QVERIFY(!orderId.isEmpty());
+        const HttpResponse shown = runTask(amaniApp.http.post(
+            QStringLiteral("/v1/merchant-extras/orders/") + orderId + QStringLiteral("/pickup-code"), OrderedJson::object()));
+        const QString code = shown.data.value(u"qr_payload").scalarText();
+        QVERIFY(MerchantExtrasScreenState::isHandOffCode(code));
+        QVERIFY(!manage->handOff(code.toLower()));
+        QVERIFY(manage->handOff(QStringLiteral("  ") + code + QStringLiteral("\n")));
+        QVERIFY(QTest::qWaitFor([&] { return manage->confirmOpen(); }, 15000));
+        QVERIFY(manage->confirmText().contains(QStringLiteral("Amani Mukendi")));
+        screens_.screenshot(QStringLiteral("hand-off"));
+        manage->answerConfirm(true);
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !manage->busy() && !manage->loading() && !manage->hasLastPreview(); }, 20000),
+                 qPrintable(manage->errorText()));
+        const HttpResponse after = runTask(amaniApp.http.get(QStringLiteral("/v1/merchant-extras/orders")));
+        bool delivered = false;
+        const OrderedJson orders = after.data.value(u"orders");
+        for (const OrderedJson &order : orders.elements())
+            delivered = delivered || (order.value(u"order_id").scalarText() == orderId && order.value(u"status").scalarText() == u"delivered");
+        QVERIFY2(delivered, after.data.serialize().constData());
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 
