@@ -121,19 +121,20 @@ Item {
             color: ZorvaneTheme.palette.textPrimary
             Layout.fillWidth: true
         }
-        RowLayout {
+        Flow {
+            spacing: 8
+            layoutDirection: Qt.RightToLeft
             Layout.fillWidth: true
-            Item { Layout.fillWidth: true }
-            ZorvaneButton {
-                text: "Annuler"
-                variant: ZorvaneButton.Text
-                onClicked: root.screenState.cancelRevoke()
-            }
             ZorvaneButton {
                 objectName: "merchant-api-revoke-confirm"
                 text: "Revoquer"
                 danger: true
                 onClicked: root.screenState.confirmRevoke()
+            }
+            ZorvaneButton {
+                text: "Annuler"
+                variant: ZorvaneButton.Text
+                onClicked: root.screenState.cancelRevoke()
             }
         }
     }

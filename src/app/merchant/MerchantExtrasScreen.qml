@@ -232,18 +232,19 @@ FocusedFlowScaffold {
             color: ZorvaneTheme.palette.textPrimary
             Layout.fillWidth: true
         }
-        RowLayout {
+        Flow {
+            spacing: 8
+            layoutDirection: Qt.RightToLeft
             Layout.fillWidth: true
-            Item { Layout.fillWidth: true }
-            ZorvaneButton {
-                text: "Retour"
-                variant: ZorvaneButton.Text
-                onClicked: root.screenState.answerConfirm(false)
-            }
             ZorvaneButton {
                 objectName: "merchant-extras-confirm-continue"
                 text: "Continuer"
                 onClicked: root.screenState.answerConfirm(true)
+            }
+            ZorvaneButton {
+                text: "Retour"
+                variant: ZorvaneButton.Text
+                onClicked: root.screenState.answerConfirm(false)
             }
         }
     }

@@ -130,6 +130,13 @@ private Q_SLOTS:
         QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-api-secret") + suffix).isEmpty());
         state->copySecret();
         QVERIFY(!state->secretOpen());
+        QTRY_VERIFY(state->canChange());
+        state->askRevoke(0);
+        QVERIFY(state->revokeOpen());
+        QVERIFY(harness.render(720, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-api-revoke") + suffix).isEmpty());
+        state->cancelRevoke();
 
         QQuickItem *form = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Merchant/MerchantRegistrationScreen.qml")));
         QVERIFY2(form, qPrintable(harness.warnings().join(u'\n')));
