@@ -198,6 +198,14 @@ private Q_SLOTS:
                  qPrintable(deals->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Un sac de sucre de 5 kg")));
         screens_.screenshot(QStringLiteral("challenges"));
+        // Root's card is ready: its reward code shows, counting down.
+        deals->showCode(0, true);
+        QVERIFY2(QTest::qWaitFor([&] { return deals->codeOpen(); }, 15000), qPrintable(deals->errorText()));
+        QVERIFY(MerchantExtrasScreenState::isHandOffCode(deals->codePayload()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Présentez ce code au marchand.")));
+        screens_.screenshot(QStringLiteral("reward-code"));
+        deals->closeCode();
+        QVERIFY(QTest::qWaitFor([&] { return !deals->loading() && !deals->busy(); }, 15000));
         deals->selectSection(QStringLiteral("offers"));
         QVERIFY(QTest::qWaitFor([&] { return !deals->loading() && deals->records().size() == 2; }, 15000));
 

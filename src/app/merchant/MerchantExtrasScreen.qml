@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
+import Zorvane.Transfers
 import Zorvane.Merchant
 
 // "Bons plans et défis" (the customer's face) and "Offres et défis du
@@ -205,6 +206,15 @@ FocusedFlowScaffold {
                                 onClicked: root.screenState.join(item.modelData.index)
                             }
                             ZorvaneButton {
+                                visible: item.modelData.canShowCode
+                                objectName: "merchant-extras-show-code"
+                                text: item.modelData.kind === "card" ? "Présenter mon code de récompense"
+                                                                     : "Présenter mon code de retrait"
+                                iconName: "qr_code_2"
+                                enabled: !root.screenState.busy
+                                onClicked: root.screenState.showCode(item.modelData.index, item.modelData.kind === "card")
+                            }
+                            ZorvaneButton {
                                 visible: item.modelData.canResume
                                 text: "Reprendre le paiement"
                                 variant: ZorvaneButton.Outlined
@@ -216,6 +226,44 @@ FocusedFlowScaffold {
                 }
             }
             Item { implicitHeight: 16 }
+        }
+    }
+
+    ZorvaneDialogSheet {
+        objectName: "merchant-extras-code"
+        parent: Overlay.overlay
+        title: "Code de remise"
+        shown: root.screenState.codeOpen
+        onDismissed: root.screenState.closeCode()
+        Rectangle {
+            visible: root.screenState.codePayload.length > 0
+            color: "white"
+            radius: 12
+            implicitWidth: 224
+            implicitHeight: 224
+            Layout.alignment: Qt.AlignHCenter
+            ZorvaneQrCodeView {
+                objectName: "merchant-extras-code-qr"
+                anchors.centerIn: parent
+                width: 200
+                height: 200
+                text: root.screenState.codePayload
+                Accessible.role: Accessible.Graphic
+                Accessible.name: "Code de remise"
+            }
+        }
+        Label {
+            text: root.screenState.codeText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            color: ZorvaneTheme.palette.textPrimary
+            Layout.fillWidth: true
+        }
+        ZorvaneButton {
+            text: "Fermer"
+            variant: ZorvaneButton.Text
+            onClicked: root.screenState.closeCode()
+            Layout.alignment: Qt.AlignHCenter
         }
     }
 

@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <algorithm>
+
 using MerchantTexts::textOf;
 
 namespace {
@@ -114,7 +116,14 @@ MerchantExtrasScreenState::MerchantExtrasScreenState(MerchantContext context, QO
     , context_(std::move(context))
     , service_(std::make_unique<MerchantExtrasService>(context_.client ? *context_.client : HttpClient::instance()))
     , session_(context_.session())
+    , codeTimer_(new QTimer(this))
 {
+    codeTimer_->setInterval(1000);
+    connect(codeTimer_, &QTimer::timeout, this, [this] {
+        if (codeRemaining() <= 0)
+            codeTimer_->stop();
+        Q_EMIT changed();
+    });
     if (context_.auth)
         connect(context_.auth, &AuthProvider::changed, this, &MerchantExtrasScreenState::sessionChanged);
     if (context_.client)
@@ -131,6 +140,9 @@ void MerchantExtrasScreenState::sessionChanged()
     // Whatever runs for the old session stops; its answers are dropped.
     session_ = now;
     ++generation_;
+    codeTimer_->stop();
+    codeOpen_ = false;
+    codePayload_.clear();
     loading_ = false;
     busy_ = false;
     records_.clear();
@@ -213,9 +225,11 @@ QVariantList MerchantExtrasScreenState::items() const
         return QVariantMap{{QStringLiteral("kind"), kind},          {QStringLiteral("title"), title},
                            {QStringLiteral("lines"), lines},        {QStringLiteral("canBuy"), false},
                            {QStringLiteral("canJoin"), false},      {QStringLiteral("canResume"), false},
+                           {QStringLiteral("canShowCode"), false},
                            {QStringLiteral("highlighted"), false}};
     };
-    for (const OrderedJson &record : cards_) {
+    for (int cardIndex = 0; cardIndex < cards_.size(); ++cardIndex) {
+        const OrderedJson &record = cards_.at(cardIndex);
         QStringList lines;
         if (!manage_)
             addLine(lines, textOf(record, u"business_name"));
@@ -227,7 +241,8 @@ QVariantList MerchantExtrasScreenState::items() const
                                               : QStringLiteral("%1 / %2 jour(s) validé(s)")
                                                     .arg(textOf(record, u"visits"), textOf(record, u"required_visits")));
         QVariantMap row = card(QStringLiteral("card"), textOf(record, u"title"), lines);
-        row.insert(QStringLiteral("index"), -1);
+        row.insert(QStringLiteral("index"), cardIndex);
+        row.insert(QStringLiteral("canShowCode"), !manage_ && status == u"ready");
         list.append(row);
     }
     for (int index = 0; index < records_.size(); ++index) {
@@ -266,6 +281,7 @@ QVariantList MerchantExtrasScreenState::items() const
             row = card(QStringLiteral("order"), textOf(record, u"title"), lines);
             row.insert(QStringLiteral("canResume"),
                        !manage_ && status == u"pending" && record.value(u"payment_code").isString());
+            row.insert(QStringLiteral("canShowCode"), !manage_ && record.value(u"can_pick_up").toBool());
         }
         row.insert(QStringLiteral("index"), index);
         list.append(row);
@@ -558,6 +574,91 @@ QCoro::Task<void> MerchantExtrasScreenState::scan(QString code, bool resume)
                                false);
         reload();
     }
+}
+
+int MerchantExtrasScreenState::codeRemaining() const
+{
+    if (!codeOpen_ || !codeExpires_.isValid())
+        return 0;
+    const qint64 seconds = QDateTime::currentDateTimeUtc().msecsTo(codeExpires_) / 1000;
+    return int(std::clamp<qint64>(seconds, 0, 90));
+}
+
+QString MerchantExtrasScreenState::codeText() const
+{
+    const int remaining = codeRemaining();
+    if (remaining <= 0)
+        return QStringLiteral("Code expiré. Fermez cette fenêtre pour en demander un nouveau.");
+    return QStringLiteral("Présentez ce code au marchand. Il expire dans %1 s.").arg(remaining);
+}
+
+void MerchantExtrasScreenState::showCode(int index, bool card)
+{
+    if (manage_ || busy_)
+        return;
+    QString path;
+    if (card) {
+        if (index < 0 || index >= cards_.size() || textOf(cards_.at(index), u"status") != u"ready")
+            return;
+        path = QStringLiteral("cards/") + textOf(cards_.at(index), u"card_id") + QStringLiteral("/reward-code");
+    } else {
+        if (section_ != u"orders" || index < 0 || index >= records_.size()
+            || !records_.at(index).value(u"can_pick_up").toBool())
+            return;
+        path = QStringLiteral("orders/") + textOf(records_.at(index), u"order_id") + QStringLiteral("/pickup-code");
+    }
+    QCoro::Task<void> running = requestCode(path);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> MerchantExtrasScreenState::requestCode(QString path)
+{
+    const MerchantSession seen = context_.session();
+    if (busy_ || !seen.usable())
+        co_return;
+    QPointer<MerchantExtrasScreenState> self(this);
+    const qint64 generation = generation_;
+    busy_ = true;
+    Q_EMIT changed();
+    std::exception_ptr failure;
+    OrderedJson answer;
+    try {
+        QCoro::Task<OrderedJson> asking = service_->action(seen.userId, path, OrderedJson::object());
+        answer = co_await std::move(asking);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !current(seen, generation))
+        co_return;
+    const QDateTime expires =
+        Formatter::readServiceTime(textOf(answer, u"expires_at").trimmed(), Formatter::ZonelessTime::utc);
+    if (!failure && (!answer.value(u"qr_payload").isString() || !expires.isValid()))
+        failure = std::make_exception_ptr(WalletException(QStringLiteral("Code QR incomplet.")));
+    if (failure) {
+        busy_ = false;
+        Q_EMIT changed();
+        Q_EMIT noticeRequested(message(failure), true);
+        co_return;
+    }
+    // The page stays busy while the code is shown.
+    codePayload_ = answer.value(u"qr_payload").toString();
+    codeExpires_ = expires;
+    codeOpen_ = true;
+    codeTimer_->start();
+    Q_EMIT changed();
+}
+
+void MerchantExtrasScreenState::closeCode()
+{
+    if (!codeOpen_)
+        return;
+    codeTimer_->stop();
+    codeOpen_ = false;
+    codePayload_.clear();
+    codeExpires_ = QDateTime();
+    busy_ = false;
+    Q_EMIT changed();
+    reload();
 }
 
 void MerchantExtrasScreenState::resumePayment(int index)

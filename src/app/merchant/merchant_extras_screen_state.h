@@ -17,6 +17,8 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QObject>
+#include <QDateTime>
+#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -49,6 +51,10 @@ class MerchantExtrasScreenState : public QObject
     Q_PROPERTY(bool hasLastPreview READ hasLastPreview NOTIFY changed)
     Q_PROPERTY(bool confirmOpen READ confirmOpen NOTIFY changed)
     Q_PROPERTY(QString confirmText READ confirmText NOTIFY changed)
+    // The customer's pick-up or reward code, shown at most 90 seconds.
+    Q_PROPERTY(bool codeOpen READ codeOpen NOTIFY changed)
+    Q_PROPERTY(QString codePayload READ codePayload NOTIFY changed)
+    Q_PROPERTY(QString codeText READ codeText NOTIFY changed)
 
 public:
     explicit MerchantExtrasScreenState(QObject *parent = nullptr);
@@ -93,6 +99,16 @@ public:
     // subject and key.
     Q_INVOKABLE void resumeHandOff();
     Q_INVOKABLE void answerConfirm(bool yes);
+    // "Présenter mon code de retrait" (an order) or "... de récompense" (a card).
+    Q_INVOKABLE void showCode(int index, bool card);
+    Q_INVOKABLE void closeCode();
+
+    bool codeOpen() const { return codeOpen_; }
+    // Empty once the code has expired.
+    QString codePayload() const { return codeRemaining() > 0 ? codePayload_ : QString(); }
+    QString codeText() const;
+    int codeRemaining() const;
+    QCoro::Task<void> requestCode(QString path);
 
     static bool isHandOffCode(const QString &trimmed);
     // Asks the PIN with a validation that sends the request: answers whether
@@ -141,4 +157,8 @@ private:
     bool confirmYes_ = false;
     QString confirmText_;
     PinStep pinStep_;
+    bool codeOpen_ = false;
+    QString codePayload_;
+    QDateTime codeExpires_;
+    QTimer *codeTimer_ = nullptr;
 };

@@ -180,6 +180,57 @@ private Q_SLOTS:
         QVERIFY(!state.handOff(code.toLower()));
     }
 
+    // The pick-up code shows at most 90 seconds and vanishes at its expiry.
+    void pickupCodeCountdown_data()
+    {
+        QTest::addColumn<int>("expiresIn");
+        QTest::addColumn<bool>("withExpiry");
+        QTest::addColumn<int>("remaining");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("capped at 90 s") << 300 << true << 90 << "Présentez ce code au marchand. Il expire dans 90 s.";
+        QTest::newRow("already expired") << -5 << true << 0
+                                         << "Code expiré. Fermez cette fenêtre pour en demander un nouveau.";
+        QTest::newRow("no expiry") << 0 << false << -1 << "Code QR incomplet.";
+    }
+    void pickupCodeCountdown()
+    {
+        QFETCH(int, expiresIn);
+        QFETCH(bool, withExpiry);
+        QFETCH(int, remaining);
+        QFETCH(QString, text);
+        Fixture f;
+        QVERIFY(f.started);
+        QJsonObject order{{"order_id", "ord-1"}, {"status", "completed"}, {"can_pick_up", true}, {"title", "Panier"}};
+        f.service().on("GET", "/v1/merchant-extras/orders", FakeResponse::json({{"success", true}, {"orders", QJsonArray{order}}}));
+        const QString payload = QStringLiteral("ZORVANE:PICKUP:V1:") + QString(64, u'c');
+        QJsonObject answer{{"success", true}, {"qr_payload", payload}};
+        if (withExpiry)
+            answer.insert("expires_at", QDateTime::currentDateTimeUtc().addSecs(expiresIn).toString(Qt::ISODate));
+        f.service().on("POST", "/v1/merchant-extras/orders/ord-1/pickup-code", FakeResponse::json(answer));
+        MerchantExtrasScreenState state(f.context());
+        QStringList notices;
+        connect(&state, &MerchantExtrasScreenState::noticeRequested, this,
+                [&notices](const QString &t, bool) { notices.append(t); });
+        state.selectSection(QStringLiteral("orders"));
+        QTRY_VERIFY(!state.loading() && state.records().size() == 1);
+        QVERIFY(state.items().first().toMap().value("canShowCode").toBool());
+        runTask(state.requestCode(QStringLiteral("orders/ord-1/pickup-code")));
+        if (remaining < 0) {
+            QVERIFY(!state.codeOpen());
+            QCOMPARE(notices, QStringList{text});
+            QVERIFY(!state.busy());
+            return;
+        }
+        QVERIFY(state.codeOpen());
+        QVERIFY(state.busy());
+        QCOMPARE(state.codeRemaining(), remaining);
+        QCOMPARE(state.codeText(), text);
+        QCOMPARE(state.codePayload(), remaining > 0 ? payload : QString());
+        state.closeCode();
+        QVERIFY(!state.codeOpen());
+        QVERIFY(state.codePayload().isEmpty());
+    }
+
     // A change of session drops the answer of the old one without a word.
     void sessionChangeStopsSilently()
     {

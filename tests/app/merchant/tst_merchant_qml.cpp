@@ -176,6 +176,17 @@ private Q_SLOTS:
         QVERIFY(harness.render(560, 900));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-extras") + suffix).isEmpty());
+
+        fixture.f.service().on("POST", "/v1/merchant-extras/orders/ord-1/pickup-code",
+                               FakeResponse::json({{"success", true},
+                                                   {"qr_payload", QStringLiteral("ZORVANE:PICKUP:V1:") + QString(64, u'd')},
+                                                   {"expires_at", QDateTime::currentDateTimeUtc().addSecs(90).toString(Qt::ISODate)}}));
+        runTask(state->requestCode(QStringLiteral("orders/ord-1/pickup-code")));
+        QVERIFY(state->codeOpen());
+        QVERIFY(harness.render(560, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-extras-code") + suffix).isEmpty());
+        state->closeCode();
     }
 };
 
