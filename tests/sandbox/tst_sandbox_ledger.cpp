@@ -322,6 +322,28 @@ Call organizationCreate(Drive &d)
             QStringLiteral("amani")};
 }
 
+Call merchantRegistration(Drive &d)
+{
+    const QJsonObject quote = d.post(QStringLiteral("/v1/merchant/register/quote"),
+                                     {{"business_name", "Épicerie Bintou"}, {"business_type", "retail"},
+                                      {"city", "Kinshasa"}, {"source_account_id", accountOf(u"bintou")}},
+                                     QStringLiteral("bintou"));
+    return {"POST", QStringLiteral("/v1/merchant/register"),
+            {{"quote_id", quote.value("data").toObject().value("quote_id")}, {"source_account_id", accountOf(u"bintou")},
+             {"business_name", "Épicerie Bintou"}, {"business_type", "retail"}, {"city", "Kinshasa"},
+             {"transaction_pin", pin}},
+            QStringLiteral("bintou")};
+}
+
+Call merchantPayment(Drive &d)
+{
+    const QJsonObject request = d.post(QStringLiteral("/v1/merchant/payment-request"),
+                                       {{"amount", 12.5}, {"currency", "USD"}, {"pin", pin}}, QStringLiteral("boutique"));
+    return {"POST", QStringLiteral("/v1/merchant/payment/%1/pay").arg(request.value("payment_code").toString()),
+            {{"pin", pin}, {"transaction_pin", pin}},
+            QStringLiteral("amani")};
+}
+
 Call organizationCounter(Drive &)
 {
     return {"POST", QStringLiteral("/v1/organizations/%1/education-counter-payments").arg(school),
@@ -966,6 +988,8 @@ const QList<Row> &rows()
         {"POST /v1/debts/{id}/fund/confirm", "loan funded", debtFund},
         {"POST /v1/debts/{id}/repay/confirm", "loan repaid", debtRepay},
         {"POST /v1/organizations", "organization creation fee", organizationCreate},
+        {"POST /v1/merchant/register", "merchant registration fee", merchantRegistration},
+        {"POST /v1/merchant/payment/{code}/pay", "merchant payment request paid", merchantPayment},
         {"POST /v1/organizations/{id}/education-counter-payments", "school counter payment in cash", organizationCounter},
         {"POST /v1/organizations/{id}/withdrawal", "organization withdrawal", organizationWithdrawal},
         {"POST /v1/public/organizations/{id}/payments", "public organization payment", organizationPublicPay},

@@ -188,6 +188,6 @@ ZorvaneSliverScaffold {
     OrganizationCreationReview {
         id: review
         parent: Overlay.overlay
-        screenState: root.screenState
+        reviewState: root.screenState.reviewState
     }
 }

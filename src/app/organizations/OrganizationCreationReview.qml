@@ -10,8 +10,8 @@ import Zorvane.Organizations
 Popup {
     id: root
     objectName: "organization-creation-review"
-    property CreateOrganizationScreenState screenState: null
-    readonly property var review: screenState ? screenState.review : ({})
+    property EntityCreationReview reviewState: null
+    readonly property var review: reviewState ? reviewState.review : ({})
     readonly property bool wanted: review.open === true
 
     modal: true
@@ -91,8 +91,8 @@ Popup {
                 password: true
                 maximumLength: 4
                 inputMethodHints: Qt.ImhDigitsOnly
-                errorText: root.screenState ? root.screenState.pinError : ""
-                onAccepted: root.screenState.confirmReview(pin.text)
+                errorText: root.reviewState ? root.reviewState.pinError : ""
+                onAccepted: root.reviewState.confirm(pin.text)
                 Layout.fillWidth: true
             }
             RowLayout {
@@ -103,12 +103,12 @@ Popup {
                     objectName: "organization-creation-cancel"
                     text: "Annuler"
                     variant: ZorvaneButton.Text
-                    onClicked: root.screenState.cancelReview()
+                    onClicked: root.reviewState.cancel()
                 }
                 ZorvaneButton {
                     objectName: "organization-creation-confirm"
                     text: root.review.confirmText || "Confirmer"
-                    onClicked: root.screenState.confirmReview(pin.text)
+                    onClicked: root.reviewState.confirm(pin.text)
                 }
             }
         }

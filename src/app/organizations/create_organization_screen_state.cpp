@@ -4,6 +4,7 @@
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "entity_creation.h"
+#include "entity_creation_review.h"
 #include "organization_form.h"
 #include "organization_provider.h"
 #include "platform/secure_store.h"
@@ -42,16 +43,23 @@ CreateOrganizationScreenState::CreateOrganizationScreenState(OrganizationProvide
     , auth_(auth)
     , accounts_(accounts)
     , store_(store)
+    , review_(new EntityCreationReview(this))
 {
+    connect(review_, &EntityCreationReview::changed, this, &CreateOrganizationScreenState::changed);
     if (holder_)
         connect(holder_, &OrganizationProvider::changed, this, &CreateOrganizationScreenState::changed);
 }
 
-CreateOrganizationScreenState::~CreateOrganizationScreenState()
+CreateOrganizationScreenState::~CreateOrganizationScreenState() = default;
+
+QVariantMap CreateOrganizationScreenState::review() const
 {
-    // A review still open ends as dismissed.
-    decidedPin_.reset();
-    Q_EMIT reviewDecided();
+    return review_->review();
+}
+
+QString CreateOrganizationScreenState::pinError() const
+{
+    return review_->pinError();
 }
 
 void CreateOrganizationScreenState::setType(const QString &type)
@@ -204,55 +212,24 @@ void CreateOrganizationScreenState::submit()
 
 QCoro::Task<std::optional<QString>> CreateOrganizationScreenState::ask(OrderedJson quote, bool resumed)
 {
-    QPointer<CreateOrganizationScreenState> self(this);
-    pinError_.clear();
-    decidedPin_.reset();
     const QString name = quote.value(u"name").scalarText();
-    const QString label = quote.value(u"source_label").scalarText();
-    review_ = QVariantMap{
-        {"open", true},
-        {"title", resumed ? QStringLiteral("Vérifier la création en attente") : QStringLiteral("Confirmer la création")},
-        {"name", name.isEmpty() ? QStringLiteral("Organisation") : name},
-        {"source", QStringLiteral("Compte source : ") + (label.isEmpty() ? QStringLiteral("Compte actif") : label)},
-        {"sourceNumber", ZorvaneAccountNumber::format(quote.value(u"source_number").scalarText())},
-        {"fee", EntityCreation::feeLine(quote)},
-        {"explanation",
-         resumed ? QStringLiteral("La référence initiale sera réutilisée pour retrouver le résultat, sans doubler les frais.")
-                 : QStringLiteral("L’organisation restera soumise aux validations métier nécessaires. Le compte et le prix "
-                                  "sont fixés par ce devis.")},
-        {"confirmText", resumed ? QStringLiteral("Vérifier avec la même référence") : QStringLiteral("Confirmer")},
-    };
-    Q_EMIT changed();
-    co_await qCoro(this, &CreateOrganizationScreenState::reviewDecided);
-    if (!self)
-        co_return std::nullopt;
-    review_.clear();
-    Q_EMIT changed();
-    std::optional<QString> pin = decidedPin_;
-    decidedPin_.reset();
-    co_return pin;
+    QVariantMap texts = EntityCreationReview::texts(
+        name.isEmpty() ? QStringLiteral("Organisation") : name, quote.value(u"source_label").scalarText(),
+        ZorvaneAccountNumber::format(quote.value(u"source_number").scalarText()), EntityCreation::feeLine(quote), resumed,
+        QStringLiteral("L’organisation restera soumise aux validations métier nécessaires. Le compte et le prix "
+                       "sont fixés par ce devis."));
+    QCoro::Task<std::optional<QString>> asking = review_->ask(std::move(texts));
+    co_return co_await std::move(asking);
 }
 
 void CreateOrganizationScreenState::confirmReview(const QString &pin)
 {
-    if (review_.isEmpty())
-        return;
-    if (!isValidTransactionPin(pin)) {
-        pinError_ = EntityCreation::pinText;
-        Q_EMIT changed();
-        return;
-    }
-    pinError_.clear();
-    decidedPin_ = pin;
-    Q_EMIT reviewDecided();
+    review_->confirm(pin);
 }
 
 void CreateOrganizationScreenState::cancelReview()
 {
-    if (review_.isEmpty())
-        return;
-    decidedPin_.reset();
-    Q_EMIT reviewDecided();
+    review_->cancel();
 }
 
 QCoro::Task<void> CreateOrganizationScreenState::create(OrderedJson form)

@@ -6,6 +6,7 @@
 // the page.
 
 #include "client/json/ordered_json.h"
+#include "organizations/entity_creation_review.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -19,6 +20,7 @@
 #include <optional>
 
 class AuthProvider;
+
 class MoneyAccountsHolder;
 class OrganizationProvider;
 class SecureStore;
@@ -39,6 +41,7 @@ class CreateOrganizationScreenState : public QObject
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QVariantMap review READ review NOTIFY changed)
     Q_PROPERTY(QString pinError READ pinError NOTIFY changed)
+    Q_PROPERTY(EntityCreationReview *reviewState READ reviewState CONSTANT)
 
 public:
     explicit CreateOrganizationScreenState(QObject *parent = nullptr);
@@ -60,8 +63,9 @@ public:
     QVariantMap errors() const;
     bool submitting() const { return submitting_; }
     bool busy() const;
-    QVariantMap review() const { return review_; }
-    QString pinError() const { return pinError_; }
+    QVariantMap review() const;
+    QString pinError() const;
+    EntityCreationReview *reviewState() const { return review_; }
 
     Q_INVOKABLE void chooseType(const QString &type);
     // A common field ("name", "legal_name", ...) or a profile field
@@ -80,7 +84,6 @@ public:
 Q_SIGNALS:
     void changed();
     void fieldsChanged();
-    void reviewDecided();
     void notice(const QString &text, bool failure);
     // The creation is confirmed: the page closes.
     void created();
@@ -99,7 +102,5 @@ private:
     QHash<QString, QString> choices_;
     QHash<QString, QString> errors_;
     bool submitting_ = false;
-    QVariantMap review_;
-    QString pinError_;
-    std::optional<QString> decidedPin_;
+    EntityCreationReview *review_ = nullptr;
 };

@@ -2,14 +2,18 @@ import QtQuick
 import Zorvane.Theme
 import Zorvane.Widgets
 
-// A section of an operation flow on the surface card.
+// A section of an operation flow on the surface card decoration (the
+// palette's card with its light outline under a glass appearance, else the
+// surface), read again at every change of theme.
 Rectangle {
     id: root
     property real padding: 16
     default property alias content: inner.data
-    radius: 18
-    color: ZorvaneTheme.palette.surface
-    border.color: ZorvaneTheme.palette.border
+    readonly property boxDecoration look: (ZorvaneTheme.palette, ZorvaneDecorations.surfaceCard(ZorvaneTheme, 18))
+    radius: look.radius
+    color: look.color
+    border.color: look.borderWidth > 0 ? look.borderColor : ZorvaneTheme.palette.border
+    border.width: 1
     implicitWidth: 320
     implicitHeight: inner.childrenRect.height + 2 * padding
 

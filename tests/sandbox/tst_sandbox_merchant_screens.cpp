@@ -1,0 +1,334 @@
+// The merchant's point of sale through the real pages against the real
+// sandbox program: Boutique Kivu (boutique@, with a second factor) sees its
+// requests and totals and makes a 12,50 USD request with its PIN; Amani
+// pays it at the checkout; the boutique sees it paid and opens its customer
+// receipt with its confirmed actions; it creates a key, whose secret shows
+// once, and revokes it. Bintou registers a commerce whose confirmation's
+// answer is lost: the pending registration kept in the keyring resumes with
+// the same quote and key, and one profile is made. Root buys a deal of the
+// boutique at the checkout; the boutique sees the paid order to hand over.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "auth/auth_provider.h"
+#include "merchant/merchant_api_keys_screen_state.h"
+#include "merchant/merchant_collection_screen_state.h"
+#include "merchant/merchant_extras_screen_state.h"
+#include "merchant/merchant_registration_screen_state.h"
+#include "organizations/entity_creation_review.h"
+#include "payments/checkout_screen_state.h"
+#include "receipts/confirmed_receipt.h"
+#include "shell/holder_interfaces.h"
+#include "shell/wallet_app.h"
+#include "signin/login_screen_state.h"
+
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+// Signs in through the sign-in screen, with the code the sandbox sent when
+// the user has a second factor.
+bool signInWithCode(SandboxScreens &screens, const Demo &who)
+{
+    if (!QTest::qWaitFor([&] { return screens.location() == u"/login"; }, 30000))
+        return false;
+    LoginScreenState *login = screens.waitForShown<LoginScreenState>();
+    if (!login)
+        return false;
+    login->setEmail(who.email);
+    login->signIn(password);
+    if (!QTest::qWaitFor([&] { return login->twoFactorRequired() || screens.location() != u"/login"; }, 30000))
+        return false;
+    if (login->twoFactorRequired()) {
+        const std::optional<QString> code = screens.sandbox().lastCode(who.email);
+        if (!code)
+            return false;
+        login->setCode(*code);
+        login->signIn(password);
+    }
+    // The app opens home, or the page the session was on before.
+    return QTest::qWaitFor([&] { return !screens.location().isEmpty() && screens.location() != u"/login"; }, 30000);
+}
+
+bool signOut(SandboxScreens &screens)
+{
+    auto *auth = screens.app()->holderAs<AuthProvider>(HolderSlot::auth);
+    if (!auth)
+        return false;
+    runTask(auth->logout());
+    return QTest::qWaitFor([&] { return screens.location() == u"/login"; }, 30000);
+}
+
+} // namespace
+
+class TestSandboxMerchantScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("merchant")};
+    QString code_;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(screens_.start()); }
+    void cleanupTestCase() { screens_.stop(); }
+
+    void theBoutiqueMakesARequest()
+    {
+        QVERIFY2(signInWithCode(screens_, boutique), qPrintable(screens_.location()));
+        auto *pos = screens_.open<MerchantCollectionScreenState>(QStringLiteral("/merchant/encaissement"));
+        QVERIFY2(pos, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return pos->loaded() && !pos->loading(); }, 15000), qPrintable(pos->errorText()));
+        QCOMPARE(pos->payments().size(), 3);
+        QVERIFY(screens_.waitForText(QStringLiteral("Mini-POS paiement")));
+        QVERIFY(screens_.showsText(QStringLiteral("Amani Mukendi")));
+        QVERIFY(screens_.showsText(QStringLiteral("15 000,00 FC")));
+        screens_.screenshot(QStringLiteral("point-of-sale"));
+
+        pos->setAmount(QStringLiteral("12,50"));
+        pos->setReference(QStringLiteral("CMD-2001"));
+        pos->createRequest();
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return pos->hasRequest() && !pos->creating(); }, 15000), qPrintable(pos->errorText()));
+        code_ = pos->requestCode();
+        QVERIFY(code_.startsWith(u"MP"));
+        QCOMPARE(pos->qrText(), QStringLiteral("ZORVANE:MERCHANT:") + code_);
+        QCOMPARE(pos->paymentLink(), QStringLiteral("/zorvane/checkout/") + code_);
+        QCOMPARE(pos->payments().size(), 4);
+        QVERIFY(screens_.waitForText(QStringLiteral("QR marchand")));
+        QVERIFY(screens_.showsText(QStringLiteral("12,50 USD")));
+        screens_.screenshot(QStringLiteral("request-qr"));
+    }
+
+    void amaniPaysAtTheCheckout()
+    {
+        QVERIFY(!code_.isEmpty());
+        QVERIFY(signOut(screens_));
+        QVERIFY2(screens_.signIn(amani), qPrintable(screens_.location()));
+        auto *checkout = screens_.open<CheckoutScreenState>(QStringLiteral("/checkout/") + code_);
+        QVERIFY2(checkout, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return checkout->payable(); }, 15000), qPrintable(checkout->bannerMessage()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Boutique Kivu")));
+        screens_.screenshot(QStringLiteral("checkout"));
+        checkout->pay();
+        QVERIFY(QTest::qWaitFor([&] { return checkout->confirming(); }, 10000));
+        checkout->answerConfirmation(true);
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return checkout->completed(); }, 20000), qPrintable(checkout->bannerMessage()));
+        screens_.screenshot(QStringLiteral("checkout-paid"));
+        checkout->finish();
+    }
+
+    void theBoutiqueSeesItPaidAndItsReceipt()
+    {
+        QVERIFY(signOut(screens_));
+        QVERIFY2(signInWithCode(screens_, boutique), qPrintable(screens_.location()));
+        auto *pos = screens_.open<MerchantCollectionScreenState>(QStringLiteral("/merchant/encaissement"));
+        QVERIFY2(pos, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return pos->loaded() && !pos->loading(); }, 15000), qPrintable(pos->errorText()));
+        int row = -1;
+        for (int i = 0; i < pos->paymentRows().size(); ++i) {
+            if (pos->paymentRows().at(i).value(u"payment_code").scalarText() == code_)
+                row = i;
+        }
+        QVERIFY(row >= 0);
+        QVERIFY(pos->payments().at(row).toMap().value(QStringLiteral("paid")).toBool());
+        QCOMPARE(pos->countText(), QStringLiteral("4"));
+        QCOMPARE(pos->grossText(), QStringLiteral("53,00 USD"));
+        pos->showReceipt(row);
+        QVERIFY(screens_.waitForText(QStringLiteral("Recu client")));
+        QVERIFY(screens_.showsText(QStringLiteral("CMD-2001")));
+        QVERIFY(pos->confirmedReceipt().canConvert<ConfirmedReceipt>());
+        QVERIFY(pos->receiptCurrent());
+        QVERIFY(screens_.showsText(QStringLiteral("Imprimer")));
+        screens_.screenshot(QStringLiteral("receipt"));
+        pos->closeReceipt();
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void theBoutiqueCreatesAndRevokesAKey()
+    {
+        auto *keys = screens_.open<MerchantApiKeysScreenState>(QStringLiteral("/merchant/api-keys"));
+        QVERIFY2(keys, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return keys->loaded() && !keys->loading(); }, 15000), qPrintable(keys->errorText()));
+        QCOMPARE(keys->keyRows().size(), 1);
+        QVERIFY(screens_.waitForText(QStringLiteral("Boutique en ligne")));
+        QVERIFY(screens_.showsText(QStringLiteral("https://boutique-kivu.example.cd/zorvane/webhook")));
+        screens_.screenshot(QStringLiteral("api-keys"));
+
+        keys->openCreate();
+        QVERIFY(keys->createOpen());
+        keys->toggleScope(QStringLiteral("payment-link:create"));
+        screens_.screenshot(QStringLiteral("new-key"));
+        keys->confirmCreate();
+        QVERIFY2(QTest::qWaitFor([&] { return keys->secretOpen() && !keys->busy(); }, 15000), qPrintable(keys->errorText()));
+        const QString secret = keys->secret();
+        QVERIFY(secret.startsWith(u"zv_test_"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Secret affiche une seule fois")));
+        screens_.screenshot(QStringLiteral("key-secret"));
+        keys->closeSecret();
+        QVERIFY(!keys->secretOpen());
+        QCOMPARE(keys->keyRows().size(), 2);
+        // The list shows the key's short form only.
+        QVERIFY(!screens_.screenText().contains(secret));
+
+        keys->askRevoke(0);
+        QVERIFY(keys->revokeOpen());
+        keys->confirmRevoke();
+        QVERIFY2(QTest::qWaitFor([&] { return !keys->busy() && keys->loaded() && keys->activeCount() == 1; }, 15000),
+                 qPrintable(keys->errorText()));
+        QCOMPARE(keys->keyCountText(), QStringLiteral("1/2 cles"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void rootBuysADeal()
+    {
+        QVERIFY(signOut(screens_));
+        QVERIFY2(screens_.signIn(root), qPrintable(screens_.location()));
+        auto *deals = screens_.open<MerchantExtrasScreenState>(QStringLiteral("/merchant-extras"));
+        QVERIFY2(deals, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return !deals->loading() && deals->records().size() == 2; }, 15000),
+                 qPrintable(deals->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Panier de fruits du samedi")));
+        QVERIFY(screens_.showsText(QStringLiteral("65 000,00 FC · 19 disponible(s)")));
+        screens_.screenshot(QStringLiteral("deals"));
+        deals->selectSection(QStringLiteral("challenges"));
+        QVERIFY2(QTest::qWaitFor([&] { return !deals->loading() && deals->cards().size() == 1; }, 15000),
+                 qPrintable(deals->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Un sac de sucre de 5 kg")));
+        screens_.screenshot(QStringLiteral("challenges"));
+        // Root's card is ready: its reward code shows, counting down.
+        deals->showCode(0, true);
+        QVERIFY2(QTest::qWaitFor([&] { return deals->codeOpen(); }, 15000), qPrintable(deals->errorText()));
+        QVERIFY(MerchantExtrasScreenState::isHandOffCode(deals->codePayload()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Présentez ce code au marchand.")));
+        screens_.screenshot(QStringLiteral("reward-code"));
+        deals->closeCode();
+        QVERIFY(QTest::qWaitFor([&] { return !deals->loading() && !deals->busy(); }, 15000));
+        deals->selectSection(QStringLiteral("offers"));
+        QVERIFY(QTest::qWaitFor([&] { return !deals->loading() && deals->records().size() == 2; }, 15000));
+
+        deals->buy(0);
+        auto *checkout = screens_.waitForShown<CheckoutScreenState>();
+        QVERIFY2(checkout, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return checkout->payable(); }, 15000), qPrintable(checkout->bannerMessage()));
+        checkout->pay();
+        QVERIFY(QTest::qWaitFor([&] { return checkout->confirming(); }, 10000));
+        checkout->answerConfirmation(true);
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return checkout->completed(); }, 20000), qPrintable(checkout->bannerMessage()));
+        checkout->finish();
+
+        deals = screens_.open<MerchantExtrasScreenState>(QStringLiteral("/merchant-extras"));
+        QVERIFY(deals);
+        deals->selectSection(QStringLiteral("orders"));
+        QVERIFY2(QTest::qWaitFor([&] { return !deals->loading() && deals->records().size() == 1; }, 15000),
+                 qPrintable(deals->errorText()));
+        QCOMPARE(deals->records().first().value(u"status").scalarText(), QStringLiteral("completed"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Payée")));
+        screens_.screenshot(QStringLiteral("my-orders"));
+    }
+
+    void theBoutiqueSeesItsPaidOrders()
+    {
+        QVERIFY(signOut(screens_));
+        QVERIFY2(signInWithCode(screens_, boutique), qPrintable(screens_.location()));
+        auto *manage = screens_.open<MerchantExtrasScreenState>(QStringLiteral("/merchant-extras/manage"));
+        QVERIFY2(manage, qPrintable(screens_.location()));
+        QVERIFY(manage->manage());
+        QVERIFY(screens_.waitForText(QStringLiteral("Offres et défis du commerce")));
+        manage->selectSection(QStringLiteral("orders"));
+        QVERIFY2(QTest::qWaitFor([&] { return !manage->loading() && manage->records().size() == 2; }, 15000),
+                 qPrintable(manage->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Retraits payés")));
+        screens_.screenshot(QStringLiteral("paid-orders"));
+
+        // Amani shows the pick-up code of her basket; the boutique pastes it.
+        SandboxClient amaniApp(screens_.sandbox().baseUrl());
+        amaniApp.signIn(amani);
+        const HttpResponse mine = runTask(amaniApp.http.get(QStringLiteral("/v1/merchant-extras/orders")));
+        const QString orderId = mine.data.value(u"orders").elements().front().value(u"order_id").scalarText();
+        QVERIFY(!orderId.isEmpty());
+        const HttpResponse shown = runTask(amaniApp.http.post(
+            QStringLiteral("/v1/merchant-extras/orders/") + orderId + QStringLiteral("/pickup-code"), OrderedJson::object()));
+        const QString code = shown.data.value(u"qr_payload").scalarText();
+        QVERIFY(MerchantExtrasScreenState::isHandOffCode(code));
+        QVERIFY(!manage->handOff(code.toLower()));
+        QVERIFY(manage->handOff(QStringLiteral("  ") + code + QStringLiteral("\n")));
+        QVERIFY(QTest::qWaitFor([&] { return manage->confirmOpen(); }, 15000));
+        QVERIFY(manage->confirmText().contains(QStringLiteral("Amani Mukendi")));
+        screens_.screenshot(QStringLiteral("hand-off"));
+        manage->answerConfirm(true);
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !manage->busy() && !manage->loading() && !manage->hasLastPreview(); }, 20000),
+                 qPrintable(manage->errorText()));
+        const HttpResponse after = runTask(amaniApp.http.get(QStringLiteral("/v1/merchant-extras/orders")));
+        bool delivered = false;
+        const OrderedJson orders = after.data.value(u"orders");
+        for (const OrderedJson &order : orders.elements())
+            delivered = delivered || (order.value(u"order_id").scalarText() == orderId && order.value(u"status").scalarText() == u"delivered");
+        QVERIFY2(delivered, after.data.serialize().constData());
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void bintouRegistersACommerceOnce()
+    {
+        QVERIFY(signOut(screens_));
+        QVERIFY2(screens_.signIn(bintou), qPrintable(screens_.location()));
+        auto *form = screens_.open<MerchantRegistrationScreenState>(QStringLiteral("/merchant/register"));
+        QVERIFY2(form, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return form->canSubmit(); }, 15000));
+        QStringList notices;
+        connect(form, &MerchantRegistrationScreenState::notice, this,
+                [&notices](const QString &text, bool) { notices.append(text); });
+        form->submit();
+        QCOMPARE(form->errors().value(QStringLiteral("business_name")).toString(), QStringLiteral("Champ requis"));
+        form->setText(QStringLiteral("business_name"), QStringLiteral("Épicerie Bintou"));
+        form->setText(QStringLiteral("city"), QStringLiteral("Kinshasa"));
+        form->setText(QStringLiteral("phone"), QStringLiteral("+243810000002"));
+        form->setBusinessType(QStringLiteral("restaurant"));
+        screens_.screenshot(QStringLiteral("registration"));
+
+        // The confirmation reaches the service, its answer is lost.
+        screens_.proxy().dropAnswerOnce(QByteArrayLiteral("/v1/merchant/register HTTP"));
+        form->submit();
+        EntityCreationReview *review = form->reviewState();
+        QVERIFY2(QTest::qWaitFor([&] { return review->review().value(QStringLiteral("open")).toBool(); }, 15000),
+                 qPrintable(notices.join(u'\n')));
+        QVERIFY(screens_.waitForText(QStringLiteral("Confirmer la création")));
+        screens_.screenshot(QStringLiteral("registration-review"));
+        review->confirm(pin);
+        QVERIFY(QTest::qWaitFor([&] { return !form->busy(); }, 20000));
+        QCOMPARE(screens_.proxy().dropped(), 1);
+        QCOMPARE(screens_.location(), QStringLiteral("/merchant/register"));
+
+        // Reopened: the pending registration resumes with its quote and key.
+        form->setText(QStringLiteral("business_name"), QStringLiteral("Autre nom"));
+        form->submit();
+        QVERIFY(QTest::qWaitFor([&] { return review->review().value(QStringLiteral("open")).toBool(); }, 15000));
+        QCOMPARE(review->review().value(QStringLiteral("title")).toString(), QStringLiteral("Vérifier la création en attente"));
+        QCOMPARE(review->review().value(QStringLiteral("name")).toString(), QStringLiteral("Épicerie Bintou"));
+        screens_.screenshot(QStringLiteral("registration-resumed"));
+        review->confirm(pin);
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() != u"/merchant/register"; }, 20000),
+                 qPrintable(screens_.location()));
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(QTest::qWaitFor([&] { return auth->userTypeText() == u"merchant"; }, 15000));
+
+        auto *pos = screens_.open<MerchantCollectionScreenState>(QStringLiteral("/merchant/encaissement"));
+        QVERIFY2(pos, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return pos->loaded() && !pos->loading(); }, 15000), qPrintable(pos->errorText()));
+        QVERIFY(pos->payments().isEmpty());
+        QVERIFY(screens_.waitForText(QStringLiteral("Aucun encaissement")));
+        screens_.screenshot(QStringLiteral("new-merchant"));
+        SandboxClient client(screens_.sandbox().baseUrl());
+        client.signIn(bintou);
+        const OrderedJson settings = runTask(client.wallet.merchantPortalSettings());
+        QCOMPARE(settings.value(u"data").value(u"business_name").scalarText(), QStringLiteral("Épicerie Bintou"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxMerchantScreens)
+#include "tst_sandbox_merchant_screens.moc"
