@@ -19,8 +19,6 @@ namespace {
 
 using namespace sandbox_demo;
 
-const Demo root2{QStringLiteral("root2@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0010-4a00-8000-000000000010"),
-                 QStringLiteral("243000000000108")};
 const Demo rootAdmin{QStringLiteral("admin@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0007-4a00-8000-000000000007"),
                      QStringLiteral("243000000000074")};
 
