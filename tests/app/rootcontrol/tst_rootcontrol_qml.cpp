@@ -93,6 +93,41 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("root-change-review-open") + suffix).isEmpty());
     }
+
+    // A pending tile of another root's fee-policy change, opened: nobody
+    // signed in, so "Valider" stays disabled and the details say why.
+    void approvalTile_data() { changeReviews_data(); }
+
+    void approvalTile()
+    {
+        QFETCH(bool, dark);
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *root = harness.loadInline(R"qml(
+import QtQuick
+import Zorvane.Theme
+import Zorvane.RootControl
+Rectangle {
+    color: ZorvaneTheme.palette.appBackground
+    property var record: ({})
+    SensitiveApprovalTile { objectName: "tile"; x: 16; y: 16; width: parent.width - 32; record: parent.record; expanded: true }
+}
+)qml",
+                                              {{QStringLiteral("record"),
+                                                payloadOf(R"({"approval_id":"ap-8","status":"pending","title":"Politique tarifaire",
+                                                    "subtitle":"Tarif zéro au lancement","requested_by":"root-2",
+                                                    "requested_at":"2026-12-16T09:30:00Z",
+                                                    "action_key":"company_account_fee_policy_change",
+                                                    "payload_parsed":{"format":"root-entity-change-v1","kind":"company_fee_policy",
+                                                    "before":{"enabled":false,"effective_at":null},"changes":{"enabled":true,
+                                                    "effective_at":"2027-01-01T00:00:00Z"},"reason":"Offre de lancement."}})")}});
+        QVERIFY2(root, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(560, 700));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QQuickItem *approve = QmlHarness::findNamed(root, QStringLiteral("approval-approve"));
+        QVERIFY(approve && !approve->isEnabled());
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("sensitive-approval-tile") + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))).isEmpty());
+    }
 };
 
 QTEST_MAIN(TestRootControlQml)
