@@ -260,31 +260,18 @@ SensitiveApprovalTileState::SensitiveApprovalTileState(QObject *parent)
 
 SensitiveApprovalTileState::~SensitiveApprovalTileState() = default;
 
-void SensitiveApprovalTileState::setParts(AuthProvider *auth, RootProvider *holder, HttpClient *client, PinAsk askPin)
-{
-    partsGiven_ = true;
-    auth_ = auth;
-    holder_ = holder;
-    client_ = client;
-    askPin_ = std::move(askPin);
-}
-
 AuthProvider *SensitiveApprovalTileState::auth() const
 {
-    if (partsGiven_)
-        return auth_;
     return WalletApp::current() ? WalletApp::current()->authProvider() : nullptr;
 }
 
 RootProvider *SensitiveApprovalTileState::holder() const
 {
-    return partsGiven_ ? holder_.data() : RootProvider::current();
+    return RootProvider::current();
 }
 
 HttpClient *SensitiveApprovalTileState::client() const
 {
-    if (partsGiven_)
-        return client_;
     return WalletApp::current() ? &WalletApp::current()->client() : nullptr;
 }
 
@@ -456,25 +443,19 @@ QCoro::Task<void> SensitiveApprovalTileState::decide(QString action, std::option
             finish();
             co_return;
         }
-        PinAsk ask = askPin_;
-        if (!ask) {
-            QPointer<QObject> where(this);
-            ask = [where](QString subtitle, std::function<bool()> stillCurrent) -> QCoro::Task<std::optional<QString>> {
-                PinValidator validator = [stillCurrent](QString typed) -> QCoro::Task<PinValidationResult> {
-                    if (!stillCurrent())
-                        co_return PinValidationResult::refused(sessionChanged);
-                    co_return PinValidationResult::accepted(typed);
-                };
-                const QString title = QStringLiteral("PIN de seconde validation");
-                const std::optional<QString> text = subtitle;
-                const std::optional<PinValidationResult> result = co_await showPinDialog(where, validator, title, text);
-                if (!result || !result->isValid)
-                    co_return std::nullopt;
-                co_return result->pin;
-            };
-        }
-        QCoro::Task<std::optional<QString>> asking = ask(SensitiveApprovals::approvalMessage(approval), current);
-        pin = co_await std::move(asking);
+        // The PIN is judged by the service; the dialog only refuses it once
+        // the root session or the viewer changed.
+        PinValidator validator = [current](QString typed) -> QCoro::Task<PinValidationResult> {
+            if (!current())
+                co_return PinValidationResult::refused(sessionChanged);
+            co_return PinValidationResult::accepted(typed);
+        };
+        const QString title = QStringLiteral("PIN de seconde validation");
+        const std::optional<QString> subtitle = SensitiveApprovals::approvalMessage(approval);
+        QCoro::Task<std::optional<PinValidationResult>> asking = showPinDialog(this, validator, title, subtitle);
+        const std::optional<PinValidationResult> result = co_await std::move(asking);
+        if (result && result->isValid)
+            pin = result->pin;
         if (!current() || !pin) {
             finish();
             co_return;

@@ -102,11 +102,7 @@ class SensitiveApprovalTileState : public QObject
     Q_PROPERTY(QString route READ route NOTIFY changed)
 
 public:
-    using ViewerScope = std::function<QString()>;
     explicit SensitiveApprovalTileState(QObject *parent = nullptr);
-    // For tests: the holders, the client, and how the PIN is asked.
-    using PinAsk = std::function<QCoro::Task<std::optional<QString>>(QString subtitle, std::function<bool()> current)>;
-    void setParts(AuthProvider *auth, RootProvider *holder, HttpClient *client, PinAsk askPin);
     ~SensitiveApprovalTileState() override;
 
     QVariantMap approval() const { return approval_; }
@@ -149,11 +145,6 @@ private:
     QVariantMap approval_;
     bool busy_ = false;
     bool rejecting_ = false;
-    bool partsGiven_ = false;
-    QPointer<AuthProvider> auth_;
-    QPointer<RootProvider> holder_;
-    HttpClient *client_ = nullptr;
-    PinAsk askPin_;
     std::unique_ptr<WalletService> register_;
     qint64 rejectEpoch_ = -1;
     QString rejectScope_;
