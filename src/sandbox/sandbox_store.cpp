@@ -378,24 +378,27 @@ QString SandboxStore::seedTime()
 
 void SandboxStore::seed()
 {
-    const QString created = seedTime();
-    for (const SandboxDemoUser &u : demoUsers()) {
-        const QByteArray passwordSalt = newSalt();
-        const QByteArray pinSalt = newSalt();
-        exec(QStringLiteral(
-                 "INSERT INTO users (id, email, password_salt, password_hash, pin_salt, pin_hash, user_type, first_name,"
-                 " last_name, phone, account_number, account_id, account_product, professional_agent, agent_workspace,"
-                 " tfa_enabled, active_account_id, context_version, created_at)"
-                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {u.id, u.email, passwordSalt, hashSecret(demoPassword, passwordSalt), pinSalt, hashSecret(demoPin, pinSalt),
-              u.userType, u.firstName, u.lastName, u.phone, u.accountNumber, u.accountId, u.product,
-              u.professionalAgent ? 1 : 0, u.agentWorkspace.isEmpty() ? QVariant() : QVariant(u.agentWorkspace),
-              u.twoFactor ? 1 : 0, u.accountId, 1, created});
-        exec(QStringLiteral("INSERT INTO balances (account_id, currency, units) VALUES (?, ?, ?)"),
-             {u.accountId, QStringLiteral("USD"), *SandboxMoney::parseText(u.usd, true)});
-        exec(QStringLiteral("INSERT INTO balances (account_id, currency, units) VALUES (?, ?, ?)"),
-             {u.accountId, QStringLiteral("CDF"), *SandboxMoney::parseText(u.cdf, true)});
-    }
+    for (const SandboxDemoUser &u : demoUsers())
+        addDemoUser(u);
+}
+
+void SandboxStore::addDemoUser(const SandboxDemoUser &u)
+{
+    const QByteArray passwordSalt = newSalt();
+    const QByteArray pinSalt = newSalt();
+    exec(QStringLiteral(
+             "INSERT OR IGNORE INTO users (id, email, password_salt, password_hash, pin_salt, pin_hash, user_type, first_name,"
+             " last_name, phone, account_number, account_id, account_product, professional_agent, agent_workspace,"
+             " tfa_enabled, active_account_id, context_version, created_at)"
+             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+         {u.id, u.email, passwordSalt, hashSecret(demoPassword, passwordSalt), pinSalt, hashSecret(demoPin, pinSalt),
+          u.userType, u.firstName, u.lastName, u.phone, u.accountNumber, u.accountId, u.product,
+          u.professionalAgent ? 1 : 0, u.agentWorkspace.isEmpty() ? QVariant() : QVariant(u.agentWorkspace),
+          u.twoFactor ? 1 : 0, u.accountId, 1, seedTime()});
+    exec(QStringLiteral("INSERT OR IGNORE INTO balances (account_id, currency, units) VALUES (?, ?, ?)"),
+         {u.accountId, QStringLiteral("USD"), *SandboxMoney::parseText(u.usd, true)});
+    exec(QStringLiteral("INSERT OR IGNORE INTO balances (account_id, currency, units) VALUES (?, ?, ?)"),
+         {u.accountId, QStringLiteral("CDF"), *SandboxMoney::parseText(u.cdf, true)});
 }
 
 SandboxTransaction::SandboxTransaction(SandboxStore &store)

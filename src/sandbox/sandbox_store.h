@@ -52,6 +52,9 @@ public:
     static const SandboxDemoUser &demoUser(QStringView key);
     // When the demo users opened their accounts (thirty days ago).
     static QString seedTime();
+    // Adds a user of the demo world with its account and balances, unless
+    // it is there already (features add their own demo users this way).
+    void addDemoUser(const SandboxDemoUser &user);
 
     SandboxStore();
     ~SandboxStore();

@@ -41,6 +41,9 @@ const Demo banque{QStringLiteral("banque@demo.zorvane.cd"), QStringLiteral("5a1c
                   QStringLiteral("243000000000066")};
 const Demo root{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"),
                 QStringLiteral("243000000000082")};
+// The second root, who proposed the changes root@ approves.
+const Demo root2{QStringLiteral("root2@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0010-4a00-8000-000000000010"),
+                 QStringLiteral("243000000000108")};
 
 // The loan Amani offered Bintou, as the sandbox seeds it.
 const QString offeredLoan = QStringLiteral("7a5e3c10-0005-4b00-8000-000000000005");

@@ -39,9 +39,20 @@ QList<QPair<QString, RootRead>> reads()
         {QStringLiteral("decisions"), [](RootProvider &h) { return h.decisionHistory(); }},
         {QStringLiteral("validations"), [](RootProvider &h) { return h.validationCenter(); }},
         {QStringLiteral("receipts"), [](RootProvider &h) { return h.receiptProofJournal(); }},
+        {QStringLiteral("sensitive approvals"), [](RootProvider &h) { return h.sensitiveApprovals(QStringLiteral("pending")); }},
         {QStringLiteral("view as Bintou"), [](RootProvider &h) { return h.viewAsUser(bintou.id); }},
         {QStringLiteral("modules"), [](RootProvider &h) { return h.readModule(QStringLiteral("modules")); }},
     };
+}
+
+// The approval of `title` among `approvals`, or an empty object.
+OrderedJson approvalTitled(const OrderedJson &approvals, const QString &title)
+{
+    const OrderedJson list = approvals.value(u"approvals");
+    for (const OrderedJson &row : list.elements())
+        if (row.value(u"title").toString() == title)
+            return row;
+    return {};
 }
 
 bool exactDecimal(const OrderedJson &value)
@@ -146,6 +157,98 @@ private Q_SLOTS:
         const std::optional<OrderedJson> detail = runTask(holder.entityDetail(bintou.id, QStringLiteral("user")));
         QCOMPARE(detail->value(u"internal_notes").elements().at(0).value(u"note").toString(), QStringLiteral("Appel du 12"));
         QVERIFY(runTask(holder.decisionHistory()).value(u"decisions").elements().size() >= 3);
+    }
+
+    // Four eyes over the one approvals store: root@ approves what root2@
+    // proposed (applied through its owning feature) and rejects another
+    // with a note; the mobile-money proposal is only rejected; root2@
+    // cannot approve his own; a decided proposal is not decided again.
+    void fourEyes()
+    {
+        SandboxClient first(sandbox_.baseUrl());
+        first.signIn(root);
+        RootProvider holder(first.http);
+        const OrderedJson pending = runTask(holder.sensitiveApprovals(QStringLiteral("pending")));
+        QVERIFY2(!holder.error(), qPrintable(holder.errorText()));
+        QVERIFY(pending.value(u"summary").value(u"pending").numberText().toInt() >= 11);
+        const QStringList kinds = {QStringLiteral("root_user_details_change"), QStringLiteral("financial_account_tier_change"),
+                                   QStringLiteral("vote_residence_change"), QStringLiteral("zorvane_revenue_activation_change"),
+                                   QStringLiteral("personnel_payroll_change"), QStringLiteral("prelaunch_reset_v3"),
+                                   QStringLiteral("zorvane_account_mandate_change"),
+                                   QStringLiteral("company_account_fee_policy_change"), QStringLiteral("kyc_identity_validation"),
+                                   QStringLiteral("mobile_money_channel_change")};
+        for (const QString &kind : kinds) {
+            bool found = false;
+            const OrderedJson list = pending.value(u"approvals");
+            for (const OrderedJson &row : list.elements())
+                found = found || (row.value(u"action_key").toString() == kind && row.value(u"requested_by").toString() == root2.id
+                                  && row.value(u"payload_parsed").isObject());
+            QVERIFY2(found, qPrintable(kind));
+        }
+        const OrderedJson details = approvalTitled(pending, QStringLiteral("Coordonnées de Bintou Kalala"));
+        const OrderedJson own = approvalTitled(pending, QStringLiteral("Coordonnées d’Amani Mukendi"));
+        const OrderedJson mobile = approvalTitled(pending, QStringLiteral("Canal Mobile Money M-Pesa"));
+        const OrderedJson tier = approvalTitled(pending, QStringLiteral("Niveau du compte d’Amani Mukendi"));
+        const OrderedJson identity = approvalTitled(pending, QStringLiteral("Identité de Bintou Kalala"));
+        QCOMPARE(details.value(u"can_approve").toBool(), true);
+        QCOMPARE(own.value(u"can_approve").toBool(), false);
+        QCOMPARE(mobile.value(u"can_approve").toBool(), false);
+
+        // The identity documents of an identity approval, as PNG pictures.
+        const QByteArray front = runTask(holder.rootIdentityDocument(root.id, identity.value(u"approval_id").toString(),
+                                                                     QStringLiteral("identity_document_front_path")));
+        QVERIFY(front.startsWith("\x89PNG"));
+        QVERIFY_THROWS_EXCEPTION(WalletException,
+                                 runTask(holder.rootIdentityDocument(root.id, identity.value(u"approval_id").toString(),
+                                                                     QStringLiteral("passport_scan_path"))));
+
+        // Refusals: a wrong PIN, the mobile-money channel, one's own proposal.
+        QVERIFY(!runTask(holder.decideSensitiveApproval(QStringLiteral("approve"), details.value(u"approval_id").toString(),
+                                                        QString(), QStringLiteral("9999"))));
+        QVERIFY(!holder.errorText().isEmpty());
+        QVERIFY(!runTask(holder.decideSensitiveApproval(QStringLiteral("approve"), mobile.value(u"approval_id").toString(),
+                                                        QString(), pin)));
+        QCOMPARE(holder.errorText(), QStringLiteral("Les demandes Mobile Money se valident dans leur espace."));
+        QVERIFY(!runTask(holder.decideSensitiveApproval(QStringLiteral("approve"), own.value(u"approval_id").toString(),
+                                                        QString(), pin)));
+        QCOMPARE(holder.errorText(), QStringLiteral("Un autre root doit valider cette demande."));
+
+        // root@ approves root2@'s change of Bintou's details: applied.
+        QVERIFY2(runTask(holder.decideSensitiveApproval(QStringLiteral("approve"), details.value(u"approval_id").toString(),
+                                                        QString(), pin)),
+                 qPrintable(holder.errorText()));
+        const std::optional<OrderedJson> bintouNow = runTask(holder.entityDetail(bintou.id, QStringLiteral("user")));
+        QVERIFY(bintouNow);
+        QCOMPARE(bintouNow->value(u"entity").value(u"name").toString(), QStringLiteral("Bintou Kalala-Mbuyi"));
+        QCOMPARE(bintouNow->value(u"entity").value(u"phone").toString(), QStringLiteral("+243810000022"));
+        QVERIFY(!runTask(holder.decideSensitiveApproval(QStringLiteral("approve"), details.value(u"approval_id").toString(),
+                                                        QString(), pin)));
+        QCOMPARE(holder.errorText(), QStringLiteral("Cette demande a déjà été traitée."));
+        QVERIFY(!approvalTitled(runTask(holder.sensitiveApprovals(QStringLiteral("applied"))),
+                                QStringLiteral("Coordonnées de Bintou Kalala"))
+                     .isNull());
+
+        // A rejection with its note; the mobile-money one can be rejected.
+        QVERIFY(runTask(holder.decideSensitiveApproval(QStringLiteral("reject"), tier.value(u"approval_id").toString(),
+                                                       QStringLiteral("Justificatifs manquants"))));
+        QVERIFY(runTask(holder.decideSensitiveApproval(QStringLiteral("reject"), mobile.value(u"approval_id").toString(),
+                                                       QString())));
+        const OrderedJson rejected = approvalTitled(runTask(holder.sensitiveApprovals(QStringLiteral("rejected"))),
+                                                    QStringLiteral("Niveau du compte d’Amani Mukendi"));
+        QCOMPARE(rejected.value(u"decision_notes").toString(), QStringLiteral("Justificatifs manquants"));
+
+        // root2@ approves root@'s own proposal, but not his own.
+        SandboxClient second(sandbox_.baseUrl());
+        second.signIn(root2);
+        RootProvider other(second.http);
+        const OrderedJson seen = runTask(other.sensitiveApprovals(QStringLiteral("pending")));
+        const OrderedJson residence = approvalTitled(seen, QStringLiteral("Domicile pour les scrutins d’Amani Mukendi"));
+        QCOMPARE(residence.value(u"can_approve").toBool(), false);
+        QVERIFY(!runTask(other.decideSensitiveApproval(QStringLiteral("approve"), residence.value(u"approval_id").toString(),
+                                                       QString(), pin)));
+        QCOMPARE(other.errorText(), QStringLiteral("Un autre root doit valider cette demande."));
+        QVERIFY(runTask(other.decideSensitiveApproval(QStringLiteral("approve"), own.value(u"approval_id").toString(),
+                                                      QString(), pin)));
     }
 
     // A reversal the service refuses is false with its reason; the ledger

@@ -7,6 +7,7 @@
 // trusts for documents: it shows its fallback for them.
 
 #include "sandbox_feature.h"
+#include "sandbox_root_approvals.h"
 #include "sandbox_handlers.h"
 #include "sandbox_store.h"
 
@@ -237,29 +238,49 @@ SandboxReply rootUserRole(SandboxContext &c)
     c.store().exec(QStringLiteral("UPDATE founder_requests SET status = 'pending_root_approval', proposed_by = ?,"
                                   " approval_id = ? WHERE id = ?"),
                    {caller.user.id, approvalId, requestId});
+    SandboxRootApprovals::Proposal approval;
+    approval.id = approvalId;
+    approval.actionKey = QStringLiteral("founder_personal_role_change");
+    approval.title = QStringLiteral("Rôle personnel du fondateur");
+    approval.subtitle = QStringLiteral("Passage de superadmin à client");
+    approval.requestedBy = caller.user.id;
+    approval.entityType = QStringLiteral("user");
+    approval.entityId = userId;
+    approval.route = QStringLiteral("/root/users/") + userId;
+    approval.payload = QJsonObject{{QStringLiteral("kind"), QStringLiteral("user_role")},
+                                   {QStringLiteral("changes"), QJsonObject{{QStringLiteral("user_type"), QStringLiteral("individual")}}},
+                                   {QStringLiteral("before"), QJsonObject{{QStringLiteral("user_type"), QStringLiteral("superadmin")}}},
+                                   {QStringLiteral("reason"), body.value(QLatin1String("reason")).toString()}};
+    SandboxRootApprovals::propose(c.store(), approval);
     return SandboxReply::ok({{QStringLiteral("requires_second_approval"), true},
                              {QStringLiteral("approval_id"), approvalId}});
 }
 
+// A second root approved the founder's request: his role becomes client.
+void applyFounderRole(SandboxContext &c, const QString &approvalId, const QString &userId, const QJsonObject &)
+{
+    c.store().exec(QStringLiteral("UPDATE users SET user_type = 'individual' WHERE id = ? AND user_type = 'superadmin'"), {userId});
+    c.store().exec(QStringLiteral("UPDATE founder_requests SET status = 'approved' WHERE approval_id = ?"), {approvalId});
+}
+
+const SandboxApprovalApplier founderApplier{QStringLiteral("founder_personal_role_change"), applyFounderRole};
+
 void seedFounder(SandboxStore &store)
 {
-    const QString accountId = QStringLiteral("7b2e0000-0009-4a00-9000-000000000009");
+    SandboxDemoUser founder;
+    founder.id = founderId;
+    founder.userType = QStringLiteral("superadmin");
+    founder.firstName = QStringLiteral("Fondateur");
+    founder.lastName = QStringLiteral("Zorvane");
+    founder.email = QStringLiteral("fondateur@demo.zorvane.cd");
+    founder.phone = QStringLiteral("+243810000009");
+    founder.accountNumber = QStringLiteral("243000000000090");
+    founder.accountId = QStringLiteral("7b2e0000-0009-4a00-9000-000000000009");
+    founder.product = QStringLiteral("standard");
+    founder.professionalAgent = true;
+    founder.usd = founder.cdf = QStringLiteral("0");
+    store.addDemoUser(founder);
     const QString personalId = QStringLiteral("7b2e0000-0019-4a00-9000-000000000019");
-    const QByteArray passwordSalt = SandboxStore::newSalt();
-    const QByteArray pinSalt = SandboxStore::newSalt();
-    store.exec(QStringLiteral(
-                   "INSERT OR IGNORE INTO users (id, email, password_salt, password_hash, pin_salt, pin_hash, user_type,"
-                   " first_name, last_name, phone, account_number, account_id, account_product, professional_agent,"
-                   " agent_workspace, tfa_enabled, active_account_id, context_version, created_at)"
-                   " VALUES (?, ?, ?, ?, ?, ?, 'superadmin', ?, ?, ?, ?, ?, 'standard', 1, NULL, 0, ?, 1, ?)"),
-               {founderId, QStringLiteral("fondateur@demo.zorvane.cd"), passwordSalt,
-                SandboxStore::hashSecret(SandboxStore::demoPassword, passwordSalt), pinSalt,
-                SandboxStore::hashSecret(SandboxStore::demoPin, pinSalt), QStringLiteral("Fondateur"),
-                QStringLiteral("Zorvane"), QStringLiteral("+243810000009"), QStringLiteral("243000000000090"), accountId,
-                accountId, SandboxStore::seedTime()});
-    for (const char *currency : {"USD", "CDF"})
-        store.exec(QStringLiteral("INSERT OR IGNORE INTO balances (account_id, currency, units) VALUES (?, ?, 0)"),
-                   {accountId, QString::fromLatin1(currency)});
     store.exec(QStringLiteral("INSERT OR IGNORE INTO founders (user_id, personal_account_id) VALUES (?, ?)"),
                {founderId, personalId});
     store.exec(QStringLiteral("INSERT OR IGNORE INTO identity_dossiers (user_id, kyc_level, kyc_status, document_type,"

@@ -17,6 +17,7 @@
 #include "sandbox_handlers.h"
 #include "sandbox_money.h"
 #include "sandbox_revenue.h"
+#include "sandbox_root_approvals.h"
 #include "sandbox_store.h"
 
 #include <QRegularExpression>
@@ -188,14 +189,14 @@ bool activationProposed(SandboxStore &store)
     return q.next() && q.value(0).toInt() > 0;
 }
 
-// GET /v1/root/revenue-accounts/activation-preview
-SandboxReply activationPreview(SandboxContext &c)
+// The activation plan of the accounts 21–50 as they stand: each account
+// and each route with its status before and after.
+QJsonObject activationPlan(SandboxStore &store)
 {
-    requireRoot(c);
     QJsonArray accounts;
     QJsonArray routes;
     for (int slot = 21; slot <= 50; ++slot) {
-        const std::optional<QJsonObject> account = companyAccount(c.store(), slotId(slot));
+        const std::optional<QJsonObject> account = companyAccount(store, slotId(slot));
         const QString before = account && account->value(QStringLiteral("reserve_status")).toString() == u"converted"
             ? QStringLiteral("active")
             : QStringLiteral("reserved");
@@ -208,8 +209,8 @@ SandboxReply activationPreview(SandboxContext &c)
         if (slot > 38)
             continue;
         for (const QString &currency : {QStringLiteral("USD"), QStringLiteral("CDF")}) {
-            QSqlQuery q = c.store().exec(QStringLiteral("SELECT MAX(version) FROM revenue_routes WHERE revenue_code = ? AND"
-                                                        " currency = ?"),
+            QSqlQuery q = store.exec(QStringLiteral("SELECT MAX(version) FROM revenue_routes WHERE revenue_code = ? AND"
+                                                    " currency = ?"),
                                          {purposeOf(slot), currency});
             const qint64 previous = q.next() ? q.value(0).toLongLong() : 0;
             routes.append(QJsonObject{{QStringLiteral("zorvane_account_number"), slotNumber(slot)},
@@ -223,17 +224,50 @@ SandboxReply activationPreview(SandboxContext &c)
                                       {QStringLiteral("new_version"), previous + 1}});
         }
     }
+    return {{QStringLiteral("format"), planFormat}, {QStringLiteral("accounts"), accounts}, {QStringLiteral("routes"), routes}};
+}
+
+// The activation plan in the approvals that a second root decides.
+QString proposeActivation(SandboxStore &store, const QString &rootId, const QString &reason)
+{
+    QJsonObject plan = activationPlan(store);
+    plan.insert(QStringLiteral("reason"), reason);
+    SandboxRootApprovals::Proposal proposal;
+    proposal.actionKey = QStringLiteral("zorvane_revenue_activation_change");
+    proposal.title = QStringLiteral("Activation des comptes recettes");
+    proposal.subtitle = QStringLiteral("Comptes 21 à 50 et leurs destinations");
+    proposal.requestedBy = rootId;
+    proposal.entityType = QStringLiteral("revenue_accounts");
+    proposal.route = QStringLiteral("/root/revenue-accounts");
+    proposal.payload = plan;
+    return SandboxRootApprovals::propose(store, proposal);
+}
+
+// A second root approved the activation: the accounts 21–50 become active
+// revenue accounts, and a new activation may be proposed later.
+void applyActivation(SandboxContext &c, const QString &, const QString &, const QJsonObject &)
+{
+    c.store().exec(QStringLiteral("UPDATE revenue_company_accounts SET status = 'active', reserve_status = 'converted'"
+                                  " WHERE slot BETWEEN 21 AND 50"));
+    c.store().exec(QStringLiteral("DELETE FROM revenue_proposals WHERE kind = 'activation'"));
+}
+
+const SandboxApprovalApplier activationApplier{QStringLiteral("zorvane_revenue_activation_change"), applyActivation};
+
+// GET /v1/root/revenue-accounts/activation-preview
+SandboxReply activationPreview(SandboxContext &c)
+{
+    requireRoot(c);
     const bool pending = activationProposed(c.store());
-    return SandboxReply::ok(wrapped({{QStringLiteral("status"), pending ? QStringLiteral("pending") : QStringLiteral("draft")},
-                                     {QStringLiteral("eligible"), !pending},
-                                     {QStringLiteral("blockers"),
-                                      pending ? QJsonArray{QStringLiteral("Une proposition attend déjà la validation d’un autre Root.")}
-                                              : QJsonArray{}},
-                                     {QStringLiteral("preflight_hash"), QStringLiteral("sandbox-activation-v1")},
-                                     {QStringLiteral("format"), planFormat},
-                                     {QStringLiteral("accounts"), accounts},
-                                     {QStringLiteral("routes"), routes},
-                                     {QStringLiteral("reason"), QStringLiteral("Activation des comptes recettes 21–50.")}}));
+    QJsonObject preview = activationPlan(c.store());
+    preview.insert(QStringLiteral("status"), pending ? QStringLiteral("pending") : QStringLiteral("draft"));
+    preview.insert(QStringLiteral("eligible"), !pending);
+    preview.insert(QStringLiteral("blockers"),
+                   pending ? QJsonArray{QStringLiteral("Une proposition attend déjà la validation d’un autre Root.")}
+                           : QJsonArray{});
+    preview.insert(QStringLiteral("preflight_hash"), QStringLiteral("sandbox-activation-v1"));
+    preview.insert(QStringLiteral("reason"), QStringLiteral("Activation des comptes recettes 21–50."));
+    return SandboxReply::ok(wrapped(preview));
 }
 
 // GET /v1/root/revenue-accounts/preflight
@@ -305,7 +339,10 @@ SandboxReply propose(SandboxContext &c)
     if (c.body().value(QLatin1String("preflight_hash")).toString() != u"sandbox-activation-v1")
         throw SandboxHandlers::refusal(409, QStringLiteral("Le contrôle a changé. Préparez de nouveau l’activation."),
                                        QStringLiteral("preflight_stale"));
-    return waitForSecondRoot(c, caller, QStringLiteral("activation"), c.body());
+    SandboxReply reply = waitForSecondRoot(c, caller, QStringLiteral("activation"), c.body());
+    reply.body.insert(QStringLiteral("approval_id"), proposeActivation(c.store(), caller.user.id,
+                                                                       c.body().value(QLatin1String("reason")).toString()));
+    return reply;
 }
 
 // POST /v1/root/revenue-accounts/commissions {partner_type, partner_id, account_id, organization_id?, pin}
@@ -548,6 +585,7 @@ const SandboxFeatureRegistration registration{[] {
                     admin.displayName(), admin.email});
         store.exec(QStringLiteral("INSERT INTO revenue_fx_reserve (currency, balance_units) VALUES ('USD', ?), ('CDF', ?)"),
                    {qint64(25000) * SandboxMoney::unitsPerWhole, qint64(70000000) * SandboxMoney::unitsPerWhole});
+        proposeActivation(store, SandboxRootApprovals::secondRootId, QStringLiteral("Ouverture des recettes de la plateforme."));
     };
     feature.routes = {
         {"GET", "/v1/root/revenue-accounts", revenueAccounts},

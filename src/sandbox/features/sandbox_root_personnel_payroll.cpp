@@ -11,6 +11,7 @@
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
 #include "sandbox_money.h"
+#include "sandbox_root_approvals.h"
 #include "sandbox_store.h"
 
 #include <QDate>
@@ -79,9 +80,11 @@ SandboxReply page(SandboxContext &c)
     dossier.insert("entries", entries);
     if (e.isValid())
         dossier.insert("next_offset", offset + pageSize);
-    QSqlQuery p = c.store().exec(QStringLiteral("SELECT id, operation FROM personnel_proposals WHERE staff_number = ?"
+    // The proposals still waiting for a second root, as the approvals hold them.
+    QSqlQuery p = c.store().exec(QStringLiteral("SELECT id, json_extract(payload, '$.operation') FROM root_sensitive_approvals"
+                                                " WHERE action_key = 'personnel_payroll_change' AND entity_id = ?"
                                                 " AND status = 'pending'"),
-                                 {n});
+                                 {QString::number(n)});
     QJsonArray pending;
     while (p.next())
         pending.append(QJsonObject{{"approval_id", p.value(0).toString()}, {"operation", p.value(1).toString()}});
@@ -89,6 +92,9 @@ SandboxReply page(SandboxContext &c)
     Q_UNUSED(caller);
     return SandboxReply::ok(dossier);
 }
+
+// The company account the salaries of the personnel are paid from.
+const QString personnelSalarySourceNumber = QStringLiteral("243990000000701");
 
 // POST /v1/root/personnel/{n}/payroll/proposals
 SandboxReply proposal(SandboxContext &c)
@@ -100,27 +106,64 @@ SandboxReply proposal(SandboxContext &c)
     const QString operation = body.value(QLatin1String("operation")).toString();
     QJsonObject kept = body;
     kept.remove(QStringLiteral("transaction_pin"));
+    QSqlQuery d = c.store().exec(QStringLiteral("SELECT staff_role, beneficiary_user_id FROM personnel_payroll"
+                                                " WHERE staff_number = ?"),
+                                 {n});
+    const bool known = d.next();
+    const QString staffRole = known ? d.value(0).toString() : QString();
+    const std::optional<SandboxUser> linked = known ? c.userById(d.value(1).toString()) : std::nullopt;
+    // What the second root reviews: the terms of the change.
+    QJsonObject terms;
+    if (linked)
+        terms.insert("previous", QJsonObject{{"personal_name", linked->name()}, {"personal_number", linked->accountNumber}});
     if (operation == u"link") {
         const std::optional<SandboxUser> user = c.findRecipient(body.value(QLatin1String("personal_account_number")).toString());
         if (!user || user->product != u"money")
             throw refusal(422, QStringLiteral("Compte personnel introuvable."), QStringLiteral("personal_account_not_found"));
+        terms.insert("personal_name", user->name());
+        terms.insert("personal_number", user->accountNumber);
+        terms.insert("user_id", user->id);
     } else if (operation == u"salary") {
         const qint64 units = requireAmount(body.value(QLatin1String("amount")));
-        requireCurrencyStep(units, requireCurrency(body.value(QLatin1String("currency"))));
+        const QString currency = requireCurrency(body.value(QLatin1String("currency")));
+        requireCurrencyStep(units, currency);
         const QDate from = QDate::fromString(body.value(QLatin1String("period_start")).toString(), Qt::ISODate);
         const QDate to = QDate::fromString(body.value(QLatin1String("period_end")).toString(), Qt::ISODate);
         if (!from.isValid() || !to.isValid() || from > to)
             throw refusal(400, QStringLiteral("Période du salaire invalide."), QStringLiteral("invalid_period"));
+        if (linked) {
+            terms.insert("personal_name", linked->name());
+            terms.insert("personal_number", linked->accountNumber);
+        }
+        terms.insert("period_start", from.toString(Qt::ISODate));
+        terms.insert("period_end", to.toString(Qt::ISODate));
+        terms.insert("amount", SandboxMoney::text(units));
+        terms.insert("currency", currency);
+        terms.insert("source_number", personnelSalarySourceNumber);
     } else if (operation == u"cancel") {
-        QSqlQuery q = c.store().exec(QStringLiteral("SELECT 1 FROM personnel_salaries WHERE id = ? AND staff_number = ?"
-                                                    " AND status = 'approved'"),
+        QSqlQuery q = c.store().exec(QStringLiteral("SELECT period_start, period_end, units, currency FROM personnel_salaries"
+                                                    " WHERE id = ? AND staff_number = ? AND status = 'approved'"),
                                      {body.value(QLatin1String("payroll_id")).toString(), n});
         if (!q.next())
             throw refusal(409, QStringLiteral("Ce salaire ne peut plus être annulé."), QStringLiteral("salary_not_cancellable"));
+        terms.insert("payroll_id", body.value(QLatin1String("payroll_id")).toString());
+        terms.insert("period_start", q.value(0).toString());
+        terms.insert("period_end", q.value(1).toString());
+        terms.insert("amount", SandboxMoney::text(q.value(2).toLongLong()));
+        terms.insert("currency", q.value(3).toString());
     } else if (operation != u"unlink") {
         throw refusal(400, QStringLiteral("Opération inconnue."), QStringLiteral("invalid_operation"));
     }
-    const QString id = newId();
+    SandboxRootApprovals::Proposal approval;
+    approval.actionKey = QStringLiteral("personnel_payroll_change");
+    approval.title = QStringLiteral("Paie du personnel n° %1").arg(n);
+    approval.requestedBy = caller.user.id;
+    approval.entityType = QStringLiteral("personnel");
+    approval.entityId = QString::number(n);
+    approval.route = QStringLiteral("/root/personnel");
+    approval.payload = QJsonObject{{"format", "zorvane.personnel-payroll.v1"}, {"operation", operation}, {"user_number", n},
+                                   {"staff_role", staffRole}, {"terms", terms}};
+    const QString id = SandboxRootApprovals::propose(c.store(), approval);
     c.store().exec(QStringLiteral("INSERT INTO personnel_proposals (id, staff_number, operation, body, requested_by, status,"
                                   " created_at) VALUES (?, ?, ?, ?, ?, 'pending', ?)"),
                    {id, n, operation, QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact)), caller.user.id,
@@ -131,8 +174,45 @@ SandboxReply proposal(SandboxContext &c)
     return reply;
 }
 
-// The company account the salaries of the personnel are paid from.
-const QString personnelSalarySourceNumber = QStringLiteral("243990000000701");
+// A second root approved a change of the payroll dossier: it is applied.
+void applyProposal(SandboxContext &c, const QString &approvalId, const QString &entityId, const QJsonObject &payload)
+{
+    const int n = entityId.toInt();
+    const QString operation = payload.value(QLatin1String("operation")).toString();
+    const QJsonObject terms = payload.value(QLatin1String("terms")).toObject();
+    if (operation == u"link") {
+        const std::optional<SandboxUser> user = c.findRecipient(terms.value(QLatin1String("personal_number")).toString());
+        if (!user)
+            throw refusal(409, QStringLiteral("Compte personnel introuvable."), QStringLiteral("personal_account_not_found"));
+        c.store().exec(QStringLiteral("INSERT INTO personnel_payroll (staff_number, staff_role, source_configured,"
+                                      " beneficiary_user_id, beneficiary_role, beneficiary_status) VALUES (?, ?, 1, ?, ?, 'active')"
+                                      " ON CONFLICT(staff_number) DO UPDATE SET beneficiary_user_id = excluded.beneficiary_user_id,"
+                                      " beneficiary_role = staff_role, beneficiary_status = 'active'"),
+                       {n, payload.value(QLatin1String("staff_role")).toString(), user->id,
+                        payload.value(QLatin1String("staff_role")).toString()});
+    } else if (operation == u"unlink") {
+        c.store().exec(QStringLiteral("UPDATE personnel_payroll SET beneficiary_user_id = NULL, beneficiary_status = NULL"
+                                      " WHERE staff_number = ?"),
+                       {n});
+    } else if (operation == u"salary") {
+        const std::optional<qint64> units = SandboxMoney::parseText(terms.value(QLatin1String("amount")).toString(), false);
+        if (!units)
+            throw refusal(409, QStringLiteral("Montant du salaire invalide."), QStringLiteral("invalid_amount"));
+        c.store().exec(QStringLiteral("INSERT INTO personnel_salaries (id, staff_number, status, period_start, period_end,"
+                                      " units, currency) VALUES (?, ?, 'approved', ?, ?, ?, ?)"),
+                       {newId(), n, terms.value(QLatin1String("period_start")).toString(),
+                        terms.value(QLatin1String("period_end")).toString(), *units,
+                        terms.value(QLatin1String("currency")).toString()});
+    } else if (operation == u"cancel") {
+        c.store().exec(QStringLiteral("UPDATE personnel_salaries SET status = 'cancelled' WHERE id = ? AND staff_number = ?"
+                                      " AND status = 'approved'"),
+                       {terms.value(QLatin1String("payroll_id")).toString(), n});
+    }
+    c.store().exec(QStringLiteral("UPDATE personnel_proposals SET status = 'applied' WHERE id = ?"), {approvalId});
+}
+
+const SandboxApprovalApplier applier{QStringLiteral("personnel_payroll_change"), applyProposal};
+
 
 QString personnelQuoteId()
 {

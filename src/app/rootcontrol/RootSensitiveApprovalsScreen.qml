@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Root
+import Zorvane.RootControl
+
+// "Double validation": the changes one root proposed that another root
+// approves or rejects, by tab (to validate, validated, rejected).
+RootDataScreen {
+    id: page
+    objectName: "root-sensitive-approvals-screen"
+    title: "Double validation"
+    accent: ZorvaneTheme.palette.danger
+
+    RootSensitiveApprovalsState {
+        id: approvals
+        onTabChanged: {
+            approvals.attach(page.screenState)
+            page.screenState.reload()
+        }
+    }
+    Component.onCompleted: approvals.attach(page.screenState)
+
+    pageHeader: Component {
+        ZorvaneSectionTabs {
+            values: [0, 1, 2]
+            selected: approvals.tab
+            labelOf: value => approvals.tabLabels[value]
+            onTabSelected: value => approvals.tab = value
+        }
+    }
+    sections: Component {
+        RootCompactList {
+            property var pageData: ({})
+            signal reloadRequested()
+            id: list
+            width: parent ? parent.width : 0
+            title: approvals.sectionTitle
+            emptyText: approvals.emptyText
+            items: RootRecords.listOfMaps(pageData.approvals)
+            delegate: Component {
+                SensitiveApprovalTile {
+                    width: parent ? parent.width : 0
+                    onDecided: list.reloadRequested()
+                    onOpenRoute: route => WidgetNavigator.push(route)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,156 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Appearance
+import Zorvane.RootControl
+
+// One four-eyes approval: its title and date, the details and, while it is
+// pending, "Valider" (another root, review-ready, never mobile money) and
+// "Rejeter" (with a note).
+ColumnLayout {
+    id: root
+    objectName: "sensitive-approval-tile"
+    property var record: ({})
+    signal decided()
+    signal openRoute(string route)
+    property bool expanded: false
+    readonly property SensitiveApprovalTileState tile: tileState
+    spacing: 4
+
+    SensitiveApprovalTileState {
+        id: tileState
+        approval: root.record
+        onNoteRequested: noteDialog.open()
+        onNotice: text => OperationFeedbackScope.present(text, OperationFeedbackTone.Info)
+        onDecided: root.decided()
+    }
+
+    Label {
+        text: tileState.title
+        textFormat: Text.PlainText
+        font.pixelSize: 15
+        font.bold: true
+        color: ZorvaneTheme.palette.textPrimary
+        wrapMode: Text.WordWrap
+        Layout.fillWidth: true
+    }
+    Label {
+        text: tileState.dateText
+        textFormat: Text.PlainText
+        font.pixelSize: 12
+        color: ZorvaneTheme.palette.textSecondary
+        Layout.fillWidth: true
+    }
+    Flow {
+        spacing: 8
+        Layout.fillWidth: true
+        ZorvaneButton {
+            objectName: "approval-details"
+            text: root.expanded ? "Masquer les détails" : "Détails"
+            variant: ZorvaneButton.Outlined
+            onClicked: root.expanded = !root.expanded
+        }
+        ZorvaneButton {
+            objectName: "approval-approve"
+            visible: tileState.pending
+            text: "Valider"
+            enabled: tileState.canApprove
+            onClicked: tileState.approve()
+        }
+        ZorvaneButton {
+            objectName: "approval-reject"
+            visible: tileState.pending
+            text: "Rejeter"
+            variant: ZorvaneButton.Text
+            enabled: !tileState.busy
+            onClicked: tileState.beginReject()
+        }
+    }
+    ColumnLayout {
+        visible: root.expanded
+        spacing: 6
+        Layout.fillWidth: true
+        Layout.topMargin: 10
+        Label {
+            visible: text.length > 0
+            text: tileState.subtitle
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: ZorvaneTheme.palette.textSecondary
+            wrapMode: Text.WordWrap
+            Layout.fillWidth: true
+        }
+        Label {
+            visible: text.length > 0
+            text: tileState.statusText
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: ZorvaneTheme.palette.textSecondary
+            Layout.fillWidth: true
+        }
+        CompanyFeePolicyReviewPanel {
+            visible: tileState.companyFeePolicy && readable
+            payload: root.record && root.record.payload_parsed ? root.record.payload_parsed : ({})
+            Layout.fillWidth: true
+        }
+        RootChangeReview {
+            visible: !tileState.companyFeePolicy && shown
+            payload: root.record && root.record.payload_parsed ? root.record.payload_parsed : ({})
+            Layout.fillWidth: true
+        }
+        Repeater {
+            model: tileState.notes
+            delegate: Label {
+                required property string modelData
+                text: modelData
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: ZorvaneTheme.palette.textSecondary
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
+        }
+        ZorvaneButton {
+            visible: tileState.route.length > 0
+            text: "Ouvrir le dossier"
+            variant: ZorvaneButton.Text
+            onClicked: root.openRoute(tileState.route)
+        }
+    }
+
+    ZorvaneDialogSheet {
+        id: noteDialog
+        parent: Overlay.overlay
+        title: "Rejeter cette demande"
+        onDismissed: { noteDialog.shown = false; tileState.cancelReject() }
+        function open() { note.text = ""; noteDialog.shown = true }
+        Label {
+            text: "La demande sera rejetée sans appliquer sa modification."
+            textFormat: Text.PlainText
+            color: ZorvaneTheme.palette.textSecondary
+            wrapMode: Text.WordWrap
+            Layout.fillWidth: true
+        }
+        ZorvaneTextArea {
+            id: note
+            placeholderText: "Saisir une note"
+            minimumLines: 3
+            Layout.fillWidth: true
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            ZorvaneButton {
+                text: "Annuler"
+                variant: ZorvaneButton.Text
+                onClicked: { noteDialog.shown = false; tileState.cancelReject() }
+            }
+            ZorvaneButton {
+                objectName: "approval-reject-confirm"
+                text: "Valider"
+                onClicked: { noteDialog.shown = false; tileState.reject(note.text) }
+            }
+        }
+    }
+}

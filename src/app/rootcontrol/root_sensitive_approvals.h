@@ -1,0 +1,151 @@
+#pragma once
+
+// Four eyes on the root control center: the page of sensitive approvals by
+// tab, and the tile of one approval with its decision. A second root, other
+// than the proposer, approves a review-ready change with his PIN; anyone
+// root may reject with a note; a mobile-money proposal is only rejected.
+// The root session epoch and the viewer scope are taken before the first
+// wait and compared after every wait and inside the PIN check; a decision
+// is told as done only when the service confirmed it.
+
+#include "client/json/ordered_json.h"
+#include "root/root_data_screen_state.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AuthProvider;
+class HttpClient;
+
+class RootProvider;
+class WalletService;
+
+namespace SensitiveApprovals {
+
+enum class Tab { pending, validated, rejected };
+
+QStringList statusesOf(Tab tab);
+QString labelOf(Tab tab);
+QString emptyTextOf(Tab tab);
+// The tab's approvals from one answer per status, in the statuses' order,
+// only those whose status belongs to the tab; the validated ones newest
+// decision first.
+OrderedJson tabAnswer(Tab tab, const QList<OrderedJson> &answers);
+
+bool isSuspendedMobileMoneyRecord(const QVariantMap &approval);
+bool isReviewReady(const QVariantMap &approval);
+QString titleOf(const QVariantMap &approval);
+QString approvalIdOf(const QVariantMap &approval);
+// The PIN dialog's subtitle: the title, ". " and what the decision does.
+QString approvalMessage(const QVariantMap &approval);
+// What is said after a confirmed approval of this kind.
+QString approvedNotice(const QVariantMap &approval);
+
+// The fee-policy decision: sent only when complete, told as done only when
+// the service answers the same approval with the expected final status.
+QCoro::Task<void> decideFinancialAccountApproval(WalletService &service, QString action, QString approvalId,
+                                                 QString expectedActor, QString notes, std::optional<QString> pin);
+
+} // namespace SensitiveApprovals
+
+// The page's tabs; `attach` gives the data screen the loader of the tab.
+class RootSensitiveApprovalsState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY changed)
+    Q_PROPERTY(QStringList tabLabels READ tabLabels CONSTANT)
+    Q_PROPERTY(QString sectionTitle READ sectionTitle NOTIFY changed)
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
+
+public:
+    explicit RootSensitiveApprovalsState(QObject *parent = nullptr);
+    int tab() const { return int(tab_); }
+    void setTab(int tab);
+    QStringList tabLabels() const;
+    QString sectionTitle() const { return SensitiveApprovals::labelOf(tab_); }
+    QString emptyText() const { return SensitiveApprovals::emptyTextOf(tab_); }
+    Q_INVOKABLE void attach(RootDataScreenState *screen) const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    SensitiveApprovals::Tab tab_ = SensitiveApprovals::Tab::pending;
+};
+
+// One approval of the page and its decision.
+class SensitiveApprovalTileState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantMap approval READ approval WRITE setApproval NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
+    Q_PROPERTY(bool pending READ pending NOTIFY changed)
+    Q_PROPERTY(bool canApprove READ canApprove NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(bool companyFeePolicy READ companyFeePolicy NOTIFY changed)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+    // The sentences under the change: what the second root must know.
+    Q_PROPERTY(QStringList notes READ notes NOTIFY changed)
+    Q_PROPERTY(QString route READ route NOTIFY changed)
+
+public:
+    explicit SensitiveApprovalTileState(QObject *parent = nullptr);
+    ~SensitiveApprovalTileState() override;
+
+    QVariantMap approval() const { return approval_; }
+    void setApproval(const QVariantMap &approval);
+    QString title() const;
+    QString dateText() const;
+    bool pending() const;
+    bool ownRequest() const;
+    bool canApprove() const;
+    bool busy() const { return busy_; }
+    bool companyFeePolicy() const;
+    QString subtitle() const;
+    QString statusText() const;
+    QStringList notes() const;
+    QString route() const;
+
+    Q_INVOKABLE void approve();
+    // Starts a rejection: the page asks the note (`noteRequested`), then
+    // calls `reject` with it, or `cancelReject` when dismissed.
+    Q_INVOKABLE void beginReject();
+    Q_INVOKABLE void reject(const QString &note);
+    Q_INVOKABLE void cancelReject();
+
+    // Runs a decision to its end (tests await it).
+    QCoro::Task<void> decide(QString action, std::optional<QString> note);
+
+Q_SIGNALS:
+    void changed();
+    void noteRequested();
+    void notice(const QString &text);
+    // A confirmed decision: the page reloads its approvals.
+    void decided();
+
+private:
+    QString viewerScope() const;
+    AuthProvider *auth() const;
+    RootProvider *holder() const;
+    HttpClient *client() const;
+
+    QVariantMap approval_;
+    bool busy_ = false;
+    bool rejecting_ = false;
+    std::unique_ptr<WalletService> register_;
+    qint64 rejectEpoch_ = -1;
+    QString rejectScope_;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+// The one store of four-eyes approvals: every root change that the service
+// holds for a second root is one row of `root_sensitive_approvals`, listed
+// by GET /v1/root/sensitive-approvals and decided by POST
+// /v1/root/sensitive-approvals/decide. The feature that owns a kind of
+// change records its proposals here (`propose`) and registers what applies
+// one once a second root approved it (`SandboxApprovalApplier`); the
+// decision runs that applier once, in the decision's transaction.
+
+#include "sandbox_feature.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace SandboxRootApprovals {
+
+// root2@demo.zorvane.cd, the second root of the demo world, who proposed
+// the seeded changes.
+inline const QString secondRootId = QStringLiteral("5a1c0d2e-0010-4a00-8000-000000000010");
+
+struct Proposal {
+    QString id; // a new id when empty
+    QString actionKey;
+    QString title;
+    QString subtitle;
+    QString requestedBy;
+    QString entityType;
+    QString entityId;
+    QString route;
+    QJsonObject payload;
+    bool verifiesIdentity = false;
+    QStringList kycDocuments;
+    QString requestedAt; // now when empty
+};
+
+// Records a pending proposal; answers its approval id.
+QString propose(SandboxStore &store, const Proposal &proposal);
+
+// Applies an approved proposal of one action key: its approval id, and
+// `entityId` and `payload` as proposed. A refusal thrown here leaves the
+// proposal pending and nothing written.
+using Applier = std::function<void(SandboxContext &c, const QString &approvalId, const QString &entityId,
+                                   const QJsonObject &payload)>;
+
+} // namespace SandboxRootApprovals
+
+// Registers the applier of an action key, from the owning feature's file.
+struct SandboxApprovalApplier {
+    SandboxApprovalApplier(QString actionKey, SandboxRootApprovals::Applier applier);
+};
