@@ -42,10 +42,13 @@ RootPanel {
         root.open(root.initialChangeId, "Alerte critique")
     }
 
-    Component.onCompleted: {
-        root.panelState.reload()
-        if (root.panelState.linkable(root.initialChangeId))
-            Qt.callLater(root.openInitial)
+    Component.onCompleted: root.panelState.reload()
+
+    // The linked change, once, after the first frame.
+    Timer {
+        interval: 0
+        running: root.panelState.linkable(root.initialChangeId)
+        onTriggered: root.openInitial()
     }
 
     Component {

@@ -7,7 +7,7 @@
 // change shows no form, a session change empties the dialog and refuses the
 // PIN without sending.
 
-#include "app/shell/session_holder_fixture.h"
+#include "root_app_fixture.h"
 
 #include "auth/pin_dialog_state.h"
 #include "root/root_critical_changes.h"
@@ -30,22 +30,6 @@ const QString changeId = QStringLiteral("4c1f0e2a-7b3d-4e5f-9a10-00000000b001");
 const QByteArray listPath = "/v1/root/security/critical-changes";
 const QByteArray detailPath = "/v1/root/security/critical-changes/4c1f0e2a-7b3d-4e5f-9a10-00000000b001";
 const QByteArray reviewPath = detailPath + "/review";
-
-struct RootFixture {
-    RootFixture()
-    {
-        started = session.startUnlocked(QStringLiteral("root-1")) && session.signInAs(QStringLiteral("root-1"), QStringLiteral("root"));
-        holder = std::make_unique<RootProvider>(session.client, nullptr, 2s);
-        app = std::make_unique<WalletApp>(nullptr, &session.client);
-        app->provide(HolderSlot::auth, [this](WalletApp &) -> QObject * { return session.auth.get(); });
-        app->provide(HolderSlot::root, [this](WalletApp &) -> QObject * { return holder.get(); });
-    }
-    FakeWalletService &service() { return session.service; }
-    SessionHolderFixture session;
-    bool started = false;
-    std::unique_ptr<RootProvider> holder;
-    std::unique_ptr<WalletApp> app;
-};
 
 QJsonObject change(const QString &id, const QString &title, const QString &userId, const QString &status)
 {
@@ -219,7 +203,7 @@ private Q_SLOTS:
 
     void listPages()
     {
-        RootFixture f;
+        RootAppFixture f;
         QVERIFY(f.started);
         f.service().on("GET", listPath, FakeResponse::json(listOf(25)));
         RootCriticalChangesPanelState state;
@@ -266,7 +250,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        RootFixture f;
+        RootAppFixture f;
         QVERIFY(f.started);
         f.service().on("GET", listPath, FakeResponse::json(listOf(12)));
         f.service().on("GET", detailPath,
@@ -339,7 +323,7 @@ private Q_SLOTS:
 
     void ownChangeAndSessionChange()
     {
-        RootFixture f;
+        RootAppFixture f;
         QVERIFY(f.started);
         f.service().on("GET", listPath, FakeResponse::json(listOf(1)));
         f.service().on("GET", detailPath,
