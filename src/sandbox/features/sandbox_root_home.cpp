@@ -1,7 +1,10 @@
 // The root home's own service side: the critical security changes of user
 // accounts (a changed e-mail address or phone number, with the suspension
 // of the user's outgoing operations) and their reviews by root, confirmed
-// by root's transaction PIN. Every route serves the root role only.
+// by root's transaction PIN; and the system settings catalogue over its ten
+// themes (operational settings root may change, read-only ones and
+// simulation references), saved all together or not at all. Every route
+// serves the root role only.
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
@@ -119,6 +122,116 @@ SandboxReply reviewCriticalChange(SandboxContext &c)
     return SandboxReply::ok({{"success", true}, {"status", status}});
 }
 
+
+struct SettingRow {
+    const char *category;
+    const char *key;
+    const char *type;
+    const char *value;
+    const char *label;
+    const char *description;
+    bool isPublic;
+    bool editable;
+    const char *scope;
+    const char *source;
+    bool persisted;
+};
+
+const QList<SettingRow> &settingRows()
+{
+    static const QList<SettingRow> rows{
+        {"general", "platform_name", "string", "Zorvane", "Nom de la plateforme", "Nom affiché dans les reçus.", true, true, "", "database", true},
+        {"general", "support_phone", "string", "+243810000000", "Téléphone du support", "", true, true, "", "database", true},
+        {"security", "session_idle_minutes", "integer", "15", "Verrouillage après inactivité", "En minutes.", false, true, "", "database", true},
+        {"security", "pin_max_attempts", "integer", "5", "Essais de PIN avant blocage", "", false, false, "", "database", true},
+        {"finance", "settlement_hour", "integer", "18", "Heure de clôture des règlements", "Heure de Kinshasa.", false, true, "", "database", true},
+        {"integration", "webhook_retries", "integer", "3", "Nouvelles tentatives des notifications", "", false, true, "", "database", true},
+        {"qr", "qr_share_code_ttl_minutes", "integer", "15", "", "", false, true, "", "catalog", false},
+        {"qr", "qr_direct_scan_enabled", "boolean", "true", "", "", false, false, "simulation_only", "database", true},
+        {"tontine", "tontine_default_grace_days", "integer", "3", "", "", false, false, "simulation_only", "catalog", false},
+        {"votes", "vote_default_points_per_usd", "integer", "10", "", "", false, false, "simulation_only", "catalog", false},
+        {"limits", "daily_withdrawal_alert", "boolean", "true", "Alerte de retraits journaliers", "", false, true, "", "database", true},
+        {"billing_availability", "bill_payments_open", "boolean", "true", "Paiement des factures ouvert", "", true, true, "", "database", true},
+        {"service_availability", "airtime_sales_open", "boolean", "true", "Vente de crédit ouverte", "", true, true, "", "database", true},
+    };
+    return rows;
+}
+
+QJsonValue settingValue(const QString &type, const QString &text)
+{
+    if (type == u"boolean")
+        return text == u"true";
+    if (type == u"integer")
+        return text.toLongLong();
+    return text;
+}
+
+// GET /v1/root/settings
+SandboxReply settings(SandboxContext &c)
+{
+    requireRootCaller(c);
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT category, key, type, value, label, description, is_public, editable,"
+                                                " scope, source, persisted FROM root_settings ORDER BY category, key"));
+    QJsonObject byCategory;
+    while (q.next()) {
+        QJsonObject record{{"key", q.value(1).toString()},
+                           {"type", q.value(2).toString()},
+                           {"value", settingValue(q.value(2).toString(), q.value(3).toString())},
+                           {"description", q.value(5).toString()},
+                           {"is_public", q.value(6).toBool()},
+                           {"editable", q.value(7).toBool()},
+                           {"operational", q.value(8).toString().isEmpty()},
+                           {"persisted", q.value(10).toBool()},
+                           {"source", q.value(9).toString()}};
+        if (!q.value(4).toString().isEmpty())
+            record.insert(QStringLiteral("label"), q.value(4).toString());
+        if (!q.value(8).toString().isEmpty()) {
+            record.insert(QStringLiteral("scope"), q.value(8).toString());
+            record.insert(QStringLiteral("scope_message"),
+                          QStringLiteral("Hypothèse de simulation : elle ne modifie pas les opérations réelles."));
+        }
+        QJsonArray list = byCategory.value(q.value(0).toString()).toArray();
+        list.append(record);
+        byCategory.insert(q.value(0).toString(), list);
+    }
+    return SandboxReply::ok({{"success", true}, {"settings", byCategory}});
+}
+
+// PUT /v1/root/settings: every change is checked before any is stored.
+SandboxReply saveSettings(SandboxContext &c)
+{
+    requireRootCaller(c);
+    const QJsonValue changes = c.body().value(QLatin1String("settings"));
+    if (!changes.isObject() || changes.toObject().isEmpty())
+        throw refusal(400, QStringLiteral("Aucune modification à enregistrer."), QStringLiteral("invalid_request"));
+    QList<std::pair<QString, QString>> updates;
+    const QJsonObject object = changes.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        QSqlQuery q = c.store().exec(QStringLiteral("SELECT type, editable, scope, source, persisted FROM root_settings"
+                                                    " WHERE key = ?"),
+                                     {it.key()});
+        if (!q.next() || !q.value(1).toBool() || !q.value(2).toString().isEmpty() || q.value(3).toString() == u"catalog"
+            || !q.value(4).toBool())
+            throw refusal(400, QStringLiteral("Cette référence est en lecture seule."), QStringLiteral("setting_read_only"));
+        const QString type = q.value(0).toString();
+        const QJsonValue value = it.value();
+        if (type == u"boolean" && value.isBool()) {
+            updates.append({it.key(), value.toBool() ? QStringLiteral("true") : QStringLiteral("false")});
+        } else if (type == u"integer" && value.isDouble() && value.toDouble() == double(qint64(value.toDouble()))
+                   && value.toDouble() >= 0 && value.toDouble() <= 2147483647.0) {
+            updates.append({it.key(), QString::number(qint64(value.toDouble()))});
+        } else if (type == u"string" && value.isString() && !value.toString().trimmed().isEmpty()
+                   && value.toString().size() <= 200) {
+            updates.append({it.key(), value.toString()});
+        } else {
+            throw refusal(400, QStringLiteral("Valeur refusée pour %1.").arg(it.key()), QStringLiteral("invalid_setting"));
+        }
+    }
+    for (const auto &update : std::as_const(updates))
+        c.store().exec(QStringLiteral("UPDATE root_settings SET value = ? WHERE key = ?"), {update.second, update.first});
+    return SandboxReply::ok({{"success", true}, {"updated", int(updates.size())}});
+}
+
 void seedChange(SandboxStore &store, const QString &id, const QString &title, const QString &description,
                 const QString &status, const QString &risk, const QString &userId, const QString &actorId, int hoursAgo,
                 const QString &notification, const QStringList &contacts, int suspendedHours)
@@ -140,10 +253,20 @@ const SandboxFeatureRegistration registration{[] {
                        " description TEXT, status TEXT NOT NULL, risk_level TEXT, user_id TEXT NOT NULL, actor_id TEXT,"
                        " created_at TEXT NOT NULL, notification_status TEXT, old_email TEXT, new_email TEXT,"
                        " old_phone TEXT, new_phone TEXT, suspended_until TEXT)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS root_settings (key TEXT PRIMARY KEY, category TEXT NOT NULL,"
+                       " type TEXT NOT NULL, value TEXT NOT NULL, label TEXT, description TEXT, is_public INTEGER NOT NULL,"
+                       " editable INTEGER NOT NULL, scope TEXT, source TEXT NOT NULL, persisted INTEGER NOT NULL)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS root_critical_reviews (id TEXT PRIMARY KEY, change_id TEXT NOT NULL,"
                        " status TEXT NOT NULL, note TEXT NOT NULL, reviewed_by TEXT NOT NULL, reviewed_at TEXT NOT NULL)"),
     };
     feature.seed = [](SandboxStore &store) {
+        for (const SettingRow &row : settingRows())
+            store.exec(QStringLiteral("INSERT INTO root_settings (key, category, type, value, label, description, is_public,"
+                                      " editable, scope, source, persisted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {QString::fromUtf8(row.key), QString::fromUtf8(row.category), QString::fromUtf8(row.type),
+                        QString::fromUtf8(row.value), QString::fromUtf8(row.label), QString::fromUtf8(row.description),
+                        row.isPublic, row.editable, QString::fromUtf8(row.scope), QString::fromUtf8(row.source),
+                        row.persisted});
         const SandboxDemoUser &bintou = SandboxStore::demoUser(u"bintou");
         const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
         // Bintou changed her e-mail address an hour ago: her outgoing
@@ -169,6 +292,8 @@ const SandboxFeatureRegistration registration{[] {
         {"GET", "/v1/root/security/critical-changes", criticalChanges},
         {"GET", "/v1/root/security/critical-changes/{id}", criticalChange},
         {"POST", "/v1/root/security/critical-changes/{id}/review", reviewCriticalChange},
+        {"GET", "/v1/root/settings", settings},
+        {"PUT", "/v1/root/settings", saveSettings},
     };
     return feature;
 }()};
