@@ -2,13 +2,14 @@
 // dashboard, whose counters and recent operations come from the demo
 // world; every link of its six sections either opens its screen or stays
 // greyed when the tool has no screen yet; the tool catalog opens each of
-// its tools; and Bintou's change of e-mail address is taken in charge with
+// its tools; a setting is edited and saved; and Bintou's change of e-mail address is taken in charge with
 // a note and root's PIN, the change then reading "En cours".
 
 #include "sandbox/sandbox_screens.h"
 
 #include "root/root_dashboard_screen_state.h"
 #include "root/root_home_hub.h"
+#include "root/root_settings_screen_state.h"
 #include "appearance/root_modules_screen_state.h"
 #include "shell/app_router.h"
 #include "shell/route_table.h"
@@ -127,6 +128,36 @@ private Q_SLOTS:
             screens_.router()->go(QStringLiteral("/root/modules"));
             QVERIFY(opened(QStringLiteral("/root/modules")));
         }
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    void editAndSaveASetting()
+    {
+        RootDashboardScreenState *state = home();
+        QVERIFY(state);
+        state->setCurrentTab(5);
+        QQuickItem *link = named(QStringLiteral("root-home-link-/root/settings"));
+        QVERIFY(link);
+        QVERIFY(QMetaObject::invokeMethod(link, "clicked"));
+        QVERIFY(opened(QStringLiteral("/root/settings")));
+        RootSettingsScreenState *settings = screens_.waitForShown<RootSettingsScreenState>();
+        QVERIFY(settings);
+        QTRY_VERIFY_WITH_TIMEOUT(!settings->isLoading(), 15000);
+        QVERIFY2(settings->errorText().isEmpty(), qPrintable(settings->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Nom de la plateforme")));
+        QVERIFY(screens_.showsText(QStringLiteral("Catalogue de simulation")));
+        screens_.screenshot(QStringLiteral("settings"));
+        // An invalid number is refused before anything is sent, then a valid one is saved.
+        settings->edit(QStringLiteral("session_idle_minutes"), QStringLiteral("1e3"));
+        settings->save();
+        QCOMPARE(settings->fieldError(QStringLiteral("session_idle_minutes")),
+                 QStringLiteral("Saisissez un entier entre 0 et 2147483647."));
+        settings->edit(QStringLiteral("session_idle_minutes"), QStringLiteral("20"));
+        QVERIFY(screens_.click(QStringLiteral("Enregistrer")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Paramètres sauvegardés avec succès.")));
+        QTRY_VERIFY_WITH_TIMEOUT(!settings->isLoading() && settings->pendingCount() == 0, 15000);
+        QCOMPARE(settings->currentText(QStringLiteral("session_idle_minutes")), QStringLiteral("20"));
+        screens_.screenshot(QStringLiteral("settings-saved"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 
