@@ -118,7 +118,7 @@ private Q_SLOTS:
         for (const QVariant &section : catalog->sections())
             for (const QVariant &row : section.toMap().value(QStringLiteral("rows")).toList())
                 routes.append(row.toMap().value(QStringLiteral("route")).toString());
-        QVERIFY(!routes.isEmpty());
+        QVERIFY2(routes.contains(QStringLiteral("/root/settings")), qPrintable(routes.join(u'\n')));
         for (const QString &route : std::as_const(routes)) {
             QVERIFY2(ScreenCatalogue::opens(route), qPrintable(route));
             QQuickItem *row = named(QStringLiteral("root-tool-") + route);
