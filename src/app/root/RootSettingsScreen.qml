@@ -10,7 +10,7 @@ import Zorvane.Root
 // settings the service lets root change are edited in place and saved
 // together; every other one, simulation references included, is shown
 // read-only. Reloading or opening a configuration space with pending edits
-// asks first.
+// asks first, and so does the back button.
 RootScaffold {
     id: root
     objectName: "root-settings-screen"
@@ -23,8 +23,12 @@ RootScaffold {
             message.role = role
         }
     }
-    // What the discard dialog does once confirmed: "reload" or a route.
+    // What the discard dialog does once confirmed: "reload", "back" or a route.
     property string pendingAction: ""
+
+    // With edits pending, the back button asks before leaving.
+    handlesBack: root.screenState.pendingCount > 0 || root.screenState.saving
+    onBackRequested: root.confirmThen("back", "Quitter les paramètres ?", "Abandonner et quitter")
 
     function confirmThen(action, title, confirmLabel) {
         if (root.screenState.saving || discardDialog.shown)
@@ -42,7 +46,10 @@ RootScaffold {
     function run(action) {
         if (action === "reload")
             root.screenState.load()
-        else {
+        else if (action === "back") {
+            root.screenState.discard()
+            WidgetNavigator.back("/root/modules")
+        } else {
             root.screenState.discard()
             WidgetNavigator.push(action)
         }

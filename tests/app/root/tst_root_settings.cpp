@@ -226,6 +226,7 @@ private Q_SLOTS:
                                           Q_ARG(QVariant, QStringLiteral("Actualiser les paramètres ?")),
                                           Q_ARG(QVariant, QStringLiteral("Abandonner et actualiser"))));
         QCOMPARE(f.service().countOf("GET", "/v1/root/settings"), 1);
+        QVERIFY(page->property("handlesBack").toBool());
         QVERIFY(harness.render(1280, 900));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("root-settings-discard") + suffix).isEmpty());
         QML_VERIFY_NO_WARNINGS(harness);
