@@ -97,13 +97,17 @@ private Q_SLOTS:
     {
         QVERIFY(screens_.signIn(root));
         // The public home's bar leads into the workspace: its home is the
-        // tool catalog while the dashboard has not landed.
+        // dashboard.
         MainNavigationShellState *nav = navigation();
         QVERIFY(nav);
         const int rootEntry = destinationIndex(nav, QStringLiteral("Root"));
         QVERIFY2(rootEntry >= 0, qPrintable(screens_.screenText()));
         nav->choose(rootEntry);
         QString why;
+        QVERIFY2(opened(QStringLiteral("/root"), &why), qPrintable(why));
+        QVERIFY(screens_.waitForText(QStringLiteral("Tableau de bord")));
+        screens_.screenshot(QStringLiteral("home-narrow"));
+        screens_.router()->go(QStringLiteral("/root/modules"));
         QVERIFY2(opened(QStringLiteral("/root/modules"), &why), qPrintable(why));
         QVERIFY(screens_.waitForText(QStringLiteral("Tous les outils")));
         screens_.screenshot(QStringLiteral("catalog-narrow"));
@@ -123,8 +127,7 @@ private Q_SLOTS:
                                                         QStringLiteral("root-sidebar-entry-%1").arg(i));
             QVERIFY2(row, qPrintable(route));
             QVERIFY(QMetaObject::invokeMethod(row, "clicked"));
-            const QString expected = route == u"/root" ? QStringLiteral("/root/modules") : route;
-            QVERIFY2(opened(expected, &why), qPrintable(why));
+            QVERIFY2(opened(route, &why), qPrintable(why));
             screens_.screenshot(QStringLiteral("sidebar-%1").arg(i));
             screens_.router()->go(QStringLiteral("/root/modules"));
             QVERIFY2(opened(QStringLiteral("/root/modules"), &why), qPrintable(why));

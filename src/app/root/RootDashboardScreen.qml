@@ -1,0 +1,137 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Appearance
+import Zorvane.Root
+
+// "Tableau de bord": the home of the root workspace. A status band for the
+// dashboard answer, then eight tabs: six sections of links into the root
+// tools, the compact statistics and the recent operations. Everything comes
+// from the root holder's one dashboard answer.
+RootScaffold {
+    id: root
+    objectName: "root-dashboard-screen"
+    title: "Tableau de bord"
+    eyebrow: "ROOT"
+
+    readonly property RootDashboardScreenState screenState: RootDashboardScreenState {}
+
+    actions: [
+        Component {
+            ContextualInfoButton {
+                objectName: "root-home-help"
+                title: "Votre espace de supervision"
+                message: "Parcourez les raccourcis par rubrique ou ouvrez Outils pour rechercher un écran. Les "
+                    + "statistiques et activités récentes indiquent les données disponibles du serveur."
+                color: ZorvaneTheme.palette.icon
+                size: 22
+            }
+        },
+        Component {
+            ZorvaneIconButton {
+                objectName: "root-home-refresh"
+                iconName: "refresh"
+                toolTipText: "Actualiser"
+                enabled: !root.screenState.loading
+                onClicked: root.screenState.load()
+            }
+        }
+    ]
+
+    Component.onCompleted: root.screenState.start()
+
+    // The first load, after the first frame, while the page is shown.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: if (root.visible) root.screenState.load()
+    }
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 8
+
+        ProgressBar {
+            objectName: "root-home-loading"
+            visible: root.screenState.band === "loading"
+            indeterminate: true
+            implicitHeight: 12
+            Layout.fillWidth: true
+        }
+
+        RootPanel {
+            objectName: "root-home-band"
+            visible: root.screenState.band === "unavailable" || root.screenState.band === "stale"
+            padding: 8
+            Layout.fillWidth: true
+            implicitHeight: Math.max(64, bandRow.implicitHeight + 2 * padding)
+            RowLayout {
+                id: bandRow
+                width: parent.width
+                spacing: 8
+                ZorvaneIcon {
+                    name: "info"
+                    color: ZorvaneTheme.palette.warning
+                    size: 20
+                }
+                Label {
+                    text: root.screenState.bandText
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    color: ZorvaneTheme.palette.warning
+                    Layout.fillWidth: true
+                }
+                ZorvaneIconButton {
+                    objectName: "root-home-retry"
+                    iconName: "refresh"
+                    toolTipText: "Réessayer les indicateurs"
+                    enabled: !root.screenState.loading
+                    onClicked: root.screenState.load()
+                }
+            }
+        }
+
+        ZorvaneSectionTabs {
+            objectName: "root-home-tabs"
+            scrolling: true
+            values: root.screenState.tabs
+            selected: root.screenState.tabs[root.screenState.currentTab]
+            keyOf: value => "root-home-tab-" + root.screenState.tabs.indexOf(value)
+            onTabSelected: value => root.screenState.currentTab = root.screenState.tabs.indexOf(value)
+            Layout.fillWidth: true
+        }
+
+        StackLayout {
+            objectName: "root-home-pages"
+            currentIndex: root.screenState.currentTab
+            Layout.fillWidth: true
+
+            Repeater {
+                model: 6
+                delegate: RootWorkspaceHub {
+                    required property int index
+                    section: root.screenState.tabs[index]
+                    links: root.screenState.sectionLinks(section)
+                    epoch: root.screenState.epoch
+                }
+            }
+
+            RootCompactStatistics {
+                tiles: root.screenState.statistics
+                dailyActivity: root.screenState.dailyActivity
+                statisticsAvailable: root.screenState.opens("/root/platform-statistics")
+            }
+
+            RootRecentOperations {
+                operations: root.screenState.recent
+                emptyText: root.screenState.recentEmptyText
+            }
+        }
+
+        Item { implicitHeight: 12 }
+    }
+}

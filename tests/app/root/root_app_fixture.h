@@ -1,0 +1,30 @@
+#pragma once
+
+// A signed-in, unlocked root over the fake wallet service, with the root
+// holder and the application object that hands both to the root screens.
+
+#include "app/shell/session_holder_fixture.h"
+
+#include "root/root_provider.h"
+#include "shell/wallet_app.h"
+
+#include <chrono>
+#include <memory>
+
+struct RootAppFixture {
+    RootAppFixture()
+    {
+        using namespace std::chrono_literals;
+        started = session.startUnlocked(QStringLiteral("root-1")) && session.signInAs(QStringLiteral("root-1"), QStringLiteral("root"));
+        holder = std::make_unique<RootProvider>(session.client, nullptr, 2s);
+        app = std::make_unique<WalletApp>(nullptr, &session.client);
+        app->provide(HolderSlot::auth, [this](WalletApp &) -> QObject * { return session.auth.get(); });
+        app->provide(HolderSlot::root, [this](WalletApp &) -> QObject * { return holder.get(); });
+    }
+    FakeWalletService &service() { return session.service; }
+
+    SessionHolderFixture session;
+    bool started = false;
+    std::unique_ptr<RootProvider> holder;
+    std::unique_ptr<WalletApp> app;
+};
