@@ -624,6 +624,46 @@ Call weekendPassRefund(Drive &d)
             {{"quote_id", quote.value("quote_id")}, {"transaction_pin", pin}}, QStringLiteral("bintou")};
 }
 
+// Targeted vouchers: Amani funds a batch for Ecole Amani; the boutique
+// hands over the kit of a checked code, closes the claim of another staff
+// member; Amani gives back the voucher left in the expired batch.
+Call voucherIssue(Drive &d)
+{
+    const QJsonObject quote = d.post(QStringLiteral("/v1/targeted-vouchers/quote"),
+                                     {{"organization_id", "org-ecole-amani"}, {"source_account_id", "org-ecole-amani"},
+                                      {"merchant_id", idOf(u"boutique")}, {"title", "Kits de lecture"}, {"currency", "USD"},
+                                      {"unit_amount", "12.5"}, {"valid_days", 30},
+                                      {"items", QJsonArray{QJsonObject{{"quantity", 2}, {"name", "Livres"}}}},
+                                      {"beneficiaries", QJsonArray{QJsonObject{{"reference", "L01"}, {"name", "Aline"}},
+                                                                   QJsonObject{{"reference", "L02"}, {"name", "Boris"}}}}},
+                                     QStringLiteral("amani"));
+    return {"POST", QStringLiteral("/v1/targeted-vouchers/issue"),
+            {{"quote_id", quote.value("data").toObject().value("quote_id")}, {"transaction_pin", pin}}, QStringLiteral("amani")};
+}
+
+Call voucherDelivery(Drive &d)
+{
+    d.post(QStringLiteral("/v1/targeted-vouchers/merchant/claim"),
+           {{"code", " KIT-4821-B1D0 "}, {"identity_verified", true}, {"transaction_pin", pin}}, QStringLiteral("boutique"));
+    const QString voucher = d.scalar(QStringLiteral("SELECT id FROM tv_vouchers WHERE code = 'KIT-4821-B1D0'"));
+    return {"POST", QStringLiteral("/v1/targeted-vouchers/merchant/confirm"),
+            {{"voucher_id", voucher}, {"goods_delivered", true}, {"transaction_pin", pin}}, QStringLiteral("boutique")};
+}
+
+Call voucherRelease(Drive &d)
+{
+    const QString voucher = d.scalar(QStringLiteral("SELECT id FROM tv_vouchers WHERE code = 'KIT-7730-C2E1'"));
+    return {"POST", QStringLiteral("/v1/targeted-vouchers/merchant/release"),
+            {{"voucher_id", voucher}, {"nothing_delivered", true}, {"reason", "Absent"}, {"transaction_pin", pin}},
+            QStringLiteral("boutique")};
+}
+
+Call voucherExpire(Drive &)
+{
+    return {"POST", QStringLiteral("/v1/targeted-vouchers/batches/9b2c0000-0002-4a00-8000-00000000e002/expire"), {},
+            QStringLiteral("amani")};
+}
+
 Call airtimePurchase(Drive &d)
 {
     const QString offer = d.scalar(QStringLiteral("SELECT id FROM airtime_offers LIMIT 1"));
@@ -887,6 +927,10 @@ const QList<Row> &rows()
         {"POST /v1/weekend-passes/purchase/confirm", "weekend pass price reserved", weekendPassPurchase},
         {"POST /v1/weekend-passes/redeem/confirm", "weekend pass share paid to the merchant", weekendPassRedeem},
         {"POST /v1/weekend-passes/refund/confirm", "weekend pass unused parts refunded", weekendPassRefund},
+        {"POST /v1/targeted-vouchers/issue", "voucher batch funded", voucherIssue},
+        {"POST /v1/targeted-vouchers/merchant/confirm", "voucher kit paid to the merchant", voucherDelivery},
+        {"POST /v1/targeted-vouchers/merchant/release", "voucher claim closed, back to the issuer", voucherRelease},
+        {"POST /v1/targeted-vouchers/batches/{id}/expire", "expired vouchers back to the issuer", voucherExpire},
         {"POST /v1/services/airtime/purchase/confirm", "airtime price reserved", airtimePurchase},
         {"POST /v1/services/airtime/orders/{airtime_order}/actions", "airtime order cancelled", airtimeCancel},
         {"POST /v1/cabine/airtime/{cabine}/listing/confirm", "airtime listing period", airtimeListing},
