@@ -135,8 +135,9 @@ std::optional<OperationSpec> OperationSpec::of(const QByteArray &method, const Q
         // share paid to the merchant) or the unused parts refunded.
         whole(QStringLiteral("/v1/weekend-passes/(?:purchase|redeem|refund)/confirm")),
         // A batch of targeted vouchers funded; a kit handed over pays its
-        // merchant, a claim closed gives its value back to the issuer.
-        whole(QStringLiteral("/v1/targeted-vouchers/(?:issue|merchant/(?:confirm|release))")),
+        // merchant, a claim closed or an expired batch gives its value back
+        // to the issuer.
+        whole(QStringLiteral("/v1/targeted-vouchers/(?:issue|merchant/(?:confirm|release)|batches/[^/]+/expire)")),
         whole(QStringLiteral("/wallet/(?:transfer|exchange|withdraw|debit|account-migration)(?:/(?:cancel|dispute))?")),
         whole(QStringLiteral(
             "/v1/(?:bank/(?:cash/complete|pay|deposit-credit)|(?:cabine|agency)/(?:cash-deposit|cash-withdrawal|complete"
@@ -177,7 +178,7 @@ std::optional<OperationSpec> OperationSpec::of(const QByteArray &method, const Q
         QRegularExpression(QStringLiteral("^/v1/(?:agency|cabine|bank)/(?:staff|locations|routes|register|cash-closures)(?:/|\\z)")),
         whole(QStringLiteral("/v1/company-funding/[^/]+/(?:approve|reject|bank-details)")),
         // A pass created, a part accepted, a pass cancelled, a voucher taken
-        // in charge or a batch given back: no balance moves on the answer.
+        // in charge: no balance moves on the answer.
         QRegularExpression(QStringLiteral("^/v1/(?:weekend-passes|targeted-vouchers)(?:/|\\z)")),
         whole(QStringLiteral("/v1/services/bills/payments/[^/]+/(?:approve|reject|complete|cancel)")),
         whole(QStringLiteral("/v1/(?:services/airtime/orders|cabine/airtime)/[^/]+/actions")),

@@ -94,7 +94,7 @@ private Q_SLOTS:
         row("voucher taken in charge", "POST", "/v1/targeted-vouchers/merchant/claim", "plain");
         row("voucher checked", "POST", "/v1/targeted-vouchers/merchant/preview", "none");
         row("voucher batch quote", "POST", "/v1/targeted-vouchers/quote", "none");
-        row("voucher batch given back", "POST", "/v1/targeted-vouchers/batches/b1/expire", "plain");
+        row("voucher batch given back", "POST", "/v1/targeted-vouchers/batches/b1/expire", "money");
         row("savings confirm", "POST", "/v1/savings/goals/g1/deposit/confirm", "money");
         row("pot contribution", "POST", "/v1/cagnottes/c1/contribute", "money");
         row("vote", "POST", "/v1/votes/cast", "money");
