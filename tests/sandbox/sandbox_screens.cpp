@@ -176,6 +176,18 @@ bool SandboxScreens::signIn(const sandbox_demo::Demo &who, const QString &home)
     screenshot(QStringLiteral("login"));
     login->setEmail(who.email);
     login->signIn(sandbox_demo::password);
+    // A user with a second factor: the code the service wrote on its console.
+    const bool answered = QTest::qWaitFor([&] { return location() == home || login->twoFactorRequired(); }, 30000);
+    Q_UNUSED(answered)
+    if (location() != home && login->twoFactorRequired()) {
+        const std::optional<QString> code = sandbox().lastCode(who.email);
+        if (!code) {
+            qWarning() << "no second-factor code for" << who.email;
+            return false;
+        }
+        login->setCode(*code);
+        login->signIn(sandbox_demo::password);
+    }
     if (!QTest::qWaitFor([&] { return location() == home; }, 30000)) {
         qWarning() << "no home after signing in, at" << location();
         return false;

@@ -120,7 +120,16 @@ public:
             request.body = QJsonDocument(QJsonObject{{QStringLiteral("email"), SandboxStore::demoUser(who).email},
                                                      {QStringLiteral("password"), SandboxStore::demoPassword}})
                                .toJson(QJsonDocument::Compact);
-            tokens.insert(who, service.handle(request).body.value(QLatin1String("token")).toString());
+            QJsonObject answer = service.handle(request).body;
+            // A user with a second factor: the code the service wrote on its console.
+            if (answer.value(QLatin1String("tfa_required")).toBool() && !console.isEmpty()) {
+                const QString code = console.last().section(QStringLiteral(" : "), -1).trimmed();
+                QJsonObject again = QJsonDocument::fromJson(request.body).object();
+                again.insert(QStringLiteral("tfa_code"), code);
+                request.body = QJsonDocument(again).toJson(QJsonDocument::Compact);
+                answer = service.handle(request).body;
+            }
+            tokens.insert(who, answer.value(QLatin1String("token")).toString());
         }
         return tokens.value(who);
     }
@@ -671,6 +680,85 @@ Call reservationPayment(Drive &d)
             customer};
 }
 
+// The weekend pass on sale: Bintou buys it; the boutique validates the
+// first part of the pass Bintou holds; the boutique cancels the pass on
+// sale and Bintou gets her unused parts back.
+const QString passOnSale = QStringLiteral("6d1a0000-0001-4a00-8000-00000000c001");
+const QString heldPassOrder = QStringLiteral("6d1b0000-0001-4a00-8000-00000000d001");
+
+Call weekendPassPurchase(Drive &d)
+{
+    const QJsonObject quote = d.post(QStringLiteral("/v1/weekend-passes/purchase/quote"),
+                                     {{"pass_id", passOnSale}, {"source_account_id", accountOf(u"bintou")},
+                                      {"accept_terms", true}, {"terms_version", "1"}},
+                                     QStringLiteral("bintou"));
+    return {"POST", QStringLiteral("/v1/weekend-passes/purchase/confirm"),
+            {{"quote_id", quote.value("quote_id")}, {"transaction_pin", pin}}, QStringLiteral("bintou")};
+}
+
+Call weekendPassRedeem(Drive &d)
+{
+    const QString entitlement = d.scalar(QStringLiteral("SELECT id FROM wp_entitlements WHERE order_id = ? LIMIT 1"),
+                                         {heldPassOrder});
+    const QJsonObject code = d.post(QStringLiteral("/v1/weekend-passes/entitlements/%1/code").arg(entitlement), {},
+                                    QStringLiteral("bintou"));
+    const QJsonObject quote = d.post(QStringLiteral("/v1/weekend-passes/redeem/quote"),
+                                     {{"qr_payload", code.value("data").toObject().value("qr_payload")}},
+                                     QStringLiteral("boutique"));
+    return {"POST", QStringLiteral("/v1/weekend-passes/redeem/confirm"),
+            {{"quote_id", quote.value("quote_id")}, {"transaction_pin", pin}}, QStringLiteral("boutique")};
+}
+
+Call weekendPassRefund(Drive &d)
+{
+    d.post(QStringLiteral("/v1/weekend-passes/%1/cancel").arg(passOnSale), {{"transaction_pin", pin}},
+           QStringLiteral("boutique"), true);
+    const QJsonObject quote = d.post(QStringLiteral("/v1/weekend-passes/refund/quote"), {{"order_id", heldPassOrder}},
+                                     QStringLiteral("bintou"));
+    return {"POST", QStringLiteral("/v1/weekend-passes/refund/confirm"),
+            {{"quote_id", quote.value("quote_id")}, {"transaction_pin", pin}}, QStringLiteral("bintou")};
+}
+
+// Targeted vouchers: Amani funds a batch for Ecole Amani; the boutique
+// hands over the kit of a checked code, closes the claim of another staff
+// member; Amani gives back the voucher left in the expired batch.
+Call voucherIssue(Drive &d)
+{
+    const QJsonObject quote = d.post(QStringLiteral("/v1/targeted-vouchers/quote"),
+                                     {{"organization_id", "org-ecole-amani"}, {"source_account_id", "org-ecole-amani"},
+                                      {"merchant_id", idOf(u"boutique")}, {"title", "Kits de lecture"}, {"currency", "USD"},
+                                      {"unit_amount", "12.5"}, {"valid_days", 30},
+                                      {"items", QJsonArray{QJsonObject{{"quantity", 2}, {"name", "Livres"}}}},
+                                      {"beneficiaries", QJsonArray{QJsonObject{{"reference", "L01"}, {"name", "Aline"}},
+                                                                   QJsonObject{{"reference", "L02"}, {"name", "Boris"}}}}},
+                                     QStringLiteral("amani"));
+    return {"POST", QStringLiteral("/v1/targeted-vouchers/issue"),
+            {{"quote_id", quote.value("data").toObject().value("quote_id")}, {"transaction_pin", pin}}, QStringLiteral("amani")};
+}
+
+Call voucherDelivery(Drive &d)
+{
+    d.post(QStringLiteral("/v1/targeted-vouchers/merchant/claim"),
+           {{"code", " KIT-4821-B1D0 "}, {"identity_verified", true}, {"transaction_pin", pin}}, QStringLiteral("boutique"));
+    const QString voucher = d.scalar(QStringLiteral("SELECT id FROM tv_vouchers WHERE code = 'KIT-4821-B1D0'"));
+    return {"POST", QStringLiteral("/v1/targeted-vouchers/merchant/confirm"),
+            {{"voucher_id", voucher}, {"goods_delivered", true}, {"transaction_pin", pin}}, QStringLiteral("boutique")};
+}
+
+Call voucherRelease(Drive &d)
+{
+    const QString voucher = d.scalar(QStringLiteral("SELECT id FROM tv_vouchers WHERE code = 'KIT-7730-C2E1'"));
+    return {"POST", QStringLiteral("/v1/targeted-vouchers/merchant/release"),
+            {{"voucher_id", voucher}, {"nothing_delivered", true}, {"reason", "Absent"}, {"transaction_pin", pin}},
+            QStringLiteral("boutique")};
+}
+
+Call voucherExpire(Drive &)
+{
+    return {"POST", QStringLiteral("/v1/targeted-vouchers/batches/9b2c0000-0002-4a00-8000-00000000e002/expire"), {},
+            QStringLiteral("amani")};
+}
+
 Call airtimePurchase(Drive &d)
 {
     const QString offer = d.scalar(QStringLiteral("SELECT id FROM airtime_offers LIMIT 1"));
@@ -1017,6 +1105,13 @@ const QList<Row> &rows()
         {"POST /v1/savings/goals/{id}/dealer-payment/confirm", "savings paid to the dealer", savingsDealer},
         {"POST /v1/rentals/{id}/installments/{period}/payment/confirm", "rent paid to the landlord", rentPayment},
         {"POST /v1/reservations/{id}/payments/{stage}/confirm", "reservation deposit paid", reservationPayment},
+        {"POST /v1/weekend-passes/purchase/confirm", "weekend pass price reserved", weekendPassPurchase},
+        {"POST /v1/weekend-passes/redeem/confirm", "weekend pass share paid to the merchant", weekendPassRedeem},
+        {"POST /v1/weekend-passes/refund/confirm", "weekend pass unused parts refunded", weekendPassRefund},
+        {"POST /v1/targeted-vouchers/issue", "voucher batch funded", voucherIssue},
+        {"POST /v1/targeted-vouchers/merchant/confirm", "voucher kit paid to the merchant", voucherDelivery},
+        {"POST /v1/targeted-vouchers/merchant/release", "voucher claim closed, back to the issuer", voucherRelease},
+        {"POST /v1/targeted-vouchers/batches/{id}/expire", "expired vouchers back to the issuer", voucherExpire},
         {"POST /v1/services/airtime/purchase/confirm", "airtime price reserved", airtimePurchase},
         {"POST /v1/services/airtime/orders/{airtime_order}/actions", "airtime order cancelled", airtimeCancel},
         {"POST /v1/cabine/airtime/{cabine}/listing/confirm", "airtime listing period", airtimeListing},

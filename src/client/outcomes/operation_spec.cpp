@@ -132,6 +132,13 @@ std::optional<OperationSpec> OperationSpec::of(const QByteArray &method, const Q
         whole(QStringLiteral("/v1/debts/[^/]+/(?:fund|repay)/confirm")),
         whole(QStringLiteral("/v1/rentals/[^/]+/installments/[^/]+/payment/confirm")),
         whole(QStringLiteral("/v1/reservations/[^/]+/payments/(?:deposit|balance)/confirm")),
+        // A weekend pass bought (its price reserved), a part validated (its
+        // share paid to the merchant) or the unused parts refunded.
+        whole(QStringLiteral("/v1/weekend-passes/(?:purchase|redeem|refund)/confirm")),
+        // A batch of targeted vouchers funded; a kit handed over pays its
+        // merchant, a claim closed or an expired batch gives its value back
+        // to the issuer.
+        whole(QStringLiteral("/v1/targeted-vouchers/(?:issue|merchant/(?:confirm|release)|batches/[^/]+/expire)")),
         whole(QStringLiteral("/wallet/(?:transfer|exchange|withdraw|debit|account-migration)(?:/(?:cancel|dispute))?")),
         whole(QStringLiteral(
             "/v1/(?:bank/(?:cash/complete|pay|deposit-credit)|(?:cabine|agency)/(?:cash-deposit|cash-withdrawal|complete"
@@ -175,6 +182,9 @@ std::optional<OperationSpec> OperationSpec::of(const QByteArray &method, const Q
             "^/v1/(?:savings/goals|cagnottes|tontines|ticket-events|shared-expenses|families|gift-cards|gift-card-requests)/")),
         QRegularExpression(QStringLiteral("^/v1/(?:agency|cabine|bank)/(?:staff|locations|routes|register|cash-closures)(?:/|\\z)")),
         whole(QStringLiteral("/v1/company-funding/[^/]+/(?:approve|reject|bank-details)")),
+        // A pass created, a part accepted, a pass cancelled, a voucher taken
+        // in charge: no balance moves on the answer.
+        QRegularExpression(QStringLiteral("^/v1/(?:weekend-passes|targeted-vouchers)(?:/|\\z)")),
         whole(QStringLiteral("/v1/services/bills/payments/[^/]+/(?:approve|reject|complete|cancel|claim|propose|review)")),
         whole(QStringLiteral("/v1/(?:services/airtime/orders|cabine/airtime)/[^/]+/actions")),
     };

@@ -1,0 +1,90 @@
+// Targeted vouchers through the real page against the real sandbox
+// program. Amani funds a batch of two kits for Ecole Amani at the boutique
+// and reads its codes; the boutique checks Bintou's code (typed with
+// spaces), takes the voucher in charge and hands the kit over.
+
+#include "sandbox/sandbox_client.h"
+#include "sandbox/sandbox_screens.h"
+
+#include "auth/auth_provider.h"
+#include "shell/wallet_app.h"
+#include "vouchers/targeted_vouchers_screen_state.h"
+
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+} // namespace
+
+class TestSandboxTargetedVouchersScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("targeted-vouchers")};
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(amani), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase() { screens_.stop(); }
+
+    void amaniFundsABatch()
+    {
+        auto *page = screens_.open<TargetedVouchersScreenState>(QStringLiteral("/targeted-vouchers"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->organizationNames().isEmpty(); }, 15000),
+                 qPrintable(page->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Kits scolaires")));
+        page->setBatchTitle(QStringLiteral("Kits de lecture"));
+        page->setCurrencyIndex(1);
+        page->setUnitAmount(QStringLiteral("12,5"));
+        page->setItems(QStringLiteral("2 | Livres\n1 | Crayon"));
+        page->setBeneficiaries(QStringLiteral("L01 | Aline Mputu\nL02 | Boris Kanku"));
+        screens_.screenshot(QStringLiteral("form"));
+        QVERIFY(screens_.click(QStringLiteral("Voir le devis du lot")));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->hasQuote(); }, 15000), qPrintable(page->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Réserve totale 25,00 USD")));
+        screens_.screenshot(QStringLiteral("quote"));
+        QVERIFY(screens_.click(QStringLiteral("Confirmer avec mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->hasBatch(); }, 30000),
+                 qPrintable(page->errorText() + u'\n' + screens_.screenText()));
+        QCOMPARE(page->voucherRows().size(), 2);
+        QVERIFY(screens_.waitForText(QStringLiteral("Aline Mputu")));
+        screens_.screenshot(QStringLiteral("batch"));
+    }
+
+    void boutiqueHandsAKitOver()
+    {
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        QVERIFY2(screens_.signIn(boutique), qPrintable(screens_.location()));
+        auto *page = screens_.open<TargetedVouchersScreenState>(QStringLiteral("/merchant/targeted-vouchers"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && !page->claimRows().isEmpty(); }, 15000));
+        page->setCode(QStringLiteral("  KIT-4821-B1D0 "));
+        QVERIFY(screens_.click(QStringLiteral("Vérifier le bon")));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->canClaim(); }, 15000), qPrintable(page->errorText()));
+        page->setIdentityChecked(true);
+        QVERIFY(screens_.click(QStringLiteral("Prendre en charge")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->canConfirm(); }, 15000), qPrintable(page->errorText()));
+        page->setDeliveredChecked(true);
+        QVERIFY(screens_.click(QStringLiteral("Confirmer la remise")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->previewLines().contains(QStringLiteral("Bintou Kalala · Remis")); }, 30000),
+                 qPrintable(page->errorText() + u'\n' + page->previewLines().join(u'\n')));
+        QVERIFY(screens_.waitForText(QStringLiteral("Référence ")));
+        screens_.screenshot(QStringLiteral("delivered"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxTargetedVouchersScreens)
+#include "tst_sandbox_targeted_vouchers_screens.moc"
