@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
+import Zorvane.Receipts
 import Zorvane.Billing
 
 // One contract or invoice of the billing page, with what the viewer may do.
@@ -85,6 +86,12 @@ OperationSectionCard {
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.Wrap
             color: ZorvaneTheme.palette.textPrimary
+            Layout.fillWidth: true
+        }
+        ConfirmedReceiptActions {
+            objectName: "billing-receipt-actions"
+            visible: root.row.hasReceiptActions === true
+            receipt: root.row.hasReceiptActions === true ? root.row.confirmedReceipt : undefined
             Layout.fillWidth: true
         }
         Flow {

@@ -7,6 +7,7 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "receipts/confirmed_receipt.h"
 #include "shell/display_labels.h"
 #include "shell/exact_money.h"
 #include "shell/formatter.h"
@@ -343,6 +344,16 @@ QVariantMap BillingScreenState::card(const OrderedJson &row, bool invoice) const
                                QStringLiteral("Compte débité : ") + accountText(row),
                                QStringLiteral("Montant : ") + money(row)}
                        .join(u'\n'));
+    // The receipt's actions need a valid reference among the three.
+    if (invoice && status == u"paid") {
+        const std::optional<ConfirmedReceipt> receipt = ConfirmedReceipt::create(
+            row.value(u"amount"), true, row.value(u"currency"), ConfirmedReceipt::parseDate(row.value(u"paid_at")),
+            {row.value(u"financial_operation_id"), row.value(u"transaction_id"), row.value(u"invoice_id")},
+            QStringLiteral("Règlement de facture"));
+        map.insert(QStringLiteral("hasReceiptActions"), receipt.has_value());
+        if (receipt)
+            map.insert(QStringLiteral("confirmedReceipt"), QVariant::fromValue(*receipt));
+    }
     return map;
 }
 

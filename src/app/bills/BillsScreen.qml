@@ -15,6 +15,7 @@ ZorvaneSliverScaffold {
     readonly property BillsScreenState screenState: BillsScreenState {
         onNoticeRequested: (text, tone) => OperationFeedbackScope.present(text, tone)
         onPinSetupRequested: text => { pinNotice.message = text }
+        onKycRefused: kycData => kycSheet.showKycInsufficientSheet(kycData)
     }
     readonly property ConnectedBillSheetState sheet: screenState.connected
 
@@ -260,6 +261,11 @@ ZorvaneSliverScaffold {
         sheet: root.sheet
         onDismissed: root.screenState.closeConnected()
     }
+    Connections {
+        target: root.sheet
+        function onKycRefused(kycData) { kycSheet.showKycInsufficientSheet(kycData) }
+    }
+    KycInsufficientSheetHost { id: kycSheet }
     BillPaymentReceipt { screenState: root.screenState }
 
     ZorvaneDialogSheet {

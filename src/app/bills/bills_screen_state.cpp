@@ -555,8 +555,13 @@ QCoro::Task<void> BillsScreenState::runSubmit()
         if (stillHere())
             Q_EMIT noticeRequested(error.message(), OperationFeedbackTone::Warning);
     } catch (const WalletException &error) {
-        if (stillHere())
+        if (stillHere() && error.isKycInsufficient()) {
+            // The manual sheet closes for the identity-level sheet.
+            manualBiller_.reset();
+            Q_EMIT kycRefused(error.kycData().value_or(QJsonObject()).toVariantMap());
+        } else if (stillHere()) {
             Q_EMIT noticeRequested(error.message(), OperationFeedbackTone::Error);
+        }
     } catch (...) {
         if (stillHere())
             Q_EMIT noticeRequested(manualFailureText, OperationFeedbackTone::Error);

@@ -163,6 +163,8 @@ Q_SIGNALS:
     void noticeRequested(const QString &text, int tone);
     // The PIN is missing: the page offers "Créer un PIN".
     void pinSetupRequested(const QString &text);
+    // The service refused for the account's identity level.
+    void kycRefused(const QVariantMap &kycData);
 
 private:
     struct Session {

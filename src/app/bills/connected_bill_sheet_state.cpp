@@ -259,8 +259,12 @@ QCoro::Task<void> ConnectedBillSheetState::runPay()
             co_return;
         }
     } catch (const WalletException &error) {
-        if (self && self->current())
-            self->error_ = error.message();
+        if (self && self->current()) {
+            if (error.isKycInsufficient())
+                Q_EMIT self->kycRefused(error.kycData().value_or(QJsonObject()).toVariantMap());
+            else
+                self->error_ = error.message();
+        }
     } catch (...) {
         if (self && self->current())
             self->error_ = QStringLiteral("Le paiement ne peut pas être confirmé. Consultez Transactions avant de réessayer.");

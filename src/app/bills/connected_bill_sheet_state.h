@@ -12,6 +12,7 @@
 #include "client/json/ordered_json.h"
 
 #include <QObject>
+#include <QVariantMap>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -81,6 +82,9 @@ Q_SIGNALS:
     void paid();
     // A notice for the page (its tone: success or warning).
     void noticeRequested(const QString &text, bool confirmed);
+    // The service refused for the account's identity level: the page shows
+    // the identity-level sheet over the payment sheet, which stays open.
+    void kycRefused(const QVariantMap &kycData);
 
 private:
     void clearQuote();

@@ -142,6 +142,9 @@ private Q_SLOTS:
         QVERIFY(contract.value("showConsent").toBool());
         QCOMPARE(contract.value("amount").toString(), QStringLiteral("5,00 USD"));
         QVERIFY(state.invoices().at(1).toMap().value("receipt").toString().startsWith(QStringLiteral("Réglée le ")));
+        // The paid invoice's receipt carries its actions; the open one none.
+        QVERIFY(state.invoices().at(1).toMap().value("hasReceiptActions").toBool());
+        QVERIFY(!state.invoices().at(0).toMap().value("hasReceiptActions").toBool());
         QVERIFY(!state.isRoot());
         QVERIFY(!state.invoices().first().toMap().value("showVoid").toBool());
 

@@ -193,6 +193,35 @@ private Q_SLOTS:
         QVERIFY(!state->receiptConfirmed());
     }
 
+    // A refusal for the account's identity level closes the manual sheet
+    // and asks for the identity-level sheet, with the service's data.
+    void manualRefusedForTheIdentityLevel()
+    {
+        Fixture f;
+        QVERIFY(f.started);
+        f.service().on("POST", "/v1/services/bills/pay",
+                       FakeResponse::json(403, {{"success", false},
+                                                {"error", "Votre niveau de vérification ne permet pas ce paiement."},
+                                                {"error_code", "kyc_insufficient"},
+                                                {"kyc_data", QJsonObject{{"required_level", 2}, {"current_level", 1}}}}));
+        auto state = openScreen(f);
+        QVERIFY(state);
+        QSignalSpy kyc(state.get(), &BillsScreenState::kycRefused);
+        QSignalSpy notices(state.get(), &BillsScreenState::noticeRequested);
+        state->openBiller(0);
+        state->setCustomerReference(QStringLiteral("SNEL-4410021"));
+        state->setProperty("amount", QStringLiteral("12,5"));
+        QCoro::Task<void> paying = state->runSubmit();
+        QVERIFY(state->confirmOpen());
+        state->answerConfirm(true);
+        runTask(std::move(paying));
+        QCOMPARE(kyc.size(), 1);
+        QCOMPARE(kyc.first().first().toMap().value("required_level").toInt(), 2);
+        QVERIFY(!state->manualOpen());
+        QVERIFY(!state->receiptOpen());
+        QCOMPARE(notices.size(), 0);
+    }
+
     void manualNeedsAPin()
     {
         Fixture f;
