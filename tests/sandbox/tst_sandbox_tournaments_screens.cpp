@@ -1,7 +1,8 @@
 // Friends' tournaments against the sandbox: Amani's list shows her
 // tournaments and the team she is invited into; "Tournoi de quartier"
 // opens with its registered teams, the match played and Bintou's team
-// inviting her; the cancelled "Coupe de Limete" says so.
+// inviting her, which she accepts before scheduling a match and entering
+// a score; the cancelled "Coupe de Limete" says so.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -61,6 +62,25 @@ private Q_SLOTS:
         QVERIFY(detail->detail().value(QStringLiteral("canSchedule")).toBool());
         QVERIFY(!detail->locked());
         screens_.screenshot(QStringLiteral("detail"));
+
+        // Amani accepts Bintou's invitation, schedules a match tomorrow
+        // and enters the played match's score again.
+        detail->respond(true);
+        QVERIFY2(QTest::qWaitFor([&] { return !detail->locked() && detail->detail().value(QStringLiteral("invited")) == false; }, 15000),
+                 qPrintable(detail->guard()->noticeText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("A accepté")));
+        const QVariantList teams = detail->detail().value(QStringLiteral("standings")).toList();
+        QCOMPARE(teams.size(), 2);
+        const QDate tomorrow = QDateTime::currentDateTimeUtc().addSecs(3600).date().addDays(1);
+        detail->schedule(teams.at(1).toMap().value(QStringLiteral("teamId")).toString(),
+                         teams.at(0).toMap().value(QStringLiteral("teamId")).toString(),
+                         detail->kinshasaInstant(tomorrow, 15, 0));
+        QVERIFY2(QTest::qWaitFor([&] { return !detail->locked() && detail->detail().value(QStringLiteral("matches")).toList().size() == 2; }, 15000),
+                 qPrintable(detail->guard()->noticeText()));
+        detail->enterScore(0, QStringLiteral("3"), QStringLiteral("3"));
+        QVERIFY2(screens_.waitForText(QStringLiteral("3 – 3")), qPrintable(detail->guard()->noticeText()));
+        QVERIFY(screens_.showsText(QStringLiteral("1 pts")));
+        screens_.screenshot(QStringLiteral("scheduled-and-scored"));
 
         auto *gone = screens_.open<TournamentScreenState>(cancelled);
         QVERIFY(gone);

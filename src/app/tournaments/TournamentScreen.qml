@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
+import Zorvane.Contacts
 import Zorvane.Tournaments
 
 // Friends' tournaments: the list of the tournaments the member can see, or
@@ -16,6 +17,8 @@ FocusedFlowScaffold {
     readonly property var guard: screenState.guard
     readonly property var view: screenState.detail
     readonly property bool listMode: root.tournamentId.length === 0
+    readonly property bool locked: root.screenState.locked
+    property int scoring: -1
     property bool openedPage: false
 
     title: "Tournois entre amis"
@@ -78,7 +81,11 @@ FocusedFlowScaffold {
         property string extra: ""
         property string trailing: ""
         property bool tappable: false
+        property string actionIcon: ""
+        property string actionTip: ""
+        property bool actionEnabled: true
         signal tapped()
+        signal action()
         radius: 16
         color: ZorvaneTheme.palette.surface
         border.color: ZorvaneTheme.palette.border
@@ -134,6 +141,13 @@ FocusedFlowScaffold {
                 textFormat: Text.PlainText
                 font.bold: true
                 color: ZorvaneTheme.palette.textPrimary
+            }
+            ZorvaneIconButton {
+                visible: card.actionIcon.length > 0
+                iconName: card.actionIcon
+                toolTipText: card.actionTip
+                enabled: card.actionEnabled
+                onClicked: card.action()
             }
         }
     }
@@ -248,6 +262,20 @@ FocusedFlowScaffold {
                     visible: root.view.hasTeam !== true
                     text: "Vous n’êtes dans aucune équipe de ce tournoi."
                 }
+                ZorvaneButton {
+                    objectName: "tournament-create-team"
+                    visible: root.view.hasTeam !== true && root.view.salesOpen === true
+                    text: "Créer une équipe"
+                    iconName: "group_add"
+                    enabled: !root.locked
+                    onClicked: {
+                        textDialog.title = "Créer une équipe"
+                        textDialog.labels = ["Nom de l’équipe"]
+                        textDialog.scores = false
+                        root.scoring = -1
+                        textDialog.open()
+                    }
+                }
                 Label {
                     objectName: "tournament-team"
                     visible: root.view.hasTeam === true
@@ -258,6 +286,23 @@ FocusedFlowScaffold {
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
                 }
+                RowLayout {
+                    visible: root.view.invited === true
+                    spacing: 8
+                    ZorvaneButton {
+                        objectName: "tournament-accept"
+                        text: "Accepter"
+                        enabled: !root.locked && root.view.salesOpen === true
+                        onClicked: root.screenState.respond(true)
+                    }
+                    ZorvaneButton {
+                        objectName: "tournament-refuse"
+                        text: "Refuser"
+                        variant: ZorvaneButton.Text
+                        enabled: !root.locked
+                        onClicked: root.screenState.respond(false)
+                    }
+                }
                 Repeater {
                     model: root.view.members || []
                     delegate: RowCard {
@@ -265,7 +310,28 @@ FocusedFlowScaffold {
                         iconName: "person"
                         heading: modelData.name
                         detailText: modelData.subtitle
+                        actionIcon: modelData.removable ? "person_remove" : ""
+                        actionTip: "Retirer ce membre"
+                        actionEnabled: !root.locked
+                        onAction: root.screenState.removeMember(modelData.memberId)
                     }
+                }
+                ZorvaneButton {
+                    objectName: "tournament-invite"
+                    visible: root.view.canInvite === true
+                    text: "Inviter un contact"
+                    iconName: "person_add"
+                    variant: ZorvaneButton.Tonal
+                    enabled: !root.locked
+                    onClicked: picker.open()
+                }
+                ZorvaneButton {
+                    objectName: "tournament-leave"
+                    visible: root.view.canLeave === true
+                    text: "Quitter l’équipe"
+                    variant: ZorvaneButton.Outlined
+                    enabled: !root.locked
+                    onClicked: root.screenState.leave()
                 }
                 TextEdit {
                     visible: text.length > 0
@@ -280,6 +346,20 @@ FocusedFlowScaffold {
                 Divider {}
 
                 SectionTitle { text: "Calendrier" }
+                ZorvaneButton {
+                    objectName: "tournament-schedule"
+                    visible: root.view.canSchedule === true
+                    text: "Programmer un match"
+                    iconName: "event"
+                    variant: ZorvaneButton.Tonal
+                    enabled: !root.locked
+                    onClicked: {
+                        scheduleDialog.teams = root.view.standings || []
+                        scheduleDialog.startsAt = ""
+                        scheduleDialog.errorText = ""
+                        scheduleDialog.open()
+                    }
+                }
                 Line {
                     visible: (root.view.matches || []).length === 0
                     text: "Aucun match programmé."
@@ -288,10 +368,21 @@ FocusedFlowScaffold {
                     model: root.view.matches || []
                     delegate: RowCard {
                         required property var modelData
+                        required property int index
                         objectName: "tournament-match"
                         iconName: "sports_soccer"
                         heading: modelData.title
                         detailText: modelData.subtitle
+                        actionIcon: modelData.scorable ? "edit" : ""
+                        actionTip: "Saisir le score"
+                        actionEnabled: !root.locked
+                        onAction: {
+                            textDialog.title = "Résultat du match"
+                            textDialog.labels = [modelData.teamA, modelData.teamB]
+                            textDialog.scores = true
+                            root.scoring = index
+                            textDialog.open()
+                        }
                     }
                 }
 
@@ -312,7 +403,40 @@ FocusedFlowScaffold {
                     }
                 }
             }
+            Label {
+                objectName: "tournament-notice"
+                visible: root.guard.noticeText.length > 0
+                text: root.guard.noticeText
+                textFormat: Text.PlainText
+                color: ZorvaneTheme.palette.danger
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
             Item { implicitHeight: 16 }
         }
+    }
+
+    TournamentTextDialog {
+        id: textDialog
+        parent: Overlay.overlay
+        screenState: root.screenState
+        onSaved: (texts) => {
+            if (root.scoring >= 0)
+                root.screenState.enterScore(root.scoring, texts[0], texts[1])
+            else
+                root.screenState.createTeam(texts[0])
+        }
+    }
+    TournamentScheduleDialog {
+        id: scheduleDialog
+        parent: Overlay.overlay
+        screenState: root.screenState
+        onScheduled: (teamA, teamB, startsAt) => root.screenState.schedule(teamA, teamB, startsAt)
+    }
+    ZorvaneContactPicker {
+        id: picker
+        objectName: "tournament-contact-picker"
+        parent: Overlay.overlay
+        onPicked: (contact) => root.screenState.invite(contact.contactId)
     }
 }

@@ -2,6 +2,8 @@
 
 #include "client/core/wallet_exception.h"
 #include "ticketing/ticketing_service.h"
+#include "client/core/identifiers.h"
+#include "tournaments/tournament_forms.h"
 #include "tournaments/tournament_service.h"
 #include "tournaments/tournament_texts.h"
 
@@ -112,4 +114,148 @@ QCoro::Task<> TournamentScreenState::doLoad(qint64 generation, QString actor, bo
         guard_->setLoading(false);
         Q_EMIT changed();
     }
+}
+
+QString TournamentScreenState::nameError(const QString &text) const
+{
+    return TournamentForms::nameError(text);
+}
+
+QString TournamentScreenState::scoreError(const QString &text) const
+{
+    return TournamentForms::scoreError(text);
+}
+
+QString TournamentScreenState::kinshasaInstant(const QDate &day, int hour, int minute) const
+{
+    if (!day.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59)
+        return {};
+    // Kinshasa is UTC+1 all year.
+    const QDateTime wall(day, QTime(hour, minute), Qt::UTC);
+    return wall.addSecs(-3600).toString(QStringLiteral("yyyy-MM-ddTHH:mm:00Z"));
+}
+
+QString TournamentScreenState::formatInstant(const QString &iso) const
+{
+    return iso.isEmpty() ? QStringLiteral("Choisir une date et une heure") : TournamentTexts::date(OrderedJson(iso));
+}
+
+QString TournamentScreenState::matchError(const QString &teamA, const QString &teamB, const QString &startsAt) const
+{
+    const QDateTime start = TournamentTexts::instant(OrderedJson(startsAt));
+    return TournamentForms::matchError(teamA, teamB, startsAt.isEmpty() ? QDateTime() : start, tournament_, clock_());
+}
+
+QString TournamentScreenState::teamId() const
+{
+    return TournamentService::map(tournament_.value(u"team")).value(u"team_id").toString();
+}
+
+void TournamentScreenState::createTeam(const QString &name)
+{
+    if (!TournamentForms::nameError(name).isEmpty())
+        return;
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("name"), name.trimmed());
+    change({QStringLiteral("teams")}, body);
+}
+
+void TournamentScreenState::invite(const QString &contactId)
+{
+    if (contactId.isEmpty())
+        return;
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("contact_id"), contactId);
+    change({QStringLiteral("teams"), teamId(), QStringLiteral("invite")}, body);
+}
+
+void TournamentScreenState::respond(bool accept)
+{
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("accept"), OrderedJson(accept));
+    change({QStringLiteral("teams"), teamId(), QStringLiteral("respond")}, body);
+}
+
+void TournamentScreenState::removeMember(const QString &memberId)
+{
+    if (memberId.isEmpty())
+        return;
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("member_id"), memberId);
+    change({QStringLiteral("teams"), teamId(), QStringLiteral("remove")}, body);
+}
+
+void TournamentScreenState::leave()
+{
+    removeMember(guard_->actorIdText());
+}
+
+void TournamentScreenState::schedule(const QString &teamA, const QString &teamB, const QString &startsAt)
+{
+    if (!matchError(teamA, teamB, startsAt).isEmpty())
+        return;
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("team_a_id"), teamA);
+    body.set(QStringLiteral("team_b_id"), teamB);
+    body.set(QStringLiteral("starts_at"), startsAt);
+    change({QStringLiteral("matches")}, body);
+}
+
+void TournamentScreenState::enterScore(int matchIndex, const QString &scoreA, const QString &scoreB)
+{
+    const QList<OrderedJson> matches = TournamentService::rowsOf(tournament_, u"matches");
+    if (matchIndex < 0 || matchIndex >= matches.size() || !TournamentForms::scoreError(scoreA).isEmpty()
+        || !TournamentForms::scoreError(scoreB).isEmpty())
+        return;
+    const OrderedJson &match = matches.at(matchIndex);
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("score_a"), OrderedJson::integer(TournamentForms::score(scoreA)));
+    body.set(QStringLiteral("score_b"), OrderedJson::integer(TournamentForms::score(scoreB)));
+    const OrderedJson version = match.value(u"version");
+    body.set(QStringLiteral("version"), version.isNumber() ? version : OrderedJson::integer(0));
+    change({QStringLiteral("matches"), match.value(u"match_id").scalarText(), QStringLiteral("score")}, body);
+}
+
+void TournamentScreenState::change(QStringList action, OrderedJson body)
+{
+    if (!service_ || locked() || !guard_->signedIn() || tournamentId_.isEmpty() || !tournament_.isObject())
+        return;
+    for (const QString &segment : action) {
+        if (segment.isEmpty())
+            return;
+    }
+    const QString text = action.join(u'/') + u':' + QString::fromUtf8(body.serialize());
+    QString key = actionKeys_.value(text);
+    if (key.isEmpty()) {
+        key = newIdempotencyKey();
+        actionKeys_.insert(text, key);
+    }
+    guard_->setBusy(true);
+    doChange(guard_->generation(), guard_->actorIdText(), std::move(action), std::move(body), text, key);
+}
+
+QCoro::Task<> TournamentScreenState::doChange(qint64 generation, QString actor, QStringList action, OrderedJson body,
+                                              QString text, QString key)
+{
+    QPointer<TournamentScreenState> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await service_->change(actor, tournamentId_, action, body, key);
+    } catch (const WalletException &error) {
+        failure = error.message();
+    } catch (...) {
+        failure = unavailableText;
+    }
+    if (!self)
+        co_return;
+    guard_->setBusy(false);
+    if (!guard_->current(generation) || guard_->actorIdText() != actor)
+        co_return;
+    if (failure) {
+        // The key stays: the same action tried again is recognised.
+        guard_->showNotice(*failure);
+        co_return;
+    }
+    actionKeys_.remove(text);
+    load();
 }

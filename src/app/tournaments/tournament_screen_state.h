@@ -12,6 +12,8 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QHash>
+#include <QStringList>
 #include <QList>
 #include <QObject>
 #include <QVariantList>
@@ -67,6 +69,26 @@ public:
     // A page opened from this one was left: the page reloads.
     Q_INVOKABLE void returned() { load(); }
 
+    // The checks of the dialogs: the French error, or empty.
+    Q_INVOKABLE QString nameError(const QString &text) const;
+    Q_INVOKABLE QString scoreError(const QString &text) const;
+    // The UTC instant (ISO-8601, "Z") of a Kinshasa day and time, or empty.
+    Q_INVOKABLE QString kinshasaInstant(const QDate &day, int hour, int minute) const;
+    Q_INVOKABLE QString formatInstant(const QString &iso) const;
+    Q_INVOKABLE QString matchError(const QString &teamA, const QString &teamB, const QString &startsAt) const;
+
+    // The team and match actions, each on the loaded detail; one at a
+    // time, nothing sent while the page is locked or a value is refused.
+    Q_INVOKABLE void createTeam(const QString &name);
+    Q_INVOKABLE void invite(const QString &contactId);
+    Q_INVOKABLE void respond(bool accept);
+    Q_INVOKABLE void removeMember(const QString &memberId);
+    Q_INVOKABLE void leave();
+    Q_INVOKABLE void schedule(const QString &teamA, const QString &teamB, const QString &startsAt);
+    Q_INVOKABLE void enterScore(int matchIndex, const QString &scoreA, const QString &scoreB);
+    // The keys kept for actions whose outcome is not known (tests).
+    const QHash<QString, QString> &actionKeys() const { return actionKeys_; }
+
 Q_SIGNALS:
     void changed();
 
@@ -74,6 +96,11 @@ private:
     void startLoad(bool append);
     void clearPrivate();
     QCoro::Task<> doLoad(qint64 generation, QString actor, bool append);
+    QString teamId() const;
+    // Runs one action: its key is kept per action and body until it succeeds.
+    void change(QStringList action, OrderedJson body);
+    QCoro::Task<> doChange(qint64 generation, QString actor, QStringList action, OrderedJson body, QString text,
+                           QString key);
 
     GroupFinanceGuard *guard_ = nullptr;
     std::unique_ptr<TournamentService> service_;
@@ -82,4 +109,5 @@ private:
     QList<OrderedJson> tournaments_;
     OrderedJson tournament_;
     bool hasMore_ = false;
+    QHash<QString, QString> actionKeys_;
 };

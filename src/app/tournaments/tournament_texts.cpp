@@ -136,6 +136,8 @@ QVariantMap TournamentTexts::detail(const OrderedJson &tournament, const QString
         const QDateTime starts = instant(match.value(u"starts_at"));
         matches.append(QVariantMap{
             {QStringLiteral("title"), text(match, u"team_a") + QStringLiteral(" – ") + text(match, u"team_b")},
+            {QStringLiteral("teamA"), text(match, u"team_a")},
+            {QStringLiteral("teamB"), text(match, u"team_b")},
             {QStringLiteral("subtitle"), subtitle},
             {QStringLiteral("scorable"), owner && !cancelled && starts.isValid() && starts < now},
         });
@@ -148,6 +150,7 @@ QVariantMap TournamentTexts::detail(const OrderedJson &tournament, const QString
     for (const OrderedJson &standing : standingRows) {
         ++rank;
         standings.append(QVariantMap{
+            {QStringLiteral("teamId"), text(standing, u"team_id")},
             {QStringLiteral("rank"), QString::number(rank)},
             {QStringLiteral("name"), text(standing, u"name")},
             {QStringLiteral("subtitle"), text(standing, u"played") + QStringLiteral(" matchs · Différence ")

@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -203,6 +204,212 @@ SandboxReply tournament(SandboxContext &c)
     return SandboxReply::ok({{QStringLiteral("data"), data}});
 }
 
+// ---- team and match actions: each once per key (route flag `keyed`).
+
+struct Held {
+    QString ownerId;
+    QString status;
+    bool salesOpen = false;
+    QString startsAt;
+    QString endsAt;
+};
+
+Held heldTournament(SandboxContext &c, const QString &id)
+{
+    QSqlQuery q = c.store().exec(
+        QStringLiteral("SELECT owner_id, status, sales_open, starts_at, ends_at FROM tournaments WHERE id = ?"), {id});
+    if (!q.next())
+        throw SandboxHandlers::refusal(404, QStringLiteral("Tournoi introuvable."), QStringLiteral("tournament_not_found"));
+    return {q.value(0).toString(), q.value(1).toString(), q.value(2).toInt() != 0 && q.value(1).toString() != u"cancelled",
+            q.value(3).toString(), q.value(4).toString()};
+}
+
+SandboxReply done(const QString &key, const QString &value)
+{
+    return SandboxReply::ok({{QStringLiteral("data"), QJsonObject{{key, value}}}});
+}
+
+SandboxReply refused(const QString &message, const QString &code, int status = 409)
+{
+    throw SandboxHandlers::refusal(status, message, code);
+}
+
+// The caller's membership of the team of the tournament: its state, or empty.
+QString memberState(SandboxContext &c, const QString &tournamentId, const QString &teamId, const QString &userId)
+{
+    return c.store()
+        .scalar(QStringLiteral("SELECT m.state FROM tournament_members m JOIN tournament_teams k ON k.id = m.team_id"
+                               " WHERE k.tournament_id = ? AND k.id = ? AND m.user_id = ?"),
+                {tournamentId, teamId, userId})
+        .toString();
+}
+
+// POST /v1/tournaments/{id}/teams {name}
+SandboxReply createTeam(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QString id = c.param(u"id");
+    const Held t = heldTournament(c, id);
+    if (!t.salesOpen)
+        return refused(QStringLiteral("Les inscriptions de ce tournoi sont fermées."), QStringLiteral("registration_closed"));
+    const QString name = c.body().value(QLatin1String("name")).toString().trimmed();
+    if (name.isEmpty() || name.size() > 80)
+        return refused(QStringLiteral("Indiquez un nom d’équipe."), QStringLiteral("invalid_team_name"), 400);
+    if (c.store().scalar(QStringLiteral("SELECT 1 FROM tournament_members m JOIN tournament_teams k ON k.id = m.team_id"
+                                        " WHERE k.tournament_id = ? AND m.user_id = ?"),
+                         {id, caller.user.id})
+            .isValid())
+        return refused(QStringLiteral("Vous faites déjà partie d’une équipe de ce tournoi."), QStringLiteral("already_in_team"));
+    const QString teamId = SandboxHandlers::newId();
+    c.store().exec(QStringLiteral("INSERT INTO tournament_teams (id, tournament_id, name, captain_id) VALUES (?, ?, ?, ?)"),
+                   {teamId, id, name, caller.user.id});
+    c.store().exec(QStringLiteral("INSERT INTO tournament_members (team_id, user_id, name, state) VALUES (?, ?, ?, 'accepted')"),
+                   {teamId, caller.user.id, caller.user.name()});
+    return done(QStringLiteral("team_id"), teamId);
+}
+
+// The team of the path, led by the caller unless `anyMember`.
+void requireTeam(SandboxContext &c, const QString &id, const QString &teamId, const QString &userId, bool captain)
+{
+    const QVariant lead = c.store().scalar(
+        QStringLiteral("SELECT captain_id FROM tournament_teams WHERE id = ? AND tournament_id = ?"), {teamId, id});
+    if (!lead.isValid())
+        throw SandboxHandlers::refusal(404, QStringLiteral("Équipe introuvable."), QStringLiteral("team_not_found"));
+    if (captain && lead.toString() != userId)
+        throw SandboxHandlers::refusal(403, QStringLiteral("Seul le capitaine peut le faire."), QStringLiteral("not_captain"));
+}
+
+// POST /v1/tournaments/{id}/teams/{team}/invite {contact_id}
+SandboxReply invite(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QString id = c.param(u"id");
+    const QString teamId = c.param(u"team");
+    const Held t = heldTournament(c, id);
+    requireTeam(c, id, teamId, caller.user.id, true);
+    if (!t.salesOpen)
+        return refused(QStringLiteral("Les inscriptions de ce tournoi sont fermées."), QStringLiteral("registration_closed"));
+    const QString contactId = c.body().value(QLatin1String("contact_id")).toString();
+    // A contact is another demo user, never a staff account.
+    const std::optional<SandboxUser> contact = c.userById(contactId);
+    if (!contact || contact->id == caller.user.id || contact->userType == u"admin" || contact->userType == u"root")
+        return refused(QStringLiteral("Contact introuvable."), QStringLiteral("contact_not_found"), 404);
+    const QString invitee = contact->id;
+    if (c.store().scalar(QStringLiteral("SELECT 1 FROM tournament_members m JOIN tournament_teams k ON k.id = m.team_id"
+                                        " WHERE k.tournament_id = ? AND m.user_id = ?"),
+                         {id, invitee})
+            .isValid())
+        return refused(QStringLiteral("Ce contact fait déjà partie d’une équipe de ce tournoi."), QStringLiteral("already_in_team"));
+    c.store().exec(QStringLiteral("INSERT INTO tournament_members (team_id, user_id, name, state) VALUES (?, ?, ?, 'invited')"),
+                   {teamId, invitee, contact->name()});
+    return done(QStringLiteral("team_id"), teamId);
+}
+
+// POST /v1/tournaments/{id}/teams/{team}/respond {accept}
+SandboxReply respond(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QString id = c.param(u"id");
+    const QString teamId = c.param(u"team");
+    const Held t = heldTournament(c, id);
+    requireTeam(c, id, teamId, caller.user.id, false);
+    if (memberState(c, id, teamId, caller.user.id) != invitedState())
+        return refused(QStringLiteral("Aucune invitation en attente dans cette équipe."), QStringLiteral("no_invitation"));
+    const bool accept = c.body().value(QLatin1String("accept")).toBool();
+    if (accept && !t.salesOpen)
+        return refused(QStringLiteral("Les inscriptions de ce tournoi sont fermées."), QStringLiteral("registration_closed"));
+    if (accept)
+        c.store().exec(QStringLiteral("UPDATE tournament_members SET state = 'accepted' WHERE team_id = ? AND user_id = ?"),
+                       {teamId, caller.user.id});
+    else
+        c.store().exec(QStringLiteral("DELETE FROM tournament_members WHERE team_id = ? AND user_id = ?"), {teamId, caller.user.id});
+    return done(QStringLiteral("team_id"), teamId);
+}
+
+// POST /v1/tournaments/{id}/teams/{team}/remove {member_id}
+SandboxReply removeMember(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QString id = c.param(u"id");
+    const QString teamId = c.param(u"team");
+    heldTournament(c, id);
+    const QString memberId = c.body().value(QLatin1String("member_id")).toString();
+    const bool self = memberId == caller.user.id;
+    requireTeam(c, id, teamId, caller.user.id, !self);
+    if (c.store().scalar(QStringLiteral("SELECT captain_id FROM tournament_teams WHERE id = ?"), {teamId}).toString() == memberId)
+        return refused(QStringLiteral("Le capitaine ne peut pas quitter son équipe."), QStringLiteral("captain_stays"));
+    if (!c.store().scalar(QStringLiteral("SELECT order_id FROM tournament_teams WHERE id = ?"), {teamId}).isNull())
+        return refused(QStringLiteral("L’équipe est inscrite : ses membres ne changent plus."), QStringLiteral("team_registered"));
+    if (memberState(c, id, teamId, memberId).isEmpty())
+        return refused(QStringLiteral("Ce membre ne fait pas partie de l’équipe."), QStringLiteral("member_not_found"), 404);
+    c.store().exec(QStringLiteral("DELETE FROM tournament_members WHERE team_id = ? AND user_id = ?"), {teamId, memberId});
+    return done(QStringLiteral("team_id"), teamId);
+}
+
+// POST /v1/tournaments/{id}/matches {team_a_id, team_b_id, starts_at}
+SandboxReply scheduleMatch(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QString id = c.param(u"id");
+    const Held t = heldTournament(c, id);
+    if (t.ownerId != caller.user.id)
+        return refused(QStringLiteral("Seul l’organisateur programme les matchs."), QStringLiteral("not_owner"), 403);
+    if (t.status == u"cancelled")
+        return refused(QStringLiteral("Ce tournoi est annulé."), QStringLiteral("tournament_cancelled"));
+    const QString a = c.body().value(QLatin1String("team_a_id")).toString();
+    const QString b = c.body().value(QLatin1String("team_b_id")).toString();
+    const QDateTime start = QDateTime::fromString(c.body().value(QLatin1String("starts_at")).toString(), Qt::ISODate);
+    const QDateTime from = QDateTime::fromString(t.startsAt, Qt::ISODateWithMs);
+    const QDateTime to = QDateTime::fromString(t.endsAt, Qt::ISODateWithMs);
+    auto registered = [&](const QString &team) {
+        return c.store()
+            .scalar(QStringLiteral("SELECT 1 FROM tournament_teams WHERE id = ? AND tournament_id = ? AND order_id IS NOT NULL"),
+                    {team, id})
+            .isValid();
+    };
+    if (a == b || !registered(a) || !registered(b))
+        return refused(QStringLiteral("Choisissez deux équipes inscrites différentes."), QStringLiteral("invalid_teams"), 400);
+    if (!start.isValid() || start <= QDateTime::currentDateTimeUtc() || start < from || start >= to)
+        return refused(QStringLiteral("Choisissez une heure future pendant le tournoi."), QStringLiteral("invalid_start"), 400);
+    const QString matchId = SandboxHandlers::newId();
+    c.store().exec(QStringLiteral("INSERT INTO tournament_matches (id, tournament_id, team_a_id, team_b_id, starts_at)"
+                                  " VALUES (?, ?, ?, ?, ?)"),
+                   {matchId, id, a, b, SandboxStore::isoTime(start)});
+    return done(QStringLiteral("match_id"), matchId);
+}
+
+// POST /v1/tournaments/{id}/matches/{match}/score {score_a, score_b, version}
+SandboxReply score(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QString id = c.param(u"id");
+    const QString matchId = c.param(u"match");
+    const Held t = heldTournament(c, id);
+    if (t.ownerId != caller.user.id)
+        return refused(QStringLiteral("Seul l’organisateur saisit les scores."), QStringLiteral("not_owner"), 403);
+    if (t.status == u"cancelled")
+        return refused(QStringLiteral("Ce tournoi est annulé."), QStringLiteral("tournament_cancelled"));
+    QSqlQuery m = c.store().exec(
+        QStringLiteral("SELECT starts_at, version FROM tournament_matches WHERE id = ? AND tournament_id = ?"), {matchId, id});
+    if (!m.next())
+        return refused(QStringLiteral("Match introuvable."), QStringLiteral("match_not_found"), 404);
+    const QJsonValue a = c.body().value(QLatin1String("score_a"));
+    const QJsonValue b = c.body().value(QLatin1String("score_b"));
+    auto valid = [](const QJsonValue &v) {
+        return v.isDouble() && v.toDouble() == std::floor(v.toDouble()) && v.toDouble() >= 0 && v.toDouble() <= 999;
+    };
+    if (!valid(a) || !valid(b))
+        return refused(QStringLiteral("Entrez un score valide."), QStringLiteral("invalid_score"), 400);
+    if (QDateTime::fromString(m.value(0).toString(), Qt::ISODateWithMs) > QDateTime::currentDateTimeUtc())
+        return refused(QStringLiteral("Ce match n’a pas encore commencé."), QStringLiteral("match_not_started"));
+    if (c.body().value(QLatin1String("version")).toInt() != m.value(1).toInt())
+        return refused(QStringLiteral("Le match a changé entre-temps. Actualisez avant de saisir le score."),
+                       QStringLiteral("match_version_changed"));
+    c.store().exec(QStringLiteral("UPDATE tournament_matches SET score_a = ?, score_b = ?, version = version + 1 WHERE id = ?"),
+                   {a.toInt(), b.toInt(), matchId});
+    return done(QStringLiteral("match_id"), matchId);
+}
+
 QString nameOf(const SandboxDemoUser &user)
 {
     return user.firstName + u' ' + user.lastName;
@@ -299,6 +506,12 @@ const SandboxFeatureRegistration registration{[] {
     feature.routes = {
         {"GET", "/v1/tournaments", tournaments},
         {"GET", "/v1/tournaments/{id}", tournament},
+        {"POST", "/v1/tournaments/{id}/teams", createTeam, 0, false, false, true},
+        {"POST", "/v1/tournaments/{id}/teams/{team}/invite", invite, 0, false, false, true},
+        {"POST", "/v1/tournaments/{id}/teams/{team}/respond", respond, 0, false, false, true},
+        {"POST", "/v1/tournaments/{id}/teams/{team}/remove", removeMember, 0, false, false, true},
+        {"POST", "/v1/tournaments/{id}/matches", scheduleMatch, 0, false, false, true},
+        {"POST", "/v1/tournaments/{id}/matches/{match}/score", score, 0, false, false, true},
     };
     return feature;
 }()};

@@ -11,6 +11,7 @@
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"
+#include "tournaments/tournament_forms.h"
 #include "tournaments/tournament_screen_state.h"
 #include "tournaments/tournament_texts.h"
 
@@ -259,6 +260,140 @@ private Q_SLOTS:
         QCOMPARE(viewOf(record).value(flag).toBool(), expected);
     }
 
+    void formChecks_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("score 0") << "score" << "0" << "";
+        QTest::newRow("score 999 with spaces") << "score" << " 999 " << "";
+        QTest::newRow("score 1000") << "score" << "1000" << TournamentForms::scoreText;
+        QTest::newRow("score -1") << "score" << "-1" << TournamentForms::scoreText;
+        QTest::newRow("score empty") << "score" << "" << TournamentForms::scoreText;
+        QTest::newRow("score 2,5") << "score" << "2,5" << TournamentForms::scoreText;
+        QTest::newRow("name of spaces") << "name" << "   " << TournamentForms::nameText;
+        QTest::newRow("name") << "name" << " Les Lions " << "";
+    }
+
+    void formChecks()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        QCOMPARE(kind == u"score" ? TournamentForms::scoreError(value) : TournamentForms::nameError(value), expected);
+    }
+
+    void matchChecks_data()
+    {
+        QTest::addColumn<QString>("teamA");
+        QTest::addColumn<QString>("teamB");
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QString>("expected");
+        const OrderedJson t = OrderedJson::fromQJson(tournament());
+        const QDateTime from = TournamentTexts::instant(t.value(u"starts_at"));
+        const QDateTime to = TournamentTexts::instant(t.value(u"ends_at"));
+        QTest::newRow("same team, no time looked at") << "team-1" << "team-1" << QDateTime() << TournamentForms::teamsText;
+        QTest::newRow("one team missing") << "team-1" << "" << now.addDays(1) << TournamentForms::teamsText;
+        QTest::newRow("no start") << "team-1" << "team-2" << QDateTime() << TournamentForms::startText;
+        QTest::newRow("in the past") << "team-1" << "team-2" << now.addSecs(-60) << TournamentForms::startText;
+        QTest::newRow("at the end") << "team-1" << "team-2" << to << TournamentForms::startText;
+        QTest::newRow("before the start") << "team-1" << "team-2" << from.addSecs(-60) << TournamentForms::startText;
+        QTest::newRow("during") << "team-1" << "team-2" << now.addDays(1) << "";
+    }
+
+    void matchChecks()
+    {
+        QFETCH(QString, teamA);
+        QFETCH(QString, teamB);
+        QFETCH(QDateTime, start);
+        QFETCH(QString, expected);
+        QCOMPARE(TournamentForms::matchError(teamA, teamB, start, OrderedJson::fromQJson(tournament()), now), expected);
+        // A match at the tournament's very start is accepted when that lies ahead.
+        QJsonObject later = tournament();
+        later.insert("starts_at", "2026-12-20T08:00:00Z");
+        QCOMPARE(TournamentForms::matchError("a", "b", QDateTime(QDate(2026, 12, 20), QTime(8, 0), Qt::UTC),
+                                             OrderedJson::fromQJson(later), now),
+                 QString());
+    }
+
+    // One key per action and body: kept after a failure, forgotten after a
+    // success; what each action sends; one action at a time.
+    void actionsAndTheirKeys()
+    {
+        SessionHolderFixture fx;
+        QVERIFY(fx.startUnlocked(me));
+        fx.service.on("GET", "/v1/tournaments/t1", served(tournament()));
+        fx.service.on("POST", "/v1/tournaments/t1/teams/team-1/invite",
+                      FakeResponse::json(409, {{"success", false}, {"error", "Équipe complète."}}));
+        TournamentScreenState state(fx.auth.get(), &fx.client);
+        state.setClock([] { return now; });
+        state.setTournamentId(QStringLiteral("t1"));
+        QTRY_VERIFY(!state.guard()->loading());
+
+        state.invite(QStringLiteral("c1"));
+        QVERIFY(state.guard()->busy());
+        state.invite(QStringLiteral("c9")); // a second start while one runs sends nothing
+        QTRY_VERIFY(!state.guard()->busy());
+        QCOMPARE(state.guard()->noticeText(), QStringLiteral("Équipe complète."));
+        QList<RecordedRequest> sent = fx.service.requestsTo("POST", "/v1/tournaments/t1/teams/team-1/invite");
+        QCOMPARE(sent.size(), 1);
+        const QString firstKey = sent.first().json().value("idempotency_key").toString();
+        QCOMPARE(sent.first().json().value("contact_id").toString(), QStringLiteral("c1"));
+        QCOMPARE(state.actionKeys().size(), 1);
+
+        state.invite(QStringLiteral("c1"));
+        QTRY_VERIFY(!state.guard()->busy());
+        state.invite(QStringLiteral("c2"));
+        QTRY_VERIFY(!state.guard()->busy());
+        sent = fx.service.requestsTo("POST", "/v1/tournaments/t1/teams/team-1/invite");
+        QCOMPARE(sent.size(), 3);
+        QCOMPARE(sent.at(1).json().value("idempotency_key").toString(), firstKey);
+        QVERIFY(sent.at(2).json().value("idempotency_key").toString() != firstKey);
+
+        // A success forgets its key and reloads.
+        fx.service.on("POST", "/v1/tournaments/t1/teams/team-1/invite", served(QJsonObject{}));
+        const int reads = fx.service.requestsTo("GET", "/v1/tournaments/t1").size();
+        state.invite(QStringLiteral("c1"));
+        QTRY_VERIFY(!state.guard()->busy() && !state.guard()->loading());
+        QCOMPARE(fx.service.requestsTo("GET", "/v1/tournaments/t1").size(), reads + 1);
+        QCOMPARE(fx.service.requestsTo("POST", "/v1/tournaments/t1/teams/team-1/invite").last().json().value("idempotency_key").toString(),
+                 firstKey);
+        QCOMPARE(state.actionKeys().size(), 1); // c2's stays
+
+        // The score: whole numbers and the match's version, the match id one segment.
+        fx.service.on("POST", "/v1/tournaments/t1/matches/m1/score", served(QJsonObject{}));
+        state.enterScore(0, QStringLiteral(" 4 "), QStringLiteral("0"));
+        QTRY_VERIFY(!state.guard()->busy() && !state.guard()->loading());
+        const QJsonObject scored = fx.service.requestsTo("POST", "/v1/tournaments/t1/matches/m1/score").last().json();
+        QCOMPARE(scored.value("score_a").toInt(), 4);
+        QCOMPARE(scored.value("score_b").toInt(), 0);
+        QCOMPARE(scored.value("version").toInt(), 2);
+        // Refused values, a name of spaces and a bad match send nothing.
+        fx.service.clearRequests();
+        state.enterScore(0, QStringLiteral("1000"), QStringLiteral("0"));
+        state.enterScore(0, QStringLiteral(""), QStringLiteral("0"));
+        state.enterScore(7, QStringLiteral("1"), QStringLiteral("0"));
+        state.createTeam(QStringLiteral("   "));
+        state.schedule(QStringLiteral("team-1"), QStringLiteral("team-1"), QStringLiteral("2026-12-20T10:00:00Z"));
+        state.schedule(QStringLiteral("team-1"), QStringLiteral("team-2"), QStringLiteral("2026-12-28T17:00:00Z"));
+        QVERIFY(fx.service.requests().isEmpty());
+        fx.service.on("POST", "/v1/tournaments/t1/matches", served(QJsonObject{}));
+        QCOMPARE(state.kinshasaInstant(QDate(2026, 12, 20), 11, 30), QStringLiteral("2026-12-20T10:30:00Z"));
+        state.schedule(QStringLiteral("team-1"), QStringLiteral("team-2"), state.kinshasaInstant(QDate(2026, 12, 20), 11, 30));
+        QTRY_VERIFY(!state.guard()->busy() && !state.guard()->loading());
+        QCOMPARE(QString::fromUtf8(fx.service.requestsTo("POST", "/v1/tournaments/t1/matches").last().body).section(",\"idempotency_key", 0, 0),
+                 QStringLiteral(R"({"team_a_id":"team-1","team_b_id":"team-2","starts_at":"2026-12-20T10:30:00Z")"));
+
+        // A failed reload locks every action.
+        fx.service.on("GET", "/v1/tournaments/t1", FakeResponse::dropped());
+        state.load();
+        QTRY_VERIFY(!state.guard()->loading());
+        QVERIFY(state.locked());
+        fx.service.clearRequests();
+        state.respond(true);
+        QVERIFY(fx.service.requests().isEmpty());
+    }
+
     void screen_data()
     {
         QTest::addColumn<bool>("dark");
@@ -300,10 +435,26 @@ private Q_SLOTS:
             QVERIFY(QmlHarness::findNamed(page, QStringLiteral("tournament-more"))->isVisible());
         } else {
             QVERIFY(QmlHarness::findNamed(page, QStringLiteral("tournament-detail"))->isVisible());
+            QVERIFY(QmlHarness::findNamed(page, QStringLiteral("tournament-schedule"))->isVisible());
         }
         const QString name = QStringLiteral("tournament-") + (tournamentId.isEmpty() ? QStringLiteral("list") : QStringLiteral("detail"))
             + (signedIn ? QString() : QStringLiteral("-signed-out")) + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
         QVERIFY(!harness.saveScreenshot(name).isEmpty());
+        if (tournamentId.isEmpty() || !signedIn)
+            return;
+        // The dialogs of the actions.
+        const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        QVERIFY(QMetaObject::invokeMethod(QmlHarness::findNamed(page, QStringLiteral("tournament-schedule")), "clicked"));
+        QQuickItem *overlay = harness.window().contentItem();
+        QObject *dialog = page->findChild<QObject *>(QStringLiteral("tournament-schedule-dialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QVERIFY(QMetaObject::invokeMethod(QmlHarness::findNamed(overlay, QStringLiteral("tournament-schedule-submit")), "clicked"));
+        QVERIFY(harness.render(440, 1200));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QCOMPARE(QmlHarness::findNamed(overlay, QStringLiteral("tournament-schedule-error"))->property("text").toString(),
+                 QStringLiteral("Choisissez deux équipes différentes."));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("tournament-schedule") + mode).isEmpty());
     }
 };
 
