@@ -455,6 +455,28 @@ private Q_SLOTS:
         QCOMPARE(QmlHarness::findNamed(overlay, QStringLiteral("tournament-schedule-error"))->property("text").toString(),
                  QStringLiteral("Choisissez deux équipes différentes."));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("tournament-schedule") + mode).isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+
+        // The score dialog refuses 1000 under its field.
+        QObject *scores = page->findChild<QObject *>(QStringLiteral("tournament-text-dialog"));
+        QVERIFY(scores);
+        scores->setProperty("title", QStringLiteral("Résultat du match"));
+        scores->setProperty("labels", QStringList{QStringLiteral("Les Léopards"), QStringLiteral("Les Aigles")});
+        scores->setProperty("scores", true);
+        QVERIFY(QMetaObject::invokeMethod(scores, "open"));
+        QTRY_VERIFY(scores->property("opened").toBool());
+        QmlHarness::findNamed(overlay, QStringLiteral("tournament-text-first"))->setProperty("text", QStringLiteral("100"));
+        QVERIFY(QMetaObject::invokeMethod(QmlHarness::findNamed(overlay, QStringLiteral("tournament-text-save")), "clicked"));
+        QCOMPARE(QmlHarness::findNamed(overlay, QStringLiteral("tournament-text-second"))->property("errorText").toString(),
+                 QStringLiteral("Entrez un score valide."));
+        QVERIFY(scores->property("opened").toBool());
+        QVERIFY(harness.render(440, 1200));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("tournament-score") + mode).isEmpty());
+        fx.service.clearRequests();
+        QVERIFY(QMetaObject::invokeMethod(scores, "close"));
+        QVERIFY(fx.service.requests().isEmpty());
     }
 };
 
