@@ -8,6 +8,7 @@
 #include "transfers/zorvane_qr_payload.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -170,16 +171,18 @@ bool SandboxScreens::signIn(const sandbox_demo::Demo &who, const QString &home)
         qWarning() << "no sign-in screen at" << location();
         return false;
     }
-    LoginScreenState *login = waitForShown<LoginScreenState>();
+    // The sign-in page goes away once the session opens, wherever it lands.
+    QPointer<LoginScreenState> login = waitForShown<LoginScreenState>();
     if (!login)
         return false;
     screenshot(QStringLiteral("login"));
     login->setEmail(who.email);
     login->signIn(sandbox_demo::password);
     // A user with a second factor: the code the service wrote on its console.
-    const bool answered = QTest::qWaitFor([&] { return location() == home || login->twoFactorRequired(); }, 30000);
+    const bool answered = QTest::qWaitFor(
+        [&] { return location() == home || !login || login->twoFactorRequired(); }, 30000);
     Q_UNUSED(answered)
-    if (location() != home && login->twoFactorRequired()) {
+    if (login && location() != home && login->twoFactorRequired()) {
         const std::optional<QString> code = sandbox().lastCode(who.email);
         if (!code) {
             qWarning() << "no second-factor code for" << who.email;

@@ -8,6 +8,9 @@ ColumnLayout {
     id: root
     property string label: ""
     property string value: ""
+    // An identifier of the payment, shown as the service keeps it for the
+    // payer to quote.
+    property bool technical: false
     spacing: 2
     Label {
         text: root.label
@@ -17,6 +20,7 @@ ColumnLayout {
         Layout.fillWidth: true
     }
     TextEdit {
+        property bool technicalValue: root.technical
         text: root.value
         textFormat: TextEdit.PlainText
         readOnly: true

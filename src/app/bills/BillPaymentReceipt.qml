@@ -56,6 +56,7 @@ ZorvaneDialogSheet {
                     width: lines.width
                     label: modelData.label
                     value: modelData.value
+                    technical: modelData.technical === true
                 }
             }
         }

@@ -817,9 +817,10 @@ QVariantList BillsScreenState::receiptLines() const
     const bool inProgress = status == u"pending" || status == u"processing" || status == u"awaiting_review";
     const QString currency = textOf(r, u"currency");
     QVariantList lines;
-    const auto add = [&lines](const QString &label, const QString &value) {
+    const auto add = [&lines](const QString &label, const QString &value, bool technical = false) {
         if (!value.isEmpty())
-            lines.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}});
+            lines.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value},
+                                     {QStringLiteral("technical"), technical}});
     };
     const auto money = [&](QStringView key) {
         const QString value = textOf(r, key);
@@ -832,9 +833,9 @@ QVariantList BillsScreenState::receiptLines() const
     add(QStringLiteral("Référence Zorvane"), textOf(r, u"reference"));
     if (OperationReceipts::isConfirmedProviderBill(r))
         add(QStringLiteral("Reçu fournisseur"), textOf(r, u"provider_reference"));
-    add(QStringLiteral("Transaction"), textOf(r, u"transaction_id"));
-    add(QStringLiteral("Opération"), textOf(r, u"operation_id"));
-    add(QStringLiteral("Transaction de restitution"), textOf(r, u"refund_transaction_id"));
+    add(QStringLiteral("Transaction"), textOf(r, u"transaction_id"), true);
+    add(QStringLiteral("Opération"), textOf(r, u"operation_id"), true);
+    add(QStringLiteral("Transaction de restitution"), textOf(r, u"refund_transaction_id"), true);
     return lines;
 }
 

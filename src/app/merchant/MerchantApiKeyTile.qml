@@ -51,6 +51,8 @@ Rectangle {
                     Layout.fillWidth: true
                 }
                 Label {
+                    // The key's masked identifier, as the merchant's integration quotes it.
+                    property bool technicalValue: true
                     text: root.row.displayKey
                     textFormat: Text.PlainText
                     font.family: "monospace"

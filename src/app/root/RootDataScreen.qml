@@ -43,7 +43,8 @@ RootScaffold {
     Component.onCompleted: {
         if (root.holder !== null)
             root.screenState.holder = root.holder
-        Qt.callLater(() => root.screenState.start())
+        // The page may be gone by then (another route opened at once).
+        Qt.callLater(() => { if (root) root.screenState.start() })
     }
 
     ColumnLayout {

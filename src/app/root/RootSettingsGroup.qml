@@ -122,6 +122,8 @@ RootPanel {
                             Layout.fillWidth: true
                         }
                         Label {
+                            // The setting's own name, as the service and the audit quote it.
+                            property bool technicalValue: true
                             text: tile.modelData.referenceText
                             font.pixelSize: 11
                             textFormat: Text.PlainText

@@ -47,8 +47,15 @@ bool OperationSpec::uncertainAfterSending(const QByteArray &method, const QStrin
         "|money/accounts/[^/]+/statements/confirm|root/money/fx-inventory/fund"
         "|admin/users/downgrade-requests/[^/]+/decision|services/airtime/orders/[^/]+/actions"
         "|services/bills/payments/[^/]+/(?:cancel|reject|review))"));
+    // Writes the service runs once per key and the pages send again under
+    // the same key after a lost answer: a merchant's registration (its fee),
+    // a deal's payment request and a hand-off of an order, a tournament's
+    // team and match steps.
+    static const QRegularExpression keptKeyWrites = whole(QStringLiteral(
+        "/v1/(?:merchant/register|merchant-extras/offers/[^/]+/prepare|merchant-extras/scan/confirm"
+        "|tournaments/[^/]+/(?:teams(?:/[^/]+/(?:invite|respond|remove))?|matches(?:/[^/]+/score)?))"));
     const QString path = operationPathWithoutQuery(requestPath);
-    return matches(keyLessWrites, path) || matches(settlingWrites, path);
+    return matches(keyLessWrites, path) || matches(settlingWrites, path) || matches(keptKeyWrites, path);
 }
 
 std::optional<OperationSpec> OperationSpec::of(const HttpRequest &request)
