@@ -3,12 +3,19 @@
 // pays 2 USD for a singer while the answer of her ballot is lost on the way
 // (one debit, never sent again, shown as to be checked), sees the prize
 // carousel of the paid vote, then stands as a candidate in Lubumbashi with
-// a PNG photo that the service serves back as it was sent.
+// a PNG photo that the service serves back as it was sent. Root then
+// opens the votes administration and reads the paid vote's register over
+// its three pages, the refunded ballot among them and her lost-answer
+// ballot counted once.
 
 #include "sandbox/sandbox_screens.h"
 
+#include "auth/auth_provider.h"
 #include "shell/wallet_app.h"
+#include "support/task_runner.h"
 #include "votes/vote_detail_screen_state.h"
+#include "votes/root_votes_screen_state.h"
+#include "votes/vote_finance_sheet_state.h"
 #include "votes/vote_provider.h"
 #include "votes/votes_screen_state.h"
 
@@ -72,7 +79,7 @@ private Q_SLOTS:
     {
         VotesScreenState *list = screens_.open<VotesScreenState>(QStringLiteral("/votes"));
         QVERIFY2(list, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return list->cards().size() == 4; }, 15000), qPrintable(list->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return list->cards().size() == 5; }, 15000), qPrintable(list->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Talents de Kinshasa")));
         QVERIFY(screens_.showsText(QStringLiteral("Payant: 1 USD = 10 pts")));
         QVERIFY(screens_.showsText(QStringLiteral("Scrutin provincial · Kinshasa · RD Congo")));
@@ -175,6 +182,44 @@ private Q_SLOTS:
         const SandboxProcess::Answer served = screens_.sandbox().request("GET", url);
         QCOMPARE(served.status, 200);
         QCOMPARE(served.body, bytes);
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+    void rootReadsTheVoteRegister()
+    {
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        QVERIFY2(screens_.signIn(root), qPrintable(screens_.location()));
+        RootVotesScreenState *page = screens_.open<RootVotesScreenState>(QStringLiteral("/root/votes"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->rows().size() == 5; }, 15000), qPrintable(page->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Voix d’or 2026")));
+        screens_.screenshot(QStringLiteral("root-votes"));
+        QQuickItem *finance = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-vote-finance-1"));
+        QVERIFY(finance);
+        QVERIFY(QMetaObject::invokeMethod(finance, "clicked"));
+        VoteFinanceSheetState *sheet = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (sheet = page->parent()->findChild<VoteFinanceSheetState *>()) && sheet->hasFinance(); }, 15000));
+        QCOMPARE(sheet->voteId(), QStringLiteral("vote-voix-or"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Comptabilité du scrutin")));
+        // The twelve seeded ballots and Bintou's 2 USD of this walk, counted
+        // once although its answer was lost.
+        QVERIFY(screens_.showsText(QStringLiteral("122,00 USD")));
+        QVERIFY(screens_.showsText(QStringLiteral("112,00 USD")));
+        QVERIFY(screens_.showsText(QStringLiteral("12 / 13")));
+        QVERIFY(screens_.showsText(QStringLiteral("2,00 USD")));
+        QVERIFY(screens_.showsText(QStringLiteral("Page 1")));
+        QVERIFY(sheet->hasNext());
+        screens_.screenshot(QStringLiteral("vote-finance"));
+        QVERIFY(screens_.click(QStringLiteral("Suivant")));
+        QVERIFY(QTest::qWaitFor([&] { return sheet->page() == 2 && !sheet->loading(); }, 15000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Remboursé : 10,00 USD")));
+        QVERIFY(screens_.showsText(QStringLiteral("Remboursement à rapprocher")));
+        screens_.screenshot(QStringLiteral("vote-finance-refund"));
+        QVERIFY(screens_.click(QStringLiteral("Suivant")));
+        QVERIFY(QTest::qWaitFor([&] { return sheet->page() == 3 && !sheet->loading(); }, 15000));
+        QCOMPARE(sheet->receipts().size(), 3);
+        QVERIFY(!sheet->hasNext());
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };
