@@ -6,7 +6,8 @@
 // a PNG photo that the service serves back as it was sent. Root then
 // opens the votes administration and reads the paid vote's register over
 // its three pages, the refunded ballot among them and her lost-answer
-// ballot counted once.
+// ballot counted once, and sets the vote's prize tiers with two PNG
+// pictures that the service serves back as they were sent.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -16,6 +17,7 @@
 #include "votes/vote_detail_screen_state.h"
 #include "votes/root_votes_screen_state.h"
 #include "votes/vote_finance_sheet_state.h"
+#include "votes/vote_prize_fields_state.h"
 #include "votes/vote_provider.h"
 #include "votes/votes_screen_state.h"
 
@@ -220,6 +222,79 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return sheet->page() == 3 && !sheet->loading(); }, 15000));
         QCOMPARE(sheet->receipts().size(), 3);
         QVERIFY(!sheet->hasNext());
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+    void rootSetsPrizeTiersWithTwoImages()
+    {
+        RootVotesScreenState *page = screens_.shown<RootVotesScreenState>();
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QQuickItem *edit = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-vote-prizes-1"));
+        QVERIFY(edit);
+        QVERIFY(QMetaObject::invokeMethod(edit, "clicked"));
+        VotePrizeFieldsState *fields = page->parent()->findChild<VotePrizeFieldsState *>();
+        QVERIFY(fields);
+        QVERIFY(QTest::qWaitFor([&] { return fields->tiers().size() == 3; }, 5000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Récompenses par paliers")));
+        QCOMPARE(fields->tiers().at(1).toMap().value("gift").toString(), QStringLiteral("450,00 USD"));
+        fields->removeTier(2);
+        fields->setThreshold(1, QStringLiteral("1000,50"));
+
+        QTemporaryDir dir;
+        QList<QByteArray> sent;
+        for (int i = 0; i < 2; ++i) {
+            QImage image(80 + i * 10, 60, QImage::Format_RGB32);
+            image.fill(i ? QColor(0x0e, 0x9f, 0x6e) : QColor(0xf5, 0x9e, 0x0b));
+            const QString file = dir.filePath(QStringLiteral("cadeau-%1.png").arg(i));
+            QVERIFY(image.save(file, "PNG"));
+            QFile read(file);
+            QVERIFY(read.open(QIODevice::ReadOnly));
+            sent.append(read.readAll());
+            fields->choose = [file]() -> QCoro::Task<QString> { co_return file; };
+            fields->pickImage(i);
+            QVERIFY(QTest::qWaitFor([&] { return fields->tiers().at(i).toMap().value("hasImage").toBool(); }, 5000));
+        }
+        // A GIF named .png is refused by its bytes and changes nothing.
+        {
+            const QString file = dir.filePath(QStringLiteral("faux.png"));
+            QFile gif(file);
+            QVERIFY(gif.open(QIODevice::WriteOnly));
+            gif.write(QByteArray("GIF89a\x14\x00\x14\x00\x80\x00\x00", 13).append(64, '\0'));
+            gif.close();
+            fields->choose = [file]() -> QCoro::Task<QString> { co_return file; };
+            fields->pickImage(0);
+            QVERIFY(QTest::qWaitFor([&] { return !fields->tiers().at(0).toMap().value("pickError").toString().isEmpty(); }, 5000));
+            QCOMPARE(fields->tiers().at(0).toMap().value("pickError").toString(),
+                     QStringLiteral("Choisissez une image JPEG, PNG ou WebP."));
+            fields->choose = nullptr;
+        }
+        screens_.screenshot(QStringLiteral("prize-tiers"));
+        QVERIFY(screens_.click(QStringLiteral("Enregistrer les paliers")));
+        QVERIFY2(QTest::qWaitFor([&] {
+            const QVariantMap vote = page->vote(QStringLiteral("vote-voix-or"));
+            return !votes()->isSaving() && vote.value("prize_tiers").toList().size() == 2;
+        }, 15000), qPrintable(page->errorText()));
+        const QVariantList tiers = page->vote(QStringLiteral("vote-voix-or")).value("prize_tiers").toList();
+        QCOMPARE(tiers.at(1).toMap().value("threshold_usd").toString(), QStringLiteral("1000.5000"));
+        QCOMPARE(tiers.at(1).toMap().value("prize_usd").toString(), QStringLiteral("450.2200"));
+        for (int i = 0; i < 2; ++i) {
+            const QString url = tiers.at(i).toMap().value("image_url").toString();
+            QVERIFY2(url.startsWith(u"/uploads/vote_prizes/"), qPrintable(url));
+            const SandboxProcess::Answer served = screens_.sandbox().request("GET", url);
+            QCOMPARE(served.status, 200);
+            QCOMPARE(served.body, sent.at(i));
+        }
+        // Opened again (the list was read again: its rows are new), the
+        // stored pictures are kept as they are.
+        QVERIFY(QTest::qWaitFor([&] {
+            return (edit = SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                     QStringLiteral("root-vote-prizes-1"))) != nullptr;
+        }, 5000));
+        QVERIFY(QMetaObject::invokeMethod(edit, "clicked"));
+        QVERIFY(QTest::qWaitFor([&] { return fields->tiers().size() == 2; }, 5000));
+        QVERIFY(fields->validate());
+        QCOMPARE(fields->tierMaps().at(0).toMap().value("image_url").toString(), tiers.at(0).toMap().value("image_url").toString());
+        QVERIFY(fields->tierImages().isEmpty());
+        screens_.screenshot(QStringLiteral("prize-tiers-saved"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

@@ -94,6 +94,14 @@ RootScaffold {
                         spacing: 8
                         Layout.fillWidth: true
                         ZorvaneButton {
+                            objectName: "root-vote-prizes-" + index
+                            text: "Configurer les paliers"
+                            iconName: "emoji_events"
+                            variant: ZorvaneButton.Tonal
+                            enabled: !root.screenState.isSaving
+                            onClicked: prizeSheet.edit(modelData.voteId)
+                        }
+                        ZorvaneButton {
                             objectName: "root-vote-finance-" + index
                             text: "Comptabilité"
                             iconName: "receipt_long"
@@ -108,4 +116,54 @@ RootScaffold {
     }
 
     VoteFinanceSheet { id: financeSheet; parent: Overlay.overlay }
+
+    BottomSheet {
+        id: prizeSheet
+        objectName: "vote-prize-sheet"
+        parent: Overlay.overlay
+        heading: "Configurer les paliers"
+        maxHeightRatio: 0.9
+        property string voteId: ""
+        readonly property VotePrizeFieldsState fieldsState: VotePrizeFieldsState {
+            editable: !root.screenState.isSaving
+        }
+
+        function edit(id) {
+            const vote = root.screenState.vote(id)
+            voteId = id
+            fieldsState.legacyTiers = vote.prize_tiers_legacy === true
+            fieldsState.setInitialTiers(vote.prize_tiers || [])
+            open()
+        }
+
+        Connections {
+            target: root.screenState
+            function onPrizesSaved() { prizeSheet.close() }
+        }
+
+        VotePrizeFields {
+            x: 20
+            width: parent.width - 40
+            fieldsState: prizeSheet.fieldsState
+        }
+        Label {
+            x: 20
+            width: parent.width - 40
+            visible: text.length > 0 && prizeSheet.opened
+            text: root.screenState.errorText
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            color: ZorvaneTheme.palette.danger
+            topPadding: 8
+        }
+        ZorvaneButton {
+            objectName: "vote-prize-save"
+            x: 20
+            text: "Enregistrer les paliers"
+            iconName: "check"
+            busy: root.screenState.isSaving
+            onClicked: root.screenState.savePrizes(prizeSheet.voteId, prizeSheet.fieldsState)
+        }
+        Item { width: 1; height: 24 }
+    }
 }

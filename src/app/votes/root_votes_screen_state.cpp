@@ -2,6 +2,7 @@
 
 #include "auth/auth_provider.h"
 #include "shell/wallet_app.h"
+#include "vote_prize_fields_state.h"
 #include "vote_provider.h"
 #include "vote_rules.h"
 
@@ -120,4 +121,36 @@ QCoro::Task<void> RootVotesScreenState::load()
         co_return;
     loaded_ = true;
     Q_EMIT changed();
+}
+
+bool RootVotesScreenState::isSaving() const
+{
+    return holder_ && holder_->isSaving();
+}
+
+void RootVotesScreenState::savePrizes(const QString &voteId, VotePrizeFieldsState *fields)
+{
+    QCoro::Task<bool> task = sendPrizes(voteId, fields);
+    Q_UNUSED(task);
+}
+
+QCoro::Task<bool> RootVotesScreenState::sendPrizes(QString voteId, VotePrizeFieldsState *fields)
+{
+    if (!holder_ || !fields || voteId.isEmpty() || holder_->isSaving() || !fields->validate())
+        co_return false;
+    QPointer<RootVotesScreenState> self(this);
+    QPointer<VoteProvider> holder = holder_;
+    QVariantMap payload;
+    payload.insert(QStringLiteral("vote_id"), voteId);
+    payload.insert(QStringLiteral("prize_tiers"), fields->tierMaps());
+    const QMap<int, VotePrizeImage> images = fields->tierImages();
+    bool saved = false;
+    try {
+        saved = co_await holder->createRootVote(payload, adminApi_, images);
+    } catch (...) {
+        saved = false;
+    }
+    if (self && saved)
+        Q_EMIT self->prizesSaved();
+    co_return saved;
 }

@@ -5,6 +5,8 @@
 // status and pricing, from which a root opens the vote's accounting or the
 // editor of its prize tiers.
 
+#include "vote_prize_fields_state.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -23,6 +25,7 @@ class RootVotesScreenState : public QObject
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(bool showEmpty READ showEmpty NOTIFY changed)
+    Q_PROPERTY(bool isSaving READ isSaving NOTIFY changed)
 
 public:
     explicit RootVotesScreenState(QObject *parent = nullptr);
@@ -35,6 +38,7 @@ public:
     bool isLoading() const;
     QString errorText() const;
     bool showEmpty() const;
+    bool isSaving() const;
 
     // One row of a root vote map.
     static QVariantMap row(const QVariantMap &vote);
@@ -43,9 +47,14 @@ public:
     // The held root vote map (for the prize editor).
     Q_INVOKABLE QVariantMap vote(const QString &voteId) const;
     QCoro::Task<void> load();
+    // Sends the tiers of `fields` for `voteId` once they validate (nothing
+    // is sent otherwise); prizesSaved() when the service took them.
+    Q_INVOKABLE void savePrizes(const QString &voteId, VotePrizeFieldsState *fields);
+    QCoro::Task<bool> sendPrizes(QString voteId, VotePrizeFieldsState *fields);
 
 Q_SIGNALS:
     void changed();
+    void prizesSaved();
 
 private:
     QPointer<VoteProvider> holder_;

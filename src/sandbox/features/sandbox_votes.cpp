@@ -281,8 +281,12 @@ QJsonObject managedVotes(SandboxContext &c)
 {
     QSqlQuery q = c.store().exec(voteColumns + QStringLiteral("ORDER BY sort_order, id"));
     QJsonArray votes;
-    while (q.next())
-        votes.append(voteJson(c, q, QString()));
+    while (q.next()) {
+        QJsonObject vote = voteJson(c, q, QString());
+        vote.insert(QStringLiteral("prize_tiers"),
+                    vote.value(QStringLiteral("prizes")).toObject().value(QStringLiteral("tiers")).toArray());
+        votes.append(vote);
+    }
     return {{QStringLiteral("success"), true}, {QStringLiteral("votes"), votes}};
 }
 
@@ -298,6 +302,78 @@ SandboxReply adminVotes(SandboxContext &c)
 {
     requireVoteManager(c.authenticate(), false);
     return SandboxReply::ok(managedVotes(c));
+}
+
+QByteArray photoType(const QByteArray &bytes);
+
+const QString prizeImagePath = QStringLiteral("/uploads/vote_prizes/");
+
+// POST …/votes/create with a `vote_id`: the vote's prize tiers, as JSON or
+// as a form whose `payload` is the JSON and whose `prize_image_<i>` parts
+// are the new images of tier i (a tier without one keeps its `image_url`).
+// Each gift is worth 45 % of its threshold, rounded down to the cent.
+SandboxReply saveVote(SandboxContext &c, bool rootOnly)
+{
+    requireVoteManager(c.authenticate(), rootOnly);
+    QJsonObject payload = c.body();
+    if (const SandboxForm *form = c.form())
+        payload = QJsonDocument::fromJson(form->text("payload").toUtf8()).object();
+    const QString voteId = payload.value(QLatin1String("vote_id")).toString();
+    QSqlQuery v = c.store().exec(QStringLiteral("SELECT prizes_json FROM votes WHERE id = ?"), {voteId});
+    if (voteId.isEmpty() || !v.next())
+        throw voteNotFound();
+    const QJsonValue tiersValue = payload.value(QLatin1String("prize_tiers"));
+    if (!tiersValue.isArray() || tiersValue.toArray().size() > 10)
+        throw refusal(422, QStringLiteral("Paliers invalides."), QStringLiteral("invalid_prize_tiers"));
+    const QJsonArray sent = tiersValue.toArray();
+    QJsonArray tiers;
+    qint64 previous = 0;
+    for (int i = 0; i < sent.size(); ++i) {
+        const QJsonObject tier = sent.at(i).toObject();
+        const std::optional<qint64> threshold = SandboxMoney::parse(tier.value(QLatin1String("threshold_usd")));
+        const QString title = tier.value(QLatin1String("title")).toString().trimmed();
+        if (!threshold || *threshold <= previous || title.isEmpty())
+            throw refusal(422, QStringLiteral("Paliers invalides."), QStringLiteral("invalid_prize_tiers"));
+        previous = *threshold;
+        const qint64 centUnits = SandboxMoney::unitsPerWhole / 100;
+        QJsonObject stored{{QStringLiteral("title"), title},
+                           {QStringLiteral("threshold_usd"), SandboxMoney::text(*threshold)},
+                           {QStringLiteral("prize_usd"), SandboxMoney::text(*threshold / centUnits * 45 / 100 * centUnits)}};
+        const SandboxFormPart *image = c.form() ? c.form()->part(QByteArray("prize_image_") + QByteArray::number(i)) : nullptr;
+        if (image) {
+            const QByteArray type = photoType(image->data);
+            if (type.isEmpty() || image->data.size() > 716'800)
+                throw refusal(422, QStringLiteral("Choisissez une image JPEG, PNG ou WebP."), QStringLiteral("invalid_image"));
+            const QString name = newId() + u'.' + QString::fromLatin1(type.mid(6));
+            c.store().exec(QStringLiteral("INSERT INTO vote_prize_images (name, type, data) VALUES (?, ?, ?)"),
+                           {name, QString::fromLatin1(type), image->data});
+            stored.insert(QStringLiteral("image_url"), prizeImagePath + name);
+        } else {
+            const QString kept = tier.value(QLatin1String("image_url")).toString();
+            if (kept.startsWith(prizeImagePath))
+                stored.insert(QStringLiteral("image_url"), kept);
+        }
+        tiers.append(stored);
+    }
+    QJsonObject prizes = parsed(v.value(0).toString()).toObject();
+    prizes.insert(QStringLiteral("rule"), QStringLiteral("net_45_percent"));
+    prizes.insert(QStringLiteral("tiers"), tiers);
+    c.store().exec(QStringLiteral("UPDATE votes SET prizes_json = ? WHERE id = ?"),
+                   {QString::fromUtf8(QJsonDocument(prizes).toJson(QJsonDocument::Compact)), voteId});
+    c.console(QStringLiteral("Paliers du scrutin %1 : %2").arg(voteId).arg(tiers.size()));
+    return SandboxReply::ok(QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("vote_id"), voteId}});
+}
+
+SandboxReply saveRootVote(SandboxContext &c) { return saveVote(c, true); }
+SandboxReply saveAdminVote(SandboxContext &c) { return saveVote(c, false); }
+
+// GET /uploads/vote_prizes/{name}
+SandboxReply prizeImage(SandboxContext &c)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT data, type FROM vote_prize_images WHERE name = ?"), {c.param(u"name")});
+    if (!q.next())
+        throw refusal(404, QStringLiteral("Image introuvable."), QStringLiteral("image_not_found"));
+    return SandboxReply::document(q.value(1).toByteArray(), q.value(0).toByteArray());
 }
 
 constexpr int financePageSize = 5;
@@ -590,6 +666,8 @@ const SandboxFeatureRegistration registration{[] {
                        " amount_units INTEGER NOT NULL, currency TEXT NOT NULL, operation_id TEXT,"
                        " created_at TEXT NOT NULL, reconciliation TEXT NOT NULL DEFAULT 'collected',"
                        " refunded_units INTEGER NOT NULL DEFAULT 0, reference TEXT)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS vote_prize_images (name TEXT PRIMARY KEY, type TEXT NOT NULL,"
+                       " data BLOB NOT NULL)"),
     };
     feature.seed = seed;
     feature.routes = {
@@ -602,6 +680,9 @@ const SandboxFeatureRegistration registration{[] {
         {"GET", "/v1/root/votes", rootVotes},
         {"GET", "/v1/admin/votes", adminVotes},
         {"GET", "/v1/root/votes/{id}/finance", voteFinance},
+        {"POST", "/v1/root/votes/create", saveRootVote, 8 * 1024 * 1024},
+        {"POST", "/v1/admin/votes/create", saveAdminVote, 8 * 1024 * 1024},
+        {"GET", "/uploads/vote_prizes/{name}", prizeImage},
     };
     return feature;
 }()};

@@ -2,7 +2,8 @@
 // with screenshots: the list, a paid vote's overview with its prizes, the
 // voter mode with its candidates and the amount sheet, the candidature mode
 // with the user's pending candidature, the live results; the root votes
-// administration with the accounting sheet of a vote open.
+// administration with the accounting sheet of a vote open, and with the
+// prize tiers editor open, its errors shown.
 
 #include "app/payments/payments_fixture.h"
 
@@ -13,10 +14,13 @@
 #include "votes/root_votes_screen_state.h"
 #include "votes/vote_detail_screen_state.h"
 #include "votes/vote_finance_sheet_state.h"
+#include "votes/vote_prize_fields_state.h"
 #include "votes/vote_provider.h"
 #include "votes/vote_results_screen_state.h"
 #include "votes/votes_screen_state.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QStandardPaths>
@@ -220,6 +224,57 @@ private Q_SLOTS:
         QVERIFY(sheet->currencies().isEmpty());
         QVERIFY(harness.render(520, 1100));
         QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void rootPrizeSheet_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void rootPrizeSheet()
+    {
+        QFETCH(bool, dark);
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QVERIFY(fixture.f.session.signInAs(QStringLiteral("root-1"), QStringLiteral("root")));
+        QJsonObject vote = paidVote();
+        vote.insert("prize_tiers", QJsonArray{QJsonObject{{"threshold_usd", "100.0000"}, {"title", "Smartphone"},
+                                                          {"image_url", "/uploads/vote_prizes/absent.png"}},
+                                              QJsonObject{{"threshold_usd", "100.0000"}, {"title", ""}}});
+        fixture.f.service().on("GET", "/v1/root/votes",
+                               FakeResponse::json(QJsonObject{{"success", true}, {"votes", QJsonArray{vote}}}));
+        QImage stored(48, 48, QImage::Format_RGB32);
+        stored.fill(QColor(0xf5, 0x9e, 0x0b));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        stored.save(&buffer, "PNG");
+        fixture.f.service().on("GET", "/uploads/vote_prizes/absent.png", FakeResponse::raw(200, png, "image/png"));
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(screen("RootVotesScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<RootVotesScreenState *>();
+        QTRY_COMPARE(state->rows().size(), 1);
+        QVERIFY(harness.render(520, 1300));
+        QQuickItem *open = QmlHarness::findNamed(page, QStringLiteral("root-vote-prizes-0"));
+        QVERIFY(open);
+        QVERIFY(QMetaObject::invokeMethod(open, "clicked"));
+        auto *fields = page->findChild<VotePrizeFieldsState *>();
+        QVERIFY(fields);
+        QTRY_COMPARE(fields->tiers().size(), 2);
+        QVERIFY(!fields->validate());
+        QCOMPARE(fields->tiers().at(1).toMap().value("thresholdError").toString(), QStringLiteral("Le seuil doit augmenter."));
+        QTest::qWait(400);
+        QVERIFY(harness.render(520, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(dark ? QStringLiteral("root-vote-prizes-dark")
+                                             : QStringLiteral("root-vote-prizes-light")).isEmpty());
+        // Invalid tiers are never sent.
+        state->savePrizes(QStringLiteral("v-paid"), fields);
+        QTest::qWait(100);
+        QCOMPARE(fixture.f.service().countOf("POST", "/v1/root/votes/create"), 0);
     }
 };
 QTEST_MAIN(TestVotesQml)
