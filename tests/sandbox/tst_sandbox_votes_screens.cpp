@@ -3,12 +3,21 @@
 // pays 2 USD for a singer while the answer of her ballot is lost on the way
 // (one debit, never sent again, shown as to be checked), sees the prize
 // carousel of the paid vote, then stands as a candidate in Lubumbashi with
-// a PNG photo that the service serves back as it was sent.
+// a PNG photo that the service serves back as it was sent. Root then
+// opens the votes administration and reads the paid vote's register over
+// its three pages, the refunded ballot among them and her lost-answer
+// ballot counted once, and sets the vote's prize tiers with two PNG
+// pictures that the service serves back as they were sent.
 
 #include "sandbox/sandbox_screens.h"
 
+#include "auth/auth_provider.h"
 #include "shell/wallet_app.h"
+#include "support/task_runner.h"
 #include "votes/vote_detail_screen_state.h"
+#include "votes/root_votes_screen_state.h"
+#include "votes/vote_finance_sheet_state.h"
+#include "votes/vote_prize_fields_state.h"
 #include "votes/vote_provider.h"
 #include "votes/votes_screen_state.h"
 
@@ -72,7 +81,7 @@ private Q_SLOTS:
     {
         VotesScreenState *list = screens_.open<VotesScreenState>(QStringLiteral("/votes"));
         QVERIFY2(list, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return list->cards().size() == 4; }, 15000), qPrintable(list->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return list->cards().size() == 5; }, 15000), qPrintable(list->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Talents de Kinshasa")));
         QVERIFY(screens_.showsText(QStringLiteral("Payant: 1 USD = 10 pts")));
         QVERIFY(screens_.showsText(QStringLiteral("Scrutin provincial · Kinshasa · RD Congo")));
@@ -175,6 +184,117 @@ private Q_SLOTS:
         const SandboxProcess::Answer served = screens_.sandbox().request("GET", url);
         QCOMPARE(served.status, 200);
         QCOMPARE(served.body, bytes);
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+    void rootReadsTheVoteRegister()
+    {
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        QVERIFY2(screens_.signIn(root), qPrintable(screens_.location()));
+        RootVotesScreenState *page = screens_.open<RootVotesScreenState>(QStringLiteral("/root/votes"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->rows().size() == 5; }, 15000), qPrintable(page->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Voix d’or 2026")));
+        screens_.screenshot(QStringLiteral("root-votes"));
+        QQuickItem *finance = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-vote-finance-1"));
+        QVERIFY(finance);
+        QVERIFY(QMetaObject::invokeMethod(finance, "clicked"));
+        VoteFinanceSheetState *sheet = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (sheet = page->parent()->findChild<VoteFinanceSheetState *>()) && sheet->hasFinance(); }, 15000));
+        QCOMPARE(sheet->voteId(), QStringLiteral("vote-voix-or"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Comptabilité du scrutin")));
+        // The twelve seeded ballots and Bintou's 2 USD of this walk, counted
+        // once although its answer was lost.
+        QVERIFY(screens_.showsText(QStringLiteral("122,00 USD")));
+        QVERIFY(screens_.showsText(QStringLiteral("112,00 USD")));
+        QVERIFY(screens_.showsText(QStringLiteral("12 / 13")));
+        QVERIFY(screens_.showsText(QStringLiteral("2,00 USD")));
+        QVERIFY(screens_.showsText(QStringLiteral("Page 1")));
+        QVERIFY(sheet->hasNext());
+        screens_.screenshot(QStringLiteral("vote-finance"));
+        QVERIFY(screens_.click(QStringLiteral("Suivant")));
+        QVERIFY(QTest::qWaitFor([&] { return sheet->page() == 2 && !sheet->loading(); }, 15000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Remboursé : 10,00 USD")));
+        QVERIFY(screens_.showsText(QStringLiteral("Remboursement à rapprocher")));
+        screens_.screenshot(QStringLiteral("vote-finance-refund"));
+        QVERIFY(screens_.click(QStringLiteral("Suivant")));
+        QVERIFY(QTest::qWaitFor([&] { return sheet->page() == 3 && !sheet->loading(); }, 15000));
+        QCOMPARE(sheet->receipts().size(), 3);
+        QVERIFY(!sheet->hasNext());
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+    void rootSetsPrizeTiersWithTwoImages()
+    {
+        RootVotesScreenState *page = screens_.shown<RootVotesScreenState>();
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QQuickItem *edit = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-vote-prizes-1"));
+        QVERIFY(edit);
+        QVERIFY(QMetaObject::invokeMethod(edit, "clicked"));
+        VotePrizeFieldsState *fields = page->parent()->findChild<VotePrizeFieldsState *>();
+        QVERIFY(fields);
+        QVERIFY(QTest::qWaitFor([&] { return fields->tiers().size() == 3; }, 5000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Récompenses par paliers")));
+        QCOMPARE(fields->tiers().at(1).toMap().value("gift").toString(), QStringLiteral("450,00 USD"));
+        fields->removeTier(2);
+        fields->setThreshold(1, QStringLiteral("1000,50"));
+
+        QTemporaryDir dir;
+        QList<QByteArray> sent;
+        for (int i = 0; i < 2; ++i) {
+            QImage image(80 + i * 10, 60, QImage::Format_RGB32);
+            image.fill(i ? QColor(0x0e, 0x9f, 0x6e) : QColor(0xf5, 0x9e, 0x0b));
+            const QString file = dir.filePath(QStringLiteral("cadeau-%1.png").arg(i));
+            QVERIFY(image.save(file, "PNG"));
+            QFile read(file);
+            QVERIFY(read.open(QIODevice::ReadOnly));
+            sent.append(read.readAll());
+            fields->choose = [file]() -> QCoro::Task<QString> { co_return file; };
+            fields->pickImage(i);
+            QVERIFY(QTest::qWaitFor([&] { return fields->tiers().at(i).toMap().value("hasImage").toBool(); }, 5000));
+        }
+        // A GIF named .png is refused by its bytes and changes nothing.
+        {
+            const QString file = dir.filePath(QStringLiteral("faux.png"));
+            QFile gif(file);
+            QVERIFY(gif.open(QIODevice::WriteOnly));
+            gif.write(QByteArray("GIF89a\x14\x00\x14\x00\x80\x00\x00", 13).append(64, '\0'));
+            gif.close();
+            fields->choose = [file]() -> QCoro::Task<QString> { co_return file; };
+            fields->pickImage(0);
+            QVERIFY(QTest::qWaitFor([&] { return !fields->tiers().at(0).toMap().value("pickError").toString().isEmpty(); }, 5000));
+            QCOMPARE(fields->tiers().at(0).toMap().value("pickError").toString(),
+                     QStringLiteral("Choisissez une image JPEG, PNG ou WebP."));
+            fields->choose = nullptr;
+        }
+        screens_.screenshot(QStringLiteral("prize-tiers"));
+        QVERIFY(screens_.click(QStringLiteral("Enregistrer les paliers")));
+        QVERIFY2(QTest::qWaitFor([&] {
+            const QVariantMap vote = page->vote(QStringLiteral("vote-voix-or"));
+            return !votes()->isSaving() && vote.value("prize_tiers").toList().size() == 2;
+        }, 15000), qPrintable(page->errorText()));
+        const QVariantList tiers = page->vote(QStringLiteral("vote-voix-or")).value("prize_tiers").toList();
+        QCOMPARE(tiers.at(1).toMap().value("threshold_usd").toString(), QStringLiteral("1000.5000"));
+        QCOMPARE(tiers.at(1).toMap().value("prize_usd").toString(), QStringLiteral("450.2200"));
+        for (int i = 0; i < 2; ++i) {
+            const QString url = tiers.at(i).toMap().value("image_url").toString();
+            QVERIFY2(url.startsWith(u"/uploads/vote_prizes/"), qPrintable(url));
+            const SandboxProcess::Answer served = screens_.sandbox().request("GET", url);
+            QCOMPARE(served.status, 200);
+            QCOMPARE(served.body, sent.at(i));
+        }
+        // Opened again (the list was read again: its rows are new), the
+        // stored pictures are kept as they are.
+        QVERIFY(QTest::qWaitFor([&] {
+            return (edit = SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                     QStringLiteral("root-vote-prizes-1"))) != nullptr;
+        }, 5000));
+        QVERIFY(QMetaObject::invokeMethod(edit, "clicked"));
+        QVERIFY(QTest::qWaitFor([&] { return fields->tiers().size() == 2; }, 5000));
+        QVERIFY(fields->validate());
+        QCOMPARE(fields->tierMaps().at(0).toMap().value("image_url").toString(), tiers.at(0).toMap().value("image_url").toString());
+        QVERIFY(fields->tierImages().isEmpty());
+        screens_.screenshot(QStringLiteral("prize-tiers-saved"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

@@ -155,7 +155,7 @@ std::optional<OperationSpec> OperationSpec::of(const QByteArray &method, const Q
             "|services/(?:airtime/purchase(?:/confirm)?|bills/pay)"
             "|tontines/(?:pay-contribution|pay-request|repay-request|payout-cycle)"
             "|escrow/(?:create|release|cancel|confirm-receipt)|group-purchases/(?:contribute|order|complete|cancel)"
-            "|tirages/games/[^/]+/buy|withdrawals/tickets/[^/]+/cancel)")),
+            "|tirages/games/[^/]+/(?:buy|draw)|withdrawals/tickets/[^/]+/cancel)")),
         // An invoice of the platform's own billing, paid from the account.
         whole(QStringLiteral("/v1/billing/invoices/[^/]+/pay")),
         // The cash a cash point collects for another one.

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 
 #include <cmath>
+#include <tuple>
 
 // Public votes: the list and one vote (each with a revision, so that a
 // client that sends the revision it holds is told `unchanged`), the signed-in
@@ -222,6 +223,7 @@ SandboxReply cast(SandboxContext &c)
     {
         double points = freePoints;
         QString operation;
+        QString reference;
         qint64 units = 0;
         if (paid) {
             c.requirePin(caller.user, body.value(QLatin1String("transaction_pin")));
@@ -237,16 +239,18 @@ SandboxReply cast(SandboxContext &c)
                             .kind = QStringLiteral("vote_payment"),
                             .fromText = QStringLiteral("Vote payant — %1").arg(title)});
             operation = op.id;
+            reference = op.reference;
             points = double(units) / SandboxMoney::unitsPerWhole * rate;
         } else if (body.contains(QLatin1String("transaction_pin"))) {
             c.requirePin(caller.user, body.value(QLatin1String("transaction_pin")));
         }
         const QString ballot = newId();
         c.store().exec(QStringLiteral("INSERT INTO vote_ballots (id, vote_id, candidate_id, user_id, points, amount_units,"
-                                      " currency, operation_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                      " currency, operation_id, created_at, reference) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                        {ballot, voteId, candidateId, caller.user.id, points, units, currency,
                         operation.isEmpty() ? QVariant() : QVariant(operation),
-                        SandboxStore::isoTime(QDateTime::currentDateTimeUtc())});
+                        SandboxStore::isoTime(QDateTime::currentDateTimeUtc()),
+                        reference.isEmpty() ? QVariant() : QVariant(reference)});
         c.store().exec(QStringLiteral("UPDATE vote_candidates SET total_points = total_points + ? WHERE id = ?"),
                        {points, candidateId});
         c.console(QStringLiteral("Scrutin %1 : %2 pts pour %3").arg(title).arg(points).arg(name));
@@ -261,6 +265,192 @@ SandboxReply cast(SandboxContext &c)
         }
         return SandboxReply::ok(answer);
     }
+}
+
+// The administration reads every vote, drafts included: root through
+// /v1/root, the administrators through /v1/admin.
+void requireVoteManager(const SandboxCaller &caller, bool rootOnly)
+{
+    const QString type = caller.user.userType;
+    if (type == u"root" || (!rootOnly && (type == u"admin" || type == u"superadmin")))
+        return;
+    throw refusal(403, QStringLiteral("Accès réservé à l’administration Zorvane."), QStringLiteral("forbidden"));
+}
+
+QJsonObject managedVotes(SandboxContext &c)
+{
+    QSqlQuery q = c.store().exec(voteColumns + QStringLiteral("ORDER BY sort_order, id"));
+    QJsonArray votes;
+    while (q.next()) {
+        QJsonObject vote = voteJson(c, q, QString());
+        vote.insert(QStringLiteral("prize_tiers"),
+                    vote.value(QStringLiteral("prizes")).toObject().value(QStringLiteral("tiers")).toArray());
+        votes.append(vote);
+    }
+    return {{QStringLiteral("success"), true}, {QStringLiteral("votes"), votes}};
+}
+
+// GET /v1/root/votes
+SandboxReply rootVotes(SandboxContext &c)
+{
+    requireVoteManager(c.authenticate(), true);
+    return SandboxReply::ok(managedVotes(c));
+}
+
+// GET /v1/admin/votes
+SandboxReply adminVotes(SandboxContext &c)
+{
+    requireVoteManager(c.authenticate(), false);
+    return SandboxReply::ok(managedVotes(c));
+}
+
+QByteArray photoType(const QByteArray &bytes);
+
+const QString prizeImagePath = QStringLiteral("/uploads/vote_prizes/");
+
+// POST …/votes/create with a `vote_id`: the vote's prize tiers, as JSON or
+// as a form whose `payload` is the JSON and whose `prize_image_<i>` parts
+// are the new images of tier i (a tier without one keeps its `image_url`).
+// Each gift is worth 45 % of its threshold, rounded down to the cent.
+SandboxReply saveVote(SandboxContext &c, bool rootOnly)
+{
+    requireVoteManager(c.authenticate(), rootOnly);
+    QJsonObject payload = c.body();
+    if (const SandboxForm *form = c.form())
+        payload = QJsonDocument::fromJson(form->text("payload").toUtf8()).object();
+    const QString voteId = payload.value(QLatin1String("vote_id")).toString();
+    QSqlQuery v = c.store().exec(QStringLiteral("SELECT prizes_json FROM votes WHERE id = ?"), {voteId});
+    if (voteId.isEmpty() || !v.next())
+        throw voteNotFound();
+    const QJsonValue tiersValue = payload.value(QLatin1String("prize_tiers"));
+    if (!tiersValue.isArray() || tiersValue.toArray().size() > 10)
+        throw refusal(422, QStringLiteral("Paliers invalides."), QStringLiteral("invalid_prize_tiers"));
+    const QJsonArray sent = tiersValue.toArray();
+    QJsonArray tiers;
+    qint64 previous = 0;
+    for (int i = 0; i < sent.size(); ++i) {
+        const QJsonObject tier = sent.at(i).toObject();
+        const std::optional<qint64> threshold = SandboxMoney::parse(tier.value(QLatin1String("threshold_usd")));
+        const QString title = tier.value(QLatin1String("title")).toString().trimmed();
+        if (!threshold || *threshold <= previous || title.isEmpty())
+            throw refusal(422, QStringLiteral("Paliers invalides."), QStringLiteral("invalid_prize_tiers"));
+        previous = *threshold;
+        const qint64 centUnits = SandboxMoney::unitsPerWhole / 100;
+        QJsonObject stored{{QStringLiteral("title"), title},
+                           {QStringLiteral("threshold_usd"), SandboxMoney::text(*threshold)},
+                           {QStringLiteral("prize_usd"), SandboxMoney::text(*threshold / centUnits * 45 / 100 * centUnits)}};
+        const SandboxFormPart *image = c.form() ? c.form()->part(QByteArray("prize_image_") + QByteArray::number(i)) : nullptr;
+        if (image) {
+            const QByteArray type = photoType(image->data);
+            if (type.isEmpty() || image->data.size() > 716'800)
+                throw refusal(422, QStringLiteral("Choisissez une image JPEG, PNG ou WebP."), QStringLiteral("invalid_image"));
+            const QString name = newId() + u'.' + QString::fromLatin1(type.mid(6));
+            c.store().exec(QStringLiteral("INSERT INTO vote_prize_images (name, type, data) VALUES (?, ?, ?)"),
+                           {name, QString::fromLatin1(type), image->data});
+            stored.insert(QStringLiteral("image_url"), prizeImagePath + name);
+        } else {
+            const QString kept = tier.value(QLatin1String("image_url")).toString();
+            if (kept.startsWith(prizeImagePath))
+                stored.insert(QStringLiteral("image_url"), kept);
+        }
+        tiers.append(stored);
+    }
+    QJsonObject prizes = parsed(v.value(0).toString()).toObject();
+    prizes.insert(QStringLiteral("rule"), QStringLiteral("net_45_percent"));
+    prizes.insert(QStringLiteral("tiers"), tiers);
+    c.store().exec(QStringLiteral("UPDATE votes SET prizes_json = ? WHERE id = ?"),
+                   {QString::fromUtf8(QJsonDocument(prizes).toJson(QJsonDocument::Compact)), voteId});
+    c.console(QStringLiteral("Paliers du scrutin %1 : %2").arg(voteId).arg(tiers.size()));
+    return SandboxReply::ok(QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("vote_id"), voteId}});
+}
+
+SandboxReply saveRootVote(SandboxContext &c) { return saveVote(c, true); }
+SandboxReply saveAdminVote(SandboxContext &c) { return saveVote(c, false); }
+
+// GET /uploads/vote_prizes/{name}
+SandboxReply prizeImage(SandboxContext &c)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT data, type FROM vote_prize_images WHERE name = ?"), {c.param(u"name")});
+    if (!q.next())
+        throw refusal(404, QStringLiteral("Image introuvable."), QStringLiteral("image_not_found"));
+    return SandboxReply::document(q.value(1).toByteArray(), q.value(0).toByteArray());
+}
+
+constexpr int financePageSize = 5;
+
+// GET /v1/root/votes/{id}/finance?page=: the totals per currency of the
+// ballots and one page of the register of the paid ones, newest first.
+SandboxReply voteFinance(SandboxContext &c)
+{
+    requireVoteManager(c.authenticate(), true);
+    const QString voteId = c.param(u"id");
+    QSqlQuery v = c.store().exec(QStringLiteral("SELECT title FROM votes WHERE id = ?"), {voteId});
+    if (!v.next())
+        throw voteNotFound();
+    bool ok = false;
+    int page = c.query(QStringLiteral("page")).toInt(&ok);
+    if (!ok || page < 1)
+        page = 1;
+    QJsonArray currencies;
+    QSqlQuery totals = c.store().exec(
+        QStringLiteral("SELECT currency,"
+                       " COALESCE(SUM(CASE WHEN amount_units > 0 THEN amount_units ELSE 0 END), 0),"
+                       " COALESCE(SUM(refunded_units), 0),"
+                       " COALESCE(SUM(CASE WHEN amount_units > 0 AND reconciliation NOT IN ('collected', 'refunded')"
+                       " THEN amount_units ELSE 0 END), 0),"
+                       " SUM(CASE WHEN amount_units > 0 AND reconciliation IN ('collected', 'refunded') THEN 1 ELSE 0 END),"
+                       " SUM(CASE WHEN amount_units > 0 THEN 1 ELSE 0 END),"
+                       " SUM(CASE WHEN amount_units = 0 THEN 1 ELSE 0 END)"
+                       " FROM vote_ballots WHERE vote_id = ? GROUP BY currency ORDER BY currency"),
+        {voteId});
+    while (totals.next()) {
+        const qint64 gross = totals.value(1).toLongLong();
+        const qint64 refunded = totals.value(2).toLongLong();
+        currencies.append(QJsonObject{{QStringLiteral("currency"), totals.value(0).toString()},
+                                      {QStringLiteral("gross_collected"), SandboxMoney::text(gross)},
+                                      {QStringLiteral("refunded"), SandboxMoney::text(refunded)},
+                                      {QStringLiteral("net_collected"), SandboxMoney::text(gross - refunded)},
+                                      {QStringLiteral("unreconciled_amount"), SandboxMoney::text(totals.value(3).toLongLong())},
+                                      {QStringLiteral("reconciled_ballots"), totals.value(4).toLongLong()},
+                                      {QStringLiteral("paid_ballots"), totals.value(5).toLongLong()},
+                                      {QStringLiteral("free_ballots"), totals.value(6).toLongLong()}});
+    }
+    QSqlQuery q = c.store().exec(
+        QStringLiteral("SELECT b.reconciliation, b.amount_units, b.currency, b.created_at, b.reference, b.user_id,"
+                       " b.operation_id, b.refunded_units FROM vote_ballots b WHERE b.vote_id = ? AND b.amount_units > 0"
+                       " ORDER BY b.created_at DESC, b.id LIMIT ? OFFSET ?"),
+        {voteId, financePageSize + 1, (page - 1) * financePageSize});
+    QJsonArray receipts;
+    bool hasNext = false;
+    while (q.next()) {
+        if (receipts.size() == financePageSize) {
+            hasNext = true;
+            break;
+        }
+        QJsonObject receipt{{QStringLiteral("reconciliation_status"), q.value(0).toString()},
+                            {QStringLiteral("amount"), SandboxMoney::text(q.value(1).toLongLong())},
+                            {QStringLiteral("currency"), q.value(2).toString()},
+                            {QStringLiteral("created_at"), q.value(3).toString()}};
+        if (!q.value(4).toString().isEmpty())
+            receipt.insert(QStringLiteral("reference"), q.value(4).toString());
+        for (const SandboxDemoUser &user : SandboxStore::demoUsers()) {
+            if (user.id == q.value(5).toString())
+                receipt.insert(QStringLiteral("account_label"),
+                               user.firstName + u' ' + user.lastName + QStringLiteral(" · ") + user.accountNumber);
+        }
+        if (!q.value(6).toString().isEmpty())
+            receipt.insert(QStringLiteral("credit_entry_id"), q.value(6).toString());
+        if (q.value(7).toLongLong() > 0)
+            receipt.insert(QStringLiteral("refunded_amount"), SandboxMoney::text(q.value(7).toLongLong()));
+        receipts.append(receipt);
+    }
+    const QJsonObject finance{{QStringLiteral("vote_id"), voteId},
+                              {QStringLiteral("title"), v.value(0).toString()},
+                              {QStringLiteral("currencies"), currencies},
+                              {QStringLiteral("receipts"), receipts},
+                              {QStringLiteral("pagination"), QJsonObject{{QStringLiteral("page"), page},
+                                                                         {QStringLiteral("has_next"), hasNext}}}};
+    return SandboxReply::ok(QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("finance"), finance}});
 }
 
 QString fieldText(SandboxContext &c, const char *key)
@@ -417,6 +607,41 @@ void seed(SandboxStore &store)
                     QString::fromUtf8(row.city), QStringLiteral("Artiste et candidat du scrutin."),
                     QString::fromUtf8(row.province), SandboxStore::isoTime(now.addDays(-5))});
     }
+    // The register of the paid vote: twelve paid ballots of 10 USD over
+    // three pages (the 120 USD of its revenue), one of them refunded, one
+    // still to be reconciled, and two free ballots counted.
+    const QList<const SandboxDemoUser *> voters{&SandboxStore::demoUser(u"amani"), &bintou,
+                                                &SandboxStore::demoUser(u"boutique")};
+    for (int i = 0; i < 14; ++i) {
+        const bool free = i >= 12;
+        const QString reconciliation = i == 3 ? QStringLiteral("refunded")
+            : i == 7                          ? QStringLiteral("refund_unverified")
+                                              : QStringLiteral("collected");
+        store.exec(QStringLiteral("INSERT INTO vote_ballots (id, vote_id, candidate_id, user_id, points, amount_units,"
+                                  " currency, operation_id, created_at, reconciliation, refunded_units, reference)"
+                                  " VALUES (?, 'vote-voix-or', ?, ?, ?, ?, 'USD', ?, ?, ?, ?, ?)"),
+                   {QStringLiteral("ballot-voix-%1").arg(i + 1, 2, 10, QLatin1Char('0')),
+                    i % 2 ? QStringLiteral("cand-voix-2") : QStringLiteral("cand-voix-1"), voters.at(i % 3)->id,
+                    free ? 0.0 : 100.0, free ? 0 : 10 * whole,
+                    free ? QVariant() : QVariant(QStringLiteral("ENT-VOIX-%1").arg(i + 1, 4, 10, QLatin1Char('0'))),
+                    SandboxStore::isoTime(now.addDays(-4).addSecs(3600 * i)), reconciliation,
+                    i == 3 ? 10 * whole : 0,
+                    free ? QVariant() : QVariant(QStringLiteral("ZV-VOTE-%1").arg(1040 + i))});
+    }
+    // A closed vote whose results are final.
+    store.exec(insertVote, {QStringLiteral("vote-revelation-2025"), 5, QStringLiteral("Révélation musicale 2025"),
+                            QStringLiteral("Le scrutin de l’an dernier : les résultats sont définitifs."),
+                            QStringLiteral("closed"), QStringLiteral("free"), QStringLiteral("USD"), 0, 1, QVariant(),
+                            QStringLiteral("standalone"), json(QJsonObject{{"level", "global"}}), QString(), QString(),
+                            QString(), 0, QString(), 0});
+    store.exec(QStringLiteral("UPDATE votes SET result_final = 1 WHERE id = 'vote-revelation-2025'"));
+    for (const auto &[id, name, points] : {std::tuple{"cand-rev-1", "Naomi Lukusa", 812.0},
+                                           std::tuple{"cand-rev-2", "Héritier Mpoyi", 530.0}}) {
+        store.exec(QStringLiteral("INSERT INTO vote_candidates (id, vote_id, display_name, status, total_points, city,"
+                                  " bio, social_json, created_at) VALUES (?, 'vote-revelation-2025', ?, 'approved', ?,"
+                                  " 'Kinshasa', 'Artiste et candidat du scrutin.', '{}', ?)"),
+                   {QString::fromLatin1(id), QString::fromUtf8(name), points, SandboxStore::isoTime(now.addDays(-200))});
+    }
 }
 
 const SandboxFeatureRegistration registration{[] {
@@ -439,7 +664,10 @@ const SandboxFeatureRegistration registration{[] {
         QStringLiteral("CREATE TABLE IF NOT EXISTS vote_ballots (id TEXT PRIMARY KEY, vote_id TEXT NOT NULL,"
                        " candidate_id TEXT NOT NULL, user_id TEXT NOT NULL, points REAL NOT NULL,"
                        " amount_units INTEGER NOT NULL, currency TEXT NOT NULL, operation_id TEXT,"
-                       " created_at TEXT NOT NULL)"),
+                       " created_at TEXT NOT NULL, reconciliation TEXT NOT NULL DEFAULT 'collected',"
+                       " refunded_units INTEGER NOT NULL DEFAULT 0, reference TEXT)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS vote_prize_images (name TEXT PRIMARY KEY, type TEXT NOT NULL,"
+                       " data BLOB NOT NULL)"),
     };
     feature.seed = seed;
     feature.routes = {
@@ -449,6 +677,12 @@ const SandboxFeatureRegistration registration{[] {
         {"GET", "/v1/votes/{id}", vote},
         {"POST", "/v1/votes/cast", cast, 0, true},
         {"POST", "/v1/votes/candidates/submit", submitCandidate, 6 * 1024 * 1024},
+        {"GET", "/v1/root/votes", rootVotes},
+        {"GET", "/v1/admin/votes", adminVotes},
+        {"GET", "/v1/root/votes/{id}/finance", voteFinance},
+        {"POST", "/v1/root/votes/create", saveRootVote, 8 * 1024 * 1024},
+        {"POST", "/v1/admin/votes/create", saveAdminVote, 8 * 1024 * 1024},
+        {"GET", "/uploads/vote_prizes/{name}", prizeImage},
     };
     return feature;
 }()};

@@ -1,7 +1,9 @@
 // The vote pages loaded offscreen in light and dark with no QML warning,
 // with screenshots: the list, a paid vote's overview with its prizes, the
 // voter mode with its candidates and the amount sheet, the candidature mode
-// with the user's pending candidature, the live results.
+// with the user's pending candidature, the live results; the root votes
+// administration with the accounting sheet of a vote open, and with the
+// prize tiers editor open, its errors shown.
 
 #include "app/payments/payments_fixture.h"
 
@@ -9,11 +11,16 @@
 #include "support/fake_wallet_service.h"
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"
+#include "votes/root_votes_screen_state.h"
 #include "votes/vote_detail_screen_state.h"
+#include "votes/vote_finance_sheet_state.h"
+#include "votes/vote_prize_fields_state.h"
 #include "votes/vote_provider.h"
 #include "votes/vote_results_screen_state.h"
 #include "votes/votes_screen_state.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QStandardPaths>
@@ -159,7 +166,116 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(fixture.f.service().countOf("POST", "/v1/votes/cast"), 0);
     }
-};
 
+    void rootVotesWithFinanceSheet_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void rootVotesWithFinanceSheet()
+    {
+        QFETCH(bool, dark);
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QVERIFY(fixture.f.session.signInAs(QStringLiteral("root-1"), QStringLiteral("root")));
+        fixture.f.service().on("GET", "/v1/root/votes",
+                               FakeResponse::json(QJsonObject{{"success", true}, {"votes", QJsonArray{paidVote(), finalVote()}}}));
+        const QJsonObject usd{{"currency", "USD"}, {"gross_collected", "120.0000"}, {"refunded", "10.0000"},
+                              {"net_collected", "110.0000"}, {"unreconciled_amount", "0.0000"},
+                              {"reconciled_ballots", 12}, {"paid_ballots", 12}, {"free_ballots", 2}};
+        const QJsonArray receipts{
+            QJsonObject{{"reconciliation_status", "collected"}, {"amount", "10.0000"}, {"currency", "USD"},
+                        {"created_at", "2026-12-13T09:30:00Z"}, {"reference", "ZV-VOTE-1051"},
+                        {"account_label", "Bintou Kalala · 00020002"}, {"credit_entry_id", "ENT-0012"}},
+            QJsonObject{{"reconciliation_status", "refunded"}, {"amount", "10.0000"}, {"currency", "USD"},
+                        {"created_at", "2026-12-13T08:30:00Z"}, {"reference", "ZV-VOTE-1043"},
+                        {"refunded_amount", "10.0000"}}};
+        fixture.f.service().on(
+            "GET", "/v1/root/votes/v-paid/finance",
+            FakeResponse::json(QJsonObject{
+                {"success", true},
+                {"finance", QJsonObject{{"vote_id", "v-paid"}, {"title", "Voix d’or 2026"}, {"currencies", QJsonArray{usd}},
+                                        {"receipts", receipts}, {"pagination", QJsonObject{{"has_next", true}}}}}}));
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(screen("RootVotesScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<RootVotesScreenState *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->rows().size(), 2);
+        QVERIFY(harness.render(520, 1100));
+        QQuickItem *open = QmlHarness::findNamed(page, QStringLiteral("root-vote-finance-0"));
+        QVERIFY(open && open->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(open, "clicked"));
+        auto *sheet = page->findChild<VoteFinanceSheetState *>();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->hasFinance());
+        QCOMPARE(sheet->voteId(), QStringLiteral("v-paid"));
+        QTest::qWait(400);
+        QVERIFY(harness.render(520, 1100));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(dark ? QStringLiteral("root-votes-finance-dark")
+                                             : QStringLiteral("root-votes-finance-light")).isEmpty());
+
+        // Signed out with the sheet open: only the sign-in text is left.
+        fixture.f.session.signOut();
+        QTRY_VERIFY(!sheet->canRead());
+        QVERIFY(sheet->currencies().isEmpty());
+        QVERIFY(harness.render(520, 1100));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void rootPrizeSheet_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void rootPrizeSheet()
+    {
+        QFETCH(bool, dark);
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QVERIFY(fixture.f.session.signInAs(QStringLiteral("root-1"), QStringLiteral("root")));
+        QJsonObject vote = paidVote();
+        vote.insert("prize_tiers", QJsonArray{QJsonObject{{"threshold_usd", "100.0000"}, {"title", "Smartphone"},
+                                                          {"image_url", "/uploads/vote_prizes/absent.png"}},
+                                              QJsonObject{{"threshold_usd", "100.0000"}, {"title", ""}}});
+        fixture.f.service().on("GET", "/v1/root/votes",
+                               FakeResponse::json(QJsonObject{{"success", true}, {"votes", QJsonArray{vote}}}));
+        QImage stored(48, 48, QImage::Format_RGB32);
+        stored.fill(QColor(0xf5, 0x9e, 0x0b));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        stored.save(&buffer, "PNG");
+        fixture.f.service().on("GET", "/uploads/vote_prizes/absent.png", FakeResponse::raw(200, png, "image/png"));
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(screen("RootVotesScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<RootVotesScreenState *>();
+        QTRY_COMPARE(state->rows().size(), 1);
+        QVERIFY(harness.render(520, 1300));
+        QQuickItem *open = QmlHarness::findNamed(page, QStringLiteral("root-vote-prizes-0"));
+        QVERIFY(open);
+        QVERIFY(QMetaObject::invokeMethod(open, "clicked"));
+        auto *fields = page->findChild<VotePrizeFieldsState *>();
+        QVERIFY(fields);
+        QTRY_COMPARE(fields->tiers().size(), 2);
+        QVERIFY(!fields->validate());
+        QCOMPARE(fields->tiers().at(1).toMap().value("thresholdError").toString(), QStringLiteral("Le seuil doit augmenter."));
+        QTest::qWait(400);
+        QVERIFY(harness.render(520, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(dark ? QStringLiteral("root-vote-prizes-dark")
+                                             : QStringLiteral("root-vote-prizes-light")).isEmpty());
+        // Invalid tiers are never sent.
+        state->savePrizes(QStringLiteral("v-paid"), fields);
+        QTest::qWait(100);
+        QCOMPARE(fixture.f.service().countOf("POST", "/v1/root/votes/create"), 0);
+    }
+};
 QTEST_MAIN(TestVotesQml)
 #include "tst_votes_qml.moc"
