@@ -1,5 +1,7 @@
 #include "admin_transactions_screen_state.h"
 
+#include "shell/display_labels.h"
+
 #include "admin_labels.h"
 #include "admin_provider.h"
 #include "client/core/identifiers.h"
@@ -97,7 +99,10 @@ QString AdminTransactionsScreenState::typeLabel(const QString &type)
         {QStringLiteral("exchange"), QStringLiteral("Change")},
         {QStringLiteral("payment"), QStringLiteral("Paiement")},
     };
-    return labels.value(type, type);
+    // Any other kind by the shared French labels, never as the service
+    // writes it.
+    const auto known = labels.constFind(type);
+    return known != labels.cend() ? *known : DisplayLabels::operationKind(type);
 }
 
 QVariantList AdminTransactionsScreenState::operationTypes() const

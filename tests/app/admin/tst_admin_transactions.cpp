@@ -44,6 +44,9 @@ private Q_SLOTS:
 
         const QVariantMap first = page.rows().at(0).toMap();
         QCOMPARE(first.value("type").toString(), QStringLiteral("Transfert local"));
+        // A kind the page's own words do not name reads in French too.
+        QCOMPARE(AdminTransactionsScreenState::typeLabel(QStringLiteral("ticket_purchase")), QStringLiteral("Achat de billets"));
+        QCOMPARE(AdminTransactionsScreenState::typeLabel(QStringLiteral("new_kind")), QStringLiteral("New kind"));
         QCOMPARE(first.value("amount").toString(), QStringLiteral("12,50 USD"));
         QCOMPARE(first.value("statusLabel").toString(), QStringLiteral("Extourné"));
         QCOMPARE(first.value("statusTone").toString(), QStringLiteral("danger"));
@@ -53,7 +56,7 @@ private Q_SLOTS:
         QCOMPARE(details.at(1).toMap().value("value").toString(), QStringLiteral("0,25 USD"));
         QCOMPARE(details.at(2).toMap().value("value").toString(), QStringLiteral("tx-9"));
         const QVariantMap second = page.rows().at(1).toMap();
-        QCOMPARE(second.value("type").toString(), QStringLiteral("lottery"));
+        QCOMPARE(second.value("type").toString(), QStringLiteral("Lottery"));
         QCOMPARE(second.value("amount").toString(), QStringLiteral("0,00 CDF"));
         QCOMPARE(second.value("statusLabel").toString(), QStringLiteral("-"));
         QCOMPARE(second.value("user").toString(), QStringLiteral("-"));

@@ -347,6 +347,7 @@ private Q_SLOTS:
         QTest::newRow("owner") << "role" << "owner" << "Propriétaire";
         QTest::newRow("teller") << "role" << "teller" << "Guichetier";
         QTest::newRow("international transfer") << "kind" << "international_transfer" << "Transfert international";
+        QTest::newRow("vouchers given back") << "kind" << "targeted_voucher_expire" << "Retour de bons ciblés expirés";
         QTest::newRow("cash deposit") << "kind" << "cash_deposit" << "Dépôt d’espèces";
         QTest::newRow("unknown kind") << "kind" << "fx_rebate_payout" << "Fx rebate payout";
         QTest::newRow("empty") << "status" << "" << "\u2014";
