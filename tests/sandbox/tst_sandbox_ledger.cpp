@@ -686,6 +686,24 @@ Call reservationPayment(Drive &d)
 const QString passOnSale = QStringLiteral("6d1a0000-0001-4a00-8000-00000000c001");
 const QString heldPassOrder = QStringLiteral("6d1b0000-0001-4a00-8000-00000000d001");
 
+// The open draw game: Bintou buys two tokens; then, in a vault left with
+// its winning bubble alone, her draw surely pays the prize from the pot.
+const QString openDrawGame = QStringLiteral("7d1a0000-0001-4a00-8000-00000000e001");
+
+Call tirageBuy(Drive &)
+{
+    return {"POST", QStringLiteral("/v1/tirages/games/%1/buy").arg(openDrawGame), {{"token_count", 2}, {"pin", pin}},
+            QStringLiteral("bintou")};
+}
+
+Call tirageWin(Drive &d)
+{
+    d.store.exec(QStringLiteral("DELETE FROM tirage_draws WHERE game_id = ?"), {openDrawGame});
+    d.store.exec(QStringLiteral("UPDATE tirage_games SET bubble_count = 1, winning_bubble = 1 WHERE id = ?"), {openDrawGame});
+    return {"POST", QStringLiteral("/v1/tirages/games/%1/draw").arg(openDrawGame), {{"transaction_pin", pin}},
+            QStringLiteral("bintou")};
+}
+
 Call weekendPassPurchase(Drive &d)
 {
     const QJsonObject quote = d.post(QStringLiteral("/v1/weekend-passes/purchase/quote"),
@@ -1108,6 +1126,8 @@ const QList<Row> &rows()
         {"POST /v1/weekend-passes/purchase/confirm", "weekend pass price reserved", weekendPassPurchase},
         {"POST /v1/weekend-passes/redeem/confirm", "weekend pass share paid to the merchant", weekendPassRedeem},
         {"POST /v1/weekend-passes/refund/confirm", "weekend pass unused parts refunded", weekendPassRefund},
+        {"POST /v1/tirages/games/{id}/buy", "draw tokens paid into the game's pot", tirageBuy},
+        {"POST /v1/tirages/games/{id}/draw", "draw game prize paid to the winner", tirageWin},
         {"POST /v1/targeted-vouchers/issue", "voucher batch funded", voucherIssue},
         {"POST /v1/targeted-vouchers/merchant/confirm", "voucher kit paid to the merchant", voucherDelivery},
         {"POST /v1/targeted-vouchers/merchant/release", "voucher claim closed, back to the issuer", voucherRelease},

@@ -1,0 +1,157 @@
+// The draw games through the real page against the real sandbox program:
+// Bintou opens Tirage Zorvane on "Grand tirage du Fleuve" with her three
+// tokens, buys two with her PIN (paid once, from her wallet), buys one more
+// whose answer is lost on the way back (the page says the outcome is not
+// confirmed, reads the game again, and the next press pays nothing before
+// the wallet was reloaded), shuffles the vault and draws a bubble. The
+// draft "Tirage de la rentrée" offers nothing.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "client/outcomes/operation_outcome_description.h"
+#include "tirages/tirage_games_screen_state.h"
+
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+const QString riverGame = QStringLiteral("7d1a0000-0001-4a00-8000-00000000e001");
+const QString draftGame = QStringLiteral("7d1a0000-0002-4a00-8000-00000000e002");
+
+QString tile(const TirageGamesScreenState *page, const QString &label)
+{
+    for (const QVariant &t : page->stats()) {
+        if (t.toMap().value(QStringLiteral("label")).toString() == label)
+            return t.toMap().value(QStringLiteral("value")).toString();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestSandboxTiragesScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("tirages")};
+
+    // The page idle again after an operation.
+    static bool settled(const TirageGamesScreenState *page)
+    {
+        return QTest::qWaitFor([&] { return !page->busy() && !page->resultText().isEmpty(); }, 20000);
+    }
+
+    // Bintou's USD balance in the sandbox, in ten-thousandths.
+    qint64 usdBalance() { return balanceUnits(demoUsdBalance(screens_.sandbox().baseUrl(), bintou)); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(bintou), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase() { screens_.stop(); }
+
+    void theOpenGame()
+    {
+        TirageGamesScreenState *page = screens_.open<TirageGamesScreenState>(QStringLiteral("/tirages"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasGame(); }, 15000), qPrintable(screens_.screenText()));
+        QCOMPARE(page->selectedGameId(), riverGame);
+        QVERIFY2(screens_.waitForText(QStringLiteral("Grand tirage du Fleuve")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("OUVERT")));
+        QVERIFY(screens_.showsText(QStringLiteral("250 USD")));
+        QVERIFY(screens_.showsText(QStringLiteral("Derniers tirages")));
+        QVERIFY(screens_.showsText(QStringLiteral("#233")));
+        QCOMPARE(tile(page, QStringLiteral("Tokens")), QStringLiteral("3"));
+        QCOMPARE(tile(page, QStringLiteral("Participants")), QStringLiteral("2"));
+        QCOMPARE(tile(page, QStringLiteral("Sur la page")), QStringLiteral("1"));
+        QCOMPARE(tile(page, QStringLiteral("Tirages")), QStringLiteral("2"));
+        QCOMPARE(usdBalance(), qint64(300 * 10000));
+        screens_.screenshot(QStringLiteral("game"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void buyingTokens()
+    {
+        TirageGamesScreenState *page = screens_.open<TirageGamesScreenState>(QStringLiteral("/tirages"));
+        QVERIFY(page && QTest::qWaitFor([&] { return page->canBuy(); }, 15000));
+        page->increment();
+        QVERIFY2(screens_.waitForText(QStringLiteral("2 tokens")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("2 USD")));
+        QVERIFY(screens_.click(QStringLiteral("Acheter")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY(settled(page));
+        QCOMPARE(page->resultText(), QStringLiteral("Tokens ajoutes au coffre de tirage."));
+        QCOMPARE(tile(page, QStringLiteral("Tokens")), QStringLiteral("5"));
+        QCOMPARE(usdBalance(), qint64(298 * 10000));
+        screens_.screenshot(QStringLiteral("bought"));
+
+        // One token whose answer is lost: carried out once, said to be
+        // unconfirmed, the game read again.
+        page->decrement();
+        screens_.proxy().dropAnswerOnce("/v1/tirages/games/" + riverGame.toLatin1() + "/buy HTTP");
+        QVERIFY(screens_.click(QStringLiteral("Acheter")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && page->resultText() == operationUncertainText(); }, 20000));
+        QCOMPARE(screens_.proxy().dropped(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return tile(page, QStringLiteral("Tokens")) == u"6"; }, 15000));
+        QVERIFY2(screens_.waitForText(operationUncertainText()), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("lost-answer"));
+
+        // The next press pays nothing: the wallet is reloaded first.
+        QVERIFY(screens_.click(QStringLiteral("Acheter")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && page->resultText().contains(QStringLiteral("rechargées")); }, 20000));
+        QCOMPARE(tile(page, QStringLiteral("Tokens")), QStringLiteral("6"));
+        QCOMPARE(usdBalance(), qint64(297 * 10000));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void shufflingAndDrawing()
+    {
+        TirageGamesScreenState *page = screens_.open<TirageGamesScreenState>(QStringLiteral("/tirages"));
+        QVERIFY(page && QTest::qWaitFor([&] { return page->canShuffle(); }, 15000));
+        const QString shuffles = tile(page, QStringLiteral("Melanges"));
+        const int seed = page->shuffleSeed();
+        QVERIFY(screens_.click(QStringLiteral("Melanger")));
+        QVERIFY(settled(page));
+        QCOMPARE(page->resultText(), QStringLiteral("Bulles melangees."));
+        QVERIFY(page->shuffleSeed() != seed);
+        QCOMPARE(tile(page, QStringLiteral("Melanges")), QString::number(shuffles.toInt() - 1));
+
+        const int tokens = tile(page, QStringLiteral("Tokens")).toInt();
+        QVERIFY(screens_.click(QStringLiteral("Tirer")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && page->resultText().startsWith(QStringLiteral("Bulle n° ")); },
+                                20000));
+        QCOMPARE(tile(page, QStringLiteral("Tokens")), QString::number(tokens - 1));
+        QCOMPARE(tile(page, QStringLiteral("Tirages")), QStringLiteral("3"));
+        // The bubble drawn heads the last draws.
+        const QString drawn = page->resultText().section(u' ', 2, 2);
+        QCOMPARE(page->recentDraws().first().toMap().value(QStringLiteral("label")).toString(), u'#' + drawn);
+        screens_.screenshot(QStringLiteral("drawn"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void theDraftGame()
+    {
+        QVERIFY(screens_.open<TirageGamesScreenState>(QStringLiteral("/tirages?game=") + draftGame));
+        TirageGamesScreenState *page = nullptr;
+        QVERIFY2(QTest::qWaitFor([&] {
+            page = screens_.shown<TirageGamesScreenState>();
+            return page && page->hasGame() && page->selectedGameId() == draftGame;
+        }, 15000), qPrintable(screens_.location()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("BROUILLON")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("500.0k CDF")));
+        QVERIFY(!page->canBuy() && !page->canShuffle() && !page->canDraw());
+        screens_.screenshot(QStringLiteral("draft"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxTiragesScreens)
+#include "tst_sandbox_tirages_screens.moc"
