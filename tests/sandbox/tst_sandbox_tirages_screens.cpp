@@ -4,11 +4,13 @@
 // whose answer is lost on the way back (the page says the outcome is not
 // confirmed, reads the game again, and the next press pays nothing before
 // the wallet was reloaded), shuffles the vault and draws a bubble. The
-// draft "Tirage de la rentrée" offers nothing.
+// draft "Tirage de la rentrée" offers nothing; the history holds the two
+// purchases.
 
 #include "sandbox/sandbox_screens.h"
 
 #include "client/outcomes/operation_outcome_description.h"
+#include "history/transactions_screen_state.h"
 #include "tirages/tirage_games_screen_state.h"
 
 #include <QtTest>
@@ -149,6 +151,18 @@ private Q_SLOTS:
         QVERIFY(screens_.showsText(QStringLiteral("500.0k CDF")));
         QVERIFY(!page->canBuy() && !page->canShuffle() && !page->canDraw());
         screens_.screenshot(QStringLiteral("draft"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // The two purchases paid, each once, are in Bintou's history.
+    void purchasesInTheHistory()
+    {
+        TransactionsScreenState *history = screens_.open<TransactionsScreenState>(QStringLiteral("/transactions"));
+        QVERIFY2(history, qPrintable(screens_.location()));
+        const QString line = QStringLiteral("Tokens de tirage — Grand tirage du Fleuve");
+        QVERIFY2(screens_.waitForText(line), qPrintable(screens_.screenText()));
+        QCOMPARE(screens_.screenText().count(line), 2);
+        screens_.screenshot(QStringLiteral("history"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

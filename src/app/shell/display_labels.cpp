@@ -212,6 +212,8 @@ QString DisplayLabels::operationKind(QStringView word)
         {QStringLiteral("rent_payment"), QStringLiteral("Paiement de loyer")},
         {QStringLiteral("reservation_payment"), QStringLiteral("Paiement de réservation")},
         {QStringLiteral("vote_payment"), QStringLiteral("Vote payant")},
+        {QStringLiteral("tirage_tokens"), QStringLiteral("Achat de tokens de tirage")},
+        {QStringLiteral("tirage_prize"), QStringLiteral("Gain de tirage")},
     };
     return lookUp(table, word);
 }

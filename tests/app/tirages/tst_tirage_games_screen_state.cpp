@@ -8,6 +8,7 @@
 #include "app/payments/payments_fixture.h"
 
 #include "client/outcomes/operation_outcome_description.h"
+#include "shell/app_lifecycle.h"
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
 #include "tirages/tirage_games_screen_state.h"
@@ -391,6 +392,45 @@ private Q_SLOTS:
         x.f.service().on("POST", "/v1/tirages/games/g-1/shuffle", FakeResponse::json(payload(game("g-1"), 3, 1)));
         runTask(x.state->runShuffle());
         QCOMPARE(x.state->resultText(), QStringLiteral("Bulles melangees."));
+    }
+
+    // The list is read again silently at each tick while the page is
+    // current, the application in the foreground and the session unlocked;
+    // never while the page is away.
+    void silentRefresh()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        f.service().on("GET", "/v1/tirages/games", FakeResponse::json(QJsonObject{{"success", true},
+                                                                               {"games", QJsonArray{game("g-1")}}}));
+        f.service().on("GET", "/v1/tirages/games/g-1", FakeResponse::json(payload(game("g-1"), 3, 2)));
+        AppLifecycle lifecycle;
+        lifecycle.setState(AppLifecycle::State::Resumed);
+        TirageGamesScreenState state({f.wallet.get(), f.session.auth.get(), f.pinAsk(), &lifecycle},
+                                     std::chrono::milliseconds(30));
+        state.start();
+        QTRY_VERIFY(state.hasGame());
+        QVERIFY(state.refreshRunning());
+        const auto reads = [&f] { return f.service().countOf("GET", "/v1/tirages/games"); };
+        const int first = reads();
+        QTRY_VERIFY(reads() >= first + 2);
+        const auto quietFor = [&](const std::function<void()> &away, const std::function<void()> &back) {
+            away();
+            QTest::qWait(60); // a tick already running ends
+            const int before = reads();
+            QTest::qWait(150);
+            const bool quiet = reads() == before;
+            back();
+            return quiet;
+        };
+        QVERIFY(quietFor([&] { state.setPageCurrent(false); }, [&] { state.setPageCurrent(true); }));
+        QVERIFY(quietFor([&] { lifecycle.setState(AppLifecycle::State::Hidden); },
+                         [&] { lifecycle.setState(AppLifecycle::State::Resumed); }));
+        QVERIFY(quietFor([&] { f.session.auth->lock(); }, [&] { f.session.auth->unlock(); }));
+        const int again = reads();
+        QTRY_VERIFY(reads() > again);
+        state.stop();
+        QVERIFY(!state.refreshRunning());
     }
 
     // Answers that arrive after the session moved are dropped: a list read
