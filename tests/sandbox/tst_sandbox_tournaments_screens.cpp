@@ -2,11 +2,18 @@
 // tournaments and the team she is invited into; "Tournoi de quartier"
 // opens with its registered teams, the match played and Bintou's team
 // inviting her, which she accepts before scheduling a match and entering
-// a score; the cancelled "Coupe de Limete" says so.
+// a score; the cancelled "Coupe de Limete" says so. Bintou then pays her
+// team's fee, the confirmation's answer lost once (one debit), and has the
+// cancelled tournament's fee refunded.
 
 #include "sandbox/sandbox_screens.h"
 
+#include "sandbox/sandbox_client.h"
+
+#include "auth/auth_provider.h"
 #include "groupfinance/group_finance_guard.h"
+#include "groupfinance/money_review_state.h"
+#include "shell/wallet_app.h"
 #include "tournaments/tournament_screen_state.h"
 
 #include <QQuickItem>
@@ -25,6 +32,31 @@ class TestSandboxTournamentsScreens : public QObject
                 return list->routeOf(i);
         }
         return {};
+    }
+
+    // Waits for the accept dialog and presses "Accepter et continuer".
+    bool acceptShown(TournamentScreenState *state, const QString &step)
+    {
+        if (!QTest::qWaitFor([&] { return state->review()->isOpen(); }, 15000))
+            return false;
+        QObject *dialog = state->parent()->findChild<QObject *>(QStringLiteral("tournament-accept-dialog"));
+        if (!dialog || !QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 15000))
+            return false;
+        screens_.screenshot(step);
+        return QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Accepter et continuer")); }, 15000)
+            && QTest::qWaitFor([&] { return !state->review()->isOpen(); }, 15000);
+    }
+
+    // The tournament titled `title`, opened from Bintou's list.
+    TournamentScreenState *opened(const QString &title, const QString &waitFor)
+    {
+        auto *list = screens_.open<TournamentScreenState>(QStringLiteral("/ticket-events/tournaments"));
+        if (!list || !screens_.waitForText(title))
+            return nullptr;
+        auto *detail = screens_.open<TournamentScreenState>(routeOf(list, title));
+        if (!detail || !screens_.waitForText(waitFor) || !QTest::qWaitFor([&] { return !detail->locked(); }, 15000))
+            return nullptr;
+        return detail;
     }
 
 private Q_SLOTS:
@@ -87,6 +119,55 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Tournoi annulé")), qPrintable(screens_.screenText()));
         QVERIFY(!gone->detail().value(QStringLiteral("canSchedule")).toBool());
         screens_.screenshot(QStringLiteral("cancelled"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    // Bintou's team (Amani accepted above) pays its fee: two reviews, the
+    // PIN, the confirmation's answer lost once; the intent is followed by
+    // its key, the fee debited once and the team registered. Then the
+    // cancelled tournament's fee comes back to her account.
+    void bintouPaysHerTeamThenIsRefunded()
+    {
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        QVERIFY2(screens_.signIn(sandbox_demo::bintou), qPrintable(screens_.location()));
+        const QString base = screens_.sandbox().baseUrl();
+        const QString before = demoUsdBalance(base, sandbox_demo::bintou);
+
+        TournamentScreenState *open = opened(QStringLiteral("Tournoi de quartier"), QStringLiteral("Les Étoiles de Bandal"));
+        QVERIFY2(open, qPrintable(screens_.screenText()));
+        QVERIFY(open->detail().value(QStringLiteral("canPay")).toBool());
+        screens_.screenshot(QStringLiteral("team-ready"));
+        QVERIFY(screens_.click(QStringLiteral("Payer l’inscription de l’équipe")));
+        QVERIFY(acceptShown(open, QStringLiteral("registration-terms")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Total · 5,00 USD")), qPrintable(screens_.screenText()));
+        const int dropped = screens_.proxy().dropped();
+        screens_.proxy().dropAnswerOnce("/purchase/confirm HTTP");
+        QVERIFY(acceptShown(open, QStringLiteral("registration-review")));
+        QVERIFY(screens_.typePin(sandbox_demo::pin));
+        QVERIFY2(QTest::qWaitFor([&] { return open->detail().value(QStringLiteral("registered")).toBool()
+                                              && !open->locked(); }, 30000),
+                 qPrintable(open->guard()->noticeText() + u'\n' + screens_.screenText()));
+        QCOMPARE(screens_.proxy().dropped(), dropped + 1);
+        QVERIFY2(screens_.waitForText(QStringLiteral("Les Étoiles de Bandal · Inscrite")), qPrintable(screens_.screenText()));
+        QCOMPARE(balanceUnits(before) - balanceUnits(demoUsdBalance(base, sandbox_demo::bintou)), 50000);
+        QCOMPARE(open->detail().value(QStringLiteral("standings")).toList().size(), 3);
+        screens_.screenshot(QStringLiteral("registered"));
+
+        const QString paid = demoUsdBalance(base, sandbox_demo::bintou);
+        TournamentScreenState *cancelled = opened(QStringLiteral("Coupe de Limete"), QStringLiteral("Tournoi annulé"));
+        QVERIFY2(cancelled, qPrintable(screens_.screenText()));
+        QVERIFY(cancelled->detail().value(QStringLiteral("canRefund")).toBool());
+        QVERIFY(screens_.click(QStringLiteral("Demander le remboursement")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Le remboursement intégral revient sur ce compte.")));
+        QVERIFY(acceptShown(cancelled, QStringLiteral("refund-review")));
+        QVERIFY(screens_.typePin(sandbox_demo::pin));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Les Étoiles de Bandal · Remboursée"), 30000),
+                 qPrintable(cancelled->guard()->noticeText() + u'\n' + screens_.screenText()));
+        QCOMPARE(balanceUnits(demoUsdBalance(base, sandbox_demo::bintou)) - balanceUnits(paid), 50000);
+        QVERIFY(!cancelled->detail().value(QStringLiteral("canRefund")).toBool());
+        screens_.screenshot(QStringLiteral("refunded"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 };
