@@ -4,7 +4,9 @@
 // inviting her, which she accepts before scheduling a match and entering
 // a score; the cancelled "Coupe de Limete" says so. Bintou then pays her
 // team's fee, the confirmation's answer lost once (one debit), and has the
-// cancelled tournament's fee refunded.
+// cancelled tournament's fee refunded. Amani last publishes a tournament:
+// the answer is lost, the form stays frozen, the same request makes one
+// tournament, which opens.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -14,6 +16,7 @@
 #include "groupfinance/group_finance_guard.h"
 #include "groupfinance/money_review_state.h"
 #include "shell/wallet_app.h"
+#include "tournaments/tournament_publish_state.h"
 #include "tournaments/tournament_screen_state.h"
 
 #include <QQuickItem>
@@ -168,6 +171,66 @@ private Q_SLOTS:
         QCOMPARE(balanceUnits(demoUsdBalance(base, sandbox_demo::bintou)) - balanceUnits(paid), 50000);
         QVERIFY(!cancelled->detail().value(QStringLiteral("canRefund")).toBool());
         screens_.screenshot(QStringLiteral("refunded"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    void amaniPublishesUnderALostAnswer()
+    {
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        QVERIFY2(screens_.signIn(sandbox_demo::amani), qPrintable(screens_.location()));
+        auto *list = screens_.open<TournamentScreenState>(QStringLiteral("/ticket-events/tournaments"));
+        QVERIFY(list);
+        QVERIFY(screens_.waitForText(QStringLiteral("Tournoi de quartier")));
+        const int before = int(list->rows().size());
+        QVERIFY(screens_.click(QStringLiteral("Publier un tournoi")));
+        QObject *dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            dialog = list->parent()->findChild<QObject *>(QStringLiteral("tournament-publish-dialog"));
+            return dialog && dialog->property("opened").toBool();
+        }, 15000));
+        auto *form = dialog->property("form").value<TournamentPublishState *>();
+        QVERIFY(form);
+        QVERIFY2(!form->accountInEffect().isEmpty(), "Amani has no Money account to receive the fees");
+        form->setProperty("title", QStringLiteral("Coupe de Bandal"));
+        form->setProperty("discipline", QStringLiteral("Football"));
+        form->setProperty("venue", QStringLiteral("Terrain Saint-Joseph"));
+        form->setProperty("city", QStringLiteral("Kinshasa"));
+        form->setProperty("price", QStringLiteral("2,5"));
+        const QDateTime start = QDateTime::currentDateTimeUtc().addDays(3);
+        form->choose(true, start.toString(Qt::ISODate));
+        form->choose(false, start.addSecs(9 * 3600).toString(Qt::ISODate));
+        screens_.screenshot(QStringLiteral("publish"));
+
+        screens_.proxy().dropAnswerOnce("/v1/tournaments HTTP");
+        QVERIFY(screens_.click(QStringLiteral("Publier")));
+        QVERIFY2(QTest::qWaitFor([&] { return form->frozen() && !form->submitting(); }, 15000), qPrintable(form->errorText()));
+        QCOMPARE(form->errorText(), QStringLiteral("Vérifiez le résultat du tournoi avant de réessayer."));
+        QVERIFY(screens_.waitForText(QStringLiteral("Vérifier la publication")));
+        screens_.screenshot(QStringLiteral("publish-to-verify"));
+        QVERIFY(screens_.click(QStringLiteral("Vérifier la publication")));
+
+        // The new tournament opens; back on the list, it is there once.
+        TournamentScreenState *opened = nullptr;
+        QVERIFY2(QTest::qWaitFor([&] {
+            opened = screens_.shown<TournamentScreenState>();
+            return opened && opened != list && opened->hasDetail();
+        }, 20000), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Inscription par équipe · 2,50 USD")));
+        QVERIFY(opened->detail().value(QStringLiteral("owner")).toBool());
+        screens_.screenshot(QStringLiteral("published"));
+        // Back to the list, as the member leaves the tournament: it reloads.
+        screens_.router()->pop();
+        TournamentScreenState *again = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (again = screens_.shown<TournamentScreenState>()) && !again->hasDetail(); }, 15000));
+        QCOMPARE(again, list);
+        QVERIFY2(QTest::qWaitFor([&] { return !again->guard()->loading() && again->rows().size() == before + 1; }, 15000),
+                 qPrintable(QStringLiteral("%1 rows, %2 before\n").arg(again->rows().size()).arg(before) + screens_.screenText()));
+        int named = 0;
+        for (const QVariant &row : again->rows())
+            named += row.toMap().value(QStringLiteral("title")).toString() == u"Coupe de Bandal" ? 1 : 0;
+        QCOMPARE(named, 1);
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 };

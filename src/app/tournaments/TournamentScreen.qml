@@ -31,8 +31,10 @@ FocusedFlowScaffold {
         WidgetNavigator.push(route)
     }
 
-    StackView.onActivated: {
-        if (root.openedPage) {
+    // The router shows one page of a branch at a time: a page opened from
+    // here was left when this one shows again.
+    onVisibleChanged: {
+        if (visible && root.openedPage) {
             root.openedPage = false
             root.screenState.returned()
         }
@@ -192,6 +194,17 @@ FocusedFlowScaffold {
             }
 
             // ---- the list
+            ZorvaneButton {
+                objectName: "tournament-publish"
+                visible: root.listMode
+                text: "Publier un tournoi"
+                iconName: "add"
+                enabled: !root.guard.busy && root.guard.signedIn
+                onClicked: {
+                    publishing.active = true
+                    publishing.item.open()
+                }
+            }
             Label {
                 objectName: "tournament-empty"
                 visible: root.listMode && !root.guard.loading && root.screenState.rows.length === 0
@@ -469,6 +482,18 @@ FocusedFlowScaffold {
         }
     }
 
+    // The publication's form lives while its dialog is open: closing it
+    // forgets what it held.
+    Loader {
+        id: publishing
+        active: false
+        sourceComponent: TournamentPublishDialog {
+            parent: Overlay.overlay
+            page: root.screenState
+            onClosed: Qt.callLater(() => { publishing.active = false })
+            onPublished: (eventId) => root.openRoute(root.screenState.routeOfTournament(eventId))
+        }
+    }
     TournamentAcceptDialog {
         parent: Overlay.overlay
         review: root.screenState.review

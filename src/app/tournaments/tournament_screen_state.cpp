@@ -23,12 +23,6 @@
 
 namespace {
 
-QString textOf(const OrderedJson &record, QStringView key)
-{
-    const OrderedJson value = record.value(key);
-    return value.isNull() ? QString() : value.scalarText();
-}
-
 // Two amounts are the same in exact ten-thousandths.
 bool sameAmount(const QString &a, const QString &b)
 {
@@ -100,10 +94,29 @@ QString TournamentScreenState::routeOf(int index) const
 {
     if (index < 0 || index >= tournaments_.size())
         return {};
-    const QString id = tournaments_.at(index).value(u"event_id").toString();
+    return routeOfTournament(tournaments_.at(index).value(u"event_id").toString());
+}
+
+QString TournamentScreenState::routeOfTournament(const QString &id) const
+{
     if (id.isEmpty() || id.count(QLatin1Char('.')) == id.size())
         return {};
     return QStringLiteral("/ticket-events/tournaments/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+QVariantMap TournamentScreenState::pickerStart(const QString &iso) const
+{
+    // Kinshasa is UTC+1 all year: its wall clock read as UTC.
+    const QDateTime now = clock_().toUTC().addSecs(3600);
+    const QDateTime given = TournamentTexts::instant(OrderedJson(iso));
+    const QDateTime start = given.isValid() && given.toUTC().addSecs(3600) > now ? given.toUTC().addSecs(3600) : now;
+    return {
+        {QStringLiteral("today"), now.date()},
+        {QStringLiteral("day"), start.date()},
+        {QStringLiteral("lastDay"), QDate(now.date().year() + 5, 12, 31)},
+        {QStringLiteral("hour"), start.time().hour()},
+        {QStringLiteral("minute"), start.time().minute()},
+    };
 }
 
 void TournamentScreenState::clearPrivate()
@@ -352,13 +365,13 @@ OrderedJson TournamentScreenState::registrationBody(const OrderedJson &quote, co
                                                     const QString &accountId) const
 {
     const QList<OrderedJson> categories = TournamentService::rowsOf(tournament_, u"categories");
-    const QString price = categories.size() == 1 ? textOf(categories.first(), u"price") : QString();
+    const QString price = categories.size() == 1 ? TournamentService::textOf(categories.first(), u"price") : QString();
     const OrderedJson quantity = quote.value(u"quantity");
-    const bool matches = textOf(quote, u"tournament_team_id") == teamId && textOf(quote, u"event_id") == tournamentId_
-        && textOf(quote, u"source_account_id") == accountId && quantity.isNumber() && quantity.numberText() == u"1"
-        && textOf(quote, u"currency") == textOf(tournament_, u"currency")
-        && sameAmount(textOf(quote, u"amount"), price) && sameAmount(textOf(quote, u"fee_amount"), QStringLiteral("0"))
-        && sameAmount(textOf(quote, u"total_debited"), textOf(quote, u"amount"));
+    const bool matches = TournamentService::textOf(quote, u"tournament_team_id") == teamId && TournamentService::textOf(quote, u"event_id") == tournamentId_
+        && TournamentService::textOf(quote, u"source_account_id") == accountId && quantity.isNumber() && quantity.numberText() == u"1"
+        && TournamentService::textOf(quote, u"currency") == TournamentService::textOf(tournament_, u"currency")
+        && sameAmount(TournamentService::textOf(quote, u"amount"), price) && sameAmount(TournamentService::textOf(quote, u"fee_amount"), QStringLiteral("0"))
+        && sameAmount(TournamentService::textOf(quote, u"total_debited"), TournamentService::textOf(quote, u"amount"));
     if (!matches)
         throw WalletException(quoteMismatchText);
     OrderedJson body = OrderedJson::object();
@@ -485,10 +498,10 @@ QCoro::Task<> TournamentScreenState::doPayRegistration()
         co_return;
     }
     const OrderedJson detail = tournament_;
-    const QString teamId = textOf(team, u"team_id");
+    const QString teamId = TournamentService::textOf(team, u"team_id");
     const QString tournamentId = tournamentId_;
     QCoro::Task<bool> reviewing =
-        accept(*context, QStringLiteral("Inscription de ") + textOf(team, u"name"), textOf(detail, u"terms_text"));
+        accept(*context, QStringLiteral("Inscription de ") + TournamentService::textOf(team, u"name"), TournamentService::textOf(detail, u"terms_text"));
     const bool accepted = co_await std::move(reviewing);
     if (!self || !accepted || !moneyCurrent(*context) || tournamentId_ != tournamentId)
         co_return;
@@ -506,13 +519,13 @@ QCoro::Task<> TournamentScreenState::doPayRegistration()
     flow.quote = [ticketing, actor, tournamentId, asked] { return ticketing->purchaseQuote(actor, tournamentId, asked); };
     const QString accountId = context->accountId;
     flow.body = [this, teamId, accountId](const OrderedJson &quote) { return registrationBody(quote, teamId, accountId); };
-    const QString teamName = textOf(team, u"name");
+    const QString teamName = TournamentService::textOf(team, u"name");
     flow.text = [teamName, detail](const OrderedJson &quote) {
         return QStringLiteral("Équipe · ") + teamName + QStringLiteral("\nPrestataire · ")
-            + textOf(quote, u"organizer_display_name") + QStringLiteral("\nCompte · ")
-            + textOf(quote, u"source_account_number") + QStringLiteral("\nTotal · ")
-            + financialMoneyText(textOf(quote, u"total_debited"), textOf(quote, u"currency")) + QStringLiteral("\n\n")
-            + textOf(detail, u"terms_text");
+            + TournamentService::textOf(quote, u"organizer_display_name") + QStringLiteral("\nCompte · ")
+            + TournamentService::textOf(quote, u"source_account_number") + QStringLiteral("\nTotal · ")
+            + financialMoneyText(TournamentService::textOf(quote, u"total_debited"), TournamentService::textOf(quote, u"currency")) + QStringLiteral("\n\n")
+            + TournamentService::textOf(detail, u"terms_text");
     };
     flow.presentation.set(QStringLiteral("tournament_team_id"), OrderedJson(teamId));
     flow.presentation.set(QStringLiteral("quantity"), OrderedJson::integer(1));
@@ -523,14 +536,14 @@ QCoro::Task<> TournamentScreenState::doPayRegistration()
 void TournamentScreenState::refund()
 {
     const OrderedJson team = TournamentService::map(tournament_.value(u"team"));
-    if (!mayStartMoney() || textOf(team, u"order_id").isEmpty())
+    if (!mayStartMoney() || TournamentService::textOf(team, u"order_id").isEmpty())
         return;
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("event_id"), OrderedJson(tournamentId_));
     body.set(QStringLiteral("order_id"), team.value(u"order_id"));
     const QString text = QStringLiteral("Montant · ")
-        + financialMoneyText(textOf(team, u"amount"), textOf(tournament_, u"currency"))
-        + QStringLiteral("\nCompte d’origine · ") + textOf(team, u"source_account_number")
+        + financialMoneyText(TournamentService::textOf(team, u"amount"), TournamentService::textOf(tournament_, u"currency"))
+        + QStringLiteral("\nCompte d’origine · ") + TournamentService::textOf(team, u"source_account_number")
         + QStringLiteral("\nLe remboursement intégral revient sur ce compte.");
     Flow flow{FinancialIntentKind::ticketRefund, QStringLiteral("Rembourser l’inscription"), {}, {}, {},
               OrderedJson::object()};
@@ -565,16 +578,16 @@ void TournamentScreenState::payout()
     const QString tournamentId = tournamentId_;
     flow.quote = [ticketing, actor, tournamentId] { return ticketing->payoutQuote(actor, tournamentId); };
     flow.body = [](const OrderedJson &quote) {
-        if (textOf(quote, u"quote_id").isEmpty())
+        if (TournamentService::textOf(quote, u"quote_id").isEmpty())
             throw WalletException(TicketingService::incompleteAnswerText);
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
         return body;
     };
-    const QString currency = textOf(tournament_, u"currency");
+    const QString currency = TournamentService::textOf(tournament_, u"currency");
     flow.text = [currency](const OrderedJson &quote) {
-        return QStringLiteral("Montant · ") + financialMoneyText(textOf(quote, u"amount"), currency)
-            + QStringLiteral("\nCompte bénéficiaire · ") + textOf(quote, u"destination_account_number");
+        return QStringLiteral("Montant · ") + financialMoneyText(TournamentService::textOf(quote, u"amount"), currency)
+            + QStringLiteral("\nCompte bénéficiaire · ") + TournamentService::textOf(quote, u"destination_account_number");
     };
     financial(std::move(flow));
 }
@@ -582,9 +595,9 @@ void TournamentScreenState::payout()
 void TournamentScreenState::reauthorize()
 {
     const OrderedJson team = TournamentService::map(tournament_.value(u"team"));
-    if (!mayStartMoney() || textOf(team, u"order_id").isEmpty())
+    if (!mayStartMoney() || TournamentService::textOf(team, u"order_id").isEmpty())
         return;
-    doReauthorize(textOf(team, u"order_id"));
+    doReauthorize(TournamentService::textOf(team, u"order_id"));
 }
 
 QCoro::Task<> TournamentScreenState::doReauthorize(QString orderId)

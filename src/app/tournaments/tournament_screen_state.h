@@ -102,6 +102,13 @@ public:
     // The UTC instant (ISO-8601, "Z") of a Kinshasa day and time, or empty.
     Q_INVOKABLE QString kinshasaInstant(const QDate &day, int hour, int minute) const;
     Q_INVOKABLE QString formatInstant(const QString &iso) const;
+    // Where the date and time choice starts for `iso` (UTC; empty: none),
+    // in Kinshasa time: `day`, `hour`, `minute`, and the days offered from
+    // `today` to `lastDay` (31 December, five years on). A start that is
+    // not later than now starts now.
+    Q_INVOKABLE QVariantMap pickerStart(const QString &iso) const;
+    // The route of a tournament by its id, or empty.
+    Q_INVOKABLE QString routeOfTournament(const QString &id) const;
     Q_INVOKABLE QString matchError(const QString &teamA, const QString &teamB, const QString &startsAt) const;
 
     // The team and match actions, each on the loaded detail; one at a
@@ -118,6 +125,10 @@ public:
 
     // The money holders (the application's unless a test sets them).
     void setMoney(const TicketingMoney &money);
+    const TicketingMoney &money() const { return money_; }
+    // What the page's dialogs send through and read the time with.
+    TournamentService *service() const { return service_.get(); }
+    QDateTime now() const { return clock_(); }
     MoneyReviewState *review() const { return review_; }
     bool noticeSuccess() const { return noticeSuccess_; }
     // The money steps of the loaded detail, one at a time.

@@ -12,14 +12,16 @@
 // open, two teams registered, one match played), in which Bintou leads a
 // team of her own with Amani invited; and Amani's cancelled "Coupe de
 // Limete" where Bintou's fee is still held. Every fee held was paid through
-// the ledger: Bintou's from her wallet, the other captains' (who are not
-// users of the demo) from Mobile Money outside the service.
+// the ledger: Bintou's from her wallet (after a Mobile Money deposit of the
+// same amount, so her demo balance is unchanged), the other captains' (who
+// are not users of the demo) from Mobile Money outside the service.
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
 #include "sandbox_store.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -440,6 +442,111 @@ SandboxReply score(SandboxContext &c)
     return done(QStringLiteral("match_id"), matchId);
 }
 
+// A new tournament: its event of kind `tournament` with its one category
+// (the fee per team, as many places as teams) and its own details.
+struct NewTournament {
+    QString ownerId;
+    QString accountId;
+    QString title;
+    QString discipline;
+    QString venue;
+    QString city;
+    QString description;
+    QString currency;
+    qint64 feeUnits = 0;
+    int teams = 8;
+    int minPlayers = 2;
+    int maxPlayers = 8;
+    QString startsAt;
+    QString endsAt;
+    QString createdAt;
+};
+
+QString insertTournament(SandboxStore &store, const NewTournament &t)
+{
+    const QString id = SandboxHandlers::newId();
+    store.exec(QStringLiteral("INSERT INTO ticket_events (id, owner_id, kind, transport_mode, operator_name, title,"
+                              " description, venue, city, currency, organizer_account_id, starts_at, ends_at,"
+                              " checkin_opens_at, status, token) VALUES (?, ?, 'tournament', '', '', ?, ?, ?, ?, ?, ?, ?, ?,"
+                              " ?, 'active', ?)"),
+               {id, t.ownerId, t.title, t.description, t.venue, t.city, t.currency, t.accountId, t.startsAt, t.endsAt,
+                t.startsAt, SandboxStore::randomHex(32)});
+    store.exec(QStringLiteral("INSERT INTO ticket_categories (id, event_id, position, name, price_units, capacity, sold)"
+                              " VALUES (?, ?, 0, 'Inscription par équipe', ?, ?, 0)"),
+               {SandboxHandlers::newId(), id, t.feeUnits, t.teams});
+    store.exec(QStringLiteral("INSERT INTO tournament_events (id, discipline, min_players, max_players, team_capacity,"
+                              " created_at) VALUES (?, ?, ?, ?, ?, ?)"),
+               {id, t.discipline, t.minPlayers, t.maxPlayers, t.teams, t.createdAt});
+    return id;
+}
+
+// POST /v1/tournaments {organizer_account_id, title, discipline, venue,
+// city, description, entry_price, currency, team_capacity, min_players,
+// max_players, starts_at, ends_at}: a new tournament of the caller, its
+// fees to his own Money account. Once per key (route flag `keyed`): the
+// same key answers the tournament already made.
+SandboxReply publish(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject &body = c.body();
+    auto invalid = [](const QString &message) {
+        return SandboxHandlers::refusal(400, message, QStringLiteral("invalid_tournament"));
+    };
+    auto text = [&](const char *key, int limit, bool required) {
+        const QString value = body.value(QLatin1String(key)).toString().trimmed();
+        if ((required && value.isEmpty()) || value.toUcs4().size() > limit)
+            throw invalid(QStringLiteral("Vérifiez le nom, la discipline, le lieu et la ville du tournoi."));
+        return value;
+    };
+    auto whole = [&](const char *key, int lowest, int highest) {
+        const QJsonValue value = body.value(QLatin1String(key));
+        if (!value.isDouble() || value.toDouble() != std::floor(value.toDouble()) || value.toDouble() < lowest
+            || value.toDouble() > highest)
+            throw invalid(QStringLiteral("Vérifiez le nombre d’équipes et de joueurs."));
+        return value.toInt();
+    };
+    if (body.value(QLatin1String("organizer_account_id")).toString() != caller.user.accountId || caller.user.product != u"money")
+        throw SandboxHandlers::accountForbidden();
+    const QString title = text("title", 120, true);
+    const QString discipline = text("discipline", 80, true);
+    const QString venue = text("venue", 180, true);
+    const QString city = text("city", 100, true);
+    const QString description = text("description", 2000, false);
+    const QString currency = body.value(QLatin1String("currency")).toString();
+    if (currency != u"USD" && currency != u"CDF")
+        throw invalid(QStringLiteral("Choisissez le dollar ou le franc congolais."));
+    static const QRegularExpression priceShape(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,14}(?:\\.[0-9]{1,2})?")));
+    const QString price = body.value(QLatin1String("entry_price")).toString();
+    const std::optional<qint64> units = priceShape.match(price).hasMatch() ? SandboxMoney::parseText(price) : std::nullopt;
+    if (!units || *units <= 0)
+        throw invalid(QStringLiteral("Entrez un prix positif avec deux décimales au maximum."));
+    const int capacity = whole("team_capacity", 2, 32);
+    const int minPlayers = whole("min_players", 2, 20);
+    const int maxPlayers = whole("max_players", minPlayers, 20);
+    const QDateTime starts = QDateTime::fromString(body.value(QLatin1String("starts_at")).toString(), Qt::ISODate);
+    const QDateTime ends = QDateTime::fromString(body.value(QLatin1String("ends_at")).toString(), Qt::ISODate);
+    if (!starts.isValid() || !ends.isValid() || starts <= QDateTime::currentDateTimeUtc() || ends <= starts)
+        throw invalid(QStringLiteral("Choisissez un début futur et une fin après le début."));
+    const QString id = insertTournament(c.store(), {.ownerId = caller.user.id,
+                                                    .accountId = caller.user.accountId,
+                                                    .title = title,
+                                                    .discipline = discipline,
+                                                    .venue = venue,
+                                                    .city = city,
+                                                    .description = description,
+                                                    .currency = currency,
+                                                    .feeUnits = *units,
+                                                    .teams = capacity,
+                                                    .minPlayers = minPlayers,
+                                                    .maxPlayers = maxPlayers,
+                                                    .startsAt = SandboxStore::isoTime(starts),
+                                                    .endsAt = SandboxStore::isoTime(ends),
+                                                    .createdAt = SandboxStore::now()});
+    c.console(QStringLiteral("Tournoi « %1 » publié par %2.").arg(title, caller.user.name()));
+    return done(QStringLiteral("event_id"), id);
+}
+
 QString nameOf(const SandboxDemoUser &user)
 {
     return user.firstName + u' ' + user.lastName;
@@ -452,26 +559,22 @@ QString at(const QDateTime &base, int days, int hour)
     return SandboxStore::isoTime(when);
 }
 
-// A tournament: its event of kind `tournament` with its one category (the
-// fee per team) and its own details.
+// A demo tournament of Amani's quarter: football, five a side.
 QString addTournament(SandboxStore &store, const SandboxDemoUser &owner, const QString &title, const QString &city,
-                      const QString &starts, const QString &ends, const QString &status, qint64 feeUnits)
+                      const QString &starts, const QString &ends, qint64 feeUnits)
 {
-    const QString id = SandboxHandlers::newId();
-    store.exec(QStringLiteral("INSERT INTO ticket_events (id, owner_id, kind, transport_mode, operator_name, title,"
-                              " description, venue, city, currency, organizer_account_id, starts_at, ends_at,"
-                              " checkin_opens_at, status, token) VALUES (?, ?, 'tournament', '', '', ?, ?, ?, ?, 'USD', ?, ?,"
-                              " ?, ?, ?, ?)"),
-               {id, owner.id, title, QStringLiteral("Cinq contre cinq, deux mi-temps de vingt minutes."),
-                QStringLiteral("Terrain de la paroisse Saint-Joseph"), city, owner.accountId, starts, ends, starts, status,
-                SandboxStore::randomHex(32)});
-    store.exec(QStringLiteral("INSERT INTO ticket_categories (id, event_id, position, name, price_units, capacity, sold)"
-                              " VALUES (?, ?, 0, 'Inscription par équipe', ?, 8, 0)"),
-               {SandboxHandlers::newId(), id, feeUnits});
-    store.exec(QStringLiteral("INSERT INTO tournament_events (id, discipline, min_players, max_players, team_capacity,"
-                              " created_at) VALUES (?, 'Football', 2, 8, 8, ?)"),
-               {id, SandboxStore::seedTime()});
-    return id;
+    return insertTournament(store, {.ownerId = owner.id,
+                                    .accountId = owner.accountId,
+                                    .title = title,
+                                    .discipline = QStringLiteral("Football"),
+                                    .venue = QStringLiteral("Terrain de la paroisse Saint-Joseph"),
+                                    .city = city,
+                                    .description = QStringLiteral("Cinq contre cinq, deux mi-temps de vingt minutes."),
+                                    .currency = QStringLiteral("USD"),
+                                    .feeUnits = feeUnits,
+                                    .startsAt = starts,
+                                    .endsAt = ends,
+                                    .createdAt = SandboxStore::seedTime()});
 }
 
 QString addTeam(SandboxStore &store, const QString &tournamentId, const QString &name, const QString &captainId,
@@ -535,7 +638,7 @@ void seed(SandboxStore &store)
     // Amani's tournament, registration open; two teams of the quarter
     // registered (their fees paid before the demo began) and one match played.
     const QString open = addTournament(store, amani, QStringLiteral("Tournoi de quartier"), QStringLiteral("Kinshasa"),
-                                       at(today, -2, 8), at(today, 20, 17), QStringLiteral("active"), fee);
+                                       at(today, -2, 8), at(today, 20, 17), fee);
     const QString lionsCaptain = SandboxHandlers::newId();
     const QString lions = addTeam(store, open, QStringLiteral("Les Lions de Matonge"), lionsCaptain,
                                   QStringLiteral("Patrick Ilunga"));
@@ -554,10 +657,18 @@ void seed(SandboxStore &store)
 
     // A cancelled tournament (its refunds open): Bintou's fee is still held.
     const QString cancelled = addTournament(store, amani, QStringLiteral("Coupe de Limete"), QStringLiteral("Kinshasa"),
-                                            at(today, 10, 9), at(today, 11, 18), QStringLiteral("active"), fee);
+                                            at(today, 10, 9), at(today, 11, 18), fee);
     const QString limete = addTeam(store, cancelled, QStringLiteral("Les Étoiles de Bandal"), bintou.id, nameOf(bintou));
     store.exec(QStringLiteral("INSERT INTO tournament_members (team_id, user_id, name, state) VALUES (?, ?, ?, 'accepted')"),
                {limete, SandboxHandlers::newId(), QStringLiteral("Yannick Tshibanda")});
+    // Her fee came from Mobile Money into her wallet first, so her demo
+    // balance stays what the demo world gives her.
+    SandboxLedger::move(store, {.from = SandboxLedger::outside(u"mobile_money"),
+                                .to = bintou.accountId,
+                                .currency = QStringLiteral("USD"),
+                                .units = fee,
+                                .kind = QStringLiteral("mobile_money_deposit"),
+                                .toText = QStringLiteral("Dépôt Mobile Money")});
     registerTeam(store, cancelled, limete, {bintou.id, bintou.accountId, bintou.accountNumber});
     store.exec(QStringLiteral("UPDATE ticket_events SET status = 'refundable' WHERE id = ?"), {cancelled});
 }
@@ -583,6 +694,7 @@ const SandboxFeatureRegistration registration{[] {
     feature.routes = {
         {"GET", "/v1/tournaments", tournaments},
         {"GET", "/v1/tournaments/{id}", tournament},
+        {"POST", "/v1/tournaments", publish, 0, false, false, true},
         {"POST", "/v1/tournaments/{id}/teams", createTeam, 0, false, false, true},
         {"POST", "/v1/tournaments/{id}/teams/{team}/invite", invite, 0, false, false, true},
         {"POST", "/v1/tournaments/{id}/teams/{team}/respond", respond, 0, false, false, true},
