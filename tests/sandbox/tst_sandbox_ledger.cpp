@@ -475,6 +475,55 @@ Call ticketPayout(Drive &d)
             QStringLiteral("amani")};
 }
 
+// A friends' tournament (an event of kind `tournament`) by its title.
+QString tournamentTitled(Drive &d, const QString &title)
+{
+    return d.scalar(QStringLiteral("SELECT id FROM ticket_events WHERE kind = 'tournament' AND title = ?"), {title});
+}
+
+// Amani accepts Bintou's invitation, and Bintou pays her team's fee.
+Call tournamentRegistration(Drive &d)
+{
+    const QString open = tournamentTitled(d, QStringLiteral("Tournoi de quartier"));
+    const QString team = d.scalar(QStringLiteral("SELECT id FROM tournament_teams WHERE tournament_id = ? AND captain_id = ?"),
+                                  {open, idOf(u"bintou")});
+    d.post(QStringLiteral("/v1/tournaments/%1/teams/%2/respond").arg(open, team), {{"accept", true}}, QStringLiteral("amani"),
+           true);
+    const QString category = d.scalar(QStringLiteral("SELECT id FROM ticket_categories WHERE event_id = ?"), {open});
+    const QJsonObject quote = d.post(QStringLiteral("/v1/ticket-events/%1/purchase/quote").arg(open),
+                                     {{"category_id", category}, {"source_account_id", accountOf(u"bintou")}, {"quantity", 1},
+                                      {"accept_terms", true}, {"terms_version", "2026-12"}, {"tournament_team_id", team}},
+                                     QStringLiteral("bintou"));
+    return {"POST", QStringLiteral("/v1/ticket-events/%1/purchase/confirm").arg(open),
+            {{"quote_id", quote.value("data").toObject().value("quote_id")}, {"transaction_pin", pin}},
+            QStringLiteral("bintou")};
+}
+
+// Bintou's fee of the cancelled tournament goes back to her account.
+Call tournamentRefund(Drive &d)
+{
+    const QString cancelled = tournamentTitled(d, QStringLiteral("Coupe de Limete"));
+    const QString order = d.scalar(QStringLiteral("SELECT order_id FROM tournament_teams WHERE tournament_id = ? AND captain_id = ?"),
+                                   {cancelled, idOf(u"bintou")});
+    return {"POST", QStringLiteral("/v1/ticket-events/%1/orders/%2/refund").arg(cancelled, order),
+            {{"event_id", cancelled}, {"order_id", order}, {"transaction_pin", pin}}, QStringLiteral("bintou")};
+}
+
+// Once her tournament is over, Amani is paid the two fees it holds.
+Call tournamentPayout(Drive &d)
+{
+    const QString open = tournamentTitled(d, QStringLiteral("Tournoi de quartier"));
+    d.store.exec(QStringLiteral("UPDATE ticket_events SET ends_at = ? WHERE id = ?"),
+                 {SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addSecs(-3600)), open});
+    const QJsonObject quote = d.post(QStringLiteral("/v1/ticket-events/%1/payout/quote").arg(open), {}, QStringLiteral("amani"));
+    if (quote.value("data").toObject().value("amount").toString() != u"10.00" && d.failure.isEmpty())
+        d.failure = QStringLiteral("the tournament's payout quote is not its two fees: ")
+            + QString::fromUtf8(QJsonDocument(quote).toJson(QJsonDocument::Compact));
+    return {"POST", QStringLiteral("/v1/ticket-events/%1/payout/confirm").arg(open),
+            {{"quote_id", quote.value("data").toObject().value("quote_id")}, {"transaction_pin", pin}},
+            QStringLiteral("amani")};
+}
+
 QJsonObject withdrawalQuote(Drive &d)
 {
     // The demo cash point.
@@ -1106,6 +1155,9 @@ const QList<Row> &rows()
         {"POST /v1/ticket-events/{id}/purchase/confirm", "ticket purchase", ticketPurchase},
         {"POST /v1/ticket-events/{id}/orders/{oid}/refund", "ticket refund", ticketRefund},
         {"POST /v1/ticket-events/{id}/payout/confirm", "ticket payout", ticketPayout},
+        {"POST /v1/ticket-events/{id}/purchase/confirm", "tournament team registered", tournamentRegistration},
+        {"POST /v1/ticket-events/{id}/orders/{oid}/refund", "tournament fee refunded", tournamentRefund},
+        {"POST /v1/ticket-events/{id}/payout/confirm", "tournament fees paid out", tournamentPayout},
         {"POST /v1/withdrawals/tickets", "withdrawal ticket reserved", withdrawalTicket},
         {"POST /v1/withdrawals/tickets/{id}/cancel", "withdrawal ticket cancelled", withdrawalCancel},
         {"POST /v1/withdrawals/tickets/{id}/cancel", "payroll cash line cancelled, back to the organization",

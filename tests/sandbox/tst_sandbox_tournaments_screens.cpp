@@ -2,11 +2,21 @@
 // tournaments and the team she is invited into; "Tournoi de quartier"
 // opens with its registered teams, the match played and Bintou's team
 // inviting her, which she accepts before scheduling a match and entering
-// a score; the cancelled "Coupe de Limete" says so.
+// a score; the cancelled "Coupe de Limete" says so. Bintou then pays her
+// team's fee, the confirmation's answer lost once (one debit), and has the
+// cancelled tournament's fee refunded. Amani last publishes a tournament:
+// the answer is lost, the form stays frozen, the same request makes one
+// tournament, which opens.
 
 #include "sandbox/sandbox_screens.h"
 
+#include "sandbox/sandbox_client.h"
+
+#include "auth/auth_provider.h"
 #include "groupfinance/group_finance_guard.h"
+#include "groupfinance/money_review_state.h"
+#include "shell/wallet_app.h"
+#include "tournaments/tournament_publish_state.h"
 #include "tournaments/tournament_screen_state.h"
 
 #include <QQuickItem>
@@ -25,6 +35,31 @@ class TestSandboxTournamentsScreens : public QObject
                 return list->routeOf(i);
         }
         return {};
+    }
+
+    // Waits for the accept dialog and presses "Accepter et continuer".
+    bool acceptShown(TournamentScreenState *state, const QString &step)
+    {
+        if (!QTest::qWaitFor([&] { return state->review()->isOpen(); }, 15000))
+            return false;
+        QObject *dialog = state->parent()->findChild<QObject *>(QStringLiteral("tournament-accept-dialog"));
+        if (!dialog || !QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 15000))
+            return false;
+        screens_.screenshot(step);
+        return QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Accepter et continuer")); }, 15000)
+            && QTest::qWaitFor([&] { return !state->review()->isOpen(); }, 15000);
+    }
+
+    // The tournament titled `title`, opened from Bintou's list.
+    TournamentScreenState *opened(const QString &title, const QString &waitFor)
+    {
+        auto *list = screens_.open<TournamentScreenState>(QStringLiteral("/ticket-events/tournaments"));
+        if (!list || !screens_.waitForText(title))
+            return nullptr;
+        auto *detail = screens_.open<TournamentScreenState>(routeOf(list, title));
+        if (!detail || !screens_.waitForText(waitFor) || !QTest::qWaitFor([&] { return !detail->locked(); }, 15000))
+            return nullptr;
+        return detail;
     }
 
 private Q_SLOTS:
@@ -87,6 +122,115 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Tournoi annulé")), qPrintable(screens_.screenText()));
         QVERIFY(!gone->detail().value(QStringLiteral("canSchedule")).toBool());
         screens_.screenshot(QStringLiteral("cancelled"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    // Bintou's team (Amani accepted above) pays its fee: two reviews, the
+    // PIN, the confirmation's answer lost once; the intent is followed by
+    // its key, the fee debited once and the team registered. Then the
+    // cancelled tournament's fee comes back to her account.
+    void bintouPaysHerTeamThenIsRefunded()
+    {
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        QVERIFY2(screens_.signIn(sandbox_demo::bintou), qPrintable(screens_.location()));
+        const QString base = screens_.sandbox().baseUrl();
+        const QString before = demoUsdBalance(base, sandbox_demo::bintou);
+
+        TournamentScreenState *open = opened(QStringLiteral("Tournoi de quartier"), QStringLiteral("Les Étoiles de Bandal"));
+        QVERIFY2(open, qPrintable(screens_.screenText()));
+        QVERIFY(open->detail().value(QStringLiteral("canPay")).toBool());
+        screens_.screenshot(QStringLiteral("team-ready"));
+        QVERIFY(screens_.click(QStringLiteral("Payer l’inscription de l’équipe")));
+        QVERIFY(acceptShown(open, QStringLiteral("registration-terms")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Total · 5,00 USD")), qPrintable(screens_.screenText()));
+        const int dropped = screens_.proxy().dropped();
+        screens_.proxy().dropAnswerOnce("/purchase/confirm HTTP");
+        QVERIFY(acceptShown(open, QStringLiteral("registration-review")));
+        QVERIFY(screens_.typePin(sandbox_demo::pin));
+        QVERIFY2(QTest::qWaitFor([&] { return open->detail().value(QStringLiteral("registered")).toBool()
+                                              && !open->locked(); }, 30000),
+                 qPrintable(open->guard()->noticeText() + u'\n' + screens_.screenText()));
+        QCOMPARE(screens_.proxy().dropped(), dropped + 1);
+        QVERIFY2(screens_.waitForText(QStringLiteral("Les Étoiles de Bandal · Inscrite")), qPrintable(screens_.screenText()));
+        QCOMPARE(balanceUnits(before) - balanceUnits(demoUsdBalance(base, sandbox_demo::bintou)), 50000);
+        QCOMPARE(open->detail().value(QStringLiteral("standings")).toList().size(), 3);
+        screens_.screenshot(QStringLiteral("registered"));
+
+        const QString paid = demoUsdBalance(base, sandbox_demo::bintou);
+        TournamentScreenState *cancelled = opened(QStringLiteral("Coupe de Limete"), QStringLiteral("Tournoi annulé"));
+        QVERIFY2(cancelled, qPrintable(screens_.screenText()));
+        QVERIFY(cancelled->detail().value(QStringLiteral("canRefund")).toBool());
+        QVERIFY(screens_.click(QStringLiteral("Demander le remboursement")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Le remboursement intégral revient sur ce compte.")));
+        QVERIFY(acceptShown(cancelled, QStringLiteral("refund-review")));
+        QVERIFY(screens_.typePin(sandbox_demo::pin));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Les Étoiles de Bandal · Remboursée"), 30000),
+                 qPrintable(cancelled->guard()->noticeText() + u'\n' + screens_.screenText()));
+        QCOMPARE(balanceUnits(demoUsdBalance(base, sandbox_demo::bintou)) - balanceUnits(paid), 50000);
+        QVERIFY(!cancelled->detail().value(QStringLiteral("canRefund")).toBool());
+        screens_.screenshot(QStringLiteral("refunded"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    void amaniPublishesUnderALostAnswer()
+    {
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        QVERIFY2(screens_.signIn(sandbox_demo::amani), qPrintable(screens_.location()));
+        auto *list = screens_.open<TournamentScreenState>(QStringLiteral("/ticket-events/tournaments"));
+        QVERIFY(list);
+        QVERIFY(screens_.waitForText(QStringLiteral("Tournoi de quartier")));
+        const int before = int(list->rows().size());
+        QVERIFY(screens_.click(QStringLiteral("Publier un tournoi")));
+        QObject *dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            dialog = list->parent()->findChild<QObject *>(QStringLiteral("tournament-publish-dialog"));
+            return dialog && dialog->property("opened").toBool();
+        }, 15000));
+        auto *form = dialog->property("form").value<TournamentPublishState *>();
+        QVERIFY(form);
+        QVERIFY2(!form->accountInEffect().isEmpty(), "Amani has no Money account to receive the fees");
+        form->setProperty("title", QStringLiteral("Coupe de Bandal"));
+        form->setProperty("discipline", QStringLiteral("Football"));
+        form->setProperty("venue", QStringLiteral("Terrain Saint-Joseph"));
+        form->setProperty("city", QStringLiteral("Kinshasa"));
+        form->setProperty("price", QStringLiteral("2,5"));
+        const QDateTime start = QDateTime::currentDateTimeUtc().addDays(3);
+        form->choose(true, start.toString(Qt::ISODate));
+        form->choose(false, start.addSecs(9 * 3600).toString(Qt::ISODate));
+        screens_.screenshot(QStringLiteral("publish"));
+
+        screens_.proxy().dropAnswerOnce("/v1/tournaments HTTP");
+        QVERIFY(screens_.click(QStringLiteral("Publier")));
+        QVERIFY2(QTest::qWaitFor([&] { return form->frozen() && !form->submitting(); }, 15000), qPrintable(form->errorText()));
+        QCOMPARE(form->errorText(), QStringLiteral("Vérifiez le résultat du tournoi avant de réessayer."));
+        QVERIFY(screens_.waitForText(QStringLiteral("Vérifier la publication")));
+        screens_.screenshot(QStringLiteral("publish-to-verify"));
+        QVERIFY(screens_.click(QStringLiteral("Vérifier la publication")));
+
+        // The new tournament opens; back on the list, it is there once.
+        TournamentScreenState *opened = nullptr;
+        QVERIFY2(QTest::qWaitFor([&] {
+            opened = screens_.shown<TournamentScreenState>();
+            return opened && opened != list && opened->hasDetail();
+        }, 20000), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Inscription par équipe · 2,50 USD")));
+        QVERIFY(opened->detail().value(QStringLiteral("owner")).toBool());
+        screens_.screenshot(QStringLiteral("published"));
+        // Back to the list, as the member leaves the tournament: it reloads.
+        screens_.router()->pop();
+        TournamentScreenState *again = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (again = screens_.shown<TournamentScreenState>()) && !again->hasDetail(); }, 15000));
+        QCOMPARE(again, list);
+        QVERIFY2(QTest::qWaitFor([&] { return !again->guard()->loading() && again->rows().size() == before + 1; }, 15000),
+                 qPrintable(QStringLiteral("%1 rows, %2 before\n").arg(again->rows().size()).arg(before) + screens_.screenText()));
+        int named = 0;
+        for (const QVariant &row : again->rows())
+            named += row.toMap().value(QStringLiteral("title")).toString() == u"Coupe de Bandal" ? 1 : 0;
+        QCOMPARE(named, 1);
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 };

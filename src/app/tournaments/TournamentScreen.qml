@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Contacts
+import Zorvane.Ticketing
 import Zorvane.Tournaments
 
 // Friends' tournaments: the list of the tournaments the member can see, or
@@ -30,8 +31,10 @@ FocusedFlowScaffold {
         WidgetNavigator.push(route)
     }
 
-    StackView.onActivated: {
-        if (root.openedPage) {
+    // The router shows one page of a branch at a time: a page opened from
+    // here was left when this one shows again.
+    onVisibleChanged: {
+        if (visible && root.openedPage) {
             root.openedPage = false
             root.screenState.returned()
         }
@@ -191,6 +194,17 @@ FocusedFlowScaffold {
             }
 
             // ---- the list
+            ZorvaneButton {
+                objectName: "tournament-publish"
+                visible: root.listMode
+                text: "Publier un tournoi"
+                iconName: "add"
+                enabled: !root.guard.busy && root.guard.signedIn
+                onClicked: {
+                    publishing.active = true
+                    publishing.item.open()
+                }
+            }
             Label {
                 objectName: "tournament-empty"
                 visible: root.listMode && !root.guard.loading && root.screenState.rows.length === 0
@@ -326,12 +340,47 @@ FocusedFlowScaffold {
                     onClicked: picker.open()
                 }
                 ZorvaneButton {
+                    objectName: "tournament-pay"
+                    visible: root.view.showPay === true
+                    text: "Payer l’inscription de l’équipe"
+                    iconName: "payments"
+                    enabled: !root.locked && root.view.canPay === true
+                    onClicked: root.screenState.payRegistration()
+                }
+                ZorvaneButton {
                     objectName: "tournament-leave"
                     visible: root.view.canLeave === true
                     text: "Quitter l’équipe"
                     variant: ZorvaneButton.Outlined
                     enabled: !root.locked
                     onClicked: root.screenState.leave()
+                }
+                ZorvaneButton {
+                    objectName: "tournament-sharemix"
+                    visible: root.view.captain === true && root.view.registered === true && root.view.cancelled !== true
+                    text: "Répartir la dépense dans Sharemix"
+                    iconName: "call_split"
+                    variant: ZorvaneButton.Outlined
+                    enabled: !root.locked
+                    onClicked: root.openRoute("/sharemix")
+                }
+                ZorvaneButton {
+                    objectName: "tournament-reconfirm"
+                    visible: root.view.canReconfirm === true
+                    text: "Reconfirmer l’inscription"
+                    iconName: "verified_user"
+                    variant: ZorvaneButton.Tonal
+                    enabled: !root.locked
+                    onClicked: root.screenState.reauthorize()
+                }
+                ZorvaneButton {
+                    objectName: "tournament-refund"
+                    visible: root.view.canRefund === true
+                    text: "Demander le remboursement"
+                    iconName: "undo"
+                    variant: ZorvaneButton.Tonal
+                    enabled: !root.locked
+                    onClicked: root.screenState.refund()
                 }
                 TextEdit {
                     visible: text.length > 0
@@ -402,13 +451,30 @@ FocusedFlowScaffold {
                         trailing: modelData.points
                     }
                 }
+                ZorvaneButton {
+                    objectName: "tournament-cancel"
+                    visible: root.view.canCancel === true
+                    text: "Annuler le tournoi"
+                    iconName: "cancel"
+                    variant: ZorvaneButton.Outlined
+                    enabled: !root.locked
+                    onClicked: root.screenState.cancelTournament()
+                }
+                ZorvaneButton {
+                    objectName: "tournament-payout"
+                    visible: root.view.canPayout === true
+                    text: "Verser les inscriptions"
+                    iconName: "account_balance_wallet"
+                    enabled: !root.locked
+                    onClicked: root.screenState.payout()
+                }
             }
             Label {
                 objectName: "tournament-notice"
                 visible: root.guard.noticeText.length > 0
                 text: root.guard.noticeText
                 textFormat: Text.PlainText
-                color: ZorvaneTheme.palette.danger
+                color: root.screenState.noticeSuccess ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.danger
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
@@ -416,6 +482,22 @@ FocusedFlowScaffold {
         }
     }
 
+    // The publication's form lives while its dialog is open: closing it
+    // forgets what it held.
+    Loader {
+        id: publishing
+        active: false
+        sourceComponent: TournamentPublishDialog {
+            parent: Overlay.overlay
+            page: root.screenState
+            onClosed: Qt.callLater(() => { publishing.active = false })
+            onPublished: (eventId) => root.openRoute(root.screenState.routeOfTournament(eventId))
+        }
+    }
+    TournamentAcceptDialog {
+        parent: Overlay.overlay
+        review: root.screenState.review
+    }
     TournamentTextDialog {
         id: textDialog
         parent: Overlay.overlay

@@ -36,3 +36,49 @@ QString TournamentForms::matchError(const QString &teamA, const QString &teamB, 
         return startText;
     return {};
 }
+
+QString TournamentForms::textError(const QString &text, int limit, bool required)
+{
+    const QString trimmed = text.trimmed();
+    if (required && trimmed.isEmpty())
+        return requiredText;
+    if (trimmed.toUcs4().size() > limit)
+        return QStringLiteral("%1 caractères au plus.").arg(limit);
+    return {};
+}
+
+QString TournamentForms::numberError(const QString &text, int lowest, int highest)
+{
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,6}")));
+    const QString trimmed = text.trimmed();
+    if (digits.match(trimmed).hasMatch()) {
+        const int value = trimmed.toInt();
+        if (value >= lowest && value <= highest)
+            return {};
+    }
+    return QStringLiteral("Entrez un nombre de %1 à %2.").arg(lowest).arg(highest);
+}
+
+int TournamentForms::number(const QString &text, int fallback)
+{
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,6}")));
+    const QString trimmed = text.trimmed();
+    return digits.match(trimmed).hasMatch() ? trimmed.toInt() : fallback;
+}
+
+QString TournamentForms::price(const QString &text)
+{
+    static const QRegularExpression shape(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,14}(?:\\.[0-9]{1,2})?")));
+    static const QRegularExpression nonZero(QStringLiteral("[1-9]"));
+    QString sent = text.trimmed();
+    sent.replace(u',', u'.');
+    if (!shape.match(sent).hasMatch() || !nonZero.match(sent).hasMatch())
+        return {};
+    return sent;
+}
+
+int TournamentForms::lowestMaximum(const QString &minimum)
+{
+    return qBound(2, number(minimum, 2), 20);
+}

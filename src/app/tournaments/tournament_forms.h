@@ -1,8 +1,8 @@
 #pragma once
 
 // The checks of the tournament's small forms: a team name, a score, a
-// match to schedule. Each answers the French error text, or empty when the
-// value may be sent.
+// match to schedule, the fields of a publication. Each answers the French
+// error text, or empty when the value may be sent.
 
 #include "client/json/ordered_json.h"
 
@@ -26,5 +26,23 @@ int score(const QString &text);
 // start and before its end (both must read).
 QString matchError(const QString &teamA, const QString &teamB, const QDateTime &startsAt, const OrderedJson &tournament,
                    const QDateTime &now);
+
+// The publication's fields.
+inline const QString requiredText = QStringLiteral("Ce champ est requis.");
+inline const QString priceText = QStringLiteral("Entrez un prix positif avec deux décimales au maximum.");
+inline const QString periodText =
+    QStringLiteral("Choisissez un compte Money, un début futur et une fin après le début.");
+// Blank after trimming (when required), or longer than `limit` code points.
+QString textError(const QString &text, int limit, bool required);
+// A whole number from `lowest` to `highest` once trimmed.
+QString numberError(const QString &text, int lowest, int highest);
+// The whole number of a text that passed numberError, else `fallback`.
+int number(const QString &text, int fallback);
+// The fee per team as sent ("12,5" → "12.5"): at most 14 integer digits
+// and 2 decimals, not zero; empty when refused.
+QString price(const QString &text);
+// The lowest maximum of players for the typed minimum: the minimum
+// brought into 2 to 20, 2 when it is not a whole number.
+int lowestMaximum(const QString &minimum);
 
 } // namespace TournamentForms

@@ -6,9 +6,17 @@
 // session empties the page and reloads, and only the last load started may
 // change it. A failed load keeps what is shown, and the detail's controls
 // stay locked until a load succeeds.
+// The money of a tournament runs through the ticketing service as
+// financial intents: a captain pays the team's fee (quote checked against
+// the team and the price shown), asks the refund of a cancelled
+// tournament's fee or reconfirms a registration; the organiser cancels the
+// tournament or is paid the collected fees. Each runs only while the money
+// context it started in holds (same page generation, actor, accounts
+// revision and active account): any change ends it without a word.
 
 #include "client/json/ordered_json.h"
 #include "groupfinance/group_finance_guard.h"
+#include "ticketing/ticket_event_screen_state.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -21,15 +29,20 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 class AuthProvider;
 class HttpClient;
+class MoneyReviewState;
+class TicketingService;
 class TournamentService;
+enum class FinancialIntentKind;
 
 class TournamentScreenState : public QObject
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("groupfinance/money_review_state.h")
     QML_ELEMENT
     Q_PROPERTY(GroupFinanceGuard *guard READ guard CONSTANT)
     Q_PROPERTY(QString tournamentId READ tournamentId WRITE setTournamentId NOTIFY changed)
@@ -38,9 +51,23 @@ class TournamentScreenState : public QObject
     Q_PROPERTY(bool hasDetail READ hasDetail NOTIFY changed)
     Q_PROPERTY(QVariantMap detail READ detail NOTIFY changed)
     Q_PROPERTY(bool locked READ locked NOTIFY changed)
+    // The review before a money step ("Retour" / "Accepter et continuer").
+    Q_PROPERTY(MoneyReviewState *review READ review CONSTANT)
+    // The notice reads as a success (else as a warning or an error).
+    Q_PROPERTY(bool noticeSuccess READ noticeSuccess NOTIFY changed)
 
 public:
     static inline const QString unavailableText = QStringLiteral("Le tournoi est momentanément indisponible.");
+    static inline const QString checkAccountText =
+        QStringLiteral("Vérifiez votre compte Money et votre PIN de transaction.");
+    static inline const QString chooseAccountText = QStringLiteral("Sélectionnez votre compte Money personnel.");
+    static inline const QString quoteMismatchText =
+        QStringLiteral("Ce devis ne correspond pas à l’équipe et au prix affichés.");
+    static inline const QString undatedQuoteText = QStringLiteral("Le serveur n’a pas confirmé la durée du devis.");
+    static inline const QString expiredQuoteText = QStringLiteral("Le devis a expiré. Ouvrez un nouveau devis.");
+    static inline const QString changedText = QStringLiteral("Le compte ou le devis a changé.");
+    static inline const QString confirmedText = QStringLiteral("Opération confirmée.");
+    static inline const QString reconfirmedText = QStringLiteral("Inscription reconfirmée. Aucun nouveau débit.");
 
     explicit TournamentScreenState(QObject *parent = nullptr);
     TournamentScreenState(AuthProvider *auth, HttpClient *client, QObject *parent = nullptr);
@@ -75,6 +102,13 @@ public:
     // The UTC instant (ISO-8601, "Z") of a Kinshasa day and time, or empty.
     Q_INVOKABLE QString kinshasaInstant(const QDate &day, int hour, int minute) const;
     Q_INVOKABLE QString formatInstant(const QString &iso) const;
+    // Where the date and time choice starts for `iso` (UTC; empty: none),
+    // in Kinshasa time: `day`, `hour`, `minute`, and the days offered from
+    // `today` to `lastDay` (31 December, five years on). A start that is
+    // not later than now starts now.
+    Q_INVOKABLE QVariantMap pickerStart(const QString &iso) const;
+    // The route of a tournament by its id, or empty.
+    Q_INVOKABLE QString routeOfTournament(const QString &id) const;
     Q_INVOKABLE QString matchError(const QString &teamA, const QString &teamB, const QString &startsAt) const;
 
     // The team and match actions, each on the loaded detail; one at a
@@ -89,11 +123,56 @@ public:
     // The keys kept for actions whose outcome is not known (tests).
     const QHash<QString, QString> &actionKeys() const { return actionKeys_; }
 
+    // The money holders (the application's unless a test sets them).
+    void setMoney(const TicketingMoney &money);
+    const TicketingMoney &money() const { return money_; }
+    // What the page's dialogs send through and read the time with.
+    TournamentService *service() const { return service_.get(); }
+    QDateTime now() const { return clock_(); }
+    MoneyReviewState *review() const { return review_; }
+    bool noticeSuccess() const { return noticeSuccess_; }
+    // The money steps of the loaded detail, one at a time.
+    Q_INVOKABLE void payRegistration();
+    Q_INVOKABLE void refund();
+    Q_INVOKABLE void cancelTournament();
+    Q_INVOKABLE void payout();
+    Q_INVOKABLE void reauthorize();
+
 Q_SIGNALS:
     void changed();
 
 private:
-    void startLoad(bool append);
+    // What a money step captured when it started.
+    struct MoneyContext {
+        qint64 generation = 0;
+        qint64 revision = 0;
+        QString accountId;
+        QString actorId;
+    };
+    // One money step: its quote (none for a step without one), the body
+    // and the review text built from the quote, the intent's own
+    // presentation entries.
+    struct Flow {
+        FinancialIntentKind kind;
+        QString title;
+        std::function<QCoro::Task<OrderedJson>()> quote;
+        std::function<OrderedJson(const OrderedJson &quote)> body;
+        std::function<QString(const OrderedJson &quote)> text;
+        OrderedJson presentation;
+    };
+    std::optional<MoneyContext> captureMoney() const;
+    bool moneyCurrent(const MoneyContext &context) const;
+    // None while something runs or the detail is not loaded.
+    bool mayStartMoney() const;
+    void notice(const QString &text, bool success = false);
+    QCoro::Task<bool> accept(MoneyContext context, QString title, QString text);
+    QCoro::Task<> financial(Flow flow);
+    QCoro::Task<> doPayRegistration();
+    QCoro::Task<> doReauthorize(QString orderId);
+    // The registration body once the quote matches the team and the price.
+    OrderedJson registrationBody(const OrderedJson &quote, const QString &teamId, const QString &accountId) const;
+    // A new load (the older answers are stale); done when it has answered.
+    QCoro::Task<> startLoad(bool append);
     void clearPrivate();
     QCoro::Task<> doLoad(qint64 generation, QString actor, bool append);
     QString teamId() const;
@@ -104,6 +183,10 @@ private:
 
     GroupFinanceGuard *guard_ = nullptr;
     std::unique_ptr<TournamentService> service_;
+    std::unique_ptr<TicketingService> ticketing_;
+    MoneyReviewState *review_ = nullptr;
+    TicketingMoney money_;
+    bool noticeSuccess_ = false;
     std::function<QDateTime()> clock_;
     QString tournamentId_;
     QList<OrderedJson> tournaments_;

@@ -36,6 +36,12 @@ OrderedJson TournamentService::map(const OrderedJson &value)
     return value.isObject() ? value : OrderedJson();
 }
 
+QString TournamentService::textOf(const OrderedJson &record, QStringView key)
+{
+    const OrderedJson value = record.value(key);
+    return value.isNull() ? QString() : value.scalarText();
+}
+
 int TournamentService::integerOf(const OrderedJson &record, QStringView key, int fallback)
 {
     const OrderedJson value = record.value(key);

@@ -52,6 +52,8 @@ public:
     // A whole number of a record, or `fallback` when absent or not whole.
     static int integerOf(const OrderedJson &record, QStringView key, int fallback);
     static bool flag(const OrderedJson &record, QStringView key) { return record.value(key).toBool(); }
+    // A scalar of a record as text, empty when absent or null.
+    static QString textOf(const OrderedJson &record, QStringView key);
 
 private:
     QCoro::Task<OrderedJson> read(QString actorId, QString path, OrderedJson query) const;

@@ -8,6 +8,12 @@
 // boarding codes, the organiser's payout after the end and cancellation
 // before the start.
 //
+// A friends' tournament is an event of kind `tournament` (its own
+// details are the tournaments feature's): its one category is the fee per
+// team, a captain pays it once for a registrable team named by
+// `tournament_team_id`, and refund, cancellation, payout and reconfirmation
+// are the events' own.
+//
 // Demo rows: Amani's "Concert de la Gombe" (Bintou holds two tickets and a
 // gate mandate, the boutique one ticket), her ended "Match de gala" (the
 // boutique's order available, Bintou's protected until she reconfirms it)
@@ -61,10 +67,10 @@ bool passed(const QString &at)
 }
 
 // An event sells until it starts; a transport title until the end of its
-// validity.
+// validity, a tournament's registration until its end.
 bool salesOpen(const QString &kind, const QString &status, const QString &startsAt, const QString &endsAt)
 {
-    return status == u"active" && !passed(kind == u"transport" ? endsAt : startsAt);
+    return status == u"active" && !passed(kind == u"event" ? startsAt : endsAt);
 }
 
 // What the held orders of an event stand at: available to pay out once
@@ -533,7 +539,8 @@ SandboxReply answered(QJsonObject data)
 QSqlQuery requireQuote(SandboxContext &c, const SandboxCaller &caller, const EventRow &event, const QString &kind)
 {
     QSqlQuery quote = c.store().exec(
-        QStringLiteral("SELECT id, category_id, quantity, amount_units, source_account_id, ticket_id FROM ticket_quotes"
+        QStringLiteral("SELECT id, category_id, quantity, amount_units, source_account_id, ticket_id, tournament_team_id"
+                       " FROM ticket_quotes"
                        " WHERE id = ? AND event_id = ? AND user_id = ? AND kind = ? AND expires_at > ? AND used = 0"),
         {c.body().value(QLatin1String("quote_id")).toString(), event.id, caller.user.id, kind, SandboxStore::now()});
     if (!quote.next())
@@ -543,21 +550,61 @@ QSqlQuery requireQuote(SandboxContext &c, const SandboxCaller &caller, const Eve
 }
 
 QString insertQuote(SandboxContext &c, const QString &kind, const EventRow &event, const SandboxCaller &caller,
-                    const QVariantList &values, int minutes)
+                    const QVariantList &values, int minutes, const QString &teamId = QString())
 {
     const QString id = newId();
     QVariantList bound{id, kind, event.id, caller.user.id};
-    bound << values << SandboxHandlers::expiry(minutes);
+    bound << values << SandboxHandlers::expiry(minutes) << teamId;
     c.store().exec(QStringLiteral("INSERT INTO ticket_quotes (id, kind, event_id, user_id, category_id, quantity,"
-                                  " amount_units, source_account_id, ticket_id, expires_at, used)"
-                                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                                  " amount_units, source_account_id, ticket_id, expires_at, used, tournament_team_id)"
+                                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"),
                    bound);
     return id;
 }
 
+// The team a captain registers in a tournament: named by
+// `tournament_team_id`, of this tournament, led by the caller, not yet
+// registered, every invitation answered and at least the tournament's
+// minimum of accepted players. Only a tournament takes a team, and a
+// tournament takes nothing else.
+QString requireRegistrableTeam(SandboxContext &c, const SandboxCaller &caller, const EventRow &event, const QString &teamId)
+{
+    const bool tournament = event.kind == u"tournament";
+    if (!tournament) {
+        if (!teamId.isEmpty())
+            throw invalid(QStringLiteral("Cet événement n’inscrit pas d’équipe."));
+        return {};
+    }
+    if (teamId.isEmpty())
+        throw invalid(QStringLiteral("Choisissez l’équipe à inscrire."));
+    QSqlQuery team = c.store().exec(
+        QStringLiteral("SELECT k.captain_id, k.order_id,"
+                       " (SELECT COUNT(*) FROM tournament_members m WHERE m.team_id = k.id AND m.state = 'accepted'),"
+                       " (SELECT COUNT(*) FROM tournament_members m WHERE m.team_id = k.id AND m.state = 'invited'),"
+                       " (SELECT min_players FROM tournament_events t WHERE t.id = k.tournament_id)"
+                       " FROM tournament_teams k WHERE k.id = ? AND k.tournament_id = ?"),
+        {teamId, event.id});
+    if (!team.next())
+        throw refusal(404, QStringLiteral("Équipe introuvable."), QStringLiteral("team_not_found"));
+    if (team.value(0).toString() != caller.user.id)
+        throw refusal(403, QStringLiteral("Seul le capitaine peut le faire."), QStringLiteral("not_captain"));
+    if (!team.value(1).isNull())
+        throw wrongState(QStringLiteral("Cette équipe est déjà inscrite."));
+    if (team.value(3).toInt() > 0 || team.value(2).toInt() < std::max(2, team.value(4).toInt()))
+        throw wrongState(QStringLiteral("L’équipe n’a pas encore assez de joueurs confirmés."));
+    return teamId;
+}
+
+QString organizerName(SandboxContext &c, const QString &ownerId)
+{
+    QSqlQuery owner = c.store().exec(QStringLiteral("SELECT first_name || ' ' || last_name FROM users WHERE id = ?"), {ownerId});
+    return owner.next() ? owner.value(0).toString() : QString();
+}
+
 // POST /v1/ticket-events/{id}/purchase/quote {category_id, quantity,
-// source_account_id, accept_terms, terms_version}: the price of the
-// tickets, from the caller's own account, for fifteen minutes.
+// source_account_id, accept_terms, terms_version[, tournament_team_id]}:
+// the price of the tickets (of a team's registration), from the caller's
+// own account, for fifteen minutes.
 SandboxReply purchaseQuote(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
@@ -572,10 +619,12 @@ SandboxReply purchaseQuote(SandboxContext &c)
     const QJsonValue quantityValue = body.value(QLatin1String("quantity"));
     const int quantity = quantityValue.isDouble() && quantityValue.toDouble() == double(quantityValue.toInt())
         ? quantityValue.toInt() : 0;
-    const int most = event.mode == u"subscription" ? 1 : 10;
+    const QString team = requireRegistrableTeam(c, caller, event, body.value(QLatin1String("tournament_team_id")).toString());
+    const int most = event.mode == u"subscription" || !team.isEmpty() ? 1 : 10;
     if (quantity < 1 || quantity > most)
-        throw invalid(most == 1 ? QStringLiteral("Un abonnement s’achète à l’unité.")
-                                : QStringLiteral("De 1 à 10 billets par commande."));
+        throw invalid(!team.isEmpty() ? QStringLiteral("Une équipe s’inscrit une seule fois.")
+                      : most == 1     ? QStringLiteral("Un abonnement s’achète à l’unité.")
+                                      : QStringLiteral("De 1 à 10 billets par commande."));
     QSqlQuery category = c.store().exec(QStringLiteral("SELECT id, name, price_units, capacity - sold FROM ticket_categories"
                                                        " WHERE id = ? AND event_id = ?"),
                                         {body.value(QLatin1String("category_id")).toString(), event.id});
@@ -587,22 +636,26 @@ SandboxReply purchaseQuote(SandboxContext &c)
     const qint64 amount = unit * quantity;
     const QString quote = insertQuote(c, QStringLiteral("purchase"), event, caller,
                                       {category.value(0).toString(), quantity, amount, caller.user.accountId, QString()},
-                                      SandboxHandlers::quoteMinutes);
+                                      SandboxHandlers::quoteMinutes, team);
     QSqlQuery saved = c.store().exec(QStringLiteral("SELECT expires_at FROM ticket_quotes WHERE id = ?"), {quote});
     saved.next();
-    return SandboxReply::ok({{"data", QJsonObject{{"quote_id", quote},
-                                                  {"event_id", event.id},
-                                                  {"category_id", category.value(0).toString()},
-                                                  {"category_name", category.value(1).toString()},
-                                                  {"quantity", quantity},
-                                                  {"unit_price", SandboxMoney::text(unit)},
-                                                  {"amount", SandboxMoney::text(amount)},
-                                                  {"fee_amount", SandboxMoney::text(0)},
-                                                  {"total_debited", SandboxMoney::text(amount)},
-                                                  {"currency", event.currency},
-                                                  {"source_account_id", caller.user.accountId},
-                                                  {"source_account_number", caller.user.accountNumber},
-                                                  {"expires_at", saved.value(0).toString()}}}});
+    QJsonObject data{{"quote_id", quote},
+                     {"event_id", event.id},
+                     {"category_id", category.value(0).toString()},
+                     {"category_name", category.value(1).toString()},
+                     {"quantity", quantity},
+                     {"unit_price", SandboxMoney::text(unit)},
+                     {"amount", SandboxMoney::text(amount)},
+                     {"fee_amount", SandboxMoney::text(0)},
+                     {"total_debited", SandboxMoney::text(amount)},
+                     {"currency", event.currency},
+                     {"source_account_id", caller.user.accountId},
+                     {"source_account_number", caller.user.accountNumber},
+                     {"organizer_display_name", organizerName(c, event.ownerId)},
+                                                  {"expires_at", saved.value(0).toString()}};
+    if (!team.isEmpty())
+        data.insert("tournament_team_id", team);
+    return SandboxReply::ok({{"data", data}});
 }
 
 // POST /v1/ticket-events/{id}/purchase/confirm {quote_id}: the order and
@@ -618,6 +671,8 @@ SandboxReply purchaseConfirm(SandboxContext &c)
         const QString categoryId = quote.value(1).toString();
         const int quantity = quote.value(2).toInt();
         const qint64 amount = quote.value(3).toLongLong();
+        // The team may have changed since its quote.
+        const QString team = requireRegistrableTeam(c, caller, event, quote.value(6).toString());
         QSqlQuery left = c.store().exec(QStringLiteral("SELECT capacity - sold, name FROM ticket_categories WHERE id = ?"),
                                         {categoryId});
         if (!left.next() || left.value(0).toInt() < quantity)
@@ -629,7 +684,9 @@ SandboxReply purchaseConfirm(SandboxContext &c)
                                                                   .currency = event.currency,
                                                                   .units = amount,
                                                                   .kind = QStringLiteral("ticket_purchase"),
-                                                                  .fromText = QStringLiteral("Billets — ") + event.title})
+                                                                  .fromText = (team.isEmpty() ? QStringLiteral("Billets — ")
+                                                                                              : QStringLiteral("Inscription — "))
+                                                                      + event.title})
                                       .id;
         const QString order = newId();
         const QString at = SandboxStore::now();
@@ -638,19 +695,25 @@ SandboxReply purchaseConfirm(SandboxContext &c)
                                       " refund_operation_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, 'held', ?, ?, ?, '', ?)"),
                        {order, event.id, caller.user.id, categoryId, quantity, amount, event.currency,
                         caller.user.accountId, caller.user.accountNumber, operation, at});
-        for (int i = 0; i < quantity; ++i)
+        // A team's registration has no ticket: the team is registered.
+        for (int i = 0; team.isEmpty() && i < quantity; ++i)
             c.store().exec(QStringLiteral("INSERT INTO ticket_tickets (id, order_id, event_id, position, status, token,"
                                           " checked_in_at) VALUES (?, ?, ?, ?, 'valid', ?, '')"),
                            {newId(), order, event.id, i, newToken()});
+        if (!team.isEmpty())
+            c.store().exec(QStringLiteral("UPDATE tournament_teams SET order_id = ? WHERE id = ?"), {order, team});
         c.store().exec(QStringLiteral("UPDATE ticket_categories SET sold = sold + ? WHERE id = ?"), {quantity, categoryId});
         c.console(QStringLiteral("« %1 » : %2 billet(s) achetés par %3 (%4 %5).")
                       .arg(event.title)
                       .arg(quantity)
                       .arg(caller.user.name(), SandboxMoney::text(amount), event.currency));
-        return answered({{"operation_id", operation}, {"order_id", order}, {"event_id", event.id},
+        QJsonObject data{{"operation_id", operation}, {"order_id", order}, {"event_id", event.id},
                          {"category_name", left.value(1).toString()}, {"quantity", quantity},
                          {"amount", SandboxMoney::text(amount)}, {"fee_amount", SandboxMoney::text(0)},
-                         {"currency", event.currency}, {"status", "held"}, {"paid_at", at}});
+                         {"currency", event.currency}, {"status", "held"}, {"paid_at", at}};
+        if (!team.isEmpty())
+            data.insert("tournament_team_id", team);
+        return answered(data);
     });
 }
 
@@ -984,7 +1047,8 @@ SandboxReply cancelEvent(SandboxContext &c)
         const EventRow event = requireOwnedEvent(c, caller);
         if (c.body().value(QLatin1String("event_id")).toString() != event.id)
             throw SandboxRefusal{notFound()};
-        if (event.cancelled() || passed(event.startsAt))
+        // A tournament, already under way, may be called off until its end.
+        if (event.cancelled() || passed(event.kind == u"tournament" ? event.endsAt : event.startsAt))
             throw wrongState(QStringLiteral("Cet événement ne peut plus être annulé."));
         c.store().exec(QStringLiteral("UPDATE ticket_events SET status = 'refundable' WHERE id = ?"), {event.id});
         c.store().exec(QStringLiteral("UPDATE ticket_tickets SET status = 'cancelled' WHERE event_id = ?"), {event.id});
@@ -1105,7 +1169,8 @@ const SandboxFeatureRegistration registration{[] {
         QStringLiteral("CREATE TABLE IF NOT EXISTS ticket_boarding_codes (token TEXT PRIMARY KEY, ticket_id TEXT NOT NULL,"
                        " expires_at TEXT NOT NULL, used INTEGER NOT NULL)"),
     };
-    feature.addedColumns = {{"ticket_orders", "consent_required", "INTEGER NOT NULL DEFAULT 0"}};
+    feature.addedColumns = {{"ticket_orders", "consent_required", "INTEGER NOT NULL DEFAULT 0"},
+                            {"ticket_quotes", "tournament_team_id", "TEXT NOT NULL DEFAULT ''"}};
     feature.seed = [](SandboxStore &store) {
         const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
         const SandboxDemoUser &boutique = SandboxStore::demoUser(u"boutique");

@@ -1,16 +1,27 @@
 // Friends' tournaments: the list the member sees (paged by 40, with the
 // invitations he has open) and one tournament with the member's own team,
-// the calendar and the standings computed from the scores entered. The
-// demo rows: Amani's "Tournoi de quartier" (fee 5 USD, registration open,
-// two teams registered, one match played), in which Bintou leads a team of
-// her own with Amani invited; and Amani's cancelled "Coupe de Limete"
-// where Bintou's registration is still held.
+// the calendar and the standings computed from the scores entered. A
+// tournament is a ticketed event of kind `tournament` (title, place,
+// period, currency, status and its one category, the fee per team), with
+// its own details here (discipline, players and teams); its money, a
+// team's registration fee, the refund after a cancellation, the
+// cancellation and the payout, runs through the ticketing routes, which
+// register the team named by `tournament_team_id`.
+//
+// The demo rows: Amani's "Tournoi de quartier" (fee 5 USD, registration
+// open, two teams registered, one match played), in which Bintou leads a
+// team of her own with Amani invited; and Amani's cancelled "Coupe de
+// Limete" where Bintou's fee is still held. Every fee held was paid through
+// the ledger: Bintou's from her wallet (after a Mobile Money deposit of the
+// same amount, so her demo balance is unchanged), the other captains' (who
+// are not users of the demo) from Mobile Money outside the service.
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
 #include "sandbox_store.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -33,6 +44,20 @@ QString invitedState()
     return QStringLiteral("invited");
 }
 
+// What the member reads of the event's status: a cancelled event (its
+// refunds open) is a cancelled tournament.
+QString statusOf(const QString &eventStatus)
+{
+    return eventStatus == u"refundable" || eventStatus == u"cancelled" ? QStringLiteral("cancelled") : eventStatus;
+}
+
+// Teams register until the tournament's end, as the ticketing routes sell.
+bool registrationOpen(const QString &status, const QString &endsAt)
+{
+    const QDateTime end = QDateTime::fromString(endsAt, Qt::ISODateWithMs);
+    return status == u"active" && end.isValid() && end > QDateTime::currentDateTimeUtc();
+}
+
 // GET /v1/tournaments?offset&limit
 SandboxReply tournaments(SandboxContext &c)
 {
@@ -40,10 +65,11 @@ SandboxReply tournaments(SandboxContext &c)
     const int offset = std::max(0, c.query(QStringLiteral("offset")).toInt());
     const int limit = qBound(1, c.query(QStringLiteral("limit")).toInt(), pageSize);
     QSqlQuery q = c.store().exec(
-        QStringLiteral("SELECT t.id, t.title, t.discipline, t.city, t.starts_at,"
+        QStringLiteral("SELECT e.id, e.title, t.discipline, e.city, e.starts_at,"
                        " EXISTS (SELECT 1 FROM tournament_members m JOIN tournament_teams k ON k.id = m.team_id"
-                       "         WHERE k.tournament_id = t.id AND m.user_id = ? AND m.state = 'invited')"
-                       " FROM tournaments t ORDER BY t.starts_at DESC, t.id LIMIT ? OFFSET ?"),
+                       "         WHERE k.tournament_id = e.id AND m.user_id = ? AND m.state = 'invited')"
+                       " FROM ticket_events e JOIN tournament_events t ON t.id = e.id"
+                       " ORDER BY e.starts_at DESC, e.id LIMIT ? OFFSET ?"),
         {caller.user.id, limit + 1, offset});
     QJsonArray list;
     bool more = false;
@@ -68,9 +94,10 @@ SandboxReply tournaments(SandboxContext &c)
 QJsonObject teamOf(SandboxContext &c, const QString &tournamentId, const QString &userId)
 {
     QSqlQuery q = c.store().exec(
-        QStringLiteral("SELECT k.id, k.name, m.state, k.captain_id, k.order_id, k.order_status, k.consent_required,"
-                       " k.amount, k.source_account_number FROM tournament_teams k"
-                       " JOIN tournament_members m ON m.team_id = k.id WHERE k.tournament_id = ? AND m.user_id = ?"),
+        QStringLiteral("SELECT k.id, k.name, m.state, k.captain_id, k.order_id, o.status, o.consent_required,"
+                       " o.amount_units, o.source_account_number FROM tournament_teams k"
+                       " JOIN tournament_members m ON m.team_id = k.id LEFT JOIN ticket_orders o ON o.id = k.order_id"
+                       " WHERE k.tournament_id = ? AND m.user_id = ?"),
         {tournamentId, userId});
     if (!q.next())
         return {};
@@ -86,7 +113,7 @@ QJsonObject teamOf(SandboxContext &c, const QString &tournamentId, const QString
     if (!q.value(4).isNull()) {
         team.insert(QStringLiteral("order_id"), q.value(4).toString());
         team.insert(QStringLiteral("order_status"), q.value(5).toString());
-        team.insert(QStringLiteral("amount"), q.value(7).toString());
+        team.insert(QStringLiteral("amount"), SandboxMoney::text(q.value(7).toLongLong()));
         team.insert(QStringLiteral("source_account_number"), q.value(8).toString());
     }
     QSqlQuery members = c.store().exec(
@@ -112,12 +139,14 @@ SandboxReply tournament(SandboxContext &c)
     const SandboxCaller caller = c.authenticate();
     const QString id = c.param(u"id");
     QSqlQuery t = c.store().exec(
-        QStringLiteral("SELECT title, discipline, venue, city, starts_at, ends_at, description, status, sales_open,"
-                       " owner_id, currency, price, min_players, max_players FROM tournaments WHERE id = ?"),
+        QStringLiteral("SELECT e.title, t.discipline, e.venue, e.city, e.starts_at, e.ends_at, e.description, e.status,"
+                       " e.owner_id, e.currency, k.id, k.price_units, t.min_players, t.max_players"
+                       " FROM ticket_events e JOIN tournament_events t ON t.id = e.id"
+                       " JOIN ticket_categories k ON k.event_id = e.id WHERE e.id = ?"),
         {id});
     if (!t.next())
         throw SandboxHandlers::refusal(404, QStringLiteral("Tournoi introuvable."), QStringLiteral("tournament_not_found"));
-    const QString status = t.value(7).toString();
+    const QString status = statusOf(t.value(7).toString());
     QJsonObject data{
         {QStringLiteral("event_id"), id},
         {QStringLiteral("title"), t.value(0).toString()},
@@ -128,11 +157,12 @@ SandboxReply tournament(SandboxContext &c)
         {QStringLiteral("ends_at"), t.value(5).toString()},
         {QStringLiteral("description"), t.value(6).toString()},
         {QStringLiteral("status"), status},
-        {QStringLiteral("sales_open"), t.value(8).toInt() != 0 && status != u"cancelled"},
-        {QStringLiteral("is_owner"), t.value(9).toString() == caller.user.id},
-        {QStringLiteral("currency"), t.value(10).toString()},
+        {QStringLiteral("sales_open"), registrationOpen(status, t.value(5).toString())},
+        {QStringLiteral("is_owner"), t.value(8).toString() == caller.user.id},
+        {QStringLiteral("currency"), t.value(9).toString()},
         {QStringLiteral("categories"),
-         QJsonArray{QJsonObject{{QStringLiteral("category_id"), id}, {QStringLiteral("price"), t.value(11).toString()}}}},
+         QJsonArray{QJsonObject{{QStringLiteral("category_id"), t.value(10).toString()},
+                                {QStringLiteral("price"), SandboxMoney::text(t.value(11).toLongLong())}}}},
         {QStringLiteral("tournament_min_players"), t.value(12).toInt()},
         {QStringLiteral("tournament_max_players"), t.value(13).toInt()},
         {QStringLiteral("terms_text"),
@@ -216,12 +246,14 @@ struct Held {
 
 Held heldTournament(SandboxContext &c, const QString &id)
 {
-    QSqlQuery q = c.store().exec(
-        QStringLiteral("SELECT owner_id, status, sales_open, starts_at, ends_at FROM tournaments WHERE id = ?"), {id});
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT e.owner_id, e.status, e.starts_at, e.ends_at FROM ticket_events e"
+                                                " JOIN tournament_events t ON t.id = e.id WHERE e.id = ?"),
+                                 {id});
     if (!q.next())
         throw SandboxHandlers::refusal(404, QStringLiteral("Tournoi introuvable."), QStringLiteral("tournament_not_found"));
-    return {q.value(0).toString(), q.value(1).toString(), q.value(2).toInt() != 0 && q.value(1).toString() != u"cancelled",
-            q.value(3).toString(), q.value(4).toString()};
+    const QString status = statusOf(q.value(1).toString());
+    return {q.value(0).toString(), status, registrationOpen(status, q.value(3).toString()), q.value(2).toString(),
+            q.value(3).toString()};
 }
 
 SandboxReply done(const QString &key, const QString &value)
@@ -410,6 +442,111 @@ SandboxReply score(SandboxContext &c)
     return done(QStringLiteral("match_id"), matchId);
 }
 
+// A new tournament: its event of kind `tournament` with its one category
+// (the fee per team, as many places as teams) and its own details.
+struct NewTournament {
+    QString ownerId;
+    QString accountId;
+    QString title;
+    QString discipline;
+    QString venue;
+    QString city;
+    QString description;
+    QString currency;
+    qint64 feeUnits = 0;
+    int teams = 8;
+    int minPlayers = 2;
+    int maxPlayers = 8;
+    QString startsAt;
+    QString endsAt;
+    QString createdAt;
+};
+
+QString insertTournament(SandboxStore &store, const NewTournament &t)
+{
+    const QString id = SandboxHandlers::newId();
+    store.exec(QStringLiteral("INSERT INTO ticket_events (id, owner_id, kind, transport_mode, operator_name, title,"
+                              " description, venue, city, currency, organizer_account_id, starts_at, ends_at,"
+                              " checkin_opens_at, status, token) VALUES (?, ?, 'tournament', '', '', ?, ?, ?, ?, ?, ?, ?, ?,"
+                              " ?, 'active', ?)"),
+               {id, t.ownerId, t.title, t.description, t.venue, t.city, t.currency, t.accountId, t.startsAt, t.endsAt,
+                t.startsAt, SandboxStore::randomHex(32)});
+    store.exec(QStringLiteral("INSERT INTO ticket_categories (id, event_id, position, name, price_units, capacity, sold)"
+                              " VALUES (?, ?, 0, 'Inscription par équipe', ?, ?, 0)"),
+               {SandboxHandlers::newId(), id, t.feeUnits, t.teams});
+    store.exec(QStringLiteral("INSERT INTO tournament_events (id, discipline, min_players, max_players, team_capacity,"
+                              " created_at) VALUES (?, ?, ?, ?, ?, ?)"),
+               {id, t.discipline, t.minPlayers, t.maxPlayers, t.teams, t.createdAt});
+    return id;
+}
+
+// POST /v1/tournaments {organizer_account_id, title, discipline, venue,
+// city, description, entry_price, currency, team_capacity, min_players,
+// max_players, starts_at, ends_at}: a new tournament of the caller, its
+// fees to his own Money account. Once per key (route flag `keyed`): the
+// same key answers the tournament already made.
+SandboxReply publish(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject &body = c.body();
+    auto invalid = [](const QString &message) {
+        return SandboxHandlers::refusal(400, message, QStringLiteral("invalid_tournament"));
+    };
+    auto text = [&](const char *key, int limit, bool required) {
+        const QString value = body.value(QLatin1String(key)).toString().trimmed();
+        if ((required && value.isEmpty()) || value.toUcs4().size() > limit)
+            throw invalid(QStringLiteral("Vérifiez le nom, la discipline, le lieu et la ville du tournoi."));
+        return value;
+    };
+    auto whole = [&](const char *key, int lowest, int highest) {
+        const QJsonValue value = body.value(QLatin1String(key));
+        if (!value.isDouble() || value.toDouble() != std::floor(value.toDouble()) || value.toDouble() < lowest
+            || value.toDouble() > highest)
+            throw invalid(QStringLiteral("Vérifiez le nombre d’équipes et de joueurs."));
+        return value.toInt();
+    };
+    if (body.value(QLatin1String("organizer_account_id")).toString() != caller.user.accountId || caller.user.product != u"money")
+        throw SandboxHandlers::accountForbidden();
+    const QString title = text("title", 120, true);
+    const QString discipline = text("discipline", 80, true);
+    const QString venue = text("venue", 180, true);
+    const QString city = text("city", 100, true);
+    const QString description = text("description", 2000, false);
+    const QString currency = body.value(QLatin1String("currency")).toString();
+    if (currency != u"USD" && currency != u"CDF")
+        throw invalid(QStringLiteral("Choisissez le dollar ou le franc congolais."));
+    static const QRegularExpression priceShape(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,14}(?:\\.[0-9]{1,2})?")));
+    const QString price = body.value(QLatin1String("entry_price")).toString();
+    const std::optional<qint64> units = priceShape.match(price).hasMatch() ? SandboxMoney::parseText(price) : std::nullopt;
+    if (!units || *units <= 0)
+        throw invalid(QStringLiteral("Entrez un prix positif avec deux décimales au maximum."));
+    const int capacity = whole("team_capacity", 2, 32);
+    const int minPlayers = whole("min_players", 2, 20);
+    const int maxPlayers = whole("max_players", minPlayers, 20);
+    const QDateTime starts = QDateTime::fromString(body.value(QLatin1String("starts_at")).toString(), Qt::ISODate);
+    const QDateTime ends = QDateTime::fromString(body.value(QLatin1String("ends_at")).toString(), Qt::ISODate);
+    if (!starts.isValid() || !ends.isValid() || starts <= QDateTime::currentDateTimeUtc() || ends <= starts)
+        throw invalid(QStringLiteral("Choisissez un début futur et une fin après le début."));
+    const QString id = insertTournament(c.store(), {.ownerId = caller.user.id,
+                                                    .accountId = caller.user.accountId,
+                                                    .title = title,
+                                                    .discipline = discipline,
+                                                    .venue = venue,
+                                                    .city = city,
+                                                    .description = description,
+                                                    .currency = currency,
+                                                    .feeUnits = *units,
+                                                    .teams = capacity,
+                                                    .minPlayers = minPlayers,
+                                                    .maxPlayers = maxPlayers,
+                                                    .startsAt = SandboxStore::isoTime(starts),
+                                                    .endsAt = SandboxStore::isoTime(ends),
+                                                    .createdAt = SandboxStore::now()});
+    c.console(QStringLiteral("Tournoi « %1 » publié par %2.").arg(title, caller.user.name()));
+    return done(QStringLiteral("event_id"), id);
+}
+
 QString nameOf(const SandboxDemoUser &user)
 {
     return user.firstName + u' ' + user.lastName;
@@ -422,32 +559,73 @@ QString at(const QDateTime &base, int days, int hour)
     return SandboxStore::isoTime(when);
 }
 
-QString addTournament(SandboxStore &store, const QString &owner, const QString &title, const QString &city,
-                      const QString &starts, const QString &ends, const QString &status, bool salesOpen)
+// A demo tournament of Amani's quarter: football, five a side.
+QString addTournament(SandboxStore &store, const SandboxDemoUser &owner, const QString &title, const QString &city,
+                      const QString &starts, const QString &ends, qint64 feeUnits)
 {
-    const QString id = SandboxHandlers::newId();
-    store.exec(QStringLiteral("INSERT INTO tournaments (id, owner_id, title, discipline, venue, city, description, starts_at,"
-                              " ends_at, status, sales_open, currency, price, min_players, max_players, team_capacity,"
-                              " created_at) VALUES (?, ?, ?, 'Football', ?, ?, ?, ?, ?, ?, ?, 'USD', '5.00', 2, 8, 8, ?)"),
-               {id, owner, title, QStringLiteral("Terrain de la paroisse Saint-Joseph"), city,
-                QStringLiteral("Cinq contre cinq, deux mi-temps de vingt minutes."), starts, ends, status,
-                salesOpen ? 1 : 0, SandboxStore::seedTime()});
-    return id;
+    return insertTournament(store, {.ownerId = owner.id,
+                                    .accountId = owner.accountId,
+                                    .title = title,
+                                    .discipline = QStringLiteral("Football"),
+                                    .venue = QStringLiteral("Terrain de la paroisse Saint-Joseph"),
+                                    .city = city,
+                                    .description = QStringLiteral("Cinq contre cinq, deux mi-temps de vingt minutes."),
+                                    .currency = QStringLiteral("USD"),
+                                    .feeUnits = feeUnits,
+                                    .startsAt = starts,
+                                    .endsAt = ends,
+                                    .createdAt = SandboxStore::seedTime()});
 }
 
 QString addTeam(SandboxStore &store, const QString &tournamentId, const QString &name, const QString &captainId,
-                const QString &captainName, const QString &orderStatus = QString(), const QString &account = QString())
+                const QString &captainName)
 {
     const QString id = SandboxHandlers::newId();
-    const QVariant order = orderStatus.isEmpty() ? QVariant() : QVariant(SandboxHandlers::newId());
-    store.exec(QStringLiteral("INSERT INTO tournament_teams (id, tournament_id, name, captain_id, order_id, order_status,"
-                              " amount, source_account_number) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-               {id, tournamentId, name, captainId, order, orderStatus.isEmpty() ? QVariant() : QVariant(orderStatus),
-                orderStatus.isEmpty() ? QVariant() : QVariant(QStringLiteral("5.00")),
-                account.isEmpty() ? QVariant() : QVariant(account)});
+    store.exec(QStringLiteral("INSERT INTO tournament_teams (id, tournament_id, name, captain_id) VALUES (?, ?, ?, ?)"),
+               {id, tournamentId, name, captainId});
     store.exec(QStringLiteral("INSERT INTO tournament_members (team_id, user_id, name, state) VALUES (?, ?, ?, 'accepted')"),
                {id, captainId, captainName});
     return id;
+}
+
+// Who paid a team's fee: a demo user's wallet, or (a captain outside the
+// demo) Mobile Money from outside the service.
+struct Payer {
+    QString userId;
+    QString accountId;
+    QString accountNumber;
+};
+
+// The team's fee paid before the demo began, as the ticketing purchase
+// does it: one move from the payer into the event's held pot, and the
+// held order the team is registered under.
+void registerTeam(SandboxStore &store, const QString &tournamentId, const QString &teamId, const Payer &payer)
+{
+    QSqlQuery event = store.exec(QStringLiteral("SELECT e.title, e.currency, k.id, k.price_units FROM ticket_events e"
+                                                " JOIN ticket_categories k ON k.event_id = e.id WHERE e.id = ?"),
+                                 {tournamentId});
+    event.next();
+    const QString title = event.value(0).toString();
+    const QString currency = event.value(1).toString();
+    const qint64 units = event.value(3).toLongLong();
+    const bool wallet = !payer.accountId.isEmpty();
+    const QString operation =
+        SandboxLedger::move(store, {.from = wallet ? payer.accountId : SandboxLedger::outside(u"mobile_money"),
+                                    .to = SandboxLedger::heldPot(QStringLiteral("ticket_event:") + tournamentId),
+                                    .currency = currency,
+                                    .units = units,
+                                    .kind = QStringLiteral("ticket_purchase"),
+                                    .fromText = QStringLiteral("Inscription — ") + title})
+            .id;
+    const QString order = SandboxHandlers::newId();
+    store.exec(QStringLiteral("INSERT INTO ticket_orders (id, event_id, user_id, category_id, quantity, amount_units,"
+                              " currency, status, source_account_id, source_account_number, operation_id,"
+                              " refund_operation_id, created_at) VALUES (?, ?, ?, ?, 1, ?, ?, 'held', ?, ?, ?, '', ?)"),
+               {order, tournamentId, payer.userId, event.value(2).toString(), units, currency,
+                wallet ? payer.accountId : SandboxLedger::outside(u"mobile_money"), payer.accountNumber, operation,
+                SandboxStore::seedTime()});
+    store.exec(QStringLiteral("UPDATE ticket_categories SET sold = sold + 1 WHERE id = ?"), {event.value(2).toString()});
+    store.exec(QStringLiteral("UPDATE tournament_teams SET order_id = ? WHERE id = ?"), {order, teamId});
 }
 
 void seed(SandboxStore &store)
@@ -455,15 +633,20 @@ void seed(SandboxStore &store)
     const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
     const SandboxDemoUser &bintou = SandboxStore::demoUser(u"bintou");
     const QDateTime today = QDateTime::currentDateTimeUtc();
+    const qint64 fee = 5 * SandboxMoney::unitsPerWhole;
 
     // Amani's tournament, registration open; two teams of the quarter
     // registered (their fees paid before the demo began) and one match played.
-    const QString open = addTournament(store, amani.id, QStringLiteral("Tournoi de quartier"), QStringLiteral("Kinshasa"),
-                                       at(today, -2, 8), at(today, 20, 17), QStringLiteral("active"), true);
-    const QString lions = addTeam(store, open, QStringLiteral("Les Lions de Matonge"), SandboxHandlers::newId(),
-                                  QStringLiteral("Patrick Ilunga"), QStringLiteral("held"), QStringLiteral("243000000000901"));
-    const QString eagles = addTeam(store, open, QStringLiteral("Les Aigles de Lemba"), SandboxHandlers::newId(),
-                                   QStringLiteral("Grâce Mbuyi"), QStringLiteral("held"), QStringLiteral("243000000000902"));
+    const QString open = addTournament(store, amani, QStringLiteral("Tournoi de quartier"), QStringLiteral("Kinshasa"),
+                                       at(today, -2, 8), at(today, 20, 17), fee);
+    const QString lionsCaptain = SandboxHandlers::newId();
+    const QString lions = addTeam(store, open, QStringLiteral("Les Lions de Matonge"), lionsCaptain,
+                                  QStringLiteral("Patrick Ilunga"));
+    registerTeam(store, open, lions, {lionsCaptain, QString(), QStringLiteral("243000000000901")});
+    const QString eaglesCaptain = SandboxHandlers::newId();
+    const QString eagles = addTeam(store, open, QStringLiteral("Les Aigles de Lemba"), eaglesCaptain,
+                                   QStringLiteral("Grâce Mbuyi"));
+    registerTeam(store, open, eagles, {eaglesCaptain, QString(), QStringLiteral("243000000000902")});
     store.exec(QStringLiteral("INSERT INTO tournament_matches (id, tournament_id, team_a_id, team_b_id, starts_at, score_a,"
                               " score_b, version) VALUES (?, ?, ?, ?, ?, 2, 1, 2)"),
                {SandboxHandlers::newId(), open, lions, eagles, at(today, -1, 14)});
@@ -472,29 +655,34 @@ void seed(SandboxStore &store)
     store.exec(QStringLiteral("INSERT INTO tournament_members (team_id, user_id, name, state) VALUES (?, ?, ?, 'invited')"),
                {bandal, amani.id, nameOf(amani)});
 
-    // A cancelled tournament: Bintou's fee is still held, to be refunded.
-    const QString cancelled = addTournament(store, amani.id, QStringLiteral("Coupe de Limete"), QStringLiteral("Kinshasa"),
-                                            at(today, 10, 9), at(today, 11, 18), QStringLiteral("cancelled"), false);
-    const QString limete = addTeam(store, cancelled, QStringLiteral("Les Étoiles de Bandal"), bintou.id, nameOf(bintou),
-                                   QStringLiteral("held"), bintou.accountNumber);
+    // A cancelled tournament (its refunds open): Bintou's fee is still held.
+    const QString cancelled = addTournament(store, amani, QStringLiteral("Coupe de Limete"), QStringLiteral("Kinshasa"),
+                                            at(today, 10, 9), at(today, 11, 18), fee);
+    const QString limete = addTeam(store, cancelled, QStringLiteral("Les Étoiles de Bandal"), bintou.id, nameOf(bintou));
     store.exec(QStringLiteral("INSERT INTO tournament_members (team_id, user_id, name, state) VALUES (?, ?, ?, 'accepted')"),
                {limete, SandboxHandlers::newId(), QStringLiteral("Yannick Tshibanda")});
+    // Her fee came from Mobile Money into her wallet first, so her demo
+    // balance stays what the demo world gives her.
+    SandboxLedger::move(store, {.from = SandboxLedger::outside(u"mobile_money"),
+                                .to = bintou.accountId,
+                                .currency = QStringLiteral("USD"),
+                                .units = fee,
+                                .kind = QStringLiteral("mobile_money_deposit"),
+                                .toText = QStringLiteral("Dépôt Mobile Money")});
+    registerTeam(store, cancelled, limete, {bintou.id, bintou.accountId, bintou.accountNumber});
+    store.exec(QStringLiteral("UPDATE ticket_events SET status = 'refundable' WHERE id = ?"), {cancelled});
 }
 
 const SandboxFeatureRegistration registration{[] {
     SandboxFeature feature;
     feature.name = QStringLiteral("tournaments");
     feature.schema = {
-        QStringLiteral("CREATE TABLE IF NOT EXISTS tournaments (id TEXT PRIMARY KEY, owner_id TEXT NOT NULL,"
-                       " title TEXT NOT NULL, discipline TEXT NOT NULL, venue TEXT NOT NULL, city TEXT NOT NULL,"
-                       " description TEXT NOT NULL DEFAULT '', starts_at TEXT NOT NULL, ends_at TEXT NOT NULL,"
-                       " status TEXT NOT NULL, sales_open INTEGER NOT NULL, currency TEXT NOT NULL, price TEXT NOT NULL,"
+        QStringLiteral("CREATE TABLE IF NOT EXISTS tournament_events (id TEXT PRIMARY KEY, discipline TEXT NOT NULL,"
                        " min_players INTEGER NOT NULL, max_players INTEGER NOT NULL, team_capacity INTEGER NOT NULL,"
                        " created_at TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS tournament_teams (seq INTEGER PRIMARY KEY AUTOINCREMENT,"
                        " id TEXT NOT NULL UNIQUE, tournament_id TEXT NOT NULL, name TEXT NOT NULL, captain_id TEXT NOT NULL,"
-                       " order_id TEXT, order_status TEXT, consent_required INTEGER NOT NULL DEFAULT 0, amount TEXT,"
-                       " source_account_number TEXT)"),
+                       " order_id TEXT)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS tournament_members (seq INTEGER PRIMARY KEY AUTOINCREMENT,"
                        " team_id TEXT NOT NULL, user_id TEXT NOT NULL, name TEXT NOT NULL, state TEXT NOT NULL,"
                        " UNIQUE (team_id, user_id))"),
@@ -506,6 +694,7 @@ const SandboxFeatureRegistration registration{[] {
     feature.routes = {
         {"GET", "/v1/tournaments", tournaments},
         {"GET", "/v1/tournaments/{id}", tournament},
+        {"POST", "/v1/tournaments", publish, 0, false, false, true},
         {"POST", "/v1/tournaments/{id}/teams", createTeam, 0, false, false, true},
         {"POST", "/v1/tournaments/{id}/teams/{team}/invite", invite, 0, false, false, true},
         {"POST", "/v1/tournaments/{id}/teams/{team}/respond", respond, 0, false, false, true},

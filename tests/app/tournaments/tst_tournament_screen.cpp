@@ -8,6 +8,7 @@
 #include "app/shell/session_holder_fixture.h"
 
 #include "groupfinance/group_finance_guard.h"
+#include "groupfinance/money_review_state.h"
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"
@@ -477,6 +478,30 @@ private Q_SLOTS:
         fx.service.clearRequests();
         QVERIFY(QMetaObject::invokeMethod(scores, "close"));
         QVERIFY(fx.service.requests().isEmpty());
+
+        // The money controls of the organiser who captains a full team, and
+        // the review that comes before a money step.
+        QVERIFY(QmlHarness::findNamed(page, QStringLiteral("tournament-pay"))->isVisible());
+        QVERIFY(QmlHarness::findNamed(page, QStringLiteral("tournament-pay"))->isEnabled());
+        QVERIFY(QmlHarness::findNamed(page, QStringLiteral("tournament-cancel"))->isVisible());
+        QVERIFY(!QmlHarness::findNamed(page, QStringLiteral("tournament-payout"))->isVisible());
+        MoneyReviewState::Request request;
+        request.session.actorId = me;
+        request.session.userType = fx.auth->userType();
+        request.title = QStringLiteral("Confirmer l’inscription de l’équipe");
+        request.message = QStringLiteral("Équipe · Les Léopards\nPrestataire · Amani Mukendi\nCompte · 243000000000101\n"
+                                         "Total · 5,00 USD\n\nLes frais restent réservés jusqu’à la fin du tournoi.");
+        QCoro::Task<bool> asking = state->review()->ask(std::move(request));
+        QObject *review = page->findChild<QObject *>(QStringLiteral("tournament-accept-dialog"));
+        QVERIFY(review);
+        QTRY_VERIFY(review->property("opened").toBool());
+        QVERIFY(QmlHarness::findNamed(overlay, QStringLiteral("tournament-accept-continue"))->isEnabled());
+        QVERIFY(harness.render(440, 1200));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("tournament-accept") + mode).isEmpty());
+        state->review()->cancel();
+        QVERIFY(!runTask(std::move(asking)));
+        QTRY_VERIFY(!review->property("visible").toBool());
     }
 };
 

@@ -5,6 +5,8 @@
 
 #include "app/shell/session_holder_fixture.h"
 
+#include "../../client/wallet/money_fault_rows.h"
+
 #include "client/core/wallet_exception.h"
 #include "tournaments/tournament_service.h"
 
@@ -114,6 +116,50 @@ private Q_SLOTS:
         QVERIFY(sent.hasHeader("authorization"));
         if (!body.isEmpty())
             QCOMPARE(sent.body, body);
+    }
+
+    // A publication or a team or match step whose answer is lost, garbled
+    // or a 5xx: the client's one classification calls it uncertain after
+    // sending, and what the page reads keeps the outcome open (no status
+    // of a definite refusal), so the same body goes again under its key.
+    void faultsLeaveTheOutcomeOpen_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<std::function<void(TournamentService &)>>("run");
+        using Run = std::function<void(TournamentService &)>;
+        QTest::newRow("publication") << QByteArray("/v1/tournaments") << Run([](TournamentService &s) {
+            runTask(s.create(actor, json({{"title", "Tournoi"}}), "k1"));
+        });
+        QTest::newRow("team") << QByteArray("/v1/tournaments/t1/teams") << Run([](TournamentService &s) {
+            runTask(s.change(actor, "t1", {"teams"}, json({{"name", "Les Lions"}}), "k2"));
+        });
+        QTest::newRow("score") << QByteArray("/v1/tournaments/t1/matches/m1/score") << Run([](TournamentService &s) {
+            runTask(s.change(actor, "t1", {"matches", "m1", "score"}, json({{"score_a", 1}}), "k3"));
+        });
+    }
+
+    void faultsLeaveTheOutcomeOpen()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(std::function<void(TournamentService &)>, run);
+        for (const MoneyFault &fault : moneyFaults()) {
+            Fixture fx;
+            QVERIFY(fx.started);
+            fx.fake().on("POST", path, fault.answer);
+            fx.fake().clearRequests();
+            std::optional<int> status;
+            bool failed = false;
+            try {
+                run(fx.service);
+            } catch (const WalletException &e) {
+                failed = true;
+                status = e.statusCode();
+            }
+            QVERIFY2(failed, fault.name);
+            QCOMPARE(fx.fake().requests().size(), 1);
+            QVERIFY2(classifiedMoney(fx.fake().requests().first()), fault.name);
+            QVERIFY2(!status || *status < 400 || *status >= 500, fault.name);
+        }
     }
 
     // Ids that would move the request elsewhere, and another signed-in
