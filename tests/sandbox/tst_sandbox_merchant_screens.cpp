@@ -14,6 +14,7 @@
 #include "sandbox/sandbox_screens.h"
 
 #include "auth/auth_provider.h"
+#include "auth/pin_dialog_state.h"
 #include "merchant/merchant_api_keys_screen_state.h"
 #include "merchant/merchant_collection_screen_state.h"
 #include "merchant/merchant_extras_screen_state.h"
@@ -297,13 +298,32 @@ private Q_SLOTS:
         form->setText(QStringLiteral("count"), QStringLiteral("12"));
         form->setCurrency(QStringLiteral("USD"));
         screens_.screenshot(QStringLiteral("publication"));
+        // The publication reaches the service, its answer is lost: the PIN
+        // dialog says so and stays open; the PIN typed again sends the same
+        // key, and the service makes one deal.
+        const int droppedBefore = screens_.proxy().dropped();
+        screens_.proxy().dropAnswerOnce(QByteArrayLiteral("/v1/merchant-extras/offers HTTP"));
         manage->submitPublication();
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.proxy().dropped() == droppedBefore + 1; }, 15000));
+        auto *pinDialog = screens_.waitForShown<PinDialogState>();
+        QVERIFY(pinDialog);
+        QVERIFY(QTest::qWaitFor([&] { return pinDialog->errorText() == u"Service marchand indisponible. Réessayez."; }, 15000));
+        QVERIFY(form->isOpen());
+        screens_.screenshot(QStringLiteral("publication-answer-lost"));
+        // The dialog clears the refused digits before it takes new ones.
+        QVERIFY(QTest::qWaitFor([&] { return pinDialog->digitCount() == 0 && !pinDialog->validating(); }, 15000));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return !form->isOpen() && !manage->busy() && !manage->loading()
                                               && manage->records().size() == 3; }, 20000),
                  qPrintable(form->dateError() + manage->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("25,50 USD · 12 disponible(s)")));
         screens_.screenshot(QStringLiteral("published"));
+        // The shop's own deals: the two it had and one new.
+        int made = 0;
+        for (const OrderedJson &deal : manage->records())
+            made += deal.value(u"title").scalarText() == u"Pagne wax 6 yards" ? 1 : 0;
+        QCOMPARE(made, 1);
 
         int index = -1;
         for (int i = 0; i < manage->records().size(); ++i) {
@@ -436,6 +456,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("registration"));
 
         // The confirmation reaches the service, its answer is lost.
+        const int lostBefore = screens_.proxy().dropped();
         screens_.proxy().dropAnswerOnce(QByteArrayLiteral("/v1/merchant/register HTTP"));
         form->submit();
         EntityCreationReview *review = form->reviewState();
@@ -445,7 +466,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("registration-review"));
         review->confirm(pin);
         QVERIFY(QTest::qWaitFor([&] { return !form->busy(); }, 20000));
-        QCOMPARE(screens_.proxy().dropped(), 1);
+        QCOMPARE(screens_.proxy().dropped(), lostBefore + 1);
         QCOMPARE(screens_.location(), QStringLiteral("/merchant/register"));
 
         // Reopened: the pending registration resumes with its quote and key.
