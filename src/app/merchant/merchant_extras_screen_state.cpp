@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -233,8 +234,7 @@ QString MerchantExtrasScreenState::sectionHint() const
         return QStringLiteral("Après inscription, un achat Zorvane admissible compte par jour chez ce commerce. La "
                               "récompense est fournie par le marchand.");
     if (section_ == u"offers")
-        return QStringLiteral("Le paiement confirmé réserve une unité. Le retrait se fait chez le marchand pendant le "
-                              "créneau annoncé, avec votre code de retrait.");
+        return QStringLiteral("Le paiement confirmé réserve une unité. Retirez-la chez le marchand au créneau annoncé.");
     return QString();
 }
 
@@ -259,15 +259,21 @@ QVariantList MerchantExtrasScreenState::items() const
         addLine(lines, QStringLiteral("Fin du défi · ") + extrasDate(record, u"ends_at"));
         const QString status = textOf(record, u"status");
         addLine(lines, status == u"delivered" ? QStringLiteral("Récompense remise")
-                                              : QStringLiteral("%1 / %2 jour(s) validé(s)")
+                                              : QStringLiteral("%1 / %2 jours validés")
                                                     .arg(textOf(record, u"visits"), textOf(record, u"required_visits")));
         QVariantMap row = card(QStringLiteral("card"), textOf(record, u"title"), lines);
         row.insert(QStringLiteral("index"), cardIndex);
         row.insert(QStringLiteral("canShowCode"), !manage_ && status == u"ready");
         list.append(row);
     }
+    // A joined challenge shows as its card only.
+    QSet<QString> joined;
+    for (const OrderedJson &record : cards_)
+        joined.insert(textOf(record, u"challenge_id"));
     for (int index = 0; index < records_.size(); ++index) {
         const OrderedJson &record = records_.at(index);
+        if (section_ == u"challenges" && !cards_.isEmpty() && joined.contains(textOf(record, u"challenge_id")))
+            continue;
         QStringList lines;
         if (!manage_)
             addLine(lines, textOf(record, u"business_name"));
@@ -289,7 +295,7 @@ QVariantList MerchantExtrasScreenState::items() const
             addLine(lines, QStringLiteral("Récompense · ") + textOf(record, u"reward"));
             addLine(lines, QStringLiteral("Achat minimum par jour · ") + extrasMoney(record, u"minimum_amount"));
             addLine(lines, QStringLiteral("Fin du défi · ") + extrasDate(record, u"ends_at"));
-            addLine(lines, textOf(record, u"required_visits") + QStringLiteral(" jour(s) d’achat · ")
+            addLine(lines, textOf(record, u"required_visits") + QStringLiteral(" jours d’achat · ")
                                + textOf(record, u"remaining") + QStringLiteral(" place(s)"));
             row = card(QStringLiteral("challenge"), textOf(record, u"title"), lines);
             row.insert(QStringLiteral("canJoin"), !manage_);
@@ -300,6 +306,12 @@ QVariantList MerchantExtrasScreenState::items() const
             addLine(lines, orderStatus(status) + QStringLiteral(" · ") + extrasMoney(record, u"amount"));
             addLine(lines, textOf(record, u"pickup_location"));
             addLine(lines, pickupWindow(record));
+            const QDateTime end =
+                Formatter::readServiceTime(textOf(record, u"pickup_ends_at").trimmed(), Formatter::ZonelessTime::utc);
+            if (status == u"completed" && end.isValid() && end < QDateTime::currentDateTimeUtc())
+                lines.append(manage_ ? QStringLiteral("Le créneau est passé. Contactez l’assistance Zorvane pour traiter "
+                                                      "cette commande.")
+                                     : QStringLiteral("Le créneau est passé. Contactez le marchand ou l’assistance Zorvane."));
             row = card(QStringLiteral("order"), textOf(record, u"title"), lines);
             const bool unpaid = !manage_ && status == u"pending" && record.value(u"payment_code").isString();
             row.insert(QStringLiteral("canResume"), unpaid);
@@ -360,6 +372,15 @@ QCoro::Task<void> MerchantExtrasScreenState::load()
     if (failure) {
         errorText_ = message(failure);
     } else {
+        // The deal or challenge the address names comes first; orders keep
+        // the service's order.
+        const QStringView idKey = section == u"challenges" ? u"challenge_id" : u"offer_id";
+        if (!reference_.isEmpty() && section != u"orders") {
+            const auto named = std::find_if(records.begin(), records.end(),
+                                            [&](const OrderedJson &record) { return textOf(record, idKey) == reference_; });
+            if (named != records.end())
+                std::rotate(records.begin(), named, named + 1);
+        }
         records_ = records;
         cards_ = cards;
     }

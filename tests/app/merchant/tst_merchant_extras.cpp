@@ -570,6 +570,91 @@ private Q_SLOTS:
         QTRY_VERIFY(!state.busy());
     }
 
+    // The address's reference comes first among deals or challenges; no
+    // match or already first changes nothing; orders never reorder.
+    void referenceComesFirst_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("third deal") << "offers" << "x3" << QStringList{"x3", "x1", "x2"};
+        QTest::newRow("no such deal") << "offers" << "x9" << QStringList{"x1", "x2", "x3"};
+        QTest::newRow("already first") << "offers" << "x1" << QStringList{"x1", "x2", "x3"};
+        QTest::newRow("second challenge") << "challenges" << "x2" << QStringList{"x2", "x1", "x3"};
+        QTest::newRow("orders") << "orders" << "x3" << QStringList{"x1", "x2", "x3"};
+    }
+    void referenceComesFirst()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, reference);
+        QFETCH(QStringList, shown);
+        Fixture f;
+        QVERIFY(f.started);
+        const QString idKey = section == u"challenges" ? QStringLiteral("challenge_id")
+                            : section == u"orders"     ? QStringLiteral("order_id")
+                                                       : QStringLiteral("offer_id");
+        QJsonArray records;
+        for (const QString &id : {QStringLiteral("x1"), QStringLiteral("x2"), QStringLiteral("x3")}) {
+            QJsonObject record = offer(id);
+            record.insert(idKey, id);
+            record.insert("offer_id", id);
+            record.insert("challenge_id", id);
+            record.insert("title", id);
+            records.append(record);
+        }
+        f.service().on("GET", "/v1/merchant-extras/" + section.toUtf8(), FakeResponse::json({{"success", true}, {section, records}}));
+        f.service().on("GET", "/v1/merchant-extras/cards", FakeResponse::json({{"success", true}, {"cards", QJsonArray{}}}));
+        MerchantExtrasScreenState state(f.context());
+        state.setReference(reference);
+        state.setChallenges(section == u"challenges");
+        if (section == u"orders")
+            state.selectSection(section);
+        else
+            state.reload();
+        QTRY_VERIFY(!state.loading() && state.records().size() == 3);
+        QStringList titles;
+        for (const QVariant &item : state.items())
+            titles.append(item.toMap().value("title").toString());
+        QCOMPARE(titles, shown);
+    }
+
+    // A joined challenge shows as its card only; a paid order whose window
+    // has passed says whom to contact, an order without a window never does.
+    void cardsAndPassedWindows()
+    {
+        Fixture f;
+        QVERIFY(f.started);
+        const QJsonObject joined{{"challenge_id", "c1"}, {"title", "Défi Gombe"}, {"required_visits", 5}, {"remaining", 3}};
+        const QJsonObject open{{"challenge_id", "c2"}, {"title", "Défi Lingwala"}, {"required_visits", 3}, {"remaining", 9}};
+        const QJsonObject card{{"card_id", "k1"}, {"challenge_id", "c1"}, {"title", "Défi Gombe"}, {"status", "counting"},
+                               {"visits", 2}, {"required_visits", 5}};
+        f.service().on("GET", "/v1/merchant-extras/challenges",
+                       FakeResponse::json({{"success", true}, {"challenges", QJsonArray{joined, open}}}));
+        f.service().on("GET", "/v1/merchant-extras/cards", FakeResponse::json({{"success", true}, {"cards", QJsonArray{card}}}));
+        const QJsonObject passed{{"order_id", "o1"}, {"status", "completed"}, {"title", "Panier"}, {"amount", "15.0000"},
+                                 {"currency", "USD"}, {"pickup_ends_at", "2020-01-04T12:00:00Z"}};
+        const QJsonObject unknownWindow{{"order_id", "o2"}, {"status", "completed"}, {"title", "Riz"}};
+        f.service().on("GET", "/v1/merchant-extras/orders",
+                       FakeResponse::json({{"success", true}, {"orders", QJsonArray{passed, unknownWindow}}}));
+        MerchantExtrasScreenState state(f.context());
+        state.setChallenges(true);
+        state.reload();
+        QTRY_VERIFY(!state.loading() && state.cards().size() == 1);
+        QVariantList items = state.items();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items.at(0).toMap().value("kind").toString(), QStringLiteral("card"));
+        QVERIFY(items.at(0).toMap().value("lines").toStringList().contains(QStringLiteral("2 / 5 jours validés")));
+        QCOMPARE(items.at(1).toMap().value("title").toString(), QStringLiteral("Défi Lingwala"));
+        QVERIFY(items.at(1).toMap().value("lines").toStringList().contains(QStringLiteral("3 jours d’achat · 9 place(s)")));
+
+        state.selectSection(QStringLiteral("orders"));
+        QTRY_VERIFY(!state.loading() && state.records().size() == 2);
+        items = state.items();
+        const QString passedLine = QStringLiteral("Le créneau est passé. Contactez le marchand ou l’assistance Zorvane.");
+        QVERIFY(items.at(0).toMap().value("lines").toStringList().contains(passedLine));
+        QVERIFY(!items.at(1).toMap().value("lines").toStringList().join(u'\n').contains(QStringLiteral("créneau est passé")));
+    }
+
     // A change of session drops the answer of the old one without a word.
     void sessionChangeStopsSilently()
     {
