@@ -191,6 +191,7 @@ ZorvaneDialogSheet {
 
     ZorvaneDatePicker {
         id: dayPicker
+        objectName: "merchant-publication-day-picker"
         parent: Overlay.overlay
         onChosen: (day) => {
             if (!root.shown)

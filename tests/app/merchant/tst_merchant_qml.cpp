@@ -239,6 +239,23 @@ private Q_SLOTS:
         QVERIFY(harness.render(560, 1100));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-publication-deal") + suffix).isEmpty());
+
+        // The start chosen in the pickers: the day the calendar gives (at
+        // local noon) and the hour and minute, on the Kinshasa clock.
+        QObject *dialog = page->findChild<QObject *>(QStringLiteral("merchant-publication"));
+        QVERIFY(dialog);
+        QVERIFY(QMetaObject::invokeMethod(dialog, "chooseDate", Q_ARG(QVariant, true)));
+        QObject *dayPicker = page->findChild<QObject *>(QStringLiteral("merchant-publication-day-picker"));
+        QObject *timePicker = page->findChild<QObject *>(QStringLiteral("zorvane-time-picker"));
+        QVERIFY(dayPicker && timePicker);
+        QCOMPARE(dayPicker->property("lastDay").toDateTime().date(), form->kinshasaNow().date().addDays(7));
+        const QDate day = form->kinshasaNow().date().addDays(2);
+        QVERIFY(QMetaObject::invokeMethod(dayPicker, "chosen", Q_ARG(QDateTime, QDateTime(day, QTime(12, 0), Qt::LocalTime))));
+        QCOMPARE(timePicker->property("hour").toInt(), form->hourOf(true));
+        QVERIFY(QMetaObject::invokeMethod(timePicker, "chosen", Q_ARG(int, 17), Q_ARG(int, 45)));
+        QCOMPARE(form->startText(), day.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 17:45"));
+        QMetaObject::invokeMethod(timePicker, "close");
+        QMetaObject::invokeMethod(dayPicker, "close");
         state->closePublication();
         QTRY_VERIFY(!state->busy() && !state->loading());
 
