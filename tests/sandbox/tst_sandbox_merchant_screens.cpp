@@ -6,22 +6,29 @@
 // once, and revokes it. Bintou registers a commerce whose confirmation's
 // answer is lost: the pending registration kept in the keyring resumes with
 // the same quote and key, and one profile is made. Root buys a deal of the
-// boutique at the checkout; the boutique sees the paid order to hand over.
+// boutique at the checkout; the boutique sees the paid order to hand over,
+// records Amani's pick-up from her pasted code, publishes a deal and
+// withdraws it with its PIN, and reads root's reward code from a picture
+// with the counter's scanner. Root cancels an order he did not pay.
 
 #include "sandbox/sandbox_screens.h"
 
 #include "auth/auth_provider.h"
+#include "auth/pin_dialog_state.h"
 #include "merchant/merchant_api_keys_screen_state.h"
 #include "merchant/merchant_collection_screen_state.h"
 #include "merchant/merchant_extras_screen_state.h"
 #include "merchant/merchant_registration_screen_state.h"
 #include "organizations/entity_creation_review.h"
 #include "payments/checkout_screen_state.h"
+#include "scanner/desktop_qr_input_state.h"
+#include "transfers/qr_code_image.h"
 #include "receipts/confirmed_receipt.h"
 #include "shell/holder_interfaces.h"
 #include "shell/wallet_app.h"
 #include "signin/login_screen_state.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -272,6 +279,164 @@ private Q_SLOTS:
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 
+    void theBoutiquePublishesAndWithdrawsADeal()
+    {
+        auto *manage = screens_.open<MerchantExtrasScreenState>(QStringLiteral("/merchant-extras/manage"));
+        QVERIFY2(manage, qPrintable(screens_.location()));
+        manage->selectSection(QStringLiteral("offers"));
+        QVERIFY2(QTest::qWaitFor([&] { return !manage->loading() && !manage->busy() && manage->section() == u"offers"
+                                              && manage->records().size() == 2; }, 15000),
+                 qPrintable(manage->errorText()));
+        manage->openPublication();
+        MerchantPublicationForm *form = manage->publication();
+        QVERIFY(form->isOpen());
+        QVERIFY(screens_.waitForText(QStringLiteral("Préparez le stock annoncé.")));
+        form->setText(QStringLiteral("title"), QStringLiteral("Pagne wax 6 yards"));
+        form->setText(QStringLiteral("details"), QStringLiteral("Pagne imprimé, coton, 6 yards."));
+        form->setText(QStringLiteral("location"), QStringLiteral("Boutique Kivu, avenue du Commerce 12"));
+        form->setText(QStringLiteral("amount"), QStringLiteral("25,50"));
+        form->setText(QStringLiteral("count"), QStringLiteral("12"));
+        form->setCurrency(QStringLiteral("USD"));
+        screens_.screenshot(QStringLiteral("publication"));
+        // The publication reaches the service, its answer is lost: the PIN
+        // dialog says so and stays open; the PIN typed again sends the same
+        // key, and the service makes one deal.
+        const int droppedBefore = screens_.proxy().dropped();
+        screens_.proxy().dropAnswerOnce(QByteArrayLiteral("/v1/merchant-extras/offers HTTP"));
+        manage->submitPublication();
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.proxy().dropped() == droppedBefore + 1; }, 15000));
+        auto *pinDialog = screens_.waitForShown<PinDialogState>();
+        QVERIFY(pinDialog);
+        QVERIFY(QTest::qWaitFor([&] { return pinDialog->errorText() == u"Service marchand indisponible. Réessayez."; }, 15000));
+        QVERIFY(form->isOpen());
+        screens_.screenshot(QStringLiteral("publication-answer-lost"));
+        // The dialog clears the refused digits before it takes new ones.
+        QVERIFY(QTest::qWaitFor([&] { return pinDialog->digitCount() == 0 && !pinDialog->validating(); }, 15000));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !form->isOpen() && !manage->busy() && !manage->loading()
+                                              && manage->records().size() == 3; }, 20000),
+                 qPrintable(form->dateError() + manage->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("25,50 USD · 12 disponible(s)")));
+        screens_.screenshot(QStringLiteral("published"));
+        // The shop's own deals: the two it had and one new.
+        int made = 0;
+        for (const OrderedJson &deal : manage->records())
+            made += deal.value(u"title").scalarText() == u"Pagne wax 6 yards" ? 1 : 0;
+        QCOMPARE(made, 1);
+
+        int index = -1;
+        for (int i = 0; i < manage->records().size(); ++i) {
+            if (manage->records().at(i).value(u"title").scalarText() == u"Pagne wax 6 yards")
+                index = i;
+        }
+        QVERIFY(index >= 0);
+        manage->withdraw(index);
+        QVERIFY(manage->confirmOpen());
+        QVERIFY(screens_.waitForText(QStringLiteral("Les ventes s’arrêtent.")));
+        screens_.screenshot(QStringLiteral("withdraw"));
+        manage->answerConfirm(true);
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !manage->busy() && !manage->loading()
+                                              && manage->records().at(index).value(u"closed").toBool(); }, 20000),
+                 qPrintable(manage->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Offre terminée")));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void theBoutiqueScansRootsRewardCode()
+    {
+        SandboxClient rootApp(screens_.sandbox().baseUrl());
+        rootApp.signIn(root);
+        const HttpResponse cards = runTask(rootApp.http.get(QStringLiteral("/v1/merchant-extras/cards")));
+        const QString cardId = cards.data.value(u"cards").elements().front().value(u"card_id").scalarText();
+        QVERIFY(!cardId.isEmpty());
+        const HttpResponse shown = runTask(rootApp.http.post(
+            QStringLiteral("/v1/merchant-extras/cards/") + cardId + QStringLiteral("/reward-code"), OrderedJson::object()));
+        const QString code = shown.data.value(u"qr_payload").scalarText();
+        QVERIFY(MerchantExtrasScreenState::isHandOffCode(code));
+
+        auto *manage = screens_.open<MerchantExtrasScreenState>(QStringLiteral("/merchant-extras/manage"));
+        QVERIFY2(manage, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return !manage->loading() && !manage->busy(); }, 15000));
+        manage->openScanner();
+        QVERIFY(manage->scannerOpen());
+        QQuickItem *camera = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            return (camera = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("zorvane-qr-camera")));
+        }, 10000));
+        auto *input = camera->property("inputState").value<DesktopQrInputState *>();
+        QVERIFY(input);
+        screens_.screenshot(QStringLiteral("scanner"));
+        // The customer's phone, photographed at the counter.
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("recompense.png"));
+        QVERIFY(QrCodeImage::render(code, 480).save(picture));
+        input->importImagePath(picture);
+        QVERIFY(QTest::qWaitFor([&] { return !manage->scannerOpen() && manage->confirmOpen(); }, 15000));
+        QVERIFY(manage->confirmText().contains(QStringLiteral("Un sac de sucre de 5 kg")));
+        screens_.screenshot(QStringLiteral("reward-hand-off"));
+        manage->answerConfirm(true);
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !manage->busy() && !manage->loading() && !manage->hasLastPreview(); }, 20000),
+                 qPrintable(manage->errorText()));
+        const HttpResponse after = runTask(rootApp.http.get(QStringLiteral("/v1/merchant-extras/cards")));
+        QCOMPARE(after.data.value(u"cards").elements().front().value(u"status").scalarText(), QStringLiteral("delivered"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void rootCancelsAnUnpaidOrder()
+    {
+        QVERIFY(signOut(screens_));
+        QVERIFY2(screens_.signIn(root), qPrintable(screens_.location()));
+        auto *deals = screens_.open<MerchantExtrasScreenState>(QStringLiteral("/merchant-extras"));
+        QVERIFY2(deals, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return !deals->loading() && deals->records().size() == 2; }, 15000),
+                 qPrintable(deals->errorText()));
+        int rice = -1;
+        for (int i = 0; i < deals->records().size(); ++i) {
+            if (deals->records().at(i).value(u"title").scalarText() == u"Sac de riz 25 kg")
+                rice = i;
+        }
+        QVERIFY(rice >= 0);
+        deals->buy(rice);
+        auto *checkout = screens_.waitForShown<CheckoutScreenState>();
+        QVERIFY2(checkout, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return checkout->payable(); }, 15000), qPrintable(checkout->bannerMessage()));
+
+        // Root leaves the checkout without paying, then cancels the order.
+        deals = screens_.open<MerchantExtrasScreenState>(QStringLiteral("/merchant-extras"));
+        QVERIFY(deals);
+        deals->selectSection(QStringLiteral("orders"));
+        QVERIFY2(QTest::qWaitFor([&] { return !deals->loading() && deals->records().size() == 2; }, 15000),
+                 qPrintable(deals->errorText()));
+        int pending = -1;
+        for (int i = 0; i < deals->records().size(); ++i) {
+            if (deals->records().at(i).value(u"status").scalarText() == u"pending")
+                pending = i;
+        }
+        QVERIFY(pending >= 0);
+        QVERIFY(screens_.waitForText(QStringLiteral("En attente de paiement")));
+        deals->cancelOrder(pending);
+        QVERIFY(deals->confirmOpen());
+        QVERIFY(screens_.waitForText(QStringLiteral("Seules les commandes en attente de paiement peuvent être annulées.")));
+        screens_.screenshot(QStringLiteral("cancel-order"));
+        deals->answerConfirm(true);
+        QVERIFY2(QTest::qWaitFor([&] { return !deals->busy() && !deals->loading()
+                                              && deals->records().at(pending).value(u"status").scalarText() == u"cancelled"; },
+                                 15000),
+                 qPrintable(deals->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Commande annulée")));
+        screens_.screenshot(QStringLiteral("order-cancelled"));
+        // The checkout of a cancelled order no longer takes a payment.
+        const QString code = deals->records().at(pending).value(u"payment_code").scalarText();
+        SandboxClient rootApp(screens_.sandbox().baseUrl());
+        rootApp.signIn(root);
+        const HttpResponse page = runTask(rootApp.http.get(QStringLiteral("/v1/merchant/payment/") + code + QStringLiteral("/checkout")));
+        QCOMPARE(page.data.value(u"payment").value(u"status").scalarText(), QStringLiteral("cancelled"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
     void bintouRegistersACommerceOnce()
     {
         QVERIFY(signOut(screens_));
@@ -291,6 +456,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("registration"));
 
         // The confirmation reaches the service, its answer is lost.
+        const int lostBefore = screens_.proxy().dropped();
         screens_.proxy().dropAnswerOnce(QByteArrayLiteral("/v1/merchant/register HTTP"));
         form->submit();
         EntityCreationReview *review = form->reviewState();
@@ -300,7 +466,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("registration-review"));
         review->confirm(pin);
         QVERIFY(QTest::qWaitFor([&] { return !form->busy(); }, 20000));
-        QCOMPARE(screens_.proxy().dropped(), 1);
+        QCOMPARE(screens_.proxy().dropped(), lostBefore + 1);
         QCOMPARE(screens_.location(), QStringLiteral("/merchant/register"));
 
         // Reopened: the pending registration resumes with its quote and key.

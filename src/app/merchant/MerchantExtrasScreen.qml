@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Transfers
+import Zorvane.Scanner
 import Zorvane.Merchant
 
 // "Bons plans et défis" (the customer's face) and "Offres et défis du
@@ -85,10 +86,41 @@ FocusedFlowScaffold {
                     }
                 }
             }
-            // The hand-off at the counter: the customer's code, read or pasted.
+            // The merchant's actions: publish in the deals or challenges
+            // section, read a customer's code at the counter.
+            Flow {
+                visible: root.manage && root.screenState.signedIn
+                spacing: 8
+                Layout.fillWidth: true
+                ZorvaneButton {
+                    objectName: "merchant-extras-publish"
+                    visible: root.screenState.section !== "orders"
+                    text: root.screenState.section === "challenges" ? "Créer un défi" : "Publier un bon plan"
+                    iconName: "add"
+                    enabled: !root.screenState.busy
+                    onClicked: root.screenState.openPublication()
+                }
+                ZorvaneButton {
+                    objectName: "merchant-extras-scan"
+                    text: "Scanner une remise"
+                    variant: ZorvaneButton.Tonal
+                    iconName: "qr_code_scanner"
+                    enabled: !root.screenState.busy
+                    onClicked: root.screenState.openScanner()
+                }
+                ZorvaneButton {
+                    objectName: "merchant-extras-resume-handoff"
+                    visible: root.screenState.hasLastPreview
+                    text: "Vérifier la dernière remise"
+                    variant: ZorvaneButton.Outlined
+                    enabled: !root.screenState.busy
+                    onClicked: root.screenState.resumeHandOff()
+                }
+            }
+            // The hand-off at the counter: the customer's code, pasted.
             OperationSectionCard {
                 objectName: "merchant-extras-handoff"
-                visible: root.screenState.signedIn && root.screenState.manage
+                visible: root.manage && root.screenState.signedIn
                 Layout.fillWidth: true
                 ColumnLayout {
                     width: parent.width
@@ -96,7 +128,7 @@ FocusedFlowScaffold {
                     ZorvaneTextField {
                         id: handoffCode
                         objectName: "merchant-extras-handoff-code"
-                        label: "Scanner une remise"
+                        label: "Code de la remise"
                         placeholderText: "Code de retrait ou de récompense"
                         enabled: !root.screenState.busy
                         Layout.fillWidth: true
@@ -115,13 +147,6 @@ FocusedFlowScaffold {
                                     OperationFeedbackScope.present("Ce code n’est pas un code de remise Zorvane.",
                                                                    OperationFeedbackTone.Warning)
                             }
-                        }
-                        ZorvaneButton {
-                            visible: root.screenState.hasLastPreview
-                            text: "Vérifier la dernière remise"
-                            variant: ZorvaneButton.Outlined
-                            enabled: !root.screenState.busy
-                            onClicked: root.screenState.resumeHandOff()
                         }
                     }
                 }
@@ -199,6 +224,15 @@ FocusedFlowScaffold {
                                 onClicked: root.screenState.buy(item.modelData.index)
                             }
                             ZorvaneButton {
+                                visible: item.modelData.canWithdraw
+                                objectName: "merchant-extras-withdraw"
+                                text: "Retirer de la vente"
+                                variant: ZorvaneButton.Outlined
+                                danger: true
+                                enabled: !root.screenState.busy
+                                onClicked: root.screenState.withdraw(item.modelData.index)
+                            }
+                            ZorvaneButton {
                                 visible: item.modelData.canJoin
                                 objectName: "merchant-extras-join"
                                 text: "Participer"
@@ -220,6 +254,15 @@ FocusedFlowScaffold {
                                 variant: ZorvaneButton.Outlined
                                 enabled: !root.screenState.busy
                                 onClicked: root.screenState.resumePayment(item.modelData.index)
+                            }
+                            ZorvaneButton {
+                                visible: item.modelData.canCancel
+                                objectName: "merchant-extras-cancel"
+                                text: "Annuler"
+                                variant: ZorvaneButton.Text
+                                danger: true
+                                enabled: !root.screenState.busy
+                                onClicked: root.screenState.cancelOrder(item.modelData.index)
                             }
                         }
                     }
@@ -270,7 +313,7 @@ FocusedFlowScaffold {
     ZorvaneDialogSheet {
         objectName: "merchant-extras-confirm"
         parent: Overlay.overlay
-        title: "Confirmer la remise"
+        title: root.screenState.confirmTitle
         shown: root.screenState.confirmOpen
         onDismissed: root.screenState.answerConfirm(false)
         Label {
@@ -286,7 +329,7 @@ FocusedFlowScaffold {
             Layout.fillWidth: true
             ZorvaneButton {
                 objectName: "merchant-extras-confirm-continue"
-                text: "Continuer"
+                text: root.screenState.confirmLabel
                 onClicked: root.screenState.answerConfirm(true)
             }
             ZorvaneButton {
@@ -295,5 +338,38 @@ FocusedFlowScaffold {
                 onClicked: root.screenState.answerConfirm(false)
             }
         }
+    }
+
+    // "Scanner une remise": the camera, an image of the code or its text;
+    // the first pick-up or reward code read closes it.
+    ZorvaneDialogSheet {
+        id: scanner
+        objectName: "merchant-extras-scanner"
+        parent: Overlay.overlay
+        title: "Scanner une remise"
+        shown: root.screenState.scannerOpen
+        height: shown && parent ? parent.height * 0.62 : 400
+        onDismissed: root.screenState.closeScanner()
+        Loader {
+            objectName: "merchant-extras-scanner-camera"
+            active: scanner.shown
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.max(240, scanner.availableHeight - 80)
+            sourceComponent: ZorvaneQrCamera {
+                pageVisible: scanner.visible
+                onCaptured: (capture) => root.screenState.detected(capture.texts)
+            }
+        }
+        ZorvaneButton {
+            objectName: "merchant-extras-scanner-close"
+            text: "Fermer"
+            variant: ZorvaneButton.Text
+            onClicked: root.screenState.closeScanner()
+            Layout.alignment: Qt.AlignRight
+        }
+    }
+
+    MerchantPublicationDialog {
+        screenState: root.screenState
     }
 }

@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -116,6 +117,7 @@ MerchantExtrasScreenState::MerchantExtrasScreenState(MerchantContext context, QO
     , context_(std::move(context))
     , service_(std::make_unique<MerchantExtrasService>(context_.client ? *context_.client : HttpClient::instance()))
     , session_(context_.session())
+    , publication_(new MerchantPublicationForm(this))
     , codeTimer_(new QTimer(this))
 {
     codeTimer_->setInterval(1000);
@@ -143,13 +145,32 @@ void MerchantExtrasScreenState::sessionChanged()
     codeTimer_->stop();
     codeOpen_ = false;
     codePayload_.clear();
+    scannerOpen_ = false;
+    publication_->close();
     loading_ = false;
     busy_ = false;
     records_.clear();
     cards_.clear();
     keys_.clear();
     errorText_.clear();
+    // A confirmation still waiting is answered no; its page is gone.
+    const bool confirming = confirmOpen_;
+    confirmOpen_ = false;
     Q_EMIT changed();
+    if (confirming)
+        Q_EMIT confirmAnswered();
+}
+
+bool MerchantExtrasScreenState::mayAct(int index, bool merchant, QStringView section, const MerchantSession &seen) const
+{
+    return !busy_ && manage_ == merchant && section_ == section && index >= 0 && index < records_.size() && seen.usable();
+}
+
+QString MerchantExtrasScreenState::openOfferId(int index, bool merchant, const MerchantSession &seen) const
+{
+    if (!mayAct(index, merchant, u"offers", seen) || offerEnded(records_.at(index)))
+        return QString();
+    return textOf(records_.at(index), u"offer_id");
 }
 
 bool MerchantExtrasScreenState::current(const MerchantSession &seen, qint64 generation) const
@@ -213,8 +234,7 @@ QString MerchantExtrasScreenState::sectionHint() const
         return QStringLiteral("Après inscription, un achat Zorvane admissible compte par jour chez ce commerce. La "
                               "récompense est fournie par le marchand.");
     if (section_ == u"offers")
-        return QStringLiteral("Le paiement confirmé réserve une unité. Le retrait se fait chez le marchand pendant le "
-                              "créneau annoncé, avec votre code de retrait.");
+        return QStringLiteral("Le paiement confirmé réserve une unité. Retirez-la chez le marchand au créneau annoncé.");
     return QString();
 }
 
@@ -225,6 +245,7 @@ QVariantList MerchantExtrasScreenState::items() const
         return QVariantMap{{QStringLiteral("kind"), kind},          {QStringLiteral("title"), title},
                            {QStringLiteral("lines"), lines},        {QStringLiteral("canBuy"), false},
                            {QStringLiteral("canJoin"), false},      {QStringLiteral("canResume"), false},
+                           {QStringLiteral("canWithdraw"), false},  {QStringLiteral("canCancel"), false},
                            {QStringLiteral("canShowCode"), false},
                            {QStringLiteral("highlighted"), false}};
     };
@@ -238,15 +259,21 @@ QVariantList MerchantExtrasScreenState::items() const
         addLine(lines, QStringLiteral("Fin du défi · ") + extrasDate(record, u"ends_at"));
         const QString status = textOf(record, u"status");
         addLine(lines, status == u"delivered" ? QStringLiteral("Récompense remise")
-                                              : QStringLiteral("%1 / %2 jour(s) validé(s)")
+                                              : QStringLiteral("%1 / %2 jours validés")
                                                     .arg(textOf(record, u"visits"), textOf(record, u"required_visits")));
         QVariantMap row = card(QStringLiteral("card"), textOf(record, u"title"), lines);
         row.insert(QStringLiteral("index"), cardIndex);
         row.insert(QStringLiteral("canShowCode"), !manage_ && status == u"ready");
         list.append(row);
     }
+    // A joined challenge shows as its card only.
+    QSet<QString> joined;
+    for (const OrderedJson &record : cards_)
+        joined.insert(textOf(record, u"challenge_id"));
     for (int index = 0; index < records_.size(); ++index) {
         const OrderedJson &record = records_.at(index);
+        if (section_ == u"challenges" && !cards_.isEmpty() && joined.contains(textOf(record, u"challenge_id")))
+            continue;
         QStringList lines;
         if (!manage_)
             addLine(lines, textOf(record, u"business_name"));
@@ -262,12 +289,13 @@ QVariantList MerchantExtrasScreenState::items() const
                 lines.append(QStringLiteral("Offre terminée"));
             row = card(QStringLiteral("offer"), textOf(record, u"title"), lines);
             row.insert(QStringLiteral("canBuy"), !manage_ && !ended);
+            row.insert(QStringLiteral("canWithdraw"), manage_ && !ended);
             row.insert(QStringLiteral("highlighted"), !reference_.isEmpty() && textOf(record, u"offer_id") == reference_);
         } else if (section_ == u"challenges") {
             addLine(lines, QStringLiteral("Récompense · ") + textOf(record, u"reward"));
             addLine(lines, QStringLiteral("Achat minimum par jour · ") + extrasMoney(record, u"minimum_amount"));
             addLine(lines, QStringLiteral("Fin du défi · ") + extrasDate(record, u"ends_at"));
-            addLine(lines, textOf(record, u"required_visits") + QStringLiteral(" jour(s) d’achat · ")
+            addLine(lines, textOf(record, u"required_visits") + QStringLiteral(" jours d’achat · ")
                                + textOf(record, u"remaining") + QStringLiteral(" place(s)"));
             row = card(QStringLiteral("challenge"), textOf(record, u"title"), lines);
             row.insert(QStringLiteral("canJoin"), !manage_);
@@ -278,9 +306,16 @@ QVariantList MerchantExtrasScreenState::items() const
             addLine(lines, orderStatus(status) + QStringLiteral(" · ") + extrasMoney(record, u"amount"));
             addLine(lines, textOf(record, u"pickup_location"));
             addLine(lines, pickupWindow(record));
+            const QDateTime end =
+                Formatter::readServiceTime(textOf(record, u"pickup_ends_at").trimmed(), Formatter::ZonelessTime::utc);
+            if (status == u"completed" && end.isValid() && end < QDateTime::currentDateTimeUtc())
+                lines.append(manage_ ? QStringLiteral("Le créneau est passé. Contactez l’assistance Zorvane pour traiter "
+                                                      "cette commande.")
+                                     : QStringLiteral("Le créneau est passé. Contactez le marchand ou l’assistance Zorvane."));
             row = card(QStringLiteral("order"), textOf(record, u"title"), lines);
-            row.insert(QStringLiteral("canResume"),
-                       !manage_ && status == u"pending" && record.value(u"payment_code").isString());
+            const bool unpaid = !manage_ && status == u"pending" && record.value(u"payment_code").isString();
+            row.insert(QStringLiteral("canResume"), unpaid);
+            row.insert(QStringLiteral("canCancel"), unpaid);
             row.insert(QStringLiteral("canShowCode"), !manage_ && record.value(u"can_pick_up").toBool());
         }
         row.insert(QStringLiteral("index"), index);
@@ -337,6 +372,15 @@ QCoro::Task<void> MerchantExtrasScreenState::load()
     if (failure) {
         errorText_ = message(failure);
     } else {
+        // The deal or challenge the address names comes first; orders keep
+        // the service's order.
+        const QStringView idKey = section == u"challenges" ? u"challenge_id" : u"offer_id";
+        if (!reference_.isEmpty() && section != u"orders") {
+            const auto named = std::find_if(records.begin(), records.end(),
+                                            [&](const OrderedJson &record) { return textOf(record, idKey) == reference_; });
+            if (named != records.end())
+                std::rotate(records.begin(), named, named + 1);
+        }
         records_ = records;
         cards_ = cards;
     }
@@ -352,10 +396,8 @@ void MerchantExtrasScreenState::buy(int index)
 QCoro::Task<void> MerchantExtrasScreenState::prepare(int index)
 {
     const MerchantSession seen = context_.session();
-    if (busy_ || manage_ || section_ != u"offers" || index < 0 || index >= records_.size() || !seen.usable())
-        co_return;
-    const QString offerId = textOf(records_.at(index), u"offer_id");
-    if (offerId.isEmpty() || offerEnded(records_.at(index)))
+    const QString offerId = openOfferId(index, false, seen);
+    if (offerId.isEmpty())
         co_return;
     QPointer<MerchantExtrasScreenState> self(this);
     const qint64 generation = generation_;
@@ -402,7 +444,7 @@ void MerchantExtrasScreenState::join(int index)
 QCoro::Task<void> MerchantExtrasScreenState::joinChallenge(int index)
 {
     const MerchantSession seen = context_.session();
-    if (busy_ || manage_ || section_ != u"challenges" || index < 0 || index >= records_.size() || !seen.usable())
+    if (!mayAct(index, false, u"challenges", seen))
         co_return;
     const QString challengeId = textOf(records_.at(index), u"challenge_id");
     if (challengeId.isEmpty())
@@ -504,62 +546,30 @@ QCoro::Task<void> MerchantExtrasScreenState::scan(QString code, bool resume)
     }
     const QString subject = textOf(preview, u"subject_id");
     if (!resume) {
-        confirmText_ = textOf(preview, u"label");
-        confirmYes_ = false;
-        confirmOpen_ = true;
-        Q_EMIT changed();
-        co_await qCoro(this, &MerchantExtrasScreenState::confirmAnswered);
+        QCoro::Task<bool> asking = askConfirm(QStringLiteral("Confirmer la remise"), textOf(preview, u"label"),
+                                              QStringLiteral("Continuer"), seen, generation);
+        const bool yes = co_await std::move(asking);
         if (!self || !current(seen, generation))
             co_return;
-        if (!confirmYes_) {
+        if (!yes) {
             busy_ = false;
             Q_EMIT changed();
             co_return;
         }
+        // A new code starts a new hand-off; the same code again keeps its key.
         if (code != lastQr_)
             keys_.remove(QStringLiteral("handoff-") + subject);
         lastQr_ = code;
         lastPreview_ = preview;
-    }
-    if (!context_.auth || context_.auth->transactionPinStatus() != TransactionPinStatus::present) {
-        busy_ = false;
         Q_EMIT changed();
-        Q_EMIT noticeRequested(QStringLiteral("Configurez votre PIN dans les paramètres de sécurité."), true);
-        co_return;
     }
-    const QString handKey = key(QStringLiteral("handoff-") + subject);
-    MerchantExtrasService *service = service_.get();
-    const auto send = [self, service, seen, generation, code, subject, handKey](QString pin) -> QCoro::Task<std::optional<QString>> {
-        if (!self || !self->current(seen, generation)) {
-            std::optional<QString> ended = QStringLiteral("Session terminée.");
-            co_return ended;
-        }
-        OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("qr"), OrderedJson(code));
-        body.set(QStringLiteral("subject_id"), OrderedJson(subject));
-        body.set(QStringLiteral("idempotency_key"), OrderedJson(handKey));
-        body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
-        pin.fill(u'0');
-        std::optional<QString> refusal;
-        try {
-            QCoro::Task<OrderedJson> confirming = service->action(seen.userId, QStringLiteral("scan/confirm"), body);
-            const OrderedJson answer = co_await std::move(confirming);
-            if (textOf(answer, u"status") != u"delivered")
-                refusal = QStringLiteral("Résultat de la remise incomplet.");
-        } catch (...) {
-            refusal = message(std::current_exception());
-        }
-        co_return refusal;
-    };
-    bool done = false;
-    if (pinStep_) {
-        try {
-            QCoro::Task<bool> asking = pinStep_(QStringLiteral("Enregistrer la remise"), send);
-            done = co_await std::move(asking);
-        } catch (...) {
-            done = false;
-        }
-    }
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("qr"), OrderedJson(code));
+    body.set(QStringLiteral("subject_id"), OrderedJson(subject));
+    body.set(QStringLiteral("idempotency_key"), OrderedJson(key(QStringLiteral("handoff-") + subject)));
+    QCoro::Task<bool> pinning = confirmPin(QStringLiteral("Enregistrer la remise"), QStringLiteral("scan/confirm"), body,
+                                           QStringLiteral("delivered"), seen, generation);
+    const bool done = co_await std::move(pinning);
     if (!self || !current(seen, generation))
         co_return;
     busy_ = false;
@@ -574,6 +584,248 @@ QCoro::Task<void> MerchantExtrasScreenState::scan(QString code, bool resume)
                                false);
         reload();
     }
+}
+
+QCoro::Task<bool> MerchantExtrasScreenState::askConfirm(QString title, QString text, QString label, MerchantSession seen,
+                                                        qint64 generation)
+{
+    if (!current(seen, generation))
+        co_return false;
+    QPointer<MerchantExtrasScreenState> self(this);
+    confirmTitle_ = title;
+    confirmText_ = text;
+    confirmLabel_ = label;
+    confirmYes_ = false;
+    confirmOpen_ = true;
+    Q_EMIT changed();
+    co_await qCoro(this, &MerchantExtrasScreenState::confirmAnswered);
+    co_return self && self->current(seen, generation) && self->confirmYes_;
+}
+
+QCoro::Task<bool> MerchantExtrasScreenState::confirmPin(QString title, QString path, OrderedJson body,
+                                                        QString requiredStatus, MerchantSession seen, qint64 generation)
+{
+    if (!current(seen, generation))
+        co_return false;
+    if (!context_.auth || context_.auth->transactionPinStatus() != TransactionPinStatus::present) {
+        Q_EMIT noticeRequested(QStringLiteral("Configurez votre PIN dans les paramètres de sécurité."), true);
+        co_return false;
+    }
+    if (!pinStep_)
+        co_return false;
+    QPointer<MerchantExtrasScreenState> self(this);
+    MerchantExtrasService *service = service_.get();
+    const auto send = [self, service, seen, generation, path, body,
+                       requiredStatus](QString pin) -> QCoro::Task<std::optional<QString>> {
+        if (!self || !self->current(seen, generation)) {
+            std::optional<QString> ended = QStringLiteral("Session terminée.");
+            co_return ended;
+        }
+        OrderedJson withPin = body;
+        withPin.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+        pin.fill(u'0');
+        std::optional<QString> refusal;
+        try {
+            QCoro::Task<OrderedJson> sending = service->action(seen.userId, path, withPin);
+            const OrderedJson answer = co_await std::move(sending);
+            if (!requiredStatus.isEmpty() && textOf(answer, u"status") != requiredStatus)
+                refusal = QStringLiteral("Résultat de la remise incomplet.");
+        } catch (...) {
+            refusal = message(std::current_exception());
+        }
+        co_return refusal;
+    };
+    bool done = false;
+    try {
+        QCoro::Task<bool> asking = pinStep_(title, send);
+        done = co_await std::move(asking);
+    } catch (...) {
+        done = false;
+    }
+    co_return done && self && self->current(seen, generation);
+}
+
+void MerchantExtrasScreenState::endBusy(const MerchantSession &seen, qint64 generation)
+{
+    if (!current(seen, generation))
+        return;
+    busy_ = false;
+    Q_EMIT changed();
+}
+
+void MerchantExtrasScreenState::openScanner()
+{
+    if (!manage_ || busy_ || scannerOpen_ || !context_.session().usable())
+        return;
+    scannerOpen_ = true;
+    scannerDone_ = false;
+    Q_EMIT changed();
+}
+
+void MerchantExtrasScreenState::closeScanner()
+{
+    if (!scannerOpen_)
+        return;
+    scannerOpen_ = false;
+    Q_EMIT changed();
+}
+
+void MerchantExtrasScreenState::detected(const QStringList &texts)
+{
+    if (!scannerOpen_ || scannerDone_)
+        return;
+    for (const QString &text : texts) {
+        const QString code = text.trimmed();
+        if (code.isEmpty() || !isHandOffCode(code))
+            continue;
+        scannerDone_ = true;
+        scannerOpen_ = false;
+        Q_EMIT changed();
+        QCoro::Task<void> running = scan(code, false);
+        Q_UNUSED(running);
+        return;
+    }
+}
+
+void MerchantExtrasScreenState::withdraw(int index)
+{
+    QCoro::Task<void> running = closeOffer(index);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> MerchantExtrasScreenState::closeOffer(int index)
+{
+    const MerchantSession seen = context_.session();
+    const QString offerId = openOfferId(index, true, seen);
+    if (offerId.isEmpty())
+        co_return;
+    QPointer<MerchantExtrasScreenState> self(this);
+    const qint64 generation = generation_;
+    busy_ = true;
+    Q_EMIT changed();
+    QCoro::Task<bool> asking = askConfirm(
+        QStringLiteral("Retirer l’offre"),
+        QStringLiteral("Les ventes s’arrêtent. Les commandes payées restent à remettre au créneau annoncé."),
+        QStringLiteral("Retirer"), seen, generation);
+    bool done = co_await std::move(asking);
+    if (!self || !current(seen, generation))
+        co_return;
+    if (done) {
+        const OrderedJson body = OrderedJson::object();
+        QCoro::Task<bool> pinning = confirmPin(QStringLiteral("Retirer cette offre"),
+                                               QStringLiteral("offers/") + offerId + QStringLiteral("/close"), body,
+                                               QString(), seen, generation);
+        done = co_await std::move(pinning);
+        if (!self || !current(seen, generation))
+            co_return;
+    }
+    endBusy(seen, generation);
+    if (done) {
+        Q_EMIT noticeRequested(QStringLiteral("Offre retirée de la vente."), false);
+        reload();
+    }
+}
+
+void MerchantExtrasScreenState::cancelOrder(int index)
+{
+    QCoro::Task<void> running = cancel(index);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> MerchantExtrasScreenState::cancel(int index)
+{
+    const MerchantSession seen = context_.session();
+    if (!mayAct(index, false, u"orders", seen))
+        co_return;
+    const OrderedJson &record = records_.at(index);
+    const QString orderId = textOf(record, u"order_id");
+    if (orderId.isEmpty() || textOf(record, u"status") != u"pending" || !record.value(u"payment_code").isString())
+        co_return;
+    QPointer<MerchantExtrasScreenState> self(this);
+    const qint64 generation = generation_;
+    busy_ = true;
+    Q_EMIT changed();
+    QCoro::Task<bool> asking = askConfirm(QStringLiteral("Annuler la commande"),
+                                          QStringLiteral("Seules les commandes en attente de paiement peuvent être annulées."),
+                                          QStringLiteral("Annuler la commande"), seen, generation);
+    const bool yes = co_await std::move(asking);
+    if (!self || !current(seen, generation))
+        co_return;
+    if (!yes) {
+        endBusy(seen, generation);
+        co_return;
+    }
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<OrderedJson> cancelling = service_->action(
+            seen.userId, QStringLiteral("orders/") + orderId + QStringLiteral("/cancel"), OrderedJson::object());
+        const OrderedJson answer = co_await std::move(cancelling);
+        const OrderedJson order = answer.value(u"order");
+        if (!order.isObject() || textOf(order, u"status") != u"cancelled")
+            throw WalletException(QStringLiteral("Annulation incomplète."));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !current(seen, generation))
+        co_return;
+    endBusy(seen, generation);
+    if (failure) {
+        Q_EMIT noticeRequested(message(failure), true);
+        co_return;
+    }
+    Q_EMIT noticeRequested(QStringLiteral("Commande annulée."), false);
+    reload();
+}
+
+void MerchantExtrasScreenState::openPublication()
+{
+    if (!manage_ || busy_ || section_ == u"orders" || !context_.session().usable())
+        return;
+    // The page waits while its form is open.
+    busy_ = true;
+    publication_->start(section_ == u"challenges");
+    Q_EMIT changed();
+}
+
+void MerchantExtrasScreenState::submitPublication()
+{
+    QCoro::Task<void> running = publish();
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> MerchantExtrasScreenState::publish()
+{
+    const MerchantSession seen = context_.session();
+    if (!manage_ || !publication_->isOpen() || publication_->busy() || !seen.usable())
+        co_return;
+    const std::optional<OrderedJson> body = publication_->submit();
+    if (!body)
+        co_return;
+    const bool challenge = publication_->challenge();
+    QPointer<MerchantExtrasScreenState> self(this);
+    const qint64 generation = generation_;
+    const QString title = challenge ? QStringLiteral("Publier ce défi") : QStringLiteral("Publier ce bon plan");
+    const QString path = challenge ? QStringLiteral("challenges") : QStringLiteral("offers");
+    QCoro::Task<bool> pinning = confirmPin(title, path, *body, QString(), seen, generation);
+    const bool done = co_await std::move(pinning);
+    if (!self || !current(seen, generation))
+        co_return;
+    publication_->finish(done);
+    if (!done)
+        co_return;
+    endBusy(seen, generation);
+    Q_EMIT noticeRequested(challenge ? QStringLiteral("Défi publié.") : QStringLiteral("Bon plan publié."), false);
+    reload();
+}
+
+void MerchantExtrasScreenState::closePublication()
+{
+    if (!publication_->isOpen() || publication_->busy())
+        return;
+    publication_->close();
+    busy_ = false;
+    Q_EMIT changed();
+    reload();
 }
 
 int MerchantExtrasScreenState::codeRemaining() const

@@ -4,15 +4,19 @@
 // face at /merchant-extras (deals on sale, bought through the merchant
 // checkout; challenges he joins and his cards; his orders) and the
 // merchant's face at /merchant-extras/manage (his own deals, challenges and
-// paid orders to hand over).
+// paid orders to hand over; he publishes and withdraws deals, creates
+// challenges and records hand-offs, each inside the PIN dialog's
+// validation, so that a refusal shows there and the PIN can be typed again).
 //
 // A purchase keeps its idempotency key per deal until a complete answer, so
-// a press after a lost answer reaches the same order. A change of session,
+// a press after a lost answer reaches the same order; a publication keeps
+// its key while its content is unchanged. A change of session,
 // user or lock stops the page silently: answers of the old session are
 // dropped.
 
 #include "merchant/merchant_context.h"
 #include "merchant/merchant_extras_service.h"
+#include "merchant/merchant_publication_form.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -49,8 +53,16 @@ class MerchantExtrasScreenState : public QObject
     Q_PROPERTY(bool empty READ empty NOTIFY changed)
     // The hand-off at the counter (merchant's face).
     Q_PROPERTY(bool hasLastPreview READ hasLastPreview NOTIFY changed)
+    // The page's confirmation: a hand-off, a deal withdrawn, an order cancelled.
     Q_PROPERTY(bool confirmOpen READ confirmOpen NOTIFY changed)
+    Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY changed)
     Q_PROPERTY(QString confirmText READ confirmText NOTIFY changed)
+    Q_PROPERTY(QString confirmLabel READ confirmLabel NOTIFY changed)
+    // "Scanner une remise": the camera dialog, open until a pick-up or
+    // reward code is read or it is closed.
+    Q_PROPERTY(bool scannerOpen READ scannerOpen NOTIFY changed)
+    // The form of "Publier un bon plan" and "Créer un défi".
+    Q_PROPERTY(MerchantPublicationForm *publication READ publication CONSTANT)
     // The customer's pick-up or reward code, shown at most 90 seconds.
     Q_PROPERTY(bool codeOpen READ codeOpen NOTIFY changed)
     Q_PROPERTY(QString codePayload READ codePayload NOTIFY changed)
@@ -99,6 +111,23 @@ public:
     // subject and key.
     Q_INVOKABLE void resumeHandOff();
     Q_INVOKABLE void answerConfirm(bool yes);
+    // "Scanner une remise" and its dialog: the first detected text that is
+    // a pick-up or reward code of this system closes it and starts the
+    // hand-off; other texts are ignored.
+    Q_INVOKABLE void openScanner();
+    Q_INVOKABLE void closeScanner();
+    Q_INVOKABLE void detected(const QStringList &texts);
+    // "Retirer de la vente" (merchant's face): confirmed, then sent inside
+    // the PIN step.
+    Q_INVOKABLE void withdraw(int index);
+    // "Annuler" of an order not paid yet (customer's face).
+    Q_INVOKABLE void cancelOrder(int index);
+    // "Publier un bon plan" (deals) or "Créer un défi" (challenges).
+    Q_INVOKABLE void openPublication();
+    // "Continuer": the form's body sent inside the PIN step.
+    Q_INVOKABLE void submitPublication();
+    // "Fermer" (not while sending).
+    Q_INVOKABLE void closePublication();
     // "Présenter mon code de retrait" (an order) or "... de récompense" (a card).
     Q_INVOKABLE void showCode(int index, bool card);
     Q_INVOKABLE void closeCode();
@@ -118,8 +147,15 @@ public:
 
     bool hasLastPreview() const { return lastPreview_.isObject(); }
     bool confirmOpen() const { return confirmOpen_; }
+    const QString &confirmTitle() const { return confirmTitle_; }
     const QString &confirmText() const { return confirmText_; }
+    const QString &confirmLabel() const { return confirmLabel_; }
+    bool scannerOpen() const { return scannerOpen_; }
+    MerchantPublicationForm *publication() const { return publication_; }
     QCoro::Task<void> scan(QString code, bool resume);
+    QCoro::Task<void> closeOffer(int index);
+    QCoro::Task<void> cancel(int index);
+    QCoro::Task<void> publish();
 
     QCoro::Task<void> load();
     QCoro::Task<void> prepare(int index);
@@ -134,8 +170,21 @@ Q_SIGNALS:
 
 private:
     bool current(const MerchantSession &seen, qint64 generation) const;
+    // An action of that face on a record of that section may start now.
+    bool mayAct(int index, bool merchant, QStringView section, const MerchantSession &seen) const;
+    // The id of a deal still on sale that this face may act on; empty otherwise.
+    QString openOfferId(int index, bool merchant, const MerchantSession &seen) const;
     QString key(const QString &name);
     void sessionChanged();
+    // The confirmation dialog; yes only when its button was pressed and the
+    // page is still current.
+    QCoro::Task<bool> askConfirm(QString title, QString text, QString label, MerchantSession seen, qint64 generation);
+    // The PIN step: `path` with `body` plus the typed PIN, sent inside the
+    // PIN dialog's validation; a refusal shows there. With `requiredStatus`,
+    // an answer of another status is refused. Yes when accepted and current.
+    QCoro::Task<bool> confirmPin(QString title, QString path, OrderedJson body, QString requiredStatus,
+                                 MerchantSession seen, qint64 generation);
+    void endBusy(const MerchantSession &seen, qint64 generation);
 
     MerchantContext context_;
     std::unique_ptr<MerchantExtrasService> service_;
@@ -155,7 +204,12 @@ private:
     OrderedJson lastPreview_;
     bool confirmOpen_ = false;
     bool confirmYes_ = false;
+    QString confirmTitle_;
     QString confirmText_;
+    QString confirmLabel_;
+    bool scannerOpen_ = false;
+    bool scannerDone_ = false;
+    MerchantPublicationForm *publication_ = nullptr;
     PinStep pinStep_;
     bool codeOpen_ = false;
     QString codePayload_;

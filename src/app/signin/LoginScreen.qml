@@ -147,6 +147,7 @@ AuthPageShell {
         }
         ZorvaneButton {
             objectName: "login-submit"
+            variant: ZorvaneButton.Gradient
             text: (root.busy) ? "Connexion…" : root.screenState.primaryLabel
             busy: root.busy
             Layout.fillWidth: true

@@ -107,6 +107,7 @@ AuthPageShell {
         }
         ZorvaneButton {
             objectName: "register-submit"
+            variant: ZorvaneButton.Gradient
             text: (root.busy) ? "Inscription…" : "S’inscrire"
             busy: root.busy
             Layout.fillWidth: true

@@ -336,7 +336,7 @@ Dialog {
             timePicker.open()
         }
     }
-    TicketTimeDialog {
+    ZorvaneTimePicker {
         id: timePicker
         onChosen: (hour, minute) => root.form.pick(root.picking, root.pickedDay, hour, minute)
     }

@@ -118,7 +118,7 @@ Dialog {
             timePicker.open()
         }
     }
-    TicketTimeDialog {
+    ZorvaneTimePicker {
         id: timePicker
         parent: Overlay.overlay
         hour: 15

@@ -12,7 +12,9 @@ import Zorvane.Widgets
 Button {
     id: root
 
-    enum Variant { Filled, Tonal, Outlined, Text }
+    // Gradient: the sign-in pages' primary button, on the primary button
+    // decoration (the theme's gradient, the accent's glow), white content.
+    enum Variant { Filled, Tonal, Outlined, Text, Gradient }
 
     property int variant: ZorvaneButton.Filled
     property bool danger: false
@@ -23,7 +25,11 @@ Button {
 
     readonly property color toneColor: danger ? theme.palette.danger : theme.palette.primary
     readonly property bool filled: variant === ZorvaneButton.Filled
+    readonly property bool gradientSurface: variant === ZorvaneButton.Gradient
+    readonly property boxDecoration primaryLook: (theme.palette, ZorvaneDecorations.primaryButton(theme))
     readonly property color contentColor: {
+        if (gradientSurface)
+            return enabled ? "white" : Qt.rgba(1, 1, 1, 0.6)
         if (!enabled)
             return Qt.rgba(theme.palette.textPrimary.r, theme.palette.textPrimary.g, theme.palette.textPrimary.b, 0.45)
         if (filled)
@@ -36,7 +42,8 @@ Button {
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
     // At least as tall as the page frame asks of its buttons (root pages).
-    implicitHeight: Math.max(44, ButtonFrame.frameMinimumHeight, implicitContentHeight + topPadding + bottomPadding)
+    implicitHeight: Math.max(gradientSurface ? 54 : 44, ButtonFrame.frameMinimumHeight,
+                             implicitContentHeight + topPadding + bottomPadding)
     implicitWidth: Math.max(64, implicitContentWidth + leftPadding + rightPadding)
     topInset: 0
     bottomInset: 0
@@ -59,8 +66,10 @@ Button {
 
     background: Rectangle {
         implicitHeight: 44
-        radius: 12
+        radius: root.gradientSurface ? root.primaryLook.radius : 12
         color: {
+            if (root.gradientSurface)
+                return "transparent"
             if (!root.enabled)
                 return root.variant === ZorvaneButton.Filled || root.variant === ZorvaneButton.Tonal
                         ? Qt.rgba(root.theme.palette.textPrimary.r, root.theme.palette.textPrimary.g,
@@ -81,6 +90,26 @@ Button {
         border.color: root.enabled ? Qt.rgba(root.contentColor.r, root.contentColor.g, root.contentColor.b, 0.7)
                                    : Qt.rgba(root.theme.palette.textPrimary.r, root.theme.palette.textPrimary.g,
                                              root.theme.palette.textPrimary.b, 0.2)
+
+        ZorvaneShadow {
+            anchors.fill: parent
+            z: -1
+            visible: root.gradientSurface && root.enabled
+            radius: parent.radius
+            shadows: visible ? root.primaryLook.shadows : []
+        }
+        Rectangle {
+            objectName: "zorvane-button-gradient"
+            anchors.fill: parent
+            visible: root.gradientSurface
+            radius: parent.radius
+            opacity: root.enabled ? 1 : 0.6
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: root.primaryLook.gradient.stops[0].position; color: root.primaryLook.gradient.stops[0].color }
+                GradientStop { position: root.primaryLook.gradient.stops[1].position; color: root.primaryLook.gradient.stops[1].color }
+            }
+        }
 
         // The keyboard focus ring.
         Rectangle {

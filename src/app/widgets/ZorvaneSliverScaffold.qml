@@ -50,6 +50,10 @@ Page {
     readonly property real tabBarHeight: tabBar ? tabBar.implicitHeight : 0
     readonly property real collapsedHeight: 56 + tabBarHeight
     readonly property real fullHeight: expandedHeight + tabBarHeight
+    // Content has passed under the pinned header: it then takes the pinned
+    // header's colour (the page's own background when it gave one), and is
+    // transparent over the page while nothing is under it.
+    readonly property bool scrolledUnder: flick.contentY > -collapsedHeight + 0.5
 
     padding: 0
     onScrollKeyChanged: scrollMemory.follow()
@@ -147,8 +151,13 @@ Page {
         width: parent.width
         // Collapses from the expanded height to 56 as the content scrolls.
         height: Math.max(root.collapsedHeight, Math.min(root.fullHeight, -flick.contentY))
-        color: root.transparentBackground ? Qt.rgba(root.backgroundColor.r, root.backgroundColor.g, root.backgroundColor.b, 0.8)
-                                          : root.backgroundColor
+        color: {
+            const pinned = ZorvaneDecorations.pinnedHeaderBackground(ZorvaneTheme, root.scrolledUnder)
+            if (!root.scrolledUnder)
+                return pinned
+            const own = Qt.colorEqual(root.backgroundColor, ZorvaneTheme.palette.appBackground) ? pinned : root.backgroundColor
+            return root.transparentBackground ? Qt.rgba(own.r, own.g, own.b, 0.8) : own
+        }
         RowLayout {
             anchors.left: parent.left
             anchors.right: parent.right

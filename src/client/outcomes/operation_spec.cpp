@@ -49,10 +49,11 @@ bool OperationSpec::uncertainAfterSending(const QByteArray &method, const QStrin
         "|services/bills/payments/[^/]+/(?:cancel|reject|review))"));
     // Writes the service runs once per key and the pages send again under
     // the same key after a lost answer: a merchant's registration (its fee),
-    // a deal's payment request and a hand-off of an order, a tournament's
-    // publication and its team and match steps.
+    // a deal's payment request, a published deal or challenge and a
+    // hand-off of an order, a tournament's publication and its team and
+    // match steps.
     static const QRegularExpression keptKeyWrites = whole(QStringLiteral(
-        "/v1/(?:merchant/register|merchant-extras/offers/[^/]+/prepare|merchant-extras/scan/confirm"
+        "/v1/(?:merchant/register|merchant-extras/(?:offers|challenges|offers/[^/]+/prepare|scan/confirm)"
         "|tournaments(?:/[^/]+/(?:teams(?:/[^/]+/(?:invite|respond|remove))?|matches(?:/[^/]+/score)?))?)"));
     const QString path = operationPathWithoutQuery(requestPath);
     return matches(keyLessWrites, path) || matches(settlingWrites, path) || matches(keptKeyWrites, path);

@@ -1,7 +1,9 @@
 // Merchant extras: deals sold in advance for pick-up at the shop, bought
 // through the merchant checkout (a prepared order is a pending payment
 // request of the shop, paid once per key at that checkout), neighbourhood
-// challenges that customers join, their cards and the orders.
+// challenges that customers join, their cards and the orders. A merchant
+// publishes deals and challenges with his PIN (once per key) and withdraws a
+// deal from sale; a customer cancels an order he has not paid.
 //
 // Boutique Kivu (boutique@) sells two deals and runs a challenge; Amani has
 // a paid order to collect; root has a card ready for its reward.
@@ -183,6 +185,144 @@ SandboxReply prepare(SandboxContext &c)
     return SandboxReply::ok({{"order", QJsonObject{{"order_id", orderId}, {"status", "pending"}, {"payment_code", code}}}});
 }
 
+// The text of a body field, trimmed; refused when empty or longer than `longest`.
+QString requiredText(SandboxContext &c, const char *key, int longest)
+{
+    const QString text = c.body().value(QLatin1String(key)).toString().trimmed();
+    if (text.isEmpty() || text.size() > longest)
+        throw refusal(422, QStringLiteral("Champ requis : %1.").arg(QLatin1String(key)), QStringLiteral("invalid_field"));
+    return text;
+}
+
+qint64 wholeNumber(SandboxContext &c, const char *key, qint64 smallest, qint64 largest)
+{
+    const QJsonValue value = c.body().value(QLatin1String(key));
+    const double number = value.toDouble(-1);
+    if (!value.isDouble() || number != double(qint64(number)) || number < smallest || number > largest)
+        throw refusal(422, QStringLiteral("Nombre hors limites : %1.").arg(QLatin1String(key)), QStringLiteral("invalid_field"));
+    return qint64(number);
+}
+
+// A UTC time written "yyyy-MM-ddTHH:mm:ssZ".
+QDateTime bodyTime(SandboxContext &c, const char *key)
+{
+    const QDateTime at = QDateTime::fromString(c.body().value(QLatin1String(key)).toString(), Qt::ISODate);
+    if (!at.isValid())
+        throw refusal(422, QStringLiteral("Date invalide : %1.").arg(QLatin1String(key)), QStringLiteral("invalid_field"));
+    return at.toUTC();
+}
+
+struct Published {
+    QString currency;
+    qint64 units = 0;
+};
+
+Published priced(SandboxContext &c, const char *key)
+{
+    const QString currency = c.body().value(QLatin1String("currency")).toString();
+    if (currency != u"USD" && currency != u"CDF")
+        throw refusal(422, QStringLiteral("Devise non prise en charge."), QStringLiteral("invalid_currency"));
+    const std::optional<qint64> units = SandboxMoney::parse(c.body().value(QLatin1String(key)));
+    if (!units || *units <= 0)
+        throw refusal(422, QStringLiteral("Indiquez un montant positif valide"), QStringLiteral("invalid_amount"));
+    return {currency, *units};
+}
+
+SandboxCaller merchantCaller(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    if (shopName(c, caller.user.id).isEmpty())
+        throw refusal(403, QStringLiteral("Profil marchand requis."), QStringLiteral("merchant_profile_required"));
+    return caller;
+}
+
+// POST /v1/merchant-extras/offers {title, currency, details, pickup_location,
+// amount, stock, pickup_starts_at, pickup_ends_at, idempotency_key,
+// transaction_pin}: a deal on sale, its window within the next week.
+SandboxReply publishOffer(SandboxContext &c)
+{
+    const SandboxCaller caller = merchantCaller(c);
+    c.requirePin(caller.user, c.body().value(QLatin1String("transaction_pin")));
+    const QString title = requiredText(c, "title", 120);
+    const QString details = requiredText(c, "details", 600);
+    const QString location = requiredText(c, "pickup_location", 255);
+    const Published price = priced(c, "amount");
+    const qint64 stock = wholeNumber(c, "stock", 1, 1000);
+    const QDateTime starts = bodyTime(c, "pickup_starts_at");
+    const QDateTime ends = bodyTime(c, "pickup_ends_at");
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (starts <= now.addSecs(-300) || ends <= starts || ends > now.addDays(8))
+        throw refusal(422, QStringLiteral("Vérifiez les dates et heures choisies."), QStringLiteral("invalid_window"));
+    const QString id = newId();
+    c.store().exec(QStringLiteral("INSERT INTO merchant_extras_offers (id, merchant_user_id, title, details, amount_units,"
+                                  " currency, stock, sold, pickup_location, pickup_starts_at, pickup_ends_at, closed,"
+                                  " created_at) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, 0, ?)"),
+                   {id, caller.user.id, title, details, price.units, price.currency, stock, location,
+                    SandboxStore::isoTime(starts), SandboxStore::isoTime(ends), SandboxStore::now()});
+    c.console(QStringLiteral("Bon plan publié : %1").arg(title));
+    return SandboxReply::ok({{"offer_id", id}});
+}
+
+// POST /v1/merchant-extras/challenges {title, currency, reward,
+// minimum_amount, required_visits, capacity, ends_at, idempotency_key,
+// transaction_pin}
+SandboxReply publishChallenge(SandboxContext &c)
+{
+    const SandboxCaller caller = merchantCaller(c);
+    c.requirePin(caller.user, c.body().value(QLatin1String("transaction_pin")));
+    const QString title = requiredText(c, "title", 120);
+    const QString reward = requiredText(c, "reward", 180);
+    const Published minimum = priced(c, "minimum_amount");
+    const qint64 visits = wholeNumber(c, "required_visits", 2, 30);
+    const qint64 capacity = wholeNumber(c, "capacity", 1, 1000);
+    const QDateTime ends = bodyTime(c, "ends_at");
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (ends <= now || ends > now.addDays(366))
+        throw refusal(422, QStringLiteral("Vérifiez les dates et heures choisies."), QStringLiteral("invalid_window"));
+    const QString id = newId();
+    c.store().exec(QStringLiteral("INSERT INTO merchant_extras_challenges (id, merchant_user_id, title, reward, minimum_units,"
+                                  " currency, ends_at, required_visits, capacity, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {id, caller.user.id, title, reward, minimum.units, minimum.currency, SandboxStore::isoTime(ends), visits,
+                    capacity, SandboxStore::now()});
+    c.console(QStringLiteral("Défi publié : %1").arg(title));
+    return SandboxReply::ok({{"challenge_id", id}});
+}
+
+// POST /v1/merchant-extras/offers/{id}/close {transaction_pin}: sales stop;
+// paid orders stay to hand over. Closing a closed deal answers the same.
+SandboxReply closeOffer(SandboxContext &c)
+{
+    const SandboxCaller caller = merchantCaller(c);
+    c.requirePin(caller.user, c.body().value(QLatin1String("transaction_pin")));
+    const QVariant owner = c.store().scalar(QStringLiteral("SELECT merchant_user_id FROM merchant_extras_offers WHERE id = ?"),
+                                            {c.param(u"id")});
+    if (!owner.isValid() || owner.isNull() || owner.toString() != caller.user.id)
+        throw refusal(404, QStringLiteral("Offre introuvable."), QStringLiteral("offer_not_found"));
+    c.store().exec(QStringLiteral("UPDATE merchant_extras_offers SET closed = 1 WHERE id = ?"), {c.param(u"id")});
+    return SandboxReply::ok({{"offer_id", c.param(u"id")}, {"closed", true}});
+}
+
+// POST /v1/merchant-extras/orders/{id}/cancel: an order not yet paid; its
+// payment request can no longer be paid. A cancelled order answers the same.
+SandboxReply cancelOrder(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    QSqlQuery q = c.store().exec(
+        QStringLiteral("SELECT o.id, r.status, r.payment_code FROM merchant_extras_orders o JOIN merchant_payment_requests r"
+                       " ON r.payment_code = o.payment_code WHERE o.id = ? AND o.user_id = ?"),
+        {c.param(u"id"), caller.user.id});
+    if (!q.next())
+        throw refusal(404, QStringLiteral("Commande introuvable."), QStringLiteral("order_not_found"));
+    const QString status = q.value(1).toString();
+    if (status != u"pending" && status != u"cancelled")
+        throw refusal(409, QStringLiteral("Seules les commandes en attente de paiement peuvent être annulées."),
+                      QStringLiteral("order_not_pending"));
+    c.store().exec(QStringLiteral("UPDATE merchant_payment_requests SET status = 'cancelled' WHERE payment_code = ?"
+                                  " AND status = 'pending'"),
+                   {q.value(2)});
+    return SandboxReply::ok({{"order", QJsonObject{{"order_id", q.value(0).toString()}, {"status", "cancelled"}}}});
+}
+
 // POST /v1/merchant-extras/challenges/{id}/join
 SandboxReply join(SandboxContext &c)
 {
@@ -360,6 +500,10 @@ const SandboxFeatureRegistration registration{[] {
         {"GET", "/v1/merchant-extras/cards", cards},
         {"GET", "/v1/merchant-extras/orders", orders},
         {"POST", "/v1/merchant-extras/offers/{id}/prepare", prepare, 0, false, false, true},
+        {"POST", "/v1/merchant-extras/offers", publishOffer, 0, false, false, true},
+        {"POST", "/v1/merchant-extras/challenges", publishChallenge, 0, false, false, true},
+        {"POST", "/v1/merchant-extras/offers/{id}/close", closeOffer},
+        {"POST", "/v1/merchant-extras/orders/{id}/cancel", cancelOrder},
         {"POST", "/v1/merchant-extras/challenges/{id}/join", join},
         {"POST", "/v1/merchant-extras/orders/{id}/pickup-code", pickupCode},
         {"POST", "/v1/merchant-extras/cards/{id}/reward-code", rewardCode},

@@ -1,7 +1,9 @@
 // The merchant pages loaded offscreen in light and dark with no QML
 // warning, with screenshots under the build folder: the point of sale with
 // its requests, a shown QR code and a receipt, and the setup prompt of a
-// user without merchant profile.
+// user without merchant profile; the merchant's extras with the
+// publication form, a withdrawal's confirmation and the counter's scanner,
+// which reads a customer's code from an image file.
 
 #include "merchant_fixture.h"
 
@@ -9,13 +11,16 @@
 #include "merchant/merchant_collection_screen_state.h"
 #include "merchant/merchant_extras_screen_state.h"
 #include "merchant/merchant_registration_screen_state.h"
+#include "scanner/desktop_qr_input_state.h"
 #include "shell/wallet_app.h"
 #include "theme/theme_provider.h"
+#include "transfers/qr_code_image.h"
 
 #include "support/qml_harness.h"
 
 #include <QQuickItem>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace MerchantFixture;
 
@@ -187,6 +192,124 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-extras-code") + suffix).isEmpty());
         state->closeCode();
+    }
+
+    void merchantExtrasDialogs_data() { collectionScreen_data(); }
+    void merchantExtrasDialogs()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        FakeWalletService &service = fixture.f.service();
+        service.on("GET", "/v1/merchant-extras/offers",
+                   FakeResponse::json({{"success", true},
+                                       {"offers", QJsonArray{QJsonObject{{"offer_id", "o1"}, {"title", "Sac de riz 25 kg"},
+                                                                         {"details", "Riz parfumé."}, {"amount", "65000.0000"},
+                                                                         {"currency", "CDF"}, {"remaining", 19},
+                                                                         {"pickup_location", "Avenue du Commerce 12"},
+                                                                         {"pickup_starts_at", "2030-01-04T08:00:00Z"},
+                                                                         {"pickup_ends_at", "2030-01-04T12:00:00Z"}}}}}));
+        service.on("GET", "/v1/merchant-extras/challenges", FakeResponse::json({{"success", true}, {"challenges", QJsonArray{}}}));
+        const QString code = QStringLiteral("ZORVANE:PICKUP:V1:") + QString(64, u'7');
+        service.on("POST", "/v1/merchant-extras/scan/preview",
+                   FakeResponse::json({{"success", true}, {"subject_id", "ord-1"}, {"label", "Sac de riz 25 kg — Amani Mukendi"},
+                                       {"type", "pickup"}}));
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Merchant/MerchantExtrasScreen.qml")),
+                                        {{QStringLiteral("manage"), true}});
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<MerchantExtrasScreenState *>();
+        QVERIFY(state);
+        QTRY_VERIFY(!state->loading() && state->records().size() == 1);
+        QVERIFY(harness.render(560, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(QmlHarness::findNamed(page, QStringLiteral("merchant-extras-withdraw"))->isVisible());
+        QVERIFY(QmlHarness::findNamed(page, QStringLiteral("merchant-extras-publish"))->isVisible());
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-extras-manage") + suffix).isEmpty());
+
+        // The deal form, refused as typed: every field says what it needs.
+        state->openPublication();
+        MerchantPublicationForm *form = state->publication();
+        form->setText(QStringLiteral("amount"), QStringLiteral("0"));
+        form->setText(QStringLiteral("count"), QStringLiteral("1001"));
+        state->submitPublication();
+        QCOMPARE(form->errors().value(QStringLiteral("count")).toString(), QStringLiteral("Indiquez un nombre de 1 à 1000"));
+        QVERIFY(harness.render(560, 1100));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-publication-deal") + suffix).isEmpty());
+
+        // The start chosen in the pickers: the day the calendar gives (at
+        // local noon) and the hour and minute, on the Kinshasa clock.
+        QObject *dialog = page->findChild<QObject *>(QStringLiteral("merchant-publication"));
+        QVERIFY(dialog);
+        QVERIFY(QMetaObject::invokeMethod(dialog, "chooseDate", Q_ARG(QVariant, true)));
+        QObject *dayPicker = page->findChild<QObject *>(QStringLiteral("merchant-publication-day-picker"));
+        QObject *timePicker = page->findChild<QObject *>(QStringLiteral("zorvane-time-picker"));
+        QVERIFY(dayPicker && timePicker);
+        QCOMPARE(dayPicker->property("lastDay").toDateTime().date(), form->kinshasaNow().date().addDays(7));
+        const QDate day = form->kinshasaNow().date().addDays(2);
+        QVERIFY(QMetaObject::invokeMethod(dayPicker, "chosen", Q_ARG(QDateTime, QDateTime(day, QTime(12, 0), Qt::LocalTime))));
+        QCOMPARE(timePicker->property("hour").toInt(), form->hourOf(true));
+        QVERIFY(QMetaObject::invokeMethod(timePicker, "chosen", Q_ARG(int, 17), Q_ARG(int, 45)));
+        QCOMPARE(form->startText(), day.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 17:45"));
+        QMetaObject::invokeMethod(timePicker, "close");
+        QMetaObject::invokeMethod(dayPicker, "close");
+        state->closePublication();
+        QTRY_VERIFY(!state->busy() && !state->loading());
+
+        state->selectSection(QStringLiteral("challenges"));
+        QTRY_VERIFY(!state->loading());
+        state->openPublication();
+        QVERIFY(form->challenge());
+        QCOMPARE(form->texts().value(QStringLiteral("days")).toString(), QStringLiteral("3"));
+        QVERIFY(harness.render(560, 1100));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-publication-challenge") + suffix).isEmpty());
+        state->closePublication();
+        QTRY_VERIFY(!state->busy() && !state->loading());
+
+        state->selectSection(QStringLiteral("offers"));
+        QTRY_VERIFY(!state->loading() && state->records().size() == 1);
+        state->withdraw(0);
+        QVERIFY(state->confirmOpen());
+        QVERIFY(harness.render(560, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-extras-withdraw") + suffix).isEmpty());
+        state->answerConfirm(false);
+        QTRY_VERIFY(!state->busy());
+
+        // The counter's scanner reads the customer's code from a picture of it.
+        state->openScanner();
+        QVERIFY(harness.render(560, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-extras-scanner") + suffix).isEmpty());
+        QQuickItem *input = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("zorvane-qr-camera"));
+        QVERIFY(input);
+        auto *reader = input->property("inputState").value<DesktopQrInputState *>();
+        QVERIFY(reader);
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("remise.png"));
+        QVERIFY(QrCodeImage::render(code, 600).save(picture));
+        const QString other = dir.filePath(QStringLiteral("marchand.png"));
+        QVERIFY(QrCodeImage::render(QStringLiteral("ZORVANE:MERCHANT:MP0A1B2C3D4E"), 600).save(other));
+        // A code of another kind leaves the scanner open for another read.
+        reader->importImagePath(other);
+        QTRY_VERIFY(reader->delivered());
+        QVERIFY(state->scannerOpen());
+        reader->scanAnother();
+        reader->importImagePath(picture);
+        QTRY_VERIFY(!state->scannerOpen());
+        QTRY_VERIFY(state->confirmOpen());
+        const QList<RecordedRequest> previews = service.requestsTo("POST", "/v1/merchant-extras/scan/preview");
+        QCOMPARE(previews.size(), 1);
+        QCOMPARE(previews.first().json().value("qr").toString(), code);
+        QVERIFY(harness.render(560, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-extras-handoff-confirm") + suffix).isEmpty());
+        state->answerConfirm(false);
+        QTRY_VERIFY(!state->busy());
     }
 };
 

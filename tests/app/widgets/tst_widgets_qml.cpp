@@ -8,6 +8,7 @@
 #include "widgets/widget_navigator.h"
 
 #include <QAccessible>
+#include <QJSValue>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -393,6 +394,76 @@ private Q_SLOTS:
         QVERIFY(harness.render(320, 80));
         QVERIFY(!findNamed(root, "zorvane-search-submit")->isEnabled());
         QVERIFY(!findNamed(root, "zorvane-search-clear")->isEnabled());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The pinned header is transparent at the top of its page and takes the
+    // pinned header's colour (or the page's own background) once content
+    // passes under it; the sign-in pages' primary button is drawn on the
+    // primary button decoration.
+    void surfaceDecorationsOnFrames_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void surfaceDecorationsOnFrames()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        Harness harness(dark);
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  anchors.fill: parent
+  readonly property color appBackground: ZorvaneTheme.palette.appBackground
+  readonly property color ownBackground: ZorvaneTheme.palette.appBackgroundSecondary
+  property bool own: false
+  ZorvaneSliverScaffold {
+    anchors.fill: parent; title: "Ticket T1"; location: "/bank/tickets/T1"
+    backgroundColor: parent.own ? parent.ownBackground : parent.appBackground
+    Column {
+      width: parent.width; spacing: 12
+      Repeater { model: 12; delegate: Rectangle { width: parent.width; height: 90; radius: 16; color: ZorvaneTheme.palette.surface } }
+      ZorvaneButton { objectName: "gradient-button"; variant: ZorvaneButton.Gradient; width: parent.width; text: "Se connecter"; iconName: "login_rounded" }
+      ZorvaneButton { objectName: "gradient-button-off"; variant: ZorvaneButton.Gradient; width: parent.width; enabled: false; text: "Se connecter" }
+    }
+  })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(420, 700));
+        QQuickItem *header = findNamed(root, "sliver-header");
+        QQuickItem *scroll = findNamed(root, "sliver-scroll");
+        QVERIFY(header && scroll);
+        QCOMPARE(header->property("color").value<QColor>().alpha(), 0);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("sliver-header-top") + suffix).isEmpty());
+
+        // Collapsing without content under it stays transparent.
+        scroll->setProperty("contentY", -60.0);
+        QVERIFY(harness.render(420, 700));
+        QCOMPARE(header->property("color").value<QColor>().alpha(), 0);
+
+        scroll->setProperty("contentY", 400.0);
+        QVERIFY(harness.render(420, 700));
+        QCOMPARE(header->property("color").value<QColor>(), root->property("appBackground").value<QColor>());
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("sliver-header-scrolled") + suffix).isEmpty());
+        root->setProperty("own", true);
+        QCOMPARE(header->property("color").value<QColor>(), root->property("ownBackground").value<QColor>());
+        scroll->setProperty("contentY", -72.0);
+        QCOMPARE(header->property("color").value<QColor>().alpha(), 0);
+
+        QQuickItem *button = findNamed(root, "gradient-button");
+        QVERIFY(button);
+        QVERIFY(button->height() >= 54);
+        auto *surface = button->property("background").value<QQuickItem *>();
+        QVERIFY(surface);
+        QCOMPARE(surface->property("radius").toReal(), 18.0);
+        QQuickItem *fill = findNamed(surface, "zorvane-button-gradient");
+        QVERIFY(fill && fill->isVisible());
+        QVERIFY(fill->property("gradient").value<QJSValue>().isQObject());
+        QCOMPARE(button->property("contentColor").value<QColor>(), QColor(Qt::white));
+        const QColor off = findNamed(root, "gradient-button-off")->property("contentColor").value<QColor>();
+        QCOMPARE(off.alpha(), int(0.6 * 255 + 0.5));
+        scroll->setProperty("contentY", 900.0);
+        QVERIFY(harness.render(420, 700));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("gradient-button") + suffix).isEmpty());
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

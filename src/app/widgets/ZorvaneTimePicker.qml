@@ -5,10 +5,11 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 
-// The time of day of a moment, hour and minute, Kinshasa wall clock.
+// The time of day of a moment, hour and minute in 24-hour form, Kinshasa
+// wall clock; `chosen` on OK, nothing on cancel.
 Dialog {
     id: root
-    objectName: "ticket-time-dialog"
+    objectName: "zorvane-time-picker"
     property int hour: 0
     property int minute: 0
     signal chosen(int hour, int minute)
@@ -34,7 +35,7 @@ Dialog {
         spacing: 12
         ZorvaneComboBox {
             id: hourBox
-            objectName: "ticket-time-hour"
+            objectName: "zorvane-time-hour"
             label: "Heure"
             model: root.hours
             currentIndex: root.hour
@@ -42,7 +43,7 @@ Dialog {
         }
         ZorvaneComboBox {
             id: minuteBox
-            objectName: "ticket-time-minute"
+            objectName: "zorvane-time-minute"
             label: "Minute"
             model: root.minutes
             currentIndex: root.minute
