@@ -65,7 +65,9 @@ FocusedFlowScaffold {
         scannerSheet.open()
     }
 
-    StackView.onActivated: {
+    onVisibleChanged: {
+        if (!visible)
+            return
         if (root.openedPage) {
             root.openedPage = false
             root.screenState.returned()

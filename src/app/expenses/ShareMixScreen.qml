@@ -33,7 +33,9 @@ FocusedFlowScaffold {
             root.screenState.create(reference)
     })
 
-    StackView.onActivated: {
+    onVisibleChanged: {
+        if (!visible)
+            return
         if (root.openedPage) {
             root.openedPage = false
             root.screenState.load()

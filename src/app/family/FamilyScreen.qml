@@ -29,7 +29,9 @@ FocusedFlowScaffold {
             WidgetNavigator.push("/family/" + encodeURIComponent(familyId))
     }
 
-    StackView.onActivated: {
+    onVisibleChanged: {
+        if (!visible)
+            return
         if (root.openedPage) {
             root.openedPage = false
             root.screenState.load()

@@ -25,7 +25,9 @@ FocusedFlowScaffold {
         WidgetNavigator.push("/gift-cards/" + encodeURIComponent(giftId))
     }
 
-    StackView.onActivated: {
+    onVisibleChanged: {
+        if (!visible)
+            return
         if (root.openedPage) {
             root.openedPage = false
             root.screenState.load()

@@ -33,7 +33,9 @@ ZorvaneSliverScaffold {
     ]
 
     Component.onCompleted: Qt.callLater(root.screenState.reload)
-    StackView.onActivated: {
+    onVisibleChanged: {
+        if (!visible)
+            return
         if (root.registering) {
             root.registering = false
             root.screenState.reload()

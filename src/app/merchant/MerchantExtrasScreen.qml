@@ -42,7 +42,9 @@ FocusedFlowScaffold {
     ]
 
     Component.onCompleted: Qt.callLater(root.screenState.reload)
-    StackView.onActivated: {
+    onVisibleChanged: {
+        if (!visible)
+            return
         if (root.reopen) {
             root.reopen = false
             root.screenState.reload()

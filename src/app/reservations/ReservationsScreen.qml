@@ -27,7 +27,9 @@ FocusedFlowScaffold {
 
     title: screenState.title
     showContextBanners: screenState.detail
-    StackView.onActivated: {
+    onVisibleChanged: {
+        if (!visible)
+            return
         if (reloadOnReturn) {
             reloadOnReturn = false
             screenState.reload()

@@ -44,7 +44,9 @@ FocusedFlowScaffold {
         dialog.start(root.guard.actorId, root.transport)
     }
 
-    StackView.onActivated: {
+    onVisibleChanged: {
+        if (!visible)
+            return
         if (root.openedPage) {
             root.openedPage = false
             root.screenState.returned()

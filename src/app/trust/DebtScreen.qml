@@ -30,7 +30,9 @@ FocusedFlowScaffold {
         awaitingReturn = true
         WidgetNavigator.pushWith(location, extra)
     }
-    StackView.onActivated: {
+    onVisibleChanged: {
+        if (!visible)
+            return
         if (awaitingReturn) {
             awaitingReturn = false
             screenState.refresh()

@@ -25,7 +25,7 @@ FocusedFlowScaffold {
 
     title: "Sequestre"
     showContextBanners: true
-    StackView.onDeactivating: disputeDialog.close()
+    onVisibleChanged: if (!visible) disputeDialog.close()
 
     EscrowDisputeDialog {
         id: disputeDialog

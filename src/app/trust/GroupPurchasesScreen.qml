@@ -39,7 +39,7 @@ FocusedFlowScaffold {
         qrSheet.close()
         publishDialog.close()
     }
-    StackView.onDeactivating: closeAll()
+    onVisibleChanged: if (!visible) closeAll()
     showContextBanners: true
 
     // The shared scanner sheet, made when first asked for, by its address.

@@ -31,7 +31,9 @@ FocusedFlowScaffold {
 
     // The follow-up screen was opened from here: read the list again.
     property bool awaitingReturn: false
-    StackView.onActivated: {
+    onVisibleChanged: {
+        if (!visible)
+            return
         if (awaitingReturn) {
             awaitingReturn = false
             screenState.returnedFromFollowUp()
