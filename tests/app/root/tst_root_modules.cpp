@@ -69,8 +69,12 @@ class TestRootModules : public QObject
 {
     Q_OBJECT
 
+    // The signed-in root of the drawings.
+    std::unique_ptr<RootAppFixture> drawing_;
+
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void cleanupTestCase() { drawing_.reset(); }
 
     void catalog()
     {
@@ -269,10 +273,12 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         QFETCH(int, width);
         QFETCH(QString, query);
-        RootAppFixture f;
-        QVERIFY(f.started);
-        answerAll(f.service());
-        f.service().on("GET", "/v1/root/alerts", FakeResponse::json(503, {{"success", false}}));
+        if (!drawing_) {
+            drawing_ = std::make_unique<RootAppFixture>();
+            QVERIFY(drawing_->started);
+            answerAll(drawing_->service());
+            drawing_->service().on("GET", "/v1/root/alerts", FakeResponse::json(503, {{"success", false}}));
+        }
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
         QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Root/RootModulesScreen.qml")),
@@ -280,7 +286,8 @@ private Q_SLOTS:
         QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
         auto *state = page->property("screenState").value<RootModulesScreenState *>();
         QVERIFY(state);
-        QTRY_VERIFY_WITH_TIMEOUT(f.service().countOf("GET", "/v1/root/dashboard") == 1 && !state->loading(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rowOf(*state, QStringLiteral("/root/users")).value("unavailable").toBool()
+                                     && !state->loading(), 5000);
         state->setQuery(query);
         QVERIFY(harness.render(width, 1600));
         QML_VERIFY_NO_WARNINGS(harness);
