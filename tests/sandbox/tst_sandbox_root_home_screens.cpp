@@ -204,6 +204,10 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(menu, "clicked"));
         QQuickItem *homeEntry = named(QStringLiteral("root-workspace-destination-/root"));
         QVERIFY(homeEntry);
+        // A destination whose screen has not landed stays greyed.
+        QQuickItem *legal = named(QStringLiteral("root-workspace-destination-/root/legal"));
+        QVERIFY(legal);
+        QCOMPARE(legal->isEnabled(), ScreenCatalogue::opens(QStringLiteral("/root/legal")));
         screens_.screenshot(QStringLiteral("workspace-menu"));
         QVERIFY(QMetaObject::invokeMethod(homeEntry, "triggered"));
         QVERIFY2(opened(QStringLiteral("/root")), qPrintable(screens_.location()));

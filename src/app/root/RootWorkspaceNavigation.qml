@@ -34,6 +34,7 @@ Item {
                 required property var modelData
                 objectName: "root-workspace-destination-" + modelData.route
                 height: 48
+                enabled: modelData.available
                 implicitWidth: Math.max(300, contentItem.implicitWidth + leftPadding + rightPadding)
                 text: modelData.label
                 contentItem: RowLayout {
@@ -41,12 +42,12 @@ Item {
                     ZorvaneIcon {
                         name: modelData.icon
                         size: 20
-                        color: ZorvaneTheme.palette.primary
+                        color: modelData.available ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.textSecondary
                     }
                     Label {
-                        text: modelData.label
+                        text: modelData.available ? modelData.label : modelData.label + " · Bientôt disponible"
                         textFormat: Text.PlainText
-                        color: ZorvaneTheme.palette.textPrimary
+                        color: modelData.available ? ZorvaneTheme.palette.textPrimary : ZorvaneTheme.palette.textSecondary
                         Layout.fillWidth: true
                     }
                     ZorvaneIcon {

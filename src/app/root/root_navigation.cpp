@@ -2,6 +2,7 @@
 
 #include "auth/app_permissions.h"
 #include "home/service_catalog.h"
+#include "shell/route_table.h"
 #include "theme/app_audience.h"
 
 #include <algorithm>
@@ -30,7 +31,8 @@ QVariantList RootNavigation::destinations(const QString &location)
         out.append(QVariantMap{{QStringLiteral("label"), QString::fromUtf8(d.label)},
                                {QStringLiteral("route"), route},
                                {QStringLiteral("icon"), QString::fromLatin1(d.icon)},
-                               {QStringLiteral("current"), !path.isEmpty() && path == route}});
+                               {QStringLiteral("current"), !path.isEmpty() && path == route},
+                               {QStringLiteral("available"), ScreenCatalogue::opens(route)}});
     }
     return out;
 }

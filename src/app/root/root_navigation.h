@@ -23,8 +23,9 @@ class RootNavigation : public QObject
 public:
     using QObject::QObject;
 
-    // {label, route, icon, current}: current when the route equals the
-    // location's path (its query dropped).
+    // {label, route, icon, current, available}: current when the route
+    // equals the location's path (its query dropped); a destination whose
+    // screen no module holds yet is not available (greyed, opening nothing).
     Q_INVOKABLE static QVariantList destinations(const QString &location);
     // The other home: {route, label, icon}; "Accueil public" from the root
     // audience, "Accueil root" elsewhere.

@@ -7,6 +7,7 @@
 #include "root_app_fixture.h"
 
 #include "root/root_navigation.h"
+#include "shell/route_table.h"
 #include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
@@ -59,8 +60,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, location);
         QFETCH(QStringList, current);
-        QCOMPARE(RootNavigation::destinations(location).size(), 8);
+        const QVariantList all = RootNavigation::destinations(location);
+        QCOMPARE(all.size(), 8);
         QCOMPARE(currentOf(location), current);
+        // A destination without its screen opens nothing.
+        for (const QVariant &d : all)
+            QCOMPARE(d.toMap().value("available").toBool(), ScreenCatalogue::opens(d.toMap().value("route").toString()));
     }
 
     void switchTarget_data()
