@@ -1,7 +1,8 @@
 // The root home's sandbox routes through the root holder: the critical
 // changes are root's only; a review is refused with a wrong PIN, a blank
 // note or on a change already reviewed, and recorded once with the right
-// PIN; the settings catalogue passes the client's strict check, and a save
+// PIN; the dashboard's month of daily activity passes the client's checks
+// with its gap; the settings catalogue passes the client's strict check, and a save
 // with one read-only or out-of-range value changes nothing.
 
 #include "sandbox/sandbox_client.h"
@@ -9,6 +10,7 @@
 
 #include "root/root_provider.h"
 #include "root/root_settings_rules.h"
+#include "root/root_daily_activity.h"
 
 #include <QtTest>
 
@@ -71,6 +73,33 @@ private Q_SLOTS:
         // Once reviewed, no second review.
         QVERIFY(!runTask(holder.reviewCriticalChange(root.id, bintouChange, QStringLiteral("Encore"), pin,
                                                      QStringLiteral("reviewed"))));
+    }
+
+    // The dashboard's daily activity: a month of both currencies, every
+    // row passing the client's checks, and a day without operations left out.
+    void dailyActivity()
+    {
+        SandboxClient client(sandbox_.baseUrl());
+        client.signIn(root);
+        RootProvider holder(client.http);
+        runTask(holder.loadDashboard());
+        QVERIFY(holder.hasDashboard());
+        const QVariantMap activity = holder.dashboardMap().value(QStringLiteral("daily_activity")).toMap();
+        const RootDailyActivity::Reading reading = RootDailyActivity::readActivity(activity);
+        QVERIFY(reading.valid);
+        QVERIFY(!reading.incomplete);
+        QCOMPARE(reading.from.daysTo(reading.to), 29);
+        QSet<QString> usdDays;
+        int cdf = 0;
+        for (const RootDailyActivity::Observation &o : reading.observations) {
+            if (o.currency == u"USD")
+                usdDays.insert(o.date);
+            else
+                ++cdf;
+        }
+        QVERIFY2(usdDays.size() >= 25 && usdDays.size() < 30, qPrintable(QString::number(usdDays.size())));
+        QVERIFY(cdf >= 12);
+        QVERIFY(!usdDays.contains(reading.to.date().addDays(-11).toString(Qt::ISODate)));
     }
 
     void settings()

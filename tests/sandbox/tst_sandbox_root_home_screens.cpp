@@ -2,7 +2,10 @@
 // dashboard, whose counters and recent operations come from the demo
 // world; every link of its six sections either opens its screen or stays
 // greyed when the tool has no screen yet; the tool catalog opens each of
-// its tools; a setting is edited and saved; and Bintou's change of e-mail address is taken in charge with
+// its tools, with their indicators, and finds the rule tools by "regles";
+// the daily activity charts read the demo month; the wallet shortcuts, the
+// services page, the header menu and the switch of homes lead where they
+// say; a setting is edited and saved; and Bintou's change of e-mail address is taken in charge with
 // a note and root's PIN, the change then reading "En cours".
 
 #include "sandbox/sandbox_screens.h"
@@ -10,7 +13,7 @@
 #include "root/root_dashboard_screen_state.h"
 #include "root/root_home_hub.h"
 #include "root/root_settings_screen_state.h"
-#include "appearance/root_modules_screen_state.h"
+#include "root/root_modules_screen_state.h"
 #include "shell/app_router.h"
 #include "shell/route_table.h"
 
@@ -81,6 +84,18 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("home"));
         state->setCurrentTab(6);
         QVERIFY(screens_.waitForText(QStringLiteral("Utilisateurs")));
+        // The month of daily activity: one chart per currency, each point an
+        // observed day (the day without operations is not drawn).
+        QVERIFY(screens_.waitForText(QStringLiteral("Activité journalière")));
+        for (const QString &currency : {QStringLiteral("USD"), QStringLiteral("CDF")}) {
+            QQuickItem *chart = named(QStringLiteral("root-daily-chart-") + currency);
+            QVERIFY2(chart && chart->isVisible(), qPrintable(currency + u'\n' + screens_.screenText()));
+            QVariantList points;
+            QVERIFY(QMetaObject::invokeMethod(chart, "points", Q_RETURN_ARG(QVariantList, points)));
+            QVERIFY2(points.size() >= (currency == u"USD" ? 25 : 12), qPrintable(QString::number(points.size())));
+            QVERIFY(points.size() < 30);
+        }
+        QVERIFY(!screens_.showsText(QStringLiteral("Certaines observations sont incomplètes et ne sont pas tracées.")));
         screens_.screenshot(QStringLiteral("statistics"));
         state->setCurrentTab(7);
         QVERIFY(screens_.waitForText(QStringLiteral("Activités récentes")));
@@ -114,11 +129,44 @@ private Q_SLOTS:
         QVERIFY(opened(QStringLiteral("/root/modules")));
         RootModulesScreenState *catalog = screens_.waitForShown<RootModulesScreenState>();
         QVERIFY(catalog);
+        // The 47 tools: those whose screen exists open it, the others stay
+        // greyed and open nothing.
         QStringList routes;
+        int listed = 0;
         for (const QVariant &section : catalog->sections())
-            for (const QVariant &row : section.toMap().value(QStringLiteral("rows")).toList())
-                routes.append(row.toMap().value(QStringLiteral("route")).toString());
+            for (const QVariant &entry : section.toMap().value(QStringLiteral("rows")).toList()) {
+                const QVariantMap row = entry.toMap();
+                const QString route = row.value(QStringLiteral("route")).toString();
+                ++listed;
+                QCOMPARE(row.value(QStringLiteral("available")).toBool(), ScreenCatalogue::opens(route));
+                if (row.value(QStringLiteral("available")).toBool())
+                    routes.append(route);
+            }
+        QVERIFY2(listed >= 47, qPrintable(QString::number(listed)));
         QVERIFY2(routes.contains(QStringLiteral("/root/settings")), qPrintable(routes.join(u'\n')));
+        // The indicators of the demo world: a tool whose sources answered
+        // shows its count.
+        auto rowOf = [catalog](const QString &route) {
+            for (const QVariant &section : catalog->sections())
+                for (const QVariant &entry : section.toMap().value(QStringLiteral("rows")).toList())
+                    if (entry.toMap().value(QStringLiteral("route")) == route)
+                        return entry.toMap();
+            return QVariantMap();
+        };
+        for (const QString &route : {QStringLiteral("/root/validations"), QStringLiteral("/root/work-queue"),
+                                     QStringLiteral("/root/support"), QStringLiteral("/root/users")}) {
+            QVERIFY2(QTest::qWaitFor([&] { return !rowOf(route).value(QStringLiteral("unavailable")).toBool(); }, 25000),
+                     qPrintable(route));
+            QVERIFY2(!rowOf(route).value(QStringLiteral("count")).toString().isEmpty(), qPrintable(route));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!catalog->loading(), 25000);
+        screens_.screenshot(QStringLiteral("catalog-indicators"));
+        // "regles" finds the three rule tools, without accents or case.
+        catalog->setQuery(QStringLiteral("regles"));
+        QCOMPARE(catalog->countText(), QStringLiteral("3 outil(s) disponible(s)"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Règles métier")));
+        screens_.screenshot(QStringLiteral("catalog-regles"));
+        catalog->setQuery(QString());
         for (const QString &route : std::as_const(routes)) {
             QVERIFY2(ScreenCatalogue::opens(route), qPrintable(route));
             QQuickItem *row = named(QStringLiteral("root-tool-") + route);
@@ -128,6 +176,48 @@ private Q_SLOTS:
             screens_.router()->go(QStringLiteral("/root/modules"));
             QVERIFY(opened(QStringLiteral("/root/modules")));
         }
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    // The wallet shortcuts of the home, "Services Zorvane", the header's
+    // menu and the switch between the two homes.
+    void walletShortcutsAndNavigation()
+    {
+        QVERIFY(home());
+        QQuickItem *all = named(QStringLiteral("root-services-all"));
+        QVERIFY2(all, qPrintable(screens_.screenText()));
+        QVERIFY(QMetaObject::invokeMethod(all, "clicked"));
+        QVERIFY2(opened(QStringLiteral("/root/services")), qPrintable(screens_.location()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Tous les services")));
+        screens_.screenshot(QStringLiteral("services"));
+        QQuickItem *transfer = named(QStringLiteral("root-primary-transfer"));
+        QVERIFY(transfer);
+        QVERIFY(QMetaObject::invokeMethod(transfer, "clicked"));
+        QVERIFY2(opened(QStringLiteral("/transfer")), qPrintable(screens_.location()));
+        screens_.screenshot(QStringLiteral("services-transfer"));
+
+        // From the catalog, the menu marks "Tous les outils" and leads home.
+        screens_.router()->go(QStringLiteral("/root/modules"));
+        QVERIFY(opened(QStringLiteral("/root/modules")));
+        QQuickItem *menu = named(QStringLiteral("root-workspace-menu"));
+        QVERIFY2(menu, qPrintable(screens_.screenText()));
+        QVERIFY(QMetaObject::invokeMethod(menu, "clicked"));
+        QQuickItem *homeEntry = named(QStringLiteral("root-workspace-destination-/root"));
+        QVERIFY(homeEntry);
+        // A destination whose screen has not landed stays greyed.
+        QQuickItem *legal = named(QStringLiteral("root-workspace-destination-/root/legal"));
+        QVERIFY(legal);
+        QCOMPARE(legal->isEnabled(), ScreenCatalogue::opens(QStringLiteral("/root/legal")));
+        screens_.screenshot(QStringLiteral("workspace-menu"));
+        QVERIFY(QMetaObject::invokeMethod(homeEntry, "triggered"));
+        QVERIFY2(opened(QStringLiteral("/root")), qPrintable(screens_.location()));
+
+        // The switcher: from the root home to the public home.
+        QQuickItem *switcher = named(QStringLiteral("root-interface-switcher"));
+        QVERIFY2(switcher, qPrintable(screens_.screenText()));
+        QCOMPARE(switcher->property("toolTipText").toString(), QStringLiteral("Accueil public"));
+        QVERIFY(QMetaObject::invokeMethod(switcher, "clicked"));
+        QVERIFY2(opened(QStringLiteral("/dashboard")), qPrintable(screens_.location()));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 

@@ -8,7 +8,7 @@
 
 #include "admin/admin_dashboard_screen_state.h"
 #include "admin/admin_users_screen_state.h"
-#include "appearance/root_modules_screen_state.h"
+#include "root/root_modules_screen_state.h"
 #include "shell/app_router.h"
 #include "shell/route_table.h"
 #include "shell/wallet_app.h"
@@ -138,14 +138,19 @@ private Q_SLOTS:
         QVERIFY(catalog);
         QStringList labels;
         QStringList routes;
+        int listed = 0;
         for (const QVariant &section : catalog->sections())
             for (const QVariant &row : section.toMap().value(QStringLiteral("rows")).toList()) {
+                ++listed;
+                // A tool whose screen has not landed is listed greyed.
+                if (!row.toMap().value(QStringLiteral("available")).toBool())
+                    continue;
                 labels.append(row.toMap().value(QStringLiteral("label")).toString());
                 routes.append(row.toMap().value(QStringLiteral("route")).toString());
             }
         for (const QString &tool : landedRootTools)
             QVERIFY2(labels.contains(tool), qPrintable(tool + u'\n' + labels.join(u'\n')));
-        QCOMPARE(catalog->countText(), QString::number(labels.size()) + QStringLiteral(" outil(s) disponible(s)"));
+        QCOMPARE(catalog->countText(), QString::number(listed) + QStringLiteral(" outil(s) disponible(s)"));
         screens_.screenshot(QStringLiteral("catalog"));
         for (int i = 0; i < routes.size(); ++i) {
             QQuickItem *row = nullptr;

@@ -114,6 +114,12 @@ Page {
                     active: root.rootRole && root.interfaceSwitcher !== null
                     sourceComponent: root.interfaceSwitcher
                 }
+                // The root module's switcher when the page gives none.
+                Loader {
+                    active: root.rootRole && root.interfaceSwitcher === null
+                        && RootChrome.interfaceSwitcherUrl.toString().length > 0
+                    source: active ? RootChrome.interfaceSwitcherUrl : ""
+                }
             }
 
             Flow {
@@ -137,8 +143,14 @@ Page {
                 }
                 Loader {
                     id: navigationLoader
-                    active: root.rootRole && root.workspaceNavigation !== null
+                    active: root.rootRole && (root.workspaceNavigation !== null
+                        || RootChrome.workspaceNavigationUrl.toString().length > 0)
                     sourceComponent: root.workspaceNavigation
+                    Component.onCompleted: {
+                        // The root module's menu when the page gives none.
+                        if (root.workspaceNavigation === null && RootChrome.workspaceNavigationUrl.toString().length > 0)
+                            source = RootChrome.workspaceNavigationUrl
+                    }
                 }
                 Row {
                     id: pageActions

@@ -104,3 +104,33 @@ QString RootChrome::statCardSpeech(const QString &label, const QString &value) c
 {
     return RootChromeRules::statCardSpeech(label, value);
 }
+
+namespace {
+
+struct HeaderComponents {
+    QUrl workspaceNavigation;
+    QUrl interfaceSwitcher;
+};
+
+HeaderComponents &headerComponents()
+{
+    static HeaderComponents components;
+    return components;
+}
+
+} // namespace
+
+void RootChrome::setHeaderComponents(const QUrl &workspaceNavigation, const QUrl &interfaceSwitcher)
+{
+    headerComponents() = {workspaceNavigation, interfaceSwitcher};
+}
+
+QUrl RootChrome::workspaceNavigationUrl() const
+{
+    return headerComponents().workspaceNavigation;
+}
+
+QUrl RootChrome::interfaceSwitcherUrl() const
+{
+    return headerComponents().interfaceSwitcher;
+}

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QUrl>
 #include <QRgb>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -48,9 +49,17 @@ class RootChrome : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(qreal maxContentWidth READ maxContentWidth CONSTANT)
+    // The root header's workspace menu and interface switcher, given by the
+    // module that holds them (empty while none is linked).
+    Q_PROPERTY(QUrl workspaceNavigationUrl READ workspaceNavigationUrl CONSTANT)
+    Q_PROPERTY(QUrl interfaceSwitcherUrl READ interfaceSwitcherUrl CONSTANT)
 
 public:
     using QObject::QObject;
+
+    static void setHeaderComponents(const QUrl &workspaceNavigation, const QUrl &interfaceSwitcher);
+    QUrl workspaceNavigationUrl() const;
+    QUrl interfaceSwitcherUrl() const;
 
     qreal maxContentWidth() const { return RootChromeRules::maxContentWidth; }
     Q_INVOKABLE qreal pageMargin(qreal windowWidth) const;

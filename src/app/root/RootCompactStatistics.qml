@@ -7,7 +7,8 @@ import Zorvane.Appearance
 import Zorvane.Root
 
 // The root home's statistics: the four counters as the service sent them
-// ("Indisponible" for a missing one) and the link to the global statistics.
+// ("Indisponible" for a missing one), the link to the global statistics
+// and the daily activity charts.
 ColumnLayout {
     id: root
     property var tiles: []
@@ -77,5 +78,10 @@ ColumnLayout {
                 }
             }
         }
+    }
+
+    RootDailyActivityPanel {
+        dailyActivity: root.dailyActivity
+        Layout.fillWidth: true
     }
 }

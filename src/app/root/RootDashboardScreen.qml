@@ -53,6 +53,13 @@ RootScaffold {
         width: parent.width
         spacing: 8
 
+        // Compact (the header row only) when less than 380 of height is left.
+        RootZorvaneServicesShortcuts {
+            compact: root.height - 120 < 380
+            Layout.fillWidth: true
+            Layout.preferredHeight: compact ? 58 : 110
+        }
+
         ProgressBar {
             objectName: "root-home-loading"
             visible: root.screenState.band === "loading"

@@ -15,16 +15,13 @@ RootDashboardScreenState::RootDashboardScreenState(QObject *parent)
         this, nullptr,
         []() -> const AuthProvider * { return WalletApp::current() ? WalletApp::current()->authProvider() : nullptr; },
         [this]() -> QCoro::Task<void> {
-            if (!holder_)
+            if (!link_.holder)
                 return []() -> QCoro::Task<void> { co_return; }();
-            return holder_->refreshDashboardSilently();
+            return link_.holder->refreshDashboardSilently();
         });
 }
 
-RootDashboardScreenState::~RootDashboardScreenState()
-{
-    disconnect(holderConnection_);
-}
+RootDashboardScreenState::~RootDashboardScreenState() = default;
 
 QStringList RootDashboardScreenState::tabs() const
 {
@@ -41,37 +38,33 @@ void RootDashboardScreenState::setCurrentTab(int tab)
 
 void RootDashboardScreenState::setHolder(RootProvider *holder)
 {
-    if (holder == holder_)
+    if (!link_.bind(holder, this, [this] { holderChanged(); }))
         return;
-    disconnect(holderConnection_);
-    holder_ = holder;
-    if (holder_) {
-        epoch_ = holder_->sessionEpoch();
-        holderConnection_ = connect(holder_, &RootProvider::changed, this, &RootDashboardScreenState::holderChanged);
-    }
+    if (link_.holder)
+        epoch_ = link_.holder->sessionEpoch();
     Q_EMIT changed();
 }
 
 void RootDashboardScreenState::start()
 {
-    if (!holder_)
+    if (!link_.holder)
         setHolder(RootProvider::current());
 }
 
 void RootDashboardScreenState::load()
 {
     start();
-    if (!holder_)
+    if (!link_.holder)
         return;
     loaded_ = true;
-    QCoro::Task<void> running = holder_->loadDashboard();
+    QCoro::Task<void> running = link_.holder->loadDashboard();
     Q_UNUSED(running);
 }
 
 void RootDashboardScreenState::holderChanged()
 {
-    if (holder_ && holder_->sessionEpoch() != epoch_) {
-        epoch_ = holder_->sessionEpoch();
+    if (link_.holder && link_.holder->sessionEpoch() != epoch_) {
+        epoch_ = link_.holder->sessionEpoch();
         currentTab_ = 0;
         // The new session's dashboard, once the holder's notification is over.
         if (loaded_)
@@ -82,7 +75,7 @@ void RootDashboardScreenState::holderChanged()
 
 QVariantMap RootDashboardScreenState::dashboard() const
 {
-    return holder_ ? holder_->dashboardMap() : QVariantMap();
+    return link_.holder ? link_.holder->dashboardMap() : QVariantMap();
 }
 
 QVariantList RootDashboardScreenState::sectionLinks(const QString &section) const
@@ -92,16 +85,16 @@ QVariantList RootDashboardScreenState::sectionLinks(const QString &section) cons
 
 bool RootDashboardScreenState::isLoading() const
 {
-    return holder_ && holder_->isLoading();
+    return link_.holder && link_.holder->isLoading();
 }
 
 QString RootDashboardScreenState::band() const
 {
-    if (!holder_)
+    if (!link_.holder)
         return QStringLiteral("none");
-    if (holder_->error() && !holder_->error()->isEmpty())
-        return holder_->hasDashboard() ? QStringLiteral("stale") : QStringLiteral("unavailable");
-    if (holder_->isLoading() && !holder_->hasDashboard())
+    if (link_.holder->error() && !link_.holder->error()->isEmpty())
+        return link_.holder->hasDashboard() ? QStringLiteral("stale") : QStringLiteral("unavailable");
+    if (link_.holder->isLoading() && !link_.holder->hasDashboard())
         return QStringLiteral("loading");
     return QStringLiteral("none");
 }

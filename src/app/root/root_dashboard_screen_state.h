@@ -6,6 +6,8 @@
 // screen makes no request of its own). A new root session returns to the
 // first tab and rebuilds every page.
 
+#include "root_holder_link.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -69,8 +71,7 @@ private:
     void holderChanged();
     QVariantMap dashboard() const;
 
-    QPointer<RootProvider> holder_;
-    QMetaObject::Connection holderConnection_;
+    RootHolderLink link_;
     qint64 epoch_ = 0;
     int currentTab_ = 0;
     bool loaded_ = false;

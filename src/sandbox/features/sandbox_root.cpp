@@ -90,11 +90,16 @@ QJsonObject dailyActivity(SandboxContext &c)
 {
     const QDate to = QDateTime::currentDateTimeUtc().date();
     const QDate from = to.addDays(-29);
-    QSqlQuery q = c.store().exec(QStringLiteral("SELECT substr(created_at, 1, 10) AS day, currency, SUM(amount_units),"
-                                                " SUM(fee_units), COUNT(*) FROM operations WHERE status = 'completed' AND amount_units >= 0"
-                                                " AND fee_units >= 0"
-                                                " AND substr(created_at, 1, 10) >= ? GROUP BY day, currency ORDER BY day, currency"),
-                                 {from.toString(Qt::ISODate)});
+    // The completed operations of the data file, with the platform's earlier
+    // closed days kept by the root home (root_daily_archive).
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT day, currency, SUM(volume), SUM(fees), SUM(operations) FROM ("
+                                                "SELECT substr(created_at, 1, 10) AS day, currency, amount_units AS volume,"
+                                                " fee_units AS fees, 1 AS operations FROM operations WHERE status = 'completed'"
+                                                " AND amount_units >= 0 AND fee_units >= 0"
+                                                " UNION ALL SELECT date, currency, volume_units, fee_units, operations"
+                                                " FROM root_daily_archive)"
+                                                " WHERE day >= ? AND day <= ? GROUP BY day, currency ORDER BY day, currency"),
+                                 {from.toString(Qt::ISODate), to.toString(Qt::ISODate)});
     QJsonArray rows;
     while (q.next())
         rows.append(QJsonObject{{"date", q.value(0).toString()},

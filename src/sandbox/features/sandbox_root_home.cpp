@@ -245,6 +245,27 @@ void seedChange(SandboxStore &store, const QString &id, const QString &title, co
                 SandboxStore::isoTime(now.addSecs(3600 * (suspendedHours - hoursAgo)))});
 }
 
+// A month of closed days before the demo's own operations: USD every day,
+// CDF every other day, and one day without any completed operation.
+void seedDailyArchive(SandboxStore &store)
+{
+    const QDate today = QDateTime::currentDateTimeUtc().date();
+    for (int daysAgo = 29; daysAgo >= 3; --daysAgo) {
+        if (daysAgo == 11)
+            continue;
+        const QString date = today.addDays(-daysAgo).toString(Qt::ISODate);
+        const qint64 wave = (29 - daysAgo) % 7;
+        const QString insert = QStringLiteral("INSERT OR IGNORE INTO root_daily_archive (date, currency, volume_units,"
+                                              " fee_units, operations) VALUES (?, ?, ?, ?, ?)");
+        // Amounts in ten-thousandths, as the ledger keeps them.
+        store.exec(insert, {date, QStringLiteral("USD"), (1800 + 240 * wave + 15 * daysAgo) * 10000LL + 2500,
+                            (18 + 2 * wave) * 10000LL + 5000, int(12 + wave * 3)});
+        if (daysAgo % 2 == 0)
+            store.exec(insert, {date, QStringLiteral("CDF"), (2400000 + 350000 * wave) * 10000LL,
+                                (24000 + 3500 * wave) * 10000LL, int(5 + wave)});
+    }
+}
+
 const SandboxFeatureRegistration registration{[] {
     SandboxFeature feature;
     feature.name = QStringLiteral("root_home");
@@ -256,10 +277,16 @@ const SandboxFeatureRegistration registration{[] {
         QStringLiteral("CREATE TABLE IF NOT EXISTS root_settings (key TEXT PRIMARY KEY, category TEXT NOT NULL,"
                        " type TEXT NOT NULL, value TEXT NOT NULL, label TEXT, description TEXT, is_public INTEGER NOT NULL,"
                        " editable INTEGER NOT NULL, scope TEXT, source TEXT NOT NULL, persisted INTEGER NOT NULL)"),
+        // The platform's earlier closed days (completed operations per day and
+        // currency), read with the live operations by the root dashboard.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS root_daily_archive (date TEXT NOT NULL, currency TEXT NOT NULL,"
+                       " volume_units INTEGER NOT NULL, fee_units INTEGER NOT NULL, operations INTEGER NOT NULL,"
+                       " PRIMARY KEY (date, currency))"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS root_critical_reviews (id TEXT PRIMARY KEY, change_id TEXT NOT NULL,"
                        " status TEXT NOT NULL, note TEXT NOT NULL, reviewed_by TEXT NOT NULL, reviewed_at TEXT NOT NULL)"),
     };
     feature.seed = [](SandboxStore &store) {
+        seedDailyArchive(store);
         for (const SettingRow &row : settingRows())
             store.exec(QStringLiteral("INSERT INTO root_settings (key, category, type, value, label, description, is_public,"
                                       " editable, scope, source, persisted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),

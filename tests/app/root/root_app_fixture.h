@@ -8,6 +8,8 @@
 #include "root/root_provider.h"
 #include "shell/wallet_app.h"
 
+#include <QTest>
+
 #include <chrono>
 #include <memory>
 
@@ -28,3 +30,14 @@ struct RootAppFixture {
     std::unique_ptr<RootProvider> holder;
     std::unique_ptr<WalletApp> app;
 };
+
+// The drawings of a root screen: light and dark, 1280 and 480 wide.
+inline void addThemeAndWidthRows()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("width");
+    QTest::newRow("light wide") << false << 1280;
+    QTest::newRow("dark wide") << true << 1280;
+    QTest::newRow("light narrow") << false << 480;
+    QTest::newRow("dark narrow") << true << 480;
+}

@@ -38,7 +38,15 @@ QJsonObject dashboardAnswer(int operations)
     }
     return {{"success", true},
             {"stats", QJsonObject{{"users_total", 9}, {"agencies_active", 0}, {"transactions_total", "120"}}},
-            {"recent_operations", recent}};
+            {"recent_operations", recent},
+            {"daily_activity", QJsonObject{{"from", "2026-12-01"}, {"to", "2026-12-17"}, {"timezone", "UTC"},
+                                           {"rows", QJsonArray{
+                                                QJsonObject{{"date", "2026-12-02"}, {"currency", "USD"}, {"volume", "120.5"},
+                                                            {"fees", "1.2"}, {"operations", 3}},
+                                                QJsonObject{{"date", "2026-12-09"}, {"currency", "USD"}, {"volume", "80"},
+                                                            {"fees", "0.8"}, {"operations", 2}},
+                                                QJsonObject{{"date", "2026-12-05"}, {"currency", "CDF"}, {"volume", "250000"},
+                                                            {"fees", "2500"}, {"operations", 1}}}}}}};
 }
 
 QStringList values(const QVariantList &rows, const char *key)

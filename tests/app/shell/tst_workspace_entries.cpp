@@ -6,7 +6,7 @@
 // a category of the catalog, an icon with its glyph), and the catalog
 // drawn offscreen in light and dark.
 
-#include "appearance/root_modules_screen_state.h"
+#include "root/root_modules_screen_state.h"
 #include "platform/preferences_store.h"
 #include "shell/route_table.h"
 #include "shell/workspace_entries.h"
@@ -53,6 +53,9 @@ QList<WorkspaceEntry> someTools()
         tool(QStringLiteral("Règles métier"), QStringLiteral("/root/business-rules"), QStringLiteral("Pilotage et réglages"), 38),
         tool(QStringLiteral("Simulateur de règles"), QStringLiteral("/root/rule-simulator"), QStringLiteral("inconnue"), 39),
         tool(QStringLiteral("Support"), QStringLiteral("/root/support"), QStringLiteral("À traiter"), 46),
+        tool(QStringLiteral("Demandes de rétrogradation"), QStringLiteral("/admin/users/downgrade-requests"),
+             QStringLiteral("Utilisateurs et partenaires"), 32),
+        tool(QStringLiteral("Outil sans rubrique"), QStringLiteral("/root/elsewhere"), QStringLiteral("inconnue"), 60),
     };
 }
 
@@ -155,10 +158,15 @@ private Q_SLOTS:
 
     void fallbackOnlyWhileTheScreenIsMissing()
     {
-        const RouteMatch home = RouteTable::instance().match(QStringLiteral("/root"));
+        // The admin home is not linked here: it leads to its fallback.
+        const RouteMatch home = RouteTable::instance().match(QStringLiteral("/admin"));
         QCOMPARE(home.kind, RouteMatch::Kind::Pages);
-        QCOMPARE(home.fallbackTo, QStringLiteral("/root/modules"));
+        QCOMPARE(home.fallbackTo, QStringLiteral("/admin/users"));
         QVERIFY(!ScreenCatalogue::url(home.pages.constLast().screen));
+        // The root home is held: it opens itself.
+        const RouteMatch rootHome = RouteTable::instance().match(QStringLiteral("/root"));
+        QCOMPARE(rootHome.fallbackTo, QStringLiteral("/root/modules"));
+        QVERIFY(ScreenCatalogue::url(rootHome.pages.constLast().screen));
         // A held screen keeps its fallback unused; a child never inherits it.
         QVERIFY(RouteTable::instance().match(QStringLiteral("/root/appearance")).fallbackTo.isEmpty());
         QVERIFY(RouteTable::instance().match(QStringLiteral("/admin/users/downgrade-requests")).fallbackTo.isEmpty());
@@ -171,10 +179,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QStringList>("routes");
         QTest::addColumn<int>("selected");
-        QTest::newRow("root in his workspace") << "root" << "/root/modules" << QStringList{"/root", "/root/modules"} << 1;
-        QTest::newRow("root on a tool") << "root" << "/root/airtime-catalog" << QStringList{"/root", "/root/modules"} << 1;
+        // The public home is linked (with the root home's wallet shortcuts).
+        QTest::newRow("root in his workspace") << "root" << "/root/modules"
+                                               << QStringList{"/root", "/root/modules", "/dashboard"} << 1;
+        QTest::newRow("root on a tool") << "root" << "/root/airtime-catalog"
+                                        << QStringList{"/root", "/root/modules", "/dashboard"} << 1;
         QTest::newRow("admin in his space") << "admin" << "/admin/users/downgrade-requests"
-                                            << QStringList{"/admin", "/admin/users"} << 1;
+                                            << QStringList{"/admin", "/admin/users", "/dashboard"} << 1;
     }
     void destinationsThatOpen()
     {
@@ -200,10 +211,12 @@ private Q_SLOTS:
 
     void catalogTabsAndSearch()
     {
+        // The catalog's 47 tools, and the declared ones it does not hold
+        // (a declared route of the catalog is not listed twice).
         RootModulesScreenState state(someTools());
         QCOMPARE(state.tabs().size(), 8);
         QCOMPARE(state.tabs().first(), QStringLiteral("Tout"));
-        QCOMPARE(state.countText(), QStringLiteral("5 outil(s) disponible(s)"));
+        QCOMPARE(state.countText(), QStringLiteral("49 outil(s) disponible(s)"));
         // "Tout": the categories in tab order, each with its heading.
         const QVariantList all = state.sections();
         QStringList categories;
@@ -212,14 +225,16 @@ private Q_SLOTS:
             QVERIFY(section.toMap().value(QStringLiteral("heading")).toBool());
             QVERIFY(!section.toMap().value(QStringLiteral("description")).toString().isEmpty());
         }
-        QCOMPARE(categories, (QStringList{"À traiter", "Finance et comptes", "Opérations et services", "Pilotage et réglages"}));
-        // An unknown category falls in the last one, after the declared ones.
-        QCOMPARE(labelsOf(all).mid(3), (QStringList{"Règles métier", "Simulateur de règles"}));
+        QCOMPARE(categories, RootModulesScreenState::tabs().mid(1));
+        // A declared tool of its own category follows the catalog's tools;
+        // an unknown category falls in the last one.
+        QCOMPARE(labelsOf({all.at(2)}).last(), QStringLiteral("Demandes de rétrogradation"));
+        QCOMPARE(labelsOf({all.last()}).last(), QStringLiteral("Outil sans rubrique"));
 
-        // The unaccented word, in capitals, finds both rule tools.
+        // The unaccented word, in capitals, finds the three rule tools.
         state.setQuery(QStringLiteral("REGLES"));
-        QCOMPARE(labelsOf(state.sections()), (QStringList{"Règles métier", "Simulateur de règles"}));
-        QCOMPARE(state.countText(), QStringLiteral("2 outil(s) disponible(s)"));
+        QCOMPARE(labelsOf(state.sections()), (QStringList{"Règles et demandes", "Règles métier", "Simulateur de règles"}));
+        QCOMPARE(state.countText(), QStringLiteral("3 outil(s) disponible(s)"));
         // The search stays across tabs; the count follows the tab.
         state.setCategory(QStringLiteral("Finance et comptes"));
         QCOMPARE(state.query(), QStringLiteral("REGLES"));
@@ -231,11 +246,12 @@ private Q_SLOTS:
         QCOMPARE(labelsOf(state.sections()), QStringList{"Trésorerie Zorvane"});
         QVERIFY(!state.sections().first().toMap().value(QStringLiteral("heading")).toBool());
         state.setCategory(QStringLiteral("Tout"));
-        state.setQuery(QStringLiteral("opérations et"));
-        QCOMPARE(labelsOf(state.sections()), QStringList{"Crédit & forfaits par les cabines"});
+        state.setQuery(QStringLiteral("operations et services"));
+        QCOMPARE(state.sections().size(), 1);
+        QCOMPARE(labelsOf(state.sections()).size(), 7);
         // Not trimmed: one blank matches every tool.
         state.setQuery(QStringLiteral(" "));
-        QCOMPARE(state.countText(), QStringLiteral("5 outil(s) disponible(s)"));
+        QCOMPARE(state.countText(), QStringLiteral("49 outil(s) disponible(s)"));
         // An unknown tab is refused.
         state.setCategory(QStringLiteral("Divers"));
         QCOMPARE(state.category(), QStringLiteral("Tout"));
@@ -280,8 +296,9 @@ private Q_SLOTS:
         for (const WorkspaceEntry &entry : WorkspaceEntries::opening(QStringLiteral("root")))
             labels.append(entry.label);
         QCOMPARE(labels, (QStringList{"Crédit & forfaits par les cabines", "Visibilité publique des cabines",
-                                      "Configuration des recettes", "Trésorerie Zorvane", "Apparence et polices",
-                                      "Demandes de rétrogradation", "Dossiers d’assistance"}));
+                                      "Configuration des recettes", "Guide de l’espace root", "Trésorerie Zorvane",
+                                      "Apparence et polices", "Paramètres système", "Demandes de rétrogradation",
+                                      "Dossiers d’assistance"}));
         QVERIFY(WorkspaceEntries::opening(QStringLiteral("nobody")).isEmpty());
     }
 
@@ -305,7 +322,7 @@ private Q_SLOTS:
         ThemeProvider *provider = ThemeProvider::forEngine(&harness.engine());
         provider->setPreferencesOpener([] { return std::make_shared<MemoryPreferencesStore>(); });
         provider->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
-        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Appearance/RootModulesScreen.qml")),
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Root/RootModulesScreen.qml")),
                                         {{QStringLiteral("rootRole"), true}});
         QVERIFY(page);
         auto *state = page->property("screenState").value<RootModulesScreenState *>();

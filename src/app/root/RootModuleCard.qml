@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Appearance
+
+// One tool of the catalog: its icon, title and, for a tool with an
+// indicator, its known counts, or that they are loading, unavailable or the
+// last known ones, with the retry of the failed source; its help; its count
+// chip; a tap opens the tool in place of the catalog. A tool whose screen no
+// module holds yet is greyed and opens nothing.
+ColumnLayout {
+    id: root
+    property var tool: ({})
+    signal retryRequested(string source)
+    spacing: 0
+    objectName: "root-tool-card-" + tool.route
+
+    readonly property bool available: tool.available === true
+
+    RowLayout {
+        spacing: 10
+        Layout.fillWidth: true
+        Layout.topMargin: 8
+        Layout.bottomMargin: 8
+
+        AbstractButton {
+            id: open
+            objectName: "root-tool-" + root.tool.route
+            enabled: root.available
+            Accessible.role: Accessible.Button
+            Accessible.name: root.tool.label
+            implicitHeight: Math.max(36, body.implicitHeight)
+            Layout.fillWidth: true
+            onClicked: WidgetNavigator.go(root.tool.route)
+            contentItem: RowLayout {
+                spacing: 10
+                Rectangle {
+                    implicitWidth: 36
+                    implicitHeight: 36
+                    radius: 10
+                    color: Qt.rgba(ZorvaneTheme.palette.primary.r, ZorvaneTheme.palette.primary.g,
+                                   ZorvaneTheme.palette.primary.b, 0.1)
+                    opacity: root.available ? 1 : 0.6
+                    Layout.alignment: Qt.AlignTop
+                    ZorvaneIcon {
+                        anchors.centerIn: parent
+                        name: root.tool.icon
+                        size: 20
+                        color: root.available ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.textSecondary
+                    }
+                }
+                ColumnLayout {
+                    id: body
+                    spacing: 2
+                    Layout.fillWidth: true
+                    Label {
+                        text: root.available ? root.tool.label : root.tool.label + " · Bientôt disponible"
+                        textFormat: Text.PlainText
+                        wrapMode: Text.WordWrap
+                        font.pixelSize: 14
+                        font.bold: true
+                        color: root.available ? ZorvaneTheme.palette.textPrimary : ZorvaneTheme.palette.textSecondary
+                        Layout.fillWidth: true
+                    }
+                    Label {
+                        objectName: "root-tool-counts"
+                        visible: text.length > 0
+                        text: root.tool.countsText
+                        textFormat: Text.PlainText
+                        wrapMode: Text.WordWrap
+                        font.pixelSize: 11
+                        color: ZorvaneTheme.palette.textSecondary
+                        Layout.fillWidth: true
+                    }
+                    Label {
+                        visible: root.tool.refreshing === true
+                        text: "Actualisation des indicateurs…"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 11
+                        color: ZorvaneTheme.palette.textSecondary
+                        Layout.fillWidth: true
+                    }
+                    Label {
+                        objectName: "root-tool-unavailable"
+                        visible: root.tool.unavailable === true && root.tool.refreshing !== true
+                        text: "Indicateurs indisponibles"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 11
+                        color: ZorvaneTheme.palette.warning
+                        Layout.fillWidth: true
+                    }
+                    Label {
+                        objectName: "root-tool-stale"
+                        visible: root.tool.stale === true
+                        text: "Derniers indicateurs connus · actualisation échouée"
+                        textFormat: Text.PlainText
+                        wrapMode: Text.WordWrap
+                        font.pixelSize: 11
+                        color: ZorvaneTheme.palette.warning
+                        Layout.fillWidth: true
+                    }
+                }
+            }
+        }
+
+        ContextualInfoButton {
+            title: root.tool.label
+            message: root.tool.description
+            Layout.alignment: Qt.AlignVCenter
+        }
+
+        ColumnLayout {
+            spacing: 4
+            Layout.alignment: Qt.AlignVCenter
+            RootChip {
+                objectName: "root-tool-count"
+                visible: root.tool.hasIndicators === true && root.tool.unavailable !== true
+                label: root.tool.count
+                Layout.alignment: Qt.AlignRight
+            }
+            ZorvaneIcon {
+                visible: root.available
+                name: "chevron_right"
+                size: 20
+                color: ZorvaneTheme.palette.textSecondary
+                Layout.alignment: Qt.AlignRight
+            }
+        }
+    }
+
+    ZorvaneButton {
+        objectName: "root-tool-retry"
+        visible: root.tool.retrySource !== undefined && root.tool.retrySource.length > 0
+        text: "Réessayer les indicateurs"
+        iconName: "refresh"
+        variant: ZorvaneButton.Text
+        Layout.leftMargin: 46
+        Layout.bottomMargin: 6
+        onClicked: root.retryRequested(root.tool.retrySource)
+    }
+
+    Rectangle {
+        implicitHeight: 1
+        color: ZorvaneTheme.palette.border
+        opacity: 0.55
+        Layout.fillWidth: true
+    }
+}
