@@ -516,7 +516,7 @@ Call tournamentPayout(Drive &d)
     d.store.exec(QStringLiteral("UPDATE ticket_events SET ends_at = ? WHERE id = ?"),
                  {SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addSecs(-3600)), open});
     const QJsonObject quote = d.post(QStringLiteral("/v1/ticket-events/%1/payout/quote").arg(open), {}, QStringLiteral("amani"));
-    if (quote.value("data").toObject().value("amount").toString() != u"10.00" && d.failure.isEmpty())
+    if (quote.value("data").toObject().value("amount").toString() != u"10.0000" && d.failure.isEmpty())
         d.failure = QStringLiteral("the tournament's payout quote is not its two fees: ")
             + QString::fromUtf8(QJsonDocument(quote).toJson(QJsonDocument::Compact));
     return {"POST", QStringLiteral("/v1/ticket-events/%1/payout/confirm").arg(open),

@@ -249,7 +249,7 @@ Dialog {
             timePicker.open()
         }
     }
-    TicketTimeDialog {
+    ZorvaneTimePicker {
         id: timePicker
         parent: Overlay.overlay
         onChosen: (hour, minute) => {
