@@ -45,7 +45,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
-    visible: shown && dialogState.current
+    visible: shown
     closePolicy: dialogState.busy ? Popup.NoAutoClose : Popup.CloseOnEscape
     width: shown && parent ? Math.min(parent.width - 32, 560) : 560
     height: shown && parent ? Math.min(implicitHeight, parent.height - 32) : 400

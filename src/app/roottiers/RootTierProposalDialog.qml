@@ -43,7 +43,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
-    visible: shown && proposal.current
+    visible: shown
     closePolicy: proposal.submitting ? Popup.NoAutoClose : Popup.CloseOnEscape
     width: shown && parent ? Math.min(parent.width - 32, 560) : 560
     height: shown && parent ? Math.min(content.implicitHeight + 48, parent.height - 32) : 400
