@@ -41,8 +41,17 @@ void RootTierApprovalDialogState::setApproval(const QVariantMap &approval)
 {
     if (approval == approvalMap_)
         return;
+    // A dialog opened again starts over for its new request.
+    autoSubmit_.stop();
+    clearDigits();
     approvalMap_ = approval;
     approval_ = RootTierTexts::fromVariant(approval);
+    action_ = QStringLiteral("approve");
+    pinStep_ = false;
+    error_.clear();
+    notes_.clear();
+    closing_ = false;
+    dismissed_ = false;
     Q_EMIT changed();
 }
 
@@ -304,6 +313,7 @@ QCoro::Task<void> RootTierApprovalDialogState::submit(QString action)
     clearDigits();
     busy_ = false;
     if (decision) {
+        dismissed_ = true; // done: the dialog acts no more on this request
         Q_EMIT changed();
         Q_EMIT decided(decision->status);
         co_return;

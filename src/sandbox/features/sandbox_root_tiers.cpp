@@ -5,6 +5,7 @@
 // takes its first month, once per idempotency key), and the report of paid
 // tier migrations.
 
+#include "sandbox_admin_access.h"
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
 #include "sandbox_ledger.h"
@@ -36,17 +37,11 @@ struct Paging {
     qint64 limit = 30;
 };
 
+// The shared paging of the staff lists.
 Paging paging(SandboxContext &c)
 {
-    bool offsetOk = true;
-    bool limitOk = true;
-    const QString offsetText = c.query(QStringLiteral("offset"));
-    const QString limitText = c.query(QStringLiteral("limit"));
-    const qint64 offset = offsetText.isEmpty() ? 0 : offsetText.toLongLong(&offsetOk);
-    const qint64 limit = limitText.isEmpty() ? 30 : limitText.toLongLong(&limitOk);
-    if (!offsetOk || !limitOk || offset < 0 || limit < 1)
-        throw refusal(400, QStringLiteral("Pagination invalide."), QStringLiteral("invalid_pagination"));
-    return {offset, std::min<qint64>(limit, 100)};
+    const auto [offset, limit] = SandboxAdminAccess::pagination(c);
+    return {offset, limit};
 }
 
 const char *accountColumns = "id, first_name, last_name, email, account_number, account_id, account_product, user_type";

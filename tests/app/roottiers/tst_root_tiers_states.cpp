@@ -274,6 +274,15 @@ private Q_SLOTS:
         QTRY_COMPARE(decided.size(), 1);
         QCOMPARE(decided.first().first().toString(), QStringLiteral("applied"));
         QCOMPARE(dialog.digitCount(), 0);
+        // Done with that request; opened again for another, it starts over.
+        QVERIFY(!dialog.current());
+        dialog.digit(QStringLiteral("1"));
+        QCOMPARE(dialog.digitCount(), 0);
+        dialog.setApproval(mapOf(approval("ap-3", "a2", "root-2")));
+        QVERIFY(dialog.current());
+        dialog.approve();
+        QVERIFY(dialog.pinStep());
+        QCOMPARE(dialog.digitCount(), 0);
 
         RootTierApprovalDialogState rejecting;
         rejecting.setApproval(mapOf(approval("ap-1", "a1", "root-1")));
