@@ -147,7 +147,8 @@ Dialog {
                     model: proposal.options
                     textRole: "name"
                     valueRole: "code"
-                    currentIndex: -1
+                    placeholderText: "Choisissez un niveau."
+                    currentIndex: proposal.targetIndex
                     enabled: proposal.canPropose
                     errorText: proposal.tierError
                     onActivated: proposal.targetTier = currentValue

@@ -180,6 +180,15 @@ QVariantList RootTierProposalDialogState::options() const
     return list;
 }
 
+int RootTierProposalDialogState::targetIndex() const
+{
+    const QVariantList offered = options();
+    for (int i = 0; i < offered.size(); ++i)
+        if (offered.at(i).toMap().value(QStringLiteral("code")).toString() == target_)
+            return i;
+    return -1;
+}
+
 void RootTierProposalDialogState::setTargetTier(const QString &code)
 {
     if (code == target_ || !current() || !canPropose())

@@ -41,6 +41,8 @@ class RootTierProposalDialogState : public QObject
     // One map per offered tier: code, name.
     Q_PROPERTY(QVariantList options READ options NOTIFY changed)
     Q_PROPERTY(QString targetTier READ targetTier WRITE setTargetTier NOTIFY changed)
+    // The place of the chosen tier among the offers; -1 before a choice.
+    Q_PROPERTY(int targetIndex READ targetIndex NOTIFY changed)
     Q_PROPERTY(QString targetLimit READ targetLimit NOTIFY changed)
     Q_PROPERTY(QString reason READ reason WRITE setReason NOTIFY changed)
     Q_PROPERTY(QString tierError READ tierError NOTIFY changed)
@@ -76,6 +78,7 @@ public:
     bool canPropose() const;
     QVariantList options() const;
     QString targetTier() const { return target_; }
+    int targetIndex() const;
     void setTargetTier(const QString &code);
     QString targetLimit() const;
     QString reason() const { return reason_; }
