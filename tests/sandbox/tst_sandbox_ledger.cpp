@@ -608,6 +608,15 @@ Call tierDowngrade(Drive &d)
             {{"action", "approve"}, {"notes", "Accordé."}, {"transaction_pin", pin}}, QStringLiteral("root")};
 }
 
+// Bintou's seeded request for the prestige tier, approved by root: its
+// first month is taken.
+Call premiumTierDecision(Drive &d)
+{
+    const QString request = d.scalar(QStringLiteral("SELECT id FROM premium_requests WHERE status = 'pending' LIMIT 1"));
+    return {"POST", QStringLiteral("/v1/root/account-tiers/premium-requests/%1/decision").arg(request),
+            {{"action", "approve"}, {"notes", "Dossier vérifié."}, {"transaction_pin", pin}}, QStringLiteral("root")};
+}
+
 // The gift funded, paid at its partner, or returned to the donor.
 Call giftPurchase(Drive &d)
 {
@@ -1165,6 +1174,7 @@ const QList<Row> &rows()
         {"POST /v1/money/accounts/{account}/statements/confirm", "statement fee", statement},
         {"POST /wallet/account-migration", "tier change fee", tierMigration},
         {"POST /v1/admin/users/downgrade-requests/{id}/decision", "tier downgrade fee", tierDowngrade},
+        {"POST /v1/root/account-tiers/premium-requests/{id}/decision", "premium tier first month", premiumTierDecision},
         {"POST /v1/families/{id}/requests/{rid}/payment/confirm", "family disbursement", familyPayment},
         {"POST /v1/gift-cards/purchase/confirm", "gift funded", giftPurchase},
         {"POST /v1/gift-cards/{id}/requests/{rid}/confirm", "gift paid at its partner", giftRedeem},

@@ -7,6 +7,7 @@
 // request's payload, and the French text of any failure of a root call.
 
 #include "client/json/ordered_json.h"
+#include "root_account_tiers_service.h"
 
 #include <QString>
 
@@ -34,12 +35,3 @@ QString rootTierText(const std::optional<OrderedJson> &value);
 // A pending administrative or holder tier request that names its requester,
 // its account (the payload's id being the entity id) and both tiers.
 bool rootTierReviewComplete(const OrderedJson &approval);
-
-namespace RootAccountTiersService {
-
-// The French text of an error of a root call: the service's or the
-// client's refusal, the answer's own `error`, a format error's message, or
-// "Le service n’a pas répondu. Vérifiez la connexion puis réessayez.".
-QString failure(std::exception_ptr error);
-
-} // namespace RootAccountTiersService

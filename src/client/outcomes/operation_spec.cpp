@@ -39,13 +39,14 @@ bool OperationSpec::uncertainAfterSending(const QByteArray &method, const QStrin
     // Decisions and confirmations that the service settles with a balance
     // change (an approved funding credits the company, a confirmed payroll or
     // statement debits its account, a funded reserve, a decided downgrade's
-    // fee, a served airtime order, a bill payment's cancellation and its
+    // fee, a holder's premium tier applied with its first month, a served airtime order, a bill payment's cancellation and its
     // refund, an officer's refusal of a bill payment and the second check
     // that settles or refunds it): a lost answer may hide a movement.
     static const QRegularExpression settlingWrites = whole(QStringLiteral(
         "/v1/(?:company-funding/[^/]+/approve|organizations|organization-payroll/[^/]+/confirm"
         "|money/accounts/[^/]+/statements/confirm|root/money/fx-inventory/fund"
-        "|admin/users/downgrade-requests/[^/]+/decision|services/airtime/orders/[^/]+/actions"
+        "|admin/users/downgrade-requests/[^/]+/decision|root/account-tiers/premium-requests/[^/]+/decision"
+        "|services/airtime/orders/[^/]+/actions"
         "|services/bills/payments/[^/]+/(?:cancel|reject|review))"));
     // Writes the service runs once per key and the pages send again under
     // the same key after a lost answer: a merchant's registration (its fee),

@@ -199,6 +199,8 @@ SandboxReply migrate(SandboxContext &c)
                                       " ON CONFLICT(account_id) DO UPDATE SET tier_code = excluded.tier_code, since = excluded.since"),
                        {caller.user.accountId, QString::fromLatin1(target.code), at});
         c.store().exec(QStringLiteral("DELETE FROM tier_quotes WHERE id = ?"), {quoteId});
+        SandboxTiers::recordMigration(c.store(), {operation, reference, caller.user.accountId, from,
+                                                  QString::fromLatin1(target.code), currency, fee, at});
         c.notify(caller.user.id, QStringLiteral("account_migration"), QStringLiteral("Niveau de compte"),
                  QStringLiteral("Votre compte est passé au niveau %1.").arg(QString::fromLatin1(target.name)));
         c.console(QStringLiteral("Migration %1 : %2 → %3, frais %4 %5")
@@ -290,13 +292,7 @@ SandboxReply premiumRequests(SandboxContext &c)
                              {QStringLiteral("request"), latestPremiumRequest(c, account)}});
 }
 
-bool isPlainNote(const QString &text)
-{
-    for (const QChar ch : text)
-        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F || ch == u'<' || ch == u'>')
-            return false;
-    return text.size() <= 500;
-}
+using SandboxTiers::isPlainNote;
 
 // POST /v1/wallet/accounts/{id}/premium-requests
 SandboxReply askPremium(SandboxContext &c)
@@ -574,7 +570,10 @@ const SandboxFeatureRegistration registration{[] {
         QStringLiteral("CREATE TABLE IF NOT EXISTS downgrade_requests (id TEXT PRIMARY KEY, account_id TEXT NOT NULL,"
                        " user_id TEXT NOT NULL, from_tier TEXT NOT NULL, to_tier TEXT NOT NULL, fee_units INTEGER NOT NULL,"
                        " currency TEXT NOT NULL, status TEXT NOT NULL, reference TEXT NOT NULL, notes TEXT,"
-                       " decided_by TEXT, decided_at TEXT, created_at TEXT NOT NULL, eligible_at TEXT NOT NULL)")};
+                       " decided_by TEXT, decided_at TEXT, created_at TEXT NOT NULL, eligible_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS tier_migrations (operation_id TEXT PRIMARY KEY, reference TEXT NOT NULL,"
+                       " account_id TEXT NOT NULL, from_tier TEXT NOT NULL, to_tier TEXT NOT NULL, currency TEXT NOT NULL,"
+                       " fee_units INTEGER NOT NULL, completed_at TEXT NOT NULL)")};
     // Every demo account is on the silver tier for long enough (eight
     // months) to ask for a downgrade; Bintou holds a diamond account (the
     // premium offers), the administrator a gold one with a downgrade to
@@ -631,6 +630,45 @@ QJsonArray limitsOf(const QString &tierCode)
 {
     const Tier *tier = findTier(tierCode);
     return tierLimits(tier ? *tier : tiers[1]);
+}
+
+QString nameOf(const QString &tierCode)
+{
+    const Tier *tier = findTier(tierCode);
+    return tier ? QString::fromLatin1(tier->name) : tierCode;
+}
+
+bool isKnown(const QString &tierCode)
+{
+    return findTier(tierCode) != nullptr;
+}
+
+qint64 premiumMonthlyUnits(const QString &tierCode)
+{
+    const Tier *tier = findTier(tierCode);
+    return tier ? premiumMonthlyUsd(*tier) * SandboxMoney::unitsPerWhole : 0;
+}
+
+void setTier(SandboxStore &store, const QString &accountId, const QString &tierCode)
+{
+    store.exec(QStringLiteral("INSERT INTO account_tier_levels (account_id, tier_code, since) VALUES (?, ?, ?)"
+                              " ON CONFLICT(account_id) DO UPDATE SET tier_code = excluded.tier_code, since = excluded.since"),
+               {accountId, tierCode, SandboxStore::now()});
+}
+
+bool isPlainNote(const QString &text)
+{
+    for (const QChar ch : text)
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F || ch == u'<' || ch == u'>')
+            return false;
+    return text.size() <= 500;
+}
+
+void recordMigration(SandboxStore &store, const PaidMigration &m)
+{
+    store.exec(QStringLiteral("INSERT INTO tier_migrations (operation_id, reference, account_id, from_tier, to_tier, currency,"
+                              " fee_units, completed_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+               {m.operationId, m.reference, m.accountId, m.fromTier, m.toTier, m.currency, m.feeUnits, m.completedAt});
 }
 
 } // namespace SandboxTiers
