@@ -15,9 +15,8 @@
 #include "manual/manual_fulfillment_admin_screen_state.h"
 #include "manual/manual_service_screen_state.h"
 #include "shell/wallet_app.h"
+#include "support/solid_png.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QtTest>
 
 namespace {
@@ -38,13 +37,7 @@ qint64 unitsOf(const QString &exact)
 // A small real PNG image, as a phone's camera roll would hand it over.
 QByteArray png()
 {
-    QImage image(24, 16, QImage::Format_RGB32);
-    image.fill(QColor(0x2e, 0x7d, 0x32));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return solidPng(24, 16, QColor(0x2e, 0x7d, 0x32));
 }
 
 } // namespace

@@ -15,16 +15,6 @@
 
 namespace {
 
-QString firstOf(const OrderedJson &row, std::initializer_list<QStringView> keys)
-{
-    for (QStringView key : keys) {
-        const QString text = manualText(row, key);
-        if (!text.isEmpty())
-            return text;
-    }
-    return QString();
-}
-
 QStringList textList(const OrderedJson &row, QStringView key)
 {
     QStringList list;
@@ -47,7 +37,7 @@ bool currentWorkflow(const OrderedJson &row)
 // when absent or unreadable.
 QDateTime expiryOf(const OrderedJson &quote)
 {
-    const QString text = firstOf(quote, {u"expires_at", u"valid_until"});
+    const QString text = manualFirstText(quote, {u"expires_at", u"valid_until"});
     QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!at.isValid())
         at = QDateTime::fromString(text, Qt::ISODate);
@@ -100,6 +90,7 @@ ManualServiceScreenState::ManualServiceScreenState(PaymentHolders holders, PinAs
     });
     if (holders_.intents)
         connect(holders_.intents, &FinancialIntentProvider::changed, this, &ManualServiceScreenState::changed);
+    connect(&dialog_, &GuardedConfirmation::changed, this, &ManualServiceScreenState::changed);
     // Bound once the screen is shown, after the current frame.
     QTimer::singleShot(0, this, [self] {
         if (self)
@@ -111,10 +102,9 @@ ManualServiceScreenState::~ManualServiceScreenState()
 {
     disposed_ = true;
     ++generation_;
-    if (dialogGuard_) {
-        dialogGuard_ = nullptr;
-        Q_EMIT dialogClosed(false);
-    }
+    // What still waits for the confirmation ends now, telling this screen nothing.
+    disconnect(&dialog_, nullptr, this, nullptr);
+    dialog_.answer(false);
 }
 
 // ---- rules ----------------------------------------------------------------------
@@ -315,7 +305,7 @@ QVariantList ManualServiceScreenState::providers() const
     QVariantList list;
     for (const OrderedJson &entry : eligibleProviders())
         list.append(QVariantMap{{QStringLiteral("value"), manualText(entry, u"code")},
-                                {QStringLiteral("text"), firstOf(entry, {u"label", u"code", u"provider"})}});
+                                {QStringLiteral("text"), manualFirstText(entry, {u"label", u"code", u"provider"})}});
     return list;
 }
 
@@ -448,10 +438,10 @@ QVariantList ManualServiceScreenState::requests() const
                                     : QStringLiteral("Historique antérieur · ")
                                           + (status == u"approved" ? QStringLiteral("Validation enregistrée")
                                                                    : QStringLiteral("Résultat enregistré"));
-        QString provider = firstOf(row, {u"provider_label", u"provider"});
+        QString provider = manualFirstText(row, {u"provider_label", u"provider"});
         if (provider.isEmpty())
             provider = QStringLiteral("Mobile Money");
-        const QString reference = firstOf(row, {u"external_reference", u"admin_transfer_code"});
+        const QString reference = manualFirstText(row, {u"external_reference", u"admin_transfer_code"});
         const QString id = manualText(row, u"request_id");
         QVariantList actions;
         if (modern) {
@@ -469,7 +459,7 @@ QVariantList ManualServiceScreenState::requests() const
             {QStringLiteral("index"), i},
             {QStringLiteral("key"), QStringLiteral("manual-request-") + QString::number(i)},
             {QStringLiteral("status"), statusText},
-            {QStringLiteral("operatorLine"), provider + QStringLiteral(" - ") + firstOf(row, {u"contact_phone", u"phone_number"})},
+            {QStringLiteral("operatorLine"), provider + QStringLiteral(" - ") + manualFirstText(row, {u"contact_phone", u"phone_number"})},
             {QStringLiteral("amountText"), financialMoneyText(manualText(row, u"amount"), currency)},
             {QStringLiteral("feeText"), QStringLiteral("Frais : ") + financialMoneyText(manualText(row, u"fee_amount"), currency)},
             {QStringLiteral("referenceLine"), reference.isEmpty() ? QString() : QStringLiteral("Référence externe déclarée : ") + reference},
@@ -549,46 +539,9 @@ QCoro::Task<void> ManualServiceScreenState::loadTask(bool next)
 
 // ---- dialogs, PIN, notices ------------------------------------------------------
 
-QCoro::Task<bool> ManualServiceScreenState::ask(Guard guard, QString title, QStringList lines, QString confirmLabel)
-{
-    if (!guard || !guard() || dialogGuard_)
-        co_return false;
-    dialogGuard_ = guard;
-    dialogTitle_ = std::move(title);
-    dialogLines_ = std::move(lines);
-    dialogConfirm_ = std::move(confirmLabel);
-    Q_EMIT changed();
-    QPointer<ManualServiceScreenState> self(this);
-    const bool confirmed = co_await qCoro(this, &ManualServiceScreenState::dialogClosed);
-    co_return self && confirmed && guard();
-}
-
 void ManualServiceScreenState::answerDialog(bool confirmed)
 {
-    if (!dialogGuard_)
-        return;
-    const bool accepted = confirmed && dialogGuard_();
-    dialogGuard_ = nullptr;
-    dialogLines_.clear();
-    Q_EMIT changed();
-    Q_EMIT dialogClosed(accepted);
-}
-
-QString ManualServiceScreenState::dialogTitle() const
-{
-    return dialogCurrent() ? dialogTitle_ : QStringLiteral("Session modifiée");
-}
-
-QStringList ManualServiceScreenState::dialogLines() const
-{
-    if (!dialogCurrent())
-        return {QStringLiteral("Fermez ce dossier et rouvrez le service depuis votre compte actif.")};
-    return dialogLines_;
-}
-
-QString ManualServiceScreenState::dialogConfirmLabel() const
-{
-    return dialogCurrent() ? dialogConfirm_ : QString();
+    dialog_.answer(confirmed);
 }
 
 QCoro::Task<std::optional<QString>> ManualServiceScreenState::askPin(qint64 generation)
@@ -721,16 +674,16 @@ QCoro::Task<void> ManualServiceScreenState::submitTask()
         if (manualText(quote, u"quote_id").isEmpty() || !expiry.isValid() || expiry <= clock_())
             throw WalletException(invalidQuoteText);
         QStringList lines;
-        lines << QStringLiteral("Opérateur : ") + firstOf(quote, {u"provider_label", u"provider"})
-              << QStringLiteral("Numéro : ") + firstOf(quote, {u"contact_phone", u"phone_number"})
+        lines << QStringLiteral("Opérateur : ") + manualFirstText(quote, {u"provider_label", u"provider"})
+              << QStringLiteral("Numéro : ") + manualFirstText(quote, {u"contact_phone", u"phone_number"})
               << QStringLiteral("Montant : ") + financialMoneyText(manualText(quote, u"amount"), currency)
               << QStringLiteral("Frais : ") + financialMoneyText(manualText(quote, u"fee_amount"), currency);
         if (!deposit)
             lines << QStringLiteral("Total réservé : ")
-                         + financialMoneyText(firstOf(quote, {u"total_debited", u"total_amount"}), currency);
+                         + financialMoneyText(manualFirstText(quote, {u"total_debited", u"total_amount"}), currency);
         if (const QString net = manualText(quote, u"net_amount"); !net.isEmpty())
             lines << QStringLiteral("Crédit net après vérification : ") + financialMoneyText(net, currency);
-        if (const QString number = firstOf(quote, {u"source_account_number", u"destination_account_number", u"money_account_number"});
+        if (const QString number = manualFirstText(quote, {u"source_account_number", u"destination_account_number", u"money_account_number"});
             !number.isEmpty())
             lines << QStringLiteral("Compte Money : ") + number;
         lines << (deposit ? QStringLiteral("Aucun crédit avant vérification indépendante de la réception réelle sur le compte "
@@ -739,7 +692,7 @@ QCoro::Task<void> ManualServiceScreenState::submitTask()
                                            "externe. Une réservation ne prouve aucune livraison."))
               << QStringLiteral("En cas de résultat incertain, ne renvoyez pas d’argent et ne créez pas une deuxième demande.");
         const bool reviewed =
-            co_await ask(guard, QStringLiteral("Vérifier le traitement manuel"), lines, QStringLiteral("Confirmer puis saisir mon PIN"));
+            co_await dialog_.ask(guard, QStringLiteral("Vérifier le traitement manuel"), lines, QStringLiteral("Confirmer puis saisir mon PIN"));
         if (!reviewed || !guard())
             co_return;
         std::optional<QString> pin = co_await askPin(g);
@@ -771,7 +724,7 @@ QCoro::Task<void> ManualServiceScreenState::submitTask()
         QStringList done;
         done << manualRequestStatus(manualText(request, u"status"))
              << QStringLiteral("L’enregistrement ne confirme aucune livraison opérateur. Consultez le suivi avant une nouvelle demande.");
-        const bool seen = co_await ask(guard, QStringLiteral("Demande enregistrée"), done, QStringLiteral("J’ai consulté le résultat"));
+        const bool seen = co_await dialog_.ask(guard, QStringLiteral("Demande enregistrée"), done, QStringLiteral("J’ai consulté le résultat"));
         if (!guard())
             co_return;
         if (seen) {
@@ -835,7 +788,7 @@ QCoro::Task<void> ManualServiceScreenState::actionTask(int index, QString word)
                              : QStringLiteral("Vous reconfirmez la demande existante, sans nouvel achat ni nouvelle livraison "
                                               "automatique."));
         const QString title = cancelling ? QStringLiteral("Annuler avant traitement ?") : QStringLiteral("Reconfirmer cette demande ?");
-        const bool confirmed = co_await ask(guard, title, lines, QStringLiteral("Continuer"));
+        const bool confirmed = co_await dialog_.ask(guard, title, lines, QStringLiteral("Continuer"));
         if (!confirmed || !guard())
             co_return;
         std::optional<QString> pin = co_await askPin(g);

@@ -14,6 +14,7 @@
 
 #include "client/json/ordered_json.h"
 #include "auth/auth_provider.h"
+#include "payments/guarded_confirmation.h"
 #include "payments/payment_context.h"
 #include "wallet/financial_intent_provider.h"
 #include "wallet/wallet_provider.h"
@@ -134,11 +135,11 @@ public:
     bool hasMore() const { return hasMore_; }
     bool paged() const { return offset_ > 0; }
     const QString &notice() const { return notice_; }
-    bool dialogOpen() const { return dialogGuard_ != nullptr; }
-    bool dialogCurrent() const { return dialogGuard_ && dialogGuard_(); }
-    QString dialogTitle() const;
-    QStringList dialogLines() const;
-    QString dialogConfirmLabel() const;
+    bool dialogOpen() const { return dialog_.isOpen(); }
+    bool dialogCurrent() const { return dialog_.isCurrent(); }
+    QString dialogTitle() const { return dialog_.title(); }
+    QStringList dialogLines() const { return dialog_.lines(); }
+    QString dialogConfirmLabel() const { return dialog_.confirmLabel(); }
 
     Q_INVOKABLE void load();
     Q_INVOKABLE void nextPage();
@@ -158,7 +159,6 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void dialogClosed(bool confirmed);
 
 private:
     void bind();
@@ -170,7 +170,6 @@ private:
     bool unsettledTwin(const QString &amount) const;
     void showNotice(const QString &text);
     void endBusy(qint64 generation);
-    QCoro::Task<bool> ask(Guard guard, QString title, QStringList lines, QString confirmLabel);
     QCoro::Task<std::optional<QString>> askPin(qint64 generation);
     QCoro::Task<void> acknowledge(OrderedJson result);
 
@@ -204,8 +203,5 @@ private:
     QString reference_;
     bool termsAccepted_ = false;
     QString notice_;
-    Guard dialogGuard_;
-    QString dialogTitle_;
-    QStringList dialogLines_;
-    QString dialogConfirm_;
+    GuardedConfirmation dialog_{QStringLiteral("Fermez ce dossier et rouvrez le service depuis votre compte actif.")};
 };
