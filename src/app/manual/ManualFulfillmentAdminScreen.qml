@@ -27,6 +27,16 @@ Item {
         actions: [
             Component {
                 ZorvaneIconButton {
+                    objectName: "manual-queue-channels"
+                    visible: root.screenState.channelsOffered
+                    iconName: "settings_phone"
+                    toolTipText: "Configurer les canaux réels"
+                    enabled: !root.screenState.busy
+                    onClicked: WidgetNavigator.push("/admin/mobile-money/channels")
+                }
+            },
+            Component {
+                ZorvaneIconButton {
                     objectName: "manual-queue-refresh"
                     iconName: "refresh"
                     toolTipText: "Actualiser la file"

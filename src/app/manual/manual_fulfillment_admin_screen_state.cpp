@@ -121,6 +121,11 @@ void ManualFulfillmentAdminScreenState::setServiceKind(const QString &kind)
     Q_EMIT changed();
 }
 
+bool ManualFulfillmentAdminScreenState::channelsOffered() const
+{
+    return !airtime() && auth_ && auth_->isRoot();
+}
+
 QString ManualFulfillmentAdminScreenState::title() const
 {
     return ManualServicePresentation::title(kind_) + QStringLiteral(" · traitement manuel");

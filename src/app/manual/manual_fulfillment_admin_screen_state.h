@@ -41,6 +41,8 @@ class ManualFulfillmentAdminScreenState : public QObject
     Q_PROPERTY(QString serviceKind READ serviceKind WRITE setServiceKind NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(bool airtime READ airtime NOTIFY changed)
+    // Root configures the real collection numbers of Mobile Money.
+    Q_PROPERTY(bool channelsOffered READ channelsOffered NOTIFY changed)
     // Why airtime deliveries cannot be taken now (empty: they can).
     Q_PROPERTY(QString suspensionText READ suspensionText NOTIFY changed)
     // The decision dialog's proof image and attestation (airtime deliveries).
@@ -87,6 +89,7 @@ public:
     void setServiceKind(const QString &kind);
     QString title() const;
     bool airtime() const { return kind_ == ManualServiceKind::airtime; }
+    bool channelsOffered() const;
     QString suspensionText() const { return suspension_; }
     const FundingProofFile &proof() const { return proof_; }
     void setProof(const FundingProofFile &file);
