@@ -23,11 +23,11 @@ namespace {
 
 using namespace sandbox_demo;
 
-const QString zorvaneGombe = QStringLiteral("c4b1e000-0006-4a00-9000-000000000006");
-const QString vodacomCredit = QStringLiteral("a17e0000-0003-4a00-9000-000000000003");
-const Demo admin{QStringLiteral("admin@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0007-4a00-8000-000000000007"), QString()};
+const QString manualGombeCabine = QStringLiteral("c4b1e000-0006-4a00-9000-000000000006");
+const QString manualVodacomCredit = QStringLiteral("a17e0000-0003-4a00-9000-000000000003");
+const Demo manualOperator{QStringLiteral("admin@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0007-4a00-8000-000000000007"), QString()};
 
-qint64 unitsOf(const QString &exact)
+qint64 manualUnitsOf(const QString &exact)
 {
     QString digits = exact;
     digits.remove(u'.');
@@ -35,7 +35,7 @@ qint64 unitsOf(const QString &exact)
 }
 
 // A small real PNG image, as a phone's camera roll would hand it over.
-QByteArray png()
+QByteArray manualProofPng()
 {
     return solidPng(24, 16, QColor(0x2e, 0x7d, 0x32));
 }
@@ -82,7 +82,7 @@ private Q_SLOTS:
         SandboxClient wallet(screens_.sandbox().baseUrl());
         wallet.signIn(amani);
         wallet.bindMoneyContext();
-        const qint64 before = unitsOf(wallet.exactBalance(QStringLiteral("USD")));
+        const qint64 before = manualUnitsOf(wallet.exactBalance(QStringLiteral("USD")));
 
         auto *page = screens_.open<ManualServiceScreenState>(QStringLiteral("/mobile-money"));
         QVERIFY2(page, qPrintable(screens_.location()));
@@ -112,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("J’ai consulté le résultat")));
         QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 15000));
         // Reserved once: 10 USD and its fee of 0,50 USD.
-        QCOMPARE(before - unitsOf(wallet.exactBalance(QStringLiteral("USD"))), qint64(105000));
+        QCOMPARE(before - manualUnitsOf(wallet.exactBalance(QStringLiteral("USD"))), qint64(105000));
         page->load();
         QVERIFY(QTest::qWaitFor([&] {
             return !page->loading()
@@ -130,7 +130,7 @@ private Q_SLOTS:
         SandboxClient wallet(screens_.sandbox().baseUrl());
         wallet.signIn(amani);
         wallet.bindMoneyContext();
-        const qint64 before = unitsOf(wallet.exactBalance(QStringLiteral("USD")));
+        const qint64 before = manualUnitsOf(wallet.exactBalance(QStringLiteral("USD")));
         const OrderedJson quote = runTask(wallet.http.post(QStringLiteral("/v1/mobile-money/quote"),
                                                            *OrderedJson::parse(QStringLiteral(
                                                                R"({"operation_type":"withdrawal","provider":"vodacom_m_pesa",)"
@@ -156,12 +156,12 @@ private Q_SLOTS:
             refused = true;
         }
         QVERIFY(refused);
-        QCOMPARE(before - unitsOf(wallet.exactBalance(QStringLiteral("USD"))), qint64(55000));
+        QCOMPARE(before - manualUnitsOf(wallet.exactBalance(QStringLiteral("USD"))), qint64(55000));
     }
 
     void adminPaysItOut()
     {
-        QVERIFY2(switchTo(admin), qPrintable(screens_.location()));
+        QVERIFY2(switchTo(manualOperator), qPrintable(screens_.location()));
         QVERIFY2(screens_.open<ManualFulfillmentAdminScreenState>(QStringLiteral("/admin/mobile-money")), qPrintable(screens_.location()));
         const auto amanisIn = [](ManualFulfillmentAdminScreenState *shown) {
             for (const QVariant &value : shown ? shown->rows() : QVariantList()) {
@@ -217,10 +217,10 @@ private Q_SLOTS:
         auto *buyer = screens_.open<AirtimeBuyerScreenState>(QStringLiteral("/airtime"));
         QVERIFY2(buyer, qPrintable(screens_.location()));
         QVERIFY(QTest::qWaitFor([&] { return buyer->enabled() && !buyer->loading(); }, 15000));
-        buyer->chooseCabine(zorvaneGombe);
+        buyer->chooseCabine(manualGombeCabine);
         QVERIFY(QTest::qWaitFor([&] { return !buyer->occupied() && !buyer->offers().isEmpty(); }, 15000));
         buyer->chooseCurrency(QStringLiteral("CDF"));
-        buyer->chooseOffer(vodacomCredit);
+        buyer->chooseOffer(manualVodacomCredit);
         buyer->setAmountText(QStringLiteral("2 000"));
         buyer->setPhoneText(QStringLiteral("+243810000001"));
         buyer->setTermsAccepted(true);
@@ -235,7 +235,7 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("J’ai consulté le résultat")));
         QVERIFY(QTest::qWaitFor([&] { return !buyer->busy(); }, 15000));
 
-        QVERIFY2(switchTo(admin), qPrintable(screens_.location()));
+        QVERIFY2(switchTo(manualOperator), qPrintable(screens_.location()));
         QVERIFY2(screens_.open<ManualFulfillmentAdminScreenState>(QStringLiteral("/admin/airtime")), qPrintable(screens_.location()));
         const auto orderIn = [](ManualFulfillmentAdminScreenState *shown) {
             return shown ? rowWith(shown->rows(), QStringLiteral("title"), QStringLiteral("Crédit ou forfait · Vodacom · Crédit Vodacom"))
@@ -261,7 +261,7 @@ private Q_SLOTS:
         queue->setAttested(true);
         queue->decide(id, QStringLiteral("confirm_delivery"), QStringLiteral("VOD-2026-7781"), QStringLiteral("Crédit transféré au client."));
         QCOMPARE(queue->noticeText(), ManualFulfillmentAdminScreenState::proofMissingText);
-        queue->setProof(FundingProofFile(QStringLiteral("recu.png"), png()));
+        queue->setProof(FundingProofFile(QStringLiteral("recu.png"), manualProofPng()));
         queue->decide(id, QStringLiteral("confirm_delivery"), QStringLiteral("VOD-2026-7781"), QStringLiteral("Crédit transféré au client."));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] {
@@ -274,9 +274,9 @@ private Q_SLOTS:
 
         // The proof reads back as it was sent.
         SandboxClient operatorClient(screens_.sandbox().baseUrl());
-        operatorClient.signIn(admin);
+        operatorClient.signIn(manualOperator);
         FinancialFundingService funding(operatorClient.http);
-        QCOMPARE(runTask(funding.evidence(evidence)), png());
+        QCOMPARE(runTask(funding.evidence(evidence)), manualProofPng());
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };
