@@ -195,6 +195,28 @@ private Q_SLOTS:
         QCOMPARE(queue.pins, 0);
     }
 
+    // Only root is offered the collection channels, and only from the Mobile Money queue.
+    void channelsForRootOnly_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("root, Mobile Money") << "root" << "mobile_money" << true;
+        QTest::newRow("root, airtime") << "root" << "airtime" << false;
+        QTest::newRow("admin, Mobile Money") << "admin" << "mobile_money" << false;
+    }
+    void channelsForRootOnly()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, kind);
+        QFETCH(bool, offered);
+        SessionHolderFixture session;
+        QVERIFY(session.start(QStringLiteral("op-1")) && session.signInAs(QStringLiteral("op-1"), role));
+        ManualFulfillmentAdminScreenState state(&session.client, session.auth.get(), nullptr, nullptr);
+        state.setServiceKind(kind);
+        QCOMPARE(state.channelsOffered(), offered);
+    }
+
     // Mobile Money without the manual mode either: the queue is not read.
     void mobileMoneyNeedsTheManualMode()
     {
