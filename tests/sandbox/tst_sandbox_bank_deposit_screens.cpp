@@ -6,6 +6,7 @@
 // independent control.
 
 #include "sandbox/sandbox_screens.h"
+#include "support/solid_png.h"
 
 #include "bankdesk/bank_deposit_desk.h"
 #include "bankdesk/bank_teller_screen_state.h"
@@ -21,13 +22,7 @@ using namespace sandbox_demo;
 
 QByteArray depositScreensPng()
 {
-    QImage image(240, 160, QImage::Format_RGB32);
-    image.fill(QColor(0xdd, 0xee, 0xf4));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return solidPng(240, 160, QColor(0xdd, 0xee, 0xf4));
 }
 
 } // namespace

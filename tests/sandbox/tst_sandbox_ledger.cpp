@@ -858,6 +858,41 @@ Call airtimeCancel(Drive &d)
             QStringLiteral("amani")};
 }
 
+// An order of the platform's own cash point taken in charge by admin@, and
+// the proof admin@ holds for it: what an operator's outcome is sent with.
+Call airtimeOperatorOutcome(Drive &d, bool delivered)
+{
+    const QString cabine = QStringLiteral("c4b1e000-0006-4a00-9000-000000000006");
+    const QString offer = d.scalar(QStringLiteral("SELECT id FROM airtime_offers WHERE product_type = 'free_credit'"
+                                                  " AND currency = 'USD' LIMIT 1"));
+    const QJsonObject quote = d.post(QStringLiteral("/v1/services/airtime/purchase/quote"),
+                                     {{"offer_id", offer}, {"cabine_id", cabine}, {"phone_number", "+243810000099"},
+                                      {"amount", "5"}, {"currency", "USD"}, {"source_account_id", accountOf(u"amani")},
+                                      {"accept_terms", true}, {"terms_version", "airtime-cabine-v2"}},
+                                     QStringLiteral("amani"));
+    const QJsonObject order = d.post(QStringLiteral("/v1/services/airtime/purchase/confirm"),
+                                     {{"quote_id", quote.value("data").toObject().value("quote_id")}, {"transaction_pin", pin}},
+                                     QStringLiteral("amani"), true)
+                                  .value("data")
+                                  .toObject();
+    const QString path = QStringLiteral("/v1/services/airtime/orders/%1/actions").arg(order.value("order_id").toString());
+    const QJsonObject claimed = d.post(path, {{"order_id", order.value("order_id")}, {"action", "claim"},
+                                              {"expected_revision", order.value("revision")}, {"transaction_pin", pin}},
+                                       QStringLiteral("admin"), true)
+                                    .value("data")
+                                    .toObject();
+    const QString evidence = SandboxStore::randomHex(16);
+    d.store.exec(QStringLiteral("INSERT INTO funding_evidence (id, user_id, purpose, file_name, bytes, created_at)"
+                                " VALUES (?, ?, 'airtime_order', 'recu.png', ?, ?)"),
+                 {evidence, idOf(u"admin"), QByteArray("\x89PNG\r\n\x1a\n", 8), SandboxStore::now()});
+    return {"POST", path,
+            {{"order_id", order.value("order_id")}, {"action", delivered ? "confirm_delivery" : "confirm_failure"},
+             {"expected_revision", claimed.value("revision")}, {"external_reference", "VOD-2026-7781"},
+             {"evidence_id", evidence}, {"note", "Résultat vérifié auprès du réseau."},
+             {delivered ? "confirm_delivered" : "confirm_no_delivery", true}, {"transaction_pin", pin}},
+            QStringLiteral("admin")};
+}
+
 Call airtimeListing(Drive &d)
 {
     const QString cabine = d.scalar(QStringLiteral("SELECT id FROM airtime_cabines WHERE agency_user_id = ? LIMIT 1"),
@@ -1196,6 +1231,10 @@ const QList<Row> &rows()
         {"POST /v1/targeted-vouchers/batches/{id}/expire", "expired vouchers back to the issuer", voucherExpire},
         {"POST /v1/services/airtime/purchase/confirm", "airtime price reserved", airtimePurchase},
         {"POST /v1/services/airtime/orders/{airtime_order}/actions", "airtime order cancelled", airtimeCancel},
+        {"POST /v1/services/airtime/orders/{airtime_order}/actions", "airtime delivered by an operator",
+         [](Drive &d) { return airtimeOperatorOutcome(d, true); }},
+        {"POST /v1/services/airtime/orders/{airtime_order}/actions", "airtime not delivered, refunded by an operator",
+         [](Drive &d) { return airtimeOperatorOutcome(d, false); }},
         {"POST /v1/cabine/airtime/{cabine}/listing/confirm", "airtime listing period", airtimeListing},
         {"POST /v1/agency/fund-from-wallet", "agency funded from its owner's wallet", agencyFunding},
         {"POST /v1/agency/international-transfer", "international transfer, fee shared", agencyInternational},

@@ -19,6 +19,7 @@ const QString unconfirmedText =
 AirtimeCabineSession::AirtimeCabineSession(PaymentHolders holders, PinAsk askPin, QObject *parent)
     : QObject(parent), holders_(std::move(holders)), askPin_(std::move(askPin))
 {
+    connect(&dialog_, &GuardedConfirmation::changed, this, &AirtimeCabineSession::changed);
 }
 
 AirtimeCabineSession::~AirtimeCabineSession()
@@ -55,7 +56,7 @@ void AirtimeCabineSession::dispose()
         return;
     disposed_ = true;
     ++generation_;
-    if (dialogGuard_)
+    if (dialog_.isOpen())
         answerDialog(false);
 }
 
@@ -208,49 +209,11 @@ QCoro::Task<void> AirtimeCabineSession::acknowledge(OrderedJson result)
 
 QCoro::Task<bool> AirtimeCabineSession::ask(Guard guard, QString title, QStringList lines, QString confirmLabel)
 {
-    if (!guard || !guard() || dialogGuard_)
-        co_return false;
-    dialogGuard_ = guard;
-    dialogTitle_ = std::move(title);
-    dialogLines_ = std::move(lines);
-    dialogConfirm_ = std::move(confirmLabel);
-    Q_EMIT changed();
-    QPointer<AirtimeCabineSession> self(this);
-    const bool confirmed = co_await qCoro(this, &AirtimeCabineSession::dialogClosed);
-    if (!self)
-        co_return false;
-    co_return confirmed && guard();
+    QCoro::Task<bool> asking = dialog_.ask(std::move(guard), std::move(title), std::move(lines), std::move(confirmLabel));
+    co_return co_await std::move(asking);
 }
 
 void AirtimeCabineSession::answerDialog(bool confirmed)
 {
-    if (!dialogGuard_)
-        return;
-    const bool accepted = confirmed && dialogGuard_();
-    dialogGuard_ = nullptr;
-    dialogLines_.clear();
-    Q_EMIT changed();
-    Q_EMIT dialogClosed(accepted);
-}
-
-bool AirtimeCabineSession::dialogCurrent() const
-{
-    return dialogGuard_ && dialogGuard_();
-}
-
-QString AirtimeCabineSession::dialogTitle() const
-{
-    return dialogCurrent() ? dialogTitle_ : QStringLiteral("Session modifiée");
-}
-
-QStringList AirtimeCabineSession::dialogLines() const
-{
-    if (!dialogCurrent())
-        return {QStringLiteral("Fermez ce dossier et rouvrez-le depuis votre compte actif.")};
-    return dialogLines_;
-}
-
-QString AirtimeCabineSession::dialogConfirmLabel() const
-{
-    return dialogCurrent() ? dialogConfirm_ : QString();
+    dialog_.answer(confirmed);
 }

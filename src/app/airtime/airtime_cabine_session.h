@@ -9,6 +9,7 @@
 // FinancialIntentProvider::execute with that guard as its session test.
 
 #include "client/json/ordered_json.h"
+#include "payments/guarded_confirmation.h"
 #include "payments/payment_context.h"
 
 #include <QCoroTask>
@@ -69,15 +70,14 @@ public:
     // guard still holds.
     QCoro::Task<bool> ask(Guard guard, QString title, QStringList lines, QString confirmLabel);
     void answerDialog(bool confirmed);
-    bool dialogOpen() const { return dialogGuard_ != nullptr; }
-    bool dialogCurrent() const;
-    QString dialogTitle() const;
-    QStringList dialogLines() const;
-    QString dialogConfirmLabel() const;
+    bool dialogOpen() const { return dialog_.isOpen(); }
+    bool dialogCurrent() const { return dialog_.isCurrent(); }
+    QString dialogTitle() const { return dialog_.title(); }
+    QStringList dialogLines() const { return dialog_.lines(); }
+    QString dialogConfirmLabel() const { return dialog_.confirmLabel(); }
 
 Q_SIGNALS:
     void changed();
-    void dialogClosed(bool confirmed);
 
 private:
     struct Snapshot {
@@ -102,8 +102,5 @@ private:
     bool disposed_ = false;
     std::optional<QString> failure_;
     QString notice_;
-    Guard dialogGuard_;
-    QString dialogTitle_;
-    QStringList dialogLines_;
-    QString dialogConfirm_;
+    GuardedConfirmation dialog_{QStringLiteral("Fermez ce dossier et rouvrez-le depuis votre compte actif.")};
 };

@@ -4,28 +4,43 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Appearance
+import Zorvane.Deposit
+import Zorvane.Wallet
 import Zorvane.Manual
 
-// The operators' queue of manual Mobile Money requests: one card per
-// request with its status, amounts and the decisions offered; a decision
-// asks what it needs (the operator's reference, a reason), then the PIN.
+// The operators' queue of one manually processed service (Mobile Money
+// requests or airtime orders): one card per row with its status, amounts
+// and the decisions offered; a decision asks what it needs (the real
+// reference, a note, the proof image of an airtime delivery, the
+// attestation), then the PIN.
 Item {
     id: root
     objectName: "manual-fulfillment-admin-screen"
-    readonly property ManualFulfillmentAdminScreenState screenState: ManualFulfillmentAdminScreenState {}
+    property alias serviceKind: queueState.serviceKind
+    readonly property ManualFulfillmentAdminScreenState screenState: ManualFulfillmentAdminScreenState { id: queueState }
 
     Component.onCompleted: root.screenState.load()
 
     AdminWorkspaceScaffold {
         anchors.fill: parent
-        title: "Mobile Money manuel"
+        title: root.screenState.title
         actions: [
+            Component {
+                ZorvaneIconButton {
+                    objectName: "manual-queue-channels"
+                    visible: root.screenState.channelsOffered
+                    iconName: "settings_phone"
+                    toolTipText: "Configurer les canaux réels"
+                    enabled: !root.screenState.busy
+                    onClicked: WidgetNavigator.push("/admin/mobile-money/channels")
+                }
+            },
             Component {
                 ZorvaneIconButton {
                     objectName: "manual-queue-refresh"
                     iconName: "refresh"
                     toolTipText: "Actualiser la file"
-                    enabled: !root.screenState.loading
+                    enabled: !root.screenState.loading && !root.screenState.busy
                     onClicked: root.screenState.load()
                 }
             }
@@ -35,9 +50,28 @@ Item {
             width: parent.width
             spacing: 12
 
+            FinancialIntentBanner {
+                mobileMoneyOnly: !root.screenState.airtime
+                Layout.fillWidth: true
+            }
+            OperationStatusBanner {
+                objectName: "manual-queue-warning"
+                title: "Livraison externe manuelle"
+                message: "Prenez d’abord le dossier en charge. Effectuez ensuite l’opération externe une seule fois, puis documentez son résultat réel. Une incertitude ne permet ni nouvelle livraison ni remboursement automatique."
+                tone: OperationFeedbackTone.Warning
+                Layout.fillWidth: true
+            }
+            OperationStatusBanner {
+                objectName: "manual-queue-suspension"
+                visible: root.screenState.suspensionText.length > 0
+                title: "Livraison suspendue"
+                message: root.screenState.suspensionText
+                tone: OperationFeedbackTone.Warning
+                Layout.fillWidth: true
+            }
             OperationStatusBanner {
                 visible: root.screenState.errorText.length > 0
-                title: "File indisponible"
+                title: "Traitement indisponible"
                 message: root.screenState.errorText
                 tone: OperationFeedbackTone.Error
                 retryable: true
@@ -59,7 +93,7 @@ Item {
             }
             Label {
                 visible: !root.screenState.loading && root.screenState.rows.length === 0
-                text: "Aucune demande Mobile Money à traiter."
+                text: "Aucun dossier dans cette file."
                 textFormat: Text.PlainText
                 color: ZorvaneTheme.palette.textSecondary
                 Layout.alignment: Qt.AlignHCenter
@@ -125,6 +159,7 @@ Item {
                                     variant: modelData.word === "approve" ? ZorvaneButton.Filled : ZorvaneButton.Outlined
                                     danger: modelData.danger
                                     text: modelData.label
+                                    enabled: modelData.enabled
                                     onClicked: decision.ask(card.modelData.requestId, modelData.word, modelData.label)
                                 }
                             }
@@ -153,6 +188,7 @@ Item {
             title = label
             referenceField.text = ""
             reasonField.text = ""
+            root.screenState.clearDecision()
             open()
         }
         modal: true
@@ -160,21 +196,24 @@ Item {
         width: Math.min(460, root.width - 32)
         padding: 20
         closePolicy: Popup.CloseOnEscape
+        // The page's own background under the surface: the dark theme's
+        // translucent surface never lets the queue show through.
         background: Rectangle {
             radius: 16
-            color: ZorvaneTheme.palette.surface
-            border.color: ZorvaneTheme.palette.border
+            color: ZorvaneTheme.palette.appBackground
+            Rectangle {
+                anchors.fill: parent
+                radius: parent.radius
+                color: ZorvaneTheme.palette.surface
+                border.color: ZorvaneTheme.palette.border
+            }
         }
         ColumnLayout {
             anchors.left: parent.left
             anchors.right: parent.right
             spacing: 10
             Label {
-                text: decision.action === "approve"
-                    ? "Vérifiez le relevé réel de l’opérateur et la référence de transaction. Une capture du client ne suffit pas."
-                    : decision.action === "claim"
-                        ? "La prise en charge est exclusive. Attendez sa confirmation avant toute livraison externe."
-                        : "Choisissez ce résultat uniquement après avoir vérifié le résultat réel auprès de l’opérateur."
+                text: root.screenState.explanationOf(decision.action)
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: ZorvaneTheme.palette.textPrimary
@@ -183,7 +222,8 @@ Item {
             ZorvaneTextField {
                 id: referenceField
                 objectName: "manual-decision-reference"
-                visible: decision.action === "approve"
+                visible: decision.action === "approve" || decision.action === "confirm_delivery"
+                         || decision.action === "confirm_failure"
                 label: "Référence externe réelle et vérifiable"
                 maximumLength: 160
                 Layout.fillWidth: true
@@ -194,6 +234,24 @@ Item {
                 visible: decision.action !== "approve" && decision.action !== "claim"
                 label: "Note de vérification"
                 maximumLength: 500
+                Layout.fillWidth: true
+            }
+            FundingProofPicker {
+                objectName: "manual-decision-proof"
+                visible: decision.action === "confirm_delivery" || decision.action === "confirm_failure"
+                title: "Justificatif réel"
+                description: "Reçu opérateur ou preuve vérifiable de non-livraison. Image JPEG/PNG, 5 Mo maximum."
+                file: root.screenState.proof
+                onPicked: (file) => root.screenState.proof = file
+                onRemoved: root.screenState.clearDecision()
+                Layout.fillWidth: true
+            }
+            ZorvaneCheckBox {
+                objectName: "manual-decision-attestation"
+                visible: root.screenState.airtime && text.length > 0
+                text: root.screenState.attestationOf(decision.action)
+                checked: root.screenState.attested
+                onToggled: root.screenState.attested = checked
                 Layout.fillWidth: true
             }
         }

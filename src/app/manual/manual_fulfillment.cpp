@@ -7,16 +7,6 @@
 
 namespace {
 
-QString firstText(const OrderedJson &row, std::initializer_list<QStringView> keys)
-{
-    for (QStringView key : keys) {
-        const QString text = manualText(row, key);
-        if (!text.isEmpty())
-            return text;
-    }
-    return QString();
-}
-
 std::optional<QString> errorCodeOf(const OrderedJson &body)
 {
     const QString code = manualText(body, u"error_code");
@@ -35,7 +25,7 @@ WalletException failureOf(const TransportFailure &failure)
     if (response && response->statusCode > 0)
         status = response->statusCode;
     if (response && response->data.isObject()) {
-        QString message = firstText(response->data, {u"error", u"message"});
+        QString message = manualFirstText(response->data, {u"error", u"message"});
         if (message.isEmpty())
             message = QStringLiteral("Action non confirmée.");
         return WalletException(message, status, errorCodeOf(response->data));
@@ -49,6 +39,16 @@ QString manualText(const OrderedJson &row, QStringView key)
 {
     const OrderedJson *value = row.find(key);
     return value && !value->isNull() && !value->isArray() && !value->isObject() ? value->scalarText() : QString();
+}
+
+QString manualFirstText(const OrderedJson &row, std::initializer_list<QStringView> keys)
+{
+    for (QStringView key : keys) {
+        const QString text = manualText(row, key);
+        if (!text.isEmpty())
+            return text;
+    }
+    return QString();
 }
 
 std::optional<qint64> manualRevision(const OrderedJson &row, qint64 lowest)
@@ -171,7 +171,7 @@ OrderedJson ManualFulfillmentService::unwrap(const OrderedJson &body)
         throw WalletException(QStringLiteral("Réponse serveur incomplète."));
     const OrderedJson *success = body.find(u"success");
     if (success && success->isBool() && !success->toBool()) {
-        QString message = firstText(body, {u"error", u"message"});
+        QString message = manualFirstText(body, {u"error", u"message"});
         if (message.isEmpty())
             message = QStringLiteral("Action refusée.");
         throw WalletException(message, std::nullopt, errorCodeOf(body));
@@ -191,9 +191,9 @@ OrderedJson ManualFulfillmentService::catalog(const OrderedJson &answer)
             if (!entry.isObject())
                 continue;
             OrderedJson provider = entry;
-            const QString code = firstText(entry, {u"code", u"provider", u"id"});
+            const QString code = manualFirstText(entry, {u"code", u"provider", u"id"});
             provider.set(QStringLiteral("code"), OrderedJson(code));
-            provider.set(QStringLiteral("label"), OrderedJson(firstText(entry, {u"label", u"name", u"code", u"provider", u"id"})));
+            provider.set(QStringLiteral("label"), OrderedJson(manualFirstText(entry, {u"label", u"name", u"code", u"provider", u"id"})));
             providers.append(provider);
         }
     }

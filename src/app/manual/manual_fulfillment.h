@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -34,6 +35,8 @@ inline FinancialIntentKind createKind() { return FinancialIntentKind::mmManualSu
 
 // A row's scalar entry as text; empty when absent, null or not a scalar.
 QString manualText(const OrderedJson &row, QStringView key);
+// The first of `keys` that holds a non-empty text.
+QString manualFirstText(const OrderedJson &row, std::initializer_list<QStringView> keys);
 
 // A row's `revision` when it is a whole number of at least `lowest`.
 std::optional<qint64> manualRevision(const OrderedJson &row, qint64 lowest);

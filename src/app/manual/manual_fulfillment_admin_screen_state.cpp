@@ -5,11 +5,13 @@
 #include "auth/app_permissions.h"
 #include "auth/auth_provider.h"
 #include "client/core/wallet_exception.h"
+#include "client/services/financial_funding_service.h"
 #include "deposit/funding_proof.h"
 #include "shell/exact_money.h"
 #include "shell/wallet_app.h"
 #include "wallet/financial_intent_provider.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QVariantMap>
 
@@ -32,6 +34,7 @@ ManualFulfillmentAdminScreenState::ManualFulfillmentAdminScreenState(QObject *pa
         auth_ = app->authProvider();
         intents_ = app->holderAs<FinancialIntentProvider>(HolderSlot::financialIntents);
         service_ = std::make_unique<ManualFulfillmentService>(app->client());
+        client_ = &app->client();
     }
     askPin_ = manualPinDialogOver(this);
 }
@@ -46,6 +49,7 @@ ManualFulfillmentAdminScreenState::ManualFulfillmentAdminScreenState(HttpClient 
 {
     if (client)
         service_ = std::make_unique<ManualFulfillmentService>(*client);
+    client_ = client;
 }
 
 ManualFulfillmentAdminScreenState::~ManualFulfillmentAdminScreenState()
@@ -58,14 +62,98 @@ QString ManualFulfillmentAdminScreenState::actionLabel(const QString &word)
     if (word == u"claim")
         return QStringLiteral("Prendre en charge");
     if (word == u"takeover")
-        return QStringLiteral("Reprendre");
+        return QStringLiteral("Reprendre pour vérifier");
     if (word == u"approve")
-        return QStringLiteral("Confirmer le traitement");
+        return QStringLiteral("Confirmer après vérification opérateur");
     if (word == u"reject")
-        return QStringLiteral("Refuser");
-    if (word == u"verification")
-        return QStringLiteral("Demander une vérification");
+        return QStringLiteral("Refuser sans paiement externe");
+    if (word == u"verification" || word == u"mark_uncertain")
+        return QStringLiteral("Signaler un résultat incertain");
+    if (word == u"confirm_delivery")
+        return QStringLiteral("Déclarer la livraison réelle");
+    if (word == u"confirm_failure")
+        return QStringLiteral("Attester la non-livraison");
     return QStringLiteral("Action");
+}
+
+QString ManualFulfillmentAdminScreenState::actionExplanation(const QString &word)
+{
+    if (word == u"claim")
+        return QStringLiteral("La prise en charge est exclusive. Attendez sa confirmation avant toute livraison externe. Ne recommencez "
+                              "jamais une opération dont le résultat est incertain.");
+    if (word == u"takeover")
+        return QStringLiteral("Vérifiez uniquement l’opération externe déjà tentée. Cette reprise ne permet aucune nouvelle livraison : "
+                              "le dossier reste à vérifier et les fonds restent réservés.");
+    if (word == u"approve")
+        return QStringLiteral("Vérifiez le relevé réel de l’opérateur et la référence de transaction. Une capture du client ne suffit pas.");
+    if (word == u"reject" || word == u"confirm_failure")
+        return QStringLiteral("Choisissez ce résultat uniquement après avoir vérifié qu’aucune livraison ou sortie de fonds externe "
+                              "n’a eu lieu. Si le résultat est incertain, signalez-le au lieu de rembourser.");
+    if (word == u"verification" || word == u"mark_uncertain")
+        return QStringLiteral("Les fonds restent réservés. Cette étape ne relance aucune livraison et n’effectue aucune restitution.");
+    if (word == u"confirm_delivery")
+        return QStringLiteral("Indiquez une livraison réellement effectuée, avec sa référence et son justificatif. Aucune API "
+                              "fournisseur ne confirme cette déclaration.");
+    return QString();
+}
+
+QString ManualFulfillmentAdminScreenState::actionAttestation(const QString &word)
+{
+    if (word == u"approve")
+        return QStringLiteral("J’ai vérifié la réception ou le paiement réel sur le relevé de l’opérateur.");
+    if (word == u"reject" || word == u"confirm_failure")
+        return QStringLiteral("J’atteste qu’aucune livraison ni sortie de fonds externe n’a eu lieu.");
+    if (word == u"confirm_delivery")
+        return QStringLiteral("J’atteste que la livraison indiquée a réellement été effectuée.");
+    return QString();
+}
+
+void ManualFulfillmentAdminScreenState::setServiceKind(const QString &kind)
+{
+    const ManualServiceKind parsed = kind == u"airtime" ? ManualServiceKind::airtime : ManualServiceKind::mobileMoney;
+    if (kind == serviceKindWord_ || busy_)
+        return;
+    serviceKindWord_ = kind;
+    kind_ = parsed;
+    ++generation_;
+    rows_.clear();
+    uploaded_.clear();
+    Q_EMIT changed();
+}
+
+bool ManualFulfillmentAdminScreenState::channelsOffered() const
+{
+    return !airtime() && auth_ && auth_->isRoot();
+}
+
+QString ManualFulfillmentAdminScreenState::title() const
+{
+    return ManualServicePresentation::title(kind_) + QStringLiteral(" · traitement manuel");
+}
+
+void ManualFulfillmentAdminScreenState::setProof(const FundingProofFile &file)
+{
+    if (file == proof_ || busy_)
+        return;
+    proof_ = file;
+    Q_EMIT changed();
+}
+
+void ManualFulfillmentAdminScreenState::clearDecision()
+{
+    if (busy_ || (proof_.isEmpty() && !attested_))
+        return;
+    proof_ = FundingProofFile();
+    attested_ = false;
+    Q_EMIT changed();
+}
+
+void ManualFulfillmentAdminScreenState::setAttested(bool on)
+{
+    if (on == attested_ || busy_)
+        return;
+    attested_ = on;
+    Q_EMIT changed();
 }
 
 QString ManualFulfillmentAdminScreenState::viewerKey() const
@@ -84,7 +172,7 @@ bool ManualFulfillmentAdminScreenState::current(quint64 generation, const QStrin
 std::optional<OrderedJson> ManualFulfillmentAdminScreenState::rowOf(const QString &requestId) const
 {
     for (const OrderedJson &row : rows_) {
-        if (manualText(row, u"request_id") == requestId)
+        if (manualText(row, idKey()) == requestId)
             return row;
     }
     return std::nullopt;
@@ -93,7 +181,7 @@ std::optional<OrderedJson> ManualFulfillmentAdminScreenState::rowOf(const QStrin
 QStringList ManualFulfillmentAdminScreenState::offered(const OrderedJson &row) const
 {
     const bool root = auth_ && auth_->isRoot();
-    return manualOperatorActions(ManualServiceKind::mobileMoney, row, auth_ ? auth_->userIdText() : QString(), root);
+    return manualOperatorActions(kind_, row, auth_ ? auth_->userIdText() : QString(), root);
 }
 
 QVariantList ManualFulfillmentAdminScreenState::rows() const
@@ -103,6 +191,7 @@ QVariantList ManualFulfillmentAdminScreenState::rows() const
     for (const OrderedJson &row : rows_) {
         const QString currency = manualText(row, u"currency");
         const bool withdrawal = manualText(row, u"operation_type") == u"withdrawal";
+        const QString id = manualText(row, idKey());
         QString provider = manualText(row, u"provider_label");
         if (provider.isEmpty())
             provider = manualText(row, u"provider");
@@ -121,22 +210,32 @@ QVariantList ManualFulfillmentAdminScreenState::rows() const
             reference = manualText(row, u"admin_transfer_code");
         if (!reference.isEmpty())
             lines << QStringLiteral("Référence opérateur : ") + reference;
+        if (const OrderedJson *consent = row.find(u"consent_required"); consent && consent->toBool())
+            lines << QStringLiteral("Le titulaire doit vérifier son compte et reconfirmer cette demande. Aucune nouvelle livraison "
+                                    "autorisée.");
         if (!manualText(row, u"message").isEmpty())
             lines << manualText(row, u"message");
         const OrderedJson *version = row.find(u"workflow_version");
-        if (!version || version->numberText() != u"2")
+        if (!airtime() && (!version || version->numberText() != u"2"))
             lines << QStringLiteral("Historique : lecture seule.");
+        lines << QStringLiteral("Suivi : ") + id;
         QVariantList actions;
         if (!busy_) {
-            for (const QString &word : offered(row))
+            for (const QString &word : offered(row)) {
+                // Taking or declaring a delivery waits for the proofs to be received.
+                const bool delivery = word == u"claim" || word == u"confirm_delivery" || word == u"confirm_failure";
                 actions.append(QVariantMap{{QStringLiteral("word"), word},
                                            {QStringLiteral("label"), actionLabel(word)},
-                                           {QStringLiteral("danger"), word == u"reject"}});
+                                           {QStringLiteral("danger"), word == u"reject" || word == u"confirm_failure"},
+                                           {QStringLiteral("enabled"), ready_ && intents_ && (deliveryEnabled_ || !delivery)}});
+            }
         }
         list.append(QVariantMap{
             {QStringLiteral("key"), QStringLiteral("manual-request-") + QString::number(i++)},
-            {QStringLiteral("requestId"), manualText(row, u"request_id")},
-            {QStringLiteral("title"), (withdrawal ? QStringLiteral("Retrait · ") : QStringLiteral("Dépôt · ")) + provider},
+            {QStringLiteral("requestId"), id},
+            {QStringLiteral("title"), (airtime() ? QStringLiteral("Crédit ou forfait · ")
+                                       : withdrawal ? QStringLiteral("Retrait · ") : QStringLiteral("Dépôt · ")) + provider},
+            {QStringLiteral("evidenceId"), manualText(row, u"evidence_id")},
             {QStringLiteral("statusLabel"), manualRequestStatus(manualText(row, u"status"))},
             {QStringLiteral("amountText"), financialMoneyText(manualText(row, u"amount"), currency)},
             {QStringLiteral("feeText"), QStringLiteral("Frais : ") + financialMoneyText(manualText(row, u"fee_amount"), currency)},
@@ -169,16 +268,33 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::loadPage(bool next)
     loading_ = true;
     error_.clear();
     Q_EMIT changed();
+    const ManualServiceKind kind = kind_;
     try {
-        const OrderedJson page = co_await service_->queue(ManualServiceKind::mobileMoney, actor, offset);
+        // No decision without the manual mode, read first.
+        const OrderedJson capabilities = co_await service_->capabilities(kind, actor);
+        if (!self || !current(generation, viewer))
+            co_return;
+        const OrderedJson *availability = capabilities.find(u"availability");
+        const OrderedJson &mode = availability && availability->isObject() ? *availability : capabilities;
+        if (manualText(mode, u"mode") != u"manual")
+            throw WalletException(notManualText);
+        const OrderedJson page = co_await service_->queue(kind, actor, offset);
         if (!self || !current(generation, viewer))
             co_return;
         QList<OrderedJson> rows;
-        if (const OrderedJson *list = page.find(u"requests"); list && list->isArray()) {
-            for (const OrderedJson &entry : list->elements()) {
-                if (entry.isObject())
-                    rows.append(entry);
-            }
+        const OrderedJson *list = page.find(kind == ManualServiceKind::airtime ? u"orders" : u"requests");
+        if (!list || !list->isArray())
+            throw std::runtime_error("the queue holds no list");
+        for (const OrderedJson &entry : list->elements()) {
+            if (entry.isObject())
+                rows.append(entry);
+        }
+        deliveryEnabled_ = kind == ManualServiceKind::mobileMoney || manualServiceEnabled(capabilities);
+        suspension_.clear();
+        if (!deliveryEnabled_) {
+            suspension_ = manualText(capabilities, u"message");
+            if (suspension_.isEmpty())
+                suspension_ = QStringLiteral("La réception des justificatifs doit être activée avant toute prise en charge ou livraison.");
         }
         if (next)
             rows_.append(rows);
@@ -186,14 +302,17 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::loadPage(bool next)
             rows_ = rows;
         const OrderedJson *more = page.find(u"has_more");
         hasMore_ = more && more->isBool() && more->toBool();
+        ready_ = true;
     } catch (const WalletException &failure) {
         if (!self || !current(generation, viewer))
             co_return;
         error_ = failure.message();
+        ready_ = false;
     } catch (const std::exception &) {
         if (!self || !current(generation, viewer))
             co_return;
-        error_ = QStringLiteral("Le chargement a échoué. Vérifiez la connexion puis réessayez.");
+        error_ = QStringLiteral("File indisponible. Actualisez avant toute opération externe.");
+        ready_ = false;
     }
     loading_ = false;
     Q_EMIT changed();
@@ -205,43 +324,63 @@ void ManualFulfillmentAdminScreenState::decide(const QString &requestId, const Q
     runDecision(requestId, action, reference, reason);
 }
 
+// Why a decision cannot leave with these inputs (empty: it can).
+QString ManualFulfillmentAdminScreenState::refusalOf(const QString &action, const QString &reference, const QString &note) const
+{
+    const bool delivery = action == u"confirm_delivery" || action == u"confirm_failure";
+    if (action == u"approve" && !FundingProof::fundingReferenceIsValid(reference))
+        return referenceRefusedText;
+    if (delivery && !FundingProof::fundingReferenceIsValid(reference))
+        return deliveryReferenceText;
+    if (action != u"approve" && action != u"claim" && note.size() < 10)
+        return reasonRefusedText;
+    if (delivery && proof_.isEmpty())
+        return proofMissingText;
+    if (airtime() && delivery && !attested_)
+        return attestationText;
+    return QString();
+}
+
 QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString requestId, QString action, QString reference,
                                                                  QString reason)
 {
-    if (busy_ || !auth_ || !intents_)
+    if (busy_ || !auth_ || !intents_ || !ready_)
         co_return;
     const std::optional<OrderedJson> found = rowOf(requestId);
     if (!found || !isUuid(requestId))
         co_return;
     const OrderedJson row = *found;
     const std::optional<qint64> revision = manualRevision(row, 1);
-    if (!revision || !offered(row).contains(action))
+    const bool delivery = action == u"claim" || action == u"confirm_delivery" || action == u"confirm_failure";
+    if (!revision || !offered(row).contains(action) || (delivery && !deliveryEnabled_))
         co_return;
     reference = reference.trimmed();
     reason = reason.trimmed();
-    if (action == u"approve" && !FundingProof::fundingReferenceIsValid(reference)) {
-        notice_ = referenceRefusedText;
+    if (const QString refused = refusalOf(action, reference, reason); !refused.isEmpty()) {
+        notice_ = refused;
         Q_EMIT changed();
         co_return;
     }
-    if (action != u"approve" && action != u"claim" && reason.size() < 10) {
-        notice_ = reasonRefusedText;
-        Q_EMIT changed();
-        co_return;
-    }
+    const bool withProof = action == u"confirm_delivery" || action == u"confirm_failure";
+    const FundingProofFile proof = withProof ? proof_ : FundingProofFile();
+    const ManualServiceKind kind = kind_;
     QPointer<ManualFulfillmentAdminScreenState> self(this);
     const quint64 generation = generation_;
     const QString viewer = viewerKey();
+    const QString actor = auth_->userIdText();
     busy_ = true;
     notice_.clear();
     Q_EMIT changed();
     const std::function<bool()> stillHere = [self, generation, viewer]() { return self && self->current(generation, viewer); };
     try {
-        std::optional<QString> pin;
-        if (auth_->transactionPinStatus() == TransactionPinStatus::present) {
-            QCoro::Task<std::optional<QString>> asking = askPin_(actionLabel(action), stillHere);
-            pin = co_await std::move(asking);
+        if (auth_->transactionPinStatus() != TransactionPinStatus::present) {
+            notice_ = pinMissingText;
+            busy_ = false;
+            Q_EMIT changed();
+            co_return;
         }
+        QCoro::Task<std::optional<QString>> asking = askPin_(actionLabel(action), stillHere);
+        std::optional<QString> pin = co_await std::move(asking);
         if (!self)
             co_return;
         if (!pin || !stillHere()) {
@@ -249,34 +388,76 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString request
             Q_EMIT changed();
             co_return;
         }
+        // The proof of this row, action and image, uploaded once.
+        QString evidenceId;
+        QString proofKey;
+        if (!proof.isEmpty()) {
+            proofKey = requestId + u'|' + action + u'|'
+                       + QString::fromLatin1(QCryptographicHash::hash(proof.bytes(), QCryptographicHash::Sha256).toHex());
+            evidenceId = uploaded_.value(proofKey);
+            if (evidenceId.isEmpty()) {
+                if (!client_)
+                    throw WalletException(proofUnconfirmedText);
+                FinancialFundingService funding(*client_);
+                const OrderedJson answer =
+                    co_await funding.uploadEvidence(proof.bytes(), proof.name(), QStringLiteral("airtime_order"), actor);
+                if (!self || !stillHere())
+                    co_return;
+                evidenceId = manualText(answer, u"evidence_id");
+                if (evidenceId.isEmpty())
+                    throw WalletException(proofUnconfirmedText);
+                uploaded_.insert(proofKey, evidenceId);
+            }
+        }
+        const QString idKeyText = kind == ManualServiceKind::airtime ? QStringLiteral("order_id") : QStringLiteral("request_id");
         OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("request_id"), OrderedJson(requestId));
+        body.set(idKeyText, OrderedJson(requestId));
         body.set(QStringLiteral("action"), OrderedJson(action));
         body.set(QStringLiteral("expected_revision"), OrderedJson::integer(*revision));
         if (action == u"approve") {
             body.set(QStringLiteral("external_reference"), OrderedJson(reference));
             body.set(QStringLiteral("external_verified"), OrderedJson(true));
             body.set(QStringLiteral("verification_method"), OrderedJson(QStringLiteral("operator_statement")));
+        } else if (withProof) {
+            body.set(QStringLiteral("external_reference"), OrderedJson(reference));
+            body.set(QStringLiteral("evidence_id"), OrderedJson(evidenceId));
+            body.set(QStringLiteral("note"), OrderedJson(reason));
+            body.set(action == u"confirm_delivery" ? QStringLiteral("confirm_delivered") : QStringLiteral("confirm_no_delivery"),
+                     OrderedJson(true));
+        } else if (action == u"mark_uncertain") {
+            body.set(QStringLiteral("note"), OrderedJson(reason));
         } else if (action != u"claim") {
             body.set(QStringLiteral("reason"), OrderedJson(reason));
             if (action == u"reject")
                 body.set(QStringLiteral("no_external_payment_confirmed"), OrderedJson(true));
         }
         OrderedJson presentation = OrderedJson::object();
-        presentation.set(QStringLiteral("request_id"), OrderedJson(requestId));
+        presentation.set(idKeyText, OrderedJson(requestId));
         presentation.set(QStringLiteral("action"), OrderedJson(action));
         presentation.set(QStringLiteral("amount"), OrderedJson(manualText(row, u"amount")));
         presentation.set(QStringLiteral("currency"), OrderedJson(manualText(row, u"currency")));
         FinancialIntentProvider::SessionCheck check = [stillHere]() -> std::optional<bool> { return stillHere(); };
-        QCoro::Task<OrderedJson> running = intents_->execute(body, ManualServicePresentation::actionKind(ManualServiceKind::mobileMoney, action),
-                                                             *pin, std::nullopt, presentation, check);
+        QCoro::Task<OrderedJson> running =
+            intents_->execute(body, ManualServicePresentation::actionKind(kind, action), *pin, std::nullopt, presentation, check);
+        pin->fill(u'0');
         const OrderedJson result = co_await std::move(running);
         if (!self || !stillHere())
             co_return;
+        // Settled: a later decision on this row takes a new proof.
+        if (!proofKey.isEmpty())
+            uploaded_.remove(proofKey);
+        proof_ = FundingProofFile();
+        attested_ = false;
         QString message = manualText(result, u"message");
         if (message.isEmpty())
             message = manualRequestStatus(manualText(result, u"status"));
         notice_ = message;
+        if (const QString key = manualText(result, u"_client_intent_key"); !key.isEmpty()) {
+            QCoro::Task<void> acknowledging = intents_->acknowledge(key);
+            co_await std::move(acknowledging);
+            if (!self || !stillHere())
+                co_return;
+        }
     } catch (const WalletException &failure) {
         if (!self || !stillHere())
             co_return;
@@ -284,7 +465,8 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString request
     } catch (const std::exception &) {
         if (!self || !stillHere())
             co_return;
-        notice_ = QStringLiteral("Résultat non confirmé. Actualisez la file avant toute autre action.");
+        notice_ = QStringLiteral("Résultat non confirmé. Consultez Reprise des paiements et vérifiez ce dossier avant toute livraison "
+                                 "ou restitution.");
     }
     busy_ = false;
     Q_EMIT changed();

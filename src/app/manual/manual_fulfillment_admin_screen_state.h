@@ -1,17 +1,23 @@
 #pragma once
 
-// The operators' queue of manual Mobile Money requests: the rows the
-// service lists (50 a page), each with its status, its amounts and the
-// decisions offered (the service's `allowed_actions` the authority), and
-// one decision at a time as a financial intent carrying the row's
-// `expected_revision`, confirmed with the transaction PIN. Every wait is
-// tied to a generation with the signed-in operator, his role and the lock:
-// a late answer changes nothing.
+// The operators' queue of one manually processed service, Mobile Money
+// requests or airtime orders: the rows the service lists (50 a page), each
+// with its status, its amounts and the decisions offered (the service's
+// `allowed_actions` the authority), and one decision at a time as a
+// financial intent carrying the row's `expected_revision`, confirmed with
+// the transaction PIN; an airtime delivery or non-delivery carries its
+// proof image, uploaded once for that row, action and image however often
+// the decision has to be sent again. Every wait is tied to a generation with
+// the signed-in operator, his role and the lock: a late answer changes
+// nothing.
 
 #include "manual_fulfillment.h"
 #include "manual_pin.h"
 
+#include "deposit/funding_proof.h"
+
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -31,6 +37,17 @@ class ManualFulfillmentAdminScreenState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    // "mobile_money" (the default) or "airtime".
+    Q_PROPERTY(QString serviceKind READ serviceKind WRITE setServiceKind NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(bool airtime READ airtime NOTIFY changed)
+    // Root configures the real collection numbers of Mobile Money.
+    Q_PROPERTY(bool channelsOffered READ channelsOffered NOTIFY changed)
+    // Why airtime deliveries cannot be taken now (empty: they can).
+    Q_PROPERTY(QString suspensionText READ suspensionText NOTIFY changed)
+    // The decision dialog's proof image and attestation (airtime deliveries).
+    Q_PROPERTY(FundingProofFile proof READ proof WRITE setProof NOTIFY changed)
+    Q_PROPERTY(bool attested READ attested WRITE setAttested NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
@@ -45,6 +62,16 @@ public:
     static inline const QString referenceRefusedText =
         QStringLiteral("Indiquez la référence réelle de l’opérateur : 6 à 40 lettres, chiffres ou tirets.");
     static inline const QString reasonRefusedText = QStringLiteral("Indiquez le motif (10 caractères au moins).");
+    static inline const QString proofMissingText =
+        QStringLiteral("Joignez une preuve lisible de la livraison ou de la non-livraison réelle.");
+    static inline const QString attestationText =
+        QStringLiteral("Vérifiez et cochez l’attestation correspondant au résultat réel.");
+    static inline const QString deliveryReferenceText = QStringLiteral("Référence vérifiable de 8 à 160 caractères.");
+    static inline const QString proofUnconfirmedText =
+        QStringLiteral("Le justificatif n’a pas été confirmé. Aucune décision ne sera envoyée.");
+    static inline const QString notManualText =
+        QStringLiteral("Le traitement manuel moderne n’est pas activé. Aucune décision n’est autorisée.");
+    static inline const QString pinMissingText = QStringLiteral("Configurez votre PIN de transaction avant de traiter un dossier.");
 
     explicit ManualFulfillmentAdminScreenState(QObject *parent = nullptr);
     ManualFulfillmentAdminScreenState(HttpClient *client, AuthProvider *auth, FinancialIntentProvider *intents, PinAsk askPin,
@@ -53,6 +80,21 @@ public:
 
     // The French label of an operator action.
     static QString actionLabel(const QString &word);
+    // What a decision means for the customer's money, and the attestation
+    // it asks (empty: none).
+    static QString actionExplanation(const QString &word);
+    static QString actionAttestation(const QString &word);
+
+    const QString &serviceKind() const { return serviceKindWord_; }
+    void setServiceKind(const QString &kind);
+    QString title() const;
+    bool airtime() const { return kind_ == ManualServiceKind::airtime; }
+    bool channelsOffered() const;
+    QString suspensionText() const { return suspension_; }
+    const FundingProofFile &proof() const { return proof_; }
+    void setProof(const FundingProofFile &file);
+    bool attested() const { return attested_; }
+    void setAttested(bool on);
 
     bool loading() const { return loading_; }
     bool busy() const { return busy_; }
@@ -62,6 +104,10 @@ public:
     QVariantList rows() const;
 
     QCoro::Task<void> loadPage(bool next);
+    Q_INVOKABLE QString explanationOf(const QString &word) const { return actionExplanation(word); }
+    Q_INVOKABLE QString attestationOf(const QString &word) const { return actionAttestation(word); }
+    // Forgets the decision dialog's proof and attestation.
+    Q_INVOKABLE void clearDecision();
     Q_INVOKABLE void load();
     Q_INVOKABLE void loadMore();
     // One decision on one row: `reference` for an approval, `reason` for a
@@ -80,11 +126,24 @@ private:
     bool current(quint64 generation, const QString &viewer) const;
     std::optional<OrderedJson> rowOf(const QString &requestId) const;
     QStringList offered(const OrderedJson &row) const;
+    QString idKey() const { return airtime() ? QStringLiteral("order_id") : QStringLiteral("request_id"); }
+    QString refusalOf(const QString &action, const QString &reference, const QString &note) const;
 
     QPointer<AuthProvider> auth_;
     QPointer<FinancialIntentProvider> intents_;
     std::unique_ptr<ManualFulfillmentService> service_;
+    HttpClient *client_ = nullptr;
     PinAsk askPin_;
+    ManualServiceKind kind_ = ManualServiceKind::mobileMoney;
+    QString serviceKindWord_ = QStringLiteral("mobile_money");
+    bool deliveryEnabled_ = false;
+    bool ready_ = false;
+    QString suspension_;
+    FundingProofFile proof_;
+    bool attested_ = false;
+    // Proofs uploaded for decisions whose outcome is not confirmed yet, by
+    // row, action and image: sent again, a decision reuses its proof.
+    QHash<QString, QString> uploaded_;
     QList<OrderedJson> rows_;
     bool loading_ = false;
     bool busy_ = false;

@@ -86,6 +86,11 @@ std::optional<OperationSpec> OperationSpec::of(const QByteArray &method, const Q
 
     const QString path = operationPathWithoutQuery(requestPath);
 
+    // The holder's reconfirmation of a manual Mobile Money request changes
+    // the request the operators may then pay out: never a read step.
+    static const QRegularExpression manualReconfirmation = whole(QStringLiteral("/v1/mobile-money/requests/[^/]+/reauthorize"));
+    if (matches(manualReconfirmation, path))
+        return money();
     static const QRegularExpression readStep(QStringLiteral(
         "/(?:quote|preview|preflight|lookup|simulate|resolve(?:-[a-z-]+)?|reauthorize|attachments|upload)(?:/|\\z)"));
     if (matches(readStep, path))
@@ -173,7 +178,6 @@ std::optional<OperationSpec> OperationSpec::of(const QByteArray &method, const Q
         // An operator's decision on a manual Mobile Money request: approving
         // pays out or credits, rejecting returns a reservation.
         whole(QStringLiteral("/v1/admin/mobile-money/[^/]+/(?:claim|takeover|approve|reject|verification)")),
-        whole(QStringLiteral("/v1/mobile-money/requests/[^/]+/reauthorize")),
         // The cash a teller receives for a partner's invoice, sent without key.
         whole(QStringLiteral("/v1/cabine/partner-invoices/[^/]+/collect")),
     };

@@ -4,8 +4,14 @@
 // price is reserved on his account. The cash point takes the order, declares
 // the delivery and settles it: the reserved price is then paid to its
 // account. A cancellation before the cash point takes the order returns the
-// price. Every order action names the order's revision.
+// price. Every order action names the order's revision. The orders of the
+// platform's own cash point are delivered by hand by the platform's
+// operators from their queue: an operator takes one, declares its delivery
+// (the price pays the operator network) or its non-delivery (the price goes
+// back to the buyer) with a real reference and a proof, or flags an
+// uncertain result; root may take over an order another operator holds.
 
+#include "sandbox_admin_access.h"
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
 #include "sandbox_money.h"
@@ -41,6 +47,8 @@ void releaseOrder(SandboxContext &c, const QString &orderId, const QString &to, 
 
 // The airtime cash point of Cabine Matonge (the demo user cabine@).
 const QString matonge = QStringLiteral("c4b1e000-0005-4a00-9000-000000000005");
+// The platform's own cash point, whose orders the operators deliver.
+const QString zorvaneGombe = QStringLiteral("c4b1e000-0006-4a00-9000-000000000006");
 const QString termsVersion = QStringLiteral("airtime-cabine-v2");
 constexpr int quoteMinutes = 10;
 constexpr int pageLimit = 50;
@@ -349,6 +357,85 @@ SandboxReply mine(SandboxContext &c)
 }
 
 
+// ---- the operators' queue of the platform's own orders --------------------------
+
+QString providerName(const QString &provider)
+{
+    return provider == u"orange" ? QStringLiteral("Orange") : provider == u"vodacom" ? QStringLiteral("Vodacom") : provider;
+}
+
+bool operatorActive(const QString &status)
+{
+    return status == u"processing" || status == u"uncertain";
+}
+
+// What the service lets this operator do with an order of the platform's
+// cash point now.
+QJsonArray operatorActions(const QString &status, const QString &processor, const SandboxCaller &caller)
+{
+    QJsonArray actions;
+    if (status == u"pending")
+        actions.append(QStringLiteral("claim"));
+    if (operatorActive(status) && caller.user.userType == u"root" && processor != caller.user.id)
+        actions.append(QStringLiteral("takeover"));
+    if (operatorActive(status) && processor == caller.user.id) {
+        actions.append(QStringLiteral("confirm_delivery"));
+        actions.append(QStringLiteral("confirm_failure"));
+        if (status == u"processing")
+            actions.append(QStringLiteral("mark_uncertain"));
+    }
+    return actions;
+}
+
+const QString queueSelect = QStringLiteral(
+    "SELECT o.id, o.status, o.revision, o.amount_units, o.currency, o.phone_number, o.external_reference,"
+    " o.processor_user_id, o.evidence_id, o.note, o.snapshot, f.provider, f.name, o.created_at"
+    " FROM airtime_orders o JOIN airtime_cabines c ON c.id = o.cabine_id JOIN airtime_offers f ON f.id = o.offer_id"
+    " WHERE c.zorvane_owned = 1");
+
+QJsonObject queueRow(const QSqlQuery &q, const SandboxCaller &caller)
+{
+    const QString status = q.value(1).toString();
+    QJsonObject row{{QStringLiteral("order_id"), q.value(0).toString()},
+                    {QStringLiteral("status"), status},
+                    {QStringLiteral("revision"), q.value(2).toLongLong()},
+                    {QStringLiteral("amount"), money(q.value(3))},
+                    {QStringLiteral("fee_amount"), money(0)},
+                    {QStringLiteral("currency"), q.value(4).toString()},
+                    {QStringLiteral("phone_number"), q.value(5).toString()},
+                    {QStringLiteral("provider"), q.value(11).toString()},
+                    {QStringLiteral("provider_label"), providerName(q.value(11).toString()) + QStringLiteral(" · ") + q.value(12).toString()},
+                    {QStringLiteral("created_at"), q.value(13).toString()},
+                    {QStringLiteral("allowed_actions"), operatorActions(status, q.value(7).toString(), caller)}};
+    const auto optional = [&row](const char *key, const QVariant &value) {
+        if (!value.toString().isEmpty())
+            row.insert(QLatin1String(key), value.toString());
+    };
+    optional("external_reference", q.value(6));
+    optional("processor_user_id", q.value(7));
+    optional("evidence_id", q.value(8));
+    optional("message", q.value(9));
+    return row;
+}
+
+// GET /v1/services/airtime/queue?status=&limit=&offset=: the orders of the
+// platform's own cash point, for its operators.
+SandboxReply operatorQueue(SandboxContext &c)
+{
+    const SandboxCaller caller = SandboxAdminAccess::requireAdmin(c);
+    const auto [limit, offset] = page(c);
+    QString status = c.query(QStringLiteral("status")).trimmed();
+    if (status == u"all")
+        status.clear();
+    QSqlQuery q = c.store().exec(queueSelect + QStringLiteral(" AND (? = '' OR o.status = ?) ORDER BY o.created_at DESC, o.id"
+                                                             " LIMIT ? OFFSET ?"),
+                                 {status, status, limit + 1, offset});
+    QJsonArray rows;
+    while (q.next())
+        rows.append(queueRow(q, caller));
+    return listPage(QStringLiteral("orders"), rows, limit);
+}
+
 // A verification note: 10 to 500 characters.
 void requireNote(const QJsonObject &body)
 {
@@ -377,6 +464,74 @@ QString requireOutcome(SandboxContext &c, const SandboxCaller &caller, const QJs
     return reference;
 }
 
+// An operator's decision on an order of the platform's own cash point, at
+// the revision the caller checked already.
+SandboxReply operatorAction(SandboxContext &c, const SandboxCaller &caller, const QString &orderId, const QString &word,
+                            const QJsonObject &body)
+{
+    QSqlQuery q = c.store().exec(queueSelect + QStringLiteral(" AND o.id = ?"), {orderId});
+    if (!q.next() || !operatorActions(q.value(1).toString(), q.value(7).toString(), caller).contains(word))
+        throw refusal(409, QStringLiteral("Cette action n’est pas possible pour cette commande."),
+                      QStringLiteral("airtime_action_refused"));
+    QSqlQuery order = c.store().exec(QStringLiteral("SELECT account_id, amount_units, currency FROM airtime_orders WHERE id = ?"),
+                                     {orderId});
+    order.next();
+    const qint64 amount = order.value(1).toLongLong();
+    const QString currency = order.value(2).toString();
+    QString next;
+    QString processor = q.value(7).toString();
+    QString note;
+    QString message;
+    QString evidence = q.value(8).toString();
+    if (word == u"claim") {
+        next = QStringLiteral("processing");
+        processor = caller.user.id;
+        message = QStringLiteral("Commande prise en charge. Livrez-la une seule fois.");
+    } else if (word == u"takeover") {
+        const QString reason = body.value(QLatin1String("reason")).toString().trimmed();
+        if (reason.size() < 10)
+            throw refusal(400, QStringLiteral("Précisez au moins 10 caractères."), QStringLiteral("note_required"));
+        next = QStringLiteral("uncertain");
+        processor = caller.user.id;
+        note = QStringLiteral("Reprise pour vérification : ") + reason;
+        message = QStringLiteral("Commande reprise ; le résultat reste à vérifier.");
+    } else if (word == u"mark_uncertain") {
+        requireNote(body);
+        next = QStringLiteral("uncertain");
+        note = body.value(QLatin1String("note")).toString().trimmed();
+        message = QStringLiteral("Résultat à vérifier ; les fonds restent réservés.");
+    } else {
+        const bool delivered = word == u"confirm_delivery";
+        const QString reference =
+            requireOutcome(c, caller, body, delivered ? QLatin1String("confirm_delivered") : QLatin1String("confirm_no_delivery"));
+        evidence = body.value(QLatin1String("evidence_id")).toString();
+        note = body.value(QLatin1String("note")).toString().trimmed();
+        c.store().exec(QStringLiteral("UPDATE airtime_orders SET external_reference = ?, delivery_status = ? WHERE id = ?"),
+                       {reference, delivered ? QStringLiteral("delivered") : QStringLiteral("none"), orderId});
+        if (delivered) {
+            // The price pays the operator network the credit came from.
+            next = QStringLiteral("delivered");
+            releaseOrder(c, orderId, SandboxLedger::outside(QStringLiteral("airtime:") + q.value(11).toString()), currency, amount,
+                         QStringLiteral("airtime_delivery"), QString());
+            message = QStringLiteral("Livraison déclarée par l’opérateur Zorvane.");
+        } else {
+            next = QStringLiteral("failed");
+            releaseOrder(c, orderId, order.value(0).toString(), currency, amount, QStringLiteral("airtime_refund"),
+                         QStringLiteral("Crédit ou forfait non livré"));
+            message = QStringLiteral("Non-livraison confirmée ; les fonds sont restitués.");
+        }
+    }
+    c.store().exec(QStringLiteral("UPDATE airtime_orders SET status = ?, revision = revision + 1, processor_user_id = ?,"
+                                  " evidence_id = ?, note = ? WHERE id = ?"),
+                   {next, processor, evidence, note.isEmpty() ? q.value(9).toString() : note, orderId});
+    c.console(QStringLiteral("Commande de crédit %1 : %2 par %3").arg(orderId, word, caller.user.email));
+    QSqlQuery shown = c.store().exec(queueSelect + QStringLiteral(" AND o.id = ?"), {orderId});
+    shown.next();
+    QJsonObject row = queueRow(shown, caller);
+    row.insert(QStringLiteral("message"), message);
+    return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("data"), row}});
+}
+
 // POST /v1/services/airtime/orders/{airtime_order}/actions: the buyer's
 // cancel and reauthorize, the cash point's claim, delivery, failure,
 // uncertainty and settlement, each at the order's revision.
@@ -389,7 +544,7 @@ SandboxReply action(SandboxContext &c)
         const QString word = body.value(QLatin1String("action")).toString();
         const QJsonValue expected = body.value(QLatin1String("expected_revision"));
         QSqlQuery q = c.store().exec(QStringLiteral("SELECT o.user_id, o.account_id, o.status, o.revision, o.amount_units,"
-                                                    " o.currency, c.agency_user_id, o.payout_status"
+                                                    " o.currency, c.agency_user_id, o.payout_status, c.zorvane_owned"
                                                     " FROM airtime_orders o JOIN airtime_cabines c ON c.id = o.cabine_id"
                                                     " WHERE o.id = ?"),
                                      {orderId});
@@ -408,6 +563,8 @@ SandboxReply action(SandboxContext &c)
         if (!expected.isDouble() || expected.toDouble() != double(revision))
             throw refusal(409, QStringLiteral("La commande a changé. Actualisez avant une autre action."),
                           QStringLiteral("airtime_revision_conflict"));
+        if (!buyer && q.value(8).toBool() && SandboxAdminAccess::isAdminType(caller.user.userType))
+            return operatorAction(c, caller, orderId, word, body);
         QString next;
         QString message;
         if (buyer && word == u"cancel" && status == u"pending") {
@@ -1068,6 +1225,9 @@ void seedOffer(SandboxStore &store, const QString &id, const QString &name, cons
 const SandboxFeatureRegistration registration{[] {
     SandboxFeature feature;
     feature.name = QStringLiteral("airtime");
+    feature.addedColumns = {{"airtime_orders", "processor_user_id", "TEXT NOT NULL DEFAULT ''"},
+                            {"airtime_orders", "evidence_id", "TEXT NOT NULL DEFAULT ''"},
+                            {"airtime_orders", "note", "TEXT NOT NULL DEFAULT ''"}};
     feature.schema = {
         QStringLiteral("CREATE TABLE IF NOT EXISTS airtime_cabines (id TEXT PRIMARY KEY, name TEXT NOT NULL,"
                        " agency_user_id TEXT NOT NULL, account_number TEXT NOT NULL, authorized INTEGER NOT NULL,"
@@ -1086,7 +1246,9 @@ const SandboxFeatureRegistration registration{[] {
                        " product_type TEXT NOT NULL, phone_number TEXT NOT NULL, amount_units INTEGER NOT NULL,"
                        " currency TEXT NOT NULL, snapshot TEXT NOT NULL, status TEXT NOT NULL,"
                        " revision INTEGER NOT NULL, payout_status TEXT NOT NULL, delivery_status TEXT NOT NULL,"
-                       " external_reference TEXT NOT NULL, created_at TEXT NOT NULL)"),
+                       " external_reference TEXT NOT NULL, created_at TEXT NOT NULL,"
+                       " processor_user_id TEXT NOT NULL DEFAULT '', evidence_id TEXT NOT NULL DEFAULT '',"
+                       " note TEXT NOT NULL DEFAULT '')"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS airtime_cabine_offers (cabine_id TEXT NOT NULL, offer_id TEXT NOT NULL,"
                        " available INTEGER NOT NULL, revision INTEGER NOT NULL, PRIMARY KEY (cabine_id, offer_id))"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS airtime_listing_quotes (id TEXT PRIMARY KEY, user_id TEXT NOT NULL,"
@@ -1134,12 +1296,33 @@ const SandboxFeatureRegistration registration{[] {
         store.exec(QStringLiteral("INSERT INTO airtime_cabine_offers (cabine_id, offer_id, available, revision)"
                                   " SELECT ?, id, 1, 1 FROM airtime_offers"),
                    {matonge});
+        // The platform's own cash point: its operators deliver by hand.
+        const SandboxDemoUser &root = SandboxStore::demoUser(u"root");
+        store.exec(QStringLiteral("INSERT INTO airtime_cabines (id, name, agency_user_id, account_number, authorized,"
+                                  " zorvane_owned) VALUES (?, 'Cabine Zorvane Gombe', '', ?, 1, 1)"),
+                   {zorvaneGombe, root.accountNumber});
+        store.exec(QStringLiteral("INSERT INTO airtime_cabine_rights (cabine_id, auth_revision, settlement_account_id,"
+                                  " providers, types, currencies, own_revision, own_reference, own_reason)"
+                                  " VALUES (?, 1, ?, 'orange,vodacom', 'free_credit,internet_bundle,mobile_bundle',"
+                                  " 'CDF,USD', 1, 'ZRV-CAB-2026-0001', 'Cabine exploitée par Zorvane.')"),
+                   {zorvaneGombe, root.accountId});
+        store.exec(QStringLiteral("INSERT INTO airtime_cabine_offers (cabine_id, offer_id, available, revision)"
+                                  " SELECT ?, id, 1, 1 FROM airtime_offers"),
+                   {zorvaneGombe});
         store.exec(QStringLiteral("INSERT INTO airtime_policy (id, mode, period_days, price_usd_units, price_cdf_units,"
                                   " updated_at, revision, configured) VALUES (1, 'partners_paid', 30, ?, ?, ?, 1, 1)"),
                    {10 * whole, 28000 * whole, SandboxStore::seedTime()});
     };
     feature.routes = {
-        {"GET", "/v1/services/airtime/capabilities", [](SandboxContext &c) { c.authenticate(); return SandboxReply::ok(enabled()); }},
+        // Also what the operators' queue reads: the orders of the platform's
+        // own cash point are processed by hand.
+        {"GET", "/v1/services/airtime/capabilities", [](SandboxContext &c) {
+             c.authenticate();
+             QJsonObject answer = enabled();
+             answer.insert(QStringLiteral("availability"),
+                           QJsonObject{{QStringLiteral("enabled"), true}, {QStringLiteral("mode"), QStringLiteral("manual")}});
+             return SandboxReply::ok(answer);
+         }},
         {"GET", "/v1/services/airtime/catalog", [](SandboxContext &c) { c.authenticate(); return SandboxReply::ok(enabled()); }},
         {"GET", "/v1/services/airtime/listing-policy", [](SandboxContext &c) { c.authenticate(); return SandboxReply::ok(policy(c)); }},
         {"GET", "/v1/services/airtime/cabines", cabines},
@@ -1147,6 +1330,7 @@ const SandboxFeatureRegistration registration{[] {
         {"POST", "/v1/services/airtime/purchase/quote", quote},
         {"POST", "/v1/services/airtime/purchase/confirm", confirm, 0, true},
         {"GET", "/v1/services/airtime/orders/mine", mine},
+        {"GET", "/v1/services/airtime/queue", operatorQueue},
         {"POST", "/v1/services/airtime/orders/{airtime_order}/actions", action, 0, true},
         {"GET", "/v1/cabine/airtime/cabines", myCabines},
         {"GET", "/v1/cabine/airtime/{cabine}/orders", sellerOrders},

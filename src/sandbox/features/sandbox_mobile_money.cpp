@@ -6,7 +6,9 @@
 // Operators page the queue, claim a request and approve it (with the real
 // reference), reject it (a reservation comes back) or ask for a
 // verification; every decision names the row's revision, and an older
-// revision is refused. The customer may cancel a request still waiting.
+// revision is refused. The customer may cancel a request still waiting; a
+// verification asks the holder to reconfirm his request, which he does
+// without creating a new one, and no operator pays it out before that.
 
 #include "sandbox_admin_access.h"
 #include "sandbox_feature.h"
@@ -31,7 +33,8 @@ const QString termsVersion = QStringLiteral("mobile-money-manual-v1");
 
 const char *requestColumns =
     "request_id, user_id, operation_type, provider, currency, amount_units, fee_units, contact_phone, transfer_code,"
-    " status, revision, workflow_version, claimed_by_user_id, external_reference, message, created_at, updated_at";
+    " status, revision, workflow_version, claimed_by_user_id, external_reference, message, created_at, updated_at,"
+    " consent_required";
 
 QString providerLabel(const QString &provider)
 {
@@ -83,6 +86,7 @@ QString reservationPot(const QString &requestId)
 struct Request {
     QString id, userId, type, provider, currency, phone, transferCode, status, claimedBy, reference, message, createdAt, updatedAt;
     qint64 amount = 0, fee = 0, revision = 0, workflow = 2;
+    bool consentRequired = false;
 };
 
 Request readRequest(const QSqlQuery &q)
@@ -105,6 +109,7 @@ Request readRequest(const QSqlQuery &q)
     r.message = q.value(14).toString();
     r.createdAt = q.value(15).toString();
     r.updatedAt = q.value(16).toString();
+    r.consentRequired = q.value(17).toInt() == 1;
     return r;
 }
 
@@ -139,7 +144,8 @@ QJsonArray allowedActions(const Request &r, const SandboxCaller &caller)
     if (active(r)) {
         if (caller.user.userType == u"root")
             actions << QStringLiteral("takeover");
-        if (r.claimedBy == caller.user.id)
+        // Nothing is paid out or refused before the holder reconfirmed.
+        if (r.claimedBy == caller.user.id && !r.consentRequired)
             actions << QStringLiteral("reject") << QStringLiteral("approve") << QStringLiteral("verification");
     }
     return actions;
@@ -168,6 +174,7 @@ QJsonObject requestJson(const Request &r)
         row.insert(QStringLiteral("external_reference"), r.reference);
     if (!r.message.isEmpty())
         row.insert(QStringLiteral("message"), r.message);
+    row.insert(QStringLiteral("consent_required"), r.consentRequired);
     return row;
 }
 
@@ -330,6 +337,8 @@ SandboxReply myRequests(SandboxContext &c)
         QJsonArray actions;
         if (waiting(r) && r.workflow == 2)
             actions << QStringLiteral("cancel");
+        if (active(r) && r.workflow == 2 && r.consentRequired)
+            actions << QStringLiteral("reauthorize");
         row.insert(QStringLiteral("allowed_actions"), actions);
         return row;
     });
@@ -371,7 +380,7 @@ SandboxReply submit(SandboxContext &c)
                                             .fromText = QStringLiteral("Retrait Mobile Money réservé — %1").arg(providerLabel(r.provider)),
                                             .status = QStringLiteral("pending")});
         c.store().exec(QStringLiteral("INSERT INTO mm_requests (") + QString::fromLatin1(requestColumns)
-                           + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'pending', 1, 2, NULL, NULL, '', ?, ?)"),
+                           + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'pending', 1, 2, NULL, NULL, '', ?, ?, 0)"),
                        {r.id, r.userId, r.type, r.provider, r.currency, r.amount, r.fee, r.phone, r.transferCode, r.createdAt,
                         r.updatedAt});
         c.console(QStringLiteral("Demande Mobile Money %1 de %2 : %3 %4").arg(r.type, caller.user.email,
@@ -398,6 +407,32 @@ SandboxReply cancel(SandboxContext &c)
                           QStringLiteral("request_not_cancellable"));
         releaseReservation(c, *r, QStringLiteral("annulation"));
         setStatus(c, *r, QStringLiteral("cancelled"), QString(), QString(), QStringLiteral("Annulée avant traitement."));
+        return data(requestJson(*findRequest(c, id)));
+    });
+}
+
+// POST /v1/mobile-money/requests/{id}/reauthorize {request_id, action, expected_revision}: the
+// holder reconfirms the request an operator asked him to verify; no new
+// request, no new reservation.
+SandboxReply reauthorize(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject &body = c.body();
+    return c.once(caller, QStringLiteral("mm_manual_reauthorize"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
+        const QString id = c.param(QStringLiteral("id"));
+        const std::optional<Request> r = findRequest(c, id);
+        if (!r || r->userId != caller.user.id || body.value(QLatin1String("request_id")).toString() != id
+            || body.value(QLatin1String("action")).toString() != u"reauthorize")
+            throw refusal(404, QStringLiteral("Demande introuvable."), QStringLiteral("request_not_found"));
+        requireRevision(c, *r);
+        if (!active(*r) || !r->consentRequired || r->workflow != 2)
+            throw refusal(409, QStringLiteral("Cette demande n’attend aucune reconfirmation."),
+                          QStringLiteral("request_not_reauthorizable"));
+        c.store().exec(QStringLiteral("UPDATE mm_requests SET consent_required = 0, revision = revision + 1, message = ?,"
+                                      " updated_at = ? WHERE request_id = ?"),
+                       {QStringLiteral("Demande reconfirmée par le titulaire. Un opérateur reprend la vérification."),
+                        SandboxStore::now(), id});
+        c.console(QStringLiteral("Demande Mobile Money %1 reconfirmée par %2").arg(id, caller.user.email));
         return data(requestJson(*findRequest(c, id)));
     });
 }
@@ -446,7 +481,8 @@ SandboxReply decide(SandboxContext &c)
                       QStringLiteral("Prise en charge par %1.").arg(caller.user.email));
         } else if (action == u"verification") {
             setStatus(c, r, QStringLiteral("verification_required"), r.claimedBy, QString(),
-                      QStringLiteral("Vérification demandée : ne payez pas de nouveau."));
+                      QStringLiteral("Vérification demandée : le titulaire doit reconfirmer sa demande."));
+            c.store().exec(QStringLiteral("UPDATE mm_requests SET consent_required = 1 WHERE request_id = ?"), {r.id});
         } else if (action == u"reject") {
             const QString reason = body.value(QLatin1String("reason")).toString().trimmed();
             if (reason.size() < 10)
@@ -570,11 +606,13 @@ const SandboxFeatureRegistration registration{[] {
                        " operation_type TEXT NOT NULL, provider TEXT NOT NULL, currency TEXT NOT NULL, amount_units INTEGER NOT NULL,"
                        " fee_units INTEGER NOT NULL, contact_phone TEXT NOT NULL, transfer_code TEXT NOT NULL, status TEXT NOT NULL,"
                        " revision INTEGER NOT NULL, workflow_version INTEGER NOT NULL, claimed_by_user_id TEXT,"
-                       " external_reference TEXT, message TEXT NOT NULL, created_at TEXT NOT NULL, updated_at TEXT NOT NULL)"),
+                       " external_reference TEXT, message TEXT NOT NULL, created_at TEXT NOT NULL, updated_at TEXT NOT NULL,"
+                       " consent_required INTEGER NOT NULL DEFAULT 0)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS mm_channels (channel_id TEXT PRIMARY KEY, provider TEXT NOT NULL,"
                        " currency TEXT NOT NULL, collection_phone TEXT NOT NULL, beneficiary_name TEXT NOT NULL,"
                        " is_active INTEGER NOT NULL, revision INTEGER NOT NULL)"),
     };
+    feature.addedColumns = {{"mm_requests", "consent_required", "INTEGER NOT NULL DEFAULT 0"}};
     // The collection numbers of both operators in both currencies, and one
     // request of the earlier workflow in the history (read only).
     // Amani's deposit waits for an operator.
@@ -596,12 +634,12 @@ const SandboxFeatureRegistration registration{[] {
         const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
         store.exec(QStringLiteral("INSERT INTO mm_requests (") + QString::fromLatin1(requestColumns)
                        + QStringLiteral(") VALUES (?, ?, 'deposit', 'orange_money', 'USD', ?, ?, '+243810000001', 'OM-88213470',"
-                                        " 'pending', 1, 2, NULL, NULL, '', ?, ?)"),
+                                        " 'pending', 1, 2, NULL, NULL, '', ?, ?, 0)"),
                    {QStringLiteral("6d3a0000-0001-4a00-8000-000000000001"), amani.id, 10 * SandboxMoney::unitsPerWhole,
                     SandboxMoney::unitsPerWhole / 2, at, at});
         store.exec(QStringLiteral("INSERT INTO mm_requests (") + QString::fromLatin1(requestColumns)
                        + QStringLiteral(") VALUES (?, ?, 'deposit', 'orange_money', 'CDF', ?, ?, '+243810000002', 'OM-4471',"
-                                        " 'approved', 3, 1, NULL, 'OM-REF-4471', 'Traitement confirmé.', ?, ?)"),
+                                        " 'approved', 3, 1, NULL, 'OM-REF-4471', 'Traitement confirmé.', ?, ?, 0)"),
                    {newId(), bintou.id, 25000 * SandboxMoney::unitsPerWhole, 500 * SandboxMoney::unitsPerWhole, at, at});
     };
     feature.routes = {{"GET", "/v1/mobile-money/instructions", instructions},
@@ -609,6 +647,8 @@ const SandboxFeatureRegistration registration{[] {
                       {"GET", "/v1/mobile-money/requests", myRequests},
                       {"POST", "/v1/mobile-money/requests", submit, 0, true},
                       {"POST", "/v1/mobile-money/requests/{id}/cancel", cancel, 0, true},
+                      // Moves no balance, runs once per key all the same.
+                      {"POST", "/v1/mobile-money/requests/{id}/reauthorize", reauthorize, 0, false, false, true},
                       {"GET", "/v1/admin/mobile-money", queue},
                       {"GET", "/v1/admin/mobile-money/channels", channels},
                       {"POST", "/v1/admin/mobile-money/channels/{id}", configureChannel},

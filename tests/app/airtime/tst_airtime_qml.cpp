@@ -1,7 +1,9 @@
 // The airtime pages offscreen in light and dark, with no QML warning: the
 // buyer's form with a free-credit offer chosen and an order, the review of a
-// quote, the same review once the session moved on, and the admin entry;
-// screenshots under the build folder.
+// quote, the same review once the session moved on, and the admin entry
+// (the operators' queue of the orders delivered by hand, while deliveries
+// are suspended, and its delivery dialog); screenshots under the build
+// folder.
 
 #include "airtime_fixture.h"
 
@@ -10,6 +12,7 @@
 #include "airtime/airtime_listing_screen_state.h"
 #include "airtime/root_airtime_catalog_screen_state.h"
 #include "airtime/root_airtime_listing_screen_state.h"
+#include "manual/manual_fulfillment_admin_screen_state.h"
 #include "platform/preferences_store.h"
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
@@ -279,6 +282,64 @@ private Q_SLOTS:
         QVERIFY(harness.render(480, 500));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-airtime") + suffix).isEmpty());
+    }
+
+    void adminQueue_data() { screens_data(); }
+    void adminQueue()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        SessionHolderFixture session;
+        QVERIFY(session.start(QStringLiteral("op-1")) && session.signInAs(QStringLiteral("op-1"), QStringLiteral("admin")));
+        session.auth->unlock();
+        session.service.on("GET", "/v1/services/airtime/capabilities",
+                           FakeResponse::json({{"success", true}, {"enabled", false}, {"mode", "manual"},
+                                               {"message", "Réception des justificatifs en maintenance."}}));
+        const auto order = [](const char *id, const char *status, const char *holder, QJsonArray allowed) {
+            return QJsonObject{{"order_id", id}, {"revision", 3}, {"status", status}, {"processor_user_id", holder},
+                               {"provider_label", "Vodacom · Crédit Vodacom"}, {"phone_number", "+243810000001"},
+                               {"amount", "2000.0000"}, {"fee_amount", "0.0000"}, {"currency", "CDF"},
+                               {"evidence_id", "ev-1"}, {"allowed_actions", allowed}};
+        };
+        session.service.on("GET", "/v1/services/airtime/queue",
+                           FakeResponse::json({{"success", true}, {"has_more", false},
+                                               {"orders", QJsonArray{
+                                                    order("3eaf5c71-4d60-4f81-8c93-adbecf304152", "processing", "op-1",
+                                                          {"confirm_delivery", "confirm_failure", "mark_uncertain"}),
+                                                    order("3eaf5c71-4d60-4f81-8c93-adbecf304153", "pending", "", {"claim"})}}}));
+        MemoryPreferencesStore prefs;
+        WalletApp app(nullptr, &session.client);
+        app.provide(HolderSlot::auth, [&session](WalletApp &) -> QObject * { return session.auth.get(); });
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Airtime/AdminAirtimeScreen.qml")));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<ManualFulfillmentAdminScreenState *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->rows().size(), 2);
+        QVERIFY(state->airtime());
+        // Deliveries wait while the proofs cannot be received.
+        QCOMPARE(state->suspensionText(), QStringLiteral("Réception des justificatifs en maintenance."));
+        const QVariantList held = state->rows().at(0).toMap().value("actions").toList();
+        QCOMPARE(held.size(), 3);
+        QCOMPARE(held.at(0).toMap().value("label").toString(), QStringLiteral("Déclarer la livraison réelle"));
+        QCOMPARE(held.at(2).toMap().value("word").toString(), QStringLiteral("mark_uncertain"));
+        QVERIFY(!held.at(0).toMap().value("enabled").toBool());
+        QVERIFY(harness.render(440, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("manual-airtime-queue") + suffix).isEmpty());
+
+        QObject *dialog = page->findChild<QObject *>(QStringLiteral("manual-decision-dialog"));
+        QVERIFY(dialog);
+        QVERIFY(QMetaObject::invokeMethod(dialog, "ask", Q_ARG(QVariant, QStringLiteral("3eaf5c71-4d60-4f81-8c93-adbecf304152")),
+                                          Q_ARG(QVariant, QStringLiteral("confirm_delivery")),
+                                          Q_ARG(QVariant, QStringLiteral("Déclarer la livraison réelle"))));
+        // Once its opening transition is over.
+        QTRY_COMPARE(dialog->property("opacity").toReal(), 1.0);
+        QVERIFY(harness.render(440, 1100));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("manual-airtime-decision") + suffix).isEmpty());
+        harness.clear();
     }
 };
 

@@ -12,6 +12,7 @@
 #include "shell/wallet_app.h"
 #include "support/fake_wallet_service.h"
 #include "support/qml_harness.h"
+#include "support/solid_png.h"
 #include "support/task_runner.h"
 #include "theme/theme_provider.h"
 
@@ -60,13 +61,7 @@ QJsonObject depositQmlTeller()
 
 QByteArray depositQmlPng()
 {
-    QImage image(320, 200, QImage::Format_RGB32);
-    image.fill(QColor(0xe8, 0xf0, 0xd8));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return solidPng(320, 200, QColor(0xe8, 0xf0, 0xd8));
 }
 
 } // namespace

@@ -1,18 +1,23 @@
-// The operators' Mobile Money queue offscreen in light and dark: a waiting
-// deposit with its decisions, a held withdrawal, a row of the earlier
-// workflow, and the decision dialog; no QML warning, screenshots under the
-// build folder.
+// The manual processing's screens offscreen in light and dark: the
+// operators' Mobile Money queue (a waiting deposit with its decisions, a held
+// withdrawal, a row of the earlier workflow, the decision dialog), the
+// customer's Mobile Money requests reached from /mobile-money (the form, a
+// deposit's collection number, the history, the review and the same review
+// once the account changed); no QML warning, screenshots under the build
+// folder.
 
-#include "app/shell/session_holder_fixture.h"
+#include "../payments/payments_fixture.h"
 
 #include "manual/admin_mobile_money_channels_screen_state.h"
 #include "manual/manual_fulfillment_admin_screen_state.h"
+#include "manual/manual_service_screen_state.h"
 
 #include "platform/preferences_store.h"
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"
 
+#include <QJsonArray>
 #include <QQuickItem>
 #include <QStandardPaths>
 #include <QTest>
@@ -54,6 +59,9 @@ private Q_SLOTS:
                                                     row("6d3a0000-0002-4a00-8000-000000000002", "withdrawal", "processing", 2, "op-1"),
                                                     row("6d3a0000-0003-4a00-8000-000000000003", "deposit", "approved", 1, nullptr)}},
                                                                     {"has_more", true}}}}));
+        session.service.on("GET", "/v1/mobile-money/instructions",
+                           FakeResponse::json({{"success", true},
+                                               {"data", QJsonObject{{"availability", QJsonObject{{"enabled", true}, {"mode", "manual"}}}}}}));
         MemoryPreferencesStore prefs;
         WalletApp app(nullptr, &session.client);
         app.provide(HolderSlot::auth, [&session](WalletApp &) -> QObject * { return session.auth.get(); });
@@ -81,6 +89,101 @@ private Q_SLOTS:
         QVERIFY(harness.render(440, 900));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("manual-decision") + suffix).isEmpty());
+        harness.clear();
+    }
+
+    void service_data() { queue_data(); }
+    void service()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        const QJsonObject orange{{"code", "orange_money"}, {"label", "Orange Money"}, {"currencies", QJsonArray{"USD", "CDF"}},
+                                 {"operation_types", QJsonArray{"deposit", "withdrawal"}},
+                                 {"collection_phone", "+243890000101"}, {"beneficiary_name", "ZORVANE SARL"}};
+        f.service().on("GET", "/v1/mobile-money/instructions",
+                       FakeResponse::json({{"success", true},
+                                           {"data", QJsonObject{{"availability", QJsonObject{{"enabled", true}, {"mode", "manual"}}},
+                                                                {"providers", QJsonArray{orange}},
+                                                                {"terms_text", "Un opérateur traite la demande à la main."}}}}));
+        const auto row = [](const char *id, int version, const char *status, QJsonArray allowed) {
+            return QJsonObject{{"request_id", id}, {"workflow_version", version}, {"status", status}, {"revision", 2},
+                               {"provider_label", "Orange Money"}, {"contact_phone", "+243812345678"}, {"amount", "10.0000"},
+                               {"fee_amount", "0.5000"}, {"currency", "USD"}, {"external_reference", "OM-REF-20261217"},
+                               {"message", "Vérification demandée : le titulaire doit reconfirmer sa demande."},
+                               {"allowed_actions", allowed}};
+        };
+        f.service().on("GET", "/v1/mobile-money/requests",
+                       FakeResponse::json({{"success", true},
+                                           {"data", QJsonObject{{"requests", QJsonArray{
+                                                row("6d3a0000-0001-4a00-8000-000000000001", 2, "verification_required", {"reauthorize"}),
+                                                row("6d3a0000-0002-4a00-8000-000000000002", 2, "pending", {"cancel"}),
+                                                row("6d3a0000-0003-4a00-8000-000000000003", 1, "approved", {})}},
+                                                                {"has_more", true}}}}));
+        f.service().on("POST", "/v1/mobile-money/quote",
+                       FakeResponse::json({{"success", true},
+                                           {"data", QJsonObject{{"quote_id", "q-1"},
+                                                                {"expires_at", QDateTime::currentDateTimeUtc().addSecs(600).toString(Qt::ISODate)},
+                                                                {"provider_label", "Orange Money"}, {"contact_phone", "+243812345678"},
+                                                                {"amount", "10.0000"}, {"fee_amount", "0.5000"}, {"total_debited", "10.5000"},
+                                                                {"currency", "USD"}, {"source_account_number", "ZV-0001"}}}}));
+        f.accounts.setProperty("accounts", QVariantList{QVariantMap{{"account_id", "acc-1"}, {"holder_type", "user"},
+                                                                    {"holder_id", "user-1"}, {"product", "money"},
+                                                                    {"status", "active"}, {"label", "Money"},
+                                                                    {"zorvane_account_number", "ZV-0001"},
+                                                                    {"permissions", QVariantMap{{"spend", true}}}}});
+        MemoryPreferencesStore prefs;
+        WalletApp app(nullptr, &f.session.client);
+        app.provide(HolderSlot::auth, [&f](WalletApp &) -> QObject * { return f.session.auth.get(); });
+        app.provide(HolderSlot::moneyAccounts, [&f](WalletApp &) -> QObject * { return &f.accounts; });
+        app.provide(HolderSlot::financialIntents, [&f](WalletApp &) -> QObject * { return f.intents.get(); });
+        app.setStores(&f.memory, &prefs);
+
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        // /mobile-money shows the manual requests.
+        QQuickItem *entry = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Deposit/MobileMoneyScreen.qml")));
+        QVERIFY2(entry, qPrintable(harness.warnings().join(u'\n')));
+        QQuickItem *page = nullptr;
+        QTRY_VERIFY((page = entry->findChild<QQuickItem *>(QStringLiteral("manual-service-screen"))) != nullptr);
+        auto *state = page->property("screenState").value<ManualServiceScreenState *>();
+        QVERIFY(state);
+        QCOMPARE(state->serviceKind(), QStringLiteral("mobile_money"));
+        QTRY_VERIFY(state->available() && !state->loading());
+        QCOMPARE(state->requests().size(), 3);
+        state->setPhone(QStringLiteral("+243812345678"));
+        state->setAmount(QStringLiteral("10"));
+        state->setTermsAccepted(true);
+        QVERIFY(state->canSubmit());
+        QVERIFY(harness.render(480, 2200));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("manual-service") + suffix).isEmpty());
+
+        state->setOperationType(QStringLiteral("deposit"));
+        state->submit(); // the deposit's reference is missing: the fields say so
+        QCOMPARE(state->referenceError(), QStringLiteral("Indiquez la référence réelle du transfert déjà effectué."));
+        QVERIFY(harness.render(480, 1400));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("manual-service-deposit") + suffix).isEmpty());
+
+        // The review, then the same dialog once the active account changed.
+        state->setOperationType(QStringLiteral("withdrawal"));
+        state->setTermsAccepted(true);
+        state->submit();
+        QTRY_VERIFY(state->dialogOpen());
+        QCOMPARE(state->dialogTitle(), QStringLiteral("Vérifier le traitement manuel"));
+        QVERIFY(harness.render(480, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("manual-service-review") + suffix).isEmpty());
+        f.accounts.activate(QStringLiteral("acc-2"));
+        QCOMPARE(state->dialogTitle(), QStringLiteral("Session modifiée"));
+        QVERIFY(harness.render(480, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("manual-service-session") + suffix).isEmpty());
+        state->answerDialog(true);
+        QTRY_VERIFY(!state->busy());
+        QCOMPARE(f.service().countOf("POST", "/v1/mobile-money/requests"), 0);
         harness.clear();
     }
 

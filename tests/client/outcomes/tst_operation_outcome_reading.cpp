@@ -117,6 +117,10 @@ private Q_SLOTS:
         row("below the collection path", "POST", "/v1/cabine-network/operator/transfers/t1", "none");
         row("cash point network quote", "POST", "/v1/cabine-network/operator/transfer-quote", "none");
         row("cash point network hours", "POST", "/v1/cabine-network/operator/hours", "none");
+        row("manual request cancelled", "POST", "/v1/mobile-money/requests/r1/cancel", "money");
+        row("manual request reconfirmed", "POST", "/v1/mobile-money/requests/r1/reauthorize", "money");
+        row("manual reconfirmation of a slashed id", "POST", "/v1/mobile-money/requests/a/b/reauthorize", "none");
+        row("manual request decided", "POST", "/v1/admin/mobile-money/r1/approve", "money");
         row("root edit", "PUT", "/v1/root/users/u1", "plain");
         row("contact delete", "DELETE", "/v1/contacts/c1", "plain");
         row("profile patch", "PATCH", "/v1/profile/avatar", "plain");

@@ -1,0 +1,235 @@
+// The operators' queue over the fake wallet service, for airtime orders and
+// Mobile Money requests: what a decision sends (its proof uploaded first,
+// then its body once under a key), a proof uploaded for a decision whose
+// outcome is open reused instead of sent again, the inputs and rows refused
+// before anything leaves, and a service not in the manual mode.
+
+#include "../payments/payments_fixture.h"
+
+#include "manual/manual_fulfillment_admin_screen_state.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+const QString orderId = QStringLiteral("3eaf5c71-4d60-4f81-8c93-adbecf304152");
+const QByteArray actionsPath = "/v1/services/airtime/orders/3eaf5c71-4d60-4f81-8c93-adbecf304152/actions";
+
+QJsonObject capabilities(const char *mode)
+{
+    return {{"success", true}, {"enabled", true}, {"availability", QJsonObject{{"enabled", true}, {"mode", mode}}}};
+}
+
+QJsonObject airtimeQueue(const QString &id, int revision, const char *status, const char *processor, QJsonArray allowed)
+{
+    return {{"success", true},
+            {"has_more", false},
+            {"orders", QJsonArray{QJsonObject{{"order_id", id}, {"revision", revision}, {"status", status},
+                                              {"processor_user_id", processor}, {"provider_label", "Vodacom · Crédit Vodacom"},
+                                              {"phone_number", "+243810000001"}, {"amount", "2000.0000"},
+                                              {"fee_amount", "0.0000"}, {"currency", "CDF"}, {"allowed_actions", allowed}}}}};
+}
+
+QCoro::Task<std::optional<QString>> givePin(int *asked, QString, std::function<bool()>)
+{
+    ++*asked;
+    std::optional<QString> pin = QStringLiteral("9173");
+    co_return pin;
+}
+
+struct Queue {
+    PaymentsFixture fixture;
+    int pins = 0;
+    std::unique_ptr<ManualFulfillmentAdminScreenState> state;
+
+    explicit Queue(const QJsonObject &page, const char *mode = "manual")
+    {
+        fixture.service().on("GET", "/v1/services/airtime/capabilities", FakeResponse::json(capabilities(mode)));
+        fixture.service().on("GET", "/v1/services/airtime/queue", FakeResponse::json(page));
+        int *asked = &pins;
+        state = std::make_unique<ManualFulfillmentAdminScreenState>(
+            &fixture.session.client, fixture.session.auth.get(), fixture.intents.get(),
+            [asked](QString title, std::function<bool()> current) { return givePin(asked, title, current); });
+        state->setServiceKind(QStringLiteral("airtime"));
+        runTask(state->loadPage(false));
+    }
+
+    int posts(const QByteArray &path) const { return fixture.session.service.countOf("POST", path); }
+};
+
+FundingProofFile pngProof()
+{
+    return FundingProofFile(QStringLiteral("recu.png"), QByteArray("\x89PNG\r\n\x1a\nproof", 13));
+}
+
+} // namespace
+
+class TestManualQueue : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // The delivery's proof is uploaded, then the decision sent with it; its
+    // answer lost, the same decision again uploads nothing and sends nothing.
+    void deliveryProofUploadedOnce()
+    {
+        Queue queue(airtimeQueue(orderId, 4, "processing", "user-1", {"confirm_delivery", "confirm_failure", "mark_uncertain"}));
+        QCOMPARE(queue.state->rows().size(), 1);
+        QCOMPARE(queue.state->title(), QStringLiteral("Crédit téléphonique · traitement manuel"));
+        queue.fixture.service().on("POST", "/v1/funding-evidence",
+                                   FakeResponse::json({{"success", true}, {"evidence_id", "ev-1"}}));
+        queue.fixture.service().on("POST", actionsPath, FakeResponse::dropped());
+        queue.state->setProof(pngProof());
+        queue.state->setAttested(true);
+        const QString note = QStringLiteral("Crédit transféré au client.");
+        runTask(queue.state->runDecision(orderId, QStringLiteral("confirm_delivery"), QStringLiteral(" VOD-2026-7781 "), note));
+        QCOMPARE(queue.posts("/v1/funding-evidence"), 1);
+        QCOMPARE(queue.posts(actionsPath), 1);
+        QVERIFY(!queue.state->noticeText().isEmpty());
+        RecordedRequest sent;
+        for (const RecordedRequest &r : queue.fixture.session.service.requests())
+            if (r.method == "POST" && r.path == actionsPath)
+                sent = r;
+        const QJsonObject body = QJsonDocument::fromJson(sent.body).object();
+        QCOMPARE(body.value("order_id").toString(), orderId);
+        QCOMPARE(body.value("action").toString(), QStringLiteral("confirm_delivery"));
+        QCOMPARE(body.value("expected_revision").toInt(), 4);
+        QCOMPARE(body.value("external_reference").toString(), QStringLiteral("VOD-2026-7781"));
+        QCOMPARE(body.value("evidence_id").toString(), QStringLiteral("ev-1"));
+        QCOMPARE(body.value("note").toString(), note);
+        QCOMPARE(body.value("confirm_delivered").toBool(), true);
+
+        // The operator tries the same decision again: the proof is reused and
+        // the open decision is not sent a second time.
+        QTRY_VERIFY(!queue.state->busy() && !queue.state->loading());
+        runTask(queue.state->runDecision(orderId, QStringLiteral("confirm_delivery"), QStringLiteral("VOD-2026-7781"), note));
+        QCOMPARE(queue.pins, 2);
+        QCOMPARE(queue.posts("/v1/funding-evidence"), 1);
+        QCOMPARE(queue.posts(actionsPath), 1);
+        QVERIFY(!queue.state->noticeText().isEmpty());
+    }
+
+    // Inputs refused before the PIN, in the dialog's order of rules.
+    void refusedDecisions_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<bool>("proof");
+        QTest::addColumn<bool>("attested");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("seven letters or digits") << "confirm_delivery" << "ABC-DEFG" << "Crédit transféré." << true << true
+                                                 << ManualFulfillmentAdminScreenState::deliveryReferenceText;
+        QTest::newRow("note of nine characters") << "confirm_failure" << "VOD-2026-7781" << " 123456789 " << true << true
+                                                 << ManualFulfillmentAdminScreenState::reasonRefusedText;
+        QTest::newRow("no proof before no attestation") << "confirm_failure" << "VOD-2026-7781" << "Aucun crédit reçu." << false
+                                                        << false << ManualFulfillmentAdminScreenState::proofMissingText;
+        QTest::newRow("no attestation") << "confirm_delivery" << "VOD-2026-7781" << "Crédit transféré." << true << false
+                                        << ManualFulfillmentAdminScreenState::attestationText;
+        QTest::newRow("uncertain without a note") << "mark_uncertain" << "" << "" << false << false
+                                                  << ManualFulfillmentAdminScreenState::reasonRefusedText;
+    }
+    void refusedDecisions()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, reference);
+        QFETCH(QString, note);
+        QFETCH(bool, proof);
+        QFETCH(bool, attested);
+        QFETCH(QString, message);
+        Queue queue(airtimeQueue(orderId, 4, "processing", "user-1", {"confirm_delivery", "confirm_failure", "mark_uncertain"}));
+        if (proof)
+            queue.state->setProof(pngProof());
+        queue.state->setAttested(attested);
+        runTask(queue.state->runDecision(orderId, action, reference, note));
+        QCOMPARE(queue.state->noticeText(), message);
+        QCOMPARE(queue.pins, 0);
+        QCOMPARE(queue.posts("/v1/funding-evidence") + queue.posts(actionsPath), 0);
+    }
+
+    // Rows and actions that do nothing when pressed: no PIN, nothing sent.
+    void ignoredRows_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QJsonValue>("revision");
+        QTest::addColumn<QString>("processor");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("not a UUID") << "order-1" << QJsonValue(3) << "user-1" << "mark_uncertain";
+        QTest::newRow("revision 0") << orderId << QJsonValue(0) << "user-1" << "mark_uncertain";
+        QTest::newRow("revision 1.5") << orderId << QJsonValue(1.5) << "user-1" << "mark_uncertain";
+        QTest::newRow("held by another operator") << orderId << QJsonValue(3) << "user-9" << "mark_uncertain";
+        QTest::newRow("not allowed by the service") << orderId << QJsonValue(3) << "user-1" << "takeover";
+    }
+    void ignoredRows()
+    {
+        QFETCH(QString, id);
+        QFETCH(QJsonValue, revision);
+        QFETCH(QString, processor);
+        QFETCH(QString, action);
+        QJsonObject page = airtimeQueue(id, 1, "processing", processor.toUtf8().constData(),
+                                        {"mark_uncertain", "confirm_delivery"});
+        QJsonArray orders = page.value("orders").toArray();
+        QJsonObject row = orders.first().toObject();
+        row.insert("revision", revision);
+        orders[0] = row;
+        page.insert("orders", orders);
+        Queue queue(page);
+        runTask(queue.state->runDecision(id, action, QString(), QStringLiteral("Résultat à vérifier auprès du réseau.")));
+        QCOMPARE(queue.pins, 0);
+        QCOMPARE(queue.posts("/v1/services/airtime/orders/" + id.toUtf8() + "/actions"), 0);
+    }
+
+    // Without the manual mode the queue is unavailable and nothing runs.
+    void notManual()
+    {
+        Queue queue(airtimeQueue(orderId, 2, "pending", "", {"claim"}), "cabine");
+        QCOMPARE(queue.state->errorText(), ManualFulfillmentAdminScreenState::notManualText);
+        QVERIFY(queue.state->rows().isEmpty());
+        QCOMPARE(queue.fixture.session.service.countOf("GET", "/v1/services/airtime/queue"), 0);
+        runTask(queue.state->runDecision(orderId, QStringLiteral("claim"), QString(), QString()));
+        QCOMPARE(queue.pins, 0);
+    }
+
+    // Only root is offered the collection channels, and only from the Mobile Money queue.
+    void channelsForRootOnly_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("root, Mobile Money") << "root" << "mobile_money" << true;
+        QTest::newRow("root, airtime") << "root" << "airtime" << false;
+        QTest::newRow("admin, Mobile Money") << "admin" << "mobile_money" << false;
+    }
+    void channelsForRootOnly()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, kind);
+        QFETCH(bool, offered);
+        SessionHolderFixture session;
+        QVERIFY(session.start(QStringLiteral("op-1")) && session.signInAs(QStringLiteral("op-1"), role));
+        ManualFulfillmentAdminScreenState state(&session.client, session.auth.get(), nullptr, nullptr);
+        state.setServiceKind(kind);
+        QCOMPARE(state.channelsOffered(), offered);
+    }
+
+    // Mobile Money without the manual mode either: the queue is not read.
+    void mobileMoneyNeedsTheManualMode()
+    {
+        PaymentsFixture fixture;
+        fixture.service().on("GET", "/v1/mobile-money/instructions",
+                             FakeResponse::json({{"success", true}, {"data", QJsonObject{{"enabled", true}, {"mode", "legacy"}}}}));
+        ManualFulfillmentAdminScreenState state(&fixture.session.client, fixture.session.auth.get(), fixture.intents.get(),
+                                                nullptr);
+        runTask(state.loadPage(false));
+        QCOMPARE(state.errorText(), ManualFulfillmentAdminScreenState::notManualText);
+        QCOMPARE(fixture.session.service.countOf("GET", "/v1/admin/mobile-money"), 0);
+    }
+};
+
+QTEST_MAIN(TestManualQueue)
+#include "tst_manual_queue.moc"

@@ -1,0 +1,285 @@
+// Manual Mobile Money and airtime through the real pages against the real
+// sandbox program. Amani asks a 10 USD withdrawal from /mobile-money: its
+// answer is lost, the amount and its fee are reserved once, and the same
+// request is refused while that outcome is open. admin@ claims the request
+// and approves it with the operator's reference; Amani's history shows it
+// done. Amani then buys credit at the platform's own cash point and admin@
+// delivers it from /admin/airtime with a PNG proof, uploaded once and read
+// back from the service.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "airtime/airtime_buyer_screen_state.h"
+#include "auth/auth_provider.h"
+#include "client/services/financial_funding_service.h"
+#include "manual/manual_fulfillment_admin_screen_state.h"
+#include "manual/manual_service_screen_state.h"
+#include "shell/wallet_app.h"
+#include "support/solid_png.h"
+
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+const QString manualGombeCabine = QStringLiteral("c4b1e000-0006-4a00-9000-000000000006");
+const QString manualVodacomCredit = QStringLiteral("a17e0000-0003-4a00-9000-000000000003");
+const Demo manualOperator{QStringLiteral("admin@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0007-4a00-8000-000000000007"), QString()};
+
+qint64 manualUnitsOf(const QString &exact)
+{
+    QString digits = exact;
+    digits.remove(u'.');
+    return digits.toLongLong();
+}
+
+// A small real PNG image, as a phone's camera roll would hand it over.
+QByteArray manualProofPng()
+{
+    return solidPng(24, 16, QColor(0x2e, 0x7d, 0x32));
+}
+
+} // namespace
+
+class TestSandboxManualScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("manual")};
+
+    bool switchTo(const Demo &who, const QString &home = QStringLiteral("/dashboard"))
+    {
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        if (!auth)
+            return false;
+        runTask(auth->logout());
+        return screens_.signIn(who, home);
+    }
+
+    static QVariantMap rowWith(const QVariantList &rows, const QString &key, const QString &text)
+    {
+        for (const QVariant &row : rows) {
+            if (SandboxScreens::squeezed(row.toMap().value(key).toString()) == SandboxScreens::squeezed(text))
+                return row.toMap();
+        }
+        return {};
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(amani), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase() { screens_.stop(); }
+
+    // The first answer is lost: the reservation is made once, and the same
+    // request is refused until its outcome is known.
+    void amaniAsksAWithdrawal()
+    {
+        SandboxClient wallet(screens_.sandbox().baseUrl());
+        wallet.signIn(amani);
+        wallet.bindMoneyContext();
+        const qint64 before = manualUnitsOf(wallet.exactBalance(QStringLiteral("USD")));
+
+        auto *page = screens_.open<ManualServiceScreenState>(QStringLiteral("/mobile-money"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->available() && !page->loading(); }, 15000), qPrintable(page->bannerText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Traitement manuel")));
+        QCOMPARE(page->provider(), QStringLiteral("orange_money"));
+        page->setPhone(QStringLiteral("+243810000001"));
+        page->setAmount(QStringLiteral("10"));
+        page->setTermsAccepted(true);
+        screens_.screenshot(QStringLiteral("form"));
+        QVERIFY(page->canSubmit());
+
+        screens_.proxy().dropAnswerOnce("POST /zorvane/api/v1/mobile-money/requests HTTP");
+        QVERIFY(screens_.click(QStringLiteral("Vérifier la demande manuelle")));
+        QVERIFY(QTest::qWaitFor([&] { return page->dialogOpen(); }, 15000));
+        QCOMPARE(page->dialogTitle(), QStringLiteral("Vérifier le traitement manuel"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Total réservé : 10,50 USD")));
+        screens_.screenshot(QStringLiteral("review"));
+        QVERIFY(screens_.click(QStringLiteral("Confirmer puis saisir mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        // The lost answer is followed up by its key: the request is found registered.
+        QVERIFY2(QTest::qWaitFor([&] { return page->dialogOpen() && page->dialogTitle() == u"Demande enregistrée"; }, 60000),
+                 qPrintable(page->notice() + u'|' + page->dialogTitle()));
+        QCOMPARE(screens_.proxy().dropped(), 1);
+        QVERIFY(screens_.waitForText(QStringLiteral("J’ai consulté le résultat")));
+        screens_.screenshot(QStringLiteral("registered"));
+        QVERIFY(screens_.click(QStringLiteral("J’ai consulté le résultat")));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 15000));
+        // Reserved once: 10 USD and its fee of 0,50 USD.
+        QCOMPARE(before - manualUnitsOf(wallet.exactBalance(QStringLiteral("USD"))), qint64(105000));
+        page->load();
+        QVERIFY(QTest::qWaitFor([&] {
+            return !page->loading()
+                   && !rowWith(page->requests(), QStringLiteral("amountText"), QStringLiteral("10,00 USD")).isEmpty();
+        }, 15000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Mes demandes")));
+        screens_.screenshot(QStringLiteral("requested"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // The service's side of a resend: the same key answers the same request,
+    // another key for a used quote is refused; one reservation either way.
+    void aResentRequestReservesOnce()
+    {
+        SandboxClient wallet(screens_.sandbox().baseUrl());
+        wallet.signIn(amani);
+        wallet.bindMoneyContext();
+        const qint64 before = manualUnitsOf(wallet.exactBalance(QStringLiteral("USD")));
+        const OrderedJson quote = runTask(wallet.http.post(QStringLiteral("/v1/mobile-money/quote"),
+                                                           *OrderedJson::parse(QStringLiteral(
+                                                               R"({"operation_type":"withdrawal","provider":"vodacom_m_pesa",)"
+                                                               R"("contact_phone":"+243810000001","amount":"5.00","currency":"USD",)"
+                                                               R"("source_account_id":"%1","accept_terms":true,)"
+                                                               R"("terms_version":"mobile-money-manual-v1"})").arg(wallet.accountId).toUtf8())))
+                                      .data.value(u"data");
+        const auto submit = [&](const QString &key) {
+            OrderedJson body = OrderedJson::object();
+            body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+            body.set(QStringLiteral("idempotency_key"), OrderedJson(key));
+            body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+            return runTask(wallet.http.post(QStringLiteral("/v1/mobile-money/requests"), body)).data.value(u"data");
+        };
+        const QString key = QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718");
+        const QString first = submit(key).value(u"request_id").toString();
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(submit(key).value(u"request_id").toString(), first);
+        bool refused = false;
+        try {
+            submit(QStringLiteral("f1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718"));
+        } catch (const TransportFailure &) {
+            refused = true;
+        }
+        QVERIFY(refused);
+        QCOMPARE(before - manualUnitsOf(wallet.exactBalance(QStringLiteral("USD"))), qint64(55000));
+    }
+
+    void adminPaysItOut()
+    {
+        QVERIFY2(switchTo(manualOperator), qPrintable(screens_.location()));
+        QVERIFY2(screens_.open<ManualFulfillmentAdminScreenState>(QStringLiteral("/admin/mobile-money")), qPrintable(screens_.location()));
+        const auto amanisIn = [](ManualFulfillmentAdminScreenState *shown) {
+            for (const QVariant &value : shown ? shown->rows() : QVariantList()) {
+                const QVariantMap row = value.toMap();
+                if (row.value("title").toString() == u"Retrait · Orange Money"
+                    && SandboxScreens::squeezed(row.value("amountText").toString()) == u"10,00USD")
+                    return row;
+            }
+            return QVariantMap();
+        };
+        // The page settles once the operator's session is bound.
+        QVERIFY(QTest::qWaitFor([&] {
+            auto *shown = screens_.shown<ManualFulfillmentAdminScreenState>();
+            return shown && !shown->loading() && !amanisIn(shown).isEmpty();
+        }, 15000));
+        auto *queue = screens_.shown<ManualFulfillmentAdminScreenState>();
+        const auto amanis = [&] { return amanisIn(queue); };
+        const QString id = amanis().value("requestId").toString();
+        queue->decide(id, QStringLiteral("claim"));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] {
+            return !queue->busy() && !queue->loading()
+                   && amanis().value("statusLabel").toString() == u"Prise en charge · livraison non confirmée";
+        }, 15000), qPrintable(queue->noticeText()));
+        queue->decide(id, QStringLiteral("approve"), QStringLiteral("OM-OUT-20261217"));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] {
+            return !queue->busy() && !queue->loading() && amanis().value("statusLabel").toString() == u"Traitement manuel confirmé";
+        }, 15000), qPrintable(queue->noticeText()));
+        screens_.screenshot(QStringLiteral("paid-out"));
+    }
+
+    void amaniSeesItDone()
+    {
+        QVERIFY(switchTo(amani));
+        QVERIFY2(screens_.open<ManualServiceScreenState>(QStringLiteral("/mobile-money")), qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] {
+            auto *page = screens_.shown<ManualServiceScreenState>();
+            const QVariantMap row = page ? rowWith(page->requests(), QStringLiteral("referenceLine"),
+                                                   QStringLiteral("Référence externe déclarée : OM-OUT-20261217"))
+                                         : QVariantMap();
+            return page && !page->loading() && row.value("status").toString() == u"Traitement manuel confirmé";
+        }, 15000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Traitement manuel confirmé")));
+        screens_.screenshot(QStringLiteral("done"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // Credit bought at the platform's own cash point is delivered by an
+    // operator from the airtime queue, its proof uploaded once.
+    void anOperatorDeliversAirtime()
+    {
+        auto *buyer = screens_.open<AirtimeBuyerScreenState>(QStringLiteral("/airtime"));
+        QVERIFY2(buyer, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return buyer->enabled() && !buyer->loading(); }, 15000));
+        buyer->chooseCabine(manualGombeCabine);
+        QVERIFY(QTest::qWaitFor([&] { return !buyer->occupied() && !buyer->offers().isEmpty(); }, 15000));
+        buyer->chooseCurrency(QStringLiteral("CDF"));
+        buyer->chooseOffer(manualVodacomCredit);
+        buyer->setAmountText(QStringLiteral("2 000"));
+        buyer->setPhoneText(QStringLiteral("+243810000001"));
+        buyer->setTermsAccepted(true);
+        QVERIFY2(buyer->purchaseAllowed(), qPrintable(buyer->selectedAccountId()));
+        QVERIFY(screens_.click(QStringLiteral("Vérifier l’offre et la cabine")));
+        QVERIFY(QTest::qWaitFor([&] { return buyer->dialogOpen(); }, 20000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Confirmer puis saisir mon PIN")));
+        QVERIFY(screens_.click(QStringLiteral("Confirmer puis saisir mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return buyer->dialogOpen(); }, 30000), qPrintable(buyer->failure()));
+        QVERIFY(screens_.waitForText(QStringLiteral("J’ai consulté le résultat")));
+        QVERIFY(screens_.click(QStringLiteral("J’ai consulté le résultat")));
+        QVERIFY(QTest::qWaitFor([&] { return !buyer->busy(); }, 15000));
+
+        QVERIFY2(switchTo(manualOperator), qPrintable(screens_.location()));
+        QVERIFY2(screens_.open<ManualFulfillmentAdminScreenState>(QStringLiteral("/admin/airtime")), qPrintable(screens_.location()));
+        const auto orderIn = [](ManualFulfillmentAdminScreenState *shown) {
+            return shown ? rowWith(shown->rows(), QStringLiteral("title"), QStringLiteral("Crédit ou forfait · Vodacom · Crédit Vodacom"))
+                         : QVariantMap();
+        };
+        QVERIFY(QTest::qWaitFor([&] {
+            auto *shown = screens_.shown<ManualFulfillmentAdminScreenState>();
+            return shown && shown->airtime() && !shown->loading() && !orderIn(shown).isEmpty();
+        }, 15000));
+        auto *queue = screens_.shown<ManualFulfillmentAdminScreenState>();
+        const auto order = [&] { return orderIn(queue); };
+        QVERIFY(screens_.waitForText(QStringLiteral("Crédit téléphonique · traitement manuel")));
+        screens_.screenshot(QStringLiteral("airtime-queue"));
+        const QString id = order().value("requestId").toString();
+        queue->decide(id, QStringLiteral("claim"));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] {
+            return !queue->busy() && !queue->loading()
+                   && order().value("statusLabel").toString() == u"Prise en charge · livraison non confirmée";
+        }, 15000), qPrintable(queue->noticeText()));
+
+        // Without the proof, nothing leaves; with it, the delivery is declared.
+        queue->setAttested(true);
+        queue->decide(id, QStringLiteral("confirm_delivery"), QStringLiteral("VOD-2026-7781"), QStringLiteral("Crédit transféré au client."));
+        QCOMPARE(queue->noticeText(), ManualFulfillmentAdminScreenState::proofMissingText);
+        queue->setProof(FundingProofFile(QStringLiteral("recu.png"), manualProofPng()));
+        queue->decide(id, QStringLiteral("confirm_delivery"), QStringLiteral("VOD-2026-7781"), QStringLiteral("Crédit transféré au client."));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] {
+            return !queue->busy() && !queue->loading()
+                   && order().value("statusLabel").toString() == u"Livraison déclarée manuellement";
+        }, 15000), qPrintable(queue->noticeText()));
+        const QString evidence = order().value("evidenceId").toString();
+        QVERIFY(!evidence.isEmpty());
+        screens_.screenshot(QStringLiteral("airtime-delivered"));
+
+        // The proof reads back as it was sent.
+        SandboxClient operatorClient(screens_.sandbox().baseUrl());
+        operatorClient.signIn(manualOperator);
+        FinancialFundingService funding(operatorClient.http);
+        QCOMPARE(runTask(funding.evidence(evidence)), manualProofPng());
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestSandboxManualScreens)
+#include "tst_sandbox_manual_screens.moc"
