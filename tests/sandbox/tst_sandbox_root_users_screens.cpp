@@ -1,14 +1,22 @@
 // The root directory against the sandbox: root@ pages through the users,
-// finds Bintou, bans her after the confirmation and reactivates her.
+// finds Bintou, bans her after the confirmation and reactivates her; opens
+// her dossier with her documents first, proposes a change of her details
+// that waits for root2@, who finds it among his approvals.
 
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
 #include "admin/admin_prompt.h"
+#include "auth/auth_provider.h"
+#include "root/root_data_screen_state.h"
+#include "rootcontrol/root_sensitive_approvals.h"
 #include "rootusers/root_user_card_state.h"
+#include "rootusers/root_user_detail_screen_state.h"
+#include "shell/wallet_app.h"
 #include "rootusers/root_users_screen_state.h"
 
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace sandbox_demo;
@@ -82,6 +90,57 @@ private Q_SLOTS:
         QVERIFY(bintouCard && bintouCard->isActive());
         QCOMPARE(bintouCard->riskText(), QStringLiteral("Risque 10"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    void rootProposesDetailsForSecondRoot()
+    {
+        RootUserDetailScreenState *dossier =
+            screens_.open<RootUserDetailScreenState>(QStringLiteral("/root/users/") + bintou.id + QStringLiteral("?section=documents"));
+        QVERIFY(dossier);
+        // A new root session while it loads asks for "Réessayer", as a person presses it.
+        if (!QTest::qWaitFor([&] { return dossier->body() == u"dossier"; }, 5000)) {
+            QCOMPARE(dossier->body(), QStringLiteral("changed"));
+            dossier->load();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(dossier->body(), QStringLiteral("dossier"), 15000);
+        QVERIFY(dossier->documentsFirst());
+        QVERIFY2(screens_.waitForText(QStringLiteral("Vérification et documents")), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("243 000000000025")) || screens_.waitForText(QStringLiteral("243000000000025"), 2000),
+                 qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("dossier-documents"));
+
+        dossier->editDetails();
+        QTRY_VERIFY(dossier->editor());
+        dossier->editor()->setText(QStringLiteral("occupation"), QStringLiteral("Commerçante en gros"));
+        dossier->editor()->setReason(QStringLiteral("Déclaration de la cliente"));
+        screens_.screenshot(QStringLiteral("editor"));
+        QSignalSpy notices(dossier, &RootUserDetailScreenState::notice);
+        dossier->editor()->submit();
+        QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty(), 15000);
+        QCOMPARE(notices.last().at(1).toString(), QStringLiteral("/root/sensitive-approvals"));
+        QTRY_VERIFY_WITH_TIMEOUT(!dossier->savingDetails(), 15000);
+        screens_.screenshot(QStringLiteral("details-pending"));
+        // Held: the dossier still shows the old occupation.
+        QVERIFY(!screens_.showsText(QStringLiteral("Commerçante en gros")));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        QVERIFY2(screens_.signIn(root2), qPrintable(screens_.location()));
+        QVERIFY(screens_.open<RootSensitiveApprovalsState>(QStringLiteral("/root/sensitive-approvals")));
+        // The first read may meet the start of the root session: read again.
+        if (!screens_.waitForText(QStringLiteral("Activation des comptes recettes"), 3000)) {
+            auto *data = screens_.shown<RootDataScreenState>();
+            QVERIFY(data);
+            data->reload();
+        }
+        QVERIFY(screens_.waitForText(QStringLiteral("Activation des comptes recettes")));
+        QQuickItem *list = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-compact-list"));
+        QVERIFY(list);
+        list->setProperty("visibleCount", 50);
+        QVERIFY2(screens_.waitForText(QStringLiteral("Informations d’un utilisateur")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("second-root"));
     }
 };
 

@@ -1,11 +1,14 @@
 // The root users pages offscreen in light and dark, failing on any QML
 // warning and leaving screenshots: the directory with its cards, banned and
 // active, its footer with the total, the card's dialogs (role, risk score,
-// ban), and the empty directory.
+// ban), and the empty directory; a dossier with its sections, its
+// records, the documents first, the details editor with a refused date, the
+// e-mail dialog, the residence dialog, and the lock panel.
 
 #include "app/root/root_app_fixture.h"
 
 #include "rootusers/root_user_card_state.h"
+#include "rootusers/root_user_detail_screen_state.h"
 #include "rootusers/root_users_screen_state.h"
 #include "theme/theme_provider.h"
 
@@ -94,6 +97,87 @@ private Q_SLOTS:
         QVERIFY(harness.render(900, 700));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("root-users-empty") + suffix).isEmpty());
+    }
+
+    void dossier_data() { directory_data(); }
+
+    void dossier()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        RootAppFixture f;
+        QVERIFY(f.started);
+        const QString id = QStringLiteral("5a1c0d2e-0002-4a00-8000-000000000002");
+        QJsonArray transactions;
+        for (int i = 0; i < 6; ++i)
+            transactions.append(QJsonObject{{"operation_type", "transfer"}, {"amount", "25.00"}, {"currency", "USD"},
+                                            {"status", "completed"}, {"created_at", "2026-12-0" + QString::number(i + 1) + " 09:00"}});
+        const QJsonObject user{{"user_id", id}, {"user_number", 100042}, {"first_name", "Bintou"}, {"last_name", "Kalala"},
+                               {"email", "bintou@demo.zorvane.cd"}, {"phone", "+243810000002"}, {"user_type", "individual"},
+                               {"is_active", true}, {"risk_score", 18}, {"kyc_status", "submitted"}, {"gender", "female"},
+                               {"city", "Kinshasa"}, {"country", "CD"}, {"zorvane_account_number", "243000000000025"}};
+        f.service().on("GET", "/v1/root/users/" + id.toUtf8(),
+                       FakeResponse::json({{"success", true}, {"user", user}, {"transactions", transactions},
+                                           {"balances", QJsonArray{QJsonObject{{"balance", "300.00"}, {"currency", "USD"}, {"account_type", "principal"}}}},
+                                           {"agencies", QJsonArray{QJsonObject{{"agency_name", "Point Gombe"}, {"status", "active"}}}},
+                                           {"founder_role_request", QJsonObject{{"status", "pending_root_approval"}}},
+                                           {"editable_fields", QJsonArray{"first_name", "last_name", "phone", "gender", "date_of_birth", "is_active"}}}));
+        f.service().on("GET", "/v1/root/votes/residence",
+                       FakeResponse::json({{"residence", QJsonObject{{"country_code", "CD"}, {"province", "Kinshasa"}, {"city", "Kinshasa"},
+                                                                   {"verified", false}, {"residence_fingerprint", "fp"}}}}));
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        for (bool documentsFirst : {false, true}) {
+            QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/RootUsers/RootUserDetailScreen.qml")),
+                                            {{"userId", id}, {"documentsFirst", documentsFirst}});
+            QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+            auto *state = page->property("screenState").value<RootUserDetailScreenState *>();
+            QVERIFY(state);
+            QTRY_COMPARE(state->body(), QStringLiteral("dossier"));
+            QVERIFY(harness.render(1280, 1500));
+            QML_VERIFY_NO_WARNINGS(harness);
+            QVERIFY(QmlHarness::findNamed(page, QStringLiteral("root-dossier-user-number")));
+            QVERIFY(!harness.saveScreenshot(QStringLiteral("root-user-dossier") + (documentsFirst ? QStringLiteral("-documents") : QString()) + suffix).isEmpty());
+            if (documentsFirst)
+                continue;
+            QVERIFY(harness.render(420, 2600));
+            QML_VERIFY_NO_WARNINGS(harness);
+            QVERIFY(!harness.saveScreenshot(QStringLiteral("root-user-dossier-narrow") + suffix).isEmpty());
+
+            state->editDetails();
+            QVERIFY(state->editor());
+            state->editor()->setText(QStringLiteral("date_of_birth"), QStringLiteral("2023-02-29"));
+            state->editor()->submit();
+            QVERIFY(harness.render(1100, 1000));
+            QML_VERIFY_NO_WARNINGS(harness);
+            QVERIFY(!harness.saveScreenshot(QStringLiteral("root-user-editor") + suffix).isEmpty());
+            state->editor()->cancel();
+            QTRY_VERIFY(!state->savingDetails());
+
+            state->editEmail();
+            QVERIFY(harness.render(900, 800));
+            QML_VERIFY_NO_WARNINGS(harness);
+            QVERIFY(!harness.saveScreenshot(QStringLiteral("root-user-email") + suffix).isEmpty());
+            state->emailDialog()->dismiss();
+            QTRY_VERIFY(!state->savingEmail());
+
+            state->openVoteResidence();
+            QVERIFY(state->residence());
+            QTRY_VERIFY(state->residence()->isLoaded());
+            QVERIFY(harness.render(900, 800));
+            QML_VERIFY_NO_WARNINGS(harness);
+            QVERIFY(!harness.saveScreenshot(QStringLiteral("root-user-residence") + suffix).isEmpty());
+            state->residence()->cancel();
+            QTRY_VERIFY(!state->residence());
+
+            // Locked: the lock panel in place of the dossier.
+            f.session.auth->lock();
+            QVERIFY(harness.render(900, 600));
+            QML_VERIFY_NO_WARNINGS(harness);
+            QVERIFY(!harness.saveScreenshot(QStringLiteral("root-user-dossier-locked") + suffix).isEmpty());
+            f.session.auth->unlock();
+            harness.clear();
+        }
     }
 };
 
