@@ -357,5 +357,5 @@ RootScaffold {
     RootUserEditor { editor: page.screenState.editor }
     RootVoteResidenceDialog { residence: page.screenState.residence }
     ProfilePhotoDetailDialog { id: photoDetail; parent: Overlay.overlay }
-    RootUsersNotice { id: pageNotice }
+    RootUsersNotice { id: pageNotice; host: page }
 }

@@ -4,13 +4,15 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 
-// The short message of the root users pages, at the bottom of the screen,
-// for 4 seconds; with "Voir" when it names a page to open.
-Rectangle {
+// The short message of the root users pages, at the bottom of the window,
+// for 4 seconds (8 with "Voir"); with "Voir" when it names a page to open.
+Popup {
     id: root
     objectName: "root-users-notice"
     property string text: ""
     property string actionRoute: ""
+    // The page it sits at the bottom of.
+    property Item host: null
 
     function show(message, route) {
         root.text = message
@@ -18,16 +20,21 @@ Rectangle {
         timer.restart()
     }
 
-    // Over the page, outside its scrolling body.
-    parent: Overlay.overlay
+    parent: host
+    modal: false
+    focus: false
+    closePolicy: Popup.NoAutoClose
     visible: text.length > 0
+    width: parent ? Math.min(parent.width - 32, row.implicitWidth + 24) : 0
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height - 24 : 0
-    width: parent ? Math.min(parent.width - 32, row.implicitWidth + 32) : 0
-    height: row.implicitHeight + 20
-    radius: 12
-    color: ZorvaneTheme.palette.textPrimary
-    z: 20
+    padding: 10
+    enter: Transition {}
+    exit: Transition {}
+    background: Rectangle {
+        radius: 12
+        color: ZorvaneTheme.palette.textPrimary
+    }
 
     Timer {
         id: timer
@@ -35,10 +42,8 @@ Rectangle {
         onTriggered: root.text = ""
     }
 
-    RowLayout {
+    contentItem: RowLayout {
         id: row
-        anchors.centerIn: parent
-        width: parent.width - 24
         spacing: 8
         Label {
             objectName: "root-users-notice-text"

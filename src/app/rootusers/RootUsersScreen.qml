@@ -158,5 +158,5 @@ RootScaffold {
         }
     }
 
-    RootUsersNotice { id: pageNotice }
+    RootUsersNotice { id: pageNotice; host: page }
 }

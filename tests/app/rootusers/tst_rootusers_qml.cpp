@@ -91,6 +91,17 @@ private Q_SLOTS:
             QTRY_VERIFY(!cardState->isBusy());
         }
 
+        // A held write's notice with "Voir".
+        QObject *notice = page->findChild<QObject *>(QStringLiteral("root-users-notice"));
+        QVERIFY(notice);
+        QVERIFY(QMetaObject::invokeMethod(notice, "show", Q_ARG(QVariant, RootUserCardState::pendingText),
+                                          Q_ARG(QVariant, QStringLiteral("/root/sensitive-approvals"))));
+        QVERIFY(notice->property("visible").toBool());
+        QVERIFY(QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("root-users-notice-open")));
+        QVERIFY(harness.render(900, 700));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("root-users-notice") + suffix).isEmpty());
+
         // A new root session empties the directory.
         f.holder->reset();
         QVERIFY(state->emptyShown());
@@ -169,6 +180,15 @@ private Q_SLOTS:
             QVERIFY(!harness.saveScreenshot(QStringLiteral("root-user-residence") + suffix).isEmpty());
             state->residence()->cancel();
             QTRY_VERIFY(!state->residence());
+
+            // The page's notice shows what the state tells.
+            Q_EMIT state->notice(RootUserDetailScreenState::pendingDefault, QStringLiteral("/root/sensitive-approvals"));
+            QObject *notice = page->findChild<QObject *>(QStringLiteral("root-users-notice"));
+            QVERIFY(notice);
+            QCOMPARE(notice->property("text").toString(), RootUserDetailScreenState::pendingDefault);
+            QVERIFY(harness.render(900, 800));
+            QML_VERIFY_NO_WARNINGS(harness);
+            QVERIFY(!harness.saveScreenshot(QStringLiteral("root-user-notice") + suffix).isEmpty());
 
             // Locked: the lock panel in place of the dossier.
             f.session.auth->lock();
