@@ -8,6 +8,7 @@
 
 #include "sandbox_feature.h"
 #include "sandbox_root_approvals.h"
+#include "sandbox_root_users.h"
 #include "sandbox_handlers.h"
 #include "sandbox_store.h"
 
@@ -214,9 +215,12 @@ SandboxReply founderSubmit(SandboxContext &c)
 }
 
 // PUT /v1/root/users/role: a root proposes the founder's change to client;
+// every other role change is the root directory's;
 // a second root's approval applies it.
 SandboxReply rootUserRole(SandboxContext &c)
 {
+    if (!c.body().contains(QLatin1String("founder_request_id")))
+        return SandboxRootUsers::changeRole(c);
     const SandboxCaller caller = c.authenticate();
     if (caller.user.userType != u"root")
         return SandboxReply::refusal(403, QStringLiteral("Seul un root peut changer un rôle."), QStringLiteral("root_only"));

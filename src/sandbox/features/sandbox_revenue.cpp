@@ -438,30 +438,6 @@ SandboxReply revokeMember(SandboxContext &c)
     return waitForSecondRoot(c, caller, QStringLiteral("revocation"), body);
 }
 
-// GET /v1/root/users?search=&status=active&limit=
-SandboxReply users(SandboxContext &c)
-{
-    requireRoot(c);
-    const QString search = QStringLiteral("%") + c.query(QStringLiteral("search")).trimmed().toLower() + u'%';
-    QSqlQuery q = c.store().exec(QStringLiteral("SELECT id FROM users WHERE lower(email) LIKE ? OR lower(first_name || ' ' ||"
-                                                " last_name) LIKE ? ORDER BY email LIMIT 50"),
-                                 {search, search});
-    QJsonArray list;
-    while (q.next()) {
-        const std::optional<SandboxUser> user = c.userById(q.value(0).toString());
-        if (!user)
-            continue;
-        list.append(QJsonObject{{QStringLiteral("user_id"), user->id},
-                                {QStringLiteral("first_name"), user->firstName},
-                                {QStringLiteral("last_name"), user->lastName},
-                                {QStringLiteral("email"), user->email},
-                                {QStringLiteral("user_type"), user->userType},
-                                {QStringLiteral("professional_agent"), user->professionalAgent},
-                                {QStringLiteral("is_zorvane_agent_identity"), false}});
-    }
-    return SandboxReply::ok(wrapped({{QStringLiteral("users"), list}}));
-}
-
 // GET /v1/root/money/fx-inventory
 SandboxReply fxInventory(SandboxContext &c)
 {
@@ -599,7 +575,6 @@ const SandboxFeatureRegistration registration{[] {
         {"GET", "/v1/money/accounts/{account}/members", members},
         {"POST", "/v1/money/accounts/{account}/members", proposeMember},
         {"POST", "/v1/money/accounts/{account}/members/{user}/revoke", revokeMember},
-        {"GET", "/v1/root/users", users},
         {"GET", "/v1/root/money/fx-inventory", fxInventory},
         {"POST", "/v1/root/money/fx-inventory/fund", fxFund, 0, true},
     };

@@ -11,6 +11,7 @@
 // channel), one change proposed by root@ himself, and two decided ones.
 
 #include "sandbox_root_approvals.h"
+#include "sandbox_root_users.h"
 
 #include "sandbox_handlers.h"
 #include "sandbox_store.h"
@@ -212,23 +213,11 @@ SandboxReply kycDocument(SandboxContext &c)
     return SandboxReply::document("image/png", documentPicture(int(identityDocumentKeys.indexOf(key))));
 }
 
-// A user's details as a second root approves them: only these columns.
+// A user's details as a second root approves them: the root directory's
+// fields only.
 void applyUserDetails(SandboxContext &c, const QString &, const QString &userId, const QJsonObject &payload)
 {
-    static const QHash<QString, QString> columnOf = {{QStringLiteral("first_name"), QStringLiteral("first_name")},
-                                                     {QStringLiteral("last_name"), QStringLiteral("last_name")},
-                                                     {QStringLiteral("phone"), QStringLiteral("phone")}};
-    if (!c.userById(userId))
-        throw refusal(404, QStringLiteral("Utilisateur introuvable."), QStringLiteral("user_not_found"));
-    const QJsonObject changes = payload.value(QLatin1String("changes")).toObject();
-    for (auto it = changes.begin(); it != changes.end(); ++it) {
-        const QString column = columnOf.value(it.key());
-        const QString value = it.value().toString().trimmed();
-        if (column.isEmpty() || value.isEmpty())
-            throw refusal(422, QStringLiteral("Modification non prise en charge."), QStringLiteral("invalid_change"));
-        // The column name comes from the fixed table above, never from the request.
-        c.store().exec(QStringLiteral("UPDATE users SET %1 = ? WHERE id = ?").arg(column), {value, userId});
-    }
+    SandboxRootUsers::applyDetails(c, userId, payload.value(QLatin1String("changes")).toObject());
 }
 
 void applyTier(SandboxContext &c, const QString &, const QString &accountId, const QJsonObject &payload)

@@ -1,0 +1,148 @@
+// The root directory against the sandbox: root@ pages through the users,
+// finds Bintou, bans her after the confirmation and reactivates her; opens
+// her dossier with her documents first, proposes a change of her details
+// that waits for root2@, who finds it among his approvals.
+
+#include "sandbox/sandbox_client.h"
+#include "sandbox/sandbox_screens.h"
+
+#include "admin/admin_prompt.h"
+#include "auth/auth_provider.h"
+#include "root/root_data_screen_state.h"
+#include "rootcontrol/root_sensitive_approvals.h"
+#include "rootusers/root_user_card_state.h"
+#include "rootusers/root_user_detail_screen_state.h"
+#include "shell/wallet_app.h"
+#include "rootusers/root_users_screen_state.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace sandbox_demo;
+
+class TestSandboxRootUsersScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("root-users")};
+
+    RootUserCardState *card(const QString &userId)
+    {
+        QQuickItem *item = nullptr;
+        QTest::qWaitFor([&] {
+            item = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-user-row-") + userId);
+            return item != nullptr;
+        }, 15000);
+        return item ? item->property("cardState").value<RootUserCardState *>() : nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(screens_.start()); }
+    void cleanupTestCase() { screens_.stop(); }
+
+    void rootBansAndReactivatesBintou()
+    {
+        QVERIFY2(screens_.signIn(root), qPrintable(screens_.location()));
+        RootUsersScreenState *page = screens_.open<RootUsersScreenState>(QStringLiteral("/root/users"));
+        QVERIFY(page);
+        // The first read may meet the start of the root session: read again.
+        if (!QTest::qWaitFor([&] { return page->list()->count() == 50; }, 5000))
+            page->load();
+        QTRY_COMPARE_WITH_TIMEOUT(page->list()->count(), 50, 15000);
+        QVERIFY2(page->list()->total().value_or(0) > 60, qPrintable(page->list()->countText()));
+        QVERIFY(page->list()->hasMore());
+        page->list()->loadMore();
+        QTRY_VERIFY_WITH_TIMEOUT(page->list()->count() > 50, 15000);
+        screens_.screenshot(QStringLiteral("directory"));
+
+        page->setSearch(QStringLiteral("bintou"));
+        QTRY_COMPARE_WITH_TIMEOUT(page->list()->count(), 1, 15000);
+        RootUserCardState *bintouCard = card(bintou.id);
+        QVERIFY(bintouCard);
+        QVERIFY(bintouCard->isActive());
+
+        bintouCard->changeStatus();
+        QTRY_VERIFY(bintouCard->dialog()->isOpen());
+        QVERIFY(screens_.waitForText(QStringLiteral("Bannir cet utilisateur ?")));
+        screens_.screenshot(QStringLiteral("ban-confirmation"));
+        bintouCard->dialog()->accept(QStringLiteral("Fraude signalée"));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Banni")), qPrintable(screens_.screenText()));
+        bintouCard = card(bintou.id);
+        QVERIFY(bintouCard);
+        QTRY_VERIFY_WITH_TIMEOUT(!bintouCard->isActive(), 15000);
+        QCOMPARE(bintouCard->riskText(), QStringLiteral("Risque 90"));
+        screens_.screenshot(QStringLiteral("banned"));
+
+        // The banned filter finds her; reactivation brings her back at 10.
+        page->setStatusFilter(QStringLiteral("banned"));
+        QTRY_COMPARE_WITH_TIMEOUT(page->list()->count(), 1, 15000);
+        bintouCard = card(bintou.id);
+        QVERIFY(bintouCard);
+        bintouCard->changeStatus();
+        QTRY_VERIFY(bintouCard->dialog()->isOpen());
+        QCOMPARE(bintouCard->dialog()->title(), QStringLiteral("Réactiver ?"));
+        bintouCard->dialog()->accept(QString());
+        QTRY_COMPARE_WITH_TIMEOUT(page->list()->count(), 0, 15000);
+        page->setStatusFilter(QStringLiteral("active"));
+        QTRY_COMPARE_WITH_TIMEOUT(page->list()->count(), 1, 15000);
+        bintouCard = card(bintou.id);
+        QVERIFY(bintouCard && bintouCard->isActive());
+        QCOMPARE(bintouCard->riskText(), QStringLiteral("Risque 10"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    void rootProposesDetailsForSecondRoot()
+    {
+        RootUserDetailScreenState *dossier =
+            screens_.open<RootUserDetailScreenState>(QStringLiteral("/root/users/") + bintou.id + QStringLiteral("?section=documents"));
+        QVERIFY(dossier);
+        // A new root session while it loads asks for "Réessayer", as a person presses it.
+        if (!QTest::qWaitFor([&] { return dossier->body() == u"dossier"; }, 5000)) {
+            QCOMPARE(dossier->body(), QStringLiteral("changed"));
+            dossier->load();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(dossier->body(), QStringLiteral("dossier"), 15000);
+        QVERIFY(dossier->documentsFirst());
+        QVERIFY2(screens_.waitForText(QStringLiteral("Vérification et documents")), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("243 000000000025")) || screens_.waitForText(QStringLiteral("243000000000025"), 2000),
+                 qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("dossier-documents"));
+
+        dossier->editDetails();
+        QTRY_VERIFY(dossier->editor());
+        dossier->editor()->setText(QStringLiteral("occupation"), QStringLiteral("Commerçante en gros"));
+        dossier->editor()->setReason(QStringLiteral("Déclaration de la cliente"));
+        screens_.screenshot(QStringLiteral("editor"));
+        QSignalSpy notices(dossier, &RootUserDetailScreenState::notice);
+        dossier->editor()->submit();
+        QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty(), 15000);
+        QCOMPARE(notices.last().at(1).toString(), QStringLiteral("/root/sensitive-approvals"));
+        QTRY_VERIFY_WITH_TIMEOUT(!dossier->savingDetails(), 15000);
+        screens_.screenshot(QStringLiteral("details-pending"));
+        // Held: the dossier still shows the old occupation.
+        QVERIFY(!screens_.showsText(QStringLiteral("Commerçante en gros")));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        QVERIFY2(screens_.signIn(root2), qPrintable(screens_.location()));
+        QVERIFY(screens_.open<RootSensitiveApprovalsState>(QStringLiteral("/root/sensitive-approvals")));
+        // The first read may meet the start of the root session: read again.
+        if (!screens_.waitForText(QStringLiteral("Activation des comptes recettes"), 3000)) {
+            auto *data = screens_.shown<RootDataScreenState>();
+            QVERIFY(data);
+            data->reload();
+        }
+        QVERIFY(screens_.waitForText(QStringLiteral("Activation des comptes recettes")));
+        QQuickItem *list = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-compact-list"));
+        QVERIFY(list);
+        list->setProperty("visibleCount", 50);
+        QVERIFY2(screens_.waitForText(QStringLiteral("Informations d’un utilisateur")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("second-root"));
+    }
+};
+
+QTEST_MAIN(TestSandboxRootUsersScreens)
+#include "tst_sandbox_root_users_screens.moc"
