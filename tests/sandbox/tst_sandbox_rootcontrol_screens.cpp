@@ -1,14 +1,20 @@
 // Double validation against the sandbox: root@ approves a change root2@
 // proposed with his PIN and sees it leave the pending tab, rejects another
 // with a note, cannot approve the mobile-money proposal; root2@ cannot
-// approve his own proposal.
+// approve his own proposal. The validation center, where root@ approves an
+// identity check and rejects a cabine with its reason; the search, the
+// receipt proof journal and the rule simulator.
 
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
 #include "auth/auth_provider.h"
 #include "root/root_data_screen_state.h"
+#include "rootcontrol/root_receipt_proof_journal_state.h"
+#include "rootcontrol/root_rule_simulator_state.h"
+#include "rootcontrol/root_search_screen_state.h"
 #include "rootcontrol/root_sensitive_approvals.h"
+#include "rootcontrol/root_validation_center.h"
 #include "shell/wallet_app.h"
 
 #include <QQuickItem>
@@ -27,6 +33,18 @@ QHash<QString, SensitiveApprovalTileState *> tiles(SandboxScreens &screens)
     for (QQuickItem *item : items)
         if (auto *tile = item->property("tile").value<SensitiveApprovalTileState *>())
             byTitle.insert(tile->title(), tile);
+    return byTitle;
+}
+
+// The validation tiles of the shown page, by title.
+QHash<QString, ValidationTileState *> validationTiles(SandboxScreens &screens)
+{
+    QList<QQuickItem *> items;
+    SandboxScreens::collectNamed(screens.window()->contentItem(), QStringLiteral("validation-tile"), items);
+    QHash<QString, ValidationTileState *> byTitle;
+    for (QQuickItem *item : items)
+        if (auto *tile = item->property("tile").value<ValidationTileState *>())
+            byTitle.insert(item->property("title").toString(), tile);
     return byTitle;
 }
 
@@ -96,6 +114,70 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Niveau du compte d’Amani Mukendi")); }, 15000),
                  qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("decided"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    void validationCenter()
+    {
+        RootValidationCenterState *page = screens_.open<RootValidationCenterState>(QStringLiteral("/root/validations"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        if (!screens_.waitForText(QStringLiteral("Vérification d’identité de Bintou"), 3000)) {
+            auto *data = screens_.shown<RootDataScreenState>();
+            QVERIFY(data);
+            data->reload();
+        }
+        QVERIFY2(screens_.waitForText(QStringLiteral("Vérification d’identité de Bintou")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Demandes Mobile Money")));
+        QVERIFY(screens_.showsText(QStringLiteral("Double validation")));
+        screens_.screenshot(QStringLiteral("validations"));
+        auto shown = validationTiles(screens_);
+        ValidationTileState *identity = shown.value(QStringLiteral("Vérification d’identité de Bintou"));
+        ValidationTileState *cabine = shown.value(QStringLiteral("Ouverture de la cabine Kintambo"));
+        ValidationTileState *mobile = shown.value(QStringLiteral("Retrait Mobile Money de 40,00 USD"));
+        QVERIFY(identity && cabine && mobile);
+        QVERIFY(mobile->isSuspended() && !identity->isSuspended());
+
+        identity->approve();
+        QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Vérification d’identité de Bintou")); }, 15000),
+                 qPrintable(screens_.screenText()));
+        cabine = validationTiles(screens_).value(QStringLiteral("Ouverture de la cabine Kintambo"));
+        QVERIFY(cabine);
+        cabine->beginReject();
+        QVERIFY(screens_.waitForText(QStringLiteral("Motif")));
+        cabine->reject(QStringLiteral("Capital non versé"));
+        QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Ouverture de la cabine Kintambo")); }, 15000),
+                 qPrintable(screens_.screenText()));
+
+        page->setTab(2);
+        QVERIFY2(screens_.waitForText(QStringLiteral("Ouverture de la cabine Kintambo")), qPrintable(screens_.screenText()));
+        QVERIFY(validationTiles(screens_).isEmpty());
+        screens_.screenshot(QStringLiteral("validations-rejected"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    void searchJournalAndSimulator()
+    {
+        RootSearchScreenState *search = screens_.open<RootSearchScreenState>(QStringLiteral("/root/search"));
+        QVERIFY2(search, qPrintable(screens_.location()));
+        search->setText(QStringLiteral(" amani "));
+        search->search();
+        QVERIFY2(screens_.waitForText(QStringLiteral("Amani Mukendi")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("search"));
+
+        RootReceiptProofJournalState *journal =
+            screens_.open<RootReceiptProofJournalState>(QStringLiteral("/root/receipt-proofs"));
+        QVERIFY2(journal, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return !journal->loading() && !journal->receipts().isEmpty(); }, 15000),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Journal de recus et preuves")));
+        screens_.screenshot(QStringLiteral("receipt-proofs"));
+
+        RootRuleSimulatorState *simulator = screens_.open<RootRuleSimulatorState>(QStringLiteral("/root/rule-simulator"));
+        QVERIFY2(simulator, qPrintable(screens_.location()));
+        QVERIFY(screens_.click(QStringLiteral("Simuler")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("500,00 USD")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("100,00 USD")));
+        screens_.screenshot(QStringLiteral("rule-simulator"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 

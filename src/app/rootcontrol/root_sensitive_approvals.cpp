@@ -202,12 +202,12 @@ QCoro::Task<void> SensitiveApprovals::decideFinancialAccountApproval(WalletServi
         throw JsonFormatError(QStringLiteral("La décision n’a pas été confirmée. Actualisez avant de recommencer."));
 }
 
-RootSensitiveApprovalsState::RootSensitiveApprovalsState(QObject *parent)
+RootDecisionTabsState::RootDecisionTabsState(QObject *parent)
     : QObject(parent)
 {
 }
 
-void RootSensitiveApprovalsState::setTab(int tab)
+void RootDecisionTabsState::setTab(int tab)
 {
     const Tab value = tab == 1 ? Tab::validated : tab == 2 ? Tab::rejected : Tab::pending;
     if (value == tab_)
@@ -216,7 +216,7 @@ void RootSensitiveApprovalsState::setTab(int tab)
     Q_EMIT changed();
 }
 
-QStringList RootSensitiveApprovalsState::tabLabels() const
+QStringList RootDecisionTabsState::tabLabels() const
 {
     return {SensitiveApprovals::labelOf(Tab::pending), SensitiveApprovals::labelOf(Tab::validated),
             SensitiveApprovals::labelOf(Tab::rejected)};
@@ -249,7 +249,7 @@ void RootSensitiveApprovalsState::attach(RootDataScreenState *screen) const
 {
     if (!screen)
         return;
-    const Tab tab = tab_;
+    const Tab tab = currentTab();
     screen->setLoader([tab](RootProvider &holder) { return readTab(holder, tab); });
 }
 

@@ -57,30 +57,42 @@ QCoro::Task<void> decideFinancialAccountApproval(WalletService &service, QString
 
 } // namespace SensitiveApprovals
 
-// The page's tabs; `attach` gives the data screen the loader of the tab.
-class RootSensitiveApprovalsState : public QObject
+// The three tabs of the pages that list what waits for a root decision
+// and what was decided (to validate, validated, rejected).
+class RootDecisionTabsState : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
+    QML_ANONYMOUS
     Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY changed)
     Q_PROPERTY(QStringList tabLabels READ tabLabels CONSTANT)
     Q_PROPERTY(QString sectionTitle READ sectionTitle NOTIFY changed)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
 
 public:
-    explicit RootSensitiveApprovalsState(QObject *parent = nullptr);
+    explicit RootDecisionTabsState(QObject *parent = nullptr);
     int tab() const { return int(tab_); }
     void setTab(int tab);
+    SensitiveApprovals::Tab currentTab() const { return tab_; }
     QStringList tabLabels() const;
     QString sectionTitle() const { return SensitiveApprovals::labelOf(tab_); }
     QString emptyText() const { return SensitiveApprovals::emptyTextOf(tab_); }
-    Q_INVOKABLE void attach(RootDataScreenState *screen) const;
 
 Q_SIGNALS:
     void changed();
 
 private:
     SensitiveApprovals::Tab tab_ = SensitiveApprovals::Tab::pending;
+};
+
+// The page's tabs; `attach` gives the data screen the loader of the tab.
+class RootSensitiveApprovalsState : public RootDecisionTabsState
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    using RootDecisionTabsState::RootDecisionTabsState;
+    Q_INVOKABLE void attach(RootDataScreenState *screen) const;
 };
 
 // One approval of the page and its decision.

@@ -3,7 +3,7 @@
 // days, amounts as exact decimal texts), the module indicators, the control
 // center's lists (work queue, alerts, data quality, support, business rules,
 // entity health, documents, cash closures, accounting, receipt proofs,
-// validation center, decision history), the view of a user's account, the
+// decision history), the view of a user's account, the
 // detail of an entity, the six CSV exports, and the writes of the sections:
 // support actions, closure reviews, document reminders, internal notes and
 // the reversal of an operation (a money route, once per operation). Every
@@ -12,6 +12,7 @@
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
 #include "sandbox_money.h"
+#include "sandbox_root_shared.h"
 #include "sandbox_store.h"
 
 #include <QDate>
@@ -23,20 +24,9 @@ using namespace SandboxHandlers;
 
 namespace {
 
-SandboxCaller requireRoot(SandboxContext &c)
-{
-    const SandboxCaller caller = c.authenticate();
-    if (caller.user.userType != u"root")
-        throw refusal(403, QStringLiteral("Action réservée à root."), QStringLiteral("root_required"));
-    return caller;
-}
-
-int limitOf(SandboxContext &c, int fallback)
-{
-    bool ok = false;
-    const int limit = c.query(QStringLiteral("limit")).toInt(&ok);
-    return ok && limit > 0 ? qMin(limit, 500) : fallback;
-}
+using SandboxRoot::limitOf;
+using SandboxRoot::recordAction;
+using SandboxRoot::requireRoot;
 
 QString requiredText(SandboxContext &c, const char *key, const QString &message)
 {
@@ -275,26 +265,6 @@ SandboxReply receiptProof(SandboxContext &c)
     return SandboxReply::ok({{"success", true}, {"receipt", operationJson(q)}});
 }
 
-// GET /v1/root/validation-center?limit=&status=
-SandboxReply validationCenter(SandboxContext &c)
-{
-    requireRoot(c);
-    const QString status = c.query(QStringLiteral("status"));
-    QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, title, priority, status, entity_type, entity_id, created_at"
-                                                " FROM root_records WHERE section = 'validation' AND (? = '' OR status = ?)"
-                                                " ORDER BY created_at DESC LIMIT ?"),
-                                 {status, status, limitOf(c, 60)});
-    QJsonArray items;
-    while (q.next())
-        items.append(QJsonObject{{"id", q.value(0).toString()},          {"title", q.value(1).toString()},
-                                 {"priority", q.value(2).toString()},    {"status", q.value(3).toString()},
-                                 {"entity_type", q.value(4).toString()}, {"target_type", q.value(4).toString()},
-                                 {"target_id", q.value(5).toString()},   {"created_at", q.value(6).toString()}});
-    return SandboxReply::ok({{"success", true},
-                             {"groups", QJsonArray{QJsonObject{{"key", "identity"}, {"title", "Identités"}, {"items", items}}}},
-                             {"total", items.size()}});
-}
-
 // GET /v1/root/decision-history
 SandboxReply decisionHistory(SandboxContext &c)
 {
@@ -371,15 +341,6 @@ SandboxReply entityDetail(SandboxContext &c)
     while (n.next())
         notes.append(QJsonObject{{"id", n.value(0).toString()}, {"note", n.value(1).toString()}, {"created_at", n.value(2).toString()}});
     return SandboxReply::ok({{"success", true}, {"entity_type", type}, {"entity", entity}, {"internal_notes", notes}});
-}
-
-// One decision of a section, kept for the decision history.
-void recordAction(SandboxContext &c, const SandboxCaller &caller, const QString &kind, const QString &targetType,
-                  const QString &targetId, const QString &action, const QString &notes)
-{
-    c.store().exec(QStringLiteral("INSERT INTO root_actions (id, kind, target_type, target_id, action, notes, actor_id,"
-                                  " created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {newId(), kind, targetType, targetId, action, notes, caller.user.id, SandboxStore::now()});
 }
 
 // A record of a section, moved to the status its action gives.
@@ -623,8 +584,6 @@ const SandboxFeatureRegistration registration{[] {
                    SandboxStore::demoUser(u"boutique").id, 7);
         seedRecord(store, QStringLiteral("closure"), QStringLiteral("Clôture du 12 — écart de 15,00 USD"),
                    QStringLiteral("high"), QStringLiteral("difference"), QStringLiteral("cabine"), QString(), 2);
-        seedRecord(store, QStringLiteral("validation"), QStringLiteral("Vérification d’identité de Bintou"),
-                   QStringLiteral("high"), QStringLiteral("pending"), QStringLiteral("user"), bintou, 1);
     };
     feature.routes = {
         {"GET", "/v1/root/dashboard", dashboard},
@@ -640,7 +599,6 @@ const SandboxFeatureRegistration registration{[] {
         {"GET", "/v1/root/accounting-consolidation", accounting},
         {"GET", "/v1/root/receipt-proofs", receiptProofs},
         {"GET", "/v1/root/receipt-proofs/{id}", receiptProof},
-        {"GET", "/v1/root/validation-center", validationCenter},
         {"GET", "/v1/root/decision-history", decisionHistory},
         {"GET", "/v1/root/view-as-user/{id}", viewAsUser},
         {"GET", "/v1/root/entities/{type}/{id}", entityDetail},
@@ -660,3 +618,27 @@ const SandboxFeatureRegistration registration{[] {
 }()};
 
 } // namespace
+
+SandboxCaller SandboxRoot::requireRoot(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    if (caller.user.userType != u"root")
+        throw refusal(403, QStringLiteral("Action réservée à root."), QStringLiteral("root_required"));
+    return caller;
+}
+
+int SandboxRoot::limitOf(SandboxContext &c, int fallback)
+{
+    bool ok = false;
+    const int limit = c.query(QStringLiteral("limit")).toInt(&ok);
+    return ok && limit > 0 ? qMin(limit, 500) : fallback;
+}
+
+void SandboxRoot::recordAction(SandboxContext &c, const SandboxCaller &caller, const QString &kind,
+                               const QString &targetType, const QString &targetId, const QString &action,
+                               const QString &notes)
+{
+    c.store().exec(QStringLiteral("INSERT INTO root_actions (id, kind, target_type, target_id, action, notes, actor_id,"
+                                  " created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {newId(), kind, targetType, targetId, action, notes, caller.user.id, SandboxStore::now()});
+}

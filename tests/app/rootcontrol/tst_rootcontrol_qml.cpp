@@ -1,12 +1,15 @@
 // The change review offscreen in light and dark with no QML warning, with
 // screenshots: collapsed and opened, for a comparison, a payroll dossier, a
 // reset plan and a fee-policy panel; a payload that shows nothing takes no
-// room.
+// room. The control center's pages (validations, search, receipt proofs,
+// rule simulator) over the fake service, in light and dark.
 
+#include "app/root/root_app_fixture.h"
 #include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -127,6 +130,91 @@ Rectangle {
         QQuickItem *approve = QmlHarness::findNamed(root, QStringLiteral("approval-approve"));
         QVERIFY(approve && !approve->isEnabled());
         QVERIFY(!harness.saveScreenshot(QStringLiteral("sensitive-approval-tile") + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))).isEmpty());
+    }
+
+    // Each page over its answers, with screenshots; what shows is checked
+    // by name.
+    void pages_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("dark");
+        for (const char *screen : {"RootValidationCenterScreen", "RootSearchScreen", "RootReceiptProofJournalScreen",
+                                   "RootRuleSimulatorScreen"})
+            for (bool dark : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1-%2").arg(QLatin1String(screen), dark ? u"dark" : u"light")))
+                    << QString::fromLatin1(screen) << dark;
+    }
+
+    void pages()
+    {
+        QFETCH(QString, screen);
+        QFETCH(bool, dark);
+        RootAppFixture f;
+        QVERIFY(f.started);
+        const QJsonObject identity{{"id", "v-1"}, {"title", "Vérification d’identité de Bintou"}, {"priority", "high"},
+                                   {"status", "pending"}, {"created_at", "2026-12-16T09:30:00Z"}, {"route", "/root/users/u-2"}};
+        const QJsonObject cabine{{"id", "v-2"}, {"title", "Ouverture de la cabine Kintambo"}, {"priority", "medium"},
+                                 {"agency_type", "cabine"}, {"status", "pending"}, {"created_at", "2026-12-15T10:00:00Z"}};
+        const QJsonObject mobile{{"id", "v-3"}, {"title", "Retrait Mobile Money de 40,00 USD"}, {"priority", "high"},
+                                 {"status", "pending"}, {"created_at", "2026-12-17T07:00:00Z"}};
+        f.service().on("GET", "/v1/root/validation-center",
+                       FakeResponse::json({{"success", true},
+                                           {"groups", QJsonArray{QJsonObject{{"key", "kyc"}, {"label", "Vérifications d’identité"},
+                                                                             {"route", "/root/users"}, {"items", QJsonArray{identity}}},
+                                                                 QJsonObject{{"key", "agencies"}, {"label", "Agences et cabines"},
+                                                                             {"items", QJsonArray{cabine}}},
+                                                                 QJsonObject{{"key", "mobile_money"}, {"items", QJsonArray{mobile}}},
+                                                                 QJsonObject{{"key", "sensitive_approvals"}, {"label", "Double validation"},
+                                                                             {"items", QJsonArray{QJsonObject{{"id", "sa"}, {"title", "3 demande(s) en double validation"}}}}}}}}));
+        f.service().on("GET", "/v1/root/global-search",
+                       FakeResponse::json({{"success", true},
+                                           {"results", QJsonArray{QJsonObject{{"id", "u-2"}, {"title", "Bintou Kalala"}, {"entity_type", "user"},
+                                                                              {"created_at", "2026-01-04T08:00:00Z"}},
+                                                                  QJsonObject{{"id", "op-1"}, {"title", "Opération ZV-2026-0001"},
+                                                                              {"entity_type", "operation"}, {"status", "completed"}}}}}));
+        f.service().on("GET", "/v1/root/receipt-proofs",
+                       FakeResponse::json({{"success", true},
+                                           {"summary", QJsonObject{{"total", 2}, {"with_qr_or_code", 1}, {"with_external_proof", "1"}, {"disputed", 0}}},
+                                           {"receipts", QJsonArray{QJsonObject{{"id", "op-1"}, {"reference", "ZV-2026-0001"}, {"status", "completed"},
+                                                                               {"created_at", "2026-12-16T12:00:00Z"}}}}}));
+        f.service().on("POST", "/v1/root/business-rules/simulate",
+                       FakeResponse::json({{"success", true},
+                                           {"simulation", QJsonObject{{"current_value", "500.0000"}, {"proposed_value", "100.0000"},
+                                                                      {"currency", "USD"}, {"tier_code", "all"},
+                                                                      {"generated_at", "2026-12-17T08:00:00Z"},
+                                                                      {"impact", QJsonArray{QJsonObject{{"title", "Agences sous le nouveau capital minimum"}}}},
+                                                                      {"warnings", QJsonArray{"La valeur change de plus de moitié."}},
+                                                                      {"sample", QJsonArray{}}}}}));
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.loadInline(QStringLiteral("import QtQuick\nimport Zorvane.RootControl\n%1 {}\n").arg(screen).toUtf8());
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        QObject *state = page->property("screenState").value<QObject *>();
+        QVERIFY(state);
+        QString expected;
+        if (screen == u"RootValidationCenterScreen") {
+            QTRY_VERIFY(state->property("loaded").toBool());
+            expected = QStringLiteral("validation-section-mobile_money");
+        } else if (screen == u"RootSearchScreen") {
+            QVERIFY(harness.render(1000, 800));
+            QVERIFY(QmlHarness::findNamed(page, QStringLiteral("root-empty-panel"))->isVisible());
+            state->setProperty("text", QStringLiteral("Bin"));
+            QMetaObject::invokeMethod(state, "search");
+            QTRY_COMPARE(state->property("results").toList().size(), 2);
+            expected = QStringLiteral("root-search-results");
+        } else if (screen == u"RootReceiptProofJournalScreen") {
+            QTRY_VERIFY(f.service().countOf("GET", "/v1/root/receipt-proofs") == 1 && !state->property("loading").toBool());
+            expected = QStringLiteral("root-receipt-proofs-section");
+        } else {
+            QMetaObject::invokeMethod(state, "simulate");
+            QTRY_VERIFY(state->property("hasSimulation").toBool());
+            expected = QStringLiteral("root-simulator-result");
+        }
+        QVERIFY(harness.render(1000, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QQuickItem *shown = QmlHarness::findNamed(page, expected);
+        QVERIFY2(shown && shown->isVisible(), qPrintable(expected));
+        QVERIFY(!harness.saveScreenshot(screen + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))).isEmpty());
     }
 };
 

@@ -1,0 +1,392 @@
+// The control center's own pages over the fake wallet service: the
+// validation center's targets by group, its decisions (no reason, no
+// rejection; mobile money never approved; a refused action or a new root
+// session reloads nothing), the search (two characters after trimming, an
+// answer for a changed text dropped), the receipt proof journal (lenient
+// counters, the cleared field reloads everything) and the rule simulator's
+// body and results.
+
+#include "app/root/root_app_fixture.h"
+
+#include "rootcontrol/root_receipt_proof_journal_state.h"
+#include "rootcontrol/root_rule_simulator_state.h"
+#include "rootcontrol/root_search_screen_state.h"
+#include "rootcontrol/root_validation_center.h"
+
+#include "support/task_runner.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+QVariantMap map(const QJsonObject &object)
+{
+    return object.toVariantMap();
+}
+
+FakeResponse accepted()
+{
+    return FakeResponse::json({{"success", true}, {"message", "Demande approuvée."}});
+}
+
+} // namespace
+
+class TestRootControlCenter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void targets_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QVariantMap>("record");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("suspended");
+        QTest::newRow("cabine") << "agencies" << map({{"agency_id", "ag-1"}, {"agency_type", " cabine "}}) << "cabine"
+                                << "ag-1" << false;
+        QTest::newRow("agency") << "agencies" << map({{"id", "ag-2"}, {"agency_type", "agency"}}) << "agency" << "ag-2"
+                                << false;
+        QTest::newRow("school") << "organizations"
+                                << map({{"organization_id", "o-1"}, {"organization_type", "primary_school"}})
+                                << "institution" << "o-1" << false;
+        QTest::newRow("company") << "organizations" << map({{"organization_id", "o-2"}, {"organization_type", "company"}})
+                                 << "organization" << "o-2" << false;
+        QTest::newRow("bank") << "banks" << map({{"bank_id", "b-1"}}) << "bank" << "b-1" << false;
+        QTest::newRow("vote") << "votes" << map({{"candidate_id", "c-1"}}) << "vote_candidate" << "c-1" << false;
+        QTest::newRow("tontine") << "tontines" << map({{"tontine_id", "t-1"}}) << "tontine" << "t-1" << false;
+        QTest::newRow("kyc by user") << "kyc" << map({{"user_id", "u-1"}}) << "kyc" << "u-1" << false;
+        QTest::newRow("mobile money group") << "mobile_money" << map({{"request_id", "m-1"}}) << "mobile_money" << "m-1"
+                                            << true;
+        QTest::newRow("mobile money route") << "other" << map({{"id", "x-1"}, {"route", "/admin/mobile-money/x-1"}})
+                                            << "other" << "x-1" << true;
+        QTest::newRow("id first") << "kyc" << map({{"user_id", "u-2"}, {"id", "v-2"}}) << "kyc" << "v-2" << false;
+        QTest::newRow("no id") << "kyc" << map({{"title", "Sans id"}, {"id", "  "}}) << "kyc" << "" << false;
+    }
+
+    void targets()
+    {
+        QFETCH(QString, group);
+        QFETCH(QVariantMap, record);
+        QFETCH(QString, type);
+        QFETCH(QString, id);
+        QFETCH(bool, suspended);
+        QCOMPARE(ValidationCenter::targetType(group, record), type);
+        QCOMPARE(ValidationCenter::targetId(record), id);
+        QCOMPARE(ValidationCenter::suspended(group, record), suspended);
+    }
+
+    void groupsOfAnAnswer()
+    {
+        const QVariantMap answer = map({{"groups", QJsonArray{QJsonObject{{"key", "kyc"}, {"items", QJsonArray{1, QJsonObject{{"id", "a"}}}}},
+                                                             QJsonObject{{"key", "banks"}, {"label", "Banques"}, {"route", "/root/partner-banks"}},
+                                                             "not a group"}}});
+        const QVariantList groups = ValidationCenter::groups(answer);
+        QCOMPARE(groups.size(), 2);
+        QCOMPARE(groups.at(0).toMap().value("title").toString(), QStringLiteral("Validation"));
+        QCOMPARE(groups.at(0).toMap().value("route").toString(), QString());
+        QCOMPARE(groups.at(0).toMap().value("items").toList().size(), 1);
+        QCOMPARE(groups.at(1).toMap().value("title").toString(), QStringLiteral("Banques"));
+        QCOMPARE(groups.at(1).toMap().value("route").toString(), QStringLiteral("/root/partner-banks"));
+        QVERIFY(ValidationCenter::groups({}).isEmpty());
+    }
+
+    // Each tab reads its own queue; a holder error answers nothing.
+    void tabsRead()
+    {
+        RootAppFixture f;
+        QVERIFY(f.started);
+        f.service().on("GET", "/v1/root/validation-center", [](const RecordedRequest &request) {
+            const QString status = request.query().queryItemValue(QStringLiteral("status"));
+            return FakeResponse::json({{"success", true},
+                                       {"groups", QJsonArray{QJsonObject{{"key", status.isEmpty() ? "pending" : status}}}}});
+        });
+        RootDataScreenState screen;
+        screen.setHolder(f.holder.get());
+        RootValidationCenterState center;
+        const QStringList expected = {QStringLiteral("pending"), QStringLiteral("approved"), QStringLiteral("rejected")};
+        for (int tab = 0; tab < 3; ++tab) {
+            center.setTab(tab);
+            QCOMPARE(center.actionable(), tab == 0);
+            center.attach(&screen);
+            runTask(screen.load());
+            const QVariantList groups = center.groupsOf(screen.data());
+            QCOMPARE(groups.size(), 1);
+            QCOMPARE(groups.at(0).toMap().value("key").toString(), expected.at(tab));
+            const RecordedRequest last = *f.service().last();
+            QCOMPARE(last.query().queryItemValue(QStringLiteral("limit")), tab == 0 ? QStringLiteral("60") : QStringLiteral("160"));
+        }
+        QCOMPARE(center.emptyText(), QStringLiteral("Aucune demande rejetée."));
+        // A first read that fails shows the holder's message over no group.
+        f.service().on("GET", "/v1/root/validation-center", FakeResponse::json(503, {{"error", "Centre indisponible."}}));
+        RootDataScreenState fresh;
+        fresh.setHolder(f.holder.get());
+        center.attach(&fresh);
+        runTask(fresh.load());
+        QVERIFY(center.groupsOf(fresh.data()).isEmpty());
+        QVERIFY(fresh.showsErrorPanel());
+        QCOMPARE(fresh.errorText(), QStringLiteral("Centre indisponible."));
+    }
+
+    void decisions()
+    {
+        RootAppFixture f;
+        QVERIFY(f.started);
+        f.service().on("POST", "/v1/root/validation-action", accepted());
+        ValidationTileState tile;
+        tile.setGroupKey(QStringLiteral("agencies"));
+        tile.setRecord(map({{"agency_id", "ag-1"}, {"agency_type", "cabine"}, {"title", "Cabine Kintambo"}}));
+        QSignalSpy decided(&tile, &ValidationTileState::decided);
+        QSignalSpy asked(&tile, &ValidationTileState::reasonRequested);
+
+        runTask(tile.act(QStringLiteral("approve"), QString()));
+        QCOMPARE(decided.size(), 1);
+        QJsonObject sent = f.service().last()->json();
+        QCOMPARE(sent, QJsonObject({{"target_type", "cabine"}, {"target_id", "ag-1"}, {"action", "approve"}}));
+
+        // A rejection asks its reason; blank or dismissed sends nothing.
+        for (const std::optional<QString> &reason : {std::optional<QString>(QStringLiteral("   ")), std::optional<QString>()}) {
+            tile.beginReject();
+            QCOMPARE(asked.size() > 0, true);
+            QVERIFY(tile.busy());
+            runTask(tile.act(QStringLiteral("reject"), reason));
+            QVERIFY(!tile.busy());
+        }
+        QCOMPARE(f.service().countOf("POST", "/v1/root/validation-action"), 1);
+        tile.beginReject();
+        runTask(tile.act(QStringLiteral("reject"), QStringLiteral("  Capital non versé ")));
+        sent = f.service().last()->json();
+        QCOMPARE(sent.value("reason").toString(), QStringLiteral("Capital non versé"));
+        QCOMPARE(decided.size(), 2);
+
+        // A refusal keeps the row as it was and reloads nothing.
+        f.service().on("POST", "/v1/root/validation-action", FakeResponse::json(409, {{"error", "Cette demande a déjà été traitée."}}));
+        runTask(tile.act(QStringLiteral("approve"), QString()));
+        QCOMPARE(decided.size(), 2);
+        QCOMPARE(f.holder->errorText(), QStringLiteral("Cette demande a déjà été traitée."));
+        f.service().on("POST", "/v1/root/validation-action", FakeResponse::json({{"success", false}, {"error", "Refusé."}}));
+        runTask(tile.act(QStringLiteral("approve"), QString()));
+        QCOMPARE(decided.size(), 2);
+        QVERIFY(!tile.busy());
+    }
+
+    // What is never sent: the approval of mobile money, a record without
+    // id, a four-eyes request, a rejection whose dialog outlived the root
+    // session.
+    void neverSent()
+    {
+        RootAppFixture f;
+        QVERIFY(f.started);
+        f.service().on("POST", "/v1/root/validation-action", accepted());
+        ValidationTileState mobile;
+        mobile.setGroupKey(QStringLiteral("mobile_money"));
+        mobile.setRecord(map({{"request_id", "m-1"}}));
+        QVERIFY(mobile.isSuspended());
+        runTask(mobile.act(QStringLiteral("approve"), QString()));
+        ValidationTileState nothing;
+        nothing.setGroupKey(QStringLiteral("kyc"));
+        nothing.setRecord(map({{"title", "Sans identifiant"}}));
+        runTask(nothing.act(QStringLiteral("approve"), QString()));
+        nothing.beginReject();
+        QVERIFY(!nothing.busy());
+        ValidationTileState fourEyes;
+        fourEyes.setGroupKey(QStringLiteral("sensitive_approvals"));
+        fourEyes.setRecord(map({{"id", "sa-1"}}));
+        QVERIFY(fourEyes.opensApprovals());
+        runTask(fourEyes.act(QStringLiteral("approve"), QString()));
+        QCOMPARE(f.service().countOf("POST", "/v1/root/validation-action"), 0);
+
+        ValidationTileState tile;
+        tile.setGroupKey(QStringLiteral("kyc"));
+        tile.setRecord(map({{"id", "v-1"}}));
+        tile.beginReject();
+        f.holder->reset();
+        tile.reject(QStringLiteral("Pièce illisible"));
+        QTRY_VERIFY(!tile.busy());
+        // Mobile money is rejected like any other request.
+        mobile.beginReject();
+        runTask(mobile.act(QStringLiteral("reject"), QStringLiteral("Compte fermé")));
+        QCOMPARE(f.service().countOf("POST", "/v1/root/validation-action"), 1);
+        QCOMPARE(f.service().last()->json().value("action").toString(), QStringLiteral("reject"));
+    }
+
+    void search()
+    {
+        RootAppFixture f;
+        QVERIFY(f.started);
+        RootSearchScreenState state;
+        state.setHolder(f.holder.get());
+        f.service().on("GET", "/v1/root/global-search",
+                       FakeResponse::json({{"success", true}, {"results", QJsonArray{QJsonObject{{"id", "u-1"}, {"title", "Bintou"}}}}}));
+        state.setText(QStringLiteral("  a "));
+        runTask(state.runSearch());
+        QCOMPARE(f.service().countOf("GET", "/v1/root/global-search"), 0);
+        QVERIFY(state.results().isEmpty());
+
+        state.setText(QStringLiteral("  bi "));
+        runTask(state.runSearch());
+        QCOMPARE(f.service().last()->query().queryItemValue(QStringLiteral("q")), QStringLiteral("bi"));
+        QCOMPARE(f.service().last()->query().queryItemValue(QStringLiteral("limit")), QStringLiteral("10"));
+        QCOMPARE(state.results().size(), 1);
+
+        // The field changed while the search ran: nothing is shown.
+        f.service().on("GET", "/v1/root/global-search", [&state](const RecordedRequest &) {
+            state.setText(QStringLiteral("bintou k"));
+            return FakeResponse::json({{"success", true}, {"results", QJsonArray{QJsonObject{{"id", "u-1"}}}}});
+        });
+        state.setText(QStringLiteral("bintou"));
+        runTask(state.runSearch());
+        QVERIFY(state.results().isEmpty());
+        QVERIFY(!state.searching());
+
+        // A failed search shows the empty panel, not the holder's error.
+        f.service().on("GET", "/v1/root/global-search", FakeResponse::json(500, {{"error", "Recherche indisponible."}}));
+        runTask(state.runSearch());
+        QVERIFY(state.results().isEmpty());
+
+        // Clearing empties without a request.
+        f.service().on("GET", "/v1/root/global-search",
+                       FakeResponse::json({{"success", true}, {"results", QJsonArray{QJsonObject{{"id", "u-1"}}}}}));
+        runTask(state.runSearch());
+        QCOMPARE(state.results().size(), 1);
+        const int sent = f.service().countOf("GET", "/v1/root/global-search");
+        state.clear();
+        QVERIFY(state.results().isEmpty() && state.text().isEmpty());
+        QCOMPARE(f.service().countOf("GET", "/v1/root/global-search"), sent);
+    }
+
+    void counters_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<qint64>("count");
+        QTest::newRow("integer") << QVariant(qint64(7)) << qint64(7);
+        QTest::newRow("text") << QVariant(QStringLiteral(" 12 ")) << qint64(12);
+        QTest::newRow("fraction") << QVariant(2.7) << qint64(2);
+        QTest::newRow("negative fraction") << QVariant(-2.7) << qint64(-2);
+        QTest::newRow("word") << QVariant(QStringLiteral("douze")) << qint64(0);
+        QTest::newRow("absent") << QVariant() << qint64(0);
+        QTest::newRow("infinite") << QVariant(qInf()) << qint64(0);
+        QTest::newRow("list") << QVariant(QVariantList{1}) << qint64(0);
+    }
+
+    void counters()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(qint64, count);
+        QCOMPARE(ReceiptProofJournal::count(value), count);
+    }
+
+    void journal()
+    {
+        RootAppFixture f;
+        QVERIFY(f.started);
+        f.service().on("GET", "/v1/root/receipt-proofs",
+                       FakeResponse::json({{"success", true},
+                                           {"summary", QJsonObject{{"total", "12"}, {"with_qr_or_code", 3}, {"disputed", 2.7}}},
+                                           {"receipts", QJsonArray{QJsonObject{{"id", "op-1"}, {"reference", "ZV-1"}}, 5}}}));
+        RootReceiptProofJournalState state;
+        state.setHolder(f.holder.get());
+        QVERIFY(state.loading());
+        runTask(state.runLoad());
+        QVERIFY(!state.loading());
+        QCOMPARE(state.counters(), QStringList({"12 operations", "3 QR/codes", "0 preuves", "2 litiges"}));
+        QCOMPARE(state.receipts().size(), 1);
+        QVERIFY(!f.service().last()->query().hasQueryItem(QStringLiteral("q")));
+        QCOMPARE(f.service().last()->query().queryItemValue(QStringLiteral("limit")), QStringLiteral("160"));
+
+        state.setText(QStringLiteral(" ZV-1 "));
+        runTask(state.runLoad());
+        QCOMPARE(f.service().last()->query().queryItemValue(QStringLiteral("q")), QStringLiteral("ZV-1"));
+        const int sent = f.service().countOf("GET", "/v1/root/receipt-proofs");
+        state.clear();
+        QTRY_COMPARE(f.service().countOf("GET", "/v1/root/receipt-proofs"), sent + 1);
+        QVERIFY(!f.service().last()->query().hasQueryItem(QStringLiteral("q")));
+        QTRY_VERIFY(!state.loading());
+
+        // A service error shows above zero counters and an empty journal;
+        // the next load clears it.
+        f.service().on("GET", "/v1/root/receipt-proofs", FakeResponse::json(503, {{"error", "Journal indisponible."}}));
+        runTask(state.runLoad());
+        QCOMPARE(state.error(), QStringLiteral("Journal indisponible."));
+        QCOMPARE(state.counters().first(), QStringLiteral("0 operations"));
+        QVERIFY(state.receipts().isEmpty());
+        f.service().on("GET", "/v1/root/receipt-proofs", FakeResponse::json({{"success", true}}));
+        runTask(state.runLoad());
+        QVERIFY(state.error().isEmpty());
+    }
+
+    void simulatorBody()
+    {
+        RootRuleSimulatorState state;
+        QCOMPARE(state.body().serialize(),
+                 QByteArray(R"({"rule_key":"agency_min_capital_usd","currency":"USD","value":"100"})"));
+        state.setRuleKey(QStringLiteral("   "));
+        state.setSettingKey(QStringLiteral(" cash_limit "));
+        state.setOperationType(QStringLiteral("transfer"));
+        state.setValue(QString());
+        state.setCurrency(QStringLiteral("CDF"));
+        QCOMPARE(state.body().serialize(),
+                 QByteArray(R"({"setting_key":"cash_limit","operation_type":"transfer","currency":"CDF","value":""})"));
+        state.setCurrency(QString());
+        QCOMPARE(state.currency(), QStringLiteral("USD"));
+    }
+
+    void simulation()
+    {
+        RootAppFixture f;
+        QVERIFY(f.started);
+        RootRuleSimulatorState state;
+        state.setHolder(f.holder.get());
+        state.setCurrency(QStringLiteral("CDF"));
+        f.service().on("POST", "/v1/root/business-rules/simulate",
+                       FakeResponse::json({{"success", true},
+                                           {"simulation", QJsonObject{{"current_value", "1000000.0000"},
+                                                                      {"proposed_value", "2500000"},
+                                                                      {"currency", "CDF"},
+                                                                      {"tier_code", "all"},
+                                                                      {"generated_at", "2026-12-17T08:00:00Z"},
+                                                                      {"impact", QJsonArray{QJsonObject{{"title", "Agences"}}}},
+                                                                      {"warnings", QJsonArray{"Hausse forte", true, 3}},
+                                                                      {"sample", QJsonArray{}}}}}));
+        runTask(state.runSimulation());
+        QCOMPARE(f.service().last()->json().value("currency").toString(), QStringLiteral("CDF"));
+        QVERIFY(state.hasSimulation());
+        QStringList shown;
+        for (const QVariant &entry : state.result())
+            shown << entry.toMap().value("label").toString() + u'=' + entry.toMap().value("value").toString();
+        QCOMPARE(shown, QStringList({QStringLiteral("valeur actuelle=1 000 000,00 CDF"),
+                                     QStringLiteral("valeur proposee=2 500 000,00 CDF"), QStringLiteral("devise=CDF"),
+                                     QStringLiteral("niveau=all"), QStringLiteral("date=17/12/2026 09:00")}));
+        QStringList alerts;
+        for (const QVariant &warning : state.warnings())
+            alerts << warning.toMap().value("alerte").toString();
+        QCOMPARE(alerts, QStringList({"Hausse forte", "oui", "3"}));
+        QCOMPARE(state.impact().size(), 1);
+        // The currency survives later simulations.
+        runTask(state.runSimulation());
+        QCOMPARE(f.service().last()->json().value("currency").toString(), QStringLiteral("CDF"));
+
+        // A service error: its message, no result; an empty simulation or
+        // one that is not an object: no result either.
+        f.service().on("POST", "/v1/root/business-rules/simulate", FakeResponse::json(400, {{"error", "Règle introuvable."}}));
+        runTask(state.runSimulation());
+        QCOMPARE(state.error(), QStringLiteral("Règle introuvable."));
+        QVERIFY(!state.hasSimulation());
+        for (const QJsonValue &simulation : {QJsonValue(QJsonObject()), QJsonValue("texte"), QJsonValue()}) {
+            f.service().on("POST", "/v1/root/business-rules/simulate",
+                           FakeResponse::json({{"success", true}, {"simulation", simulation}}));
+            runTask(state.runSimulation());
+            QVERIFY(!state.hasSimulation());
+            QVERIFY(!state.busy());
+            QVERIFY(state.error().isEmpty());
+        }
+    }
+};
+
+QTEST_MAIN(TestRootControlCenter)
+#include "tst_root_control_center.moc"
