@@ -358,6 +358,37 @@ private Q_SLOTS:
         QCOMPARE(holder.errorText(), QStringLiteral("Saisissez au moins deux caractères."));
     }
 
+    // The journal counts its receipts; the proof of one operation holds its
+    // receipt and ledger entries, found by id or reference; an unknown
+    // operation is refused.
+    void receiptProofs()
+    {
+        SandboxClient client(sandbox_.baseUrl());
+        client.signIn(root);
+        RootProvider holder(client.http);
+        const OrderedJson journal = runTask(holder.receiptProofJournal());
+        QVERIFY2(!holder.error(), qPrintable(holder.errorText()));
+        const OrderedJson receipts = journal.value(u"receipts");
+        QVERIFY(!receipts.elements().empty());
+        QCOMPARE(journal.value(u"summary").value(u"total").numberText().toInt(), int(receipts.elements().size()));
+        OrderedJson completed;
+        for (const OrderedJson &receipt : receipts.elements())
+            if (receipt.value(u"status").toString() == u"completed" && completed.isNull())
+                completed = receipt;
+        QVERIFY(completed.isObject());
+        QVERIFY(exactDecimal(completed.value(u"amount")));
+        const QString reference = completed.value(u"reference").toString();
+        const OrderedJson found = runTask(holder.receiptProofJournal(reference.mid(4)));
+        QCOMPARE(found.value(u"receipts").elements().at(0).value(u"reference").toString(), reference);
+        const std::optional<OrderedJson> proof =
+            runTask(holder.receiptProofDetail(completed.value(u"operation_id").toString()));
+        QVERIFY2(proof, qPrintable(holder.errorText()));
+        QCOMPARE(proof->value(u"receipt").value(u"receipt_number").toString(), reference);
+        QVERIFY(proof->value(u"ledger_entries").elements().size() >= 1);
+        QVERIFY(!runTask(holder.receiptProofDetail(QStringLiteral("inconnue"))));
+        QCOMPARE(holder.errorText(), QStringLiteral("Opération introuvable."));
+    }
+
     // A simulation answers the current and proposed values and what they
     // would touch, and changes nothing; an unknown rule or a value that is
     // not an amount is refused.

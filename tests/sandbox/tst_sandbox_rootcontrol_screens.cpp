@@ -11,6 +11,7 @@
 #include "auth/auth_provider.h"
 #include "root/root_data_screen_state.h"
 #include "rootcontrol/root_receipt_proof_journal_state.h"
+#include "rootcontrol/root_receipt_proof_tile_state.h"
 #include "rootcontrol/root_rule_simulator_state.h"
 #include "rootcontrol/root_search_screen_state.h"
 #include "rootcontrol/root_sensitive_approvals.h"
@@ -171,6 +172,15 @@ private Q_SLOTS:
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("Journal de recus et preuves")));
         screens_.screenshot(QStringLiteral("receipt-proofs"));
+        QQuickItem *row = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("receipt-proof-tile"));
+        QVERIFY(row);
+        auto *proof = row->property("tile").value<RootReceiptProofTileState *>();
+        QVERIFY(proof);
+        proof->showProof();
+        QVERIFY2(screens_.waitForText(QStringLiteral("Preuve transaction")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Numéro de reçu")));
+        screens_.screenshot(QStringLiteral("receipt-proof"));
+        proof->close();
 
         RootRuleSimulatorState *simulator = screens_.open<RootRuleSimulatorState>(QStringLiteral("/root/rule-simulator"));
         QVERIFY2(simulator, qPrintable(screens_.location()));

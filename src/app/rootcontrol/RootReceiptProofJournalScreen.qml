@@ -92,12 +92,15 @@ RootScaffold {
             visible: root.screenState.loading
             Layout.fillWidth: true
         }
-        RootRecordsSection {
+        RootCompactList {
             objectName: "root-receipt-proofs-section"
             visible: !root.screenState.loading
             title: "Opérations récentes"
             emptyText: "Aucune preuve de transaction."
             items: root.screenState.receipts
+            delegate: Component {
+                ReceiptProofTile { width: parent ? parent.width : 300 }
+            }
             Layout.fillWidth: true
         }
     }

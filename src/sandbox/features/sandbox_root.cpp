@@ -2,12 +2,12 @@
 // of the demo world, the latest operations and the daily activity of thirty
 // days, amounts as exact decimal texts), the module indicators, the control
 // center's lists (work queue, alerts, data quality, support, business rules,
-// entity health, documents, cash closures, accounting, receipt proofs,
-// decision history), the view of a user's account, the
-// detail of an entity, the six CSV exports, and the writes of the sections:
-// support actions, closure reviews, document reminders, internal notes and
-// the reversal of an operation (a money route, once per operation). Every
-// route serves the root role only.
+// entity health, documents, cash closures, accounting, decision history),
+// the view of a user's account, the detail of an entity, the six CSV
+// exports, and the writes of the sections: support actions, closure
+// reviews, document reminders, internal notes and the reversal of an
+// operation (a money route, once per operation). Every route serves the
+// root role only.
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
@@ -236,33 +236,6 @@ SandboxReply accounting(SandboxContext &c)
                              {"ledger_mismatches", QJsonArray()},
                              {"unbalanced_transactions", QJsonArray()},
                              {"zorvane_revenue", QJsonArray()}});
-}
-
-// GET /v1/root/receipt-proofs?q=&limit=
-SandboxReply receiptProofs(SandboxContext &c)
-{
-    requireRoot(c);
-    const QString search = c.query(QStringLiteral("q")).trimmed();
-    QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, reference, kind, status, currency, amount_units, fee_units,"
-                                                " created_at FROM operations WHERE (? = '' OR reference LIKE '%' || ? || '%')"
-                                                " ORDER BY created_at DESC LIMIT ?"),
-                                 {search, search, limitOf(c, 160)});
-    QJsonArray receipts;
-    while (q.next())
-        receipts.append(operationJson(q));
-    return SandboxReply::ok({{"success", true}, {"summary", QJsonObject{{"total", receipts.size()}}}, {"receipts", receipts}});
-}
-
-// GET /v1/root/receipt-proofs/{id}
-SandboxReply receiptProof(SandboxContext &c)
-{
-    requireRoot(c);
-    QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, reference, kind, status, currency, amount_units, fee_units,"
-                                                " created_at FROM operations WHERE id = ? OR reference = ?"),
-                                 {c.param(u"id"), c.param(u"id")});
-    if (!q.next())
-        throw refusal(404, QStringLiteral("Opération introuvable."), QStringLiteral("operation_not_found"));
-    return SandboxReply::ok({{"success", true}, {"receipt", operationJson(q)}});
 }
 
 // GET /v1/root/decision-history
@@ -597,8 +570,6 @@ const SandboxFeatureRegistration registration{[] {
         {"GET", "/v1/root/document-center", documentCenter},
         {"GET", "/v1/root/cash-closures", cashClosures},
         {"GET", "/v1/root/accounting-consolidation", accounting},
-        {"GET", "/v1/root/receipt-proofs", receiptProofs},
-        {"GET", "/v1/root/receipt-proofs/{id}", receiptProof},
         {"GET", "/v1/root/decision-history", decisionHistory},
         {"GET", "/v1/root/view-as-user/{id}", viewAsUser},
         {"GET", "/v1/root/entities/{type}/{id}", entityDetail},

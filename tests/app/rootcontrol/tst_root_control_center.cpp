@@ -9,6 +9,7 @@
 #include "app/root/root_app_fixture.h"
 
 #include "rootcontrol/root_receipt_proof_journal_state.h"
+#include "rootcontrol/root_receipt_proof_tile_state.h"
 #include "rootcontrol/root_rule_simulator_state.h"
 #include "rootcontrol/root_search_screen_state.h"
 #include "rootcontrol/root_validation_center.h"
@@ -318,6 +319,64 @@ private Q_SLOTS:
         f.service().on("GET", "/v1/root/receipt-proofs", FakeResponse::json({{"success", true}}));
         runTask(state.runLoad());
         QVERIFY(state.error().isEmpty());
+    }
+
+    // The proof of one operation: the receipt's fields shown in French, its
+    // actions only for a completed operation with a reference; a failed
+    // read or a record without operation id opens nothing.
+    void receiptProof()
+    {
+        RootAppFixture f;
+        QVERIFY(f.started);
+        QJsonObject receipt{{"operation_id", "op-1"}, {"receipt_number", "UNI-20261216-A1B2C3"}, {"status", "completed"},
+                            {"amount", "1250.5"}, {"fee_amount", "12.50"}, {"total_amount", "1263.0000"},
+                            {"currency", "USD"}, {"created_at", "2026-12-16T11:00:00Z"}};
+        f.service().on("GET", "/v1/root/receipt-proofs/op-1", [&receipt](const RecordedRequest &) {
+            return FakeResponse::json({{"success", true},
+                                       {"receipt", receipt},
+                                       {"audit_events", QJsonArray{QJsonObject{{"title", "Décision root"}}, "x"}},
+                                       {"ledger_entries", QJsonArray{QJsonObject{{"title", "Débit"}}, QJsonObject{{"title", "Crédit"}}}}});
+        });
+        RootReceiptProofTileState tile;
+        tile.setHolder(f.holder.get());
+        tile.setRecord(map({{"operation_id", "op-1"}, {"reference", "ZV-1"}}));
+        QCOMPARE(tile.title(), QStringLiteral("Opération ZV-1"));
+        runTask(tile.readProof());
+        QVERIFY(tile.isOpen() && tile.current());
+        QHash<QString, QString> shown;
+        for (const QVariant &entry : tile.receipt())
+            shown.insert(entry.toMap().value("label").toString(), entry.toMap().value("value").toString());
+        QCOMPARE(shown.value("Montant"), QStringLiteral("1 250,50 USD"));
+        QCOMPARE(shown.value("Frais"), QStringLiteral("12,50 USD"));
+        QCOMPARE(shown.value("Total débité"), QStringLiteral("1 263,00 USD"));
+        QCOMPARE(shown.value("Créée le"), QStringLiteral("16/12/2026 12:00"));
+        QCOMPARE(shown.value("Numéro de reçu"), QStringLiteral("UNI-20261216-A1B2C3"));
+        QVERIFY(!shown.value("Statut").isEmpty() && !shown.value("Statut").contains(u'_'));
+        // No internal id among what is shown.
+        for (const QString &value : shown)
+            QVERIFY(value != u"op-1");
+        QCOMPARE(tile.auditEvents().size(), 1);
+        QCOMPARE(tile.ledgerEntries().size(), 2);
+        QVERIFY(tile.hasReceipt());
+        QCOMPARE(tile.confirmedReceiptValue().value<ConfirmedReceipt>().reference(), QStringLiteral("UNI-20261216-A1B2C3"));
+        tile.close();
+        QVERIFY(!tile.isOpen() && tile.receipt().isEmpty());
+
+        // Not completed: the proof without receipt actions.
+        receipt.insert("status", "pending");
+        runTask(tile.readProof());
+        QVERIFY(tile.isOpen() && !tile.hasReceipt());
+        tile.close();
+
+        f.service().on("GET", "/v1/root/receipt-proofs/op-1", FakeResponse::json(404, {{"error", "Opération introuvable."}}));
+        runTask(tile.readProof());
+        QVERIFY(!tile.isOpen());
+        QCOMPARE(f.holder->errorText(), QStringLiteral("Opération introuvable."));
+
+        const int sent = f.service().requests().size();
+        tile.setRecord(map({{"id", "op-1"}}));
+        runTask(tile.readProof());
+        QCOMPARE(f.service().requests().size(), sent);
     }
 
     void simulatorBody()

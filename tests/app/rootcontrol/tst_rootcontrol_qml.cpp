@@ -175,8 +175,17 @@ Rectangle {
         f.service().on("GET", "/v1/root/receipt-proofs",
                        FakeResponse::json({{"success", true},
                                            {"summary", QJsonObject{{"total", 2}, {"with_qr_or_code", 1}, {"with_external_proof", "1"}, {"disputed", 0}}},
-                                           {"receipts", QJsonArray{QJsonObject{{"id", "op-1"}, {"reference", "ZV-2026-0001"}, {"status", "completed"},
+                                           {"receipts", QJsonArray{QJsonObject{{"operation_id", "op-1"}, {"reference", "UNI-20261216-A1B2C3"},
+                                                                               {"status", "completed"}, {"operation_type", "transfer"},
                                                                                {"created_at", "2026-12-16T12:00:00Z"}}}}}));
+        f.service().on("GET", "/v1/root/receipt-proofs/op-1",
+                       FakeResponse::json({{"success", true},
+                                           {"receipt", QJsonObject{{"operation_id", "op-1"}, {"receipt_number", "UNI-20261216-A1B2C3"},
+                                                                   {"status", "completed"}, {"amount", "40.00"}, {"fee_amount", "0.40"},
+                                                                   {"total_amount", "40.40"}, {"currency", "USD"},
+                                                                   {"created_at", "2026-12-16T12:00:00Z"}}},
+                                           {"audit_events", QJsonArray{}},
+                                           {"ledger_entries", QJsonArray{QJsonObject{{"title", "Transfert à Bintou"}, {"amount", "-40.0000"}}}}}));
         f.service().on("POST", "/v1/root/business-rules/simulate",
                        FakeResponse::json({{"success", true},
                                            {"simulation", QJsonObject{{"current_value", "500.0000"}, {"proposed_value", "100.0000"},
@@ -204,7 +213,16 @@ Rectangle {
             expected = QStringLiteral("root-search-results");
         } else if (screen == u"RootReceiptProofJournalScreen") {
             QTRY_VERIFY(f.service().countOf("GET", "/v1/root/receipt-proofs") == 1 && !state->property("loading").toBool());
-            expected = QStringLiteral("root-receipt-proofs-section");
+            QVERIFY(harness.render(1000, 1300));
+            QML_VERIFY_NO_WARNINGS(harness);
+            QVERIFY(!harness.saveScreenshot(screen + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))).isEmpty());
+            QQuickItem *tile = QmlHarness::findNamed(page, QStringLiteral("receipt-proof-tile"));
+            QVERIFY(tile);
+            QObject *proof = tile->property("tile").value<QObject *>();
+            QMetaObject::invokeMethod(proof, "showProof");
+            QTRY_VERIFY(proof->property("open").toBool());
+            screen += QStringLiteral("-proof");
+            expected = QStringLiteral("receipt-proof-close");
         } else {
             QMetaObject::invokeMethod(state, "simulate");
             QTRY_VERIFY(state->property("hasSimulation").toBool());
@@ -212,7 +230,7 @@ Rectangle {
         }
         QVERIFY(harness.render(1000, 1300));
         QML_VERIFY_NO_WARNINGS(harness);
-        QQuickItem *shown = QmlHarness::findNamed(page, expected);
+        QQuickItem *shown = QmlHarness::findNamed(harness.window().contentItem(), expected);
         QVERIFY2(shown && shown->isVisible(), qPrintable(expected));
         QVERIFY(!harness.saveScreenshot(screen + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))).isEmpty());
     }
