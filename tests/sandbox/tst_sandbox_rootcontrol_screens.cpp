@@ -10,6 +10,7 @@
 
 #include "auth/auth_provider.h"
 #include "root/root_data_screen_state.h"
+#include "rootcontrol/root_control_pages.h"
 #include "rootcontrol/root_receipt_proof_journal_state.h"
 #include "rootcontrol/root_receipt_proof_tile_state.h"
 #include "rootcontrol/root_rule_simulator_state.h"
@@ -188,6 +189,64 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("500,00 USD")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("100,00 USD")));
         screens_.screenshot(QStringLiteral("rule-simulator"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    // Every page of the control center opens on its data; root reviews a
+    // cash closure with a difference and closes a dispute.
+    void controlCenterPages()
+    {
+        const QList<QPair<QString, QString>> pages = {
+            {QStringLiteral("/root/work-queue"), QStringLiteral("Dossier d’identité de Bintou à vérifier")},
+            {QStringLiteral("/root/alerts"), QStringLiteral("Connexions répétées depuis un nouvel appareil")},
+            {QStringLiteral("/root/data-quality"), QStringLiteral("Numéro de téléphone manquant")},
+            {QStringLiteral("/root/business-rules"), QStringLiteral("Plafond journalier")},
+            {QStringLiteral("/root/accounting"), QStringLiteral("Comptabilite consolidee")},
+            {QStringLiteral("/root/entity-health"), QStringLiteral("Cabine Matonge")},
+            {QStringLiteral("/root/document-center"), QStringLiteral("Registre de commerce de la Boutique Kivu")},
+            {QStringLiteral("/root/decision-history"), QStringLiteral("Historique des decisions")},
+            {QStringLiteral("/root/view-user/") + bintou.id, QStringLiteral("Vue utilisateur securisee")},
+            {QStringLiteral("/root/entity/user/") + bintou.id, QStringLiteral("Notes internes root")},
+        };
+        for (const auto &[route, text] : pages) {
+            QVERIFY2(screens_.open<RootDataScreenState>(route), qPrintable(route + QStringLiteral(" ") + screens_.location()));
+            QVERIFY2(screens_.waitForText(text), qPrintable(route + QStringLiteral("\n") + screens_.screenText()));
+            QVERIFY2(!screens_.showsText(QStringLiteral("Page introuvable")), qPrintable(route));
+        }
+        screens_.screenshot(QStringLiteral("entity-detail"));
+
+        QVERIFY(screens_.open<RootDataScreenState>(QStringLiteral("/root/cash-closures")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Clôture du 12 — écart de 15,00 USD")), qPrintable(screens_.screenText()));
+        const auto actionOf = [this](const QString &title) -> RootSectionActionState * {
+            QList<QQuickItem *> items;
+            SandboxScreens::collectNamed(screens_.window()->contentItem(), QStringLiteral("root-action-tile"), items);
+            for (QQuickItem *item : items)
+                if (item->property("title").toString() == title)
+                    return item->property("actionState").value<RootSectionActionState *>();
+            return nullptr;
+        };
+        RootSectionActionState *closure = actionOf(QStringLiteral("Clôture du 12 — écart de 15,00 USD"));
+        QVERIFY(closure && closure->actions().size() == 2);
+        closure->choose(QStringLiteral("approve"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Note root")));
+        closure->confirm(QStringLiteral("Écart justifié par le bordereau"));
+        QVERIFY2(QTest::qWaitFor([&] {
+                     RootSectionActionState *now = actionOf(QStringLiteral("Clôture du 12 — écart de 15,00 USD"));
+                     return now && now->actions().isEmpty();
+                 }, 15000),
+                 qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("cash-closure-reviewed"));
+
+        QVERIFY(screens_.open<RootDataScreenState>(QStringLiteral("/root/support")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Transfert non reçu")), qPrintable(screens_.screenText()));
+        RootSectionActionState *dispute = actionOf(QStringLiteral("Transfert non reçu"));
+        QVERIFY(dispute);
+        dispute->choose(QStringLiteral("close"));
+        dispute->confirm(QString());
+        QVERIFY2(QTest::qWaitFor([&] { return !dispute || !dispute->busy(); }, 15000), "busy");
+        QVERIFY(screens_.open<RootDataScreenState>(QStringLiteral("/root/decision-history")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Examen de clôture : Écart justifié par le bordereau")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("decisions"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 

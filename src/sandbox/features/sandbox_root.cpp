@@ -168,14 +168,22 @@ SandboxReply dataQuality(SandboxContext &c)
     return SandboxReply::ok({{"success", true}, {"issues", list}, {"total_issues", list.size()}});
 }
 
-// GET /v1/root/support-center
+// GET /v1/root/support-center: the queues of support, each record named
+// by the id its queue's actions send.
 SandboxReply supportCenter(SandboxContext &c)
 {
     requireRoot(c);
+    QJsonArray disputes;
+    for (const QJsonValue &value : records(c, QStringLiteral("support"))) {
+        QJsonObject row = value.toObject();
+        row.insert("dispute_id", row.value("id"));
+        disputes.append(row);
+    }
     return SandboxReply::ok({{"success", true},
-                             {"sections", QJsonArray{QJsonObject{{"key", "tickets"},
-                                                                 {"title", "Demandes d’assistance"},
-                                                                 {"items", records(c, QStringLiteral("support"))}}}}});
+                             {"sections", QJsonArray{QJsonObject{{"key", "disputes"}, {"label", "Litiges"}, {"items", disputes}},
+                                                     QJsonObject{{"key", "fraud_cases"},
+                                                                 {"label", "Dossiers fraude"},
+                                                                 {"items", QJsonArray()}}}}});
 }
 
 // GET /v1/root/business-rules
@@ -214,7 +222,12 @@ SandboxReply documentCenter(SandboxContext &c)
 SandboxReply cashClosures(SandboxContext &c)
 {
     requireRoot(c);
-    const QJsonArray closures = records(c, QStringLiteral("closure"), limitOf(c, 140));
+    QJsonArray closures;
+    for (const QJsonValue &value : records(c, QStringLiteral("closure"), limitOf(c, 140))) {
+        QJsonObject row = value.toObject();
+        row.insert("closure_id", row.value("id"));
+        closures.append(row);
+    }
     return SandboxReply::ok({{"success", true},
                              {"summary", QJsonArray{QJsonObject{{"status", "difference"}, {"count", closures.size()}}}},
                              {"closures", closures}});
@@ -246,11 +259,24 @@ SandboxReply decisionHistory(SandboxContext &c)
                                                 " root_actions ORDER BY created_at DESC LIMIT ?"),
                                  {limitOf(c, 160)});
     QJsonArray decisions;
-    while (q.next())
-        decisions.append(QJsonObject{{"id", q.value(0).toString()},          {"event_type", q.value(1).toString()},
+    static const QHash<QString, QString> kinds{
+        {QStringLiteral("validation"), QStringLiteral("Validation")},
+        {QStringLiteral("support_action"), QStringLiteral("Action de support")},
+        {QStringLiteral("cash_closure_review"), QStringLiteral("Examen de clôture")},
+        {QStringLiteral("document_reminder"), QStringLiteral("Rappel de document")},
+        {QStringLiteral("operation_reversal"), QStringLiteral("Annulation d’opération")},
+    };
+    while (q.next()) {
+        const QString notes = q.value(5).toString();
+        QString title = kinds.value(q.value(1).toString(), QStringLiteral("Décision root"));
+        if (!notes.isEmpty())
+            title += QStringLiteral(" : ") + notes;
+        decisions.append(QJsonObject{{"id", q.value(0).toString()},          {"title", title},
+                                     {"event_type", q.value(1).toString()},
                                      {"entity_type", q.value(2).toString()}, {"entity_id", q.value(3).toString()},
                                      {"action", q.value(4).toString()},      {"notes", q.value(5).toString()},
                                      {"created_at", q.value(6).toString()}});
+    }
     return SandboxReply::ok({{"success", true}, {"decisions", decisions}});
 }
 
@@ -331,10 +357,24 @@ SandboxReply supportAction(SandboxContext &c)
     const SandboxCaller caller = requireRoot(c);
     const QString id = requiredText(c, "target_id", QStringLiteral("Dossier d’assistance requis."));
     const QString action = requiredText(c, "action", QStringLiteral("Action requise."));
-    if (action != u"resolve" && action != u"escalate" && action != u"close")
+    // A refund or a reversal moves money: it goes through the operation's
+    // own reversal, never through a support note.
+    if (action == u"refund" || action == u"reverse")
+        throw refusal(422, QStringLiteral("Le remboursement passe par l’annulation de l’opération."),
+                      QStringLiteral("use_reversal"));
+    if (action == u"approve")
+        throw refusal(409, QStringLiteral("Les validations Mobile Money sont suspendues."),
+                      QStringLiteral("mobile_money_suspended"));
+    static const QStringList known = {QStringLiteral("resolve"), QStringLiteral("escalate"), QStringLiteral("close"),
+                                      QStringLiteral("reject"), QStringLiteral("request_info"), QStringLiteral("investigate")};
+    if (!known.contains(action))
         throw refusal(400, QStringLiteral("Action inconnue."), QStringLiteral("invalid_action"));
-    settleRecord(c, QStringLiteral("support"), id, action == u"escalate" ? QStringLiteral("under_review")
-                                                                          : QStringLiteral("completed"));
+    QString status = QStringLiteral("under_review");
+    if (action == u"resolve" || action == u"close")
+        status = QStringLiteral("completed");
+    else if (action == u"reject")
+        status = QStringLiteral("rejected");
+    settleRecord(c, QStringLiteral("support"), id, status);
     recordAction(c, caller, QStringLiteral("support_action"), c.body().value(QLatin1String("target_type")).toString(), id,
                  action, c.body().value(QLatin1String("notes")).toString());
     return SandboxReply::ok({{"success", true}, {"message", "Action enregistrée."}});

@@ -8,6 +8,7 @@
 
 #include "app/root/root_app_fixture.h"
 
+#include "rootcontrol/root_control_pages.h"
 #include "rootcontrol/root_receipt_proof_journal_state.h"
 #include "rootcontrol/root_receipt_proof_tile_state.h"
 #include "rootcontrol/root_rule_simulator_state.h"
@@ -373,10 +374,178 @@ private Q_SLOTS:
         QVERIFY(!tile.isOpen());
         QCOMPARE(f.holder->errorText(), QStringLiteral("Opération introuvable."));
 
-        const int sent = f.service().requests().size();
+        const int reads = f.service().countOf("GET", "/v1/root/receipt-proofs/op-1");
         tile.setRecord(map({{"id", "op-1"}}));
         runTask(tile.readProof());
-        QCOMPARE(f.service().requests().size(), sent);
+        QCOMPARE(f.service().countOf("GET", "/v1/root/receipt-proofs/op-1"), reads);
+    }
+
+    void pageReadings()
+    {
+        const QVariantMap queue = map({{"tasks", QJsonArray()},
+                                       {"groups", QJsonArray{QJsonObject{{"items", QJsonArray{QJsonObject{{"title", "a"}}, QJsonObject{{"title", "b"}}}}},
+                                                             QJsonObject{{"title", "sans éléments"}},
+                                                             QJsonObject{{"items", QJsonArray{QJsonObject{{"title", "c"}}}}}}}});
+        QStringList titles;
+        for (const QVariant &record : RootControlPages::workQueueRecords(queue))
+            titles << record.toMap().value("title").toString();
+        QCOMPARE(titles, QStringList({"a", "b", "c"}));
+
+        const QVariantList sections = RootControlPages::mapSections(
+            map({{"cash_operations", QJsonArray{QJsonObject{{"id", "1"}}}}, {"three_word_key", "not a list"}}));
+        QCOMPARE(sections.size(), 2);
+        QCOMPARE(sections.at(0).toMap().value("title").toString(), QStringLiteral("Operations de caisse"));
+        QCOMPARE(sections.at(1).toMap().value("title").toString(), QStringLiteral("three word key"));
+        QVERIFY(sections.at(1).toMap().value("items").toList().isEmpty());
+        QVERIFY(RootControlPages::mapSections(QVariant(QStringLiteral("x"))).isEmpty());
+
+        const QString owner = QStringLiteral("5A1C0D2E-0002-4a00-8000-000000000002");
+        const QVariantList documents = RootControlPages::documentRecords(QVariantList{
+            map({{"entity_type", "user"}, {"entity_id", owner}, {"route", "/ailleurs"}}),
+            map({{"entity_type", "user"}, {"entity_id", "u-2"}, {"route", "/ailleurs"}}),
+            map({{"entity_type", "commerce"}, {"entity_id", owner}}),
+            map({{"entity_type", "user"}, {"entity_id", owner + QStringLiteral("\n")}})});
+        QCOMPARE(documents.at(0).toMap().value("route").toString(), QStringLiteral("/root/users/%1?section=documents").arg(owner));
+        QCOMPARE(documents.at(1).toMap().value("route").toString(), QStringLiteral("/ailleurs"));
+        QVERIFY(!documents.at(2).toMap().contains("route"));
+        QVERIFY(!documents.at(3).toMap().contains("route"));
+    }
+
+    // Each section's action: what its menu offers, what it sends after its
+    // note, and what it never sends.
+    void sectionActions_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QVariantMap>("record");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("dispute") << "support" << "disputes" << map({{"case_id", "k-1"}, {"id", "x"}}) << "request_info" << "  "
+                                 << QByteArray("/v1/root/support-action")
+                                 << QByteArray(R"({"target_type":"dispute","target_id":"k-1","action":"request_info"})");
+        QTest::newRow("fraud") << "support" << "fraud_cases" << map({{"id", "f-1"}}) << "investigate" << "Appel client"
+                               << QByteArray("/v1/root/support-action")
+                               << QByteArray(R"({"target_type":"fraud_case","target_id":"f-1","action":"investigate","notes":"Appel client"})");
+        QTest::newRow("mobile money approve") << "support" << "mobile_money" << map({{"request_id", "m-1"}}) << "approve" << ""
+                                              << QByteArray() << QByteArray();
+        QTest::newRow("unknown queue") << "support" << "autre" << map({{"id", "z"}}) << "close" << "" << QByteArray() << QByteArray();
+        QTest::newRow("no target") << "support" << "disputes" << map({{"title", "Sans id"}}) << "close" << "" << QByteArray()
+                                   << QByteArray();
+        QTest::newRow("closure") << "closure" << "" << map({{"closure_id", "c-1"}, {"status", "difference"}}) << "reject"
+                                 << "Écart non justifié" << QByteArray("/v1/root/cash-closures/review")
+                                 << QByteArray(R"({"closure_id":"c-1","action":"reject","notes":"Écart non justifié"})");
+        QTest::newRow("closure balanced") << "closure" << "" << map({{"closure_id", "c-2"}, {"status", "approved"}}) << "approve"
+                                          << "" << QByteArray() << QByteArray();
+        QTest::newRow("closure without id") << "closure" << "" << map({{"id", "c-3"}, {"root_status", "pending_root_review"}})
+                                            << "approve" << "" << QByteArray() << QByteArray();
+        QTest::newRow("reminder") << "document" << "" << map({{"entity_type", "commerce"}, {"entity_id", "b-1"}}) << "remind" << ""
+                                  << QByteArray("/v1/root/document-center/reminder")
+                                  << QByteArray(R"({"document_type":"document","entity_id":"b-1","entity_type":"commerce"})");
+    }
+
+    void sectionActions()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, queue);
+        QFETCH(QVariantMap, record);
+        QFETCH(QString, action);
+        QFETCH(QString, note);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, body);
+        RootAppFixture f;
+        QVERIFY(f.started);
+        const QList<QByteArray> writes = {"/v1/root/support-action", "/v1/root/cash-closures/review",
+                                          "/v1/root/document-center/reminder"};
+        for (const QByteArray &write : writes)
+            f.service().on("POST", write, FakeResponse::json({{"success", true}}));
+        const auto sent = [&]() {
+            int count = 0;
+            for (const QByteArray &write : writes)
+                count += f.service().countOf("POST", write);
+            return count;
+        };
+        RootSectionActionState state;
+        state.setHolder(f.holder.get());
+        state.setKind(kind);
+        state.setQueueKey(queue);
+        state.setRecord(record);
+        QSignalSpy asked(&state, &RootSectionActionState::noteRequested);
+        QSignalSpy done(&state, &RootSectionActionState::done);
+        state.choose(action);
+        if (path.isEmpty()) {
+            runTask(state.run(action, note));
+            QCOMPARE(sent(), 0);
+            QVERIFY(!state.busy());
+            return;
+        }
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(state.busy());
+        runTask(state.run(action, note));
+        QCOMPARE(sent(), 1);
+        QCOMPARE(f.service().countOf("POST", path), 1);
+        QCOMPARE(QJsonDocument(f.service().last()->json()).toJson(QJsonDocument::Compact),
+                 QJsonDocument::fromJson(body).toJson(QJsonDocument::Compact));
+        QCOMPARE(done.size(), 1);
+        QVERIFY(!state.busy());
+    }
+
+    void sectionMenus()
+    {
+        RootSectionActionState state;
+        state.setKind(QStringLiteral("support"));
+        state.setQueueKey(QStringLiteral("mobile_money"));
+        const QVariantList mobile = state.actions();
+        QCOMPARE(mobile.at(0).toMap().value("label").toString(), QStringLiteral("En attente"));
+        QCOMPARE(mobile.at(0).toMap().value("enabled").toBool(), false);
+        state.setQueueKey(QStringLiteral("autre"));
+        QVERIFY(state.actions().isEmpty());
+        state.setKind(QStringLiteral("closure"));
+        state.setRecord(map({{"agency_type", "cabine"}, {"agency_id", "ag-1"}, {"root_status", "pending_root_review"}}));
+        QCOMPARE(state.route(), QStringLiteral("/root/entity/cabine/ag-1"));
+        QCOMPARE(state.actions().size(), 2);
+        state.setRecord(map({{"agency_id", "ag-2"}, {"status", "approved"}}));
+        QCOMPARE(state.route(), QStringLiteral("/root/entity/agency/ag-2"));
+        QVERIFY(state.actions().isEmpty());
+        state.setKind(QStringLiteral("document"));
+        state.setRecord(map({{"route", "/root/entity/commerce/b-1"}}));
+        QCOMPARE(state.actions().size(), 2);
+    }
+
+    // A note dialog outlived by the root session sends nothing; an internal
+    // note of spaces is not sent, a refused one reloads nothing.
+    void notes()
+    {
+        RootAppFixture f;
+        QVERIFY(f.started);
+        f.service().on("POST", "/v1/root/internal-notes", FakeResponse::json(400, {{"error", "La note est vide."}}));
+        f.service().on("POST", "/v1/root/support-action", FakeResponse::json({{"success", true}}));
+        RootSectionActionState note;
+        note.setHolder(f.holder.get());
+        note.setKind(QStringLiteral("note"));
+        note.setEntityType(QStringLiteral("user"));
+        note.setEntityId(QStringLiteral("u-1"));
+        QSignalSpy done(&note, &RootSectionActionState::done);
+        note.choose(QStringLiteral("note"));
+        runTask(note.run(QStringLiteral("note"), QStringLiteral("   ")));
+        QCOMPARE(f.service().countOf("POST", "/v1/root/internal-notes"), 0);
+        note.choose(QStringLiteral("note"));
+        runTask(note.run(QStringLiteral("note"), QStringLiteral(" Appel du 12 ")));
+        QCOMPARE(f.service().last()->json().value("note").toString(), QStringLiteral("Appel du 12"));
+        QCOMPARE(done.size(), 0);
+        QCOMPARE(f.holder->errorText(), QStringLiteral("La note est vide."));
+
+        RootSectionActionState support;
+        support.setHolder(f.holder.get());
+        support.setKind(QStringLiteral("support"));
+        support.setQueueKey(QStringLiteral("disputes"));
+        support.setRecord(map({{"dispute_id", "d-1"}}));
+        support.choose(QStringLiteral("close"));
+        f.holder->reset();
+        support.confirm(QStringLiteral("Clos"));
+        QTRY_VERIFY(!support.busy());
+        QCOMPARE(f.service().countOf("POST", "/v1/root/support-action"), 0);
     }
 
     void simulatorBody()

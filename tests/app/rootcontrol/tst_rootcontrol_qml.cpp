@@ -10,6 +10,7 @@
 #include "support/qml_harness.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -44,6 +45,18 @@ Rectangle {
     }
 }
 )qml";
+
+// Whether an item named `name` is shown with a width below `root` (a row
+// holds its wide and narrow forms, one of them hidden).
+bool showsNamed(QQuickItem *root, const QString &name)
+{
+    if (!root || !root->isVisible())
+        return false;
+    if (root->objectName() == name && root->width() > 0)
+        return true;
+    const QList<QQuickItem *> children = root->childItems();
+    return std::any_of(children.begin(), children.end(), [&name](QQuickItem *child) { return showsNamed(child, name); });
+}
 
 } // namespace
 
@@ -233,6 +246,90 @@ Rectangle {
         QQuickItem *shown = QmlHarness::findNamed(harness.window().contentItem(), expected);
         QVERIFY2(shown && shown->isVisible(), qPrintable(expected));
         QVERIFY(!harness.saveScreenshot(screen + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))).isEmpty());
+    }
+
+    // The read-mostly pages over one answer each, in light and dark; the
+    // named item must show.
+    void controlPages_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("properties");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("dark");
+        const QByteArray closure = R"({"id":"c-1","closure_id":"c-1","title":"Clôture du 12 — écart de 15,00 USD","status":"difference",
+            "agency_type":"cabine","agency_id":"ag-1","priority":"high","created_at":"2026-12-15T18:00:00Z"})";
+        const QList<std::tuple<const char *, const char *, QByteArray, const char *, const char *>> rows = {
+            {"RootWorkQueueScreen", "/v1/root/work-queue",
+             R"({"success":true,"tasks":[],"groups":[{"items":[{"title":"Dossier d’identité à vérifier","priority":"high"}]},{"items":[{"title":"Renouvellement"}]}]})",
+             "", "root-records-section"},
+            {"RootAlertsScreen", "/v1/root/alerts", R"({"success":true,"alerts":[{"title":"Connexions répétées","priority":"critical"}]})", "",
+             "root-records-section"},
+            {"RootDataQualityScreen", "/v1/root/data-quality", R"({"success":true,"issues":[],"total_issues":"3"})", "", "root-empty-panel"},
+            {"RootSupportScreen", "/v1/root/support-center",
+             R"({"success":true,"sections":[{"key":"disputes","label":"Litiges","items":[{"dispute_id":"d-1","title":"Transfert non reçu","priority":"high"}]},
+                {"key":"mobile_money","items":[{"request_id":"m-1","title":"Retrait Mobile Money"}]}]})",
+             "", "root-action-menu"},
+            {"RootBusinessRulesScreen", "/v1/root/business-rules",
+             R"({"success":true,"rules":{"fee_rules":[{"rule_name":"Frais de transfert","value":"1%"}],"cash_operations_daily":[]}})", "",
+             "root-records-section"},
+            {"RootAccountingScreen", "/v1/root/accounting-consolidation",
+             R"({"success":true,"alerts":2,"summary":{"by_entity":[{"title":"Cabines","balance":"1200.00"}]},"accounts":[{"account_code":"WALLETS-USD"}]})",
+             "", "root-intro-panel"},
+            {"RootCashClosuresScreen", "/v1/root/cash-closures", R"({"success":true,"summary":[{"status":"difference","count":1}],"closures":[)" + closure + "]}",
+             "", "root-action-menu"},
+            {"RootEntityHealthScreen", "/v1/root/entity-health",
+             R"({"success":true,"summary":{"total":2,"critical":1,"healthy":1},"scores":[{"title":"Cabine Matonge","score":"72.5","status":"watch"},{"title":"Agence Gombe","score":135,"status":"healthy"}]})",
+             "", "root-health-score-bar"},
+            {"RootDocumentCenterScreen", "/v1/root/document-center",
+             R"({"success":true,"summary":{"documents":1,"missing":1},"missing":[{"title":"Registre de commerce","entity_type":"commerce","entity_id":"b-1"}],
+                "documents":[{"title":"Pièce d’identité","entity_type":"user","entity_id":"5a1c0d2e-0002-4a00-8000-000000000002"}],"events":[]})",
+             "", "root-action-menu"},
+            {"RootDecisionHistoryScreen", "/v1/root/decision-history", R"({"success":true,"decisions":[]})", "", "root-empty-panel"},
+            {"RootUserViewScreen", "/v1/root/view-as-user/5a1c0d2e-0002-4a00-8000-000000000002",
+             R"({"success":true,"user":{"user_id":"5a1c0d2e-0002-4a00-8000-000000000002","display_name":"Bintou Kalala","email":"bintou@demo.zorvane.cd"},
+                "accounts":[{"title":"Compte USD","balance":"10.00"}],"operations":[]})",
+             "userId: \"5a1c0d2e-0002-4a00-8000-000000000002\"", "root-user-view-documents"},
+            {"RootEntityDetailScreen", "/v1/root/entities/user/u-7",
+             R"({"success":true,"entity":{"name":"Bintou Kalala","status":"active","zorvane_account_number":"243000000000025"},
+                "related":{"cash_operations":[]},"internal_notes":[{"note":"Appel du 12","created_at":"2026-12-12T09:00:00Z"}]})",
+             "entityType: \"user\"; entityId: \"u-7\"", "root-entity-view-as-user"},
+        };
+        for (const auto &[screen, path, answer, properties, expected] : rows)
+            for (bool dark : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1-%2").arg(QLatin1String(screen), dark ? u"dark" : u"light")))
+                    << QString::fromLatin1(screen) << QByteArray(path) << answer << QString::fromLatin1(properties)
+                    << QString::fromLatin1(expected) << dark;
+    }
+
+    void controlPages()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, properties);
+        QFETCH(QString, expected);
+        QFETCH(bool, dark);
+        RootAppFixture f;
+        QVERIFY(f.started);
+        QJsonParseError error;
+        const QJsonObject body = QJsonDocument::fromJson(answer, &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+        f.service().on("GET", path, FakeResponse::json(body));
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.loadInline(
+            QStringLiteral("import QtQuick\nimport Zorvane.RootControl\n%1 { %2 }\n").arg(screen, properties).toUtf8());
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        QObject *state = page->property("screenState").value<QObject *>();
+        QVERIFY(state);
+        QTRY_VERIFY(state->property("loaded").toBool());
+        QCOMPARE(f.service().countOf("GET", path), 1);
+        QVERIFY(harness.render(1100, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(screen + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))).isEmpty());
+        QVERIFY2(showsNamed(page, expected), qPrintable(expected));
     }
 };
 
