@@ -102,6 +102,15 @@ private Q_SLOTS:
         QVERIFY(own->notes().contains(QStringLiteral("Un autre Root identifié doit valider cette demande.")));
         screens_.screenshot(QStringLiteral("pending"));
 
+        // The identity documents of an identity approval, looked at first.
+        SensitiveApprovalTileState *identity = shown.value(QStringLiteral("Identité de Bintou Kalala"));
+        QVERIFY(identity && identity->documents().size() == 2);
+        identity->viewDocument(QStringLiteral("identity_document_front_path"), QStringLiteral("Recto"));
+        QVERIFY2(QTest::qWaitFor([&] { return identity->previewOpen(); }, 15000), "no preview");
+        QVERIFY(!identity->previewImage().isNull());
+        screens_.screenshot(QStringLiteral("identity-document"));
+        identity->closePreview();
+
         details->approve();
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Coordonnées de Bintou Kalala")); }, 15000),

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Appearance
+import Zorvane.Transfers
 import Zorvane.RootControl
 
 // One four-eyes approval: its title and date, the details and, while it is
@@ -112,11 +113,83 @@ ColumnLayout {
                 Layout.fillWidth: true
             }
         }
+        Flow {
+            visible: tileState.documents.length > 0
+            spacing: 8
+            Layout.fillWidth: true
+            Repeater {
+                model: tileState.documents
+                delegate: ZorvaneButton {
+                    required property var modelData
+                    objectName: "approval-document-" + modelData.key
+                    text: modelData.label
+                    iconName: "image"
+                    variant: ZorvaneButton.Outlined
+                    enabled: !tileState.busy
+                    onClicked: tileState.viewDocument(modelData.key, modelData.label)
+                }
+            }
+        }
         ZorvaneButton {
             visible: tileState.route.length > 0
             text: "Ouvrir le dossier"
             variant: ZorvaneButton.Text
             onClicked: root.openRoute(tileState.route)
+        }
+    }
+
+    // The identity document, held in memory while this preview is open,
+    // fitted to its width and enlarged with the wheel or a pinch.
+    ZorvaneDialogSheet {
+        id: preview
+        objectName: "approval-document-preview"
+        parent: Overlay.overlay
+        title: tileState.previewLabel
+        shown: tileState.previewOpen
+        width: shown && parent ? Math.min(600, parent.width - 32) : 600
+        onDismissed: tileState.closePreview()
+        onShownChanged: picture.scale = 1
+
+        Flickable {
+            id: pan
+            visible: tileState.previewText.length === 0
+            clip: true
+            implicitHeight: Math.min(420, picture.height * picture.scale)
+            contentWidth: Math.max(width, picture.width * picture.scale)
+            contentHeight: Math.max(height, picture.height * picture.scale)
+            boundsBehavior: Flickable.StopAtBounds
+            Layout.fillWidth: true
+            Layout.maximumWidth: 560
+            ZorvaneMemoryImage {
+                id: picture
+                objectName: "approval-document-image"
+                width: pan.width
+                height: pan.width * tileState.previewAspect
+                transformOrigin: Item.TopLeft
+                image: tileState.previewImage
+            }
+            WheelHandler {
+                onWheel: event => picture.scale = Math.max(1, Math.min(5, picture.scale * (event.angleDelta.y > 0 ? 1.2 : 1 / 1.2)))
+            }
+            PinchHandler {
+                target: null
+                onActiveScaleChanged: picture.scale = Math.max(1, Math.min(5, activeScale))
+            }
+        }
+        Label {
+            visible: tileState.previewText.length > 0
+            text: tileState.previewText
+            textFormat: Text.PlainText
+            color: ZorvaneTheme.palette.textSecondary
+            wrapMode: Text.WordWrap
+            Layout.fillWidth: true
+        }
+        ZorvaneButton {
+            objectName: "approval-document-close"
+            text: "Fermer"
+            variant: ZorvaneButton.Text
+            onClicked: tileState.closePreview()
+            Layout.alignment: Qt.AlignRight
         }
     }
 

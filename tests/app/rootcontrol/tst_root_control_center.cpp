@@ -13,10 +13,13 @@
 #include "rootcontrol/root_receipt_proof_tile_state.h"
 #include "rootcontrol/root_rule_simulator_state.h"
 #include "rootcontrol/root_search_screen_state.h"
+#include "rootcontrol/root_sensitive_approvals.h"
 #include "rootcontrol/root_validation_center.h"
 
 #include "support/task_runner.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -546,6 +549,67 @@ private Q_SLOTS:
         support.confirm(QStringLiteral("Clos"));
         QTRY_VERIFY(!support.busy());
         QCOMPARE(f.service().countOf("POST", "/v1/root/support-action"), 0);
+    }
+
+    // The identity documents of a pending identity approval: offered to
+    // another root only, shown from memory, the unreadable and the refused
+    // told as unavailable, forgotten once closed.
+    void identityPreview()
+    {
+        RootAppFixture f;
+        QVERIFY(f.started);
+        QImage picture(40, 24, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+        const QByteArray base = "/v1/root/sensitive-approvals/ap-1/kyc-document/";
+        f.service().on("GET", base + "identity_document_front_path", FakeResponse::raw(200, png, "image/png"));
+        f.service().on("GET", base + "identity_document_back_path", FakeResponse::raw(200, "pas une image", "image/png"));
+        f.service().on("GET", base + "passport_scan_path", FakeResponse::json(404, {{"error", "Document introuvable."}}));
+        SensitiveApprovalTileState tile;
+        tile.setApproval(map({{"approval_id", "ap-1"}, {"status", "pending"}, {"requested_by", "root-2"},
+                              {"kyc_approval_verifies_identity", true},
+                              {"kyc_documents", QJsonArray{"passport_scan_path", "identity_document_front_path", "identity_document_back_path"}}}));
+        QStringList labels;
+        for (const QVariant &document : tile.documents())
+            labels << document.toMap().value("label").toString();
+        QCOMPARE(labels, QStringList({"Recto", "Verso", "Page d’identité du passeport"}));
+
+        runTask(tile.previewDocument(QStringLiteral("identity_document_front_path"), QStringLiteral("Recto")));
+        QVERIFY(tile.previewOpen());
+        QCOMPARE(tile.previewLabel(), QStringLiteral("Recto"));
+        QCOMPARE(tile.previewImage().size(), QSize(40, 24));
+        QVERIFY(tile.previewText().isEmpty());
+        QVERIFY(!tile.busy());
+        tile.closePreview();
+        QVERIFY(!tile.previewOpen() && tile.previewImage().isNull());
+
+        runTask(tile.previewDocument(QStringLiteral("identity_document_back_path"), QStringLiteral("Verso")));
+        QVERIFY(tile.previewOpen() && tile.previewImage().isNull());
+        QCOMPARE(tile.previewText(), QStringLiteral("Aperçu de la pièce indisponible."));
+        tile.closePreview();
+
+        QSignalSpy notices(&tile, &SensitiveApprovalTileState::notice);
+        runTask(tile.previewDocument(QStringLiteral("passport_scan_path"), QStringLiteral("Page d’identité du passeport")));
+        QVERIFY(!tile.previewOpen());
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.at(0).at(0).toString(), QStringLiteral("Aperçu de la pièce indisponible."));
+
+        // A new root session while the picture is shown: nothing of it.
+        runTask(tile.previewDocument(QStringLiteral("identity_document_front_path"), QStringLiteral("Recto")));
+        QVERIFY(!tile.previewImage().isNull());
+        f.holder->reset();
+        QVERIFY(tile.previewImage().isNull());
+        QCOMPARE(tile.previewText(), QStringLiteral("Session terminée."));
+
+        // One's own identity proposal, or one decided: no document offered.
+        tile.setApproval(map({{"approval_id", "ap-2"}, {"status", "pending"}, {"requested_by", "root-1"},
+                              {"kyc_approval_verifies_identity", true}, {"kyc_documents", QJsonArray{"passport_scan_path"}}}));
+        QVERIFY(tile.documents().isEmpty());
+        tile.setApproval(map({{"approval_id", "ap-3"}, {"status", "approved"}, {"requested_by", "root-2"},
+                              {"kyc_approval_verifies_identity", true}, {"kyc_documents", QJsonArray{"passport_scan_path"}}}));
+        QVERIFY(tile.documents().isEmpty());
     }
 
     void simulatorBody()

@@ -5,10 +5,13 @@
 // rule simulator) over the fake service, in light and dark.
 
 #include "app/root/root_app_fixture.h"
+#include "rootcontrol/root_sensitive_approvals.h"
 #include "theme/theme_provider.h"
 
 #include "support/qml_harness.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <algorithm>
 #include <QJsonDocument>
@@ -143,6 +146,56 @@ Rectangle {
         QQuickItem *approve = QmlHarness::findNamed(root, QStringLiteral("approval-approve"));
         QVERIFY(approve && !approve->isEnabled());
         QVERIFY(!harness.saveScreenshot(QStringLiteral("sensitive-approval-tile") + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))).isEmpty());
+    }
+
+    // The identity document of a pending identity approval, previewed by
+    // another root.
+    void identityPreview_data() { changeReviews_data(); }
+
+    void identityPreview()
+    {
+        QFETCH(bool, dark);
+        RootAppFixture f;
+        QVERIFY(f.started);
+        QImage picture(320, 200, QImage::Format_RGB32);
+        picture.fill(QColor(0x2f, 0x6f, 0x8f));
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+        f.service().on("GET", "/v1/root/sensitive-approvals/ap-9/kyc-document/identity_document_front_path",
+                       FakeResponse::raw(200, png, "image/png"));
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *root = harness.loadInline(R"qml(
+import QtQuick
+import Zorvane.Theme
+import Zorvane.RootControl
+Rectangle {
+    color: ZorvaneTheme.palette.appBackground
+    property var record: ({})
+    SensitiveApprovalTile { objectName: "tile"; x: 16; y: 16; width: parent.width - 32; record: parent.record; expanded: true }
+}
+)qml",
+                                              {{QStringLiteral("record"),
+                                                payloadOf(R"({"approval_id":"ap-9","status":"pending","title":"Identité de Bintou Kalala",
+                                                    "requested_by":"root-2","requested_at":"2026-12-16T09:30:00Z",
+                                                    "action_key":"kyc_identity_validation","kyc_approval_verifies_identity":true,
+                                                    "kyc_documents":["identity_document_front_path","identity_document_back_path"]})")}});
+        QVERIFY2(root, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(700, 700));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(showsNamed(root, QStringLiteral("approval-document-identity_document_back_path")));
+        auto *tile = QmlHarness::findNamed(root, QStringLiteral("tile"))->property("tile").value<SensitiveApprovalTileState *>();
+        QVERIFY(tile);
+        tile->viewDocument(QStringLiteral("identity_document_front_path"), QStringLiteral("Recto"));
+        QTRY_VERIFY(tile->previewOpen());
+        QVERIFY(harness.render(700, 700));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(showsNamed(harness.window().contentItem(), QStringLiteral("approval-document-image")));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("identity-preview") + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))).isEmpty());
+        tile->closePreview();
+        QVERIFY(harness.render(700, 700));
+        QML_VERIFY_NO_WARNINGS(harness);
     }
 
     // Each page over its answers, with screenshots; what shows is checked
