@@ -8,6 +8,7 @@
 
 #include "app/root/root_app_fixture.h"
 
+#include "rootcontrol/reserved_accounts_review.h"
 #include "rootcontrol/root_control_pages.h"
 #include "rootcontrol/root_receipt_proof_journal_state.h"
 #include "rootcontrol/root_receipt_proof_tile_state.h"
@@ -610,6 +611,58 @@ private Q_SLOTS:
         tile.setApproval(map({{"approval_id", "ap-3"}, {"status", "approved"}, {"requested_by", "root-2"},
                               {"kyc_approval_verifies_identity", true}, {"kyc_documents", QJsonArray{"passport_scan_path"}}}));
         QVERIFY(tile.documents().isEmpty());
+    }
+
+    // A reserved-accounts plan read with every fallback: the summary from
+    // `summary` when `review_summary` is null, the counts in their order,
+    // an account without labels, an identity disabled.
+    void reservedAccountsPlan()
+    {
+        const QVariantMap layout = map({{"format", "autre"},
+                                        {"review_summary", QJsonValue()},
+                                        {"summary", QJsonObject{{"view_only_mandates", 0},
+                                                                {"reference_changes", 12},
+                                                                {"identity_changes",
+                                                                 QJsonArray{QJsonObject{{"user_number", 8},
+                                                                                        {"before", QJsonObject{{"role", "root"}}},
+                                                                                        {"after", QJsonObject{{"professional_agent", true},
+                                                                                                              {"is_active", false}}},
+                                                                                        {"sessions_revoked", true}},
+                                                                            "pas une identité"}}}},
+                                        {"before_after", QJsonArray{QJsonObject{{"new_number", "243000000000131"},
+                                                                                {"operator_user_number", "42"},
+                                                                                {"identity_impact", QJsonObject{{"old_identity_deactivated", true},
+                                                                                                                {"owner_access_revoked", false},
+                                                                                                                {"historical_session_count", 3}}}}}},
+                                        {"reason", QJsonValue()}});
+        QVERIFY(!ReservedAccounts::isBusinessSetup(layout));
+        QCOMPARE(ReservedAccounts::heading(layout), QStringLiteral("Réorganisation des 1 000 comptes réservés"));
+        QCOMPARE(ReservedAccounts::introduction(layout).size(), 2);
+        QCOMPARE(ReservedAccounts::summaryLines(layout),
+                 QStringList({QStringLiteral("Références de comptes modifiées : 12"), QStringLiteral("Mandats de consultation : 0")}));
+        const QVariantMap account = ReservedAccounts::accounts(layout).at(0).toMap();
+        QCOMPARE(account.value("title").toString(), QStringLiteral("Compte"));
+        QCOMPARE(account.value("subtitle").toString(), QStringLiteral("— → 243000000000131"));
+        QCOMPARE(account.value("lines").toStringList(),
+                 QStringList({QStringLiteral("Titulaire actuel : Inchangé"), QStringLiteral("Titulaire proposé : Inchangé"),
+                              QStringLiteral("Identité de l’agent : n°42"), QStringLiteral("L’ancienne identité réservée sera désactivée."),
+                              QStringLiteral("Sessions historiques révoquées : 3")}));
+        const QVariantList identities = ReservedAccounts::identities(layout);
+        QCOMPARE(identities.size(), 1);
+        QCOMPARE(identities.at(0).toMap().value("title").toString(), QStringLiteral("Identité n°8"));
+        QCOMPARE(identities.at(0).toMap().value("description").toString(),
+                 QStringLiteral("Rôle : root → conservé\nConnexions actuelles révoquées : Oui\nIdentité professionnelle : Oui\n"
+                                "Ancienne identité désactivée"));
+        QVERIFY(ReservedAccounts::reasonLine(layout).isEmpty());
+
+        const QVariantMap setup = map({{"format", "reserved-business-setup-approval-v1"},
+                                       {"review_summary", QJsonObject{{"cabines_pending_capital", 5}}},
+                                       {"summary", QJsonObject{{"reference_changes", 99}}},
+                                       {"reason", "Ouverture à Bunia"}});
+        QCOMPARE(ReservedAccounts::heading(setup), QStringLiteral("Cinq cabines Zorvane à Bunia"));
+        QCOMPARE(ReservedAccounts::introduction(setup).size(), 1);
+        QCOMPARE(ReservedAccounts::summaryLines(setup), QStringList({QStringLiteral("Cabines en attente de capital : 5")}));
+        QCOMPARE(ReservedAccounts::reasonLine(setup), QStringLiteral("Motif : Ouverture à Bunia"));
     }
 
     void simulatorBody()

@@ -36,6 +36,7 @@ Rectangle {
     property var payroll: ({})
     property var reset: ({})
     property var policy: ({})
+    property var reserved: ({})
     Column {
         x: 16; y: 16
         width: parent.width - 32
@@ -43,6 +44,7 @@ Rectangle {
         RootChangeReview { objectName: "details"; width: parent.width; payload: details }
         RootChangeReview { objectName: "payroll"; width: parent.width; payload: payroll }
         RootChangeReview { objectName: "reset"; width: parent.width; payload: reset }
+        RootChangeReview { objectName: "reserved"; width: parent.width; payload: reserved }
         CompanyFeePolicyReviewPanel { objectName: "policy"; width: parent.width; payload: policy }
         RootChangeReview { objectName: "nothing"; width: parent.width; payload: ({ changes: { internal: 1 } }) }
     }
@@ -95,7 +97,13 @@ private Q_SLOTS:
                    {QStringLiteral("policy"),
                     payloadOf(R"({"format":"root-entity-change-v1","kind":"company_fee_policy","before":{"enabled":false,
                         "effective_at":"2026-01-01T00:00:00Z"},"changes":{"enabled":true,"effective_at":"2027-01-01T00:00:00Z"},
-                        "reason":"Offre de lancement."})")}});
+                        "reason":"Offre de lancement."})")},
+                   {QStringLiteral("reserved"),
+                    payloadOf(R"({"format":"reserved-financial-layout-approval-v1","review_summary":{"reference_changes":12,
+                        "ownership_changes":2,"identity_changes":[{"user_number":8,"before":{"role":"root"},"after":{"role":"agent",
+                        "professional_agent":true,"is_active":false},"sessions_revoked":true}]},"before_after":[{"account_label":
+                        "Recettes transferts","old_number":"243000000000040","new_number":"243000000000012","old_holder_label":
+                        "Zorvane","new_holder_label":"Zorvane Recettes"}],"reason":"Plan de lancement."})")}});
         QVERIFY2(root, qPrintable(harness.warnings().join(u'\n')));
         const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         QVERIFY(harness.render(640, 900));
@@ -103,13 +111,15 @@ private Q_SLOTS:
         QVERIFY(!harness.saveScreenshot(QStringLiteral("root-change-review-collapsed") + suffix).isEmpty());
         QQuickItem *nothing = QmlHarness::findNamed(root, QStringLiteral("nothing"));
         QVERIFY(nothing && !nothing->isVisible() && nothing->implicitHeight() == 0);
-        for (const char *name : {"details", "payroll", "reset"}) {
+        for (const char *name : {"details", "payroll", "reset", "reserved"}) {
             QQuickItem *review = QmlHarness::findNamed(root, QString::fromLatin1(name));
             QVERIFY(review && review->isVisible());
             review->setProperty("expanded", true);
         }
-        QVERIFY(harness.render(640, 1300));
+        QVERIFY(harness.render(640, 1900));
         QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(showsNamed(root, QStringLiteral("reserved-accounts-account")));
+        QVERIFY(showsNamed(root, QStringLiteral("reserved-accounts-identities")));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("root-change-review-open") + suffix).isEmpty());
     }
 
