@@ -186,7 +186,7 @@ private Q_SLOTS:
                                    QStringLiteral("personnel_payroll_change"), QStringLiteral("prelaunch_reset_v3"),
                                    QStringLiteral("zorvane_account_mandate_change"),
                                    QStringLiteral("company_account_fee_policy_change"), QStringLiteral("kyc_identity_validation"),
-                                   QStringLiteral("mobile_money_channel_change")};
+                                   QStringLiteral("mobile_money_channel_change"), QStringLiteral("reserved_financial_layout_change")};
         for (const QString &kind : kinds) {
             bool found = false;
             const OrderedJson list = pending.value(u"approvals");
