@@ -23,7 +23,7 @@ ColumnLayout {
     SensitiveApprovalTileState {
         id: tileState
         approval: root.record
-        onNoteRequested: noteDialog.open()
+        onNoteRequested: noteDialog.ask()
         onNotice: text => OperationFeedbackScope.present(text, OperationFeedbackTone.Info)
         onDecided: root.decided()
     }
@@ -193,37 +193,11 @@ ColumnLayout {
         }
     }
 
-    ZorvaneDialogSheet {
+    RootTextDialog {
         id: noteDialog
-        parent: Overlay.overlay
         title: "Rejeter cette demande"
-        onDismissed: { noteDialog.shown = false; tileState.cancelReject() }
-        function open() { note.text = ""; noteDialog.shown = true }
-        Label {
-            text: "La demande sera rejetée sans appliquer sa modification."
-            textFormat: Text.PlainText
-            color: ZorvaneTheme.palette.textSecondary
-            wrapMode: Text.WordWrap
-            Layout.fillWidth: true
-        }
-        ZorvaneTextArea {
-            id: note
-            placeholderText: "Saisir une note"
-            minimumLines: 3
-            Layout.fillWidth: true
-        }
-        RowLayout {
-            Layout.alignment: Qt.AlignRight
-            ZorvaneButton {
-                text: "Annuler"
-                variant: ZorvaneButton.Text
-                onClicked: { noteDialog.shown = false; tileState.cancelReject() }
-            }
-            ZorvaneButton {
-                objectName: "approval-reject-confirm"
-                text: "Valider"
-                onClicked: { noteDialog.shown = false; tileState.reject(note.text) }
-            }
-        }
+        description: "La demande sera rejetée sans appliquer sa modification."
+        onAccepted: text => tileState.reject(text)
+        onCancelled: tileState.cancelReject()
     }
 }
