@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -42,6 +43,15 @@ QList<QPair<QString, RootRead>> reads()
         {QStringLiteral("sensitive approvals"), [](RootProvider &h) { return h.sensitiveApprovals(QStringLiteral("pending")); }},
         {QStringLiteral("view as Bintou"), [](RootProvider &h) { return h.viewAsUser(bintou.id); }},
         {QStringLiteral("modules"), [](RootProvider &h) { return h.readModule(QStringLiteral("modules")); }},
+        {QStringLiteral("validation history"), [](RootProvider &h) { return h.validationHistory(QStringLiteral("rejected")); }},
+        {QStringLiteral("search"), [](RootProvider &h) { return h.globalSearch(QStringLiteral("Bintou"), 10); }},
+        {QStringLiteral("simulation"), [](RootProvider &h) {
+             OrderedJson body = OrderedJson::object();
+             body.set(QStringLiteral("rule_key"), OrderedJson(QStringLiteral("agency_min_capital_usd")));
+             body.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
+             body.set(QStringLiteral("value"), OrderedJson(QStringLiteral("100")));
+             return h.simulateBusinessRule(body);
+         }},
     };
 }
 
@@ -176,7 +186,7 @@ private Q_SLOTS:
                                    QStringLiteral("personnel_payroll_change"), QStringLiteral("prelaunch_reset_v3"),
                                    QStringLiteral("zorvane_account_mandate_change"),
                                    QStringLiteral("company_account_fee_policy_change"), QStringLiteral("kyc_identity_validation"),
-                                   QStringLiteral("mobile_money_channel_change")};
+                                   QStringLiteral("mobile_money_channel_change"), QStringLiteral("reserved_financial_layout_change")};
         for (const QString &kind : kinds) {
             bool found = false;
             const OrderedJson list = pending.value(u"approvals");
@@ -249,6 +259,166 @@ private Q_SLOTS:
         QCOMPARE(other.errorText(), QStringLiteral("Un autre root doit valider cette demande."));
         QVERIFY(runTask(other.decideSensitiveApproval(QStringLiteral("approve"), own.value(u"approval_id").toString(),
                                                       QString(), pin)));
+    }
+
+    // The validation center by group: root approves an identity check,
+    // rejects an agency with its reason, never approves mobile money; a
+    // decided request leaves the pending queue for its history, once.
+    void validations()
+    {
+        SandboxClient client(sandbox_.baseUrl());
+        client.signIn(root);
+        RootProvider holder(client.http);
+        const OrderedJson center = runTask(holder.validationCenter());
+        QVERIFY2(!holder.error(), qPrintable(holder.errorText()));
+        QHash<QString, OrderedJson> groups;
+        const OrderedJson list = center.value(u"groups");
+        for (const OrderedJson &group : list.elements())
+            groups.insert(group.value(u"key").toString(), group);
+        QVERIFY(groups.contains(QStringLiteral("kyc")) && groups.contains(QStringLiteral("agencies"))
+                && groups.contains(QStringLiteral("mobile_money")) && groups.contains(QStringLiteral("sensitive_approvals")));
+        const auto itemsOf = [&groups](const QString &key) { return groups.value(key).value(u"items"); };
+        const OrderedJson identities = itemsOf(QStringLiteral("kyc"));
+        const OrderedJson mobiles = itemsOf(QStringLiteral("mobile_money"));
+        const OrderedJson agencies = itemsOf(QStringLiteral("agencies"));
+        QVERIFY(!identities.elements().empty() && !mobiles.elements().empty());
+        const OrderedJson identity = identities.elements().at(0);
+        const OrderedJson mobile = mobiles.elements().at(0);
+        OrderedJson cabine;
+        for (const OrderedJson &item : agencies.elements())
+            if (item.value(u"agency_type").toString() == u"cabine")
+                cabine = item;
+        QVERIFY(cabine.isObject());
+        const QString identityId = identity.value(u"id").toString();
+
+        QVERIFY(!runTask(holder.validationAction(QStringLiteral("approve"), std::nullopt, mobile.value(u"id").toString(),
+                                                 QStringLiteral("mobile_money"))));
+        QCOMPARE(holder.errorText(), QStringLiteral("Les validations Mobile Money sont suspendues."));
+        QVERIFY(!runTask(holder.validationAction(QStringLiteral("reject"), std::nullopt, cabine.value(u"id").toString(),
+                                                 QStringLiteral("cabine"))));
+        QCOMPARE(holder.errorText(), QStringLiteral("Le motif du rejet est requis."));
+        // The record's id with another kind is not that request.
+        QVERIFY(!runTask(holder.validationAction(QStringLiteral("approve"), std::nullopt, identityId, QStringLiteral("agency"))));
+        QCOMPARE(holder.errorText(), QStringLiteral("Demande introuvable."));
+
+        QVERIFY2(runTask(holder.validationAction(QStringLiteral("approve"), std::nullopt, identityId, QStringLiteral("kyc"))),
+                 qPrintable(holder.errorText()));
+        QVERIFY(!runTask(holder.validationAction(QStringLiteral("approve"), std::nullopt, identityId, QStringLiteral("kyc"))));
+        QCOMPARE(holder.errorText(), QStringLiteral("Cette demande a déjà été traitée."));
+        QVERIFY(runTask(holder.validationAction(QStringLiteral("reject"), QStringLiteral("Capital non versé"),
+                                                cabine.value(u"id").toString(), QStringLiteral("cabine"))));
+
+        const auto ids = [](const OrderedJson &answer) {
+            QStringList out;
+            const OrderedJson list = answer.value(u"groups");
+            for (const OrderedJson &group : list.elements()) {
+                const OrderedJson items = group.value(u"items");
+                for (const OrderedJson &item : items.elements())
+                    out << item.value(u"id").toString();
+            }
+            return out;
+        };
+        QVERIFY(!ids(runTask(holder.validationCenter())).contains(identityId));
+        QVERIFY(ids(runTask(holder.validationHistory(QStringLiteral("approved")))).contains(identityId));
+        const QStringList rejected = ids(runTask(holder.validationHistory(QStringLiteral("rejected"))));
+        QVERIFY(rejected.contains(cabine.value(u"id").toString()));
+        QVERIFY(!rejected.contains(identityId));
+    }
+
+    // The search finds people, operations and agencies by part of their
+    // name, telephone or reference; a LIKE wildcard typed matches itself;
+    // a single character is refused.
+    void globalSearch()
+    {
+        SandboxClient client(sandbox_.baseUrl());
+        client.signIn(root);
+        RootProvider holder(client.http);
+        const auto titles = [&holder](const QString &text) {
+            QStringList out;
+            const OrderedJson answer = runTask(holder.globalSearch(text, 10));
+            const OrderedJson rows = answer.value(u"results");
+            for (const OrderedJson &row : rows.elements())
+                out << row.value(u"title").toString() + u'|' + row.value(u"entity_type").toString();
+            return out;
+        };
+        // Her name may have changed by an approved proposal meanwhile.
+        const auto findsBintou = [&titles](const QString &text) {
+            const QStringList found = titles(text);
+            return std::any_of(found.begin(), found.end(), [](const QString &row) {
+                return row.startsWith(QStringLiteral("Bintou Kalala")) && row.endsWith(QStringLiteral("|user"));
+            });
+        };
+        QVERIFY(findsBintou(QStringLiteral("Bintou")));
+        QVERIFY(findsBintou(QStringLiteral(" bintou@DEMO ").trimmed()));
+        QVERIFY(findsBintou(bintou.accountNumber.right(6)));
+        QVERIFY(titles(QStringLiteral("%%")).isEmpty());
+        QVERIFY(titles(QStringLiteral("__")).isEmpty());
+        QVERIFY(!holder.error());
+        runTask(holder.globalSearch(QStringLiteral("a"), 10));
+        QCOMPARE(holder.errorText(), QStringLiteral("Saisissez au moins deux caractères."));
+    }
+
+    // The journal counts its receipts; the proof of one operation holds its
+    // receipt and ledger entries, found by id or reference; an unknown
+    // operation is refused.
+    void receiptProofs()
+    {
+        SandboxClient client(sandbox_.baseUrl());
+        client.signIn(root);
+        RootProvider holder(client.http);
+        const OrderedJson journal = runTask(holder.receiptProofJournal());
+        QVERIFY2(!holder.error(), qPrintable(holder.errorText()));
+        const OrderedJson receipts = journal.value(u"receipts");
+        QVERIFY(!receipts.elements().empty());
+        QCOMPARE(journal.value(u"summary").value(u"total").numberText().toInt(), int(receipts.elements().size()));
+        OrderedJson completed;
+        for (const OrderedJson &receipt : receipts.elements())
+            if (receipt.value(u"status").toString() == u"completed" && completed.isNull())
+                completed = receipt;
+        QVERIFY(completed.isObject());
+        QVERIFY(exactDecimal(completed.value(u"amount")));
+        const QString reference = completed.value(u"reference").toString();
+        const OrderedJson found = runTask(holder.receiptProofJournal(reference.mid(4)));
+        QCOMPARE(found.value(u"receipts").elements().at(0).value(u"reference").toString(), reference);
+        const std::optional<OrderedJson> proof =
+            runTask(holder.receiptProofDetail(completed.value(u"operation_id").toString()));
+        QVERIFY2(proof, qPrintable(holder.errorText()));
+        QCOMPARE(proof->value(u"receipt").value(u"receipt_number").toString(), reference);
+        QVERIFY(proof->value(u"ledger_entries").elements().size() >= 1);
+        QVERIFY(!runTask(holder.receiptProofDetail(QStringLiteral("inconnue"))));
+        QCOMPARE(holder.errorText(), QStringLiteral("Opération introuvable."));
+    }
+
+    // A simulation answers the current and proposed values and what they
+    // would touch, and changes nothing; an unknown rule or a value that is
+    // not an amount is refused.
+    void simulation()
+    {
+        SandboxClient client(sandbox_.baseUrl());
+        client.signIn(root);
+        RootProvider holder(client.http);
+        const auto simulate = [&holder](const QString &rule, const QString &currency, const QString &value) {
+            OrderedJson body = OrderedJson::object();
+            body.set(QStringLiteral("rule_key"), OrderedJson(rule));
+            body.set(QStringLiteral("currency"), OrderedJson(currency));
+            body.set(QStringLiteral("value"), OrderedJson(value));
+            holder.clearError();
+            return runTask(holder.simulateBusinessRule(body)).value(u"simulation");
+        };
+        const OrderedJson first = simulate(QStringLiteral("agency_min_capital_usd"), QStringLiteral("USD"), QStringLiteral("100"));
+        QVERIFY2(!holder.error(), qPrintable(holder.errorText()));
+        QCOMPARE(first.value(u"current_value").toString(), QStringLiteral("500.0000"));
+        QCOMPARE(first.value(u"proposed_value").toString(), QStringLiteral("100.0000"));
+        const OrderedJson warnings = first.value(u"warnings");
+        QVERIFY(warnings.elements().size() >= 1);
+        QVERIFY(first.value(u"impact").isArray() && first.value(u"sample").isArray());
+        QCOMPARE(simulate(QStringLiteral("agency_min_capital_usd"), QStringLiteral("USD"), QStringLiteral("900"))
+                     .value(u"current_value").toString(),
+                 QStringLiteral("500.0000"));
+        simulate(QStringLiteral("inconnue"), QStringLiteral("USD"), QStringLiteral("1"));
+        QCOMPARE(holder.errorText(), QStringLiteral("Règle introuvable."));
+        simulate(QStringLiteral("agency_min_capital_usd"), QStringLiteral("USD"), QString());
+        QCOMPARE(holder.errorText(), QStringLiteral("La nouvelle valeur doit être un montant."));
     }
 
     // A reversal the service refuses is false with its reason; the ledger

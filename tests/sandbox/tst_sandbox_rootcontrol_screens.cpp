@@ -1,14 +1,22 @@
 // Double validation against the sandbox: root@ approves a change root2@
 // proposed with his PIN and sees it leave the pending tab, rejects another
 // with a note, cannot approve the mobile-money proposal; root2@ cannot
-// approve his own proposal.
+// approve his own proposal. The validation center, where root@ approves an
+// identity check and rejects a cabine with its reason; the search, the
+// receipt proof journal and the rule simulator.
 
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
 #include "auth/auth_provider.h"
 #include "root/root_data_screen_state.h"
+#include "rootcontrol/root_control_pages.h"
+#include "rootcontrol/root_receipt_proof_journal_state.h"
+#include "rootcontrol/root_receipt_proof_tile_state.h"
+#include "rootcontrol/root_rule_simulator_state.h"
+#include "rootcontrol/root_search_screen_state.h"
 #include "rootcontrol/root_sensitive_approvals.h"
+#include "rootcontrol/root_validation_center.h"
 #include "shell/wallet_app.h"
 
 #include <QQuickItem>
@@ -27,6 +35,18 @@ QHash<QString, SensitiveApprovalTileState *> tiles(SandboxScreens &screens)
     for (QQuickItem *item : items)
         if (auto *tile = item->property("tile").value<SensitiveApprovalTileState *>())
             byTitle.insert(tile->title(), tile);
+    return byTitle;
+}
+
+// The validation tiles of the shown page, by title.
+QHash<QString, ValidationTileState *> validationTiles(SandboxScreens &screens)
+{
+    QList<QQuickItem *> items;
+    SandboxScreens::collectNamed(screens.window()->contentItem(), QStringLiteral("validation-tile"), items);
+    QHash<QString, ValidationTileState *> byTitle;
+    for (QQuickItem *item : items)
+        if (auto *tile = item->property("tile").value<ValidationTileState *>())
+            byTitle.insert(item->property("title").toString(), tile);
     return byTitle;
 }
 
@@ -82,6 +102,15 @@ private Q_SLOTS:
         QVERIFY(own->notes().contains(QStringLiteral("Un autre Root identifié doit valider cette demande.")));
         screens_.screenshot(QStringLiteral("pending"));
 
+        // The identity documents of an identity approval, looked at first.
+        SensitiveApprovalTileState *identity = shown.value(QStringLiteral("Identité de Bintou Kalala"));
+        QVERIFY(identity && identity->documents().size() == 2);
+        identity->viewDocument(QStringLiteral("identity_document_front_path"), QStringLiteral("Recto"));
+        QVERIFY2(QTest::qWaitFor([&] { return identity->previewOpen(); }, 15000), "no preview");
+        QVERIFY(!identity->previewImage().isNull());
+        screens_.screenshot(QStringLiteral("identity-document"));
+        identity->closePreview();
+
         details->approve();
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Coordonnées de Bintou Kalala")); }, 15000),
@@ -96,6 +125,137 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Niveau du compte d’Amani Mukendi")); }, 15000),
                  qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("decided"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    void validationCenter()
+    {
+        RootValidationCenterState *page = screens_.open<RootValidationCenterState>(QStringLiteral("/root/validations"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        if (!screens_.waitForText(QStringLiteral("Vérification d’identité de Bintou"), 3000)) {
+            auto *data = screens_.shown<RootDataScreenState>();
+            QVERIFY(data);
+            data->reload();
+        }
+        QVERIFY2(screens_.waitForText(QStringLiteral("Vérification d’identité de Bintou")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Demandes Mobile Money")));
+        QVERIFY(screens_.showsText(QStringLiteral("Double validation")));
+        screens_.screenshot(QStringLiteral("validations"));
+        auto shown = validationTiles(screens_);
+        ValidationTileState *identity = shown.value(QStringLiteral("Vérification d’identité de Bintou"));
+        ValidationTileState *cabine = shown.value(QStringLiteral("Ouverture de la cabine Kintambo"));
+        ValidationTileState *mobile = shown.value(QStringLiteral("Retrait Mobile Money de 40,00 USD"));
+        QVERIFY(identity && cabine && mobile);
+        QVERIFY(mobile->isSuspended() && !identity->isSuspended());
+
+        identity->approve();
+        QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Vérification d’identité de Bintou")); }, 15000),
+                 qPrintable(screens_.screenText()));
+        cabine = validationTiles(screens_).value(QStringLiteral("Ouverture de la cabine Kintambo"));
+        QVERIFY(cabine);
+        cabine->beginReject();
+        QVERIFY(screens_.waitForText(QStringLiteral("Motif")));
+        cabine->reject(QStringLiteral("Capital non versé"));
+        QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Ouverture de la cabine Kintambo")); }, 15000),
+                 qPrintable(screens_.screenText()));
+
+        page->setTab(2);
+        QVERIFY2(screens_.waitForText(QStringLiteral("Ouverture de la cabine Kintambo")), qPrintable(screens_.screenText()));
+        QVERIFY(validationTiles(screens_).isEmpty());
+        screens_.screenshot(QStringLiteral("validations-rejected"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    void searchJournalAndSimulator()
+    {
+        RootSearchScreenState *search = screens_.open<RootSearchScreenState>(QStringLiteral("/root/search"));
+        QVERIFY2(search, qPrintable(screens_.location()));
+        search->setText(QStringLiteral(" amani "));
+        search->search();
+        QVERIFY2(screens_.waitForText(QStringLiteral("Amani Mukendi")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("search"));
+
+        RootReceiptProofJournalState *journal =
+            screens_.open<RootReceiptProofJournalState>(QStringLiteral("/root/receipt-proofs"));
+        QVERIFY2(journal, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return !journal->loading() && !journal->receipts().isEmpty(); }, 15000),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Journal de recus et preuves")));
+        screens_.screenshot(QStringLiteral("receipt-proofs"));
+        QQuickItem *row = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("receipt-proof-tile"));
+        QVERIFY(row);
+        auto *proof = row->property("tile").value<RootReceiptProofTileState *>();
+        QVERIFY(proof);
+        proof->showProof();
+        QVERIFY2(screens_.waitForText(QStringLiteral("Preuve transaction")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Numéro de reçu")));
+        screens_.screenshot(QStringLiteral("receipt-proof"));
+        proof->close();
+
+        RootRuleSimulatorState *simulator = screens_.open<RootRuleSimulatorState>(QStringLiteral("/root/rule-simulator"));
+        QVERIFY2(simulator, qPrintable(screens_.location()));
+        QVERIFY(screens_.click(QStringLiteral("Simuler")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("500,00 USD")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("100,00 USD")));
+        screens_.screenshot(QStringLiteral("rule-simulator"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    // Every page of the control center opens on its data; root reviews a
+    // cash closure with a difference and closes a dispute.
+    void controlCenterPages()
+    {
+        const QList<QPair<QString, QString>> pages = {
+            {QStringLiteral("/root/work-queue"), QStringLiteral("Dossier d’identité de Bintou à vérifier")},
+            {QStringLiteral("/root/alerts"), QStringLiteral("Connexions répétées depuis un nouvel appareil")},
+            {QStringLiteral("/root/data-quality"), QStringLiteral("Numéro de téléphone manquant")},
+            {QStringLiteral("/root/business-rules"), QStringLiteral("Plafond journalier")},
+            {QStringLiteral("/root/accounting"), QStringLiteral("Comptabilite consolidee")},
+            {QStringLiteral("/root/entity-health"), QStringLiteral("Cabine Matonge")},
+            {QStringLiteral("/root/document-center"), QStringLiteral("Registre de commerce de la Boutique Kivu")},
+            {QStringLiteral("/root/decision-history"), QStringLiteral("Historique des decisions")},
+            {QStringLiteral("/root/view-user/") + bintou.id, QStringLiteral("Vue utilisateur securisee")},
+            {QStringLiteral("/root/entity/user/") + bintou.id, QStringLiteral("Notes internes root")},
+        };
+        for (const auto &[route, text] : pages) {
+            QVERIFY2(screens_.open<RootDataScreenState>(route), qPrintable(route + QStringLiteral(" ") + screens_.location()));
+            QVERIFY2(screens_.waitForText(text), qPrintable(route + QStringLiteral("\n") + screens_.screenText()));
+            QVERIFY2(!screens_.showsText(QStringLiteral("Page introuvable")), qPrintable(route));
+        }
+        screens_.screenshot(QStringLiteral("entity-detail"));
+
+        QVERIFY(screens_.open<RootDataScreenState>(QStringLiteral("/root/cash-closures")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Clôture du 12 — écart de 15,00 USD")), qPrintable(screens_.screenText()));
+        const auto actionOf = [this](const QString &title) -> RootSectionActionState * {
+            QList<QQuickItem *> items;
+            SandboxScreens::collectNamed(screens_.window()->contentItem(), QStringLiteral("root-action-tile"), items);
+            for (QQuickItem *item : items)
+                if (item->property("title").toString() == title)
+                    return item->property("actionState").value<RootSectionActionState *>();
+            return nullptr;
+        };
+        RootSectionActionState *closure = actionOf(QStringLiteral("Clôture du 12 — écart de 15,00 USD"));
+        QVERIFY(closure && closure->actions().size() == 2);
+        closure->choose(QStringLiteral("approve"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Note root")));
+        closure->confirm(QStringLiteral("Écart justifié par le bordereau"));
+        QVERIFY2(QTest::qWaitFor([&] {
+                     RootSectionActionState *now = actionOf(QStringLiteral("Clôture du 12 — écart de 15,00 USD"));
+                     return now && now->actions().isEmpty();
+                 }, 15000),
+                 qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("cash-closure-reviewed"));
+
+        QVERIFY(screens_.open<RootDataScreenState>(QStringLiteral("/root/support")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Transfert non reçu")), qPrintable(screens_.screenText()));
+        RootSectionActionState *dispute = actionOf(QStringLiteral("Transfert non reçu"));
+        QVERIFY(dispute);
+        dispute->choose(QStringLiteral("close"));
+        dispute->confirm(QString());
+        QVERIFY2(QTest::qWaitFor([&] { return !dispute || !dispute->busy(); }, 15000), "busy");
+        QVERIFY(screens_.open<RootDataScreenState>(QStringLiteral("/root/decision-history")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Examen de clôture : Écart justifié par le bordereau")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("decisions"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 

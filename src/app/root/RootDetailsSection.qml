@@ -11,6 +11,8 @@ RootPanel {
     objectName: "root-details-section"
     property string title: ""
     property var values: ({})
+    // The pills as label and value, in order (the map's entries by default).
+    property var entries: RootRecords.detailEntries(values)
     padding: 16
     implicitHeight: column.implicitHeight + 32
 
@@ -31,7 +33,7 @@ RootPanel {
             spacing: 8
             Layout.fillWidth: true
             Repeater {
-                model: RootRecords.detailEntries(root.values)
+                model: root.entries
                 delegate: Rectangle {
                     id: pill
                     objectName: "root-key-value-pill"

@@ -180,7 +180,8 @@ QString recordTitle(const QVariantMap &record)
         QStringLiteral("bank_name"),    QStringLiteral("display_name"), QStringLiteral("operation_type"),
         QStringLiteral("event_type"),   QStringLiteral("note"),         QStringLiteral("account_code"),
         QStringLiteral("rule_name"),    QStringLiteral("rule_key"),     QStringLiteral("control"),
-        QStringLiteral("label"),        QStringLiteral("entity_type"),  QStringLiteral("id"),
+        QStringLiteral("label"),        QStringLiteral("alerte"),       QStringLiteral("entity_type"),
+        QStringLiteral("id"),
     };
     return firstText(record, keys, QStringLiteral("Élément"));
 }

@@ -42,7 +42,9 @@ Item {
                 Loader {
                     width: parent.width
                     active: review.layout === "revenueActivation" || review.layout === "prelaunchReset"
-                    sourceComponent: review.layout === "revenueActivation" ? revenue : reset
+                            || review.layout === "reservedAccounts"
+                    sourceComponent: review.layout === "revenueActivation" ? revenue
+                                   : review.layout === "reservedAccounts" ? reserved : reset
                 }
             }
         }
@@ -51,6 +53,10 @@ Item {
     Component {
         id: revenue
         RevenueActivationReview { preview: root.payload }
+    }
+    Component {
+        id: reserved
+        ReservedAccountsReview { payload: root.payload }
     }
     Component {
         id: reset

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Appearance
+import Zorvane.Transfers
 import Zorvane.RootControl
 
 // One four-eyes approval: its title and date, the details and, while it is
@@ -22,7 +23,7 @@ ColumnLayout {
     SensitiveApprovalTileState {
         id: tileState
         approval: root.record
-        onNoteRequested: noteDialog.open()
+        onNoteRequested: noteDialog.ask()
         onNotice: text => OperationFeedbackScope.present(text, OperationFeedbackTone.Info)
         onDecided: root.decided()
     }
@@ -112,6 +113,23 @@ ColumnLayout {
                 Layout.fillWidth: true
             }
         }
+        Flow {
+            visible: tileState.documents.length > 0
+            spacing: 8
+            Layout.fillWidth: true
+            Repeater {
+                model: tileState.documents
+                delegate: ZorvaneButton {
+                    required property var modelData
+                    objectName: "approval-document-" + modelData.key
+                    text: modelData.label
+                    iconName: "image"
+                    variant: ZorvaneButton.Outlined
+                    enabled: !tileState.busy
+                    onClicked: tileState.viewDocument(modelData.key, modelData.label)
+                }
+            }
+        }
         ZorvaneButton {
             visible: tileState.route.length > 0
             text: "Ouvrir le dossier"
@@ -120,37 +138,66 @@ ColumnLayout {
         }
     }
 
+    // The identity document, held in memory while this preview is open,
+    // fitted to its width and enlarged with the wheel or a pinch.
     ZorvaneDialogSheet {
-        id: noteDialog
+        id: preview
+        objectName: "approval-document-preview"
         parent: Overlay.overlay
-        title: "Rejeter cette demande"
-        onDismissed: { noteDialog.shown = false; tileState.cancelReject() }
-        function open() { note.text = ""; noteDialog.shown = true }
+        title: tileState.previewLabel
+        shown: tileState.previewOpen
+        width: shown && parent ? Math.min(600, parent.width - 32) : 600
+        onDismissed: tileState.closePreview()
+        onShownChanged: picture.scale = 1
+
+        Flickable {
+            id: pan
+            visible: tileState.previewText.length === 0
+            clip: true
+            implicitHeight: Math.min(420, picture.height * picture.scale)
+            contentWidth: Math.max(width, picture.width * picture.scale)
+            contentHeight: Math.max(height, picture.height * picture.scale)
+            boundsBehavior: Flickable.StopAtBounds
+            Layout.fillWidth: true
+            Layout.maximumWidth: 560
+            ZorvaneMemoryImage {
+                id: picture
+                objectName: "approval-document-image"
+                width: pan.width
+                height: pan.width * tileState.previewAspect
+                transformOrigin: Item.TopLeft
+                image: tileState.previewImage
+            }
+            WheelHandler {
+                onWheel: event => picture.scale = Math.max(1, Math.min(5, picture.scale * (event.angleDelta.y > 0 ? 1.2 : 1 / 1.2)))
+            }
+            PinchHandler {
+                target: null
+                onActiveScaleChanged: picture.scale = Math.max(1, Math.min(5, activeScale))
+            }
+        }
         Label {
-            text: "La demande sera rejetée sans appliquer sa modification."
+            visible: tileState.previewText.length > 0
+            text: tileState.previewText
             textFormat: Text.PlainText
             color: ZorvaneTheme.palette.textSecondary
             wrapMode: Text.WordWrap
             Layout.fillWidth: true
         }
-        ZorvaneTextArea {
-            id: note
-            placeholderText: "Saisir une note"
-            minimumLines: 3
-            Layout.fillWidth: true
-        }
-        RowLayout {
+        ZorvaneButton {
+            objectName: "approval-document-close"
+            text: "Fermer"
+            variant: ZorvaneButton.Text
+            onClicked: tileState.closePreview()
             Layout.alignment: Qt.AlignRight
-            ZorvaneButton {
-                text: "Annuler"
-                variant: ZorvaneButton.Text
-                onClicked: { noteDialog.shown = false; tileState.cancelReject() }
-            }
-            ZorvaneButton {
-                objectName: "approval-reject-confirm"
-                text: "Valider"
-                onClicked: { noteDialog.shown = false; tileState.reject(note.text) }
-            }
         }
+    }
+
+    RootTextDialog {
+        id: noteDialog
+        title: "Rejeter cette demande"
+        description: "La demande sera rejetée sans appliquer sa modification."
+        onAccepted: text => tileState.reject(text)
+        onCancelled: tileState.cancelReject()
     }
 }

@@ -7,6 +7,7 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/wallet/wallet_service.h"
+#include "deposit/funding_proof_preview_state.h"
 #include "revenue/revenue_activation_review.h"
 #include "root/root_data_screen_state.h"
 #include "root/root_provider.h"
@@ -202,12 +203,12 @@ QCoro::Task<void> SensitiveApprovals::decideFinancialAccountApproval(WalletServi
         throw JsonFormatError(QStringLiteral("La décision n’a pas été confirmée. Actualisez avant de recommencer."));
 }
 
-RootSensitiveApprovalsState::RootSensitiveApprovalsState(QObject *parent)
+RootDecisionTabsState::RootDecisionTabsState(QObject *parent)
     : QObject(parent)
 {
 }
 
-void RootSensitiveApprovalsState::setTab(int tab)
+void RootDecisionTabsState::setTab(int tab)
 {
     const Tab value = tab == 1 ? Tab::validated : tab == 2 ? Tab::rejected : Tab::pending;
     if (value == tab_)
@@ -216,7 +217,7 @@ void RootSensitiveApprovalsState::setTab(int tab)
     Q_EMIT changed();
 }
 
-QStringList RootSensitiveApprovalsState::tabLabels() const
+QStringList RootDecisionTabsState::tabLabels() const
 {
     return {SensitiveApprovals::labelOf(Tab::pending), SensitiveApprovals::labelOf(Tab::validated),
             SensitiveApprovals::labelOf(Tab::rejected)};
@@ -249,7 +250,7 @@ void RootSensitiveApprovalsState::attach(RootDataScreenState *screen) const
 {
     if (!screen)
         return;
-    const Tab tab = tab_;
+    const Tab tab = currentTab();
     screen->setLoader([tab](RootProvider &holder) { return readTab(holder, tab); });
 }
 
@@ -378,6 +379,105 @@ void SensitiveApprovalTileState::beginReject()
     rejectScope_ = viewerScope();
     Q_EMIT changed();
     Q_EMIT noteRequested();
+}
+
+QVariantList SensitiveApprovalTileState::documents() const
+{
+    QVariantList out;
+    const AuthProvider *viewer = auth();
+    if (!pending() || !verifiesIdentity(approval_) || !viewer || !viewer->userId() || ownRequest())
+        return out;
+    const QStringList listed = approval_.value(QStringLiteral("kyc_documents")).toStringList();
+    const QList<QPair<QString, QString>> known = {
+        {QStringLiteral("identity_document_front_path"), QStringLiteral("Recto")},
+        {QStringLiteral("identity_document_back_path"), QStringLiteral("Verso")},
+        {QStringLiteral("passport_scan_path"), QStringLiteral("Page d’identité du passeport")},
+    };
+    for (const auto &[key, label] : known)
+        if (listed.contains(key))
+            out.append(QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("label"), label}});
+    return out;
+}
+
+QImage SensitiveApprovalTileState::previewImage() const
+{
+    return previewOpen_ && previewScope_ == viewerScope() ? previewImage_ : QImage();
+}
+
+QString SensitiveApprovalTileState::previewText() const
+{
+    if (!previewOpen_)
+        return QString();
+    if (previewScope_ != viewerScope())
+        return QStringLiteral("Session terminée.");
+    return previewImage_.isNull() ? QStringLiteral("Aperçu de la pièce indisponible.") : QString();
+}
+
+void SensitiveApprovalTileState::viewDocument(const QString &key, const QString &label)
+{
+    QCoro::Task<void> running = previewDocument(key, label);
+    Q_UNUSED(running);
+}
+
+void SensitiveApprovalTileState::closePreview()
+{
+    if (!previewOpen_ && previewImage_.isNull())
+        return;
+    previewOpen_ = false;
+    previewImage_ = QImage();
+    previewLabel_.clear();
+    Q_EMIT previewChanged();
+}
+
+QCoro::Task<void> SensitiveApprovalTileState::previewDocument(QString key, QString label)
+{
+    const AuthProvider *viewer = auth();
+    QPointer<RootProvider> root = holder();
+    if (busy_ || !root || !viewer || !viewer->userId() || viewer->role() != AppRole::root || !viewer->isAuthenticated()
+        || viewer->isLocked())
+        co_return;
+    QPointer<SensitiveApprovalTileState> self(this);
+    const QString actor = *viewer->userId();
+    const QString scope = viewerScope();
+    const QString approvalId = approvalText(approval_.value(QStringLiteral("approval_id")));
+    busy_ = true;
+    Q_EMIT changed();
+    QByteArray bytes;
+    bool failed = false;
+    try {
+        QCoro::Task<QByteArray> reading = root->rootIdentityDocument(actor, approvalId, key);
+        bytes = co_await std::move(reading);
+    } catch (...) {
+        failed = true;
+    }
+    if (!self) {
+        bytes.fill('\0');
+        co_return;
+    }
+    busy_ = false;
+    Q_EMIT changed();
+    if (viewerScope() != scope) {
+        bytes.fill('\0');
+        co_return;
+    }
+    if (failed) {
+        Q_EMIT notice(QStringLiteral("Aperçu de la pièce indisponible."));
+        co_return;
+    }
+    // Decoded within the proof preview's limits; bytes that are no picture
+    // show the unavailable text.
+    QImage image;
+    try {
+        image = FundingProofPreviewState::decode(bytes);
+    } catch (...) {
+        image = QImage();
+    }
+    bytes.fill('\0');
+    previewImage_ = image;
+    previewLabel_ = label;
+    previewScope_ = scope;
+    previewOpen_ = true;
+    Q_EMIT previewChanged();
 }
 
 void SensitiveApprovalTileState::reject(const QString &note)

@@ -12,6 +12,7 @@
 #include "root/root_data_screen_state.h"
 
 #include <QCoroTask>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -57,30 +58,42 @@ QCoro::Task<void> decideFinancialAccountApproval(WalletService &service, QString
 
 } // namespace SensitiveApprovals
 
-// The page's tabs; `attach` gives the data screen the loader of the tab.
-class RootSensitiveApprovalsState : public QObject
+// The three tabs of the pages that list what waits for a root decision
+// and what was decided (to validate, validated, rejected).
+class RootDecisionTabsState : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
+    QML_ANONYMOUS
     Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY changed)
     Q_PROPERTY(QStringList tabLabels READ tabLabels CONSTANT)
     Q_PROPERTY(QString sectionTitle READ sectionTitle NOTIFY changed)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
 
 public:
-    explicit RootSensitiveApprovalsState(QObject *parent = nullptr);
+    explicit RootDecisionTabsState(QObject *parent = nullptr);
     int tab() const { return int(tab_); }
     void setTab(int tab);
+    SensitiveApprovals::Tab currentTab() const { return tab_; }
     QStringList tabLabels() const;
     QString sectionTitle() const { return SensitiveApprovals::labelOf(tab_); }
     QString emptyText() const { return SensitiveApprovals::emptyTextOf(tab_); }
-    Q_INVOKABLE void attach(RootDataScreenState *screen) const;
 
 Q_SIGNALS:
     void changed();
 
 private:
     SensitiveApprovals::Tab tab_ = SensitiveApprovals::Tab::pending;
+};
+
+// The page's tabs; `attach` gives the data screen the loader of the tab.
+class RootSensitiveApprovalsState : public RootDecisionTabsState
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    using RootDecisionTabsState::RootDecisionTabsState;
+    Q_INVOKABLE void attach(RootDataScreenState *screen) const;
 };
 
 // One approval of the page and its decision.
@@ -100,6 +113,18 @@ class SensitiveApprovalTileState : public QObject
     // The sentences under the change: what the second root must know.
     Q_PROPERTY(QStringList notes READ notes NOTIFY changed)
     Q_PROPERTY(QString route READ route NOTIFY changed)
+    // The identity documents another identified root may look at, each as
+    // `key` and `label`, while an identity approval is pending.
+    Q_PROPERTY(QVariantList documents READ documents NOTIFY changed)
+    // The document shown: held in memory only while its preview is open.
+    Q_PROPERTY(bool previewOpen READ previewOpen NOTIFY previewChanged)
+    Q_PROPERTY(QString previewLabel READ previewLabel NOTIFY previewChanged)
+    Q_PROPERTY(QImage previewImage READ previewImage NOTIFY previewChanged)
+    // Its height over its width (0 without a picture).
+    Q_PROPERTY(qreal previewAspect READ previewAspect NOTIFY previewChanged)
+    // "Session terminée." once the viewer changed, "Aperçu de la pièce
+    // indisponible." when the bytes are not a picture, else empty.
+    Q_PROPERTY(QString previewText READ previewText NOTIFY previewChanged)
 
 public:
     explicit SensitiveApprovalTileState(QObject *parent = nullptr);
@@ -119,6 +144,22 @@ public:
     QStringList notes() const;
     QString route() const;
 
+    QVariantList documents() const;
+    bool previewOpen() const { return previewOpen_; }
+    QString previewLabel() const { return previewLabel_; }
+    QImage previewImage() const;
+    qreal previewAspect() const
+    {
+        const QImage image = previewImage();
+        return image.isNull() ? 0.0 : qreal(image.height()) / image.width();
+    }
+    QString previewText() const;
+
+    Q_INVOKABLE void viewDocument(const QString &key, const QString &label);
+    // Closes the preview and forgets the picture.
+    Q_INVOKABLE void closePreview();
+    QCoro::Task<void> previewDocument(QString key, QString label);
+
     Q_INVOKABLE void approve();
     // Starts a rejection: the page asks the note (`noteRequested`), then
     // calls `reject` with it, or `cancelReject` when dismissed.
@@ -135,6 +176,7 @@ Q_SIGNALS:
     void notice(const QString &text);
     // A confirmed decision: the page reloads its approvals.
     void decided();
+    void previewChanged();
 
 private:
     QString viewerScope() const;
@@ -148,4 +190,8 @@ private:
     std::unique_ptr<WalletService> register_;
     qint64 rejectEpoch_ = -1;
     QString rejectScope_;
+    bool previewOpen_ = false;
+    QString previewLabel_;
+    QString previewScope_;
+    QImage previewImage_;
 };

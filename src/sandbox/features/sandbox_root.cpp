@@ -2,16 +2,17 @@
 // of the demo world, the latest operations and the daily activity of thirty
 // days, amounts as exact decimal texts), the module indicators, the control
 // center's lists (work queue, alerts, data quality, support, business rules,
-// entity health, documents, cash closures, accounting, receipt proofs,
-// validation center, decision history), the view of a user's account, the
-// detail of an entity, the six CSV exports, and the writes of the sections:
-// support actions, closure reviews, document reminders, internal notes and
-// the reversal of an operation (a money route, once per operation). Every
-// route serves the root role only.
+// entity health, documents, cash closures, accounting, decision history),
+// the view of a user's account, the detail of an entity, the six CSV
+// exports, and the writes of the sections: support actions, closure
+// reviews, document reminders, internal notes and the reversal of an
+// operation (a money route, once per operation). Every route serves the
+// root role only.
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
 #include "sandbox_money.h"
+#include "sandbox_root_shared.h"
 #include "sandbox_store.h"
 
 #include <QDate>
@@ -23,20 +24,9 @@ using namespace SandboxHandlers;
 
 namespace {
 
-SandboxCaller requireRoot(SandboxContext &c)
-{
-    const SandboxCaller caller = c.authenticate();
-    if (caller.user.userType != u"root")
-        throw refusal(403, QStringLiteral("Action réservée à root."), QStringLiteral("root_required"));
-    return caller;
-}
-
-int limitOf(SandboxContext &c, int fallback)
-{
-    bool ok = false;
-    const int limit = c.query(QStringLiteral("limit")).toInt(&ok);
-    return ok && limit > 0 ? qMin(limit, 500) : fallback;
-}
+using SandboxRoot::limitOf;
+using SandboxRoot::recordAction;
+using SandboxRoot::requireRoot;
 
 QString requiredText(SandboxContext &c, const char *key, const QString &message)
 {
@@ -183,14 +173,22 @@ SandboxReply dataQuality(SandboxContext &c)
     return SandboxReply::ok({{"success", true}, {"issues", list}, {"total_issues", list.size()}});
 }
 
-// GET /v1/root/support-center
+// GET /v1/root/support-center: the queues of support, each record named
+// by the id its queue's actions send.
 SandboxReply supportCenter(SandboxContext &c)
 {
     requireRoot(c);
+    QJsonArray disputes;
+    for (const QJsonValue &value : records(c, QStringLiteral("support"))) {
+        QJsonObject row = value.toObject();
+        row.insert("dispute_id", row.value("id"));
+        disputes.append(row);
+    }
     return SandboxReply::ok({{"success", true},
-                             {"sections", QJsonArray{QJsonObject{{"key", "tickets"},
-                                                                 {"title", "Demandes d’assistance"},
-                                                                 {"items", records(c, QStringLiteral("support"))}}}}});
+                             {"sections", QJsonArray{QJsonObject{{"key", "disputes"}, {"label", "Litiges"}, {"items", disputes}},
+                                                     QJsonObject{{"key", "fraud_cases"},
+                                                                 {"label", "Dossiers fraude"},
+                                                                 {"items", QJsonArray()}}}}});
 }
 
 // GET /v1/root/business-rules
@@ -229,7 +227,12 @@ SandboxReply documentCenter(SandboxContext &c)
 SandboxReply cashClosures(SandboxContext &c)
 {
     requireRoot(c);
-    const QJsonArray closures = records(c, QStringLiteral("closure"), limitOf(c, 140));
+    QJsonArray closures;
+    for (const QJsonValue &value : records(c, QStringLiteral("closure"), limitOf(c, 140))) {
+        QJsonObject row = value.toObject();
+        row.insert("closure_id", row.value("id"));
+        closures.append(row);
+    }
     return SandboxReply::ok({{"success", true},
                              {"summary", QJsonArray{QJsonObject{{"status", "difference"}, {"count", closures.size()}}}},
                              {"closures", closures}});
@@ -253,53 +256,6 @@ SandboxReply accounting(SandboxContext &c)
                              {"zorvane_revenue", QJsonArray()}});
 }
 
-// GET /v1/root/receipt-proofs?q=&limit=
-SandboxReply receiptProofs(SandboxContext &c)
-{
-    requireRoot(c);
-    const QString search = c.query(QStringLiteral("q")).trimmed();
-    QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, reference, kind, status, currency, amount_units, fee_units,"
-                                                " created_at FROM operations WHERE (? = '' OR reference LIKE '%' || ? || '%')"
-                                                " ORDER BY created_at DESC LIMIT ?"),
-                                 {search, search, limitOf(c, 160)});
-    QJsonArray receipts;
-    while (q.next())
-        receipts.append(operationJson(q));
-    return SandboxReply::ok({{"success", true}, {"summary", QJsonObject{{"total", receipts.size()}}}, {"receipts", receipts}});
-}
-
-// GET /v1/root/receipt-proofs/{id}
-SandboxReply receiptProof(SandboxContext &c)
-{
-    requireRoot(c);
-    QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, reference, kind, status, currency, amount_units, fee_units,"
-                                                " created_at FROM operations WHERE id = ? OR reference = ?"),
-                                 {c.param(u"id"), c.param(u"id")});
-    if (!q.next())
-        throw refusal(404, QStringLiteral("Opération introuvable."), QStringLiteral("operation_not_found"));
-    return SandboxReply::ok({{"success", true}, {"receipt", operationJson(q)}});
-}
-
-// GET /v1/root/validation-center?limit=&status=
-SandboxReply validationCenter(SandboxContext &c)
-{
-    requireRoot(c);
-    const QString status = c.query(QStringLiteral("status"));
-    QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, title, priority, status, entity_type, entity_id, created_at"
-                                                " FROM root_records WHERE section = 'validation' AND (? = '' OR status = ?)"
-                                                " ORDER BY created_at DESC LIMIT ?"),
-                                 {status, status, limitOf(c, 60)});
-    QJsonArray items;
-    while (q.next())
-        items.append(QJsonObject{{"id", q.value(0).toString()},          {"title", q.value(1).toString()},
-                                 {"priority", q.value(2).toString()},    {"status", q.value(3).toString()},
-                                 {"entity_type", q.value(4).toString()}, {"target_type", q.value(4).toString()},
-                                 {"target_id", q.value(5).toString()},   {"created_at", q.value(6).toString()}});
-    return SandboxReply::ok({{"success", true},
-                             {"groups", QJsonArray{QJsonObject{{"key", "identity"}, {"title", "Identités"}, {"items", items}}}},
-                             {"total", items.size()}});
-}
-
 // GET /v1/root/decision-history
 SandboxReply decisionHistory(SandboxContext &c)
 {
@@ -308,11 +264,24 @@ SandboxReply decisionHistory(SandboxContext &c)
                                                 " root_actions ORDER BY created_at DESC LIMIT ?"),
                                  {limitOf(c, 160)});
     QJsonArray decisions;
-    while (q.next())
-        decisions.append(QJsonObject{{"id", q.value(0).toString()},          {"event_type", q.value(1).toString()},
+    static const QHash<QString, QString> kinds{
+        {QStringLiteral("validation"), QStringLiteral("Validation")},
+        {QStringLiteral("support_action"), QStringLiteral("Action de support")},
+        {QStringLiteral("cash_closure_review"), QStringLiteral("Examen de clôture")},
+        {QStringLiteral("document_reminder"), QStringLiteral("Rappel de document")},
+        {QStringLiteral("operation_reversal"), QStringLiteral("Annulation d’opération")},
+    };
+    while (q.next()) {
+        const QString notes = q.value(5).toString();
+        QString title = kinds.value(q.value(1).toString(), QStringLiteral("Décision root"));
+        if (!notes.isEmpty())
+            title += QStringLiteral(" : ") + notes;
+        decisions.append(QJsonObject{{"id", q.value(0).toString()},          {"title", title},
+                                     {"event_type", q.value(1).toString()},
                                      {"entity_type", q.value(2).toString()}, {"entity_id", q.value(3).toString()},
                                      {"action", q.value(4).toString()},      {"notes", q.value(5).toString()},
                                      {"created_at", q.value(6).toString()}});
+    }
     return SandboxReply::ok({{"success", true}, {"decisions", decisions}});
 }
 
@@ -378,15 +347,6 @@ SandboxReply entityDetail(SandboxContext &c)
     return SandboxReply::ok({{"success", true}, {"entity_type", type}, {"entity", entity}, {"internal_notes", notes}});
 }
 
-// One decision of a section, kept for the decision history.
-void recordAction(SandboxContext &c, const SandboxCaller &caller, const QString &kind, const QString &targetType,
-                  const QString &targetId, const QString &action, const QString &notes)
-{
-    c.store().exec(QStringLiteral("INSERT INTO root_actions (id, kind, target_type, target_id, action, notes, actor_id,"
-                                  " created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {newId(), kind, targetType, targetId, action, notes, caller.user.id, SandboxStore::now()});
-}
-
 // A record of a section, moved to the status its action gives.
 void settleRecord(SandboxContext &c, const QString &section, const QString &id, const QString &status)
 {
@@ -402,10 +362,24 @@ SandboxReply supportAction(SandboxContext &c)
     const SandboxCaller caller = requireRoot(c);
     const QString id = requiredText(c, "target_id", QStringLiteral("Dossier d’assistance requis."));
     const QString action = requiredText(c, "action", QStringLiteral("Action requise."));
-    if (action != u"resolve" && action != u"escalate" && action != u"close")
+    // A refund or a reversal moves money: it goes through the operation's
+    // own reversal, never through a support note.
+    if (action == u"refund" || action == u"reverse")
+        throw refusal(422, QStringLiteral("Le remboursement passe par l’annulation de l’opération."),
+                      QStringLiteral("use_reversal"));
+    if (action == u"approve")
+        throw refusal(409, QStringLiteral("Les validations Mobile Money sont suspendues."),
+                      QStringLiteral("mobile_money_suspended"));
+    static const QStringList known = {QStringLiteral("resolve"), QStringLiteral("escalate"), QStringLiteral("close"),
+                                      QStringLiteral("reject"), QStringLiteral("request_info"), QStringLiteral("investigate")};
+    if (!known.contains(action))
         throw refusal(400, QStringLiteral("Action inconnue."), QStringLiteral("invalid_action"));
-    settleRecord(c, QStringLiteral("support"), id, action == u"escalate" ? QStringLiteral("under_review")
-                                                                          : QStringLiteral("completed"));
+    QString status = QStringLiteral("under_review");
+    if (action == u"resolve" || action == u"close")
+        status = QStringLiteral("completed");
+    else if (action == u"reject")
+        status = QStringLiteral("rejected");
+    settleRecord(c, QStringLiteral("support"), id, status);
     recordAction(c, caller, QStringLiteral("support_action"), c.body().value(QLatin1String("target_type")).toString(), id,
                  action, c.body().value(QLatin1String("notes")).toString());
     return SandboxReply::ok({{"success", true}, {"message", "Action enregistrée."}});
@@ -628,8 +602,6 @@ const SandboxFeatureRegistration registration{[] {
                    SandboxStore::demoUser(u"boutique").id, 7);
         seedRecord(store, QStringLiteral("closure"), QStringLiteral("Clôture du 12 — écart de 15,00 USD"),
                    QStringLiteral("high"), QStringLiteral("difference"), QStringLiteral("cabine"), QString(), 2);
-        seedRecord(store, QStringLiteral("validation"), QStringLiteral("Vérification d’identité de Bintou"),
-                   QStringLiteral("high"), QStringLiteral("pending"), QStringLiteral("user"), bintou, 1);
     };
     feature.routes = {
         {"GET", "/v1/root/dashboard", dashboard},
@@ -643,9 +615,6 @@ const SandboxFeatureRegistration registration{[] {
         {"GET", "/v1/root/document-center", documentCenter},
         {"GET", "/v1/root/cash-closures", cashClosures},
         {"GET", "/v1/root/accounting-consolidation", accounting},
-        {"GET", "/v1/root/receipt-proofs", receiptProofs},
-        {"GET", "/v1/root/receipt-proofs/{id}", receiptProof},
-        {"GET", "/v1/root/validation-center", validationCenter},
         {"GET", "/v1/root/decision-history", decisionHistory},
         {"GET", "/v1/root/view-as-user/{id}", viewAsUser},
         {"GET", "/v1/root/entities/{type}/{id}", entityDetail},
@@ -665,3 +634,27 @@ const SandboxFeatureRegistration registration{[] {
 }()};
 
 } // namespace
+
+SandboxCaller SandboxRoot::requireRoot(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    if (caller.user.userType != u"root")
+        throw refusal(403, QStringLiteral("Action réservée à root."), QStringLiteral("root_required"));
+    return caller;
+}
+
+int SandboxRoot::limitOf(SandboxContext &c, int fallback)
+{
+    bool ok = false;
+    const int limit = c.query(QStringLiteral("limit")).toInt(&ok);
+    return ok && limit > 0 ? qMin(limit, 500) : fallback;
+}
+
+void SandboxRoot::recordAction(SandboxContext &c, const SandboxCaller &caller, const QString &kind,
+                               const QString &targetType, const QString &targetId, const QString &action,
+                               const QString &notes)
+{
+    c.store().exec(QStringLiteral("INSERT INTO root_actions (id, kind, target_type, target_id, action, notes, actor_id,"
+                                  " created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {newId(), kind, targetType, targetId, action, notes, caller.user.id, SandboxStore::now()});
+}

@@ -319,6 +319,23 @@ void seed(SandboxStore &store)
                                                  QJsonObject{{"label", "Comptes de démonstration"}, {"before", "Actifs"},
                                                              {"after", "Fermés"}}}},
                      {"manifest_sha256", "3f2a9c0d1b4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f6a7b8c9d0e1f2a3b4c"}}));
+    // The reorganisation of the reserved accounts, approved before its
+    // controlled application during maintenance.
+    add(proposal(QStringLiteral("5a1a9000-0031-4a00-8000-000000000031"), QStringLiteral("reserved_financial_layout_change"),
+         QStringLiteral("Réorganisation des comptes réservés"), QStringLiteral("Plan des références 1 à 1 000"),
+         SandboxRootApprovals::secondRootId, QStringLiteral("platform"), QString(), QString(),
+         QJsonObject{{"format", "reserved-financial-layout-approval-v1"},
+                     {"review_summary", QJsonObject{{"reference_changes", 14}, {"ownership_changes", 2},
+                                                    {"historical_sessions_to_revoke", 3}, {"banks_preserved", 4},
+                                                    {"identity_changes", QJsonArray{QJsonObject{
+                                                        {"user_number", 8}, {"before", QJsonObject{{"role", "agent"}}},
+                                                        {"after", QJsonObject{{"role", "agent"}, {"professional_agent", true}}},
+                                                        {"sessions_revoked", true}}}}}},
+                     {"before_after", QJsonArray{QJsonObject{{"account_label", "Recettes des transferts"},
+                                                             {"old_number", "243000000000409"}, {"new_number", "243000000000116"},
+                                                             {"old_holder_label", "Zorvane"}, {"new_holder_label", "Zorvane Recettes"},
+                                                             {"identity_impact", QJsonObject{{"owner_access_revoked", true}}}}}},
+                     {"reason", "Plan de numérotation avant lancement."}}));
     add(proposal(QStringLiteral("5a1a9000-0007-4a00-8000-000000000007"), QStringLiteral("zorvane_account_mandate_change"),
          QStringLiteral("Mandat sur un compte Zorvane"), QStringLiteral("Agent de la trésorerie"), SandboxRootApprovals::secondRootId,
          QStringLiteral("company_account"), QString(), QStringLiteral("/root/enterprise-accounts"),

@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Root
+import Zorvane.RootControl
+
+// A record of a control-center section with its action menu: a support
+// queue's actions, a closure's review or a document's reminder, each after
+// its note.
+RootRecordTile {
+    id: root
+    objectName: "root-action-tile"
+    property string kind: ""
+    property string queueKey: ""
+    signal done()
+    readonly property RootSectionActionState actionState: actionState
+
+    fallbackRoute: actionState.route
+
+    RootSectionActionState {
+        id: actionState
+        kind: root.kind
+        queueKey: root.queueKey
+        record: root.record
+        onNoteRequested: title => { noteDialog.title = title; noteDialog.ask() }
+        onOpenRoute: route => WidgetNavigator.go(route)
+        onDone: root.done()
+    }
+    RootTextDialog {
+        id: noteDialog
+        onAccepted: text => actionState.confirm(text)
+        onCancelled: actionState.cancel()
+    }
+
+    trailing: Component {
+        ZorvaneIconButton {
+            id: more
+            objectName: "root-action-menu"
+            visible: actionState.actions.length > 0
+            iconName: "more_vert"
+            toolTipText: actionState.menuTooltip
+            enabled: !actionState.busy
+            implicitWidth: 48
+            implicitHeight: 48
+            onClicked: menu.open()
+            ZorvaneMenu {
+                id: menu
+                y: more.height
+                Repeater {
+                    model: actionState.actions
+                    delegate: MenuItem {
+                        required property var modelData
+                        objectName: "root-action-" + modelData.value
+                        text: modelData.label
+                        enabled: modelData.enabled
+                        onTriggered: actionState.choose(modelData.value)
+                    }
+                }
+            }
+        }
+    }
+}
