@@ -253,14 +253,16 @@ QCoro::Task<void> RootUserCardState::doChangeStatus()
 {
     const bool ban = isActive();
     const QString id = userId();
-    const std::optional<QString> reason =
-        co_await ask(QStringLiteral("status"), ban ? QStringLiteral("Bannir cet utilisateur ?") : QStringLiteral("Réactiver ?"),
-                     identity(record_), ban ? banExplanation : reactivateExplanation,
-                     ban ? QStringLiteral("Bannir") : QStringLiteral("Réactiver"));
+    const QString title = ban ? QStringLiteral("Bannir cet utilisateur ?") : QStringLiteral("Réactiver ?");
+    const QString explanation = ban ? banExplanation : reactivateExplanation;
+    const QString confirm = ban ? QStringLiteral("Bannir") : QStringLiteral("Réactiver");
+    const std::optional<QString> reason = co_await ask(QStringLiteral("status"), title, identity(record_), explanation, confirm);
     if (!reason || !canCommit())
         co_return;
     QPointer<RootProvider> root = root_;
-    const bool done = co_await root->updateUserStatus(!ban, reason->trimmed(), ban ? 90 : 10, id);
+    const int riskScore = ban ? 90 : 10;
+    const QString trimmed = reason->trimmed();
+    const bool done = co_await root->updateUserStatus(!ban, trimmed, riskScore, id);
     complete(done);
 }
 
