@@ -89,8 +89,13 @@ private Q_SLOTS:
         QVERIFY(users->list()->hasMore());
         QVERIFY(screens_.waitForText(QStringLiteral("Charger la suite")));
         screens_.screenshot(QStringLiteral("users"));
-        users->list()->loadMore();
-        QVERIFY(QTest::qWaitFor([&] { return users->list()->count() > 50 && !users->list()->isLoadingMore(); }, 15000));
+        // Page after page until the directory's end.
+        for (int page = 2; users->list()->hasMore() && page <= 10; ++page) {
+            users->list()->loadMore();
+            QVERIFY(QTest::qWaitFor([&] { return users->list()->count() > (page - 1) * 50 && !users->list()->isLoadingMore(); },
+                                    15000));
+        }
+        QVERIFY(users->list()->count() > 50);
         QVERIFY(!users->list()->hasMore());
 
         users->setSearch(QStringLiteral("  Bintou "));

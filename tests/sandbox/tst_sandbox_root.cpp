@@ -373,7 +373,11 @@ private Q_SLOTS:
         QCOMPARE(journal.value(u"summary").value(u"total").numberText().toInt(), int(receipts.elements().size()));
         OrderedJson completed;
         for (const OrderedJson &receipt : receipts.elements())
-            if (receipt.value(u"status").toString() == u"completed" && completed.isNull())
+            // A completed transfer: money between two of the world's
+            // accounts, so its proof has ledger rows (a fee paid in from
+            // outside into a held pot has none).
+            if (receipt.value(u"status").toString() == u"completed" && receipt.value(u"operation_type").toString() == u"transfer"
+                && completed.isNull())
                 completed = receipt;
         QVERIFY(completed.isObject());
         QVERIFY(exactDecimal(completed.value(u"amount")));

@@ -188,6 +188,18 @@ private Q_SLOTS:
     // the paid migration is in the report.
     void holderRequestApproved()
     {
+        // Bintou (diamond) asks the prestige tier from her own account.
+        {
+            SandboxClient holder(screens_.sandbox().baseUrl());
+            holder.signIn(bintou);
+            holder.bindMoneyContext();
+            OrderedJson ask = OrderedJson::object();
+            ask.set(QStringLiteral("to_tier_code"), OrderedJson(QStringLiteral("prestige")));
+            ask.set(QStringLiteral("motivation"), OrderedJson(QStringLiteral("Voyages d’affaires réguliers, plafonds plus élevés.")));
+            const HttpResponse asked = runTask(holder.http.post(
+                QStringLiteral("/v1/wallet/accounts/%1/premium-requests").arg(holder.accountId), ask));
+            QVERIFY2(asked.statusCode == 200, asked.rawBody.constData());
+        }
         RootAccountTiersScreenState *page = screens_.shown<RootAccountTiersScreenState>();
         QVERIFY(page);
         QVERIFY(openTab(QStringLiteral("tier-premium-requests-tab")));

@@ -298,14 +298,6 @@ SandboxReply migrations(SandboxContext &c)
 const SandboxFeatureRegistration registration{[] {
     SandboxFeature feature;
     feature.name = QStringLiteral("root_tiers");
-    // Bintou (diamond) asked for the prestige tier; a second root decides.
-    feature.seed = [](SandboxStore &store) {
-        const SandboxDemoUser &bintou = SandboxStore::demoUser(u"bintou");
-        store.exec(QStringLiteral("INSERT OR IGNORE INTO premium_requests (id, account_id, user_id, to_tier, status, motivation,"
-                                  " created_at) VALUES ('6d2f4e10-0001-4a00-8000-000000000001', ?, ?, 'prestige', 'pending', ?, ?)"),
-                   {bintou.accountId, bintou.id, QStringLiteral("Voyages d’affaires réguliers, plafonds plus élevés."),
-                    SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addDays(-1))});
-    };
     feature.routes = {{"GET", "/v1/root/account-tiers", accounts},
                       {"POST", "/v1/root/account-tiers/proposals", propose},
                       {"GET", "/v1/root/account-tiers/premium-requests", premiumRequests},
