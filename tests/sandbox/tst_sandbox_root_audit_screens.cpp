@@ -1,11 +1,19 @@
-// Root's admin permissions against the real sandbox program: root@ opens
-// "Droits Admin", withdraws "Transactions" from the admin role with one
-// chip, and admin@, signed in next, meets the gate's refusal on the
-// platform's operations; root@ gives it back and admin@ reads them again.
+// Root's oversight against the real sandbox program. Admin permissions:
+// root@ opens "Droits Admin", withdraws "Transactions" from the admin role
+// with one chip, and admin@, signed in next, meets the gate's refusal on
+// the platform's operations; root@ gives it back and admin@ reads them
+// again. The staff registry: root@ finds the bank teller by his number,
+// opens his page with its Rawbank assignment, his activity of the day and
+// the salary panel of staff number 7.
 
 #include "sandbox/sandbox_screens.h"
 
 #include "auth/auth_provider.h"
+#include "payroll/personnel_salary_panel_state.h"
+#include "personnel/root_personnel_detail_state.h"
+#include "personnel/root_personnel_screen_state.h"
+#include "root/root_dashboard_screen_state.h"
+#include "root/root_provider.h"
 #include "rootaudit/root_admin_permissions_screen_state.h"
 #include "shell/wallet_app.h"
 #include "support/task_runner.h"
@@ -95,6 +103,58 @@ private Q_SLOTS:
                                               && !screens_.showsText(QStringLiteral("Page introuvable")); }, 15000),
                  qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("admin-granted"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+        signOut();
+    }
+
+    void staffRegistry()
+    {
+        QVERIFY2(screens_.signIn(root), qPrintable(screens_.location()));
+        // The registry keeps to the root session it was opened in: open it
+        // once the session settled (the home's dashboard came).
+        auto *home = screens_.open<RootDashboardScreenState>(QStringLiteral("/root"));
+        QVERIFY(home);
+        QTRY_VERIFY_WITH_TIMEOUT(RootProvider::current() && RootProvider::current()->hasDashboard(), 15000);
+        auto *list = screens_.open<RootPersonnelScreenState>(QStringLiteral("/root/personnel"));
+        QVERIFY2(list, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("N°7 · Admin Zorvane")));
+        QVERIFY(screens_.showsText(QStringLiteral("N°301 · Guichet Lumumba")));
+        QVERIFY(screens_.showsText(QStringLiteral("Rawbank")));
+        screens_.screenshot(QStringLiteral("personnel"));
+        list->setSearch(QStringLiteral("301"));
+        QTRY_VERIFY_WITH_TIMEOUT(list->list()->count() == 1 && !list->list()->isLoading(), 15000);
+        QQuickItem *row = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("personnel-301"));
+        QVERIFY(row);
+        QQuickItem *open = SandboxScreens::itemNamed(row, QStringLiteral("root-personnel-open"));
+        QVERIFY(open);
+        QVERIFY(QMetaObject::invokeMethod(open, "clicked"));
+        auto *detail = screens_.waitForShown<RootPersonnelDetailState>();
+        QVERIFY2(detail, qPrintable(screens_.location()));
+        QTRY_VERIFY_WITH_TIMEOUT(detail->loaded(), 15000);
+        QVERIFY2(detail->error().isEmpty(), qPrintable(detail->error()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Groupe de la grille · Guichet bancaire")));
+        QVERIFY(screens_.showsText(QStringLiteral("Gombe")));
+        screens_.screenshot(QStringLiteral("personnel-301"));
+        QTRY_VERIFY_WITH_TIMEOUT(detail->activityLoaded(), 15000);
+        QVERIFY2(detail->activityError().isEmpty(), qPrintable(detail->activityError()));
+        QVERIFY(!detail->metrics().isEmpty());
+        detail->setPeriod(QStringLiteral("year"));
+        QTRY_VERIFY_WITH_TIMEOUT(detail->activityLoaded(), 15000);
+        QVERIFY(detail->rangeText().startsWith(QStringLiteral("Du 1 janvier ")));
+
+        // Staff number 7 and its salaries.
+        screens_.router()->go(QStringLiteral("/root/personnel/7/") + adminOperator.id);
+        QTRY_VERIFY_WITH_TIMEOUT((detail = screens_.shown<RootPersonnelDetailState>()) && detail->loaded(), 15000);
+        QQuickItem *page = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-personnel-detail-screen"));
+        QVERIFY(page);
+        page->setProperty("currentTab", QStringLiteral("Salaire"));
+        QQuickItem *panel = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((panel = SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                                    QStringLiteral("personnel-salary-panel"))), 15000);
+        auto *salary = panel->property("panelState").value<PersonnelSalaryPanelState *>();
+        QVERIFY(salary);
+        QTRY_VERIFY_WITH_TIMEOUT(salary->hasDossier() && !salary->busy(), 15000);
+        screens_.screenshot(QStringLiteral("personnel-7-salary"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 };
