@@ -4,7 +4,9 @@
 // the platform's operations; root@ gives it back and admin@ reads them
 // again. The staff registry: root@ finds the bank teller by his number,
 // opens his page with its Rawbank assignment, his activity of the day and
-// the salary panel of staff number 7.
+// the salary panel of staff number 7. An assignment: root@ proposes to move
+// the teller to Rawbank's "Agence Limete" branch, root2@ approves it in
+// "Double validation", and the teller's page then shows the new branch.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -14,6 +16,8 @@
 #include "personnel/root_personnel_screen_state.h"
 #include "root/root_dashboard_screen_state.h"
 #include "root/root_provider.h"
+#include "rootcontrol/root_sensitive_approvals.h"
+#include "personnel/root_personnel_assignment_editor_state.h"
 #include "rootaudit/root_admin_permissions_screen_state.h"
 #include "shell/wallet_app.h"
 #include "support/task_runner.h"
@@ -40,6 +44,24 @@ class TestSandboxRootAuditScreens : public QObject
         auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
         QVERIFY(auth);
         runTask(auth->logout());
+    }
+
+    // Signed in as `who`, once the root session settled (the home's dashboard came).
+    void signInRoot(const Demo &who)
+    {
+        QVERIFY2(screens_.signIn(who), qPrintable(screens_.location()));
+        QVERIFY(screens_.open<RootDashboardScreenState>(QStringLiteral("/root")));
+        QTRY_VERIFY_WITH_TIMEOUT(RootProvider::current() && RootProvider::current()->hasDashboard(), 15000);
+    }
+
+    RootPersonnelDetailState *openTeller()
+    {
+        screens_.router()->go(QStringLiteral("/root/personnel/301/") + banque.id);
+        RootPersonnelDetailState *detail = nullptr;
+        if (!QTest::qWaitFor([&] { return (detail = screens_.shown<RootPersonnelDetailState>()) && detail->loaded()
+                                          && detail->userId() == banque.id; }, 15000))
+            return nullptr;
+        return detail;
     }
 
     // As root@: the admin role's "Transactions" chip set to `granted`.
@@ -156,6 +178,77 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(salary->hasDossier() && !salary->busy(), 15000);
         screens_.screenshot(QStringLiteral("personnel-7-salary"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+        signOut();
+    }
+
+    void assignmentProposedAndApproved()
+    {
+        signInRoot(root);
+        RootPersonnelDetailState *detail = openTeller();
+        QVERIFY2(detail, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Gombe")));
+        QQuickItem *manage = SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                       QStringLiteral("root-personnel-assignment-action-0"));
+        QVERIFY(manage);
+        QCOMPARE(manage->property("text").toString(), QStringLiteral("Gérer cette affectation"));
+        QVERIFY(QMetaObject::invokeMethod(manage, "clicked"));
+        QObject *dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                                     QStringLiteral("root-personnel-editor-loader")))
+                                     && dialog->property("item").value<QObject *>(),
+                                 15000);
+        dialog = dialog->property("item").value<QObject *>();
+        auto *editor = dialog->property("editorState").value<RootPersonnelAssignmentEditorState *>();
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->branchesLoading(), 15000);
+        QVERIFY(!editor->branchesFailed());
+        QString limete;
+        for (const QVariant &entry : editor->branchOptions())
+            if (entry.toMap().value(QStringLiteral("label")).toString() == u"Agence Limete")
+                limete = entry.toMap().value(QStringLiteral("key")).toString();
+        QVERIFY(!limete.isEmpty());
+        editor->chooseBranch(limete);
+        editor->setReason(QStringLiteral("Renfort du guichet de Limete"));
+        screens_.screenshot(QStringLiteral("assignment-editor"));
+        editor->submit();
+        QVERIFY2(screens_.waitForText(QStringLiteral("Proposition en attente de la validation d’un autre Root.")),
+                 qPrintable(editor->error() + u'\n' + screens_.screenText()));
+        screens_.screenshot(QStringLiteral("assignment-proposed"));
+        // Nothing changed yet.
+        detail->reload();
+        QTRY_VERIFY_WITH_TIMEOUT(detail->loaded(), 15000);
+        QVERIFY(!screens_.showsText(QStringLiteral("Agence Limete")));
+        signOut();
+
+        signInRoot(root2);
+        screens_.router()->go(QStringLiteral("/root/sensitive-approvals"));
+        QVERIFY(screens_.waitForShown<RootSensitiveApprovalsState>());
+        if (QQuickItem *list = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-compact-list")))
+            list->setProperty("visibleCount", 50);
+        QVERIFY2(screens_.waitForText(QStringLiteral("Affectation du personnel n° 301")), qPrintable(screens_.screenText()));
+        QList<QQuickItem *> items;
+        SandboxScreens::collectNamed(screens_.window()->contentItem(), QStringLiteral("sensitive-approval-tile"), items);
+        SensitiveApprovalTileState *tile = nullptr;
+        for (QQuickItem *item : items)
+            if (auto *shown = item->property("tile").value<SensitiveApprovalTileState *>();
+                shown && shown->title() == u"Affectation du personnel n° 301")
+                tile = shown;
+        QVERIFY(tile && tile->canApprove());
+        screens_.screenshot(QStringLiteral("assignment-pending"));
+        tile->approve();
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Affectation du personnel n° 301")); }, 15000),
+                 qPrintable(screens_.screenText()));
+        signOut();
+
+        signInRoot(root);
+        detail = openTeller();
+        QVERIFY(detail);
+        QVERIFY2(screens_.waitForText(QStringLiteral("Agence Limete")), qPrintable(screens_.screenText()));
+        QVERIFY(!screens_.showsText(QStringLiteral("Gombe")));
+        screens_.screenshot(QStringLiteral("assignment-applied"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+        signOut();
     }
 };
 

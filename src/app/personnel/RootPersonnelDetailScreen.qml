@@ -60,6 +60,38 @@ RootScaffold {
             Layout.alignment: Qt.AlignHCenter
         }
 
+        // The outcome of a proposal.
+        OperationStatusBanner {
+            objectName: "root-personnel-proposal-notice"
+            visible: root.screenState.notice.length > 0
+            title: root.screenState.noticeHeld ? "Double validation" : "Affectation"
+            message: root.screenState.notice
+            tone: root.screenState.noticeHeld ? OperationFeedbackTone.Info : OperationFeedbackTone.Success
+            Layout.fillWidth: true
+        }
+        RowLayout {
+                visible: root.screenState.notice.length > 0
+                spacing: 8
+                ZorvaneButton {
+                    objectName: "root-personnel-notice-approvals"
+                    visible: root.screenState.noticeHeld
+                    text: "Double validation"
+                    variant: ZorvaneButton.Text
+                    onClicked: WidgetNavigator.push("/root/sensitive-approvals")
+                }
+                ZorvaneButton {
+                    objectName: "root-personnel-notice-dismiss"
+                    text: "Fermer"
+                    variant: ZorvaneButton.Text
+                    onClicked: root.screenState.dismissNotice()
+                }
+        }
+        Timer {
+            running: root.screenState.notice.length > 0 && !root.screenState.noticeHeld
+            interval: 4000
+            onTriggered: root.screenState.dismissNotice()
+        }
+
         OperationStatusBanner {
             objectName: "root-personnel-detail-error"
             visible: root.screenState.error.length > 0
@@ -160,6 +192,25 @@ RootScaffold {
                 Layout.fillWidth: true
             }
 
+            ZorvaneButton {
+                objectName: "root-personnel-propose"
+                visible: root.screenState.proposalScope.length > 0
+                enabled: root.screenState.identityActive
+                text: root.screenState.proposalScope === "bank" ? "Proposer une affectation bancaire"
+                                                                : "Proposer une affectation en cabine"
+                iconName: "add"
+                variant: ZorvaneButton.Outlined
+                onClicked: root.propose(root.screenState.proposalScope, -1)
+            }
+            Label {
+                visible: root.screenState.proposalScope.length > 0 && !root.screenState.identityActive
+                text: "L’identité doit être active pour recevoir une affectation."
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                color: ZorvaneTheme.palette.textSecondary
+                Layout.fillWidth: true
+            }
+
             RootPanel {
                 visible: root.screenState.assignments.length === 0
                 Layout.fillWidth: true
@@ -177,6 +228,8 @@ RootScaffold {
                 model: root.screenState.assignments
                 delegate: RootPanel {
                     required property var modelData
+                    required property int index
+                    objectName: "root-personnel-assignment-" + index
                     Layout.fillWidth: true
                     implicitHeight: assignment.implicitHeight + 2 * padding
                     ColumnLayout {
@@ -203,6 +256,13 @@ RootScaffold {
                             wrapMode: Text.WordWrap
                             color: ZorvaneTheme.palette.textSecondary
                             Layout.fillWidth: true
+                        }
+                        ZorvaneButton {
+                            objectName: "root-personnel-assignment-action-" + index
+                            visible: modelData.action.length > 0
+                            text: modelData.action
+                            variant: ZorvaneButton.Text
+                            onClicked: root.propose(modelData.scope, index)
                         }
                     }
                 }
@@ -342,6 +402,27 @@ RootScaffold {
             sourceComponent: PersonnelSalaryPanel {
                 staffNumber: typeof root.staffNumber === "number" ? root.staffNumber : 0
             }
+        }
+    }
+
+    // The assignment editor, made anew for every proposal.
+    function propose(scope, index) {
+        editorLoader.active = false
+        editorLoader.active = true
+        const editor = editorLoader.item
+        if (!editor || !root.screenState.prepareEditor(editor.editorState, scope, index)) {
+            editorLoader.active = false
+            return
+        }
+        editor.shown = true
+    }
+    Loader {
+        id: editorLoader
+        objectName: "root-personnel-editor-loader"
+        active: false
+        sourceComponent: RootPersonnelAssignmentEditor {
+            onShownChanged: if (!shown) Qt.callLater(() => editorLoader.active = false)
+            onDone: (held) => root.screenState.proposalFinished(held)
         }
     }
 

@@ -3,6 +3,7 @@
 #include "auth/auth_provider.h"
 #include "client/wallet/wallet_service.h"
 #include "personnel_rules.h"
+#include "root_personnel_assignment_editor_state.h"
 #include "root/root_provider.h"
 #include "shell/wallet_app.h"
 
@@ -119,6 +120,7 @@ QCoro::Task<void> RootPersonnelDetailState::doRead()
     error_.clear();
     person_.reset();
     Q_EMIT changed();
+    Q_EMIT recordChanged();
     std::shared_ptr<WalletService> service = service_;
     const QString id = userId_;
     const int number = *staffNumber_;
@@ -136,6 +138,7 @@ QCoro::Task<void> RootPersonnelDetailState::doRead()
     person_ = read;
     error_ = failure;
     Q_EMIT changed();
+    Q_EMIT recordChanged();
 }
 
 QVariantMap RootPersonnelDetailState::identity() const
@@ -162,12 +165,98 @@ QVariantList RootPersonnelDetailState::assignments() const
         if (!row.isObject())
             continue;
         const QString status = statusLabel(text(row, u"status"));
-        list.append(QVariantMap{{QStringLiteral("entity"), text(row, u"entity_name")},
+        const QString scope = text(row, u"scope");
+        const bool isActive = row.find(u"is_active") && row.find(u"is_active")->isBool() && row.find(u"is_active")->toBool();
+        const bool proposable = (scope == u"bank" || scope == u"cabine")
+            && !(scope == u"cabine" && text(row, u"role") == u"owner") && !text(row, u"entity_id").isEmpty()
+            && (isActive || manageable(row));
+        const QString action = !proposable          ? QString()
+            : manageable(row) ? QStringLiteral("Gérer cette affectation")
+                              : QStringLiteral("Proposer la désactivation");
+        list.append(QVariantMap{{QStringLiteral("action"), action},
+                                {QStringLiteral("scope"), scope},
+                                {QStringLiteral("entity"), text(row, u"entity_name")},
                                 {QStringLiteral("branch"), text(row, u"branch_name")},
                                 {QStringLiteral("function"), assignmentLabel(text(row, u"role"))},
                                 {QStringLiteral("status"), status.isEmpty() ? QStringLiteral("Statut indisponible") : status}});
     }
     return list;
+}
+
+QString RootPersonnelDetailState::proposalScope() const
+{
+    return person_ ? structureScope(text(*person_, u"user_type")) : QString();
+}
+
+bool RootPersonnelDetailState::identityActive() const
+{
+    return person_ && text(*person_, u"status") == u"active";
+}
+
+bool RootPersonnelDetailState::manageable(const OrderedJson &assignment) const
+{
+    const QString scope = proposalScope();
+    return identityActive() && !scope.isEmpty() && text(assignment, u"scope") == scope;
+}
+
+const OrderedJson *RootPersonnelDetailState::assignmentAt(int index) const
+{
+    const OrderedJson *rows = person_ ? person_->find(u"assignments") : nullptr;
+    if (!rows || !rows->isArray() || index < 0)
+        return nullptr;
+    // The positions of `assignments`, which skips what is not an object.
+    int position = 0;
+    for (const OrderedJson &row : rows->elements()) {
+        if (!row.isObject())
+            continue;
+        if (position++ == index)
+            return &row;
+    }
+    return nullptr;
+}
+
+bool RootPersonnelDetailState::prepareEditor(RootPersonnelAssignmentEditorState *editor, const QString &scope, int index)
+{
+    if (!editor || !usable() || !person_ || !staffNumber_ || (scope != u"bank" && scope != u"cabine"))
+        return false;
+    const OrderedJson *current = index >= 0 ? assignmentAt(index) : nullptr;
+    if (index >= 0 && (!current || text(*current, u"scope") != scope))
+        return false;
+    RootPersonnelAssignmentEditorState::Inputs in;
+    in.viewer = viewer_;
+    in.epoch = epoch_;
+    in.userId = userId_;
+    in.userType = text(*person_, u"user_type");
+    in.identityLabel = QStringLiteral("N°") + QString::number(*staffNumber_) + QStringLiteral(" · ") + name(*person_, *staffNumber_);
+    in.scope = scope;
+    in.identityActive = identityActive();
+    if (const OrderedJson *rows = person_->find(u"assignments"); rows && rows->isArray())
+        for (const OrderedJson &row : rows->elements())
+            if (row.isObject() && text(row, u"scope") == scope && !text(row, u"entity_id").isEmpty())
+                in.existingIds << text(row, u"entity_id");
+    if (current)
+        in.current = *current;
+    editor->setup(std::move(in));
+    return true;
+}
+
+void RootPersonnelDetailState::proposalFinished(bool heldForSecondRoot)
+{
+    if (!usable())
+        return;
+    notice_ = heldForSecondRoot ? QStringLiteral("Proposition en attente de la validation d’un autre Root.")
+                                : QStringLiteral("Aucune modification nécessaire.");
+    noticeHeld_ = heldForSecondRoot;
+    Q_EMIT changed();
+}
+
+void RootPersonnelDetailState::dismissNotice()
+{
+    if (notice_.isEmpty())
+        return;
+    notice_.clear();
+    noticeHeld_ = false;
+    Q_EMIT changed();
 }
 
 QDate RootPersonnelDetailState::kinshasaToday()

@@ -23,6 +23,7 @@
 #include <optional>
 
 class AuthProvider;
+class RootPersonnelAssignmentEditorState;
 class RootProvider;
 class WalletService;
 
@@ -38,9 +39,16 @@ class RootPersonnelDetailState : public QObject
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
     // The identity panel: {name, email, role, group, status}.
-    Q_PROPERTY(QVariantMap identity READ identity NOTIFY changed)
-    // [{entity, branch, function, status}]
-    Q_PROPERTY(QVariantList assignments READ assignments NOTIFY changed)
+    Q_PROPERTY(QVariantMap identity READ identity NOTIFY recordChanged)
+    // [{entity, branch, function, status, action}]: `action` is the label of
+    // the panel's proposal button, empty when it has none.
+    Q_PROPERTY(QVariantList assignments READ assignments NOTIFY recordChanged)
+    // "bank", "cabine" or "" by the identity's role, and whether it is active.
+    Q_PROPERTY(QString proposalScope READ proposalScope NOTIFY recordChanged)
+    Q_PROPERTY(bool identityActive READ identityActive NOTIFY recordChanged)
+    // The message bar after a proposal; `noticeHeld` when it waits for a second root.
+    Q_PROPERTY(QString notice READ notice NOTIFY changed)
+    Q_PROPERTY(bool noticeHeld READ noticeHeld NOTIFY changed)
     // The activity tab.
     Q_PROPERTY(QString period READ period NOTIFY changed)
     Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
@@ -84,6 +92,18 @@ public:
     QVariantList metrics() const;
     bool activityLoaded() const { return report_.has_value(); }
 
+    QString proposalScope() const;
+    bool identityActive() const;
+    QString notice() const { return notice_; }
+    bool noticeHeld() const { return noticeHeld_; }
+
+    // Fills the assignment editor for a scope, with the assignment of the
+    // given position (in `assignments`) as the current one, or none when -1.
+    Q_INVOKABLE bool prepareEditor(RootPersonnelAssignmentEditorState *editor, const QString &scope, int index);
+    // The outcome of the editor, shown only while the session is the page's.
+    Q_INVOKABLE void proposalFinished(bool heldForSecondRoot);
+    Q_INVOKABLE void dismissNotice();
+
     Q_INVOKABLE void reload();
     Q_INVOKABLE void setPeriod(const QString &period);
     // A day from 1 January 2020 to today in Kinshasa.
@@ -104,6 +124,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The record read, alone: the assignment panels are rebuilt only then.
+    void recordChanged();
 
 private:
     void start();
@@ -117,8 +139,13 @@ private:
     QString userId_;
     bool started_ = false;
 
+    const OrderedJson *assignmentAt(int index) const;
+    bool manageable(const OrderedJson &assignment) const;
+
     bool loading_ = false;
     QString error_;
+    QString notice_;
+    bool noticeHeld_ = false;
     std::optional<OrderedJson> person_;
     qint64 readGeneration_ = 0;
 

@@ -3,7 +3,9 @@
 // and 1000, page by page with a search and two filters, one identity's
 // record with its assignments to partner banks (the banks feature's staff
 // rows) and cabines, and its production activity per day, week, month or
-// year in Kinshasa time. Every route serves the root role only.
+// year in Kinshasa time; the proposals of a new, changed or switched-off
+// assignment, held for a second root and applied when approved. Every
+// route serves the root role only.
 
 #include "sandbox_admin_access.h"
 #include "sandbox_feature.h"
@@ -190,6 +192,199 @@ SandboxReply personnelActivity(SandboxContext &c)
                              {QStringLiteral("metrics"), metrics}});
 }
 
+// ---- assignment proposals ----------------------------------------------
+
+const QString assignmentAction = QStringLiteral("personnel_assignment_change");
+
+QString scopeOfRole(const QString &userType)
+{
+    if (userType == u"bank_admin" || userType == u"bank_staff")
+        return QStringLiteral("bank");
+    if (userType == u"agency_admin")
+        return QStringLiteral("cabine");
+    return {};
+}
+
+QStringList rolesOf(const QString &userType)
+{
+    if (userType == u"bank_admin")
+        return {QStringLiteral("manager"), QStringLiteral("supervisor")};
+    if (userType == u"bank_staff")
+        return {QStringLiteral("teller")};
+    if (userType == u"agency_admin")
+        return {QStringLiteral("cashier"), QStringLiteral("operator")};
+    return {};
+}
+
+// The assignment as it stands now, as the record shows it: an empty
+// object when the identity holds none in that structure.
+QJsonObject currentAssignment(SandboxStore &store, const QString &scope, const QString &userId, const QString &entityId)
+{
+    for (const QJsonValue &row : assignmentsOf(store, userId)) {
+        const QJsonObject a = row.toObject();
+        if (a.value(QLatin1String("scope")).toString() == scope && a.value(QLatin1String("entity_id")).toString() == entityId)
+            return a;
+    }
+    return {};
+}
+
+// Every expected value must be the current one, or the proposal was made
+// on a record read before another change.
+void requireExpected(const QJsonObject &current, const QJsonObject &expected)
+{
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        QJsonValue now = current.value(it.key());
+        if (it.key() == u"is_active")
+            now = current.value(QLatin1String("is_active")).toBool(false);
+        if (now.isUndefined() || (now.isString() && now.toString().isEmpty() && it.key() != u"role"))
+            now = QJsonValue::Null;
+        if (now != it.value())
+            throw refusal(409, QStringLiteral("L’affectation a changé depuis la lecture de la fiche. Relisez-la."),
+                          QStringLiteral("assignment_changed"));
+    }
+}
+
+// POST /v1/root/personnel/{person}/assignment-proposals
+SandboxReply proposeAssignment(SandboxContext &c)
+{
+    const SandboxCaller caller = SandboxAdminAccess::requireRoot(c);
+    const QString userId = c.param(u"person");
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + registryColumns + QStringLiteral(" WHERE r.user_id = ?"), {userId});
+    if (!q.next())
+        throw refusal(404, QStringLiteral("Identité du personnel introuvable."), QStringLiteral("personnel_not_found"));
+    const int number = q.value(0).toInt();
+    const QString name = q.value(2).toString();
+    const QString userType = q.value(4).toString();
+    const bool identityActive = q.value(5).toString() == u"active";
+    const QJsonObject &body = c.body();
+    const QString scope = body.value(QLatin1String("scope")).toString();
+    const QString entityId = body.value(QLatin1String("entity_id")).toString().trimmed();
+    const QJsonObject changes = body.value(QLatin1String("changes")).toObject();
+    const QJsonObject expected = body.value(QLatin1String("expected")).toObject();
+    if ((scope != u"bank" && scope != u"cabine") || entityId.isEmpty() || changes.isEmpty())
+        throw refusal(400, QStringLiteral("Proposition d’affectation incomplète."), QStringLiteral("invalid_proposal"));
+    static const QStringList known{QStringLiteral("is_active"), QStringLiteral("role"), QStringLiteral("branch_id"),
+                                   QStringLiteral("desk_type")};
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        if (!known.contains(it.key()) || !expected.contains(it.key()))
+            throw refusal(400, QStringLiteral("Proposition d’affectation incomplète."), QStringLiteral("invalid_proposal"));
+    const QJsonObject current = currentAssignment(c.store(), scope, userId, entityId);
+    requireExpected(current, expected);
+    // What the assignment will be once applied.
+    QJsonObject after = current;
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        after.insert(it.key(), it.value());
+    const bool willBeActive = after.value(QLatin1String("is_active")).toBool(false);
+    QString entityName = current.value(QLatin1String("entity_name")).toString();
+    if (willBeActive) {
+        if (!identityActive || scopeOfRole(userType) != scope)
+            throw refusal(409, QStringLiteral("Cette identité ne peut pas recevoir cette affectation."),
+                          QStringLiteral("assignment_not_allowed"));
+        if (!rolesOf(userType).contains(after.value(QLatin1String("role")).toString()))
+            throw refusal(400, QStringLiteral("Fonction non autorisée pour ce rôle."), QStringLiteral("invalid_role"));
+    }
+    if (scope == u"bank") {
+        QSqlQuery b = c.store().exec(QStringLiteral("SELECT name, certification_status, subscription_status FROM banks_partners"
+                                                    " WHERE bank_id = ?"),
+                                     {entityId});
+        if (!b.next())
+            throw refusal(404, QStringLiteral("Banque partenaire introuvable."), QStringLiteral("bank_not_found"));
+        entityName = b.value(0).toString();
+        if (willBeActive && current.isEmpty() && (b.value(1).toString() != u"certified" || b.value(2).toString() != u"active"))
+            throw refusal(409, QStringLiteral("Cette banque n’accepte pas de nouvelle affectation."), QStringLiteral("bank_not_open"));
+        const QJsonValue branch = after.value(QLatin1String("branch_id"));
+        if (willBeActive && branch.isString()
+            && c.store()
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM banks_branches WHERE branch_id = ? AND bank_id = ?"),
+                           {branch.toString(), entityId})
+                       .toInt()
+                   == 0)
+            throw refusal(400, QStringLiteral("Agence inconnue pour cette banque."), QStringLiteral("invalid_branch"));
+        static const QStringList desks{QStringLiteral("zorvane_external"), QStringLiteral("bank_internal"), QStringLiteral("both")};
+        if (willBeActive && !desks.contains(after.value(QLatin1String("desk_type")).toString()))
+            throw refusal(400, QStringLiteral("Type de guichet inconnu."), QStringLiteral("invalid_desk_type"));
+    } else if (current.isEmpty()) {
+        throw refusal(404, QStringLiteral("Cabine introuvable."), QStringLiteral("cabine_not_found"));
+    }
+    SandboxRootApprovals::Proposal approval;
+    approval.actionKey = assignmentAction;
+    approval.title = QStringLiteral("Affectation du personnel n° %1").arg(number);
+    approval.subtitle = (name.isEmpty() ? QStringLiteral("Identité n°%1").arg(number) : name) + QStringLiteral(" · ") + entityName;
+    approval.requestedBy = caller.user.id;
+    approval.entityType = QStringLiteral("personnel");
+    approval.entityId = userId;
+    approval.route = QStringLiteral("/root/personnel/%1/%2").arg(number).arg(userId);
+    QJsonObject payload{{"format", "zorvane.personnel-assignment.v1"}, {"scope", scope}, {"entity_id", entityId},
+                        {"entity_name", entityName}, {"changes", changes}, {"expected", expected}};
+    if (const QString reason = body.value(QLatin1String("reason")).toString().trimmed(); !reason.isEmpty())
+        payload.insert("reason", reason);
+    approval.payload = payload;
+    const QString id = SandboxRootApprovals::propose(c.store(), approval);
+    c.console(QStringLiteral("Affectation du personnel n° %1 : proposition en attente d’un autre root.").arg(number));
+    SandboxReply reply = SandboxReply::ok({{"success", true}, {"requires_second_approval", true}, {"approval_id", id},
+                                           {"approval_status", "pending"}});
+    reply.status = 202;
+    return reply;
+}
+
+// A second root approved an assignment change: written to the banks'
+// staff rows or to the cabine assignments, when nothing moved since.
+void applyAssignment(SandboxContext &c, const QString &, const QString &userId, const QJsonObject &payload)
+{
+    const QString scope = payload.value(QLatin1String("scope")).toString();
+    const QString entityId = payload.value(QLatin1String("entity_id")).toString();
+    const QJsonObject changes = payload.value(QLatin1String("changes")).toObject();
+    const QJsonObject current = currentAssignment(c.store(), scope, userId, entityId);
+    requireExpected(current, payload.value(QLatin1String("expected")).toObject());
+    QJsonObject after = current;
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        after.insert(it.key(), it.value());
+    const int active = after.value(QLatin1String("is_active")).toBool(false) ? 1 : 0;
+    const QString role = after.value(QLatin1String("role")).toString();
+    if (scope == u"cabine") {
+        c.store().exec(QStringLiteral("UPDATE personnel_cabine_assignments SET role = ?, is_active = ? WHERE user_id = ?"
+                                      " AND entity_id = ?"),
+                       {role, active, userId, entityId});
+        return;
+    }
+    const QJsonValue branchValue = after.value(QLatin1String("branch_id"));
+    const QVariant branch = branchValue.isString() ? QVariant(branchValue.toString()) : QVariant();
+    const QString desk = after.value(QLatin1String("desk_type")).toString();
+    if (!current.isEmpty()) {
+        c.store().exec(QStringLiteral("UPDATE banks_staff SET role = ?, desk_type = ?, branch_id = ?, is_active = ?"
+                                      " WHERE user_id = ? AND bank_id = ?"),
+                       {role, desk, branch, active, userId, entityId});
+        return;
+    }
+    QSqlQuery u = c.store().exec(QStringLiteral("SELECT first_name, last_name, email, phone FROM users WHERE id = ?"), {userId});
+    u.next();
+    c.store().exec(QStringLiteral("INSERT INTO banks_staff (staff_id, bank_id, user_id, first_name, last_name, email, phone,"
+                                  " role, desk_type, branch_id, is_active, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {newId(), entityId, userId, u.value(0).toString(), u.value(1).toString(), u.value(2).toString(),
+                    u.value(3).toString(), role, desk, branch, active, SandboxStore::now()});
+}
+
+const SandboxApprovalApplier assignmentApplier{assignmentAction, applyAssignment};
+
+// GET /v1/root/partner-banks/{bank}/branches: the branches the assignment
+// editor offers.
+SandboxReply bankBranches(SandboxContext &c)
+{
+    SandboxAdminAccess::requireRoot(c);
+    const QString bank = c.param(u"bank");
+    if (c.store().scalar(QStringLiteral("SELECT COUNT(*) FROM banks_partners WHERE bank_id = ?"), {bank}).toInt() == 0)
+        throw refusal(404, QStringLiteral("Banque partenaire introuvable."), QStringLiteral("bank_not_found"));
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT branch_id, branch_name FROM banks_branches WHERE bank_id = ?"
+                                                " ORDER BY branch_name"),
+                                 {bank});
+    QJsonArray branches;
+    while (q.next())
+        branches.append(QJsonObject{{QStringLiteral("branch_id"), q.value(0).toString()},
+                                    {QStringLiteral("branch_name"), q.value(1).toString()},
+                                    {QStringLiteral("is_active"), true}});
+    return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("branches"), branches}});
+}
+
 const SandboxFeatureRegistration registration{[] {
     SandboxFeature feature;
     feature.name = QStringLiteral("root_personnel");
@@ -222,6 +417,8 @@ const SandboxFeatureRegistration registration{[] {
         {"GET", "/v1/root/personnel", personnelPage},
         {"GET", "/v1/root/personnel/{person}", personnelPerson},
         {"GET", "/v1/root/personnel/{n}/activity", personnelActivity},
+        {"POST", "/v1/root/personnel/{person}/assignment-proposals", proposeAssignment},
+        {"GET", "/v1/root/partner-banks/{bank}/branches", bankBranches},
     };
     return feature;
 }()};
