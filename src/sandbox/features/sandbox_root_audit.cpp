@@ -5,10 +5,12 @@
 #include "sandbox_admin_access.h"
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
+#include "sandbox_money.h"
 #include "sandbox_store.h"
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QSqlQuery>
 
 using namespace SandboxHandlers;
 
@@ -58,12 +60,66 @@ SandboxReply saveRootPermission(SandboxContext &c)
                              {QStringLiteral("is_enabled"), enabled.toBool()}});
 }
 
+// GET /v1/root/audit?limit=&risk=: root's journal, from the changes held
+// for a second root and their decisions, newest first.
+SandboxReply rootAudit(SandboxContext &c)
+{
+    SandboxAdminAccess::requireRoot(c);
+    const QString risk = c.query(QStringLiteral("risk"));
+    const int limit = qBound(1, c.query(QStringLiteral("limit")).toInt(), 100);
+    QSqlQuery q = c.store().exec(
+        QStringLiteral("SELECT a.action_key, a.status, a.requested_at, u.email, a.entity_type, a.entity_id, a.decided_at"
+                       " FROM root_sensitive_approvals a LEFT JOIN users u ON u.id = a.requested_by"
+                       " ORDER BY a.requested_at DESC"));
+    QJsonArray events;
+    while (q.next() && events.size() < limit) {
+        const QString status = q.value(1).toString();
+        // A change still waiting is what root must look at first.
+        const QString level = status == u"pending" ? QStringLiteral("high")
+            : status == u"approved"                ? QStringLiteral("medium")
+                                                   : QStringLiteral("low");
+        if (!risk.isEmpty() && risk != level)
+            continue;
+        events.append(QJsonObject{{QStringLiteral("event_type"), q.value(0).toString() + u'_' + status},
+                                  {QStringLiteral("created_at"), status == u"pending" ? q.value(2).toString() : q.value(6).toString()},
+                                  {QStringLiteral("risk_level"), level},
+                                  {QStringLiteral("actor_email"), q.value(3).toString()},
+                                  {QStringLiteral("entity_type"), q.value(4).toString()},
+                                  {QStringLiteral("entity_id"), q.value(5).toString()}});
+    }
+    return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("events"), events}});
+}
+
+// GET /v1/root/risk: the large completed operations of the last 30 days.
+SandboxReply rootRisk(SandboxContext &c)
+{
+    SandboxAdminAccess::requireRoot(c);
+    const QString since = SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addDays(-30));
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, kind, status, amount_units, currency, created_at FROM operations"
+                                                " WHERE status = 'completed' AND created_at >= ? AND amount_units >= ?"
+                                                " ORDER BY amount_units DESC LIMIT 50"),
+                                 {since, *SandboxMoney::parseText(QStringLiteral("500"))});
+    QJsonArray transactions;
+    while (q.next())
+        transactions.append(QJsonObject{{QStringLiteral("operation_id"), q.value(0).toString()},
+                                        {QStringLiteral("operation_type"), q.value(1).toString()},
+                                        {QStringLiteral("status"), q.value(2).toString()},
+                                        {QStringLiteral("amount"), SandboxMoney::text(q.value(3).toLongLong())},
+                                        {QStringLiteral("currency"), q.value(4).toString()},
+                                        {QStringLiteral("created_at"), q.value(5).toString()},
+                                        {QStringLiteral("risk_level"), QStringLiteral("medium")}});
+    return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("users"), QJsonArray()},
+                             {QStringLiteral("transactions"), transactions}});
+}
+
 const SandboxFeatureRegistration registration{[] {
     SandboxFeature feature;
     feature.name = QStringLiteral("root_audit");
     feature.routes = {
         {"GET", "/v1/root/admin-permissions", rootPermissionMatrix},
         {"PUT", "/v1/root/admin-permissions", saveRootPermission},
+        {"GET", "/v1/root/audit", rootAudit},
+        {"GET", "/v1/root/risk", rootRisk},
     };
     return feature;
 }()};
