@@ -6,7 +6,8 @@
 // opens his page with its Rawbank assignment, his activity of the day and
 // the salary panel of staff number 7. An assignment: root@ proposes to move
 // the teller to Rawbank's "Agence Limete" branch, root2@ approves it in
-// "Double validation", and the teller's page then shows the new branch.
+// "Double validation", and the teller’s page then shows the new branch;
+// root’s audit workspace then reads its journal under a risk filter.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -19,6 +20,7 @@
 #include "rootcontrol/root_sensitive_approvals.h"
 #include "personnel/root_personnel_assignment_editor_state.h"
 #include "rootaudit/root_admin_permissions_screen_state.h"
+#include "rootaudit/root_audit_screen_state.h"
 #include "shell/wallet_app.h"
 #include "support/task_runner.h"
 
@@ -247,6 +249,20 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Agence Limete")), qPrintable(screens_.screenText()));
         QVERIFY(!screens_.showsText(QStringLiteral("Gombe")));
         screens_.screenshot(QStringLiteral("assignment-applied"));
+
+        // Root's audit workspace reads its journal and report from the sandbox.
+        auto *audit = screens_.open<RootAuditScreenState>(QStringLiteral("/root/audit"));
+        QVERIFY2(audit, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
+        audit->selectTab(1);
+        QTRY_VERIFY_WITH_TIMEOUT(!audit->auditLoading() && !audit->riskLoading(), 15000);
+        QVERIFY(audit->auditError().isEmpty() && audit->riskError().isEmpty());
+        QVERIFY(!audit->journalRows().isEmpty());
+        QVERIFY2(screens_.waitForText(QStringLiteral("Journal d’audit")), qPrintable(screens_.screenText()));
+        audit->setRisk(QStringLiteral("critical"));
+        QTRY_VERIFY_WITH_TIMEOUT(!audit->auditLoading() && !audit->riskLoading(), 15000);
+        for (const QVariant &row : audit->journalRows())
+            QCOMPARE(row.toMap().value(QStringLiteral("level")).toString(), QStringLiteral("critical"));
+        screens_.screenshot(QStringLiteral("audit-journal"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
         signOut();
     }

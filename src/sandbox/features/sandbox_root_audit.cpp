@@ -61,7 +61,7 @@ SandboxReply saveRootPermission(SandboxContext &c)
 }
 
 // GET /v1/root/audit?limit=&risk=: root's journal, from the changes held
-// for a second root and their decisions, newest first.
+// for a second root and their decisions, newest first, and root's reversals.
 SandboxReply rootAudit(SandboxContext &c)
 {
     SandboxAdminAccess::requireRoot(c);
@@ -86,6 +86,18 @@ SandboxReply rootAudit(SandboxContext &c)
                                   {QStringLiteral("actor_email"), q.value(3).toString()},
                                   {QStringLiteral("entity_type"), q.value(4).toString()},
                                   {QStringLiteral("entity_id"), q.value(5).toString()}});
+    }
+    // The reversals root made: money given back, the first thing to look at.
+    if (risk.isEmpty() || risk == u"critical") {
+        QSqlQuery r = c.store().exec(QStringLiteral("SELECT r.operation_id, r.created_at, u.email FROM root_reversals r"
+                                                    " LEFT JOIN users u ON u.id = r.actor_id ORDER BY r.created_at DESC"));
+        while (r.next() && events.size() < limit)
+            events.append(QJsonObject{{QStringLiteral("event_type"), QStringLiteral("operation_reversal")},
+                                      {QStringLiteral("created_at"), r.value(1).toString()},
+                                      {QStringLiteral("risk_level"), QStringLiteral("critical")},
+                                      {QStringLiteral("actor_email"), r.value(2).toString()},
+                                      {QStringLiteral("entity_type"), QStringLiteral("operation")},
+                                      {QStringLiteral("entity_id"), r.value(0).toString()}});
     }
     return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("events"), events}});
 }
