@@ -7,7 +7,8 @@
 // the salary panel of staff number 7. An assignment: root@ proposes to move
 // the teller to Rawbank's "Agence Limete" branch, root2@ approves it in
 // "Double validation", and the teller’s page then shows the new branch;
-// root’s audit workspace then reads its journal under a risk filter.
+// root’s audit workspace then reads its journal under a risk filter, and
+// root@ reverses a seeded transfer whose answer is lost: reversed once.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -263,6 +264,33 @@ private Q_SLOTS:
         for (const QVariant &row : audit->journalRows())
             QCOMPARE(row.toMap().value(QStringLiteral("level")).toString(), QStringLiteral("critical"));
         screens_.screenshot(QStringLiteral("audit-journal"));
+
+        // A seeded transfer of the risk report reversed, its answer lost:
+        // said so, and the journal read again.
+        QString operation;
+        for (const QVariant &row : audit->riskRows())
+            for (const QString &line : row.toMap().value(QStringLiteral("details")).toStringList())
+                if (operation.isEmpty() && row.toMap().value(QStringLiteral("title")).toString() == u"transfer"
+                    && line.startsWith(QStringLiteral("Opération · ")))
+                    operation = line.mid(12);
+        QVERIFY2(!operation.isEmpty(), qPrintable(screens_.screenText()));
+        screens_.proxy().dropAnswerOnce("POST /zorvane/api/v1/root/operations/reverse HTTP");
+        audit->reverse(operation, QStringLiteral("Transfert en double"));
+        QTRY_VERIFY_WITH_TIMEOUT(!audit->reversing(), 30000);
+        QCOMPARE(screens_.proxy().dropped(), 1);
+        QCOMPARE(audit->message(), RootAuditScreenState::lostAnswer);
+        QTRY_VERIFY_WITH_TIMEOUT(!audit->auditLoading() && !audit->riskLoading(), 15000);
+        screens_.screenshot(QStringLiteral("audit-reversal-lost-answer"));
+        // Tried again after that read, whichever way the first one went,
+        // the operation ends reversed exactly once: a third try is refused.
+        audit->reverse(operation, QStringLiteral("Transfert en double"));
+        QTRY_VERIFY_WITH_TIMEOUT(!audit->reversing(), 30000);
+        QVERIFY2(audit->message() == RootAuditScreenState::reversed || audit->message() == RootAuditScreenState::notReversed,
+                 qPrintable(audit->message()));
+        QTRY_VERIFY_WITH_TIMEOUT(!audit->auditLoading() && !audit->riskLoading(), 15000);
+        audit->reverse(operation, QStringLiteral("Transfert en double"));
+        QTRY_VERIFY_WITH_TIMEOUT(!audit->reversing(), 30000);
+        QCOMPARE(audit->message(), RootAuditScreenState::notReversed);
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
         signOut();
     }
