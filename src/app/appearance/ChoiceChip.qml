@@ -7,6 +7,9 @@ import Zorvane.Widgets
 AbstractButton {
     id: root
     property bool selected: false
+    // A filled check mark while selected and an empty circle otherwise, in
+    // place of the plain check.
+    property bool circleMarks: false
     checkable: false
     implicitHeight: 34
     implicitWidth: row.implicitWidth + 24
@@ -29,8 +32,15 @@ AbstractButton {
             id: row
             anchors.centerIn: parent
             spacing: 6
+            ZorvaneIcon {
+                visible: root.circleMarks
+                anchors.verticalCenter: parent.verticalCenter
+                name: root.selected ? "check_circle" : "radio_button_unchecked"
+                size: 16
+                color: root.selected ? ZorvaneTheme.palette.onPrimaryContainer : ZorvaneTheme.palette.icon
+            }
             Label {
-                visible: root.selected
+                visible: root.selected && !root.circleMarks
                 text: "✓"
                 color: ZorvaneTheme.palette.onPrimaryContainer
                 font.pixelSize: 13

@@ -356,16 +356,13 @@ SandboxReply transactions(SandboxContext &c)
                              {QStringLiteral("total"), total}});
 }
 
-// GET /v1/admin/permissions: today's defaults of the caller's level.
+// GET /v1/admin/permissions: what the caller's level holds, as root set it.
 SandboxReply permissions(SandboxContext &c)
 {
     const SandboxCaller caller = requireAdmin(c);
-    QJsonObject table;
-    for (const char *key : {"dashboard", "users", "banks", "agencies", "transactions", "kyc", "billing", "debug"})
-        table.insert(QString::fromLatin1(key), caller.user.userType != u"admin" || qstrcmp(key, "billing") != 0);
     return SandboxReply::ok({{QStringLiteral("success"), true},
                              {QStringLiteral("role"), caller.user.userType},
-                             {QStringLiteral("permissions"), table}});
+                             {QStringLiteral("permissions"), SandboxAdminAccess::adminGrants(c.store(), caller.user.userType)}});
 }
 
 const SandboxFeatureRegistration registration{[] {
@@ -377,6 +374,9 @@ const SandboxFeatureRegistration registration{[] {
                        " user_number INTEGER NOT NULL, created_at TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS admin_kyc_details (user_id TEXT PRIMARY KEY, document_number TEXT,"
                        " city TEXT, reason TEXT)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS admin_permission_grants (role_name TEXT NOT NULL,"
+                       " capability_key TEXT NOT NULL, is_enabled INTEGER NOT NULL, updated_by TEXT NOT NULL,"
+                       " updated_at TEXT NOT NULL, PRIMARY KEY (role_name, capability_key))"),
     };
     // Sixty listed accounts (so that the list goes on past its first page)
     // and a second submitted dossier beside Bintou's, with both sides of

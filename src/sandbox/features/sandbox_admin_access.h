@@ -6,6 +6,11 @@
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
 
+#include "sandbox_store.h"
+
+#include <QJsonObject>
+#include <QSqlQuery>
+
 #include <algorithm>
 #include <utility>
 
@@ -23,6 +28,45 @@ inline SandboxCaller requireAdmin(SandboxContext &c)
         throw SandboxHandlers::refusal(403, QStringLiteral("Cet espace est réservé aux administrateurs."),
                                        QStringLiteral("admin_forbidden"));
     return caller;
+}
+
+inline SandboxCaller requireRoot(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    if (caller.user.userType != u"root")
+        throw SandboxHandlers::refusal(403, QStringLiteral("Action réservée à root."), QStringLiteral("root_required"));
+    return caller;
+}
+
+// The admin-space capabilities, in their order, and the roles that can hold
+// them.
+inline const QStringList &adminCapabilities()
+{
+    static const QStringList keys{QStringLiteral("dashboard"), QStringLiteral("users"), QStringLiteral("banks"),
+                                  QStringLiteral("agencies"), QStringLiteral("transactions"), QStringLiteral("kyc"),
+                                  QStringLiteral("billing"), QStringLiteral("debug")};
+    return keys;
+}
+
+inline const QStringList &adminRoles()
+{
+    static const QStringList roles{QStringLiteral("admin"), QStringLiteral("superadmin"), QStringLiteral("root")};
+    return roles;
+}
+
+// What a role holds: root's choices (`admin_permission_grants`, kept by the
+// admin feature) over the defaults, where admin lacks billing.
+inline QJsonObject adminGrants(SandboxStore &store, const QString &role)
+{
+    QJsonObject table;
+    for (const QString &key : adminCapabilities())
+        table.insert(key, role != u"admin" || key != u"billing");
+    QSqlQuery q = store.exec(
+        QStringLiteral("SELECT capability_key, is_enabled FROM admin_permission_grants WHERE role_name = ?"), {role});
+    while (q.next())
+        if (table.contains(q.value(0).toString()))
+            table.insert(q.value(0).toString(), q.value(1).toInt() != 0);
+    return table;
 }
 
 // `limit` (50 by default, at most 100) and `offset` of a list read.

@@ -52,6 +52,8 @@ QJsonObject bankRow(QSqlQuery &q)
             {QStringLiteral("country_code"), q.value(2).toString()},
             {QStringLiteral("swift_bic"), q.value(3).toString()},
             {QStringLiteral("configuration_provisional"), q.value(4).toInt() == 1},
+            // Every partner bank of the sandbox is open.
+            {QStringLiteral("is_active"), true},
             {QStringLiteral("subscription_status"), q.value(5).toString()},
             {QStringLiteral("certification_status"), q.value(6).toString()}};
 }

@@ -79,8 +79,10 @@ private Q_SLOTS:
         app.provide(HolderSlot::auth, [&session](WalletApp &) -> QObject * { return session.auth.get(); });
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
-        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Payroll/RootPersonnelDetailScreen.qml")),
-                                        {{QStringLiteral("staffNumber"), 7}, {QStringLiteral("userId"), QStringLiteral("u-7")}});
+        // The panel as the personnel page's "Salaire" tab holds it.
+        QQuickItem *page = harness.loadInline("import QtQuick\nimport Zorvane.Payroll\n"
+                                              "Item { width: 440; height: 1000\n"
+                                              "  PersonnelSalaryPanel { width: parent.width; staffNumber: 7 } }");
         QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
         QQuickItem *panel = QmlHarness::findNamed(page, QStringLiteral("personnel-salary-panel"));
         QVERIFY(panel);

@@ -1,0 +1,295 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Appearance
+import Zorvane.Root
+import Zorvane.RootAudit
+
+// Root's audit workspace: the critical alerts, then the risk report, the
+// journal, the CSV exports and the reversal of an operation.
+RootScaffold {
+    id: root
+    objectName: "root-audit-screen"
+    // The critical change to open once, from the route's query.
+    property string criticalChange: ""
+    property bool criticalOpened: false
+    property int criticalGeneration: 0
+    title: "Contrôles et audit"
+    eyebrow: "ROOT"
+
+    // A detail shows nothing of a former session or of rows read before.
+    readonly property RootAuditScreenState screenState: RootAuditScreenState {
+        onRowsChanged: detail.shown = false
+    }
+
+    actions: [
+        Component {
+            ZorvaneIconButton {
+                objectName: "root-audit-refresh"
+                iconName: "refresh"
+                toolTipText: "Actualiser"
+                onClicked: {
+                    if (root.screenState.tab === 0)
+                        root.criticalGeneration += 1
+                    else
+                        root.screenState.reload()
+                }
+            }
+        }
+    ]
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 14
+
+        ZorvaneSectionTabs {
+            objectName: "root-audit-tabs"
+            values: ["Alertes critiques", "Journal et risques"]
+            selected: values[root.screenState.tab]
+            keyOf: value => "root-audit-tab-" + values.indexOf(value)
+            onTabSelected: value => root.screenState.selectTab(values.indexOf(value))
+            Layout.fillWidth: true
+        }
+
+        OperationStatusBanner {
+            objectName: "root-audit-message"
+            visible: root.screenState.message.length > 0
+            title: root.screenState.messageTone === "success" ? "Extourne" : "Attention"
+            message: root.screenState.message
+            tone: root.screenState.messageTone === "success" ? OperationFeedbackTone.Success
+                : root.screenState.messageTone === "warning" ? OperationFeedbackTone.Warning : OperationFeedbackTone.Error
+            Layout.fillWidth: true
+        }
+
+        // A fresh panel on every "Actualiser" of the first tab.
+        Loader {
+            id: critical
+            objectName: "root-audit-critical"
+            visible: root.screenState.tab === 0
+            active: root.screenState.tab === 0
+            Layout.fillWidth: true
+            property int generation: root.criticalGeneration
+            onGenerationChanged: { active = false; active = Qt.binding(() => root.screenState.tab === 0) }
+            sourceComponent: RootCriticalChangesPanel {
+                width: critical.width
+                initialChangeId: root.criticalOpened ? "" : root.criticalChange
+                onInitialChangeOpened: root.criticalOpened = true
+            }
+        }
+
+        ColumnLayout {
+            visible: root.screenState.tab === 1
+            spacing: 14
+            Layout.fillWidth: true
+
+            Flow {
+                spacing: 8
+                Layout.fillWidth: true
+                Repeater {
+                    model: [{ key: "all", label: "Tous" }, { key: "low", label: "Faible" }, { key: "medium", label: "Moyen" },
+                            { key: "high", label: "Élevé" }, { key: "critical", label: "Critique" }]
+                    delegate: ChoiceChip {
+                        required property var modelData
+                        objectName: "root-audit-risk-" + modelData.key
+                        text: modelData.label
+                        selected: root.screenState.riskFilter === modelData.key
+                        onClicked: root.screenState.setRisk(modelData.key)
+                    }
+                }
+            }
+
+            RootAuditRows {
+                objectName: "root-audit-risk-rows"
+                title: "Signaux de risque"
+                errorTitle: "Erreur rapport de risque"
+                loading: root.screenState.riskLoading
+                error: root.screenState.riskError
+                rows: root.screenState.riskRows
+                more: root.screenState.riskMore
+                onShowMore: root.screenState.showMoreRisk()
+                onRetry: root.screenState.reload()
+                onOpened: row => detail.show(row)
+                Layout.fillWidth: true
+            }
+            RootAuditRows {
+                objectName: "root-audit-journal-rows"
+                title: "Journal d’audit"
+                errorTitle: "Erreur journal d’audit"
+                loading: root.screenState.auditLoading
+                error: root.screenState.auditError
+                rows: root.screenState.journalRows
+                more: root.screenState.journalMore
+                onShowMore: root.screenState.showMoreJournal()
+                onRetry: root.screenState.reload()
+                onOpened: row => detail.show(row)
+                Layout.fillWidth: true
+            }
+
+            CollapsibleEntry {
+                objectName: "root-audit-exports"
+                title: "Exports CSV"
+                subtitle: "Consulter et exporter les rapports"
+                Layout.fillWidth: true
+                Flow {
+                    width: parent ? parent.width : 0
+                    spacing: 8
+                    Repeater {
+                        model: [{ kind: "users", label: "Utilisateurs" }, { kind: "transactions", label: "Opérations" },
+                                { kind: "agencies", label: "Agences" }, { kind: "revenue", label: "Revenus" },
+                                { kind: "audit", label: "Audit" }, { kind: "compliance", label: "Conformité" }]
+                        delegate: ZorvaneButton {
+                            required property var modelData
+                            objectName: "root-audit-export-" + modelData.kind
+                            text: modelData.label
+                            variant: ZorvaneButton.Outlined
+                            enabled: !root.screenState.exporting
+                            onClicked: root.screenState.exportCsv(modelData.kind)
+                        }
+                    }
+                }
+            }
+
+            CollapsibleEntry {
+                objectName: "root-audit-reversal"
+                title: "Extourne d’une opération"
+                subtitle: "Action financière · confirmation requise"
+                Layout.fillWidth: true
+                ColumnLayout {
+                    width: parent ? parent.width : 0
+                    spacing: 10
+                    ZorvaneTextField {
+                        id: operationField
+                        objectName: "root-audit-operation-id"
+                        label: "Identifiant de l’opération"
+                        iconName: "receipt"
+                        Layout.fillWidth: true
+                    }
+                    ZorvaneTextField {
+                        id: reasonField
+                        objectName: "root-audit-reason"
+                        label: "Motif"
+                        iconName: "notes"
+                        Layout.fillWidth: true
+                    }
+                    ZorvaneButton {
+                        objectName: "root-audit-prepare-reversal"
+                        text: root.screenState.reversing ? "Extourne en cours…" : "Préparer l’extourne"
+                        iconName: "undo"
+                        enabled: !root.screenState.reversing
+                        Layout.fillWidth: true
+                        onClicked: {
+                            const text = root.screenState.confirmation(operationField.text, reasonField.text)
+                            if (text.length === 0)
+                                return
+                            confirm.text = text
+                            confirm.shown = true
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    ZorvaneDialogSheet {
+        id: confirm
+        objectName: "root-audit-confirm"
+        parent: Overlay.overlay
+        property string text: ""
+        title: "Confirmer l’extourne"
+        onDismissed: shown = false
+        Label {
+            text: confirm.text
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            color: ZorvaneTheme.palette.textPrimary
+            Layout.fillWidth: true
+        }
+        RowLayout {
+            spacing: 8
+            Layout.fillWidth: true
+            Item { Layout.fillWidth: true }
+            ZorvaneButton {
+                objectName: "root-audit-confirm-cancel"
+                text: "Annuler"
+                variant: ZorvaneButton.Text
+                onClicked: confirm.shown = false
+            }
+            ZorvaneButton {
+                objectName: "root-audit-confirm-reversal"
+                text: "Confirmer l’extourne"
+                onClicked: {
+                    confirm.shown = false
+                    root.screenState.reverse(operationField.text, reasonField.text)
+                }
+            }
+        }
+    }
+
+    ZorvaneDialogSheet {
+        id: preview
+        objectName: "root-audit-preview"
+        parent: Overlay.overlay
+        shown: root.screenState.previewTitle.length > 0
+        title: root.screenState.previewTitle
+        onDismissed: root.screenState.closePreview()
+        TextEdit {
+            readOnly: true
+            selectByMouse: true
+            text: root.screenState.previewText.length > 0 ? root.screenState.previewText : "CSV vide"
+            textFormat: TextEdit.PlainText
+            font.family: "monospace"
+            font.pixelSize: 12
+            wrapMode: TextEdit.WrapAnywhere
+            color: ZorvaneTheme.palette.textPrimary
+            Layout.fillWidth: true
+        }
+        ZorvaneButton {
+            text: "Fermer"
+            variant: ZorvaneButton.Text
+            Layout.alignment: Qt.AlignRight
+            onClicked: root.screenState.closePreview()
+        }
+    }
+
+    ZorvaneDialogSheet {
+        id: detail
+        objectName: "root-audit-detail"
+        parent: Overlay.overlay
+        property var row: ({})
+        function show(value) { detail.row = value; detail.shown = true }
+        title: detail.row.title || ""
+        onDismissed: shown = false
+        Label {
+            visible: (detail.row.date || "").length > 0
+            text: detail.row.date || ""
+            textFormat: Text.PlainText
+            color: ZorvaneTheme.palette.textSecondary
+            Layout.fillWidth: true
+        }
+        Label {
+            visible: (detail.row.importance || "").length > 0
+            text: detail.row.importance || ""
+            textFormat: Text.PlainText
+            font.bold: true
+            color: ZorvaneTheme.palette.textPrimary
+            Layout.fillWidth: true
+        }
+        TextEdit {
+            readOnly: true
+            selectByMouse: true
+            text: (detail.row.details || []).join("\n")
+            textFormat: TextEdit.PlainText
+            wrapMode: TextEdit.Wrap
+            color: ZorvaneTheme.palette.textPrimary
+            Layout.fillWidth: true
+        }
+        ZorvaneButton {
+            text: "Fermer"
+            variant: ZorvaneButton.Text
+            Layout.alignment: Qt.AlignRight
+            onClicked: detail.shown = false
+        }
+    }
+}
