@@ -30,14 +30,6 @@ inline SandboxCaller requireAdmin(SandboxContext &c)
     return caller;
 }
 
-inline SandboxCaller requireRoot(SandboxContext &c)
-{
-    const SandboxCaller caller = c.authenticate();
-    if (caller.user.userType != u"root")
-        throw SandboxHandlers::refusal(403, QStringLiteral("Action réservée à root."), QStringLiteral("root_required"));
-    return caller;
-}
-
 // The admin-space capabilities, in their order, and the roles that can hold
 // them.
 inline const QStringList &adminCapabilities()

@@ -10,6 +10,7 @@
 // company fee policy, identity with its documents, one mobile-money
 // channel), one change proposed by root@ himself, and two decided ones.
 
+#include "sandbox_root_shared.h"
 #include "sandbox_root_approvals.h"
 #include "sandbox_root_users.h"
 
@@ -50,13 +51,7 @@ const QStringList identityDocumentKeys = {QStringLiteral("identity_document_fron
                                           QStringLiteral("identity_document_back_path"),
                                           QStringLiteral("passport_scan_path")};
 
-SandboxCaller requireRoot(SandboxContext &c)
-{
-    const SandboxCaller caller = c.authenticate();
-    if (caller.user.userType != u"root")
-        throw refusal(403, QStringLiteral("Action réservée à root."), QStringLiteral("root_required"));
-    return caller;
-}
+using SandboxRoot::requireRoot;
 
 QJsonObject parsedObject(const QString &text)
 {

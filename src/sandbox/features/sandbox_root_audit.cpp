@@ -4,6 +4,7 @@
 
 #include "sandbox_admin_access.h"
 #include "sandbox_feature.h"
+#include "sandbox_root_shared.h"
 #include "sandbox_handlers.h"
 #include "sandbox_money.h"
 #include "sandbox_store.h"
@@ -19,7 +20,7 @@ namespace {
 // GET /v1/root/admin-permissions
 SandboxReply rootPermissionMatrix(SandboxContext &c)
 {
-    SandboxAdminAccess::requireRoot(c);
+    SandboxRoot::requireRoot(c);
     QJsonArray roles;
     QJsonObject matrix;
     for (const QString &role : SandboxAdminAccess::adminRoles()) {
@@ -38,7 +39,7 @@ SandboxReply rootPermissionMatrix(SandboxContext &c)
 // PUT /v1/root/admin-permissions {role_name, capability_key, is_enabled}
 SandboxReply saveRootPermission(SandboxContext &c)
 {
-    const SandboxCaller caller = SandboxAdminAccess::requireRoot(c);
+    const SandboxCaller caller = SandboxRoot::requireRoot(c);
     const QString role = c.body().value(QLatin1String("role_name")).toString();
     const QString capability = c.body().value(QLatin1String("capability_key")).toString();
     const QJsonValue enabled = c.body().value(QLatin1String("is_enabled"));
@@ -64,7 +65,7 @@ SandboxReply saveRootPermission(SandboxContext &c)
 // for a second root and their decisions, newest first, and root's reversals.
 SandboxReply rootAudit(SandboxContext &c)
 {
-    SandboxAdminAccess::requireRoot(c);
+    SandboxRoot::requireRoot(c);
     const QString risk = c.query(QStringLiteral("risk"));
     const int limit = qBound(1, c.query(QStringLiteral("limit")).toInt(), 100);
     QSqlQuery q = c.store().exec(
@@ -105,7 +106,7 @@ SandboxReply rootAudit(SandboxContext &c)
 // GET /v1/root/risk: the large completed operations of the last 30 days.
 SandboxReply rootRisk(SandboxContext &c)
 {
-    SandboxAdminAccess::requireRoot(c);
+    SandboxRoot::requireRoot(c);
     const QString since = SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addDays(-30));
     QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, kind, status, amount_units, currency, created_at FROM operations"
                                                 " WHERE status = 'completed' AND created_at >= ? AND amount_units >= ?"

@@ -7,6 +7,7 @@
 // serves the root role only.
 
 #include "sandbox_feature.h"
+#include "sandbox_root_shared.h"
 #include "sandbox_handlers.h"
 #include "sandbox_store.h"
 
@@ -18,13 +19,7 @@ using namespace SandboxHandlers;
 
 namespace {
 
-SandboxCaller requireRootCaller(SandboxContext &c)
-{
-    const SandboxCaller caller = c.authenticate();
-    if (caller.user.userType != u"root")
-        throw refusal(403, QStringLiteral("Action réservée à root."), QStringLiteral("root_required"));
-    return caller;
-}
+using SandboxRoot::requireRoot;
 
 QJsonValue textOrNull(const QVariant &value)
 {
@@ -59,7 +54,7 @@ QJsonObject changeOf(const QSqlQuery &q)
 // GET /v1/root/security/critical-changes
 SandboxReply criticalChanges(SandboxContext &c)
 {
-    requireRootCaller(c);
+    requireRoot(c);
     QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + changeColumns
                                  + QStringLiteral(" FROM root_critical_changes ORDER BY created_at DESC LIMIT 200"));
     QJsonArray items;
@@ -71,7 +66,7 @@ SandboxReply criticalChanges(SandboxContext &c)
 // GET /v1/root/security/critical-changes/{id}
 SandboxReply criticalChange(SandboxContext &c)
 {
-    requireRootCaller(c);
+    requireRoot(c);
     const QString id = c.param(u"id");
     QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + changeColumns
                                      + QStringLiteral(" FROM root_critical_changes WHERE id = ?"),
@@ -95,7 +90,7 @@ SandboxReply criticalChange(SandboxContext &c)
 // POST /v1/root/security/critical-changes/{id}/review
 SandboxReply reviewCriticalChange(SandboxContext &c)
 {
-    const SandboxCaller caller = requireRootCaller(c);
+    const SandboxCaller caller = requireRoot(c);
     const QJsonObject &body = c.body();
     const QString id = c.param(u"id");
     const QString status = body.value(QLatin1String("status")).toString();
@@ -169,7 +164,7 @@ QJsonValue settingValue(const QString &type, const QString &text)
 // GET /v1/root/settings
 SandboxReply settings(SandboxContext &c)
 {
-    requireRootCaller(c);
+    requireRoot(c);
     QSqlQuery q = c.store().exec(QStringLiteral("SELECT category, key, type, value, label, description, is_public, editable,"
                                                 " scope, source, persisted FROM root_settings ORDER BY category, key"));
     QJsonObject byCategory;
@@ -200,7 +195,7 @@ SandboxReply settings(SandboxContext &c)
 // PUT /v1/root/settings: every change is checked before any is stored.
 SandboxReply saveSettings(SandboxContext &c)
 {
-    requireRootCaller(c);
+    requireRoot(c);
     const QJsonValue changes = c.body().value(QLatin1String("settings"));
     if (!changes.isObject() || changes.toObject().isEmpty())
         throw refusal(400, QStringLiteral("Aucune modification à enregistrer."), QStringLiteral("invalid_request"));

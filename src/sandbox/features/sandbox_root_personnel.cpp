@@ -9,6 +9,7 @@
 
 #include "sandbox_admin_access.h"
 #include "sandbox_feature.h"
+#include "sandbox_root_shared.h"
 #include "sandbox_handlers.h"
 #include "sandbox_money.h"
 #include "sandbox_root_approvals.h"
@@ -77,7 +78,7 @@ QJsonObject personOf(SandboxStore &store, const QSqlQuery &q)
 // GET /v1/root/personnel?offset=&limit=&search=&role=&status=
 SandboxReply personnelPage(SandboxContext &c)
 {
-    SandboxAdminAccess::requireRoot(c);
+    SandboxRoot::requireRoot(c);
     const auto [offset, limit] = SandboxAdminAccess::pagination(c);
     QString where = QStringLiteral(" WHERE 1 = 1");
     QVariantList bound;
@@ -115,7 +116,7 @@ SandboxReply personnelPage(SandboxContext &c)
 // GET /v1/root/personnel/{person}
 SandboxReply personnelPerson(SandboxContext &c)
 {
-    SandboxAdminAccess::requireRoot(c);
+    SandboxRoot::requireRoot(c);
     QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + registryColumns + QStringLiteral(" WHERE r.user_id = ?"),
                                  {c.param(u"person")});
     if (!q.next())
@@ -126,7 +127,7 @@ SandboxReply personnelPerson(SandboxContext &c)
 // GET /v1/root/personnel/{n}/activity?period=&date=
 SandboxReply personnelActivity(SandboxContext &c)
 {
-    SandboxAdminAccess::requireRoot(c);
+    SandboxRoot::requireRoot(c);
     bool ok = false;
     const int number = c.param(u"n").toInt(&ok);
     const QVariant found = c.store().scalar(QStringLiteral("SELECT user_id FROM personnel_registry WHERE user_number = ?"),
@@ -247,7 +248,7 @@ void requireExpected(const QJsonObject &current, const QJsonObject &expected)
 // POST /v1/root/personnel/{person}/assignment-proposals
 SandboxReply proposeAssignment(SandboxContext &c)
 {
-    const SandboxCaller caller = SandboxAdminAccess::requireRoot(c);
+    const SandboxCaller caller = SandboxRoot::requireRoot(c);
     const QString userId = c.param(u"person");
     QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + registryColumns + QStringLiteral(" WHERE r.user_id = ?"), {userId});
     if (!q.next())
@@ -370,7 +371,7 @@ const SandboxApprovalApplier assignmentApplier{assignmentAction, applyAssignment
 // editor offers.
 SandboxReply bankBranches(SandboxContext &c)
 {
-    SandboxAdminAccess::requireRoot(c);
+    SandboxRoot::requireRoot(c);
     const QString bank = c.param(u"bank");
     if (c.store().scalar(QStringLiteral("SELECT COUNT(*) FROM banks_partners WHERE bank_id = ?"), {bank}).toInt() == 0)
         throw refusal(404, QStringLiteral("Banque partenaire introuvable."), QStringLiteral("bank_not_found"));

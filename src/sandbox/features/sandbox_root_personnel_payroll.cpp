@@ -9,6 +9,7 @@
 // `quote_expired`.
 
 #include "sandbox_feature.h"
+#include "sandbox_root_shared.h"
 #include "sandbox_handlers.h"
 #include "sandbox_money.h"
 #include "sandbox_root_approvals.h"
@@ -31,13 +32,7 @@ QString payrollPot()
     return SandboxLedger::heldPot(QStringLiteral("personnel_payroll"));
 }
 
-SandboxCaller requireRoot(SandboxContext &c)
-{
-    const SandboxCaller caller = c.authenticate();
-    if (caller.user.userType != u"root")
-        throw refusal(403, QStringLiteral("Action réservée à root."), QStringLiteral("root_required"));
-    return caller;
-}
+using SandboxRoot::requireRoot;
 
 int staffNumberOf(SandboxContext &c)
 {

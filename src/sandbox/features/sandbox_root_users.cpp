@@ -7,6 +7,7 @@
 // Root rights are checked on every route; a root never changes his own
 // access or role here. Nothing here moves money.
 
+#include "sandbox_root_shared.h"
 #include "sandbox_root_users.h"
 
 #include "sandbox_handlers.h"
@@ -48,13 +49,7 @@ const Field profileFields[] = {
 // Fields held in the users table.
 const Field coreFields[] = {{"first_name", 100}, {"last_name", 100}, {"phone", 30}};
 
-SandboxCaller requireRoot(SandboxContext &c)
-{
-    const SandboxCaller caller = c.authenticate();
-    if (caller.user.userType != u"root")
-        throw refusal(403, QStringLiteral("Action réservée à root."), QStringLiteral("root_required"));
-    return caller;
-}
+using SandboxRoot::requireRoot;
 
 SandboxUser requireUser(SandboxContext &c, const QString &id)
 {
