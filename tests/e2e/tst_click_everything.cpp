@@ -163,7 +163,7 @@ bool isPlaceholder(const QQuickItem *item)
 }
 
 void collectVisible(QQuickItem *item, QStringList &texts, QList<QQuickItem *> &pressables, QStringList *hints = nullptr,
-                    bool fileSystem = false)
+                    bool fileSystem = false, bool technicalBlock = false)
 {
     if (!item->isVisible() || effectiveOpacity(item) <= 0.0)
         return;
@@ -172,8 +172,9 @@ void collectVisible(QQuickItem *item, QStringList &texts, QList<QQuickItem *> &p
     const QVariant font = item->property("font");
     const bool glyph = font.typeId() == QMetaType::QFont && font.value<QFont>().family().startsWith(QLatin1String("Material"));
     // A technical value a page shows on purpose (a user's UUID under its
-    // advanced information) says so with `technicalValue`.
-    const bool technical = item->property("technicalValue").toBool();
+    // advanced information) says so with `technicalValue`; on a block (a
+    // record's entry), for everything in it.
+    const bool technical = technicalBlock || item->property("technicalValue").toBool();
     const QString text = glyph || fileSystem || technical ? QString() : visibleText(item);
     if (!text.isEmpty())
         (hints && isPlaceholder(item) ? *hints : texts).append(text);
@@ -184,7 +185,7 @@ void collectVisible(QQuickItem *item, QStringList &texts, QList<QQuickItem *> &p
         pressables.append(item);
     const QList<QQuickItem *> children = item->childItems();
     for (QQuickItem *child : children)
-        collectVisible(child, texts, pressables, hints, fileSystem);
+        collectVisible(child, texts, pressables, hints, fileSystem, technical);
 }
 
 // The navigation around every page (the bar, the sidebar, the theme

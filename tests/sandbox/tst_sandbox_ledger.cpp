@@ -608,10 +608,12 @@ Call tierDowngrade(Drive &d)
             {{"action", "approve"}, {"notes", "Accordé."}, {"transaction_pin", pin}}, QStringLiteral("root")};
 }
 
-// Bintou's seeded request for the prestige tier, approved by root: its
-// first month is taken.
+// Bintou's request for the prestige tier, approved by root: its first
+// month is taken.
 Call premiumTierDecision(Drive &d)
 {
+    d.post(QStringLiteral("/v1/wallet/accounts/%1/premium-requests").arg(accountOf(u"bintou")),
+           {{"to_tier_code", "prestige"}, {"motivation", "Voyages d’affaires réguliers."}}, QStringLiteral("bintou"));
     const QString request = d.scalar(QStringLiteral("SELECT id FROM premium_requests WHERE status = 'pending' LIMIT 1"));
     return {"POST", QStringLiteral("/v1/root/account-tiers/premium-requests/%1/decision").arg(request),
             {{"action", "approve"}, {"notes", "Dossier vérifié."}, {"transaction_pin", pin}}, QStringLiteral("root")};

@@ -4,6 +4,7 @@
 // confirms it with the PIN, follows it, then cancels the uncollected cash
 // withdrawal with the PIN again.
 
+#include "sandbox/sandbox_personnel.h"
 #include "sandbox/sandbox_screens.h"
 
 #include "auth/auth_provider.h"
@@ -112,8 +113,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return screens_.location() != u"/login" && !screens_.location().isEmpty(); }, 30000),
                  qPrintable(screens_.location()));
 
-        QPointer<PersonnelSalaryPanelState> panel = screens_.open<PersonnelSalaryPanelState>(
-            QStringLiteral("/root/personnel/7/") + bintou.id);
+        QPointer<PersonnelSalaryPanelState> panel = openStaffSevenSalary(screens_);
         QVERIFY2(panel, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
         QVERIFY2(QTest::qWaitFor([&] { return panel && panel->hasDossier() && !panel->busy(); }, 15000),
                  qPrintable(panel ? panel->errorText() : QString()));

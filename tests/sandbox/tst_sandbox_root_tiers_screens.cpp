@@ -205,8 +205,11 @@ private Q_SLOTS:
         QVERIFY(openTab(QStringLiteral("tier-premium-requests-tab")));
         RootPremiumTierRequestsState *requests = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
-            return (requests = findState<RootPremiumTierRequestsState>(screens_, [](RootPremiumTierRequestsState *t) { return t->isCurrent(); })) && !requests->loading() && !requests->rows().isEmpty();
+            return (requests = findState<RootPremiumTierRequestsState>(screens_, [](RootPremiumTierRequestsState *t) { return t->isCurrent(); })) && !requests->loading();
         }, 15000));
+        // Read again: the tab may have been read before Bintou asked.
+        requests->reload();
+        QVERIFY(QTest::qWaitFor([&] { return requests && !requests->loading() && !requests->rows().isEmpty(); }, 15000));
         QVERIFY(screens_.waitForText(QStringLiteral("Bintou Kalala")));
         requests->review(requests->rows().first().toMap().value(QStringLiteral("approvalId")).toString());
         {

@@ -118,6 +118,7 @@ private Q_SLOTS:
         dossier->editor()->submit();
         QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty(), 15000);
         QCOMPARE(notices.last().at(1).toString(), QStringLiteral("/root/sensitive-approvals"));
+        QVERIFY(!notices.last().at(0).toString().trimmed().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!dossier->savingDetails(), 15000);
         screens_.screenshot(QStringLiteral("details-pending"));
         // Held: the dossier still shows the old occupation.

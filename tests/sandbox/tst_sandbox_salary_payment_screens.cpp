@@ -4,6 +4,7 @@
 // et verser", the summary and the PIN, and the dossier then shows it paid
 // with its receipt reference; nothing is left in the keyring.
 
+#include "sandbox/sandbox_personnel.h"
 #include "sandbox/sandbox_screens.h"
 
 #include "auth/auth_provider.h"
@@ -48,8 +49,7 @@ private Q_SLOTS:
 
     void rootPaysAnApprovedSalary()
     {
-        QPointer<PersonnelSalaryPanelState> panel =
-            screens_.open<PersonnelSalaryPanelState>(QStringLiteral("/root/personnel/7/") + bintou.id);
+        QPointer<PersonnelSalaryPanelState> panel = openStaffSevenSalary(screens_);
         QVERIFY2(panel, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
         QVERIFY2(QTest::qWaitFor([&] { return panel && panel->hasDossier() && !panel->busy() && panel->pendingLoaded(); }, 15000),
                  qPrintable(panel ? panel->errorText() : QString()));

@@ -140,6 +140,8 @@ Item {
                             model: card.modelData.lines
                             delegate: Label {
                                 required property string modelData
+                                // The request's follow-up number, given on purpose.
+                                property bool technicalValue: modelData.indexOf("Suivi : ") === 0
                                 width: parent.width
                                 text: modelData
                                 textFormat: Text.PlainText

@@ -319,6 +319,8 @@ ZorvaneSliverScaffold {
                     }
                     Line { visible: text.length > 0; text: card.modelData.message }
                     TextEdit {
+                        // The request's follow-up number, given on purpose.
+                        property bool technicalValue: true
                         text: card.modelData.trackLine
                         readOnly: true
                         selectByMouse: true

@@ -61,6 +61,8 @@ RootPanel {
                         }
                         TextEdit {
                             id: pillValue
+                            // The record's values as the service gave them.
+                            property bool technicalValue: true
                             width: parent.width
                             text: pill.modelData.value
                             textFormat: TextEdit.PlainText

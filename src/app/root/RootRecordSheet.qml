@@ -31,15 +31,17 @@ Drawer {
     }
 
     Flickable {
+        id: flick
         anchors.fill: parent
         anchors.leftMargin: 18
         anchors.rightMargin: 18
         anchors.bottomMargin: 24
+        contentWidth: width
         contentHeight: view.implicitHeight
         clip: true
         RootSessionReadView {
             id: view
-            width: parent.width
+            width: flick.width
             holder: root.holder
             openedEpoch: root.openedEpoch
             ColumnLayout {

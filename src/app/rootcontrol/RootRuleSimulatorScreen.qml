@@ -57,6 +57,8 @@ RootScaffold {
                 spacing: 10
                 ZorvaneTextField {
                     objectName: "root-simulator-rule"
+                    // The rule's own key, as the service names it.
+                    property bool technicalValue: true
                     label: "Cle regle agence"
                     iconName: "rule"
                     text: root.screenState.ruleKey

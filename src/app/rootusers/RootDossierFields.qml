@@ -29,6 +29,8 @@ ColumnLayout {
                 color: ZorvaneTheme.palette.textSecondary
             }
             TextEdit {
+                // The record's value as the service gave it.
+                property bool technicalValue: true
                 text: modelData.value
                 readOnly: true
                 selectByMouse: true

@@ -38,6 +38,8 @@ RootPanel {
             model: Math.min(root.visibleCount, root.items.length)
             delegate: CollapsibleEntry {
                 required property int index
+                // The record as the service gave it.
+                property bool technicalValue: true
                 title: root.items[index].title
                 subtitle: root.items[index].subtitle
                 Layout.fillWidth: true

@@ -420,7 +420,10 @@ QString RootUserDetailScreenState::emailError(const QString &typed) const
 
 void RootUserDetailScreenState::showPending(const std::optional<QString> &message)
 {
-    Q_EMIT notice(message.value_or(pendingDefault), approvalsRoute);
+    // The service's own words when it gave some; an empty message would
+    // leave the notice unseen.
+    const bool given = message && !message->trimmed().isEmpty();
+    Q_EMIT notice(given ? message->trimmed() : pendingDefault, approvalsRoute);
 }
 
 void RootUserDetailScreenState::editEmail()

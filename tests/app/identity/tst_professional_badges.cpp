@@ -177,14 +177,14 @@ private Q_SLOTS:
         QVERIFY(sheet.badgeText().isEmpty());
         QVERIFY(sheet.canRegenerate());
 
-        const QDateTime expiry = QDateTime::currentDateTimeUtc().addMSecs(600);
+        const QDateTime expiry = QDateTime::currentDateTimeUtc().addMSecs(2500);
         f.service.enqueue("GET", "/v1/professional-badge",
                           FakeResponse::json({{"success", true}, {"qr_string", badge},
                                               {"expires_at", expiry.toString(Qt::ISODateWithMs)}}));
         sheet.load();
         QVERIFY(QTest::qWaitFor([&] { return !sheet.loading(); }, 5000));
         QCOMPARE(sheet.badgeText(), badge);
-        QVERIFY(QTest::qWaitFor([&] { return sheet.badgeText().isEmpty(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return sheet.badgeText().isEmpty(); }, 6000));
         QVERIFY(QDateTime::currentDateTimeUtc() >= expiry);
         QCOMPARE(sheet.errorText(), QStringLiteral("Ce badge a expiré. Générez un nouveau badge."));
 
