@@ -42,9 +42,14 @@ Drawer {
         RootSessionReadView {
             id: view
             width: flick.width
+            // Its width is the sheet's, its height its column's: never the
+            // size of what it holds, which follows that size.
+            implicitWidth: 0
+            implicitHeight: current ? sheetColumn.implicitHeight : 72
             holder: root.holder
             openedEpoch: root.openedEpoch
             ColumnLayout {
+                id: sheetColumn
                 width: view.width
                 spacing: 12
                 Rectangle {

@@ -63,6 +63,8 @@ RootPanel {
             model: panel.loading ? [] : panel.rows
             delegate: RootReviewRow {
                 required property var modelData
+                // The journal's rows name the service's records as it gave them.
+                property bool technicalValue: true
                 title: modelData.title
                 dateText: modelData.date
                 level: modelData.level
