@@ -237,6 +237,8 @@ RootScaffold {
         TextEdit {
             readOnly: true
             selectByMouse: true
+            // The export's CSV text, as the service wrote it.
+            property bool technicalValue: root.screenState.previewText.length > 0
             text: root.screenState.previewText.length > 0 ? root.screenState.previewText : "CSV vide"
             textFormat: TextEdit.PlainText
             font.family: "monospace"
@@ -259,8 +261,18 @@ RootScaffold {
         parent: Overlay.overlay
         property var row: ({})
         function show(value) { detail.row = value; detail.shown = true }
-        title: detail.row.title || ""
+        title: "Détails"
         onDismissed: shown = false
+        Label {
+            // The event as the journal names it (the service's records).
+            property bool technicalValue: true
+            text: detail.row.title || ""
+            textFormat: Text.PlainText
+            font.bold: true
+            wrapMode: Text.WrapAnywhere
+            color: ZorvaneTheme.palette.textPrimary
+            Layout.fillWidth: true
+        }
         Label {
             visible: (detail.row.date || "").length > 0
             text: detail.row.date || ""
@@ -277,6 +289,8 @@ RootScaffold {
             Layout.fillWidth: true
         }
         TextEdit {
+            // The event's values as the service gave them.
+            property bool technicalValue: true
             readOnly: true
             selectByMouse: true
             text: (detail.row.details || []).join("\n")

@@ -19,11 +19,21 @@ ToolButton {
     ToolTip.visible: hovered
     ToolTip.text: "Informations sur " + title
     Accessible.name: ToolTip.text
+    // The dialog it opened: made by this button's component, it goes with
+    // the button (a list's row rebuilt under it), never outliving what it
+    // was made in.
+    property var openDialog: null
     onClicked: {
         const overlay = root.Overlay.overlay
         const dialog = dialogComponent.createObject(overlay)
         if (!dialog.show(root.message, root.title))
             dialog.destroy()
+        else
+            root.openDialog = dialog
+    }
+    Component.onDestruction: {
+        if (root.openDialog)
+            root.openDialog.destroy()
     }
 
     Component {
