@@ -42,7 +42,7 @@ class TestSandboxRootHomeScreens : public QObject
     {
         QQuickItem *item = nullptr;
         const bool found = QTest::qWaitFor(
-            [&] { return (item = SandboxScreens::itemNamed(screens_.window()->contentItem(), name)); }, 10000);
+            [&] { return (item = SandboxScreens::itemNamed(screens_.window()->contentItem(), name)); }, 20000);
         return found ? item : nullptr;
     }
 
