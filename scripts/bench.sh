@@ -19,7 +19,13 @@
 # sandbox the release program is built for, default 8797), BENCH_RUNS
 # (start-up rounds, default 5), BENCH_IDLE (seconds, default 5),
 # BENCH_CALLGRIND=1 (the instruction count to the first frame too, under
-# valgrind's callgrind; slow), BENCH_ONLY=start-up|qml|history|journal (one part).
+# valgrind's callgrind; slow), BENCH_ONLY=start-up|qml|history|journal|memory
+# (one part).
+# The part `memory` is not in the default run: the crawler of the debug
+# build (scripts/build.sh) walks every screen twice, in about twenty
+# minutes, and prints the resident memory on the first home, back on home
+# after the walk and after the second walk (at most 1.5 times the first,
+# and less than 5 % more).
 # A part that cannot start its display, its keyring or its program says so
 # and the script exits non-zero: no figure is printed from a failed run.
 set -euo pipefail
@@ -28,6 +34,18 @@ build="${ZORVANE_BENCH_BUILD_DIR:-$root/build-bench}"
 only="${BENCH_ONLY:-}"
 fail() { echo "bench: $*" >&2; exit 1; }
 wanted() { [[ -z "$only" || "$only" == "$1" ]]; }
+
+if [[ "$only" == memory ]]; then
+  "$root/scripts/build.sh" >/dev/null || fail "memory: the debug build failed"
+  crawler="${ZORVANE_BUILD_DIR:-$root/build}/tests/e2e/tst_click_everything"
+  [[ -x "$crawler" ]] || fail "memory: $crawler was not built"
+  echo "== memory (the crawler, every screen twice)"
+  out="$(dbus-run-session -- "$root/scripts/with-keyring.sh" env QT_QPA_PLATFORM=offscreen ZORVANE_CRAWL_MEMORY=1 \
+    QTEST_FUNCTION_TIMEOUT=3600000 "$crawler" 2>&1)" ||
+    { printf '%s\n' "$out" | grep -E "memory|FAIL|fault" | head -40; fail "memory: the walk failed; no figure"; }
+  printf '%s\n' "$out" | grep -F "[crawl] memory"
+  exit 0
+fi
 
 callgrind=()
 if [[ "${BENCH_CALLGRIND:-0}" == 1 ]]; then

@@ -30,4 +30,8 @@ QStringList rawValuesAmong(const QStringList &texts);
 // cannot be read. `pid` 0 is this process.
 double cpuSeconds(pid_t pid = 0);
 
+// The resident memory of this process in KiB (VmRSS); -1 when it cannot be
+// read.
+qint64 residentKiB();
+
 } // namespace screen_faults

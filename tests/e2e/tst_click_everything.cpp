@@ -16,6 +16,10 @@
 // limits a run to some screens while a fault is looked into.
 // ZORVANE_CRAWL_SHARD=i/n walks every n-th of those screens from the i-th
 // (counting from 0), so that n runs share the walk.
+// ZORVANE_CRAWL_MEMORY=1 walks the screens twice and measures the resident
+// memory on the first home, back on home after the first walk and after
+// the second: the walk must leave at most 1.5 times the first home's, and
+// the second add less than 5 % (scripts/bench.sh BENCH_ONLY=memory).
 
 #include "auth/auth_provider.h"
 #include "e2e/screen_faults.h"
@@ -568,11 +572,14 @@ private Q_SLOTS:
             else
                 pending.append(pattern);
         }
-        qInfo().noquote() << "[crawl]" << pending.size() << "screens to open;" << unheld.size()
-                          << "routes whose screen no module holds yet:" << unheld.join(QStringLiteral(", "));
+        qInfo().noquote() << "[crawl]" << pending.size() << "screens to open";
+        // Every route of the table has its screen.
+        if (!unheld.isEmpty())
+            failures_.append(QStringLiteral("routes whose screen no module holds: ") + unheld.join(QStringLiteral(", ")));
 
+        const bool memory = qEnvironmentVariableIntValue("ZORVANE_CRAWL_MEMORY") == 1;
+        const QStringList screens = pending;
         QElapsedTimer budget;
-        budget.start();
         auto pass = [&](const DemoUser *who) {
             QStringList still;
             for (const QString &pattern : std::as_const(pending)) {
@@ -581,21 +588,52 @@ private Q_SLOTS:
             }
             pending = still;
         };
-        pass(nullptr);
-        for (const DemoUser &who : demoUsers) {
-            if (pending.isEmpty() || flooded_ || budget.elapsed() >= crawlBudgetMs)
-                break;
-            if (!signIn(who)) {
-                failures_.append(QStringLiteral("the demo user %1 could not sign in").arg(who.email));
-                continue;
-            }
-            pass(&who);
+        // The resident memory on the first demo user's home, once it settled.
+        auto homeMemory = [&]() -> qint64 {
+            if (!signIn(demoUsers.first()))
+                return -1;
+            QTest::qWait(3000);
+            const qint64 kib = screen_faults::residentKiB();
+            qInfo().noquote() << "[crawl] memory on" << location() << "as" << user_ << ":" << kib / 1024 << "MiB";
             signOut();
+            return kib;
+        };
+        QList<qint64> resident;
+        if (memory)
+            resident.append(homeMemory());
+        for (int walk = 0; walk < (memory ? 2 : 1); ++walk) {
+            pending = screens;
+            budget.start();
+            pass(nullptr);
+            for (const DemoUser &who : demoUsers) {
+                if (pending.isEmpty() || flooded_ || budget.elapsed() >= crawlBudgetMs)
+                    break;
+                if (!signIn(who)) {
+                    failures_.append(QStringLiteral("the demo user %1 could not sign in").arg(who.email));
+                    continue;
+                }
+                pass(&who);
+                signOut();
+            }
+            if (budget.elapsed() >= crawlBudgetMs)
+                failures_.append(QStringLiteral("the crawl ran out of time; not opened: ") + pending.join(QStringLiteral(", ")));
+            else if (!pending.isEmpty())
+                qInfo().noquote() << "[crawl] no demo role opens:" << pending.join(QStringLiteral(", "));
+            if (memory)
+                resident.append(homeMemory());
         }
-        if (budget.elapsed() >= crawlBudgetMs)
-            failures_.append(QStringLiteral("the crawl ran out of time; not opened: ") + pending.join(QStringLiteral(", ")));
-        else if (!pending.isEmpty())
-            qInfo().noquote() << "[crawl] no demo role opens:" << pending.join(QStringLiteral(", "));
+        if (memory) {
+            QVERIFY2(!resident.contains(-1), "the resident memory could not be read on home");
+            const double afterWalk = double(resident.at(1)) / double(resident.at(0));
+            const double secondWalk = double(resident.at(2)) / double(resident.at(1)) - 1.0;
+            qInfo().noquote() << QStringLiteral("[crawl] memory: first home %1 MiB, after a walk %2 MiB (%3×), after a second %4 MiB (%5 %)")
+                                     .arg(resident.at(0) / 1024).arg(resident.at(1) / 1024).arg(afterWalk, 0, 'f', 2)
+                                     .arg(resident.at(2) / 1024).arg(secondWalk * 100.0, 0, 'f', 1);
+            if (afterWalk > 1.5)
+                failures_.append(QStringLiteral("a walk leaves %1 times the first home's memory").arg(afterWalk, 0, 'f', 2));
+            if (secondWalk >= 0.05)
+                failures_.append(QStringLiteral("a second walk adds %1 %").arg(secondWalk * 100.0, 0, 'f', 1));
+        }
         if (!towardsUnheld_.isEmpty())
             qInfo().noquote() << "[crawl] presses leading to a screen not held yet:"
                               << towardsUnheld_.join(QStringLiteral(", "));
