@@ -76,7 +76,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("register"));
         page->loadMore();
         QTRY_VERIFY_WITH_TIMEOUT(!page->loading() && page->accounts().size() > 30, 15000);
-        QVERIFY(!page->showMore());
+        QCOMPARE(page->nextOffset(), qint64(page->accounts().size()));
 
         page->setSearchText(QStringLiteral("Amani"));
         QTRY_VERIFY_WITH_TIMEOUT(!page->loading() && page->accounts().size() == 1, 15000);
@@ -91,15 +91,19 @@ private Q_SLOTS:
         // root2@'s proposal, approved with root@'s PIN.
         auto *approvals = screens_.open<RootSensitiveApprovalsState>(QStringLiteral("/root/sensitive-approvals"));
         QVERIFY(approvals);
-        if (!screens_.waitForText(QStringLiteral("Politique tarifaire des comptes entreprise"), 5000)) {
+        // Right after the register, the first read may still run: the page
+        // is refreshed as a person presses the refresh button.
+        if (!screens_.waitForText(QStringLiteral("Activation des comptes recettes"), 5000)) {
             auto *data = screens_.shown<RootDataScreenState>();
             QVERIFY(data);
             data->reload();
-            QVERIFY2(screens_.waitForText(QStringLiteral("Politique tarifaire des comptes entreprise")), qPrintable(screens_.screenText()));
+            QVERIFY2(screens_.waitForText(QStringLiteral("Activation des comptes recettes")), qPrintable(screens_.screenText()));
         }
+        // Every approval shown, as pressing "more" does.
         QQuickItem *list = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-compact-list"));
-        if (list)
-            list->setProperty("visibleCount", 50);
+        QVERIFY(list);
+        list->setProperty("visibleCount", 50);
+        QVERIFY2(screens_.waitForText(QStringLiteral("Politique tarifaire des comptes entreprise")), qPrintable(screens_.screenText()));
         SensitiveApprovalTileState *policyTile = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
             QList<QQuickItem *> items;
