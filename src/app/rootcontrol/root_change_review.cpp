@@ -1,6 +1,10 @@
 #include "root_change_review.h"
 
+#include "register_readers.h"
 #include "shell/formatter.h"
+
+#include "client/core/identifiers.h"
+#include "client/json/ordered_json.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -339,29 +343,13 @@ Card framed(Layout layout, const QString &title, const QString &subtitle)
     return card;
 }
 
-// An ISO-8601 UTC time exact to the second.
-std::optional<QDateTime> policyTime(const QVariant &v)
+// true or 1 give true, false or 0 give false; anything else nothing.
+std::optional<bool> policyFlag(const OrderedJson &v)
 {
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z")));
-    if (!isText(v) || !pattern.match(v.toString()).hasMatch())
-        return std::nullopt;
-    const QDateTime time = QDateTime::fromString(v.toString(), Qt::ISODate);
-    if (!time.isValid())
-        return std::nullopt;
-    return time.toUTC();
-}
-
-// true for true or 1, false for false or 0.
-std::optional<bool> policyFlag(const QVariant &v)
-{
-    if (isBool(v))
+    if (v.isBool())
         return v.toBool();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
-        const double d = v.toDouble();
-        if (d == 0 || d == 1)
-            return d == 1;
-    }
+    if (v.isNumber() && (v.numberText() == u"0" || v.numberText() == u"1"))
+        return v.numberText() == u"1";
     return std::nullopt;
 }
 
@@ -382,41 +370,35 @@ std::optional<CompanyFeePolicyReview> readCompanyFeePolicyReview(const QVariant 
 {
     if (!isMap(value))
         return std::nullopt;
-    const QVariantMap payload = value.toMap();
-    if (textOf(payload.value(QStringLiteral("format"))) != u"root-entity-change-v1"
-        || textOf(payload.value(QStringLiteral("kind"))) != u"company_fee_policy")
+    const OrderedJson document = OrderedJson::fromQJson(QJsonValue::fromVariant(value));
+    if (document.value(u"format").toString() != u"root-entity-change-v1"
+        || document.value(u"kind").toString() != u"company_fee_policy")
         return std::nullopt;
-    const QVariant beforeValue = payload.value(QStringLiteral("before"));
-    const QVariant changesValue = payload.value(QStringLiteral("changes"));
-    if (!isMap(beforeValue) || !isMap(changesValue))
+    const OrderedJson before = document.value(u"before");
+    const OrderedJson changes = document.value(u"changes");
+    if (!before.isObject() || !changes.isObject() || changes.members().size() != 2 || !before.contains(u"effective_at"))
         return std::nullopt;
-    const QVariantMap before = beforeValue.toMap();
-    const QVariantMap changes = changesValue.toMap();
-    if (changes.size() != 2 || !before.contains(QStringLiteral("effective_at")))
+    const std::optional<bool> previousFlag = policyFlag(before.value(u"enabled"));
+    const std::optional<bool> proposedFlag = policyFlag(changes.value(u"enabled"));
+    if (!previousFlag || !proposedFlag)
         return std::nullopt;
-    CompanyFeePolicyReview review;
-    const QVariant previousAt = before.value(QStringLiteral("effective_at"));
-    if (!previousAt.isNull()) {
-        review.previousEffectiveAt = policyTime(previousAt);
-        if (!review.previousEffectiveAt)
-            return std::nullopt;
+    try {
+        CompanyFeePolicyReview review;
+        if (!before.value(u"effective_at").isNull())
+            review.previousEffectiveAt = RegisterReaders::utc(before, u"effective_at");
+        review.previousZeroTariff = *previousFlag;
+        review.proposedZeroTariff = *proposedFlag;
+        review.proposedEffectiveAt = RegisterReaders::utc(changes, u"effective_at");
+        review.reason = RegisterReaders::text(document, u"reason");
+        return review;
+    } catch (const JsonFormatError &) {
+        return std::nullopt;
     }
-    const std::optional<bool> previousFlag = policyFlag(before.value(QStringLiteral("enabled")));
-    const std::optional<bool> proposedFlag = policyFlag(changes.value(QStringLiteral("enabled")));
-    const std::optional<QDateTime> proposedAt = policyTime(changes.value(QStringLiteral("effective_at")));
-    const QVariant reason = payload.value(QStringLiteral("reason"));
-    if (!previousFlag || !proposedFlag || !proposedAt || !isText(reason) || reason.toString().trimmed().isEmpty())
-        return std::nullopt;
-    review.previousZeroTariff = *previousFlag;
-    review.proposedZeroTariff = *proposedFlag;
-    review.proposedEffectiveAt = *proposedAt;
-    review.reason = reason.toString().trimmed();
-    return review;
 }
 
 QString formatAccountPolicyDate(const QDateTime &time)
 {
-    return Formatter::formatKinshasa(time, QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" (Kinshasa)");
+    return Formatter::formatKinshasa(time.toUTC(), QStringLiteral("dd/MM/yyyy HH:mm")) + QStringLiteral(" (Kinshasa)");
 }
 
 bool RootChangeReview::canReviewVoteResidence(const QVariant &value)

@@ -195,8 +195,9 @@ QCoro::Task<void> SensitiveApprovals::decideFinancialAccountApproval(WalletServi
         body.set(QStringLiteral("transaction_pin"), OrderedJson(*pin));
     QCoro::Task<OrderedJson> sending = service.rootDecideSensitiveApproval(body, expectedActor);
     const OrderedJson answer = co_await std::move(sending);
-    if (!answer.isObject() || answer.value(u"success") != OrderedJson(true)
-        || (answer.contains(u"error") && !answer.value(u"error").isNull()))
+    if (!answer.isObject())
+        throw JsonFormatError(QStringLiteral("Le registre reçu est incomplet."));
+    if (answer.value(u"success") != OrderedJson(true) || (answer.contains(u"error") && !answer.value(u"error").isNull()))
         throw JsonFormatError(QStringLiteral("Le serveur n’a pas confirmé la réponse."));
     const QString expected = approve ? QStringLiteral("applied") : QStringLiteral("rejected");
     if (answer.value(u"approval_id").toString() != approvalId || answer.value(u"approval_status").toString() != expected)

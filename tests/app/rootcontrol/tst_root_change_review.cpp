@@ -242,7 +242,7 @@ private Q_SLOTS:
     {
         const QString text = formatAccountPolicyDate(QDateTime(QDate(2026, 12, 31), QTime(23, 30), Qt::UTC));
         QVERIFY2(text.endsWith(QStringLiteral(" (Kinshasa)")), qPrintable(text));
-        QCOMPARE(text, QStringLiteral("01/01/2027 (Kinshasa)"));
+        QCOMPARE(text, QStringLiteral("01/01/2027 00:30 (Kinshasa)"));
     }
 };
 
