@@ -1,6 +1,7 @@
 #include "root_vote_residence_state.h"
 
 #include "client/core/http_client.h"
+#include "client/core/http_types.h"
 #include "client/core/wallet_exception.h"
 #include "root_user_rules.h"
 
@@ -37,6 +38,14 @@ QString failureText(std::exception_ptr failure, const QString &fallback)
     } catch (const WalletException &e) {
         if (!e.message().trimmed().isEmpty())
             return e.message();
+    } catch (const TransportFailure &e) {
+        if (const WalletException *cause = e.walletCause(); cause && !cause->message().trimmed().isEmpty())
+            return cause->message();
+        if (e.response()) {
+            const OrderedJson *error = e.response()->data.find(u"error");
+            if (error && error->isString() && !error->toString().trimmed().isEmpty())
+                return error->toString();
+        }
     } catch (...) {
     }
     return fallback;

@@ -19,6 +19,7 @@ RootPanel {
     property bool canReject: false
     property bool canRestore: false
     signal decided(var candidate, string status)
+    implicitWidth: 240
     implicitHeight: column.implicitHeight + 2 * padding
     ColumnLayout {
         id: column

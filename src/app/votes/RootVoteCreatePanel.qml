@@ -21,6 +21,7 @@ RootPanel {
         editable: root.screenState !== null && !root.screenState.isSaving
     }
     Component.onCompleted: roundState.initFromVote({})
+    implicitWidth: 240
     implicitHeight: column.implicitHeight + 2 * padding
 
     ColumnLayout {

@@ -38,6 +38,7 @@ ColumnLayout {
     RootPanel {
         objectName: "root-vote-detail-header"
         Layout.fillWidth: true
+        implicitWidth: 240
         implicitHeight: headerColumn.implicitHeight + 2 * padding
         ColumnLayout {
             id: headerColumn
@@ -139,6 +140,7 @@ ColumnLayout {
     RootPanel {
         objectName: "root-vote-commands"
         Layout.fillWidth: true
+        implicitWidth: 240
         implicitHeight: commandColumn.implicitHeight + 2 * padding
         ColumnLayout {
             id: commandColumn
@@ -254,6 +256,7 @@ ColumnLayout {
     RootPanel {
         objectName: "root-vote-ranking"
         Layout.fillWidth: true
+        implicitWidth: 240
         implicitHeight: rankingColumn.implicitHeight + 2 * padding
         ColumnLayout {
             id: rankingColumn

@@ -20,6 +20,7 @@ ColumnLayout {
         objectName: "root-votes-header"
         Layout.fillWidth: true
         readonly property bool wide: width >= 560
+        implicitWidth: 240
         implicitHeight: headerGrid.implicitHeight + 2 * padding
         GridLayout {
             id: headerGrid
@@ -69,6 +70,7 @@ ColumnLayout {
     RootPanel {
         visible: root.screenState !== null && root.screenState.showLoadingPanel
         Layout.fillWidth: true
+        implicitWidth: 200
         implicitHeight: 96
         BusyIndicator {
             anchors.centerIn: parent
@@ -81,6 +83,7 @@ ColumnLayout {
         objectName: "root-votes-empty"
         visible: root.screenState !== null && root.screenState.showEmpty
         Layout.fillWidth: true
+        implicitWidth: 240
         implicitHeight: emptyText.implicitHeight + 2 * padding
         Label {
             id: emptyText

@@ -13,6 +13,7 @@ RootPanel {
     property int index_: 0
     signal tapped()
     signal financeAsked(string voteId)
+    implicitWidth: 240
     implicitHeight: column.implicitHeight + 2 * padding
 
     MouseArea {

@@ -50,6 +50,7 @@ RootScaffold {
             objectName: "root-votes-error"
             visible: root.screenState.errorText.length > 0
             Layout.fillWidth: true
+            implicitWidth: 240
             implicitHeight: errorRow.implicitHeight + 2 * padding
             RowLayout {
                 id: errorRow
@@ -135,6 +136,7 @@ RootScaffold {
         RootPanel {
             visible: prizeSheet.shown && root.screenState.errorText.length > 0
             Layout.fillWidth: true
+            implicitWidth: 240
             implicitHeight: prizeError.implicitHeight + 2 * padding
             Label {
                 id: prizeError
