@@ -131,8 +131,14 @@ QJsonObject voteJson(SandboxContext &c, const QSqlQuery &v, const QString &viewe
     const QJsonObject prizes = prizesOf(v.value(11).toString(), v.value(16).toLongLong(), finalized);
     if (!prizes.isEmpty())
         vote.insert(QStringLiteral("prizes"), prizes);
+    // Open while the status says so and the deadline, when one is set, has
+    // not passed (a zone-less deadline is a wall-clock time).
+    QString until = v.value(13).toString().trimmed();
+    until.replace(u' ', u'T');
+    const QDateTime deadline = QDateTime::fromString(until, Qt::ISODate);
     const bool submissions = v.value(9).toString() != u"national_final"
-        && (status == u"submissions" || status == u"countdown" || status == u"open");
+        && (status == u"submissions" || status == u"countdown" || status == u"open")
+        && (!deadline.isValid() || deadline > QDateTime::currentDateTime());
     vote.insert(QStringLiteral("candidate_submissions_open"), submissions);
     QSqlQuery q = c.store().exec(
         QStringLiteral("SELECT id, display_name, status, total_points, tiktok_handle, city, bio, social_json, user_id,"
@@ -525,7 +531,11 @@ SandboxReply createVote(SandboxContext &c, const QJsonObject &payload)
         throw invalid(QStringLiteral("Points par dollar invalides."), "invalid_points_per_usd");
     QVariant minimum;
     if (paid) {
-        const std::optional<qint64> units = SandboxMoney::parse(payload.value(QLatin1String("min_paid_amount")));
+        // The console sends the minimum as a JSON number (1.0), or as a text.
+        const QJsonValue sent = payload.value(QLatin1String("min_paid_amount"));
+        const std::optional<qint64> units = sent.isDouble()
+            ? SandboxMoney::parseText(QString::number(sent.toDouble(), 'f', QLocale::FloatingPointShortest))
+            : SandboxMoney::parse(sent);
         if (!units)
             throw invalid(QStringLiteral("Minimum USD invalide."), "invalid_min_paid_amount");
         minimum = *units;
