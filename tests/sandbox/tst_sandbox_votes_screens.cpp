@@ -81,7 +81,7 @@ private Q_SLOTS:
     {
         VotesScreenState *list = screens_.open<VotesScreenState>(QStringLiteral("/votes"));
         QVERIFY2(list, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return list->cards().size() == 5; }, 15000), qPrintable(list->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return list->cards().size() == 7; }, 15000), qPrintable(list->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Talents de Kinshasa")));
         QVERIFY(screens_.showsText(QStringLiteral("Payant: 1 USD = 10 pts")));
         QVERIFY(screens_.showsText(QStringLiteral("Scrutin provincial · Kinshasa · RD Congo")));
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QVERIFY2(screens_.signIn(root), qPrintable(screens_.location()));
         RootVotesScreenState *page = screens_.open<RootVotesScreenState>(QStringLiteral("/root/votes"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(QTest::qWaitFor([&] { return page->rows().size() == 5; }, 15000), qPrintable(page->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->rows().size() == 8; }, 15000), qPrintable(page->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Voix d’or 2026")));
         screens_.screenshot(QStringLiteral("root-votes"));
         QQuickItem *finance = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-vote-finance-1"));
@@ -228,8 +228,13 @@ private Q_SLOTS:
     {
         RootVotesScreenState *page = screens_.shown<RootVotesScreenState>();
         QVERIFY2(page, qPrintable(screens_.location()));
-        QQuickItem *edit = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-vote-prizes-1"));
-        QVERIFY(edit);
+        // The tiers are edited from the vote's detail.
+        page->select(QStringLiteral("vote-voix-or"));
+        QQuickItem *edit = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            return (edit = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-vote-prizes")))
+                && edit->isVisible();
+        }, 5000));
         QVERIFY(QMetaObject::invokeMethod(edit, "clicked"));
         VotePrizeFieldsState *fields = page->parent()->findChild<VotePrizeFieldsState *>();
         QVERIFY(fields);
@@ -268,7 +273,9 @@ private Q_SLOTS:
             fields->choose = nullptr;
         }
         screens_.screenshot(QStringLiteral("prize-tiers"));
-        QVERIFY(screens_.click(QStringLiteral("Enregistrer les paliers")));
+        QQuickItem *save = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("vote-prize-save"));
+        QVERIFY(save && save->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(save, "clicked"));
         QVERIFY2(QTest::qWaitFor([&] {
             const QVariantMap vote = page->vote(QStringLiteral("vote-voix-or"));
             return !votes()->isSaving() && vote.value("prize_tiers").toList().size() == 2;
@@ -287,7 +294,8 @@ private Q_SLOTS:
         // stored pictures are kept as they are.
         QVERIFY(QTest::qWaitFor([&] {
             return (edit = SandboxScreens::itemNamed(screens_.window()->contentItem(),
-                                                     QStringLiteral("root-vote-prizes-1"))) != nullptr;
+                                                     QStringLiteral("root-vote-prizes"))) != nullptr
+                && edit->isVisible();
         }, 5000));
         QVERIFY(QMetaObject::invokeMethod(edit, "clicked"));
         QVERIFY(QTest::qWaitFor([&] { return fields->tiers().size() == 2; }, 5000));

@@ -1,6 +1,8 @@
 #include "root_vote_residence_state.h"
 
 #include "client/core/http_client.h"
+#include "client/core/http_types.h"
+#include "client/core/wallet_exception.h"
 #include "root_user_rules.h"
 
 RootVoteResidenceState::RootVoteResidenceState(HttpClient *client, QString userId, QString expectedActorId,
@@ -19,30 +21,83 @@ RootVoteResidenceState::~RootVoteResidenceState()
     *alive_ = false;
 }
 
+namespace {
+
+bool isTrue(const OrderedJson &record, QStringView key)
+{
+    const OrderedJson *value = record.find(key);
+    return value && value->isBool() && value->toBool();
+}
+
+// The text shown for a failure: a client error's message, else the
+// service's `error` text, else `fallback`.
+QString failureText(std::exception_ptr failure, const QString &fallback)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WalletException &e) {
+        if (!e.message().trimmed().isEmpty())
+            return e.message();
+    } catch (const TransportFailure &e) {
+        if (const WalletException *cause = e.walletCause(); cause && !cause->message().trimmed().isEmpty())
+            return cause->message();
+        if (e.response()) {
+            const OrderedJson *error = e.response()->data.find(u"error");
+            if (error && error->isString() && !error->toString().trimmed().isEmpty())
+                return error->toString();
+        }
+    } catch (...) {
+    }
+    return fallback;
+}
+
+} // namespace
+
 QString RootVoteResidenceState::placeText() const
 {
     QStringList parts;
     for (const char *key : {"city", "province", "country_code"}) {
-        const QString part = RootUserRules::text(residence_, QString::fromLatin1(key));
-        if (!part.isEmpty())
-            parts << part;
+        const OrderedJson *part = residence_.find(QString::fromLatin1(key));
+        if (part && part->isString() && !part->toString().trimmed().isEmpty())
+            parts << part->toString();
     }
-    return parts.isEmpty() ? QStringLiteral("Domicile non renseigné") : parts.join(QStringLiteral(" · "));
+    return parts.isEmpty() ? QStringLiteral("Domicile incomplet dans le dossier.") : parts.join(QStringLiteral(" · "));
 }
 
 bool RootVoteResidenceState::isVerified() const
 {
-    return RootUserRules::active(residence_.find(u"verified"));
+    return isTrue(residence_, u"verified");
 }
 
 bool RootVoteResidenceState::pendingApproval() const
 {
-    return RootUserRules::active(residence_.find(u"pending_approval"));
+    return isTrue(residence_, u"pending_approval");
+}
+
+QString RootVoteResidenceState::statusText() const
+{
+    return isVerified() ? QStringLiteral("Domicile vérifié pour les scrutins") : QStringLiteral("Domicile à vérifier");
+}
+
+bool RootVoteResidenceState::canVerify() const
+{
+    const OrderedJson *fingerprint = residence_.find(u"review_fingerprint");
+    return isLoaded() && isTrue(residence_, u"has_saved_location") && !isVerified() && fingerprint && fingerprint->isString();
+}
+
+bool RootVoteResidenceState::canWithdraw() const
+{
+    return isLoaded() && isTrue(residence_, u"has_previous_verification");
+}
+
+bool RootVoteResidenceState::isSessionCurrent() const
+{
+    return client_ && client_->sessionEpoch() == epoch_ && (!stillCurrent_ || stillCurrent_());
 }
 
 bool RootVoteResidenceState::current() const
 {
-    return *alive_ && !closed_ && client_ && client_->sessionEpoch() == epoch_ && (!stillCurrent_ || stillCurrent_());
+    return *alive_ && !closed_ && isSessionCurrent();
 }
 
 bool RootVoteResidenceState::isHeldProposal(int status, const OrderedJson &answer)
@@ -54,9 +109,30 @@ bool RootVoteResidenceState::isHeldProposal(int status, const OrderedJson &answe
         && approval && approval->isString() && !approval->toString().trimmed().isEmpty();
 }
 
+OrderedJson RootVoteResidenceState::proposalBody(const QString &userId, bool verify, const QString &reason,
+                                                 const OrderedJson &residence)
+{
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("user_id"), OrderedJson(userId));
+    body.set(QStringLiteral("verified"), OrderedJson(verify));
+    body.set(QStringLiteral("reason"), OrderedJson(reason));
+    if (verify) {
+        const auto loaded = [&residence](QStringView key) {
+            const OrderedJson *value = residence.find(key);
+            return value ? *value : OrderedJson();
+        };
+        body.set(QStringLiteral("expected_country_code"), loaded(u"country_code"));
+        body.set(QStringLiteral("expected_province"), loaded(u"province"));
+        body.set(QStringLiteral("expected_city"), loaded(u"city"));
+        body.set(QStringLiteral("expected_residence_fingerprint"), loaded(u"review_fingerprint"));
+    }
+    return body;
+}
+
 void RootVoteResidenceState::reload()
 {
-    doReload();
+    QCoro::Task<void> task = doReload();
+    Q_UNUSED(task);
 }
 
 QCoro::Task<void> RootVoteResidenceState::doReload()
@@ -65,6 +141,7 @@ QCoro::Task<void> RootVoteResidenceState::doReload()
         co_return;
     loading_ = true;
     error_.clear();
+    residence_ = OrderedJson();
     Q_EMIT changed();
     const std::shared_ptr<bool> alive = alive_;
     OrderedJson query = OrderedJson::object();
@@ -72,20 +149,22 @@ QCoro::Task<void> RootVoteResidenceState::doReload()
     RequestOptions options;
     options.extras.expectedActorId = actorId_;
     QPointer<HttpClient> client = client_;
-    bool failed = false;
+    std::exception_ptr failure;
     HttpResponse response;
     try {
         response = co_await client->get(QStringLiteral("/v1/root/votes/residence"), std::move(query), std::move(options));
     } catch (...) {
-        failed = true;
+        failure = std::current_exception();
     }
     if (!*alive)
         co_return;
     loading_ = false;
     if (current()) {
         const OrderedJson *place = response.data.find(u"residence");
-        if (failed || !place || !place->isObject())
-            error_ = uncertainText;
+        if (failure)
+            error_ = failureText(failure, QStringLiteral("Impossible de consulter le domicile."));
+        else if (!isTrue(response.data, u"success") || !place || !place->isObject())
+            error_ = QStringLiteral("Les informations de domicile sont indisponibles.");
         else
             residence_ = *place;
     }
@@ -94,40 +173,32 @@ QCoro::Task<void> RootVoteResidenceState::doReload()
 
 void RootVoteResidenceState::propose(bool verify, const QString &reason)
 {
-    if (reason.trimmed().isEmpty()) {
-        error_ = QStringLiteral("Indiquez le motif de la demande.");
-        Q_EMIT changed();
-        return;
-    }
-    doPropose(verify, reason.trimmed());
+    QCoro::Task<void> task = doPropose(verify, reason);
+    Q_UNUSED(task);
 }
 
 QCoro::Task<void> RootVoteResidenceState::doPropose(bool verify, QString reason)
 {
-    if (!current() || sending_ || !isLoaded())
+    if (!current() || sending_ || loading_ || !isLoaded())
         co_return;
+    if (reason.trimmed().isEmpty()) {
+        reasonError_ = QStringLiteral("Saisissez le motif.");
+        Q_EMIT changed();
+        co_return;
+    }
+    reasonError_.clear();
     sending_ = true;
     error_.clear();
     Q_EMIT changed();
-    OrderedJson body = OrderedJson::object();
-    body.set(QStringLiteral("user_id"), OrderedJson(userId_));
-    body.set(QStringLiteral("verified"), OrderedJson(verify));
-    body.set(QStringLiteral("reason"), OrderedJson(reason));
-    if (verify) {
-        body.set(QStringLiteral("expected_country_code"), OrderedJson(RootUserRules::text(residence_, u"country_code")));
-        body.set(QStringLiteral("expected_province"), OrderedJson(RootUserRules::text(residence_, u"province")));
-        body.set(QStringLiteral("expected_city"), OrderedJson(RootUserRules::text(residence_, u"city")));
-        body.set(QStringLiteral("expected_residence_fingerprint"),
-                 OrderedJson(RootUserRules::text(residence_, u"residence_fingerprint")));
-    }
+    OrderedJson body = proposalBody(userId_, verify, reason.trimmed(), residence_);
     const std::shared_ptr<bool> alive = alive_;
     QPointer<HttpClient> client = client_;
-    bool failed = false;
+    std::exception_ptr failure;
     HttpResponse response;
     try {
         response = co_await client->postForActor(QStringLiteral("/v1/root/votes/residence"), actorId_, std::move(body));
     } catch (...) {
-        failed = true;
+        failure = std::current_exception();
     }
     if (!*alive)
         co_return;
@@ -136,18 +207,22 @@ QCoro::Task<void> RootVoteResidenceState::doPropose(bool verify, QString reason)
         Q_EMIT changed();
         co_return;
     }
-    if (!failed && isHeldProposal(response.statusCode, response.data)) {
+    if (failure) {
+        error_ = failureText(failure, QStringLiteral("Impossible d’enregistrer la proposition."));
+        Q_EMIT changed();
+        co_return;
+    }
+    if (isHeldProposal(response.statusCode, response.data)) {
         closed_ = true;
         Q_EMIT changed();
         Q_EMIT finished(true);
         co_return;
     }
-    const OrderedJson *success = response.data.find(u"success");
     const OrderedJson *changedFlag = response.data.find(u"changed");
-    if (!failed && response.statusCode == 200 && success && success->isBool() && success->toBool() && changedFlag
-        && changedFlag->isBool() && !changedFlag->toBool()) {
+    if (response.statusCode == 200 && isTrue(response.data, u"success") && changedFlag && changedFlag->isBool()
+        && !changedFlag->toBool()) {
         Q_EMIT changed();
-        doReload();
+        reload();
         co_return;
     }
     error_ = uncertainText;
@@ -156,7 +231,7 @@ QCoro::Task<void> RootVoteResidenceState::doPropose(bool verify, QString reason)
 
 void RootVoteResidenceState::cancel()
 {
-    if (closed_ || sending_)
+    if (closed_ || ((sending_ || loading_) && isSessionCurrent()))
         return;
     closed_ = true;
     Q_EMIT finished(false);

@@ -30,6 +30,11 @@ class RootVoteResidenceState : public QObject
     Q_PROPERTY(QString placeText READ placeText NOTIFY changed)
     Q_PROPERTY(bool verified READ isVerified NOTIFY changed)
     Q_PROPERTY(bool pendingApproval READ pendingApproval NOTIFY changed)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+    Q_PROPERTY(bool canVerify READ canVerify NOTIFY changed)
+    Q_PROPERTY(bool canWithdraw READ canWithdraw NOTIFY changed)
+    Q_PROPERTY(bool sessionCurrent READ isSessionCurrent NOTIFY changed)
+    Q_PROPERTY(QString reasonError READ reasonError NOTIFY changed)
     Q_PROPERTY(QString error READ errorText NOTIFY changed)
 
 public:
@@ -43,20 +48,34 @@ public:
 
     bool isLoading() const { return loading_; }
     bool isSending() const { return sending_; }
-    bool isLoaded() const { return residence_.isObject(); }
+    bool isLoaded() const { return residence_.isObject() && isSessionCurrent(); }
     QString placeText() const;
     bool isVerified() const;
     bool pendingApproval() const;
+    // "Domicile vérifié pour les scrutins" or "Domicile à vérifier".
+    QString statusText() const;
+    // A saved place, not verified, with the fingerprint of its review.
+    bool canVerify() const;
+    // An earlier verification exists.
+    bool canWithdraw() const;
+    // The opener still shows this user under the same sign-in.
+    bool isSessionCurrent() const;
+    QString reasonError() const { return reasonError_; }
     QString errorText() const { return error_; }
 
     Q_INVOKABLE void reload();
     // Proposes `verify` with the reason; a blank reason sends nothing.
     Q_INVOKABLE void propose(bool verify, const QString &reason);
+    QCoro::Task<void> proposeTask(bool verify, QString reason) { return doPropose(verify, std::move(reason)); }
+    QCoro::Task<void> reloadTask() { return doReload(); }
     Q_INVOKABLE void cancel();
 
     // Closed true only for 202 with success, requires_second_approval and
     // an approval id.
     static bool isHeldProposal(int status, const OrderedJson &answer);
+    // The body of a proposal: a withdrawal carries only user_id, verified
+    // and reason; a verification also the place as it was loaded.
+    static OrderedJson proposalBody(const QString &userId, bool verify, const QString &reason, const OrderedJson &residence);
 
 Q_SIGNALS:
     void changed();
@@ -77,5 +96,6 @@ private:
     bool closed_ = false;
     OrderedJson residence_;
     QString error_;
+    QString reasonError_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

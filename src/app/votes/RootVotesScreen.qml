@@ -7,8 +7,9 @@ import Zorvane.Shell
 import Zorvane.Appearance
 import Zorvane.Votes
 
-// The root votes administration: every vote with its status, and per vote
-// its accounting and the editor of its prize tiers.
+// The votes administration, on /root/votes and /admin/votes: the list of
+// every vote with the creation form, or the detail of the selected vote
+// with its commands, its candidatures and its ranking.
 RootScaffold {
     id: root
     objectName: "root-votes-screen"
@@ -18,152 +19,157 @@ RootScaffold {
 
     readonly property RootVotesScreenState screenState: RootVotesScreenState { adminApi: root.adminApi }
 
+    actions: [
+        Component {
+            ZorvaneIconButton {
+                objectName: "root-votes-back"
+                visible: root.screenState.hasDetail
+                iconName: "arrow_back"
+                toolTipText: "Retour a la liste"
+                onClicked: root.screenState.back()
+            }
+        },
+        Component {
+            ZorvaneIconButton {
+                objectName: "root-votes-reload"
+                iconName: "refresh"
+                toolTipText: "Actualiser"
+                enabled: !root.screenState.isLoading
+                onClicked: root.screenState.reload()
+            }
+        }
+    ]
+
     Component.onCompleted: screenState.reload()
 
     ColumnLayout {
         width: parent.width
-        spacing: 12
+        spacing: 14
 
-        RowLayout {
-            Layout.fillWidth: true
-            Label {
-                text: "Scrutins"
-                textFormat: Text.PlainText
-                font.pixelSize: 18
-                font.bold: true
-                color: ZorvaneTheme.palette.textPrimary
-                Layout.fillWidth: true
-            }
-            ZorvaneButton {
-                objectName: "root-votes-reload"
-                text: "Actualiser"
-                iconName: "refresh"
-                variant: ZorvaneButton.Text
-                busy: root.screenState.isLoading
-                onClicked: root.screenState.reload()
-            }
-        }
-        Label {
+        RootPanel {
             objectName: "root-votes-error"
-            visible: text.length > 0
-            text: root.screenState.errorText
-            textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
-            color: ZorvaneTheme.palette.danger
+            visible: root.screenState.errorText.length > 0
             Layout.fillWidth: true
-        }
-        Label {
-            visible: root.screenState.showEmpty
-            text: "Aucun scrutin pour le moment."
-            textFormat: Text.PlainText
-            color: ZorvaneTheme.palette.textSecondary
-        }
-        Repeater {
-            model: root.screenState.rows
-            delegate: Rectangle {
-                required property var modelData
-                required property int index
-                objectName: "root-vote-" + index
-                Layout.fillWidth: true
-                implicitHeight: column.implicitHeight + 24
-                radius: 12
-                color: ZorvaneTheme.palette.surface
-                border.color: ZorvaneTheme.palette.border
-                ColumnLayout {
-                    id: column
-                    x: 12
-                    y: 12
-                    width: parent.width - 24
-                    spacing: 4
-                    Label {
-                        text: modelData.title
-                        textFormat: Text.PlainText
-                        wrapMode: Text.WordWrap
-                        font.bold: true
-                        color: ZorvaneTheme.palette.textPrimary
-                        Layout.fillWidth: true
-                    }
-                    Label {
-                        text: modelData.subtitle
-                        textFormat: Text.PlainText
-                        wrapMode: Text.WordWrap
-                        color: ZorvaneTheme.palette.textSecondary
-                        Layout.fillWidth: true
-                    }
-                    Flow {
-                        spacing: 8
-                        Layout.fillWidth: true
-                        ZorvaneButton {
-                            objectName: "root-vote-prizes-" + index
-                            text: "Configurer les paliers"
-                            iconName: "emoji_events"
-                            variant: ZorvaneButton.Tonal
-                            enabled: !root.screenState.isSaving
-                            onClicked: prizeSheet.edit(modelData.voteId)
-                        }
-                        ZorvaneButton {
-                            objectName: "root-vote-finance-" + index
-                            text: "Comptabilité"
-                            iconName: "receipt_long"
-                            variant: ZorvaneButton.Tonal
-                            visible: root.rootRole
-                            onClicked: financeSheet.show(modelData.voteId)
-                        }
-                    }
+            implicitWidth: 240
+            implicitHeight: errorRow.implicitHeight + 2 * padding
+            RowLayout {
+                id: errorRow
+                width: parent.width
+                spacing: 10
+                ZorvaneIcon { name: "warning_amber"; size: 20; color: ZorvaneTheme.palette.warning }
+                Label {
+                    objectName: "root-votes-error-text"
+                    text: root.screenState.errorText
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.weight: Font.Bold
+                    color: ZorvaneTheme.palette.textSecondary
+                    Layout.fillWidth: true
                 }
             }
+        }
+
+        RootVoteDetail {
+            visible: root.screenState.hasDetail
+            screenState: root.screenState
+            Layout.fillWidth: true
+            onScheduleAsked: scheduleDialog.openFor()
+            onRoundAsked: roundDialog.openFor()
+            onResetAsked: resetDialog.openFor()
+            onPrizesAsked: prizeSheet.edit()
+            onFinalistsAsked: finalistsDialog.openFor(root.screenState.openFinalists())
+            onFinanceAsked: (voteId) => financeSheet.show(voteId)
+        }
+
+        RootVoteList {
+            visible: !root.screenState.hasDetail
+            screenState: root.screenState
+            Layout.fillWidth: true
+            onFinanceAsked: (voteId) => financeSheet.show(voteId)
         }
     }
 
     VoteFinanceSheet { id: financeSheet; parent: Overlay.overlay }
+    RootVoteScheduleDialog { id: scheduleDialog; screenState: root.screenState }
+    RootVoteRoundDialog { id: roundDialog; screenState: root.screenState }
+    RootVoteResetDialog { id: resetDialog; screenState: root.screenState }
+    RootVoteFinalistsDialog {
+        id: finalistsDialog
+        onImported: importedNotice.open()
+    }
 
-    BottomSheet {
+    ToolTip {
+        id: importedNotice
+        objectName: "root-votes-imported"
+        parent: Overlay.overlay
+        x: (parent ? parent.width - width : 0) / 2
+        y: parent ? parent.height - height - 32 : 0
+        timeout: 4000
+        text: "Les finalistes ont été importés."
+    }
+
+    ZorvaneDialogSheet {
         id: prizeSheet
         objectName: "vote-prize-sheet"
-        parent: Overlay.overlay
-        heading: "Configurer les paliers"
-        maxHeightRatio: 0.9
+        title: "Configurer les paliers"
         property string voteId: ""
         readonly property VotePrizeFieldsState fieldsState: VotePrizeFieldsState {
             editable: !root.screenState.isSaving
         }
+        parent: Overlay.overlay
+        closePolicy: root.screenState.isSaving ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
+        onDismissed: shown = false
 
-        function edit(id) {
-            const vote = root.screenState.vote(id)
-            voteId = id
-            fieldsState.legacyTiers = vote.prize_tiers_legacy === true
-            fieldsState.setInitialTiers(vote.prize_tiers || [])
-            open()
+        function edit() {
+            voteId = root.screenState.selectedVoteId
+            if (voteId.length === 0)
+                return
+            root.screenState.preparePrizes(fieldsState)
+            shown = true
         }
 
         Connections {
             target: root.screenState
-            function onPrizesSaved() { prizeSheet.close() }
+            function onPrizesSaved() { prizeSheet.shown = false }
         }
 
+        RootPanel {
+            visible: prizeSheet.shown && root.screenState.errorText.length > 0
+            Layout.fillWidth: true
+            implicitWidth: 240
+            implicitHeight: prizeError.implicitHeight + 2 * padding
+            Label {
+                id: prizeError
+                objectName: "vote-prize-error"
+                width: parent.width
+                text: root.screenState.errorText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.weight: Font.Bold
+                color: ZorvaneTheme.palette.danger
+            }
+        }
         VotePrizeFields {
-            x: 20
-            width: parent.width - 40
             fieldsState: prizeSheet.fieldsState
+            Layout.fillWidth: true
         }
-        Label {
-            x: 20
-            width: parent.width - 40
-            visible: text.length > 0 && prizeSheet.opened
-            text: root.screenState.errorText
-            textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
-            color: ZorvaneTheme.palette.danger
-            topPadding: 8
+        Flow {
+            spacing: 8
+            Layout.fillWidth: true
+            ZorvaneButton {
+                text: "Annuler"
+                variant: ZorvaneButton.Text
+                enabled: !root.screenState.isSaving
+                onClicked: prizeSheet.shown = false
+            }
+            ZorvaneButton {
+                objectName: "vote-prize-save"
+                text: root.screenState.isSaving ? "Enregistrement…" : "Enregistrer"
+                iconName: "check"
+                busy: root.screenState.isSaving
+                enabled: !root.screenState.isSaving
+                onClicked: root.screenState.savePrizes(prizeSheet.voteId, prizeSheet.fieldsState)
+            }
         }
-        ZorvaneButton {
-            objectName: "vote-prize-save"
-            x: 20
-            text: "Enregistrer les paliers"
-            iconName: "check"
-            busy: root.screenState.isSaving
-            onClicked: root.screenState.savePrizes(prizeSheet.voteId, prizeSheet.fieldsState)
-        }
-        Item { width: 1; height: 24 }
     }
 }

@@ -530,7 +530,13 @@ QJsonObject residenceOf(SandboxStore &store, const QString &userId)
             {QStringLiteral("city"), city},
             {QStringLiteral("verified"), verified},
             {QStringLiteral("pending_approval"), pending > 0},
-            {QStringLiteral("residence_fingerprint"), residenceFingerprint(country, province, city)}};
+            {QStringLiteral("residence_fingerprint"), residenceFingerprint(country, province, city)},
+            // What the residence dialog of the votes console reads: a saved
+            // place it may propose, the fingerprint it sends back, and
+            // whether a verification exists that may be withdrawn.
+            {QStringLiteral("has_saved_location"), !country.isEmpty() && !province.isEmpty()},
+            {QStringLiteral("review_fingerprint"), residenceFingerprint(country, province, city)},
+            {QStringLiteral("has_previous_verification"), verified}};
 }
 
 // GET /v1/root/votes/residence?user_id=

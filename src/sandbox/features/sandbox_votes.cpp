@@ -4,6 +4,8 @@
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -27,7 +29,8 @@ const QString photoPath = QStringLiteral("/v1/public/votes/photos/");
 const QString voteColumns = QStringLiteral(
     "SELECT id, title, description, status, pricing_mode, currency, points_per_usd, free_points_per_vote,"
     " min_paid_units, competition_stage, scope_json, prizes_json, starts_at, submissions_open_until,"
-    " max_total_points, criteria_json, revenue_units, result_final FROM votes ");
+    " max_total_points, criteria_json, revenue_units, result_final, ends_at, vote_type, max_candidates,"
+    " competition_key, countdown_message, min_points, qualification_locked FROM votes ");
 
 SandboxRefusal voteNotFound()
 {
@@ -88,7 +91,7 @@ QJsonObject candidateJson(const QSqlQuery &q, const QString &viewerId)
 }
 
 // One vote as the service shows it; `viewerId` empty for the public view.
-QJsonObject voteJson(SandboxContext &c, const QSqlQuery &v, const QString &viewerId)
+QJsonObject voteJson(SandboxContext &c, const QSqlQuery &v, const QString &viewerId, bool managed = false)
 {
     const QString id = v.value(0).toString();
     const QString status = v.value(3).toString();
@@ -112,13 +115,30 @@ QJsonObject voteJson(SandboxContext &c, const QSqlQuery &v, const QString &viewe
         vote.insert(QStringLiteral("starts_at"), v.value(12).toString());
     if (!v.value(13).toString().isEmpty())
         vote.insert(QStringLiteral("submissions_open_until"), v.value(13).toString());
+    if (!v.value(18).toString().isEmpty())
+        vote.insert(QStringLiteral("ends_at"), v.value(18).toString());
+    vote.insert(QStringLiteral("vote_type"), v.value(19).toString().isEmpty() ? QStringLiteral("multi") : v.value(19).toString());
+    if (!v.value(20).isNull())
+        vote.insert(QStringLiteral("max_candidates"), v.value(20).toInt());
+    if (!v.value(21).toString().isEmpty())
+        vote.insert(QStringLiteral("competition_key"), v.value(21).toString());
+    if (!v.value(22).toString().isEmpty())
+        vote.insert(QStringLiteral("countdown_message"), v.value(22).toString());
+    if (!v.value(23).toString().isEmpty())
+        vote.insert(QStringLiteral("min_points_per_ballot"), v.value(23).toString());
     if (!v.value(15).toString().isEmpty())
         vote.insert(QStringLiteral("criteria"), parsed(v.value(15).toString()));
     const QJsonObject prizes = prizesOf(v.value(11).toString(), v.value(16).toLongLong(), finalized);
     if (!prizes.isEmpty())
         vote.insert(QStringLiteral("prizes"), prizes);
+    // Open while the status says so and the deadline, when one is set, has
+    // not passed (a zone-less deadline is a wall-clock time).
+    QString until = v.value(13).toString().trimmed();
+    until.replace(u' ', u'T');
+    const QDateTime deadline = QDateTime::fromString(until, Qt::ISODate);
     const bool submissions = v.value(9).toString() != u"national_final"
-        && (status == u"submissions" || status == u"countdown" || status == u"open");
+        && (status == u"submissions" || status == u"countdown" || status == u"open")
+        && (!deadline.isValid() || deadline > QDateTime::currentDateTime());
     vote.insert(QStringLiteral("candidate_submissions_open"), submissions);
     QSqlQuery q = c.store().exec(
         QStringLiteral("SELECT id, display_name, status, total_points, tiktok_handle, city, bio, social_json, user_id,"
@@ -127,16 +147,37 @@ QJsonObject voteJson(SandboxContext &c, const QSqlQuery &v, const QString &viewe
         {id});
     QJsonArray candidates;
     double total = 0;
+    int approved = 0;
+    int all = 0;
     while (q.next()) {
-        const QJsonObject candidate = candidateJson(q, viewerId);
+        QJsonObject candidate = candidateJson(q, viewerId);
         total += q.value(3).toDouble();
+        ++all;
         const bool mine = candidate.value(QStringLiteral("is_mine")).toBool();
         if (mine)
             vote.insert(QStringLiteral("my_candidate"), candidate);
-        if (mine || candidate.value(QStringLiteral("status")).toString() == u"approved")
+        const bool isApproved = candidate.value(QStringLiteral("status")).toString() == u"approved";
+        approved += isApproved ? 1 : 0;
+        if (managed)
+            candidate.insert(QStringLiteral("vote_id"), id);
+        if (managed || mine || isApproved)
             candidates.append(candidate);
     }
     vote.insert(QStringLiteral("candidates"), candidates);
+    if (managed) {
+        const bool final = v.value(9).toString() == u"national_final";
+        vote.insert(QStringLiteral("approved_candidates"), approved);
+        vote.insert(QStringLiteral("total_candidates"), all);
+        vote.insert(QStringLiteral("ballot_count"),
+                    c.store().scalar(QStringLiteral("SELECT COUNT(*) FROM vote_ballots WHERE vote_id = ?"), {id}).toInt());
+        if (final)
+            vote.insert(QStringLiteral("finalist_count"), approved);
+        vote.insert(QStringLiteral("qualification_locked"), v.value(24).toInt() != 0);
+        // A final's place and stage are fixed once its finalists are in;
+        // a vote with ballots keeps its tiers.
+        vote.insert(QStringLiteral("scope_editable"), !(final && approved > 0) && v.value(24).toInt() == 0);
+        vote.insert(QStringLiteral("prize_tiers_editable"), v.value(4).toString() == u"paid");
+    }
     vote.insert(QStringLiteral("total_points"), total);
     if (vote.value(QStringLiteral("max_total_points")).toDouble() > 0)
         vote.insert(QStringLiteral("points_progress"),
@@ -282,7 +323,7 @@ QJsonObject managedVotes(SandboxContext &c)
     QSqlQuery q = c.store().exec(voteColumns + QStringLiteral("ORDER BY sort_order, id"));
     QJsonArray votes;
     while (q.next()) {
-        QJsonObject vote = voteJson(c, q, QString());
+        QJsonObject vote = voteJson(c, q, QString(), true);
         vote.insert(QStringLiteral("prize_tiers"),
                     vote.value(QStringLiteral("prizes")).toObject().value(QStringLiteral("tiers")).toArray());
         votes.append(vote);
@@ -305,24 +346,22 @@ SandboxReply adminVotes(SandboxContext &c)
 }
 
 QByteArray photoType(const QByteArray &bytes);
+QString json(const QJsonObject &object);
+QString json(const QJsonArray &array);
 
 const QString prizeImagePath = QStringLiteral("/uploads/vote_prizes/");
 
-// POST …/votes/create with a `vote_id`: the vote's prize tiers, as JSON or
-// as a form whose `payload` is the JSON and whose `prize_image_<i>` parts
-// are the new images of tier i (a tier without one keeps its `image_url`).
-// Each gift is worth 45 % of its threshold, rounded down to the cent.
-SandboxReply saveVote(SandboxContext &c, bool rootOnly)
+SandboxRefusal invalid(const QString &message, const char *code)
 {
-    requireVoteManager(c.authenticate(), rootOnly);
-    QJsonObject payload = c.body();
-    if (const SandboxForm *form = c.form())
-        payload = QJsonDocument::fromJson(form->text("payload").toUtf8()).object();
-    const QString voteId = payload.value(QLatin1String("vote_id")).toString();
-    QSqlQuery v = c.store().exec(QStringLiteral("SELECT prizes_json FROM votes WHERE id = ?"), {voteId});
-    if (voteId.isEmpty() || !v.next())
-        throw voteNotFound();
-    const QJsonValue tiersValue = payload.value(QLatin1String("prize_tiers"));
+    return refusal(422, message, QString::fromLatin1(code));
+}
+
+// The prize tiers as stored: each threshold above the one before, a title,
+// and a gift worth 45 % of its threshold, rounded down to the cent. A tier
+// given a new image in the form (`prize_image_<i>`) stores it; one without
+// keeps its stored `image_url`.
+QJsonArray storedTiers(SandboxContext &c, const QJsonValue &tiersValue)
+{
     if (!tiersValue.isArray() || tiersValue.toArray().size() > 10)
         throw refusal(422, QStringLiteral("Paliers invalides."), QStringLiteral("invalid_prize_tiers"));
     const QJsonArray sent = tiersValue.toArray();
@@ -355,17 +394,445 @@ SandboxReply saveVote(SandboxContext &c, bool rootOnly)
         }
         tiers.append(stored);
     }
-    QJsonObject prizes = parsed(v.value(0).toString()).toObject();
+    return tiers;
+}
+
+QString prizesJson(const QString &current, const QJsonArray &tiers)
+{
+    QJsonObject prizes = parsed(current).toObject();
     prizes.insert(QStringLiteral("rule"), QStringLiteral("net_45_percent"));
     prizes.insert(QStringLiteral("tiers"), tiers);
-    c.store().exec(QStringLiteral("UPDATE votes SET prizes_json = ? WHERE id = ?"),
-                   {QString::fromUtf8(QJsonDocument(prizes).toJson(QJsonDocument::Compact)), voteId});
+    return QString::fromUtf8(QJsonDocument(prizes).toJson(QJsonDocument::Compact));
+}
+
+const QStringList voteStatuses{QStringLiteral("draft"), QStringLiteral("submissions"), QStringLiteral("countdown"),
+                               QStringLiteral("open"), QStringLiteral("closed"), QStringLiteral("cancelled")};
+
+// A vote time as the console sends it: a wall-clock text (with a blank or
+// "T", seconds optional) kept with its figures, or an ISO time with a zone.
+std::optional<QDateTime> voteTime(const QString &text)
+{
+    QString iso = text.trimmed();
+    iso.replace(u' ', u'T');
+    const QDateTime read = QDateTime::fromString(iso, Qt::ISODate);
+    if (!read.isValid())
+        return std::nullopt;
+    return read;
+}
+
+QString requireVoteTime(const QJsonValue &value, const char *label)
+{
+    const QString text = value.toString().trimmed();
+    if (!value.isString() || !voteTime(text))
+        throw invalid(QStringLiteral("Date invalide : %1.").arg(QString::fromLatin1(label)), "invalid_vote_date");
+    return text;
+}
+
+// The round of a vote: its stage, the competition key and the place.
+struct VoteRound {
+    QString stage;
+    QString key;
+    QJsonObject scope;
+};
+
+VoteRound requireRound(const QJsonObject &payload)
+{
+    VoteRound round;
+    round.stage = payload.value(QLatin1String("competition_stage")).toString(QStringLiteral("standalone"));
+    if (round.stage != u"standalone" && round.stage != u"provincial" && round.stage != u"national_final")
+        throw invalid(QStringLiteral("Tour du scrutin inconnu."), "invalid_competition_stage");
+    static const QRegularExpression keyPattern(QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9][a-z0-9_-]{0,63}")));
+    static const QRegularExpression countryPattern(QRegularExpression::anchoredPattern(QStringLiteral("[A-Z]{2}")));
+    if (round.stage != u"standalone") {
+        round.key = payload.value(QLatin1String("competition_key")).toString();
+        if (!keyPattern.match(round.key).hasMatch())
+            throw invalid(QStringLiteral("Code commun du concours invalide."), "invalid_competition_key");
+    }
+    const QJsonObject scope = payload.value(QLatin1String("geographic_scope")).toObject();
+    QString level = scope.value(QLatin1String("level")).toString(QStringLiteral("global"));
+    if (round.stage == u"provincial")
+        level = QStringLiteral("province");
+    else if (round.stage == u"national_final")
+        level = QStringLiteral("country");
+    if (level != u"global" && level != u"country" && level != u"province" && level != u"city")
+        throw invalid(QStringLiteral("Lieu du scrutin inconnu."), "invalid_geographic_scope");
+    round.scope.insert(QStringLiteral("level"), level);
+    if (level != u"global") {
+        const QString country = scope.value(QLatin1String("country_code")).toString();
+        if (!countryPattern.match(country).hasMatch())
+            throw invalid(QStringLiteral("Saisissez un code pays de deux lettres."), "invalid_country_code");
+        round.scope.insert(QStringLiteral("country_code"), country);
+    }
+    for (const char *part : {"province", "city"}) {
+        const bool needed = QLatin1String(part) == QLatin1String("province") ? (level == u"province" || level == u"city")
+                                                                              : level == u"city";
+        if (!needed)
+            continue;
+        const QString text = scope.value(QLatin1String(part)).toString().trimmed();
+        if (text.isEmpty() || text.toUcs4().size() > 80)
+            throw invalid(QStringLiteral("Ce lieu est requis."), "invalid_geographic_scope");
+        round.scope.insert(QString::fromLatin1(part), text);
+    }
+    return round;
+}
+
+int approvedCount(SandboxContext &c, const QString &voteId)
+{
+    return c.store()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM vote_candidates WHERE vote_id = ? AND status = 'approved'"), {voteId})
+        .toInt();
+}
+
+// A national final is published only with at least two finalists.
+void requireFinalStatus(SandboxContext &c, const QString &voteId, const QString &stage, const QString &status)
+{
+    if (stage == u"national_final" && status != u"draft" && status != u"cancelled" && approvedCount(c, voteId) < 2)
+        throw refusal(409, QStringLiteral("Importez au moins deux finalistes avant de publier la finale."),
+                      QStringLiteral("final_without_finalists"));
+}
+
+QString criteriaJson(const QString &text)
+{
+    QJsonArray criteria;
+    for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString label = line.section(u'=', 0, 0).trimmed();
+        bool ok = false;
+        const int percent = line.section(u'=', 1).trimmed().toInt(&ok);
+        if (!label.isEmpty())
+            criteria.append(QJsonObject{{QStringLiteral("label"), label}, {QStringLiteral("percent"), ok ? percent : 0}});
+    }
+    return criteria.isEmpty() ? QString() : json(criteria);
+}
+
+QString wallClock(const QDateTime &utc)
+{
+    // Kinshasa's wall clock, UTC+1 all year.
+    return utc.toUTC().addSecs(3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+SandboxReply createVote(SandboxContext &c, const QJsonObject &payload)
+{
+    const QString title = payload.value(QLatin1String("title")).toString().trimmed();
+    if (title.isEmpty())
+        throw invalid(QStringLiteral("Titre requis"), "invalid_title");
+    const QString pricing = payload.value(QLatin1String("pricing_mode")).toString();
+    if (pricing != u"paid" && pricing != u"free")
+        throw invalid(QStringLiteral("Mode de vote inconnu."), "invalid_pricing_mode");
+    const bool paid = pricing == u"paid";
+    const QString type = payload.value(QLatin1String("vote_type")).toString(QStringLiteral("multi"));
+    if (type != u"multi" && type != u"duel")
+        throw invalid(QStringLiteral("Type de vote inconnu."), "invalid_vote_type");
+    const VoteRound round = requireRound(payload);
+    const QString status = payload.value(QLatin1String("status")).toString(QStringLiteral("submissions"));
+    if (!voteStatuses.contains(status) || (round.stage == u"national_final" && status != u"draft"))
+        throw invalid(QStringLiteral("Statut invalide."), "invalid_status");
+    const double rate = payload.value(QLatin1String("points_per_usd")).toDouble(10);
+    if (paid && !(rate > 0))
+        throw invalid(QStringLiteral("Points par dollar invalides."), "invalid_points_per_usd");
+    QVariant minimum;
+    if (paid) {
+        // The console sends the minimum as a JSON number (1.0), or as a text.
+        const QJsonValue sent = payload.value(QLatin1String("min_paid_amount"));
+        const std::optional<qint64> units = sent.isDouble()
+            ? SandboxMoney::parseText(QString::number(sent.toDouble(), 'f', QLocale::FloatingPointShortest))
+            : SandboxMoney::parse(sent);
+        if (!units)
+            throw invalid(QStringLiteral("Minimum USD invalide."), "invalid_min_paid_amount");
+        minimum = *units;
+    }
+    QString minPoints;
+    if (paid && payload.contains(QLatin1String("min_points_per_ballot"))) {
+        static const QRegularExpression pattern(
+            QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,14}(?:\\.[0-9]{1,4})?")));
+        minPoints = payload.value(QLatin1String("min_points_per_ballot")).toString();
+        if (!pattern.match(minPoints).hasMatch() || !minPoints.contains(QRegularExpression(QStringLiteral("[1-9]"))))
+            throw invalid(QStringLiteral("Saisissez un nombre positif avec jusqu’à 4 décimales."), "invalid_min_points");
+    }
+    QVariant maxCandidates;
+    if (payload.contains(QLatin1String("max_candidates"))) {
+        const int max = payload.value(QLatin1String("max_candidates")).toInt(0);
+        if (max < 1)
+            throw invalid(QStringLiteral("Limite de candidats invalide."), "invalid_max_candidates");
+        maxCandidates = max;
+    }
+    const int startsIn = payload.value(QLatin1String("starts_in_hours")).toInt(24);
+    const int duration = payload.value(QLatin1String("duration_hours")).toInt(72);
+    if (duration < 1)
+        throw invalid(QStringLiteral("La fin du vote doit etre apres le debut."), "invalid_vote_dates");
+    const QJsonArray tiers = paid && payload.contains(QLatin1String("prize_tiers"))
+        ? storedTiers(c, payload.value(QLatin1String("prize_tiers")))
+        : QJsonArray();
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(qint64(startsIn) * 3600);
+    const QString id = newId();
+    const int order = c.store().scalar(QStringLiteral("SELECT COALESCE(MAX(sort_order), 0) + 1 FROM votes")).toInt();
+    c.store().exec(
+        QStringLiteral("INSERT INTO votes (id, sort_order, title, description, status, pricing_mode, currency, points_per_usd,"
+                       " free_points_per_vote, min_paid_units, competition_stage, scope_json, prizes_json, starts_at,"
+                       " submissions_open_until, max_total_points, criteria_json, revenue_units, result_final, ends_at,"
+                       " vote_type, max_candidates, competition_key, countdown_message, min_points)"
+                       " VALUES (?, ?, ?, ?, ?, ?, 'USD', ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, 0, ?, ?, ?, ?, ?, ?)"),
+        {id, order, title, payload.value(QLatin1String("description")).toString().trimmed(), status, pricing,
+         paid ? rate : 0.0, paid ? 0.0 : 1.0, minimum, round.stage, json(round.scope),
+         tiers.isEmpty() ? QString() : prizesJson(QString(), tiers), wallClock(start), wallClock(start),
+         criteriaJson(payload.value(QLatin1String("criteria_text")).toString()),
+         wallClock(start.addSecs(qint64(duration) * 3600)), type, maxCandidates,
+         round.key.isEmpty() ? QVariant() : QVariant(round.key), payload.value(QLatin1String("countdown_message")).toString(),
+         minPoints.isEmpty() ? QVariant() : QVariant(minPoints)});
+    c.console(QStringLiteral("Scrutin créé : %1 (%2)").arg(title, status));
+    return SandboxReply::ok(QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("vote_id"), id}});
+}
+
+// The control changes of an existing vote, sent with all its settings:
+// status, dates, title and texts, and its round while that may change.
+SandboxReply controlVote(SandboxContext &c, const QJsonObject &payload, const QString &voteId, const QString &stage)
+{
+    QString newStage = stage;
+    if (payload.contains(QLatin1String("competition_stage"))) {
+        const VoteRound round = requireRound(payload);
+        if (round.stage != stage || payload.contains(QLatin1String("geographic_scope"))) {
+            const QJsonObject managed = [&] {
+                QSqlQuery q = c.store().exec(voteColumns + QStringLiteral("WHERE id = ?"), {voteId});
+                q.next();
+                return voteJson(c, q, QString(), true);
+            }();
+            const QJsonObject storedScope = managed.value(QStringLiteral("geographic_scope")).toObject();
+            const bool same = round.stage == stage && round.scope == storedScope
+                && round.key == managed.value(QStringLiteral("competition_key")).toString();
+            if (!same && !managed.value(QStringLiteral("scope_editable")).toBool())
+                throw refusal(409, QStringLiteral("Le lieu et le tour de ce scrutin ne peuvent plus changer."),
+                              QStringLiteral("scope_locked"));
+            c.store().exec(QStringLiteral("UPDATE votes SET competition_stage = ?, competition_key = ?, scope_json = ? WHERE id = ?"),
+                           {round.stage, round.key.isEmpty() ? QVariant() : QVariant(round.key), json(round.scope), voteId});
+            newStage = round.stage;
+        }
+    }
+    const QString status = payload.value(QLatin1String("status")).toString();
+    if (!voteStatuses.contains(status))
+        throw invalid(QStringLiteral("Statut invalide."), "invalid_status");
+    requireFinalStatus(c, voteId, newStage, status);
+    QString start;
+    QString end;
+    if (payload.contains(QLatin1String("starts_at")))
+        start = requireVoteTime(payload.value(QLatin1String("starts_at")), "début");
+    if (payload.contains(QLatin1String("ends_at")))
+        end = requireVoteTime(payload.value(QLatin1String("ends_at")), "fin");
+    if (!start.isEmpty() && !end.isEmpty() && !(*voteTime(end) > *voteTime(start)))
+        throw invalid(QStringLiteral("La fin du vote doit etre apres le debut."), "invalid_vote_dates");
+    QString until;
+    if (payload.contains(QLatin1String("submissions_open_until")))
+        until = requireVoteTime(payload.value(QLatin1String("submissions_open_until")), "candidatures");
+    const QString title = payload.value(QLatin1String("title")).toString().trimmed();
+    c.store().exec(QStringLiteral("UPDATE votes SET status = ?,"
+                                  " starts_at = COALESCE(NULLIF(?, ''), starts_at),"
+                                  " ends_at = COALESCE(NULLIF(?, ''), ends_at),"
+                                  " submissions_open_until = COALESCE(NULLIF(?, ''), submissions_open_until),"
+                                  " title = COALESCE(NULLIF(?, ''), title) WHERE id = ?"),
+                   {status, start, end, until, title, voteId});
+    c.console(QStringLiteral("Scrutin %1 : statut %2, début %3, fin %4, candidatures %5")
+                  .arg(voteId, status, start, end, until));
+    return SandboxReply::ok(QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("vote_id"), voteId}});
+}
+
+// POST …/votes/create: without `vote_id` a new vote; with only `vote_id`
+// and `prize_tiers`, the vote's prize tiers (as JSON or as a form whose
+// `payload` is the JSON); with the vote's settings, its control changes.
+SandboxReply saveVote(SandboxContext &c, bool rootOnly)
+{
+    requireVoteManager(c.authenticate(), rootOnly);
+    QJsonObject payload = c.body();
+    if (const SandboxForm *form = c.form())
+        payload = QJsonDocument::fromJson(form->text("payload").toUtf8()).object();
+    const QString voteId = payload.value(QLatin1String("vote_id")).toString();
+    if (!payload.contains(QLatin1String("vote_id")))
+        return createVote(c, payload);
+    QSqlQuery v = c.store().exec(QStringLiteral("SELECT prizes_json, competition_stage FROM votes WHERE id = ?"), {voteId});
+    if (voteId.isEmpty() || !v.next())
+        throw voteNotFound();
+    const QStringList keys = payload.keys();
+    if (keys.size() > 2 || !payload.contains(QLatin1String("prize_tiers")))
+        return controlVote(c, payload, voteId, v.value(1).toString());
+    const QJsonArray tiers = storedTiers(c, payload.value(QLatin1String("prize_tiers")));
+    c.store().exec(QStringLiteral("UPDATE votes SET prizes_json = ? WHERE id = ?"), {prizesJson(v.value(0).toString(), tiers), voteId});
     c.console(QStringLiteral("Paliers du scrutin %1 : %2").arg(voteId).arg(tiers.size()));
     return SandboxReply::ok(QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("vote_id"), voteId}});
 }
 
+QSqlQuery requireManagedVote(SandboxContext &c, const QString &id)
+{
+    QSqlQuery q = c.store().exec(voteColumns + QStringLiteral("WHERE id = ?"), {id});
+    if (id.isEmpty() || !q.next())
+        throw voteNotFound();
+    return q;
+}
+
+// POST …/votes/status {vote_id, status}
+SandboxReply voteStatus(SandboxContext &c, bool rootOnly)
+{
+    requireVoteManager(c.authenticate(), rootOnly);
+    const QString voteId = c.body().value(QLatin1String("vote_id")).toString();
+    const QString status = c.body().value(QLatin1String("status")).toString();
+    const QSqlQuery v = requireManagedVote(c, voteId);
+    if (!voteStatuses.contains(status))
+        throw invalid(QStringLiteral("Statut invalide."), "invalid_status");
+    requireFinalStatus(c, voteId, v.value(9).toString(), status);
+    c.store().exec(QStringLiteral("UPDATE votes SET status = ? WHERE id = ?"), {status, voteId});
+    c.console(QStringLiteral("Scrutin %1 : statut %2").arg(v.value(1).toString(), status));
+    return SandboxReply::ok(QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("vote_id"), voteId},
+                                        {QStringLiteral("status"), status}});
+}
+
+// POST …/votes/candidate-status {candidate_id, status}
+SandboxReply candidateStatus(SandboxContext &c, bool rootOnly)
+{
+    requireVoteManager(c.authenticate(), rootOnly);
+    const QString candidateId = c.body().value(QLatin1String("candidate_id")).toString();
+    const QString status = c.body().value(QLatin1String("status")).toString();
+    if (status != u"approved" && status != u"rejected" && status != u"pending")
+        throw invalid(QStringLiteral("Statut de candidature invalide."), "invalid_candidate_status");
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT c.vote_id, c.display_name, v.competition_stage, v.qualification_locked"
+                                                " FROM vote_candidates c JOIN votes v ON v.id = c.vote_id WHERE c.id = ?"),
+                                 {candidateId});
+    if (candidateId.isEmpty() || !q.next())
+        throw refusal(404, QStringLiteral("Candidat introuvable."), QStringLiteral("candidate_not_found"));
+    if (q.value(2).toString() == u"national_final" || q.value(3).toInt() != 0)
+        throw refusal(409, QStringLiteral("Les candidats de ce scrutin ne peuvent plus changer."),
+                      QStringLiteral("qualification_locked"));
+    c.store().exec(QStringLiteral("UPDATE vote_candidates SET status = ? WHERE id = ?"), {status, candidateId});
+    c.console(QStringLiteral("Candidature de %1 : %2").arg(q.value(1).toString(), status));
+    return SandboxReply::ok(QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("candidate_id"), candidateId},
+                                        {QStringLiteral("vote_id"), q.value(0).toString()}, {QStringLiteral("status"), status}});
+}
+
+// POST …/votes/reset {vote_id, reset_candidates, status}: the counted
+// ballots no longer count and the candidates' points go back to zero. No
+// money moves: paid ballots stay in the vote's register and revenue.
+SandboxReply resetVote(SandboxContext &c, bool rootOnly)
+{
+    requireVoteManager(c.authenticate(), rootOnly);
+    const QJsonObject &body = c.body();
+    const QString voteId = body.value(QLatin1String("vote_id")).toString();
+    const QSqlQuery v = requireManagedVote(c, voteId);
+    const QString status = body.value(QLatin1String("status")).toString();
+    if (!voteStatuses.contains(status) || !body.value(QLatin1String("reset_candidates")).isBool())
+        throw invalid(QStringLiteral("Réinitialisation invalide."), "invalid_reset");
+    if (v.value(9).toString() == u"national_final" || v.value(24).toInt() != 0)
+        throw refusal(409, QStringLiteral("Ce scrutin ne peut plus être réinitialisé."), QStringLiteral("qualification_locked"));
+    c.store().exec(QStringLiteral("UPDATE vote_ballots SET points = 0 WHERE vote_id = ?"), {voteId});
+    c.store().exec(QStringLiteral("UPDATE vote_candidates SET total_points = 0 WHERE vote_id = ?"), {voteId});
+    if (body.value(QLatin1String("reset_candidates")).toBool())
+        c.store().exec(QStringLiteral("UPDATE vote_candidates SET status = 'pending' WHERE vote_id = ?"), {voteId});
+    c.store().exec(QStringLiteral("UPDATE votes SET status = ? WHERE id = ?"), {status, voteId});
+    c.console(QStringLiteral("Scrutin %1 réinitialisé (%2)").arg(v.value(1).toString(), status));
+    return SandboxReply::ok(QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("vote_id"), voteId}});
+}
+
+// The winners of the chosen provincial rounds of a final: the approved
+// candidate with the most points of each round. Refused unless the final is
+// a national final in draft without finalists and every round is a closed
+// provincial round of its competition and country.
+struct FinalistsReview {
+    QJsonArray finalists;
+    QStringList candidateIds;
+    QString sha256;
+};
+
+FinalistsReview reviewFinalists(SandboxContext &c, const QString &voteId, const QJsonValue &idsValue)
+{
+    const QSqlQuery final = requireManagedVote(c, voteId);
+    if (final.value(9).toString() != u"national_final" || final.value(3).toString() != u"draft" || approvedCount(c, voteId) > 0)
+        throw refusal(409, QStringLiteral("Cette finale a déjà ses finalistes ou n’est plus en brouillon."),
+                      QStringLiteral("final_not_open"));
+    const QString key = final.value(21).toString();
+    const QString country = parsed(final.value(10).toString()).toObject().value(QLatin1String("country_code")).toString();
+    QStringList ids;
+    for (const QJsonValue &id : idsValue.toArray())
+        ids.append(id.toString());
+    if (!idsValue.isArray() || ids.size() < 2 || ids.removeDuplicates() > 0)
+        throw invalid(QStringLiteral("Choisissez au moins deux scrutins provinciaux."), "invalid_provincial_votes");
+    FinalistsReview review;
+    for (const QString &id : std::as_const(ids)) {
+        QSqlQuery round = c.store().exec(voteColumns + QStringLiteral("WHERE id = ?"), {id});
+        if (!round.next() || round.value(3).toString() != u"closed" || round.value(9).toString() != u"provincial"
+            || round.value(21).toString() != key
+            || parsed(round.value(10).toString()).toObject().value(QLatin1String("country_code")).toString() != country)
+            throw refusal(409, QStringLiteral("Un scrutin choisi n’est pas un tour provincial clôturé de ce concours."),
+                          QStringLiteral("invalid_provincial_vote"));
+        QSqlQuery winner = c.store().exec(
+            QStringLiteral("SELECT c.id, c.display_name, c.total_points,"
+                           " (SELECT COUNT(*) FROM vote_ballots b WHERE b.candidate_id = c.id)"
+                           " FROM vote_candidates c WHERE c.vote_id = ? AND c.status = 'approved'"
+                           " ORDER BY c.total_points DESC, c.created_at LIMIT 1"),
+            {id});
+        if (!winner.next())
+            throw refusal(409, QStringLiteral("Un scrutin choisi n’a pas de gagnant."), QStringLiteral("round_without_winner"));
+        review.candidateIds.append(winner.value(0).toString());
+        review.finalists.append(QJsonObject{
+            {QStringLiteral("source_vote_id"), id},
+            {QStringLiteral("display_name"), winner.value(1).toString()},
+            {QStringLiteral("province"), parsed(round.value(10).toString()).toObject().value(QLatin1String("province")).toString()},
+            {QStringLiteral("total_points"), QString::number(winner.value(2).toDouble(), 'f', QLocale::FloatingPointShortest)},
+            {QStringLiteral("ballot_count"), winner.value(3).toInt()}});
+    }
+    // The hash binds the final, the rounds in their order and their winners.
+    const QByteArray basis = (voteId + u'\n' + ids.join(u',') + u'\n' + review.candidateIds.join(u',')).toUtf8();
+    review.sha256 = QString::fromLatin1(QCryptographicHash::hash(basis, QCryptographicHash::Sha256).toHex());
+    return review;
+}
+
+// POST /v1/root/votes/finalists/preview {vote_id, provincial_vote_ids}
+SandboxReply previewFinalists(SandboxContext &c)
+{
+    requireVoteManager(c.authenticate(), true);
+    const QJsonObject &body = c.body();
+    const FinalistsReview review =
+        reviewFinalists(c, body.value(QLatin1String("vote_id")).toString(), body.value(QLatin1String("provincial_vote_ids")));
+    return SandboxReply::ok(QJsonObject{{QStringLiteral("success"), true},
+                                        {QStringLiteral("review_sha256"), review.sha256},
+                                        {QStringLiteral("finalists"), review.finalists}});
+}
+
+// POST /v1/root/votes/finalists/import {vote_id, provincial_vote_ids,
+// review_sha256, confirm}: exactly the reviewed winners, once; they start
+// at zero points and their rounds are locked.
+SandboxReply importFinalists(SandboxContext &c)
+{
+    requireVoteManager(c.authenticate(), true);
+    const QJsonObject &body = c.body();
+    if (body.value(QLatin1String("confirm")) != QJsonValue(true))
+        throw invalid(QStringLiteral("Confirmez l’import des finalistes."), "confirmation_required");
+    const QString voteId = body.value(QLatin1String("vote_id")).toString();
+    const FinalistsReview review = reviewFinalists(c, voteId, body.value(QLatin1String("provincial_vote_ids")));
+    if (body.value(QLatin1String("review_sha256")).toString() != review.sha256)
+        throw refusal(409, QStringLiteral("La liste des finalistes a changé. Vérifiez-la de nouveau."),
+                      QStringLiteral("review_mismatch"));
+    const QJsonArray ids = body.value(QLatin1String("provincial_vote_ids")).toArray();
+    for (int i = 0; i < review.candidateIds.size(); ++i) {
+        QSqlQuery source = c.store().exec(
+            QStringLiteral("SELECT user_id, display_name, tiktok_handle, city, bio, social_json FROM vote_candidates WHERE id = ?"),
+            {review.candidateIds.at(i)});
+        source.next();
+        c.store().exec(QStringLiteral("INSERT INTO vote_candidates (id, vote_id, user_id, display_name, status, total_points,"
+                                      " tiktok_handle, city, bio, social_json, qualified_province, created_at)"
+                                      " VALUES (?, ?, ?, ?, 'approved', 0, ?, ?, ?, ?, ?, ?)"),
+                       {newId(), voteId, source.value(0), source.value(1), source.value(2), source.value(3), source.value(4),
+                        source.value(5), review.finalists.at(i).toObject().value(QLatin1String("province")).toString(),
+                        SandboxStore::isoTime(QDateTime::currentDateTimeUtc())});
+        c.store().exec(QStringLiteral("UPDATE votes SET qualification_locked = 1 WHERE id = ?"), {ids.at(i).toString()});
+    }
+    c.console(QStringLiteral("Finale %1 : %2 finalistes importés").arg(voteId).arg(review.candidateIds.size()));
+    const QSqlQuery updated = requireManagedVote(c, voteId);
+    return SandboxReply::ok(QJsonObject{{QStringLiteral("success"), true},
+                                        {QStringLiteral("vote"), voteJson(c, updated, QString(), true)}});
+}
+
 SandboxReply saveRootVote(SandboxContext &c) { return saveVote(c, true); }
 SandboxReply saveAdminVote(SandboxContext &c) { return saveVote(c, false); }
+SandboxReply rootVoteStatus(SandboxContext &c) { return voteStatus(c, true); }
+SandboxReply adminVoteStatus(SandboxContext &c) { return voteStatus(c, false); }
+SandboxReply rootCandidateStatus(SandboxContext &c) { return candidateStatus(c, true); }
+SandboxReply adminCandidateStatus(SandboxContext &c) { return candidateStatus(c, false); }
+SandboxReply rootResetVote(SandboxContext &c) { return resetVote(c, true); }
+SandboxReply adminResetVote(SandboxContext &c) { return resetVote(c, false); }
 
 // GET /uploads/vote_prizes/{name}
 SandboxReply prizeImage(SandboxContext &c)
@@ -635,6 +1102,45 @@ void seed(SandboxStore &store)
                             QStringLiteral("standalone"), json(QJsonObject{{"level", "global"}}), QString(), QString(),
                             QString(), 0, QString(), 0});
     store.exec(QStringLiteral("UPDATE votes SET result_final = 1 WHERE id = 'vote-revelation-2025'"));
+    // A competition of one country: two closed provincial rounds with their
+    // winners, and the national final in draft that waits for them.
+    const QString key = QStringLiteral("talents-rdc-2026");
+    const QJsonObject haut{{"level", "province"}, {"country_code", "CD"}, {"province", "Haut-Katanga"}};
+    for (const auto &[id, order, title, scope] :
+         {std::tuple{"vote-talents-rdc-kinshasa", 6, "Talents RDC 2026 · Kinshasa", kinshasa},
+          std::tuple{"vote-talents-rdc-katanga", 7, "Talents RDC 2026 · Haut-Katanga", haut}}) {
+        store.exec(insertVote, {QString::fromLatin1(id), order, QString::fromUtf8(title),
+                                QStringLiteral("Le tour provincial du concours Talents RDC 2026."), QStringLiteral("closed"),
+                                QStringLiteral("free"), QStringLiteral("USD"), 0, 1, QVariant(), QStringLiteral("provincial"),
+                                json(scope), QString(), SandboxStore::isoTime(now.addDays(-40)), QString(), 0, QString(), 0});
+        store.exec(QStringLiteral("UPDATE votes SET competition_key = ?, ends_at = ? WHERE id = ?"),
+                   {key, SandboxStore::isoTime(now.addDays(-10)), QString::fromLatin1(id)});
+    }
+    store.exec(insertVote, {QStringLiteral("vote-talents-rdc-finale"), 8, QStringLiteral("Talents RDC 2026 · Finale nationale"),
+                            QStringLiteral("Les gagnants provinciaux de Talents RDC 2026 s’affrontent."), QStringLiteral("draft"),
+                            QStringLiteral("free"), QStringLiteral("USD"), 0, 1, QVariant(), QStringLiteral("national_final"),
+                            json(QJsonObject{{"level", "country"}, {"country_code", "CD"}}), QString(), QString(), QString(), 0,
+                            QString(), 0});
+    store.exec(QStringLiteral("UPDATE votes SET competition_key = ? WHERE id = 'vote-talents-rdc-finale'"), {key});
+    for (const auto &[id, vote, name, points, city] :
+         {std::tuple{"cand-rdc-kin-1", "vote-talents-rdc-kinshasa", "Naomi Lukusa", 930.0, "Kinshasa"},
+          std::tuple{"cand-rdc-kin-2", "vote-talents-rdc-kinshasa", "Chantal Mbuyi", 610.0, "Kinshasa"},
+          std::tuple{"cand-rdc-kat-1", "vote-talents-rdc-katanga", "Daniel Kasongo", 720.0, "Lubumbashi"},
+          std::tuple{"cand-rdc-kat-2", "vote-talents-rdc-katanga", "Esther Ilunga", 480.0, "Likasi"}}) {
+        store.exec(QStringLiteral("INSERT INTO vote_candidates (id, vote_id, display_name, status, total_points, city,"
+                                  " bio, social_json, created_at) VALUES (?, ?, ?, 'approved', ?, ?,"
+                                  " 'Artiste et candidat du scrutin.', '{}', ?)"),
+                   {QString::fromLatin1(id), QString::fromLatin1(vote), QString::fromUtf8(name), points,
+                    QString::fromUtf8(city), SandboxStore::isoTime(now.addDays(-35))});
+    }
+    // Candidatures waiting for a decision on the open call for projects.
+    for (const auto &[id, name, city] : {std::tuple{"cand-lub-1", "Irène Tshibanda", "Lubumbashi"},
+                                         std::tuple{"cand-lub-2", "Baraka Kabeya", "Likasi"}}) {
+        store.exec(QStringLiteral("INSERT INTO vote_candidates (id, vote_id, display_name, status, total_points, city,"
+                                  " bio, social_json, created_at) VALUES (?, 'vote-entrepreneurs-lubumbashi', ?, 'pending', 0, ?,"
+                                  " 'Porteur de projet.', '{}', ?)"),
+                   {QString::fromLatin1(id), QString::fromUtf8(name), QString::fromUtf8(city), SandboxStore::isoTime(now.addDays(-2))});
+    }
     for (const auto &[id, name, points] : {std::tuple{"cand-rev-1", "Naomi Lukusa", 812.0},
                                            std::tuple{"cand-rev-2", "Héritier Mpoyi", 530.0}}) {
         store.exec(QStringLiteral("INSERT INTO vote_candidates (id, vote_id, display_name, status, total_points, city,"
@@ -669,6 +1175,13 @@ const SandboxFeatureRegistration registration{[] {
         QStringLiteral("CREATE TABLE IF NOT EXISTS vote_prize_images (name TEXT PRIMARY KEY, type TEXT NOT NULL,"
                        " data BLOB NOT NULL)"),
     };
+    feature.addedColumns = {{"votes", "ends_at", "TEXT"},
+                            {"votes", "vote_type", "TEXT NOT NULL DEFAULT 'multi'"},
+                            {"votes", "max_candidates", "INTEGER"},
+                            {"votes", "competition_key", "TEXT"},
+                            {"votes", "countdown_message", "TEXT"},
+                            {"votes", "min_points", "TEXT"},
+                            {"votes", "qualification_locked", "INTEGER NOT NULL DEFAULT 0"}};
     feature.seed = seed;
     feature.routes = {
         {"GET", "/v1/public/votes", publicVotes},
@@ -682,6 +1195,14 @@ const SandboxFeatureRegistration registration{[] {
         {"GET", "/v1/root/votes/{id}/finance", voteFinance},
         {"POST", "/v1/root/votes/create", saveRootVote, 8 * 1024 * 1024},
         {"POST", "/v1/admin/votes/create", saveAdminVote, 8 * 1024 * 1024},
+        {"POST", "/v1/root/votes/status", rootVoteStatus},
+        {"POST", "/v1/admin/votes/status", adminVoteStatus},
+        {"POST", "/v1/root/votes/candidate-status", rootCandidateStatus},
+        {"POST", "/v1/admin/votes/candidate-status", adminCandidateStatus},
+        {"POST", "/v1/root/votes/reset", rootResetVote},
+        {"POST", "/v1/admin/votes/reset", adminResetVote},
+        {"POST", "/v1/root/votes/finalists/preview", previewFinalists},
+        {"POST", "/v1/root/votes/finalists/import", importFinalists},
         {"GET", "/uploads/vote_prizes/{name}", prizeImage},
     };
     return feature;

@@ -12,6 +12,7 @@
 #include "rootusers/root_vote_residence_state.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -333,8 +334,10 @@ private Q_SLOTS:
         RootVoteResidenceState dialog(&f.session.client, bintouId, QStringLiteral("root-1"), [&current] { return current; });
         QSignalSpy finished(&dialog, &RootVoteResidenceState::finished);
         f.service().on("GET", "/v1/root/votes/residence",
-                       FakeResponse::json({{"residence", QJsonObject{{"country_code", "CD"}, {"province", "Kinshasa"}, {"city", "Kinshasa"},
-                                                                   {"verified", false}, {"residence_fingerprint", "fp"}}}}));
+                       FakeResponse::json({{"success", true},
+                                           {"residence", QJsonObject{{"country_code", "CD"}, {"province", "Kinshasa"}, {"city", "Kinshasa"},
+                                                                   {"verified", false}, {"has_saved_location", true},
+                                                                   {"review_fingerprint", "fp"}}}}));
         dialog.reload();
         QTRY_VERIFY(dialog.isLoaded());
         QCOMPARE(f.service().requestsTo("GET", "/v1/root/votes/residence").constLast().query().queryItemValue("user_id"), bintouId);
@@ -363,6 +366,125 @@ private Q_SLOTS:
         stale.reload();
         QTest::qWait(50);
         QCOMPARE(f.service().countOf("GET", "/v1/root/votes/residence"), 2);
+    }
+
+    // What the dialog offers and sends for the residence the service gives.
+    void residenceOffers_data()
+    {
+        QTest::addColumn<QByteArray>("residence");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("canVerify");
+        QTest::addColumn<bool>("canWithdraw");
+        QTest::newRow("verified, nothing to withdraw")
+            << QByteArray(R"({"verified":true,"has_saved_location":true,"review_fingerprint":"fp","city":"Kinshasa"})")
+            << "Kinshasa" << "Domicile vérifié pour les scrutins" << false << false;
+        QTest::newRow("both proposals")
+            << QByteArray(R"({"verified":false,"has_saved_location":true,"review_fingerprint":"fp","has_previous_verification":true,)"
+                          R"("city":"Goma","province":"Nord-Kivu","country_code":"CD"})")
+            << "Goma · Nord-Kivu · CD" << "Domicile à vérifier" << true << true;
+        QTest::newRow("no fingerprint")
+            << QByteArray(R"({"verified":false,"has_saved_location":true,"city":"Goma"})") << "Goma" << "Domicile à vérifier"
+            << false << false;
+        QTest::newRow("blank place")
+            << QByteArray(R"({"verified":false,"has_saved_location":true,"review_fingerprint":"fp","city":" ","province":"","country_code":null})")
+            << "Domicile incomplet dans le dossier." << "Domicile à vérifier" << true << false;
+    }
+    void residenceOffers()
+    {
+        QFETCH(QByteArray, residence);
+        RootAppFixture f;
+        QVERIFY(f.started);
+        RootVoteResidenceState dialog(&f.session.client, bintouId, QStringLiteral("root-1"), [] { return true; });
+        f.service().on("GET", "/v1/root/votes/residence",
+                       FakeResponse::json({{"success", true}, {"residence", QJsonDocument::fromJson(residence).object()}}));
+        dialog.reload();
+        QTRY_VERIFY(dialog.isLoaded());
+        QTEST(dialog.placeText(), "place");
+        QTEST(dialog.statusText(), "status");
+        QTEST(dialog.canVerify(), "canVerify");
+        QTEST(dialog.canWithdraw(), "canWithdraw");
+    }
+
+    // Loads and proposals that prove nothing, a reason of blanks, a
+    // withdrawal's three keys, and a verification's expected values as
+    // loaded (null included).
+    void residenceExchanges()
+    {
+        RootAppFixture f;
+        QVERIFY(f.started);
+        RootVoteResidenceState dialog(&f.session.client, bintouId, QStringLiteral("root-1"), [] { return true; });
+        f.service().on("GET", "/v1/root/votes/residence",
+                       FakeResponse::json({{"residence", QJsonObject{{"verified", false}}}}));
+        dialog.reload();
+        QTRY_VERIFY(!dialog.isLoading());
+        QCOMPARE(dialog.errorText(), QStringLiteral("Les informations de domicile sont indisponibles."));
+        f.service().on("GET", "/v1/root/votes/residence",
+                       FakeResponse::json(403, {{"success", false}, {"error", "Accès refusé au dossier."}}));
+        dialog.reload();
+        QTRY_VERIFY(!dialog.isLoading());
+        QVERIFY(!dialog.errorText().isEmpty());
+        QVERIFY(!dialog.isLoaded());
+
+        const QJsonObject place{{"verified", false}, {"has_saved_location", true}, {"review_fingerprint", "fp-2"},
+                                {"has_previous_verification", true}, {"city", "Goma"}, {"province", "Nord-Kivu"},
+                                {"country_code", QJsonValue::Null}};
+        f.service().on("GET", "/v1/root/votes/residence", FakeResponse::json({{"success", true}, {"residence", place}}));
+        dialog.reload();
+        QTRY_VERIFY(dialog.isLoaded());
+        runTask(dialog.proposeTask(true, QStringLiteral("   ")));
+        QCOMPARE(dialog.reasonError(), QStringLiteral("Saisissez le motif."));
+        QCOMPARE(f.service().countOf("POST", "/v1/root/votes/residence"), 0);
+
+        f.service().on("POST", "/v1/root/votes/residence", FakeResponse::json({{"success", true}, {"changed", true}}));
+        runTask(dialog.proposeTask(false, QStringLiteral(" Justificatif périmé ")));
+        QCOMPARE(dialog.errorText(), RootVoteResidenceState::uncertainText);
+        const QJsonObject withdrawal = f.service().requestsTo("POST", "/v1/root/votes/residence").constLast().json();
+        QCOMPARE(withdrawal.keys(), (QStringList{"reason", "user_id", "verified"}));
+        QCOMPARE(withdrawal.value("reason").toString(), QStringLiteral("Justificatif périmé"));
+        QCOMPARE(withdrawal.value("verified"), QJsonValue(false));
+
+        f.service().on("POST", "/v1/root/votes/residence",
+                       FakeResponse::json(422, {{"success", false}, {"error", "Un motif de 5 à 500 caractères est requis."}}));
+        runTask(dialog.proposeTask(true, QStringLiteral("Vu")));
+        QCOMPARE(dialog.errorText(), QStringLiteral("Un motif de 5 à 500 caractères est requis."));
+        const QJsonObject verification = f.service().requestsTo("POST", "/v1/root/votes/residence").constLast().json();
+        QCOMPARE(verification.value("expected_city").toString(), QStringLiteral("Goma"));
+        QCOMPARE(verification.value("expected_province").toString(), QStringLiteral("Nord-Kivu"));
+        QVERIFY(verification.contains("expected_country_code") && verification.value("expected_country_code").isNull());
+        QCOMPARE(verification.value("expected_residence_fingerprint").toString(), QStringLiteral("fp-2"));
+    }
+
+    // Signed out while the proposal is on its way: the later answer, even a
+    // held one, changes nothing and the dialog says the session changed.
+    void residenceSignOutDuringProposal()
+    {
+        RootAppFixture f;
+        QVERIFY(f.started);
+        RootVoteResidenceState dialog(&f.session.client, bintouId, QStringLiteral("root-1"), [] { return true; });
+        QSignalSpy finished(&dialog, &RootVoteResidenceState::finished);
+        f.service().on("GET", "/v1/root/votes/residence",
+                       FakeResponse::json({{"success", true},
+                                           {"residence", QJsonObject{{"verified", false}, {"has_saved_location", true},
+                                                                     {"review_fingerprint", "fp"}, {"city", "Kinshasa"}}}}));
+        dialog.reload();
+        QTRY_VERIFY(dialog.isLoaded());
+        f.service().on("POST", "/v1/root/votes/residence",
+                       FakeResponse::json(202, {{"success", true}, {"requires_second_approval", true}, {"approval_id", "ap-1"}})
+                           .withDelay(400));
+        dialog.propose(true, QStringLiteral("Justificatif reçu"));
+        QTRY_COMPARE(f.service().countOf("POST", "/v1/root/votes/residence"), 1);
+        f.session.signOut();
+        QVERIFY(!dialog.isSessionCurrent());
+        QTRY_VERIFY(!dialog.isSending());
+        QTest::qWait(100);
+        QCOMPARE(finished.size(), 0);
+        QVERIFY(!dialog.isLoaded());
+        QVERIFY(!dialog.canVerify());
+        // Only "Fermer" is left, and it closes with nothing.
+        dialog.cancel();
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!finished.first().at(0).toBool());
     }
 };
 

@@ -134,8 +134,10 @@ private Q_SLOTS:
                                            {"founder_role_request", QJsonObject{{"status", "pending_root_approval"}}},
                                            {"editable_fields", QJsonArray{"first_name", "last_name", "phone", "gender", "date_of_birth", "is_active"}}}));
         f.service().on("GET", "/v1/root/votes/residence",
-                       FakeResponse::json({{"residence", QJsonObject{{"country_code", "CD"}, {"province", "Kinshasa"}, {"city", "Kinshasa"},
-                                                                   {"verified", false}, {"residence_fingerprint", "fp"}}}}));
+                       FakeResponse::json({{"success", true},
+                                           {"residence", QJsonObject{{"country_code", "CD"}, {"province", "Kinshasa"}, {"city", "Kinshasa"},
+                                                                   {"verified", false}, {"has_saved_location", true},
+                                                                   {"review_fingerprint", "fp"}}}}));
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
         for (bool documentsFirst : {false, true}) {

@@ -11,7 +11,10 @@
 #include "support/fake_wallet_service.h"
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"
+#include "votes/root_vote_finalists_state.h"
 #include "votes/root_votes_screen_state.h"
+#include "votes/vote_round_fields_state.h"
+#include "votes/vote_schedule_state.h"
 #include "votes/vote_detail_screen_state.h"
 #include "votes/vote_finance_sheet_state.h"
 #include "votes/vote_prize_fields_state.h"
@@ -239,6 +242,7 @@ private Q_SLOTS:
         QVERIFY(fixture.f.started);
         QVERIFY(fixture.f.session.signInAs(QStringLiteral("root-1"), QStringLiteral("root")));
         QJsonObject vote = paidVote();
+        vote.insert("prize_tiers_editable", true);
         vote.insert("prize_tiers", QJsonArray{QJsonObject{{"threshold_usd", "100.0000"}, {"title", "Smartphone"},
                                                           {"image_url", "/uploads/vote_prizes/absent.png"}},
                                               QJsonObject{{"threshold_usd", "100.0000"}, {"title", ""}}});
@@ -257,8 +261,11 @@ private Q_SLOTS:
         QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
         auto *state = page->property("screenState").value<RootVotesScreenState *>();
         QTRY_COMPARE(state->rows().size(), 1);
+        // The tiers are edited from the vote's detail.
+        state->select(QStringLiteral("v-paid"));
+        QVERIFY(state->hasDetail());
         QVERIFY(harness.render(520, 1300));
-        QQuickItem *open = QmlHarness::findNamed(page, QStringLiteral("root-vote-prizes-0"));
+        QQuickItem *open = QmlHarness::findNamed(page, QStringLiteral("root-vote-prizes"));
         QVERIFY(open);
         QVERIFY(QMetaObject::invokeMethod(open, "clicked"));
         auto *fields = page->findChild<VotePrizeFieldsState *>();
@@ -275,6 +282,114 @@ private Q_SLOTS:
         state->savePrizes(QStringLiteral("v-paid"), fields);
         QTest::qWait(100);
         QCOMPARE(fixture.f.service().countOf("POST", "/v1/root/votes/create"), 0);
+    }
+
+    // The votes console offscreen: the list with the creation form, a
+    // vote's detail, a final's detail with the finalists import, the dates
+    // dialog and the admin route, each in light and dark.
+    void rootVotesConsole_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("view");
+        for (const char *view : {"list-create", "detail", "final-import", "schedule", "reset", "round", "admin"}) {
+            QTest::newRow((QByteArray(view) + "-light").constData()) << false << QString::fromLatin1(view);
+            QTest::newRow((QByteArray(view) + "-dark").constData()) << true << QString::fromLatin1(view);
+        }
+    }
+    void rootVotesConsole()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, view);
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QVERIFY(fixture.f.session.signInAs(QStringLiteral("root-1"), QStringLiteral("root")));
+        QJsonObject paid = paidVote();
+        paid.insert("scope_editable", true);
+        paid.insert("prize_tiers_editable", true);
+        paid.insert("starts_at", "2026-12-01 18:00:00");
+        paid.insert("ends_at", "2026-12-20T18:00:00Z");
+        paid.insert("approved_candidates", 2);
+        paid.insert("total_candidates", 4);
+        paid.insert("ballot_count", 57);
+        QJsonArray candidates = paid.value("candidates").toArray();
+        candidates.append(QJsonObject{{"candidate_id", "c4"}, {"vote_id", "v-paid"}, {"display_name", "Jonathan Mwamba"},
+                                      {"status", "rejected"}, {"total_points", 0}, {"city", "Goma"},
+                                      {"user", QJsonObject{{"email", "jonathan@demo.zorvane.cd"}}}});
+        paid.insert("candidates", candidates);
+        const QJsonObject kin{{"vote_id", "r-kin"}, {"title", "Talents RDC · Kinshasa"}, {"status", "closed"},
+                              {"computed_status", "closed"}, {"competition_stage", "provincial"}, {"competition_key", "talents-rdc"},
+                              {"geographic_scope", QJsonObject{{"level", "province"}, {"country_code", "CD"}, {"province", "Kinshasa"}}}};
+        QJsonObject kat = kin;
+        kat.insert("vote_id", "r-kat");
+        kat.insert("title", "Talents RDC · Haut-Katanga");
+        kat.insert("geographic_scope", QJsonObject{{"level", "province"}, {"country_code", "CD"}, {"province", "Haut-Katanga"}});
+        QJsonObject final = finalVote();
+        final.insert("status", "draft");
+        final.insert("computed_status", "draft");
+        final.insert("competition_key", "talents-rdc");
+        const bool admin = view == u"admin";
+        fixture.f.service().on("GET", admin ? "/v1/admin/votes" : "/v1/root/votes",
+                               FakeResponse::json(QJsonObject{{"success", true}, {"votes", QJsonArray{paid, final, kin, kat}}}));
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(screen("RootVotesScreen"), {{"adminApi", admin}});
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<RootVotesScreenState *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->rows().size(), 4);
+        int height = 1400;
+        const auto press = [&](const char *name) {
+            QQuickItem *item = QmlHarness::findNamed(page, QString::fromLatin1(name));
+            QVERIFY2(item && item->isVisible(), name);
+            QVERIFY(QMetaObject::invokeMethod(item, "clicked"));
+        };
+        if (view == u"list-create") {
+            press("root-votes-create-toggle");
+            QTRY_VERIFY(state->createOpen());
+            height = 2400;
+        } else if (view == u"final-import") {
+            state->select(QStringLiteral("v-final"));
+            QVERIFY(harness.render(520, height));
+            QCOMPARE(QmlHarness::findNamed(page, QStringLiteral("root-vote-finalists-line"))->property("text").toString(),
+                     QStringLiteral("Un Root doit importer au moins deux gagnants provinciaux avant de publier la finale."));
+            press("root-vote-import-finalists");
+            auto *dialog = page->findChild<RootVoteFinalistsState *>();
+            QVERIFY(dialog);
+            QCOMPARE(dialog->rounds().size(), 2);
+            dialog->toggle(QStringLiteral("r-kin"), true);
+            dialog->toggle(QStringLiteral("r-kat"), true);
+        } else if (view == u"admin") {
+            state->select(QStringLiteral("v-final"));
+            QVERIFY(harness.render(520, height));
+            QVERIFY(!QmlHarness::findNamed(page, QStringLiteral("root-vote-import-finalists"))->isVisible());
+            QVERIFY(!QmlHarness::findNamed(page, QStringLiteral("root-vote-detail-finance"))->isVisible());
+        } else {
+            state->select(QStringLiteral("v-paid"));
+            QVERIFY(harness.render(520, height));
+            if (view == u"schedule") {
+                press("root-vote-calendar-schedule");
+                auto *schedule = page->findChild<VoteScheduleState *>();
+                QVERIFY(schedule);
+                QCOMPARE(schedule->startText(), QStringLiteral("2026-12-01 18:00:00"));
+                QCOMPARE(schedule->endText(), QStringLiteral("2026-12-20 18:00:00"));
+                schedule->setEndText(schedule->startText());
+                QVERIFY(!schedule->apply());
+            } else if (view == u"reset") {
+                press("root-vote-calendar-reset");
+            } else if (view == u"round") {
+                press("root-vote-round");
+                auto *round = page->findChild<VoteRoundFieldsState *>(QString(), Qt::FindChildrenRecursively);
+                QVERIFY(round);
+            } else {
+                height = 2000;
+            }
+        }
+        QTest::qWait(700);
+        QVERIFY(harness.render(520, height));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("root-votes-") + view + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")))
+                     .isEmpty());
+        QCOMPARE(fixture.f.service().countOf("POST", "/v1/root/votes/create") + fixture.f.service().countOf("POST", "/v1/admin/votes/create"), 0);
     }
 };
 QTEST_MAIN(TestVotesQml)
