@@ -30,34 +30,6 @@ RootScaffold {
 
     RevenueNotice { text: root.screenState.notice }
 
-    component Cards: RevenueSection {
-        id: cards
-        property var rows: []
-        property int columns: 3
-        property string emptyText: ""
-        Label {
-            visible: cards.rows.length === 0
-            text: cards.emptyText
-            textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
-            color: ZorvaneTheme.palette.textSecondary
-            Layout.fillWidth: true
-        }
-        ZorvaneResponsiveColumns {
-            minColumnWidth: 300
-            maxColumns: cards.columns
-            runSpacing: 16
-            Layout.fillWidth: true
-            Repeater {
-                model: cards.rows
-                delegate: RevenueAmountsCard {
-                    required property var modelData
-                    card: modelData
-                }
-            }
-        }
-    }
-
     ColumnLayout {
         width: parent.width
         spacing: 16
@@ -118,26 +90,26 @@ RootScaffold {
                     }
                 }
             }
-            Cards {
+            RevenueCardsSection {
                 objectName: "zorvane-revenue-summary"
                 title: "Synthèse par devise"
                 rows: root.screenState.summary
                 columns: 2
                 emptyText: "Aucun revenu comptabilisé."
             }
-            Cards {
+            RevenueCardsSection {
                 objectName: "zorvane-revenue-operations"
                 title: "Par opération · " + root.screenState.operations.length
                 rows: root.screenState.operations
                 emptyText: "Aucune opération génératrice de revenus."
             }
-            Cards {
+            RevenueCardsSection {
                 objectName: "zorvane-revenue-entities"
                 title: "Agences, cabines et partenaires · " + root.screenState.entities.length
                 rows: root.screenState.entities
                 emptyText: "Aucune part partenaire comptabilisée."
             }
-            Cards {
+            RevenueCardsSection {
                 objectName: "zorvane-revenue-recent"
                 title: "Dernières recettes · " + root.screenState.recent.length
                 description: "Cette liste présente les dernières lignes du rapport. Les fiches des comptes donnent accès à leur journal complet et à ses filtres."

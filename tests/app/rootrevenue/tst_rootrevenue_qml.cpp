@@ -100,6 +100,49 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
+    // A section's information button keeps its room when the section was
+    // laid out hidden (the sheet shows once loaded).
+    void headingKeepsItsButton()
+    {
+        World world;
+        QVERIFY(world.app.started);
+        QmlHarness harness;
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/RootRevenue/RootRevenueAccountDetailScreen.qml")),
+                                        {{"accountId", account21}});
+        QVERIFY(page);
+        QTRY_VERIFY(loaded(page));
+        QVERIFY(harness.render(1280, 1600));
+        QQuickItem *journal = QmlHarness::findNamed(page, QStringLiteral("revenue-detail-journal"));
+        QVERIFY(journal);
+        QQuickItem *button = nullptr;
+        for (QQuickItem *item : journal->findChildren<QQuickItem *>())
+            if (QByteArray(item->metaObject()->className()).startsWith("ContextualInfoButton"))
+                button = item;
+        QVERIFY(button && button->isVisible());
+        QCOMPARE(button->width(), 30.0);
+        const QPointF right = button->mapToItem(journal, QPointF(button->width(), 0));
+        QVERIFY2(right.x() <= journal->width() - 16 + 0.5, qPrintable(QString::number(right.x())));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The report's cards get their columns' width (a section first laid
+    // out hidden once gave them none: nothing showed).
+    void reportCardsHaveRoom()
+    {
+        World world;
+        QVERIFY(world.app.started);
+        QmlHarness harness;
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/RootRevenue/RootZorvaneRevenueScreen.qml")));
+        QVERIFY(page);
+        QTRY_VERIFY(loaded(page));
+        QVERIFY(harness.render(1280, 2400));
+        for (const char *key : {"summary-USD", "summary-CDF", "operation-transfer_internal-USD", "entity-cab-1-CDF", "recent-sh-1-USD"}) {
+            QQuickItem *card = QmlHarness::findNamed(page, QString::fromLatin1(key));
+            QVERIFY2(card && card->isVisible() && card->width() > 250, key);
+        }
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     // A locked root sees only the refusal, and nothing is asked.
     void lockedViewer()
     {
