@@ -6,7 +6,7 @@ import Zorvane.Widgets
 import Zorvane.RootRevenue
 
 // The moment of the figures, with whether the last synchronisation failed.
-Flow {
+RowLayout {
     id: root
     property var generatedAt
     property bool failed: false
@@ -16,8 +16,6 @@ Flow {
     Item {
         implicitWidth: 24
         implicitHeight: 24
-        width: 24
-        height: 24
         ZorvaneIcon {
             objectName: root.failed ? "revenue-snapshot-failed" : "revenue-snapshot-loaded"
             anchors.centerIn: parent
@@ -36,6 +34,6 @@ Flow {
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         color: ZorvaneTheme.palette.textSecondary
-        width: Math.min(implicitWidth, root.width - 32)
+        Layout.fillWidth: true
     }
 }
