@@ -9,6 +9,8 @@ ColumnLayout {
     property string label: ""
     property string value: ""
     property bool emphasized: false
+    // The value is the service's own identifier, shown as sent.
+    property bool technicalValue: false
     spacing: 3
     Layout.fillWidth: true
 

@@ -69,6 +69,7 @@ Rectangle {
                     required property var modelData
                     label: modelData.label
                     value: modelData.value
+                    technicalValue: true
                 }
             }
         }
