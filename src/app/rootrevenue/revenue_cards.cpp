@@ -17,16 +17,7 @@ namespace {
 // A count: a JSON number truncated, else none.
 std::optional<qint64> number(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return qint64(value.toDouble());
-    default:
-        return std::nullopt;
-    }
+    return isNumber(value) ? std::optional<qint64>(qint64(value.toDouble())) : std::nullopt;
 }
 
 QString countText(const QVariant &value, const QString &absent)

@@ -58,21 +58,12 @@ namespace RevenueManagement {
 
 qint64 integer(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return value.toLongLong();
-    case QMetaType::Double: {
-        const double d = value.toDouble();
-        if (!std::isfinite(d) || std::abs(d) > 9.0e15)
-            return -1;
-        return qint64(d);
-    }
-    default:
+    if (!isNumber(value))
         return -1;
-    }
+    if (value.typeId() != QMetaType::Double)
+        return value.toLongLong();
+    const double d = value.toDouble();
+    return std::isfinite(d) && std::abs(d) <= 9.0e15 ? qint64(d) : -1;
 }
 
 bool integrityIssue(const QVariantMap &row)
