@@ -5,6 +5,10 @@
 #include "client/core/identifiers.h"
 
 #include <QHash>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
 #include <QSet>
 
 namespace RevenueActivation {
@@ -18,50 +22,60 @@ bool isText(const QVariant &value)
     return value.typeId() == QMetaType::QString;
 }
 
-bool hasControl(const QString &value, bool newlines)
-{
-    for (const QChar c : value) {
-        if (newlines && (c == u'\n' || c == u'\t'))
-            continue;
-        if (c.category() == QChar::Other_Control)
-            return true;
-    }
-    return false;
-}
-
 bool is(const QVariant &value, QStringView word)
 {
     return isText(value) && value.toString() == word;
 }
 
-qsizetype codePoints(const QString &value)
+} // namespace
+
+bool textRule(const QVariant &value, int maximum)
 {
-    return value.toUcs4().size();
+    if (!isText(value))
+        return false;
+    const QString t = value.toString();
+    if (t.trimmed().isEmpty() || t.size() > maximum)
+        return false;
+    for (const QChar c : t)
+        if (c.unicode() <= 0x1f || c.unicode() == 0x7f)
+            return false;
+    return true;
 }
 
-// A label shown in the plan: a non-blank text of at most 160 characters
-// without control characters.
-bool isLabel(const QVariant &value)
+std::optional<qint64> version(const QVariant &value)
 {
-    return isText(value) && !value.toString().trimmed().isEmpty() && codePoints(value.toString()) <= 160
-        && !hasControl(value.toString(), false);
-}
-
-// A non-negative integer, or a text of digits.
-std::optional<qint64> count(const QVariant &value)
-{
-    if (isText(value)) {
-        const QString t = value.toString();
-        if (t.isEmpty() || t.size() > 15)
-            return std::nullopt;
-        for (const QChar c : t)
-            if (c < u'0' || c > u'9')
-                return std::nullopt;
-        return t.toLongLong();
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt: {
+        const qint64 n = value.toLongLong();
+        return n >= 0 ? std::optional<qint64>(n) : std::nullopt;
     }
-    const std::optional<qint64> n = RevenueRules::integer(value);
-    return n && *n >= 0 ? n : std::nullopt;
+    case QMetaType::ULongLong:
+        return value.toULongLong() <= quint64(std::numeric_limits<qint64>::max()) ? std::optional<qint64>(value.toLongLong())
+                                                                                 : std::nullopt;
+    case QMetaType::Double: {
+        // The JSON reader gives a whole number as a real number at times.
+        const double d = value.toDouble();
+        if (!(d >= 0) || d != std::floor(d) || d > 9.0e15)
+            return std::nullopt;
+        return qint64(d);
+    }
+    case QMetaType::QString: {
+        const QString t = value.toString();
+        static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("\\d+")));
+        if (!digits.match(t).hasMatch())
+            return std::nullopt;
+        bool ok = false;
+        const qint64 n = t.toLongLong(&ok);
+        return ok ? std::optional<qint64>(n) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
 }
+
+namespace {
 
 } // namespace
 
@@ -74,11 +88,6 @@ bool isReviewable(const QVariantMap &preview)
 {
     if (!is(preview.value(QStringLiteral("format")), planFormat))
         return false;
-    if (preview.contains(QStringLiteral("reason"))) {
-        const QVariant reason = preview.value(QStringLiteral("reason"));
-        if (!isText(reason) || codePoints(reason.toString()) > 1000 || hasControl(reason.toString(), true))
-            return false;
-    }
     const QVariant accountsValue = preview.value(QStringLiteral("accounts"));
     const QVariant routesValue = preview.value(QStringLiteral("routes"));
     if (accountsValue.typeId() != QMetaType::QVariantList || routesValue.typeId() != QMetaType::QVariantList)
@@ -100,7 +109,7 @@ bool isReviewable(const QVariantMap &preview)
         const QVariant purpose = account.value(QStringLiteral("purpose_code"));
         if (!isText(number) || !slotOf.contains(number.toString()) || purposeOf.contains(number.toString()))
             return false;
-        if (!isLabel(account.value(QStringLiteral("label"))) || !isText(purpose) || purpose.toString().isEmpty())
+        if (!textRule(account.value(QStringLiteral("label")), 160) || !isText(purpose) || purpose.toString().isEmpty())
             return false;
         const QVariant before = account.value(QStringLiteral("before_status"));
         if ((!is(before, u"reserved") && !is(before, u"active")) || !is(account.value(QStringLiteral("after_status")), u"active"))
@@ -123,7 +132,7 @@ bool isReviewable(const QVariantMap &preview)
         if (purposeOf.value(number.toString()) != code.toString()
             || RevenueRules::revenueLabel(code) == u"Autre recette")
             return false;
-        if (!isLabel(route.value(QStringLiteral("revenue_label"))))
+        if (!textRule(route.value(QStringLiteral("revenue_label")), 160))
             return false;
         const QString currency = text(route.value(QStringLiteral("currency")));
         if (!isText(route.value(QStringLiteral("currency"))) || (currency != u"USD" && currency != u"CDF"))
@@ -132,8 +141,8 @@ bool isReviewable(const QVariantMap &preview)
             || !befores.contains(route.value(QStringLiteral("before_status")).toString())
             || !is(route.value(QStringLiteral("after_status")), u"active"))
             return false;
-        const std::optional<qint64> previous = count(route.value(QStringLiteral("previous_version")));
-        const std::optional<qint64> next = count(route.value(QStringLiteral("new_version")));
+        const std::optional<qint64> previous = version(route.value(QStringLiteral("previous_version")));
+        const std::optional<qint64> next = version(route.value(QStringLiteral("new_version")));
         if (!previous || !next || *next != *previous + 1)
             return false;
         const QString pair = code.toString() + u'|' + currency;
@@ -158,7 +167,8 @@ bool isReviewable(const QVariantMap &preview)
     for (int slot = 39; slot <= 50; ++slot)
         if (purposeOf.value(slotNumber(slot)) != QStringLiteral("revenue_reserve_") + QString::number(slot))
             return false;
-    return true;
+    const QVariant reason = preview.value(QStringLiteral("reason"));
+    return !reason.isValid() || reason.isNull() || textRule(reason, 1000);
 }
 
 } // namespace RevenueActivation
@@ -176,48 +186,71 @@ void RevenueActivationReviewState::setPreview(const QVariantMap &preview)
     Q_EMIT changed();
 }
 
-QVariantList RevenueActivationReviewState::accountLines() const
+namespace {
+
+QString stateLabel(const QVariant &status)
+{
+    return RevenueRules::text(status) == u"missing" ? QStringLiteral("Non configuré") : RevenueRules::revenueStatus(status);
+}
+
+QString versionText(const QVariant &value)
+{
+    const std::optional<qint64> n = RevenueActivation::version(value);
+    return n ? QString::number(*n) : QString();
+}
+
+} // namespace
+
+QVariantList RevenueActivationReviewState::accountRows() const
 {
     using RevenueRules::text;
-    QVariantList lines;
+    QVariantList out;
+    if (!reviewable())
+        return out;
     const QVariantList accounts = RevenueRules::rows(preview_, QStringLiteral("accounts"));
     for (const QVariant &row : accounts) {
         const QVariantMap account = row.toMap();
-        lines.append(QVariantMap{
-            {QStringLiteral("title"), ZorvaneAccountNumber::format(text(account.value(QStringLiteral("zorvane_account_number"))))
-                 + QStringLiteral(" · ") + text(account.value(QStringLiteral("label")))},
-            {QStringLiteral("text"), RevenueRules::purposeLabel(account.value(QStringLiteral("purpose_code"))) + QStringLiteral(" · ")
-                 + RevenueRules::revenueStatus(account.value(QStringLiteral("before_status"))) + QStringLiteral(" → ")
-                 + RevenueRules::revenueStatus(account.value(QStringLiteral("after_status")))}});
+        out.append(QVariantMap{
+            {QStringLiteral("title"), text(account.value(QStringLiteral("label")))},
+            {QStringLiteral("value"), text(account.value(QStringLiteral("zorvane_account_number")))},
+            {QStringLiteral("lines"), QStringList{QStringLiteral("État actuel · ") + stateLabel(account.value(QStringLiteral("before_status"))),
+                                                  QStringLiteral("État proposé · ") + stateLabel(account.value(QStringLiteral("after_status")))}}});
     }
-    return lines;
+    return out;
 }
 
-QVariantList RevenueActivationReviewState::routeLines() const
+QVariantList RevenueActivationReviewState::routeRows() const
 {
     using RevenueRules::text;
-    QVariantList lines;
+    QVariantList out;
+    if (!reviewable())
+        return out;
     const QVariantList routes = RevenueRules::rows(preview_, QStringLiteral("routes"));
     for (const QVariant &row : routes) {
         const QVariantMap route = row.toMap();
-        const QString currency = text(route.value(QStringLiteral("currency")));
-        lines.append(QVariantMap{
-            {QStringLiteral("title"), RevenueRules::revenueLabel(route.value(QStringLiteral("revenue_code")))
-                 + QStringLiteral(" · ") + (currency == u"CDF" ? QStringLiteral("FC") : currency)},
-            {QStringLiteral("text"), ZorvaneAccountNumber::format(text(route.value(QStringLiteral("zorvane_account_number"))))
-                 + QStringLiteral(" · version ")
-                 + text(route.value(QStringLiteral("previous_version"))) + QStringLiteral(" → ")
-                 + text(route.value(QStringLiteral("new_version")))}});
+        const bool cdf = text(route.value(QStringLiteral("currency"))) == u"CDF";
+        out.append(QVariantMap{
+            {QStringLiteral("title"), text(route.value(QStringLiteral("revenue_label"))) + QStringLiteral(" · ")
+                 + (cdf ? QStringLiteral("FC") : QStringLiteral("USD"))},
+            {QStringLiteral("value"), text(route.value(QStringLiteral("zorvane_account_number")))},
+            {QStringLiteral("lines"), QStringList{QStringLiteral("État actuel · ") + stateLabel(route.value(QStringLiteral("before_status"))),
+                                                  QStringLiteral("État proposé · ") + stateLabel(route.value(QStringLiteral("after_status"))),
+                                                  QStringLiteral("Version de la destination · ") + versionText(route.value(QStringLiteral("previous_version")))
+                                                      + QStringLiteral(" → ") + versionText(route.value(QStringLiteral("new_version")))}}});
     }
-    return lines;
+    return out;
 }
 
-QString RevenueActivationReviewState::summary() const
+QString RevenueActivationReviewState::statusText() const
 {
-    const int accounts = int(RevenueRules::rows(preview_, QStringLiteral("accounts")).size());
-    const int routes = int(RevenueRules::rows(preview_, QStringLiteral("routes")).size());
-    if (accounts == 0 && routes == 0)
-        return QStringLiteral("Aucun plan d’activation reçu.");
-    return QString::number(accounts) + QStringLiteral(" comptes · ") + QString::number(routes)
-        + QStringLiteral(" affectations") + (reviewable() ? QString() : QStringLiteral(" · plan incomplet ou incohérent"));
+    if (RevenueRules::text(preview_.value(QStringLiteral("status"))) == u"active")
+        return QStringLiteral("Les comptes et leurs destinations sont déjà actifs. Cet aperçu ne demande pas une nouvelle activation.");
+    return QStringLiteral("Relisez les états actuels et proposés. La demande reste sans effet avant l’approbation d’un autre Root actif."
+                          " Vérifiez ensuite son application dans les comptes.");
+}
+
+QString RevenueActivationReviewState::reasonText() const
+{
+    const QVariant reason = preview_.value(QStringLiteral("reason"));
+    return reason.typeId() == QMetaType::QString ? QStringLiteral("Motif : ") + reason.toString() : QString();
 }

@@ -1,7 +1,9 @@
 #include "revenue_rules.h"
 
+#include "client/core/http_client.h"
 #include "client/core/http_types.h"
 #include "client/core/identifiers.h"
+#include "client/core/wallet_exception.h"
 #include "client/json/ordered_json.h"
 
 #include <QDateTime>
@@ -169,15 +171,7 @@ QVariantMap payload(const OrderedJson &body)
 
 QVariantList rows(const QVariantMap &map, const QString &key)
 {
-    QVariantList out;
-    const QVariant list = map.value(key);
-    if (list.typeId() != QMetaType::QVariantList)
-        return out;
-    const QVariantList elements = list.toList();
-    for (const QVariant &e : elements)
-        if (isMap(e))
-            out.append(e);
-    return out;
+    return revenueRows(map.value(key));
 }
 
 QStringList texts(const QVariantMap &map, const QString &key)
@@ -466,6 +460,186 @@ QString fieldError(const QString &value, bool required, bool pin, int minLength)
     if (minLength > 0 && trimmed.size() < minLength)
         return QStringLiteral("Précisez le motif en ") + QString::number(minLength) + QStringLiteral(" caractères minimum");
     return QString();
+}
+
+} // namespace RevenueRules
+
+namespace RevenueRules {
+
+namespace {
+
+// The value's ordinary text form: texts as they are, numbers in decimal,
+// booleans as "true" or "false"; empty for null and containers.
+QString textForm(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return text(value);
+}
+
+bool isTrue(const QVariant &value)
+{
+    return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+bool present(const QVariant &value)
+{
+    return value.isValid() && !value.isNull();
+}
+
+} // namespace
+
+std::optional<QVariantMap> revenueData(const QVariantMap &body)
+{
+    const QVariant data = body.value(QStringLiteral("data"));
+    if (!isTrue(body.value(QStringLiteral("success"))) || !isMap(data))
+        return std::nullopt;
+    return data.toMap();
+}
+
+QCoro::Task<QVariantMap> readRevenueData(HttpClient &client, QString path, QVariantMap query)
+{
+    OrderedJson parameters = OrderedJson::fromQJson(QJsonObject::fromVariantMap(query));
+    RequestOptions options;
+    const HttpResponse answer = co_await client.get(std::move(path), std::move(parameters), std::move(options));
+    const QVariantMap body = answer.data.isObject() ? answer.data.toQJson().toObject().toVariantMap() : QVariantMap();
+    const std::optional<QVariantMap> data = revenueData(body);
+    if (!data)
+        throw WalletException(refusedAnswer);
+    QVariantMap out = *data;
+    co_return out;
+}
+
+QVariantMap revenueMap(const QVariant &value)
+{
+    return isMap(value) ? value.toMap() : QVariantMap();
+}
+
+QVariantList revenueRows(const QVariant &value)
+{
+    QVariantList out;
+    if (value.typeId() != QMetaType::QVariantList)
+        return out;
+    const QVariantList elements = value.toList();
+    for (const QVariant &e : elements)
+        if (isMap(e))
+            out.append(e);
+    return out;
+}
+
+QString currencyName(const QVariant &currency)
+{
+    const QString code = textForm(currency);
+    return code == u"CDF" ? QStringLiteral("FC") : code;
+}
+
+QString revenueMoney(const QVariant &value, const QVariant &currency)
+{
+    static const QString unavailable = QStringLiteral("Indisponible");
+    if (!present(value))
+        return unavailable;
+    static const QRegularExpression shape(QRegularExpression::anchoredPattern(QStringLiteral("(-?)(\\d+)(?:\\.(\\d+))?")));
+    const QRegularExpressionMatch match = shape.match(textForm(value));
+    if (!match.hasMatch())
+        return unavailable;
+    const QString digits = match.captured(2);
+    QString grouped;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += u' ';
+        grouped += digits.at(i);
+    }
+    QString fraction = match.captured(3);
+    while (fraction.size() > 2 && fraction.endsWith(u'0'))
+        fraction.chop(1);
+    while (fraction.size() < 2)
+        fraction += u'0';
+    QString out = match.captured(1) + grouped + u',' + fraction;
+    if (present(currency))
+        out += u' ' + currencyName(currency);
+    return out;
+}
+
+QString revenueDate(const QVariant &value)
+{
+    const QString written = present(value) ? textForm(value) : QString();
+    if (written.isEmpty())
+        return QStringLiteral("Date non disponible");
+    static const QRegularExpression shape(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})[T ]?(\\d{2}:\\d{2})?"));
+    const QRegularExpressionMatch match = shape.match(written);
+    if (!match.hasMatch())
+        return written;
+    QString out = match.captured(3) + u'/' + match.captured(2) + u'/' + match.captured(1);
+    if (!match.captured(4).isEmpty())
+        out += QStringLiteral(" à ") + match.captured(4);
+    return out;
+}
+
+QString revenueAccountNumber(const QVariant &value)
+{
+    const QString number = present(value) ? textForm(value) : QString();
+    if (number.isEmpty())
+        return QStringLiteral("Numéro indisponible");
+    return ZorvaneAccountNumber::format(number);
+}
+
+std::optional<QDateTime> revenueUtc(const QVariant &value)
+{
+    if (!present(value))
+        return std::nullopt;
+    QString written = textForm(value);
+    const qsizetype space = written.indexOf(u' ');
+    if (space >= 0)
+        written[space] = u'T';
+    static const QRegularExpression zone(QStringLiteral("(Z|[+-]\\d{2}:?\\d{2})\\z"));
+    if (!zone.match(written).hasMatch())
+        written += u'Z';
+    // A day alone reads as its midnight.
+    static const QRegularExpression dayOnly(QRegularExpression::anchoredPattern(QStringLiteral("\\d{4}-\\d{2}-\\d{2}Z")));
+    if (dayOnly.match(written).hasMatch())
+        written.insert(10, QStringLiteral("T00:00:00"));
+    // "+0100" as "+01:00", which the ISO reader wants.
+    static const QRegularExpression compact(QStringLiteral("([+-]\\d{2})(\\d{2})\\z"));
+    const QRegularExpressionMatch offset = compact.match(written);
+    if (offset.hasMatch() && written.size() > 19)
+        written = written.left(offset.capturedStart()) + offset.captured(1) + u':' + offset.captured(2);
+    const QDateTime parsed = QDateTime::fromString(written, Qt::ISODateWithMs);
+    if (!parsed.isValid())
+        return std::nullopt;
+    return parsed.toUTC();
+}
+
+QString revenueAssignmentStatus(const QVariantMap &assignment, const std::optional<QDateTime> &reference)
+{
+    if (isTrue(assignment.value(QStringLiteral("is_current"))))
+        return QStringLiteral("Affectation actuelle");
+    const QVariant status = assignment.value(QStringLiteral("status"));
+    if (!(status.typeId() == QMetaType::QString && status.toString() == u"active"))
+        return revenueStatus(status);
+    const QDateTime now = (reference ? *reference : QDateTime::currentDateTimeUtc()).toUTC();
+    const std::optional<QDateTime> from = revenueUtc(assignment.value(QStringLiteral("effective_from")));
+    const std::optional<QDateTime> until = revenueUtc(assignment.value(QStringLiteral("effective_until")));
+    if (from && *from > now)
+        return QStringLiteral("Affectation planifiée");
+    if (until && *until <= now)
+        return QStringLiteral("Affectation expirée");
+    return QStringLiteral("Affectation non courante");
+}
+
+QString revenueMovementLabel(const QVariantMap &movement)
+{
+    const bool revenue = isTrue(movement.value(QStringLiteral("is_revenue")));
+    const QVariant code = movement.value(QStringLiteral("revenue_code"));
+    if (!revenue && present(code))
+        return QStringLiteral("Recette à vérifier");
+    if (isTrue(movement.value(QStringLiteral("is_reversal"))))
+        return QStringLiteral("Annulation de commission");
+    if (!revenue)
+        return QStringLiteral("Mouvement comptable hors recette");
+    const QVariant label = movement.value(QStringLiteral("revenue_label"));
+    if (present(label))
+        return textForm(label);
+    return revenueLabel(code);
 }
 
 } // namespace RevenueRules

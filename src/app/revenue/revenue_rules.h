@@ -5,6 +5,8 @@
 // of routes to their highest version, the candidates of each write, the FX
 // amount rule and the pending FX record.
 
+#include <QCoroTask>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -13,6 +15,7 @@
 #include <exception>
 #include <optional>
 
+class HttpClient;
 class OrderedJson;
 
 namespace RevenueRules {
@@ -102,5 +105,38 @@ bool fxSettled(std::optional<int> status);
 
 // Validation of a form's text field; empty when it passes.
 QString fieldError(const QString &text, bool required, bool pin, int minLength);
+
+// --- The root revenue pages' readers and texts ---
+
+inline const QString refusedAnswer = QStringLiteral("Réponse des comptes indisponible");
+
+// GET `path` with `query`; the `data` of an answer whose `success` is the
+// boolean true and whose `data` is an object, else a failure with
+// "Réponse des comptes indisponible". The client's own failures pass.
+QCoro::Task<QVariantMap> readRevenueData(HttpClient &client, QString path, QVariantMap query);
+// The `data` of a decoded answer under the same rule; none when refused.
+std::optional<QVariantMap> revenueData(const QVariantMap &body);
+// A copy of the value when it is a map, else an empty map.
+QVariantMap revenueMap(const QVariant &value);
+// The map elements of a list, in order; an empty list for anything else.
+QVariantList revenueRows(const QVariant &value);
+// An exact decimal text grouped by threes, with at least two decimals and
+// every significant one kept, and the currency ("CDF" shown "FC");
+// "Indisponible" for null or anything but digits with an optional minus
+// and fraction. Never through floating point.
+QString revenueMoney(const QVariant &value, const QVariant &currency = QVariant());
+// "DD/MM/YYYY à HH:MM" from the digits as written, without conversion;
+// "Date non disponible" when empty; an unmatched text unchanged.
+QString revenueDate(const QVariant &value);
+// The grouped account number, or "Numéro indisponible".
+QString revenueAccountNumber(const QVariant &value);
+// A service time read as UTC (no zone means UTC); none when it does not parse.
+std::optional<QDateTime> revenueUtc(const QVariant &value);
+// The state of an assignment at `reference` (now when none).
+QString revenueAssignmentStatus(const QVariantMap &assignment, const std::optional<QDateTime> &reference = std::nullopt);
+// The label of a journal movement.
+QString revenueMovementLabel(const QVariantMap &movement);
+// "FC" for "CDF", the code otherwise.
+QString currencyName(const QVariant &currency);
 
 } // namespace RevenueRules

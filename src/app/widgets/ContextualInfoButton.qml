@@ -13,7 +13,9 @@ ToolButton {
     property real size: 18
 
     visible: !FlowRules.isBlank(message)
-    implicitWidth: visible ? size + 12 : 0
+    // From the message, not from `visible`: that follows the parents too,
+    // and a row laid out while a parent was hidden kept no room for it.
+    implicitWidth: FlowRules.isBlank(message) ? 0 : size + 12
     implicitHeight: size + 12
     contentItem: ZorvaneIcon { name: "info"; color: root.color; size: root.size }
     ToolTip.visible: hovered

@@ -14,7 +14,7 @@ RowLayout {
     property string text: ""
     property string textStyle: "h3"
     property string colorRole: "textPrimary"
-    property color infoColor: ZorvaneTheme.palette.textSecondary
+    property color infoColor: ZorvaneTheme.palette.primary
     property Component trailing: null
 
     spacing: 4

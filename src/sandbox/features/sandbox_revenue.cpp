@@ -15,11 +15,16 @@
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
+#include "sandbox_ledger.h"
 #include "sandbox_money.h"
 #include "sandbox_revenue.h"
 #include "sandbox_root_approvals.h"
 #include "sandbox_store.h"
 
+#include <QDateTime>
+#include <QHash>
+#include <QJsonDocument>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -509,6 +514,641 @@ SandboxReply fxFund(SandboxContext &c)
     });
 }
 
+
+// --- The root revenue pages: overview, account sheet and journal, the
+// management register and file, and the platform revenue report. All read
+// from the company accounts above, their routes and members, the pending
+// proposals and the journal below: each journal row is the trace of one
+// ledger move into or out of the account's pot, so that a position's
+// balance always equals its journal.
+
+const QStringList journalCurrencies{QStringLiteral("USD"), QStringLiteral("CDF")};
+
+QString revenueLabelOf(const QString &code)
+{
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("transfer_internal"), QStringLiteral("Transferts internes")},
+        {QStringLiteral("withdrawal_zorvane"), QStringLiteral("Retraits")},
+        {QStringLiteral("merchant_payment"), QStringLiteral("Paiements aux commerces")},
+        {QStringLiteral("bill_payment"), QStringLiteral("Paiements de factures")},
+        {QStringLiteral("account_statement_fee"), QStringLiteral("Relevés de compte PDF")}};
+    return labels.value(code);
+}
+
+// One journal row, and the move it records. `units` is positive; a debit
+// leaves the account.
+void journal(SandboxStore &store, int slot, const QString &currency, bool credit, qint64 units, const QString &created,
+             const QJsonObject &extra)
+{
+    const QString account = SandboxLedger::pot(u"company_account", slotId(slot));
+    const QString outside = SandboxLedger::outside(u"revenue_before_demo");
+    const SandboxOperation operation = SandboxLedger::move(
+        store, {.from = credit ? outside : account,
+                .to = credit ? account : outside,
+                .currency = currency,
+                .units = units,
+                .kind = credit ? QStringLiteral("revenue_commission") : QStringLiteral("revenue_debit"),
+                .fromText = extra.value(QLatin1String("description")).toString(),
+                .toText = extra.value(QLatin1String("description")).toString()});
+    store.exec(QStringLiteral("INSERT INTO revenue_journal (entry_id, account_id, currency, entry_type, amount_units, created_at,"
+                              " description, reference, transaction_id, revenue_code, is_revenue, is_reversal, reversal_of,"
+                              " route_id, fee_units, cabine_units, entity_id, entity_name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
+                              " ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {extra.value(QLatin1String("entry_id")).toString(), slotId(slot), currency,
+                credit ? QStringLiteral("credit") : QStringLiteral("debit"), units, created,
+                extra.value(QLatin1String("description")).toString(), operation.reference, operation.id,
+                extra.value(QLatin1String("revenue_code")).toString(), extra.value(QLatin1String("is_revenue")).toBool() ? 1 : 0,
+                extra.value(QLatin1String("is_reversal")).toBool() ? 1 : 0, extra.value(QLatin1String("reversal_of")).toString(),
+                extra.value(QLatin1String("route_id")).toString(),
+                qint64(extra.value(QLatin1String("fee_units")).toDouble()),
+                qint64(extra.value(QLatin1String("cabine_units")).toDouble()),
+                extra.value(QLatin1String("entity_id")).toString(), extra.value(QLatin1String("entity_name")).toString()});
+}
+
+// The demo journal of account 21 (internal transfers): thirty-two USD
+// commissions, one of them reversed, a treasury debit that is no revenue,
+// and three CDF commissions; the cash point Cabine Matonge took its share
+// of the fees of the first ones.
+void seedJournal(SandboxStore &store)
+{
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-20);
+    const SandboxDemoUser &cabine = SandboxStore::demoUser(u"cabine");
+    const auto time = [&start](int minutes) { return start.addSecs(qint64(minutes) * 60).toString(Qt::ISODate); };
+    for (int i = 0; i < 32; ++i) {
+        const qint64 units = 12500 + qint64(i) * 2500; // 1.2500, 1.5000, …
+        const bool shared = i < 4;
+        journal(store, 21, QStringLiteral("USD"), true, units, time(i * 90),
+                {{"entry_id", QStringLiteral("rj-usd-%1").arg(i + 1, 2, 10, QChar(u'0'))},
+                 {"description", QStringLiteral("Commission d’un transfert interne")},
+                 {"revenue_code", "transfer_internal"},
+                 {"is_revenue", true},
+                 {"route_id", "1"},
+                 {"fee_units", double(shared ? units * 2 : units)},
+                 {"cabine_units", double(shared ? units : 0)},
+                 {"entity_id", shared ? cabine.id : QString()},
+                 {"entity_name", shared ? QStringLiteral("Cabine Matonge") : QString()}});
+    }
+    journal(store, 21, QStringLiteral("USD"), false, 15000, time(32 * 90),
+            {{"entry_id", "rj-usd-reversal"},
+             {"description", QStringLiteral("Annulation de la commission rj-usd-02")},
+             {"revenue_code", "transfer_internal"},
+             {"is_revenue", true},
+             {"is_reversal", true},
+             {"reversal_of", "rj-usd-02"},
+             {"route_id", "1"}});
+    journal(store, 21, QStringLiteral("USD"), false, 50000, time(33 * 90),
+            {{"entry_id", "rj-usd-treasury"}, {"description", QStringLiteral("Transfert de trésorerie vers la réserve")}});
+    const qint64 cdf[] = {250000000, 15005000, 1234567890};
+    for (int i = 0; i < 3; ++i)
+        journal(store, 21, QStringLiteral("CDF"), true, cdf[i], time(34 * 90 + i * 60),
+                {{"entry_id", QStringLiteral("rj-cdf-%1").arg(i + 1)},
+                 {"description", QStringLiteral("Commission d’un transfert interne en francs")},
+                 {"revenue_code", "transfer_internal"},
+                 {"is_revenue", true},
+                 {"route_id", "2"}});
+}
+
+struct Figures {
+    qint64 credits = 0;
+    qint64 debits = 0;
+    qint64 revenueCredits = 0;
+    qint64 reversals = 0;
+    qint64 entries = 0;
+    QString last;
+};
+
+Figures figuresOf(SandboxStore &store, const QString &accountId, const QString &currency)
+{
+    Figures f;
+    QSqlQuery q = store.exec(QStringLiteral("SELECT entry_type, amount_units, is_revenue, is_reversal, created_at FROM revenue_journal"
+                                            " WHERE account_id = ? AND currency = ? ORDER BY created_at"),
+                             {accountId, currency});
+    while (q.next()) {
+        const bool credit = q.value(0).toString() == u"credit";
+        const qint64 units = q.value(1).toLongLong();
+        (credit ? f.credits : f.debits) += units;
+        if (q.value(2).toBool() && !q.value(3).toBool() && credit)
+            f.revenueCredits += units;
+        if (q.value(3).toBool())
+            f.reversals += units;
+        ++f.entries;
+        f.last = q.value(4).toString();
+    }
+    return f;
+}
+
+// The register's own report of a faulty account: slot 50 is held with a
+// number the ledger does not recognise.
+bool faulty(int slot)
+{
+    return slot == 50;
+}
+
+QJsonObject positionOf(SandboxStore &store, int slot, const QString &currency, bool detailed)
+{
+    const Figures f = figuresOf(store, slotId(slot), currency);
+    const qint64 balance = SandboxLedger::balance(store, SandboxLedger::pot(u"company_account", slotId(slot)), currency);
+    const qint64 journalBalance = f.credits - f.debits;
+    const QString integrity = faulty(slot) ? QStringLiteral("mismatch")
+                                           : (balance == journalBalance ? QStringLiteral("ok") : QStringLiteral("mismatch"));
+    QJsonObject p{{QStringLiteral("currency"), currency},
+                  {QStringLiteral("available"), true},
+                  {QStringLiteral("balance"), SandboxMoney::text(balance)},
+                  {QStringLiteral("integrity_status"), integrity}};
+    if (!detailed)
+        return p;
+    p.insert(QStringLiteral("net_revenue"), SandboxMoney::text(f.revenueCredits - f.reversals));
+    p.insert(QStringLiteral("revenue_credits"), SandboxMoney::text(f.revenueCredits));
+    p.insert(QStringLiteral("revenue_reversals"), SandboxMoney::text(f.reversals));
+    p.insert(QStringLiteral("credits"), SandboxMoney::text(f.credits));
+    p.insert(QStringLiteral("debits"), SandboxMoney::text(f.debits));
+    p.insert(QStringLiteral("journal_balance"), SandboxMoney::text(journalBalance));
+    p.insert(QStringLiteral("balance_difference"), SandboxMoney::text(balance - journalBalance));
+    p.insert(QStringLiteral("entries_count"), f.entries);
+    if (!f.last.isEmpty())
+        p.insert(QStringLiteral("last_entry_at"), f.last);
+    return p;
+}
+
+struct CompanySlot {
+    int slot = 0;
+    QString id;
+    QString number;
+    QString label;
+    QString status;
+    QString reserve;
+    QString purpose;
+};
+
+QList<CompanySlot> companySlots(SandboxStore &store)
+{
+    QList<CompanySlot> out;
+    QSqlQuery q = store.exec(QStringLiteral("SELECT slot, id, number, label, status, reserve_status, purpose_code FROM"
+                                            " revenue_company_accounts ORDER BY slot"));
+    while (q.next())
+        out.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                    q.value(4).toString(), q.value(5).toString(), q.value(6).toString()});
+    return out;
+}
+
+std::optional<CompanySlot> companySlot(SandboxStore &store, const QString &id)
+{
+    for (const CompanySlot &slot : companySlots(store))
+        if (slot.id == id)
+            return slot;
+    return std::nullopt;
+}
+
+QString purposeLabelOf(const CompanySlot &slot)
+{
+    if (slot.slot > 38)
+        return QStringLiteral("Réserve de recettes %1").arg(slot.slot);
+    const QString label = revenueLabelOf(slot.purpose);
+    return label.isEmpty() ? QString() : label;
+}
+
+int routeCount(SandboxStore &store, const QString &accountId, const QString &status)
+{
+    QSqlQuery q = status.isEmpty()
+        ? store.exec(QStringLiteral("SELECT COUNT(*) FROM revenue_routes WHERE target_account_id = ?"), {accountId})
+        : store.exec(QStringLiteral("SELECT COUNT(*) FROM revenue_routes WHERE target_account_id = ? AND status = ?"),
+                     {accountId, status});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+QJsonObject overviewAccount(SandboxStore &store, const CompanySlot &slot)
+{
+    QJsonArray positions;
+    bool ok = !faulty(slot.slot);
+    for (const QString &currency : journalCurrencies) {
+        const QJsonObject p = positionOf(store, slot.slot, currency, false);
+        ok = ok && p.value(QLatin1String("integrity_status")).toString() == u"ok";
+        positions.append(p);
+    }
+    QJsonObject row{{QStringLiteral("account_id"), slot.id},
+                    {QStringLiteral("zorvane_account_number"), slot.number},
+                    {QStringLiteral("label"), slot.label},
+                    {QStringLiteral("purpose_code"), slot.purpose},
+                    {QStringLiteral("status"), slot.status},
+                    {QStringLiteral("integrity_status"), ok ? QStringLiteral("ok") : QStringLiteral("mismatch")},
+                    {QStringLiteral("positions"), positions},
+                    {QStringLiteral("active_assignments_count"), routeCount(store, slot.id, QStringLiteral("active"))},
+                    {QStringLiteral("historical_assignments_count"), routeCount(store, slot.id, QStringLiteral("retired"))},
+                    {QStringLiteral("pending_assignments_count"), routeCount(store, slot.id, QStringLiteral("draft"))}};
+    const QString purpose = purposeLabelOf(slot);
+    if (!purpose.isEmpty())
+        row.insert(QStringLiteral("purpose_label"), purpose);
+    return row;
+}
+
+// GET /v1/root/revenue-accounts/overview
+SandboxReply revenueOverview(SandboxContext &c)
+{
+    requireRoot(c);
+    QJsonArray accounts;
+    int active = 0;
+    int issues = 0;
+    for (const CompanySlot &slot : companySlots(c.store())) {
+        const QJsonObject row = overviewAccount(c.store(), slot);
+        active += slot.status == u"active" ? 1 : 0;
+        issues += row.value(QLatin1String("integrity_status")).toString() == u"ok" ? 0 : 1;
+        accounts.append(row);
+    }
+    QJsonArray totals;
+    for (const QString &currency : journalCurrencies) {
+        qint64 balance = 0;
+        qint64 net = 0;
+        for (const CompanySlot &slot : companySlots(c.store())) {
+            balance += SandboxLedger::balance(c.store(), SandboxLedger::pot(u"company_account", slot.id), currency);
+            const Figures f = figuresOf(c.store(), slot.id, currency);
+            net += f.revenueCredits - f.reversals;
+        }
+        totals.append(QJsonObject{{QStringLiteral("currency"), currency},
+                                  {QStringLiteral("balance"), SandboxMoney::text(balance)},
+                                  {QStringLiteral("net_revenue"), SandboxMoney::text(net)},
+                                  {QStringLiteral("missing_positions"), 0},
+                                  {QStringLiteral("integrity_status"), QStringLiteral("ok")}});
+    }
+    return SandboxReply::ok(wrapped({{QStringLiteral("generated_at"), SandboxStore::now()},
+                                     {QStringLiteral("counts"), QJsonObject{{QStringLiteral("accounts"), accounts.size()},
+                                                                            {QStringLiteral("active_accounts"), active},
+                                                                            {QStringLiteral("accounts_with_issues"), issues}}},
+                                     {QStringLiteral("totals"), totals},
+                                     {QStringLiteral("accounts"), accounts}}));
+}
+
+CompanySlot requireSlot(SandboxContext &c)
+{
+    const std::optional<CompanySlot> slot = companySlot(c.store(), c.param(u"account"));
+    if (!slot)
+        throw SandboxHandlers::refusal(404, QStringLiteral("Compte de recettes introuvable."), QStringLiteral("account_not_found"));
+    return *slot;
+}
+
+// GET /v1/root/revenue-accounts/{account}
+SandboxReply revenueSheet(SandboxContext &c)
+{
+    requireRoot(c);
+    const CompanySlot slot = requireSlot(c);
+    QJsonObject account = overviewAccount(c.store(), slot);
+    QJsonArray positions;
+    QJsonArray issues;
+    for (const QString &currency : journalCurrencies) {
+        const QJsonObject p = positionOf(c.store(), slot.slot, currency, true);
+        if (p.value(QLatin1String("integrity_status")).toString() != u"ok")
+            issues.append(QJsonObject{{QStringLiteral("currency"), currency},
+                                      {QStringLiteral("message"), QStringLiteral("Le solde enregistré diffère du journal.")}});
+        positions.append(p);
+    }
+    account.insert(QStringLiteral("positions"), positions);
+    account.insert(QStringLiteral("integrity_issues"), issues);
+    QJsonArray assignments;
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT route_id, revenue_code, currency, version, status FROM revenue_routes WHERE"
+                                                " target_account_id = ? ORDER BY route_id"),
+                                 {slot.id});
+    while (q.next()) {
+        QJsonObject row{{QStringLiteral("route_id"), q.value(0).toLongLong()},
+                        {QStringLiteral("revenue_code"), q.value(1).toString()},
+                        {QStringLiteral("currency"), q.value(2).toString()},
+                        {QStringLiteral("version"), q.value(3).toLongLong()},
+                        {QStringLiteral("status"), q.value(4).toString()},
+                        {QStringLiteral("is_current"), q.value(4).toString() == u"active"},
+                        {QStringLiteral("effective_from"), SandboxStore::seedTime()},
+                        {QStringLiteral("effective_until"), QJsonValue::Null}};
+        const QString label = revenueLabelOf(q.value(1).toString());
+        if (!label.isEmpty())
+            row.insert(QStringLiteral("revenue_label"), label);
+        assignments.append(row);
+    }
+    return SandboxReply::ok(wrapped({{QStringLiteral("generated_at"), SandboxStore::now()},
+                                     {QStringLiteral("account"), account},
+                                     {QStringLiteral("assignments"), assignments}}));
+}
+
+// GET /v1/root/revenue-accounts/{account}/history
+SandboxReply revenueHistory(SandboxContext &c)
+{
+    requireRoot(c);
+    const CompanySlot slot = requireSlot(c);
+    static const QRegularExpression day(QRegularExpression::anchoredPattern(QStringLiteral("\\d{4}-\\d{2}-\\d{2}")));
+    const QString currency = c.query(QStringLiteral("currency"));
+    const QString direction = c.query(QStringLiteral("direction"));
+    const QString from = c.query(QStringLiteral("from"));
+    const QString to = c.query(QStringLiteral("to"));
+    if ((!currency.isEmpty() && !journalCurrencies.contains(currency))
+        || (!direction.isEmpty() && direction != u"credit" && direction != u"debit")
+        || (!from.isEmpty() && !day.match(from).hasMatch()) || (!to.isEmpty() && !day.match(to).hasMatch()))
+        throw SandboxHandlers::refusal(400, QStringLiteral("Filtres du journal invalides."), QStringLiteral("invalid_filters"));
+    bool offsetOk = true;
+    bool limitOk = true;
+    const int offset = c.query(QStringLiteral("offset")).isEmpty() ? 0 : c.query(QStringLiteral("offset")).toInt(&offsetOk);
+    const int limit = c.query(QStringLiteral("limit")).isEmpty() ? 30 : c.query(QStringLiteral("limit")).toInt(&limitOk);
+    if (!offsetOk || !limitOk || offset < 0 || limit < 1 || limit > 100)
+        throw SandboxHandlers::refusal(400, QStringLiteral("Pagination invalide."), QStringLiteral("invalid_page"));
+    // The filters are bound, never written into the statement.
+    QSqlQuery q = c.store().exec(
+        QStringLiteral("SELECT entry_id, currency, entry_type, amount_units, created_at, description, reference, transaction_id,"
+                       " revenue_code, is_revenue, is_reversal, reversal_of, route_id FROM revenue_journal WHERE account_id = ?"
+                       " AND (? = '' OR currency = ?) AND (? = '' OR entry_type = ?) AND (? = '' OR substr(created_at, 1, 10) >= ?)"
+                       " AND (? = '' OR substr(created_at, 1, 10) <= ?) ORDER BY created_at DESC, entry_id DESC"),
+        {slot.id, currency, currency, direction, direction, from, from, to, to});
+    QJsonArray entries;
+    QHash<QString, std::pair<qint64, qint64>> sums;
+    int total = 0;
+    while (q.next()) {
+        const bool credit = q.value(2).toString() == u"credit";
+        auto &sum = sums[q.value(1).toString()];
+        (credit ? sum.first : sum.second) += q.value(3).toLongLong();
+        if (total++ < offset || entries.size() >= limit)
+            continue;
+        QJsonObject entry{{QStringLiteral("entry_id"), q.value(0).toString()},
+                          {QStringLiteral("currency"), q.value(1).toString()},
+                          {QStringLiteral("entry_type"), q.value(2).toString()},
+                          {QStringLiteral("amount"), SandboxMoney::text(q.value(3).toLongLong())},
+                          {QStringLiteral("created_at"), q.value(4).toString()},
+                          {QStringLiteral("description"), q.value(5).toString()},
+                          {QStringLiteral("reference"), q.value(6).toString()},
+                          {QStringLiteral("transaction_id"), q.value(7).toString()},
+                          {QStringLiteral("is_revenue"), q.value(9).toBool()},
+                          {QStringLiteral("is_reversal"), q.value(10).toBool()}};
+        if (!q.value(8).toString().isEmpty()) {
+            entry.insert(QStringLiteral("revenue_code"), q.value(8).toString());
+            entry.insert(QStringLiteral("revenue_label"), revenueLabelOf(q.value(8).toString()));
+        }
+        if (!q.value(11).toString().isEmpty())
+            entry.insert(QStringLiteral("revenue_reversal_of"), q.value(11).toString());
+        if (!q.value(12).toString().isEmpty())
+            entry.insert(QStringLiteral("revenue_route_id"), q.value(12).toString());
+        entries.append(entry);
+    }
+    QJsonArray summary;
+    for (const QString &code : journalCurrencies) {
+        if (!sums.contains(code))
+            continue;
+        const auto &sum = sums.value(code);
+        summary.append(QJsonObject{{QStringLiteral("currency"), code},
+                                   {QStringLiteral("credits"), SandboxMoney::text(sum.first)},
+                                   {QStringLiteral("debits"), SandboxMoney::text(sum.second)},
+                                   {QStringLiteral("net_movement"), SandboxMoney::text(sum.first - sum.second)}});
+    }
+    const auto filter = [](const QString &value) { return value.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(value); };
+    return SandboxReply::ok(wrapped({{QStringLiteral("generated_at"), SandboxStore::now()},
+                                     {QStringLiteral("entries"), entries},
+                                     {QStringLiteral("total"), total},
+                                     {QStringLiteral("offset"), offset},
+                                     {QStringLiteral("limit"), limit},
+                                     {QStringLiteral("has_more"), offset + entries.size() < total},
+                                     {QStringLiteral("filters"), QJsonObject{{QStringLiteral("currency"), filter(currency)},
+                                                                             {QStringLiteral("direction"), filter(direction)},
+                                                                             {QStringLiteral("from"), filter(from)},
+                                                                             {QStringLiteral("to"), filter(to)}}},
+                                     {QStringLiteral("summary"), summary}}));
+}
+
+// The unapplied requests on one account: the mandate proposals waiting
+// for a second root.
+QJsonArray pendingChanges(SandboxContext &c, const CompanySlot &slot)
+{
+    QJsonArray out;
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, kind, requested_by, body, created_at FROM revenue_proposals WHERE kind IN"
+                                                " ('mandate', 'revocation') ORDER BY created_at"));
+    while (q.next()) {
+        const QJsonObject body = QJsonDocument::fromJson(q.value(3).toString().toUtf8()).object();
+        if (body.value(QLatin1String("account_id")).toString() != slot.id)
+            continue;
+        const bool revoke = q.value(1).toString() == u"revocation";
+        const std::optional<SandboxUser> requester = c.userById(q.value(2).toString());
+        const QString who = body.value(QLatin1String("display_name")).toString();
+        out.append(QJsonObject{
+            {QStringLiteral("id"), q.value(0).toString()},
+            {QStringLiteral("summary"), revoke ? QStringLiteral("Retrait d’un mandat") : QStringLiteral("Mandat proposé · ") + who},
+            {QStringLiteral("requested_by_label"), requester ? requester->email : QStringLiteral("un Root")},
+            {QStringLiteral("requested_at"), q.value(4).toString()},
+            {QStringLiteral("stage"), QStringLiteral("pending_second_root")},
+            {QStringLiteral("current"), QJsonObject{{QStringLiteral("profile_status"), slot.status}}},
+            {QStringLiteral("proposed"), QJsonObject{{QStringLiteral("kind"), QStringLiteral("mandate")},
+                                                      {QStringLiteral("operation"), revoke ? QStringLiteral("revoke") : QStringLiteral("grant")},
+                                                      {QStringLiteral("can_view"), body.value(QLatin1String("can_view")).toBool()},
+                                                      {QStringLiteral("can_spend"), body.value(QLatin1String("can_spend")).toBool()},
+                                                      {QStringLiteral("can_approve"), body.value(QLatin1String("can_approve")).toBool()}}}});
+    }
+    return out;
+}
+
+int activeMandates(SandboxStore &store, const QString &accountId)
+{
+    QSqlQuery q = store.exec(QStringLiteral("SELECT COUNT(*) FROM revenue_members WHERE account_id = ? AND is_active = 1"), {accountId});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+// A row of the register; a faulty account is reported without its
+// identity, with its issue.
+QJsonObject registerRow(SandboxContext &c, const CompanySlot &slot)
+{
+    const bool assigned = slot.reserve == u"converted" && slot.slot <= 38;
+    const QString usage = revenueLabelOf(slot.purpose);
+    QJsonObject row{{QStringLiteral("financial_sequence"), slot.slot},
+                    {QStringLiteral("label"), slot.label},
+                    {QStringLiteral("status_label"), assigned ? QStringLiteral("Actif · recettes affectées")
+                                                              : QStringLiteral("Réserve · sans recette affectée")},
+                    {QStringLiteral("lifecycle"), assigned ? QStringLiteral("assigned") : QStringLiteral("reserved")},
+                    {QStringLiteral("issues"), faulty(slot.slot) ? QJsonArray{QStringLiteral("account_number_mismatch")} : QJsonArray()},
+                    {QStringLiteral("pending_changes_count"), pendingChanges(c, slot).size()},
+                    {QStringLiteral("active_mandates_count"), activeMandates(c.store(), slot.id)},
+                    {QStringLiteral("revenue_routes_count"), routeCount(c.store(), slot.id, QString())}};
+    if (!faulty(slot.slot)) {
+        row.insert(QStringLiteral("account_id"), slot.id);
+        row.insert(QStringLiteral("zorvane_account_number"), slot.number);
+    }
+    if (assigned && !usage.isEmpty())
+        row.insert(QStringLiteral("assignment_label"), usage);
+    return row;
+}
+
+// GET /v1/root/revenue-accounts/management
+SandboxReply revenueRegister(SandboxContext &c)
+{
+    requireRoot(c);
+    static const QStringList lifecycles{QStringLiteral("all"), QStringLiteral("assigned"), QStringLiteral("reserved"),
+                                        QStringLiteral("pending"), QStringLiteral("issues")};
+    const QString lifecycle = c.query(QStringLiteral("lifecycle")).isEmpty() ? QStringLiteral("all") : c.query(QStringLiteral("lifecycle"));
+    const QString search = c.query(QStringLiteral("q")).trimmed().toLower();
+    bool pageOk = true;
+    bool sizeOk = true;
+    const int page = c.query(QStringLiteral("page")).isEmpty() ? 1 : c.query(QStringLiteral("page")).toInt(&pageOk);
+    const int size = c.query(QStringLiteral("page_size")).isEmpty() ? 30 : c.query(QStringLiteral("page_size")).toInt(&sizeOk);
+    if (!lifecycles.contains(lifecycle) || !pageOk || !sizeOk || page < 1 || size < 1 || size > 100 || search.size() > 100)
+        throw SandboxHandlers::refusal(400, QStringLiteral("Critères du registre invalides."), QStringLiteral("invalid_filters"));
+    int assigned = 0;
+    int pending = 0;
+    int requests = 0;
+    int issues = 0;
+    QJsonArray matching;
+    for (const CompanySlot &slot : companySlots(c.store())) {
+        const QJsonObject row = registerRow(c, slot);
+        const bool isAssigned = row.value(QLatin1String("lifecycle")).toString() == u"assigned";
+        const int changes = row.value(QLatin1String("pending_changes_count")).toInt();
+        const bool hasIssues = !row.value(QLatin1String("issues")).toArray().isEmpty();
+        assigned += isAssigned ? 1 : 0;
+        pending += changes > 0 ? 1 : 0;
+        requests += changes;
+        issues += hasIssues ? 1 : 0;
+        if ((lifecycle == u"assigned" && !isAssigned) || (lifecycle == u"reserved" && isAssigned)
+            || (lifecycle == u"pending" && changes == 0) || (lifecycle == u"issues" && !hasIssues))
+            continue;
+        if (!search.isEmpty()) {
+            const QString haystack = QStringList{slot.number, slot.label, row.value(QLatin1String("assignment_label")).toString(),
+                                                 QString::number(slot.slot)}
+                                         .join(u' ')
+                                         .toLower();
+            if (!haystack.contains(search))
+                continue;
+        }
+        matching.append(row);
+    }
+    const int totalItems = int(matching.size());
+    QJsonArray rows;
+    for (int i = (page - 1) * size; i < totalItems && rows.size() < size; ++i)
+        rows.append(matching.at(i));
+    const int pages = (totalItems + size - 1) / size;
+    return SandboxReply::ok(wrapped(
+        {{QStringLiteral("counts"), QJsonObject{{QStringLiteral("total"), 30},
+                                                {QStringLiteral("assigned"), assigned},
+                                                {QStringLiteral("reserved"), 30 - assigned},
+                                                {QStringLiteral("pending"), pending},
+                                                {QStringLiteral("pending_requests"), requests},
+                                                {QStringLiteral("issues"), issues}}},
+         {QStringLiteral("scope"), QJsonObject{{QStringLiteral("min_sequence"), 21}, {QStringLiteral("max_sequence"), 50}}},
+         {QStringLiteral("page"), QJsonObject{{QStringLiteral("number"), page},
+                                              {QStringLiteral("size"), size},
+                                              {QStringLiteral("total_items"), totalItems},
+                                              {QStringLiteral("total_pages"), pages},
+                                              {QStringLiteral("has_more"), page * size < totalItems}}},
+         {QStringLiteral("accounts"), rows}}));
+}
+
+// GET /v1/root/revenue-accounts/management/{account}
+SandboxReply revenueFile(SandboxContext &c)
+{
+    requireRoot(c);
+    const CompanySlot slot = requireSlot(c);
+    if (faulty(slot.slot))
+        throw SandboxHandlers::refusal(409, QStringLiteral("Ce compte est à contrôler avant toute consultation."),
+                                       QStringLiteral("account_number_mismatch"));
+    QJsonObject account = registerRow(c, slot);
+    const bool assigned = account.value(QLatin1String("lifecycle")).toString() == u"assigned";
+    account.insert(QStringLiteral("holder_label"), QStringLiteral("Société Zorvane"));
+    account.insert(QStringLiteral("next_action"), assigned ? QStringLiteral("none") : QStringLiteral("activate"));
+    account.insert(QStringLiteral("is_operational"), slot.status == u"active");
+    QJsonArray positions;
+    for (const QString &currency : journalCurrencies)
+        positions.append(QJsonObject{{QStringLiteral("currency"), currency}, {QStringLiteral("status"), slot.status}});
+    QJsonArray mandates;
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT display_name, user_id, can_view, can_spend, can_approve FROM revenue_members"
+                                                " WHERE account_id = ? AND is_active = 1 ORDER BY rowid"),
+                                 {slot.id});
+    while (q.next()) {
+        const std::optional<SandboxUser> agent = c.userById(q.value(1).toString());
+        QJsonObject mandate{{QStringLiteral("display_name"), q.value(0).toString()},
+                            {QStringLiteral("can_view"), q.value(2).toInt()},
+                            {QStringLiteral("can_spend"), q.value(3).toInt()},
+                            {QStringLiteral("can_approve"), q.value(4).toInt()}};
+        if (agent && !agent->accountNumber.isEmpty())
+            mandate.insert(QStringLiteral("user_number"), agent->accountNumber);
+        mandates.append(mandate);
+    }
+    return SandboxReply::ok(wrapped({{QStringLiteral("account"), account},
+                                     {QStringLiteral("positions"), positions},
+                                     {QStringLiteral("mandates"), mandates},
+                                     {QStringLiteral("pending_changes"), pendingChanges(c, slot)}}));
+}
+
+// GET /v1/root/revenue-report: the fees behind the revenue journal, the
+// platform's part and the shares of the partners.
+SandboxReply revenueReport(SandboxContext &c)
+{
+    requireRoot(c);
+    bool limitOk = true;
+    const int limit = c.query(QStringLiteral("limit")).isEmpty() ? 120 : c.query(QStringLiteral("limit")).toInt(&limitOk);
+    if (!limitOk || limit < 1 || limit > 500)
+        throw SandboxHandlers::refusal(400, QStringLiteral("Limite invalide."), QStringLiteral("invalid_limit"));
+    struct Sum {
+        qint64 count = 0, fees = 0, zorvane = 0, cabine = 0;
+    };
+    QMap<QString, Sum> byCurrency;
+    QMap<QString, Sum> byOperation;
+    QMap<QString, Sum> byEntity;
+    QHash<QString, QString> entityNames;
+    QJsonArray recent;
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT entry_id, currency, amount_units, revenue_code, is_reversal, fee_units,"
+                                                " cabine_units, entity_id, entity_name, created_at, transaction_id FROM"
+                                                " revenue_journal WHERE is_revenue = 1 ORDER BY created_at DESC"));
+    while (q.next()) {
+        const QString currency = q.value(1).toString();
+        const bool reversal = q.value(4).toBool();
+        const qint64 zorvane = reversal ? -q.value(2).toLongLong() : q.value(2).toLongLong();
+        const qint64 cabine = q.value(6).toLongLong();
+        const qint64 fees = reversal ? zorvane : std::max(q.value(5).toLongLong(), zorvane + cabine);
+        for (Sum *sum : {&byCurrency[currency], &byOperation[q.value(3).toString() + u'|' + currency]}) {
+            sum->count += reversal ? 0 : 1;
+            sum->fees += fees;
+            sum->zorvane += zorvane;
+            sum->cabine += cabine;
+        }
+        if (!q.value(7).toString().isEmpty()) {
+            Sum &sum = byEntity[q.value(7).toString() + u'|' + currency];
+            sum.count += 1;
+            sum.fees += fees;
+            sum.zorvane += zorvane;
+            sum.cabine += cabine;
+            entityNames.insert(q.value(7).toString(), q.value(8).toString());
+        }
+        if (recent.size() < limit)
+            recent.append(QJsonObject{{QStringLiteral("share_id"), q.value(0).toString()},
+                                      {QStringLiteral("transaction_id"), q.value(10).toString()},
+                                      {QStringLiteral("currency"), currency},
+                                      {QStringLiteral("operation_type"), q.value(3).toString()},
+                                      {QStringLiteral("created_at"), q.value(9).toString()},
+                                      {QStringLiteral("fee_amount"), SandboxMoney::text(fees)},
+                                      {QStringLiteral("zorvane_amount"), SandboxMoney::text(zorvane)},
+                                      {QStringLiteral("agency_amount"), SandboxMoney::text(0)},
+                                      {QStringLiteral("cabine_amount"), SandboxMoney::text(cabine)},
+                                      {QStringLiteral("partner_amount"), SandboxMoney::text(0)}});
+    }
+    const auto amounts = [](const QString &currency, const Sum &sum) {
+        return QJsonObject{{QStringLiteral("currency"), currency},
+                           {QStringLiteral("operations_count"), sum.count},
+                           {QStringLiteral("zorvane_revenue"), SandboxMoney::text(sum.zorvane)},
+                           {QStringLiteral("gross_fees"), SandboxMoney::text(sum.fees)},
+                           {QStringLiteral("agency_revenue"), SandboxMoney::text(0)},
+                           {QStringLiteral("cabine_revenue"), SandboxMoney::text(sum.cabine)},
+                           {QStringLiteral("partner_revenue"), SandboxMoney::text(0)},
+                           {QStringLiteral("unallocated_revenue"), SandboxMoney::text(sum.fees - sum.zorvane - sum.cabine)}};
+    };
+    QJsonArray summary;
+    for (auto it = byCurrency.cbegin(); it != byCurrency.cend(); ++it)
+        summary.append(amounts(it.key(), it.value()));
+    QJsonArray operations;
+    for (auto it = byOperation.cbegin(); it != byOperation.cend(); ++it) {
+        QJsonObject row = amounts(it.key().section(u'|', 1), it.value());
+        row.insert(QStringLiteral("operation_type"), it.key().section(u'|', 0, 0));
+        operations.append(row);
+    }
+    QJsonArray entities;
+    for (auto it = byEntity.cbegin(); it != byEntity.cend(); ++it) {
+        QJsonObject row = amounts(it.key().section(u'|', 1), it.value());
+        row.insert(QStringLiteral("entity_id"), it.key().section(u'|', 0, 0));
+        row.insert(QStringLiteral("entity_name"), entityNames.value(it.key().section(u'|', 0, 0)));
+        entities.append(row);
+    }
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("generated_at"), SandboxStore::now()},
+                             {QStringLiteral("summary"), summary},
+                             {QStringLiteral("by_operation"), operations},
+                             {QStringLiteral("by_entity"), entities},
+                             {QStringLiteral("recent"), recent}});
+}
+
 const SandboxFeatureRegistration registration{[] {
     SandboxFeature feature;
     feature.name = QStringLiteral("revenue");
@@ -527,6 +1167,13 @@ const SandboxFeatureRegistration registration{[] {
         QStringLiteral("CREATE TABLE IF NOT EXISTS revenue_commissions (partner_type TEXT NOT NULL, partner_id TEXT NOT NULL,"
                        " account_id TEXT NOT NULL, PRIMARY KEY (partner_type, partner_id))"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS revenue_fx_reserve (currency TEXT PRIMARY KEY, balance_units INTEGER NOT NULL)"),
+        // The journal of the company accounts: one row per move of their pots.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS revenue_journal (entry_id TEXT PRIMARY KEY, account_id TEXT NOT NULL,"
+                       " currency TEXT NOT NULL, entry_type TEXT NOT NULL, amount_units INTEGER NOT NULL, created_at TEXT NOT NULL,"
+                       " description TEXT NOT NULL, reference TEXT NOT NULL, transaction_id TEXT NOT NULL,"
+                       " revenue_code TEXT NOT NULL, is_revenue INTEGER NOT NULL, is_reversal INTEGER NOT NULL,"
+                       " reversal_of TEXT NOT NULL, route_id TEXT NOT NULL, fee_units INTEGER NOT NULL,"
+                       " cabine_units INTEGER NOT NULL, entity_id TEXT NOT NULL, entity_name TEXT NOT NULL)"),
     };
     // What a company account holds in each currency (nothing until money
     // moves to it), and the reserve per currency: pots of the ledger.
@@ -562,6 +1209,21 @@ const SandboxFeatureRegistration registration{[] {
         store.exec(QStringLiteral("INSERT INTO revenue_fx_reserve (currency, balance_units) VALUES ('USD', ?), ('CDF', ?)"),
                    {qint64(25000) * SandboxMoney::unitsPerWhole, qint64(70000000) * SandboxMoney::unitsPerWhole});
         proposeActivation(store, SandboxRootApprovals::secondRootId, QStringLiteral("Ouverture des recettes de la plateforme."));
+        seedJournal(store);
+        // A mandate on account 21 that the second root proposed and nobody
+        // approved yet.
+        const SandboxDemoUser &bintou = SandboxStore::demoUser(u"bintou");
+        store.exec(QStringLiteral("INSERT INTO revenue_proposals (id, kind, requested_by, body, created_at) VALUES (?, 'mandate', ?, ?, ?)"),
+                   {SandboxHandlers::newId(), SandboxRootApprovals::secondRootId,
+                    QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("account_id"), slotId(21)},
+                                                                {QStringLiteral("user_id"), bintou.id},
+                                                                {QStringLiteral("display_name"), bintou.displayName()},
+                                                                {QStringLiteral("can_view"), true},
+                                                                {QStringLiteral("can_spend"), true},
+                                                                {QStringLiteral("can_approve"), false},
+                                                                {QStringLiteral("reason"), QStringLiteral("Suivi des recettes des transferts.")}})
+                                          .toJson(QJsonDocument::Compact)),
+                    SandboxStore::now()});
     };
     feature.routes = {
         {"GET", "/v1/root/revenue-accounts", revenueAccounts},
@@ -577,6 +1239,12 @@ const SandboxFeatureRegistration registration{[] {
         {"POST", "/v1/money/accounts/{account}/members/{user}/revoke", revokeMember},
         {"GET", "/v1/root/money/fx-inventory", fxInventory},
         {"POST", "/v1/root/money/fx-inventory/fund", fxFund, 0, true},
+        {"GET", "/v1/root/revenue-accounts/overview", revenueOverview},
+        {"GET", "/v1/root/revenue-accounts/{account}", revenueSheet},
+        {"GET", "/v1/root/revenue-accounts/{account}/history", revenueHistory},
+        {"GET", "/v1/root/revenue-accounts/management", revenueRegister},
+        {"GET", "/v1/root/revenue-accounts/management/{account}", revenueFile},
+        {"GET", "/v1/root/revenue-report", revenueReport},
     };
     return feature;
 }()};

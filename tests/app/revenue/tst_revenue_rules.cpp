@@ -209,12 +209,173 @@ private Q_SLOTS:
         QJsonObject unknown = withAccount(good, 0, "purpose_code", "lottery");
         unknown = withRoute(withRoute(unknown, 0, "revenue_code", "lottery"), 1, "revenue_code", "lottery");
         QTest::newRow("unknown revenue code") << unknown << false;
+        // The text rule counts UTF-16 units and refuses every C0 control,
+        // tab and line break included; versions are integers or digits.
+        QTest::newRow("label with a tab") << withAccount(good, 3, "label", "Recettes\tinternes") << false;
+        QTest::newRow("label with a line break") << withAccount(good, 3, "label", "Recettes\ninternes") << false;
+        const auto coins = [](int n) { return QString::fromUtf8("\xF0\x9F\x92\xB0").repeated(n); };
+        QTest::newRow("label of 80 coins (160 units)") << withAccount(good, 3, "label", coins(80)) << true;
+        QTest::newRow("label of 81 coins (162 units)") << withAccount(good, 3, "label", coins(81)) << false;
+        QTest::newRow("versions as texts 007 and 8")
+            << withRoute(withRoute(good, 0, "previous_version", "007"), 0, "new_version", "8") << true;
+        QTest::newRow("version 7a") << withRoute(withRoute(good, 0, "previous_version", "7a"), 0, "new_version", 8) << false;
+        QTest::newRow("version as text -1") << withRoute(withRoute(good, 0, "previous_version", "-1"), 0, "new_version", "0")
+                                            << false;
+        QTest::newRow("version two more") << withRoute(withRoute(good, 0, "previous_version", 7), 0, "new_version", 9) << false;
+        QJsonObject blankReason = good;
+        blankReason.insert("reason", "   ");
+        QTest::newRow("reason of spaces") << blankReason << false;
+        QJsonObject tabReason = good;
+        tabReason.insert("reason", "Ouverture\tdes recettes");
+        QTest::newRow("reason with a tab") << tabReason << false;
+        QJsonObject nullReason = good;
+        nullReason.insert("reason", QJsonValue::Null);
+        QTest::newRow("reason null") << nullReason << true;
     }
     void reviewable()
     {
         QFETCH(QJsonObject, preview);
         QFETCH(bool, accepted);
         QCOMPARE(RevenueActivation::isReviewable(map(preview)), accepted);
+    }
+
+    // The root revenue pages' amounts: exact texts, grouped, at least two
+    // decimals and every significant one, "FC" for CDF, never a double.
+    void money_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("currency");
+        QTest::addColumn<QString>("shown");
+        const QVariant none;
+        QTest::newRow("grouped with two decimals") << QVariant("1234567.5") << QVariant("USD") << "1 234 567,50 USD";
+        QTest::newRow("CDF is FC, trailing zeros dropped") << QVariant("-0.1250") << QVariant("CDF") << "-0,125 FC";
+        QTest::newRow("whole, no currency") << QVariant("1000") << none << "1 000,00";
+        QTest::newRow("fraction trimmed to two") << QVariant("12.3400") << none << "12,34";
+        QTest::newRow("tiny kept") << QVariant("0.0001") << none << "0,0001";
+        QTest::newRow("every significant decimal") << QVariant("5.123456") << none << "5,123456";
+        QTest::newRow("negative zero keeps its sign") << QVariant("-0") << none << "-0,00";
+        QTest::newRow("other currency as sent") << QVariant("12.5") << QVariant("EUR") << "12,50 EUR";
+        QTest::newRow("leading zeros stay") << QVariant("0012") << none << "0 012,00";
+        QTest::newRow("long amount, no 64-bit limit") << QVariant("123456789012345678901234.5") << QVariant("USD")
+                                                      << "123 456 789 012 345 678 901 234,50 USD";
+        QTest::newRow("a JSON integer") << QVariant(qint64(250)) << QVariant("CDF") << "250,00 FC";
+        QTest::newRow("null") << none << QVariant("USD") << "Indisponible";
+        QTest::newRow("grouping space") << QVariant("1 000") << none << "Indisponible";
+        QTest::newRow("comma") << QVariant("12,5") << none << "Indisponible";
+        QTest::newRow("exponent") << QVariant("1e3") << none << "Indisponible";
+        QTest::newRow("plus sign") << QVariant("+5") << none << "Indisponible";
+        QTest::newRow("trailing point") << QVariant("5.") << none << "Indisponible";
+        QTest::newRow("untrimmed") << QVariant(" 5") << none << "Indisponible";
+        QTest::newRow("trailing newline") << QVariant("5\n") << none << "Indisponible";
+    }
+    void money()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, currency);
+        QFETCH(QString, shown);
+        QCOMPARE(revenueMoney(value, currency), shown);
+    }
+
+    void dates_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("instant with seconds and zone") << QVariant("2025-03-09T14:05:33.120Z") << "09/03/2025 à 14:05";
+        QTest::newRow("day alone") << QVariant("2025-03-09") << "09/03/2025";
+        QTest::newRow("space separator") << QVariant("2025-03-09 08:00:00") << "09/03/2025 à 08:00";
+        QTest::newRow("no separator") << QVariant("2025-03-0908:00") << "09/03/2025 à 08:00";
+        QTest::newRow("already written") << QVariant("09/03/2025") << "09/03/2025";
+        QTest::newRow("empty") << QVariant(QString()) << "Date non disponible";
+        QTest::newRow("null") << QVariant() << "Date non disponible";
+    }
+    void dates()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, shown);
+        QCOMPARE(revenueDate(value), shown);
+    }
+
+    void assignmentStatus_data()
+    {
+        QTest::addColumn<QJsonObject>("assignment");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("current wins over retired") << QJsonObject{{"is_current", true}, {"status", "retired"}} << "Affectation actuelle";
+        QTest::newRow("current as text is not current") << QJsonObject{{"is_current", "true"}, {"status", "retired"}}
+                                                        << "Ancienne affectation";
+        QTest::newRow("active, no bounds") << QJsonObject{{"is_current", false}, {"status", "active"}} << "Affectation non courante";
+        QTest::newRow("starts later") << QJsonObject{{"status", "active"}, {"effective_from", "2025-06-01T00:00:00Z"}}
+                                      << "Affectation planifiée";
+        QTest::newRow("ends exactly now") << QJsonObject{{"status", "active"}, {"effective_until", "2025-05-01T12:00:00Z"}}
+                                          << "Affectation expirée";
+        QTest::newRow("end without zone is UTC") << QJsonObject{{"status", "active"}, {"effective_until", "2025-05-01 12:00:00"}}
+                                                 << "Affectation expirée";
+        QTest::newRow("end with an offset") << QJsonObject{{"status", "active"}, {"effective_until", "2025-05-01T13:30:00+0100"}}
+                                            << "Affectation non courante";
+        QTest::newRow("day alone is its midnight") << QJsonObject{{"status", "active"}, {"effective_from", "2025-05-02"}}
+                                                   << "Affectation planifiée";
+        QTest::newRow("unparsable bound ignored") << QJsonObject{{"status", "active"}, {"effective_from", "bientôt"}}
+                                                  << "Affectation non courante";
+        QTest::newRow("status is case-sensitive") << QJsonObject{{"status", "Active"}} << "État à vérifier";
+        QTest::newRow("disabled") << QJsonObject{{"status", "disabled"}} << "Affectation désactivée";
+    }
+    void assignmentStatus()
+    {
+        QFETCH(QJsonObject, assignment);
+        QFETCH(QString, shown);
+        const QDateTime reference(QDate(2025, 5, 1), QTime(12, 0), Qt::UTC);
+        QCOMPARE(revenueAssignmentStatus(map(assignment), reference), shown);
+    }
+
+    void movementLabel_data()
+    {
+        QTest::addColumn<QJsonObject>("movement");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("revenue code without revenue flag, even a reversal")
+            << QJsonObject{{"is_revenue", false}, {"is_reversal", true}, {"revenue_code", "transfer"}} << "Recette à vérifier";
+        QTest::newRow("reversal") << QJsonObject{{"is_revenue", true}, {"is_reversal", true}, {"revenue_code", "transfer"}}
+                                  << "Annulation de commission";
+        QTest::newRow("not revenue") << QJsonObject{{"is_revenue", false}} << "Mouvement comptable hors recette";
+        QTest::newRow("service's label") << QJsonObject{{"is_revenue", true}, {"revenue_label", "Frais de relevé"}, {"revenue_code", "refund"}}
+                                         << "Frais de relevé";
+        QTest::newRow("code's label") << QJsonObject{{"is_revenue", true}, {"revenue_code", "refund"}} << "Remboursement";
+        QTest::newRow("revenue flag as text") << QJsonObject{{"is_revenue", "true"}} << "Mouvement comptable hors recette";
+    }
+    void movementLabel()
+    {
+        QFETCH(QJsonObject, movement);
+        QFETCH(QString, shown);
+        QCOMPARE(revenueMovementLabel(map(movement)), shown);
+    }
+
+    // Only `success` exactly true with an object `data` is an answer.
+    void envelope_data()
+    {
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("valid") << QJsonObject{{"success", true}, {"data", QJsonObject{{"a", 1}}}} << true;
+        QTest::newRow("success as text") << QJsonObject{{"success", "true"}, {"data", QJsonObject{}}} << false;
+        QTest::newRow("success as 1") << QJsonObject{{"success", 1}, {"data", QJsonObject{}}} << false;
+        QTest::newRow("data a list") << QJsonObject{{"success", true}, {"data", QJsonArray{}}} << false;
+        QTest::newRow("no data") << QJsonObject{{"success", true}, {"accounts", QJsonArray{}}} << false;
+        QTest::newRow("refused with a message") << QJsonObject{{"success", false}, {"message", "Non"}, {"data", QJsonObject{}}} << false;
+    }
+    void envelope()
+    {
+        QFETCH(QJsonObject, body);
+        QFETCH(bool, accepted);
+        QCOMPARE(revenueData(map(body)).has_value(), accepted);
+    }
+
+    void tolerantReaders()
+    {
+        const QVariantList raw{QVariantMap{{"a", 1}}, 5, QVariant(), QVariantMap{{"b", 2}}};
+        const QVariantList rows = revenueRows(raw);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(1).toMap().value("b").toInt(), 2);
+        QVERIFY(revenueRows(QVariantMap{{"a", 1}}).isEmpty());
+        QVERIFY(revenueMap(raw).isEmpty());
+        QCOMPARE(revenueAccountNumber(QVariant()), QStringLiteral("Numéro indisponible"));
+        QCOMPARE(revenueAccountNumber(QVariant(QString())), QStringLiteral("Numéro indisponible"));
     }
 
     void fxAmounts_data()
