@@ -91,7 +91,7 @@ private Q_SLOTS:
         QString created;
         QTRY_VERIFY_WITH_TIMEOUT([&] {
             for (const QVariant &card : page->cards())
-                if (card.toMap().value(QStringLiteral("title")) == u"Tirage de Noël")
+                if (card.toMap().value(QStringLiteral("title")).toString() == u"Tirage de Noël")
                     created = card.toMap().value(QStringLiteral("id")).toString();
             return !created.isEmpty();
         }(), 15000);
@@ -99,8 +99,8 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(RootTirageGamesScreenState::statusDone), qPrintable(screens_.screenText()));
         bool open = false;
         for (const QVariant &card : page->cards())
-            if (card.toMap().value(QStringLiteral("id")) == created)
-                open = card.toMap().value(QStringLiteral("chip")) == u"OUVERT";
+            if (card.toMap().value(QStringLiteral("id")).toString() == created)
+                open = card.toMap().value(QStringLiteral("chip")).toString() == u"OUVERT";
         QVERIFY(open);
         screens_.screenshot(QStringLiteral("tirages"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
