@@ -619,6 +619,17 @@ Call premiumTierDecision(Drive &d)
             {{"action", "approve"}, {"notes", "Dossier vérifié."}, {"transaction_pin", pin}}, QStringLiteral("root")};
 }
 
+// root2@'s proposal to release a disputed escrow, approved by root: the
+// escrow's money goes to its beneficiary.
+Call escrowDisputeDecision(Drive &d)
+{
+    const QString review = d.scalar(QStringLiteral("SELECT id FROM escrow_dispute_reviews WHERE status = 'pending' LIMIT 1"));
+    const QString escrow = d.scalar(QStringLiteral("SELECT escrow_id FROM escrow_dispute_reviews WHERE id = ?"), {review});
+    return {"POST", QStringLiteral("/v1/root/escrow-disputes/%1/decision").arg(escrow),
+            {{"review_id", review}, {"action", "approve"}, {"note", "Dossier vérifié."}, {"transaction_pin", pin}},
+            QStringLiteral("root")};
+}
+
 // The gift funded, paid at its partner, or returned to the donor.
 Call giftPurchase(Drive &d)
 {
@@ -1212,6 +1223,7 @@ const QList<Row> &rows()
         {"POST /wallet/account-migration", "tier change fee", tierMigration},
         {"POST /v1/admin/users/downgrade-requests/{id}/decision", "tier downgrade fee", tierDowngrade},
         {"POST /v1/root/account-tiers/premium-requests/{id}/decision", "premium tier first month", premiumTierDecision},
+        {"POST /v1/root/escrow-disputes/{id}/decision", "disputed escrow settled by a second root", escrowDisputeDecision},
         {"POST /v1/families/{id}/requests/{rid}/payment/confirm", "family disbursement", familyPayment},
         {"POST /v1/gift-cards/purchase/confirm", "gift funded", giftPurchase},
         {"POST /v1/gift-cards/{id}/requests/{rid}/confirm", "gift paid at its partner", giftRedeem},

@@ -56,8 +56,12 @@ bool OperationSpec::uncertainAfterSending(const QByteArray &method, const QStrin
     static const QRegularExpression keptKeyWrites = whole(QStringLiteral(
         "/v1/(?:merchant/register|merchant-extras/(?:offers|challenges|offers/[^/]+/prepare|scan/confirm)"
         "|tournaments(?:/[^/]+/(?:teams(?:/[^/]+/(?:invite|respond|remove))?|matches(?:/[^/]+/score)?))?)"));
+    // A second root's decision on a disputed escrow: an approval releases
+    // the money to the beneficiary or refunds the payer.
+    static const QRegularExpression escrowDisputeDecisions = whole(QStringLiteral("/v1/root/escrow-disputes/[^/]+/decision"));
     const QString path = operationPathWithoutQuery(requestPath);
-    return matches(keyLessWrites, path) || matches(settlingWrites, path) || matches(keptKeyWrites, path);
+    return matches(keyLessWrites, path) || matches(settlingWrites, path) || matches(keptKeyWrites, path)
+        || matches(escrowDisputeDecisions, path);
 }
 
 std::optional<OperationSpec> OperationSpec::of(const HttpRequest &request)

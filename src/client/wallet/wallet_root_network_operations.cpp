@@ -1,5 +1,7 @@
 #include "wallet_root_network_operations.h"
 
+#include "client/core/wallet_exception.h"
+
 namespace {
 
 OrderedJson withText(const char *key, const QString &value)
@@ -290,7 +292,19 @@ QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootRunTontineMaintenance(
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootExportTontinesReport() const
 {
-    co_return co_await getObject(rootPath("tontines/export"));
+    // The report is read to 5 MiB at most: a longer one is never gathered
+    // and reads as unavailable, like an answer that cannot be read.
+    RequestOptions options;
+    options.maxResponseBytes = tontineReportLimit;
+    HttpResponse response;
+    try {
+        response = co_await http().get(rootPath("tontines/export"), OrderedJson(), std::move(options));
+    } catch (const TransportFailure &failure) {
+        if (failure.kind() == TransportFailure::Kind::BadResponse && !failure.response())
+            throw WalletException(QStringLiteral("Rapport indisponible."));
+        throw handleError(failure);
+    }
+    co_return objectOf(response);
 }
 
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootTirageGames() const

@@ -81,6 +81,8 @@ public:
                                                      std::optional<QString> status = std::nullopt) const;
     QCoro::Task<OrderedJson> rootUpdateTontineVisibility(QString tontineId, QString rootVisibility) const;
     QCoro::Task<OrderedJson> rootRunTontineMaintenance() const;
+    // Read to tontineReportLimit bytes; a longer answer is "Rapport indisponible.".
+    static constexpr qint64 tontineReportLimit = qint64(5) * 1024 * 1024;
     QCoro::Task<OrderedJson> rootExportTontinesReport() const;
     QCoro::Task<OrderedJson> rootTirageGames() const;
     QCoro::Task<OrderedJson> rootCreateTirageGame(OrderedJson body) const;
