@@ -56,8 +56,15 @@ bool OperationSpec::uncertainAfterSending(const QByteArray &method, const QStrin
     static const QRegularExpression keptKeyWrites = whole(QStringLiteral(
         "/v1/(?:merchant/register|merchant-extras/(?:offers|challenges|offers/[^/]+/prepare|scan/confirm)"
         "|tournaments(?:/[^/]+/(?:teams(?:/[^/]+/(?:invite|respond|remove))?|matches(?:/[^/]+/score)?))?)"));
+    // The legal space's treasury requests: a decision on an approval may
+    // fund an occurrence or record its payment, and every other request
+    // records a proposal or a draft that a second send would double. A lost
+    // answer leaves them open, and a resend keeps the key.
+    static const QRegularExpression legalTreasuryWrites = whole(QStringLiteral(
+        "/v1/root/legal/(?:occurrences(?:/[^/]+/(?:submit|settlement))?|approvals(?:/[^/]+/decision)?)"));
     const QString path = operationPathWithoutQuery(requestPath);
-    return matches(keyLessWrites, path) || matches(settlingWrites, path) || matches(keptKeyWrites, path);
+    return matches(keyLessWrites, path) || matches(settlingWrites, path) || matches(keptKeyWrites, path)
+        || matches(legalTreasuryWrites, path);
 }
 
 std::optional<OperationSpec> OperationSpec::of(const HttpRequest &request)
