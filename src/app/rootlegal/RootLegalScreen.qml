@@ -106,7 +106,7 @@ RootScaffold {
                 id: plainTabs
                 values: [0, 1]
                 selected: 0
-                scrolling: true
+                scrolling: false
                 labelOf: value => ["Dossier juridique", "Comptes réservés"][value]
                 keyOf: value => ["legal-file-tab", "legal-reserves-tab"][value]
                 onTabSelected: value => plainTabs.selected = value
@@ -180,7 +180,7 @@ RootScaffold {
                 id: tabs
                 values: [0, 1, 2, 3, 4]
                 selected: root.treasuryTab
-                scrolling: true
+                scrolling: false
                 labelOf: value => ["Dossier juridique", "Comptes et bénéficiaires", "Obligations et échéances",
                                    "Validations", "Registre des dépenses"][value]
                 keyOf: value => ["legal-treasury-file-tab", "legal-treasury-accounts-tab", "legal-treasury-obligations-tab",

@@ -23,7 +23,7 @@ ColumnLayout {
         property var values: []
         property var labels: []
         objectName: "legal-register-filter-" + filterKey
-        Layout.preferredWidth: 255
+        width: 255
         model: ["Tous"].concat(labels)
         currentIndex: Math.max(0, values.indexOf(register.filters[filterKey] || "") + 1)
         onActivated: idx => register.setFilter(filterKey, idx === 0 ? "" : values[idx - 1])

@@ -2,6 +2,8 @@
 
 #include "root_legal_service.h"
 
+#include "shell/exact_money.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -118,13 +120,31 @@ QString dueDayLine(const QString &legalDueDate, const QDateTime &nowUtc)
     return QStringLiteral("Échéance dans %1 jour(s)").arg(days);
 }
 
+QString blockReasonText(const QString &reason)
+{
+    if (reason == u"insufficient_verified_own_funds")
+        return QStringLiteral("fonds propres vérifiés insuffisants");
+    return reason;
+}
+
+QString kinshasaTimeText(const QString &utcWithoutZone)
+{
+    const QDateTime utc = QDateTime::fromString(utcWithoutZone + u'Z', Qt::ISODate);
+    if (!utc.isValid())
+        return utcWithoutZone;
+    return utc.addSecs(3600).toUTC().toString(QStringLiteral("dd/MM/yyyy 'à' HH:mm")) + QStringLiteral(" (Kinshasa)");
+}
+
 QVariantMap occurrenceCard(const OrderedJson &row, const QList<OrderedJson> &obligations, bool readOnly,
                            const QDateTime &nowUtc)
 {
     const QString status = statusOf(row);
     QStringList lines;
     lines << field(row, u"period_key") + QStringLiteral(" · ") + field(row, u"legal_due_date");
-    lines << shownStatus(status) + QStringLiteral(" · ") + field(row, u"amount") + u' ' + field(row, u"currency");
+    const QString amount = field(row, u"amount");
+    const QString currency = field(row, u"currency");
+    lines << shownStatus(status) + QStringLiteral(" · ")
+            + (amount.isEmpty() ? currency : financialMoneyText(amount, currency).trimmed());
     if (!readOnly && !isClosed(status)) {
         const QString due = dueDayLine(field(row, u"legal_due_date"), nowUtc);
         if (!due.isEmpty())
@@ -136,7 +156,7 @@ QVariantMap occurrenceCard(const OrderedJson &row, const QList<OrderedJson> &obl
     };
     addWhen(QStringLiteral("Pièce · "), field(row, u"assessment_reference"));
     addWhen(QStringLiteral("Alimentation interne · "), field(row, u"funding_reference"));
-    addWhen(QStringLiteral("À contrôler · "), field(row, u"block_reason"));
+    addWhen(QStringLiteral("À contrôler · "), blockReasonText(field(row, u"block_reason")));
     const OrderedJson settlement = legalRecord(row.value(u"settlement"));
     if (!settlement.members().empty()) {
         lines << QStringLiteral("Versement officiel · ") + field(settlement, u"official_reference");
@@ -394,11 +414,24 @@ QStringList approvalLines(const OrderedJson &approval)
         {QStringLiteral("settlement_date"), QStringLiteral("Date officielle")},
         {QStringLiteral("reason"), QStringLiteral("Motif")},
     };
+    // Amounts in the French style with the content's currency; the funding
+    // and validity times in Kinshasa time.
+    static const QSet<QString> amounts{QStringLiteral("amount"), QStringLiteral("fee_amount"),
+                                       QStringLiteral("employer_amount"), QStringLiteral("employee_amount"),
+                                       QStringLiteral("gross_assessment_amount"), QStringLiteral("allowed_credit_amount"),
+                                       QStringLiteral("protected_amount"), QStringLiteral("minimum_balance")};
+    static const QRegularExpression decimal(QRegularExpression::anchoredPattern(QStringLiteral("-?\\d+(?:\\.\\d+)?")));
+    const QString currency = text(merged.value(QStringLiteral("currency")));
     QStringList lines;
     for (const auto &[key, label] : table) {
-        const QString value = text(merged.value(key));
-        if (!value.isEmpty())
-            lines << label + QStringLiteral(" · ") + value;
+        QString value = text(merged.value(key));
+        if (value.isEmpty())
+            continue;
+        if (amounts.contains(key) && decimal.match(value).hasMatch())
+            value = financialMoneyText(value, currency).trimmed();
+        else if (key == u"execute_at" || key == u"expires_at")
+            value = kinshasaTimeText(value);
+        lines << label + QStringLiteral(" · ") + value;
     }
     return lines;
 }

@@ -52,6 +52,10 @@ QString occurrenceTitle(const OrderedJson &row, const QList<OrderedJson> &obliga
 // "Échéance dépassée", "Échéance aujourd’hui", "Échéance dans N jour(s)" up
 // to 7 days ahead, counted on the Kinshasa calendar; empty otherwise.
 QString dueDayLine(const QString &legalDueDate, const QDateTime &nowUtc);
+// A block reason the operator reads; unknown ones as sent.
+QString blockReasonText(const QString &reason);
+// A UTC time written without a zone, shown in Kinshasa time.
+QString kinshasaTimeText(const QString &utcWithoutZone);
 // The occurrence card: {title, lines, occurrenceId, canSubmit, canSettle,
 // canEdit, canCancel}; no due-day line and no action when read-only.
 QVariantMap occurrenceCard(const OrderedJson &row, const QList<OrderedJson> &obligations, bool readOnly,

@@ -80,6 +80,14 @@ struct World {
     World()
     {
         app.service().on("GET", "/v1/root/legal", [this](const RecordedRequest &) { return FakeResponse::json(answer); });
+        // One page of the register: a funding, a settled occurrence, and a
+        // draft the register leaves out.
+        QJsonObject funded = occurrence(QStringLiteral("occ-3"), QStringLiteral("funded"));
+        funded.insert(QStringLiteral("funding_reference"), QStringLiteral("FIN-3"));
+        QJsonObject settled = occurrence(QStringLiteral("occ-4"), QStringLiteral("reconciled"));
+        settled.insert(QStringLiteral("settlement"), QJsonObject{{"official_reference", "Q-4"}, {"bank_reference", "VIR-4"}});
+        app.service().on("GET", "/v1/root/legal/occurrences",
+                         FakeResponse::json({{"success", true}, {"data", QJsonArray{funded, settled, occurrence(QStringLiteral("occ-5"), QStringLiteral("draft"))}}}));
     }
 };
 

@@ -12,6 +12,7 @@
 #include "rootlegal/root_legal_screen_state.h"
 #include "rootlegal/root_legal_service.h"
 #include "rootlegal/root_legal_treasury.h"
+#include "shell/exact_money.h"
 #include "support/task_runner.h"
 
 #include <QJsonDocument>
@@ -247,21 +248,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("actions"); // s(ubmit) p(rove) e(dit) c(ancel)
         QTest::addColumn<bool>("dueLine");
         QTest::newRow("draft") << QByteArray(R"({"occurrence_id":"o","status":"draft","obligation_key":"bcc_fee","legal_due_date":"2026-12-18","amount":"1250.00","currency":"CDF"})")
-                               << QStringLiteral("Redevance BCC") << QStringLiteral("Brouillon · 1250.00 CDF") << QStringLiteral("sec") << true;
+                               << QStringLiteral("Redevance BCC") << QStringLiteral("Brouillon · ") + financialMoneyText(QStringView(u"1250.00"), QStringView(u"CDF")) << QStringLiteral("sec") << true;
         QTest::newRow("blocked for funds")
             << QByteArray(R"({"status":"blocked","block_reason":"insufficient_verified_own_funds","obligation_key":"bcc_fee"})")
-            << QStringLiteral("Redevance BCC") << QStringLiteral("Bloquée ·  ") << QStringLiteral("pec") << false;
+            << QStringLiteral("Redevance BCC") << QStringLiteral("Bloquée · ") << QStringLiteral("pec") << false;
         QTest::newRow("blocked for another reason") << QByteArray(R"({"status":"blocked","block_reason":"other","obligation_key":"bcc_fee"})")
-                                                    << QStringLiteral("Redevance BCC") << QStringLiteral("Bloquée ·  ") << QStringLiteral("ec") << false;
+                                                    << QStringLiteral("Redevance BCC") << QStringLiteral("Bloquée · ") << QStringLiteral("ec") << false;
         QTest::newRow("unknown obligation") << QByteArray(R"({"status":"approved","obligation_key":"zz"})")
-                                            << QStringLiteral("zz") << QStringLiteral("Validée ·  ") << QStringLiteral("pc") << false;
+                                            << QStringLiteral("zz") << QStringLiteral("Validée · ") << QStringLiteral("pc") << false;
         QTest::newRow("state without status") << QByteArray(R"({"state":"funded","label":"Propre"})")
-                                              << QStringLiteral("Propre") << QStringLiteral("Alimentée, à régler ·  ") << QStringLiteral("p") << false;
+                                              << QStringLiteral("Propre") << QStringLiteral("Alimentée, à régler · ") << QStringLiteral("p") << false;
         QTest::newRow("status outside the table") << QByteArray(R"({"status":"archived","obligation_label":"Nom"})")
-                                                  << QStringLiteral("Nom") << QStringLiteral("archived ·  ") << QString() << false;
+                                                  << QStringLiteral("Nom") << QStringLiteral("archived · ") << QString() << false;
         QTest::newRow("reconciled long overdue")
             << QByteArray(R"({"status":"reconciled","legal_due_date":"2020-01-01","obligation_key":"bcc_fee"})")
-            << QStringLiteral("Redevance BCC") << QStringLiteral("Payée et rapprochée ·  ") << QString() << false;
+            << QStringLiteral("Redevance BCC") << QStringLiteral("Payée et rapprochée · ") << QString() << false;
     }
 
     // Titles, status labels, due-day lines and the actions each state offers.
@@ -408,9 +409,10 @@ private Q_SLOTS:
     // The merged content: later records win, empty and unknown keys give no line.
     void approvalContent()
     {
-        const QStringList lines = approvalLines(parsed(R"({"payload":{"reason":"Motif A","unknown":"x","currency":"", "after":{"details":{"amount":"10.00"}},"occurrence":{"amount":"12.50"},"is_paused":true}})"));
-        QCOMPARE(lines, (QStringList{QStringLiteral("Montant · 12.50"), QStringLiteral("Suspension du traitement · true"),
-                                     QStringLiteral("Motif · Motif A")}));
+        const QStringList lines = approvalLines(parsed(R"({"payload":{"reason":"Motif A","unknown":"x","currency":"", "after":{"details":{"amount":"10.00"}},"occurrence":{"amount":"12.50"},"is_paused":true,"execute_at":"2025-05-01T23:30:00"}})"));
+        QCOMPARE(lines, (QStringList{QStringLiteral("Alimentation · 02/05/2025 à 00:30 (Kinshasa)"),
+                                     QStringLiteral("Montant · ") + financialMoneyText(QStringView(u"12.50"), QStringView()).trimmed(),
+                                     QStringLiteral("Suspension du traitement · true"), QStringLiteral("Motif · Motif A")}));
     }
 
     void cells_data()
