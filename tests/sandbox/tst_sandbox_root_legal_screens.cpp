@@ -8,7 +8,6 @@
 #include "sandbox/sandbox_screens.h"
 
 #include "rootlegal/root_legal_screen_state.h"
-#include "rootlegal/treasury_register_state.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -134,19 +133,17 @@ private Q_SLOTS:
 
         // A page of the register, copied.
         QVERIFY(openTab(QStringLiteral("legal-treasury-register-tab")));
-        TreasuryRegisterState *reg = nullptr;
-        QVERIFY(QTest::qWaitFor([&] {
-            reg = screens_.window()->contentItem()->findChild<TreasuryRegisterState *>();
-            return reg && !reg->reading() && reg->canCopy();
-        }, 15000));
+        QQuickItem *copyPage = nullptr;
+        QVERIFY2(QTest::qWaitFor([&] { return (copyPage = named(QStringLiteral("legal-register-copy"))) && copyPage->isEnabled(); }, 15000),
+                 qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("register"));
         QGuiApplication::clipboard()->clear();
-        reg->copy();
+        QVERIFY(QMetaObject::invokeMethod(copyPage, "clicked"));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Page du registre copiée en CSV.")), qPrintable(screens_.screenText()));
         const QString copied = QGuiApplication::clipboard()->text();
         QVERIFY2(copied.startsWith(QStringLiteral("\"Bénéficiaire\";\"Obligation\"")), qPrintable(copied));
         QVERIFY2(copied.contains(QStringLiteral("\"Payée et rapprochée\";\"FIN-LEGAL-0005\";\"VIR-88310\";\"BCC-QUIT-2291\"")),
                  qPrintable(copied));
-        QCOMPARE(reg->noticeText(), QStringLiteral("Page du registre copiée en CSV."));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 };
