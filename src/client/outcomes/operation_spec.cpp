@@ -59,9 +59,15 @@ bool OperationSpec::uncertainAfterSending(const QByteArray &method, const QStrin
     // A second root's decision on a disputed escrow: an approval releases
     // the money to the beneficiary or refunds the payer.
     static const QRegularExpression escrowDisputeDecisions = whole(QStringLiteral("/v1/root/escrow-disputes/[^/]+/decision"));
+    // The legal space's treasury requests: a decision on an approval may
+    // fund an occurrence or record its payment, and every other request
+    // records a proposal or a draft that a second send would double. A lost
+    // answer leaves them open, and a resend keeps the key.
+    static const QRegularExpression legalTreasuryWrites = whole(QStringLiteral(
+        "/v1/root/legal/(?:occurrences(?:/[^/]+/(?:submit|settlement))?|approvals(?:/[^/]+/decision)?)"));
     const QString path = operationPathWithoutQuery(requestPath);
     return matches(keyLessWrites, path) || matches(settlingWrites, path) || matches(keptKeyWrites, path)
-        || matches(escrowDisputeDecisions, path);
+        || matches(escrowDisputeDecisions, path) || matches(legalTreasuryWrites, path);
 }
 
 std::optional<OperationSpec> OperationSpec::of(const HttpRequest &request)
