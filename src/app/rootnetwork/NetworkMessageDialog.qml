@@ -16,7 +16,9 @@ ZorvaneDialogSheet {
     readonly property color toneColor: ZorvaneTheme.palette[tone] !== undefined ? ZorvaneTheme.palette[tone]
                                                                                : ZorvaneTheme.palette.accent
     signal closeRequested()
-    title: ""
+    title: heading
+    // The heading stands beside its icon, in the content.
+    header: Item {}
     onDismissed: root.closeRequested()
 
     RowLayout {

@@ -88,7 +88,8 @@ const QString structureColumns = QStringLiteral(
     " (SELECT COUNT(*) FROM agency_routes r WHERE r.agency_id = a.id),"
     " (SELECT COUNT(*) FROM cabine_operations o WHERE o.agency_id = a.id)");
 const QString structureFrom = QStringLiteral(
-    " FROM agencies a LEFT JOIN users u ON u.id = a.owner_user_id LEFT JOIN banks_partners b ON b.bank_id = a.partner_bank_id");
+    " FROM agencies a LEFT JOIN users u ON u.id = a.owner_user_id LEFT JOIN root_network_partner_banks pb ON pb.agency_id = a.id"
+    " LEFT JOIN banks_partners b ON b.bank_id = pb.bank_id");
 
 QJsonObject structureJson(QSqlQuery &q)
 {
@@ -300,10 +301,12 @@ SandboxReply createAgency(SandboxContext &c)
     const QString now = SandboxStore::now();
     c.store().exec(QStringLiteral("INSERT INTO agencies (id, owner_user_id, name, agency_type, legal_name, status, tier, country_code,"
                                   " city, province, account_number, balance_units, opening_fee_paid, approved_at,"
-                                  " activation_completed_at, created_at, partner_bank_id) VALUES (?, ?, ?, 'agency', ?, ?, 'gold',"
-                                  " 'CD', 'Kinshasa', 'Kinshasa', ?, 0, 0, ?, ?, ?, ?)"),
+                                  " activation_completed_at, created_at) VALUES (?, ?, ?, 'agency', ?, ?, 'gold',"
+                                  " 'CD', 'Kinshasa', 'Kinshasa', ?, 0, 0, ?, ?, ?)"),
                    {id, owner->id, name, text(c, "legal_name"), status, newAccountNumber(c), now,
-                    status == u"active" ? QVariant(now) : QVariant(), now, bank});
+                    status == u"active" ? QVariant(now) : QVariant(), now});
+    if (!bank.isNull())
+        c.store().exec(QStringLiteral("INSERT INTO root_network_partner_banks (agency_id, bank_id) VALUES (?, ?)"), {id, bank});
     recordAction(c, caller, QStringLiteral("validation"), QStringLiteral("agency"), id, QStringLiteral("create"), name);
     return SandboxReply::ok({{"success", true}, {"agency_id", id}, {"message", "Agence créée."}});
 }
@@ -490,10 +493,11 @@ QJsonArray organizationEntries(SandboxContext &c, bool commerces)
 {
     QSqlQuery q = c.store().exec(
         QStringLiteral("SELECT o.id, o.name, o.organization_type, o.status, o.account_number, u.email, u.phone, u.first_name,"
-                       " u.last_name, o.root_reason, o.fields,"
+                       " u.last_name, n.reason, o.fields,"
                        " (SELECT COUNT(*) FROM organization_documents d WHERE d.organization_id = o.id),"
                        " (SELECT COUNT(*) FROM organization_documents d WHERE d.organization_id = o.id AND d.status IN ('verified', 'approved'))"
-                       " FROM organizations o LEFT JOIN users u ON u.id = o.owner_id WHERE (o.organization_type = 'commerce') = ?"
+                       " FROM organizations o LEFT JOIN users u ON u.id = o.owner_id"
+                       " LEFT JOIN root_network_entity_notes n ON n.organization_id = o.id WHERE (o.organization_type = 'commerce') = ?"
                        " ORDER BY o.created_at DESC, o.id"),
         {commerces});
     QJsonArray list;
@@ -658,7 +662,9 @@ SandboxReply entityRequestStatus(SandboxContext &c)
     QSqlQuery q = c.store().exec(QStringLiteral("SELECT organization_type FROM organizations WHERE id = ?"), {id});
     if (!q.next() || (q.value(0).toString() == u"commerce") != (type == u"commerce"))
         throw refusal(404, QStringLiteral("Entité introuvable."), QStringLiteral("entity_not_found"));
-    c.store().exec(QStringLiteral("UPDATE organizations SET status = ?, root_reason = ? WHERE id = ?"), {status, reason, id});
+    c.store().exec(QStringLiteral("UPDATE organizations SET status = ? WHERE id = ?"), {status, id});
+    c.store().exec(QStringLiteral("INSERT OR REPLACE INTO root_network_entity_notes (organization_id, reason) VALUES (?, ?)"),
+                   {id, reason});
     recordAction(c, caller, QStringLiteral("validation"), type, id, status, reason);
     static const QHash<QString, QString> messages{{QStringLiteral("active"), QStringLiteral("Demande validée.")},
                                                   {QStringLiteral("suspended"), QStringLiteral("Entité suspendue.")},
@@ -738,7 +744,7 @@ void seed(SandboxStore &store)
          "243100000000211", false},
         {pendingCabineId, &amani, "Cabine Matonge", "cabine", "pending_deposit", "gold", "Kinshasa", "243100000000229",
          false},
-        {suspendedCabineId, &boutique, "Cabine Kintambo", "cabine", "suspended", "gold", "Kinshasa", "243100000000237",
+        {suspendedCabineId, &boutique, "Cabine Ngaliema", "cabine", "suspended", "gold", "Kinshasa", "243100000000237",
          true},
     };
     for (const Structure &s : structures)
@@ -826,9 +832,11 @@ const SandboxFeatureRegistration registration{[] {
                        " tier_code TEXT NOT NULL, can_create INTEGER NOT NULL, max_owned INTEGER NOT NULL,"
                        " requires_root_approval INTEGER NOT NULL, requires_bank_deposit INTEGER NOT NULL,"
                        " fee_units INTEGER NOT NULL, fee_currency TEXT NOT NULL, PRIMARY KEY (entity_type, tier_code))"),
+        // The partner bank root gave a structure, and root's last note on a
+        // commerce or institution request.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS root_network_partner_banks (agency_id TEXT PRIMARY KEY, bank_id TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS root_network_entity_notes (organization_id TEXT PRIMARY KEY, reason TEXT NOT NULL)"),
     };
-    // The partner bank of a structure, and root's note on a request.
-    feature.addedColumns = {{"agencies", "partner_bank_id", "TEXT"}, {"organizations", "root_reason", "TEXT"}};
     feature.seed = seed;
     feature.routes = {{"GET", "/v1/root/agencies", agencies},
                       {"POST", "/v1/root/agencies", createAgency},
