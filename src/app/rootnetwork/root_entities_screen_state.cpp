@@ -261,7 +261,8 @@ QVariantMap RootEntitiesScreenState::card(int tab, const OrderedJson &entry) con
     } else {
         const QString kind = tab == 2 ? QStringLiteral("commerce") : QStringLiteral("institution");
         const QString status = entityFilterStatus(tab, entry);
-        const QString type = firstPresent(entry, {u"business_type", u"organization_type", u"subtype"}, kind);
+        // The service's type word, read as words (public_institution → public institution).
+        const QString type = categoryLabel(tab, firstPresent(entry, {u"business_type", u"organization_type", u"subtype"}, kind));
         card.insert("icon", tab == 2 ? "shopping_bag" : "apartment");
         card.insert("iconTone", reviewTone(status));
         card.insert("title", firstPresent(entry, {u"business_name", u"name"}, QStringLiteral("-")));

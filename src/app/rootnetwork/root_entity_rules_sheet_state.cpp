@@ -1,6 +1,7 @@
 #include "root_entity_rules_sheet_state.h"
 
 #include "root/root_provider.h"
+#include "shell/exact_money.h"
 #include "root_network_values.h"
 
 #include <QPointer>
@@ -32,9 +33,10 @@ QVariantList RootEntityRulesSheetState::rules() const
             chips.append(QVariantMap{{"label", "DÉPÔT BANQUE"}, {"tone", "primary"}});
         const OrderedJson *fee = rule.find(u"creation_fee_amount");
         const OrderedJson *currency = rule.find(u"creation_fee_currency");
-        chips.append(QVariantMap{{"label", (fee && !fee->isNull() ? text(*fee) : QStringLiteral("0")) + u' '
-                                               + (currency && !currency->isNull() ? text(*currency) : QStringLiteral("USD"))},
-                                 {"tone", "success"}});
+        // The fee as the money texts of the app write it (25,00 USD).
+        const QString feeText = fee && !fee->isNull() ? text(*fee) : QStringLiteral("0");
+        const QString feeCurrency = currency && !currency->isNull() ? text(*currency) : QStringLiteral("USD");
+        chips.append(QVariantMap{{"label", financialMoneyText(feeText, feeCurrency)}, {"tone", "success"}});
         QString icon = QStringLiteral("shopping_bag");
         if (kind == u"bank")
             icon = QStringLiteral("account_balance");

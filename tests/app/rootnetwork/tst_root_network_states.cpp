@@ -496,7 +496,7 @@ private Q_SLOTS:
         const QVariantMap second = sheet.rules().last().toMap();
         QCOMPARE(second.value("title").toString(), QStringLiteral("COMMERCE - -"));
         QCOMPARE(second.value("icon").toString(), QStringLiteral("shopping_bag"));
-        QCOMPARE(second.value("chips").toList().last().toMap().value("label").toString(), QStringLiteral("0 USD"));
+        QCOMPARE(second.value("chips").toList().last().toMap().value("label").toString(), QStringLiteral("0,00 USD"));
         sheet.setAllowed(0, false);
         QTRY_COMPARE(app.service().countOf("GET", "/v1/root/entity-creation-rules"), 2);
         QJsonObject sent = rule;
