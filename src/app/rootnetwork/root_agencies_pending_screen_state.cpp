@@ -2,6 +2,7 @@
 
 #include "root/root_provider.h"
 #include "root_network_values.h"
+#include "shell/exact_money.h"
 
 #include <QPointer>
 
@@ -9,12 +10,14 @@ using namespace RootNetworkValues;
 
 namespace {
 
-// The amount and the currency as the service wrote them.
+// The amount of the file with its currency, as the app's money texts
+// write it (0 when missing).
 QString rawAmount(const OrderedJson &record, QStringView amountKey, QStringView currencyKey)
 {
     const OrderedJson *amount = record.find(amountKey);
     const QString figure = amount && !amount->isNull() ? text(*amount) : QStringLiteral("0");
-    return figure + u' ' + text(record.value(currencyKey));
+    const QString currency = text(record.value(currencyKey));
+    return financialMoneyText(figure, currency);
 }
 
 QString nameOf(const OrderedJson &record)

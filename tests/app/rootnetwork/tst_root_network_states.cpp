@@ -13,6 +13,7 @@
 #include "rootnetwork/root_agency_rules_screen_state.h"
 #include "rootnetwork/root_entities_screen_state.h"
 #include "rootnetwork/root_entity_rules_sheet_state.h"
+#include "shell/exact_money.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -173,8 +174,8 @@ private Q_SLOTS:
         const QVariantMap file = state.file(QStringLiteral("p1"));
         QCOMPARE(file.value("name").toString(), QStringLiteral("Structure"));
         QCOMPARE(file.value("owner").toString(), QStringLiteral("Propriétaire : "));
-        QCOMPARE(file.value("details").toList().value(0).toMap().value("value").toString(), QStringLiteral("250000.0000 "));
-        QCOMPARE(file.value("details").toList().value(1).toMap().value("value").toString(), QStringLiteral("0 "));
+        QCOMPARE(file.value("details").toList().value(0).toMap().value("value").toString(), financialMoneyText(QStringLiteral("250000.0000"), u""));
+        QCOMPARE(file.value("details").toList().value(1).toMap().value("value").toString(), financialMoneyText(QStringLiteral("0"), u""));
         QCOMPARE(state.cards().value(1).toMap().value("agencyId").toString(), QString()); // not a text: no decision
 
         state.approve(QStringLiteral("p1"));
