@@ -19,7 +19,10 @@ Rectangle {
     width: Math.min(parent.width - 32, row.implicitWidth + 32)
     height: row.implicitHeight + 20
     radius: 12
-    color: ZorvaneTheme.palette.textPrimary
+    // The raised surface of the theme, so that the action keeps the brand
+    // tone readable in light and dark.
+    color: ZorvaneTheme.palette.surfaceAlt
+    border.color: ZorvaneTheme.palette.borderStrong
     z: 10
     Accessible.role: Accessible.AlertMessage
     Accessible.name: text
@@ -33,7 +36,7 @@ Rectangle {
             text: root.text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: ZorvaneTheme.palette.surface
+            color: ZorvaneTheme.palette.textPrimary
             Layout.fillWidth: true
             Layout.maximumWidth: implicitWidth
         }
