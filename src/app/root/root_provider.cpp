@@ -1136,11 +1136,6 @@ QCoro::Task<bool> RootProvider::saveAgencyRule(std::optional<QString> currency, 
                                                bool active, std::optional<QString> ruleId, QString ruleKey,
                                                QString ruleName, QString value, QString valueType)
 {
-    const qint64 epoch = sessionEpoch_;
-    if (disposed_)
-        co_return false;
-    error_.reset();
-    agencyRuleSaveResult_.reset();
     RootAgencyRule rule;
     if (ruleId && !ruleId->isEmpty())
         rule.ruleId = OrderedJson(*ruleId);
@@ -1151,6 +1146,16 @@ QCoro::Task<bool> RootProvider::saveAgencyRule(std::optional<QString> currency, 
     rule.value = OrderedJson(value);
     rule.currency = given(currency);
     rule.isActive = active;
+    return saveTypedAgencyRule(std::move(rule));
+}
+
+QCoro::Task<bool> RootProvider::saveTypedAgencyRule(RootAgencyRule rule)
+{
+    const qint64 epoch = sessionEpoch_;
+    if (disposed_)
+        co_return false;
+    error_.reset();
+    agencyRuleSaveResult_.reset();
     std::optional<QString> failure;
     try {
         QCoro::Task<OrderedJson> request = service_->rootSaveAgencyRule(std::move(rule));

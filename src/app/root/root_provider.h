@@ -42,6 +42,7 @@
 
 class HttpClient;
 class WalletService;
+struct RootAgencyRule;
 
 class RootProvider : public QObject, public ObservableHolder, public ResettableHolder
 {
@@ -232,6 +233,9 @@ public:
     QCoro::Task<bool> saveAgencyRule(std::optional<QString> currency, std::optional<QString> description, bool active,
                                      std::optional<QString> ruleId, QString ruleKey, QString ruleName, QString value,
                                      QString valueType);
+    // The same save with the rule's identifier and value as typed JSON (an
+    // integer, a boolean, an exact decimal number or a text).
+    QCoro::Task<bool> saveTypedAgencyRule(RootAgencyRule rule);
     QCoro::Task<bool> createTirageGame(OrderedJson body);
     QCoro::Task<bool> updateTirageGameStatus(QString gameId, QString status);
     QCoro::Task<bool> updateTontineStatus(QString tontineId, std::optional<QString> rootStatus = std::nullopt,

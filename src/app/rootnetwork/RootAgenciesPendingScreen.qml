@@ -1,0 +1,218 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Appearance
+import Zorvane.RootNetwork
+
+// "Structures en attente": the total, one card per waiting structure with
+// its decision menu and its file sheet; the sheet closes before its
+// decision is sent.
+RootScaffold {
+    id: root
+    objectName: "root-agencies-pending-screen"
+    title: "Structures en attente"
+    eyebrow: "ROOT"
+
+    readonly property RootAgenciesPendingScreenState screenState: RootAgenciesPendingScreenState {}
+    property string fileId: ""
+    readonly property var fileData: fileId.length > 0 ? screenState.file(fileId) : ({})
+
+    actions: [
+        Component {
+            ZorvaneIconButton {
+                objectName: "pending-refresh"
+                iconName: "refresh"
+                toolTipText: "Rafraîchir"
+                onClicked: root.screenState.refresh()
+            }
+        }
+    ]
+
+    function decide(agencyId, approval) {
+        root.fileId = ""
+        if (approval)
+            root.screenState.approve(agencyId)
+        else
+            root.screenState.reject(agencyId)
+    }
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 12
+
+        Item {
+            visible: root.screenState.loading
+            Layout.fillWidth: true
+            implicitHeight: 160
+            BusyIndicator { anchors.centerIn: parent; running: parent.visible; Material.accent: ZorvaneTheme.palette.accent }
+        }
+        Label {
+            objectName: "pending-total"
+            visible: !root.screenState.loading
+            text: root.screenState.totalText
+            textFormat: Text.PlainText
+            font.bold: true
+            color: ZorvaneTheme.palette.textSecondary
+        }
+        Repeater {
+            model: root.screenState.loading ? [] : root.screenState.cards
+            RootPanel {
+                id: card
+                required property var modelData
+                objectName: "pending-card-" + modelData.agencyId
+                Layout.fillWidth: true
+                implicitHeight: cardColumn.implicitHeight + 2 * padding
+                ColumnLayout {
+                    id: cardColumn
+                    width: parent.width
+                    spacing: 10
+                    RowLayout {
+                        spacing: 12
+                        Layout.fillWidth: true
+                        Rectangle {
+                            implicitWidth: 40
+                            implicitHeight: 40
+                            radius: 20
+                            color: Qt.rgba(ZorvaneTheme.palette.warning.r, ZorvaneTheme.palette.warning.g, ZorvaneTheme.palette.warning.b, 0.14)
+                            ZorvaneIcon { anchors.centerIn: parent; name: "storefront"; color: ZorvaneTheme.palette.warning }
+                        }
+                        ColumnLayout {
+                            spacing: 2
+                            Layout.fillWidth: true
+                            Label {
+                                text: card.modelData.name
+                                textFormat: Text.PlainText
+                                font.bold: true
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                color: ZorvaneTheme.palette.textPrimary
+                                Layout.fillWidth: true
+                            }
+                            Label {
+                                text: card.modelData.owner
+                                textFormat: Text.PlainText
+                                font.pixelSize: 12
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                color: ZorvaneTheme.palette.textSecondary
+                                Layout.fillWidth: true
+                            }
+                        }
+                        ZorvaneIconButton {
+                            objectName: "pending-decide-" + card.modelData.agencyId
+                            iconName: "more_vert"
+                            toolTipText: "Décider pour cette structure"
+                            enabled: card.modelData.agencyId.length > 0 && !card.modelData.deciding
+                            onClicked: menu.open()
+                            ZorvaneMenu {
+                                id: menu
+                                y: parent.height
+                                MenuItem {
+                                    objectName: "pending-approve-" + card.modelData.agencyId
+                                    text: "Approuver"
+                                    onTriggered: root.decide(card.modelData.agencyId, true)
+                                }
+                                MenuSeparator {}
+                                MenuItem {
+                                    id: rejectItem
+                                    objectName: "pending-reject-" + card.modelData.agencyId
+                                    text: "Rejeter"
+                                    onTriggered: root.decide(card.modelData.agencyId, false)
+                                    contentItem: Label {
+                                        text: rejectItem.text
+                                        textFormat: Text.PlainText
+                                        color: ZorvaneTheme.palette.danger
+                                        leftPadding: rejectItem.leftPadding
+                                        verticalAlignment: Text.AlignVCenter
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    RootChip { label: "En attente de validation"; color: ZorvaneTheme.palette.warning }
+                    ZorvaneButton {
+                        objectName: "pending-file-" + card.modelData.agencyId
+                        text: "Examiner le dossier"
+                        iconName: "visibility"
+                        variant: ZorvaneButton.Text
+                        onClicked: root.fileId = card.modelData.agencyId
+                    }
+                }
+            }
+        }
+    }
+
+    ZorvaneDialogSheet {
+        objectName: "pending-file-sheet"
+        shown: root.fileId.length > 0
+        title: root.fileData.name !== undefined ? root.fileData.name : ""
+        onDismissed: root.fileId = ""
+        TextEdit {
+            text: root.fileData.owner !== undefined ? root.fileData.owner : ""
+            readOnly: true
+            selectByMouse: true
+            textFormat: TextEdit.PlainText
+            color: ZorvaneTheme.palette.textSecondary
+            wrapMode: TextEdit.Wrap
+            Layout.fillWidth: true
+        }
+        Rectangle { implicitHeight: 1; color: ZorvaneTheme.palette.border; Layout.fillWidth: true }
+        Repeater {
+            model: root.fileData.details !== undefined ? root.fileData.details : []
+            ColumnLayout {
+                required property var modelData
+                spacing: 2
+                Layout.fillWidth: true
+                Label {
+                    text: modelData.label
+                    textFormat: Text.PlainText
+                    font.bold: true
+                    color: ZorvaneTheme.palette.textPrimary
+                }
+                TextEdit {
+                    text: modelData.value
+                    readOnly: true
+                    selectByMouse: true
+                    textFormat: TextEdit.PlainText
+                    color: ZorvaneTheme.palette.textSecondary
+                    Layout.fillWidth: true
+                }
+            }
+        }
+        RowLayout {
+            spacing: 10
+            Layout.fillWidth: true
+            ZorvaneButton {
+                objectName: "pending-sheet-approve"
+                text: "Approuver"
+                iconName: "check"
+                onClicked: root.decide(root.fileId, true)
+            }
+            ZorvaneButton {
+                objectName: "pending-sheet-reject"
+                text: "Rejeter"
+                variant: ZorvaneButton.Text
+                danger: true
+                onClicked: root.decide(root.fileId, false)
+            }
+            Item { Layout.fillWidth: true }
+            ZorvaneButton {
+                text: "Fermer"
+                variant: ZorvaneButton.Text
+                onClicked: root.fileId = ""
+            }
+        }
+    }
+
+    NetworkMessageDialog {
+        shown: root.screenState.dialog.title !== undefined
+        heading: root.screenState.dialog.title !== undefined ? root.screenState.dialog.title : ""
+        message: root.screenState.dialog.message !== undefined ? root.screenState.dialog.message : ""
+        iconName: root.screenState.dialog.icon !== undefined ? root.screenState.dialog.icon : "info"
+        tone: root.screenState.dialog.tone !== undefined ? root.screenState.dialog.tone : "accent"
+        onCloseRequested: root.screenState.closeDialog()
+    }
+}
