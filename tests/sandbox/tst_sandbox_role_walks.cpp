@@ -316,7 +316,11 @@ class TestSandboxRoleWalks : public QObject
         role_walks::collectByPrefix(contentItem(), menu.prefix, items);
         QStringList names;
         for (QQuickItem *item : std::as_const(items)) {
-            if (!names.contains(item->objectName()) && item->objectName().size() > menu.prefix.size())
+            // A root tool's row is named after its route; the card, count and
+            // indicator inside it carry the same prefix but are not entries.
+            const QString suffix = item->objectName().mid(menu.prefix.size());
+            if (!names.contains(item->objectName()) && !suffix.isEmpty()
+                && (menu.prefix != u"root-tool-" || suffix.startsWith(u'/')))
                 names.append(item->objectName());
         }
         QVERIFY2(!names.isEmpty(), qPrintable(menu.route + QStringLiteral(": no entry ") + menu.prefix + u'\n' + screens_.screenText()));
