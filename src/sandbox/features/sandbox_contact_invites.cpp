@@ -3,8 +3,8 @@
 // not read alike), valid 30 minutes and for one request; another user
 // previews it (whose invitation it is), then sends a request on it; the
 // owner finds the request among its contact requests and accepts or refuses
-// it. Bintou has asked Amani on an invitation of hers, so Amani's list of
-// requests holds one. A favourite is a mark one user keeps on one contact.
+// it. Amani has asked Bintou on an invitation of Bintou's, so Bintou's list
+// of requests holds one. A favourite is a mark one user keeps on one contact.
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
@@ -21,7 +21,7 @@ using SandboxHandlers::refusal;
 
 constexpr int inviteMinutes = 30;
 const QString codeAlphabet = QStringLiteral("ABCDEFGHJKMNPQRSTUVWXYZ23456789");
-const QString bintouRequest = QStringLiteral("c0a10000-0001-4a00-8000-000000000001");
+const QString amaniRequest = QStringLiteral("c0a10000-0001-4a00-8000-000000000001");
 
 QString newCode()
 {
@@ -199,7 +199,7 @@ const SandboxFeatureRegistration registration{[] {
         store.exec(QStringLiteral("INSERT OR IGNORE INTO contact_invites (id, code, owner_id, status, requester_id,"
                                   " requester_note, requested_at, expires_at, created_at) VALUES (?, 'K7MT-4R9X', ?,"
                                   " 'pending', ?, ?, ?, ?, ?)"),
-                   {bintouRequest, amani.id, bintou.id, QStringLiteral("Bonjour Amani, c’est Bintou du marché."), at, at, at});
+                   {amaniRequest, bintou.id, amani.id, QStringLiteral("Bonjour Bintou, c’est Amani du marché."), at, at, at});
         store.exec(QStringLiteral("INSERT OR IGNORE INTO contact_favorites (user_id, contact_id, created_at) VALUES (?, ?, ?)"),
                    {amani.id, bintou.id, at});
     };
