@@ -140,4 +140,18 @@ qint64 residentKiB()
     return -1;
 }
 
+QStringList shownFaults(const QString &where, const QStringList &texts, const QStringList &system)
+{
+    QStringList faults;
+    const QStringList english = englishAmong(texts + system);
+    if (!english.isEmpty())
+        faults.append(where + QStringLiteral(": English text shown: ") + english.join(QStringLiteral(", ")));
+    if (!where.startsWith(QLatin1String("/admin/debug"))) {
+        const QStringList raw = rawValuesAmong(texts);
+        if (!raw.isEmpty())
+            faults.append(where + QStringLiteral(": raw value shown: ") + raw.join(QStringLiteral(", ")));
+    }
+    return faults;
+}
+
 } // namespace screen_faults

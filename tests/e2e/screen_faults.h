@@ -26,6 +26,12 @@ QStringList englishAmong(const QStringList &texts);
 // or with four decimals. Addresses (e-mail, links) are left out.
 QStringList rawValuesAmong(const QStringList &texts);
 
+// What `texts` (shown at `where`, a location) hold that a person should not
+// see, one line each: English words (among `system` too: what a system
+// dialog shows, the fields' placeholders), raw values (except on the
+// diagnostics page, which shows them on purpose).
+QStringList shownFaults(const QString &where, const QStringList &texts, const QStringList &system = {});
+
 // CPU seconds (user + system) the process has used so far; -1 when it
 // cannot be read. `pid` 0 is this process.
 double cpuSeconds(pid_t pid = 0);

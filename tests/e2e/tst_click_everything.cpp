@@ -23,6 +23,7 @@
 
 #include "auth/auth_provider.h"
 #include "e2e/screen_faults.h"
+#include "e2e/screen_reading.h"
 #include "sandbox/in_process_app.h"
 #include "sandbox/sandbox_process.h"
 #include "shell/app_router.h"
@@ -86,6 +87,10 @@ const QList<DemoUser> demoUsers{
     {QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("root")},
 };
 
+using screen_reading::caption;
+using screen_reading::collectVisible;
+using screen_reading::reachable;
+
 // What is noted and never pressed: it ends the session, locks, or removes.
 bool isDestructive(const QString &text)
 {
@@ -93,103 +98,6 @@ bool isDestructive(const QString &text)
         QStringLiteral("d[ée]connect|verrouill|supprim|effacer|retirer le compte|fermer le compte|bloquer|quitter|logout|sign-?out|delete|lock-now"),
         QRegularExpression::CaseInsensitiveOption);
     return words.match(text).hasMatch();
-}
-
-double effectiveOpacity(const QQuickItem *item)
-{
-    double opacity = 1.0;
-    for (; item; item = item->parentItem())
-        opacity *= item->opacity();
-    return opacity;
-}
-
-bool inherits(const QObject *object, const char *className)
-{
-    return object->inherits(className);
-}
-
-// Buttons, tabs, and the tiles: a component with a clicked() signal, or a
-// mouse area that shows the pointing hand.
-bool isPressable(const QQuickItem *item)
-{
-    if (inherits(item, "QQuickAbstractButton") || item->metaObject()->indexOfSignal("clicked()") >= 0)
-        return true;
-    return inherits(item, "QQuickMouseArea") && item->property("cursorShape").toInt() == Qt::PointingHandCursor;
-}
-
-QString visibleText(const QQuickItem *item)
-{
-    // A QR code draws its text as a picture: nobody reads it.
-    if (item->inherits("ZorvaneQrCodeView"))
-        return {};
-    const QVariant text = item->property("text");
-    if (text.typeId() != QMetaType::QString)
-        return {};
-    const QVariant echo = item->property("echoMode");
-    if (echo.isValid() && echo.toInt() != 0)
-        return {};
-    return text.toString();
-}
-
-// What a person reads on a pressable: its text, else its label.
-QString caption(const QQuickItem *item)
-{
-    const QString text = visibleText(item);
-    if (!text.isEmpty())
-        return text;
-    const QVariant label = item->property("label");
-    if (label.typeId() == QMetaType::QString && !label.toString().isEmpty())
-        return label.toString();
-    // A tile's mouse area reads as the first text of the tile.
-    if (inherits(item, "QQuickMouseArea") && item->parentItem()) {
-        const QList<QQuickItem *> siblings = item->parentItem()->childItems();
-        for (const QQuickItem *sibling : siblings) {
-            const QString inside = visibleText(sibling);
-            if (!inside.isEmpty() && sibling != item)
-                return inside;
-        }
-    }
-    return {};
-}
-
-// The file selector's rows and its path bar show the file system's names
-// and sizes, not the service's values nor ours.
-bool showsFileSystem(const QQuickItem *item)
-{
-    return item->inherits("QQuickFileDialogDelegate") || item->inherits("QQuickFolderBreadcrumbBar");
-}
-
-// A field's placeholder is a hint of what to type ("0.0000" where four
-// decimals may be typed): read for its language, not as a value shown.
-bool isPlaceholder(const QQuickItem *item)
-{
-    return item->inherits("QQuickPlaceholderText");
-}
-
-void collectVisible(QQuickItem *item, QStringList &texts, QList<QQuickItem *> &pressables, QStringList *hints = nullptr,
-                    bool fileSystem = false, bool technicalBlock = false)
-{
-    if (!item->isVisible() || effectiveOpacity(item) <= 0.0)
-        return;
-    fileSystem = fileSystem || showsFileSystem(item);
-    // An icon's text is its glyph's ligature name, never read as a word.
-    const QVariant font = item->property("font");
-    const bool glyph = font.typeId() == QMetaType::QFont && font.value<QFont>().family().startsWith(QLatin1String("Material"));
-    // A technical value a page shows on purpose (a user's UUID under its
-    // advanced information) says so with `technicalValue`; on a block (a
-    // record's entry), for everything in it.
-    const bool technical = technicalBlock || item->property("technicalValue").toBool();
-    const QString text = glyph || fileSystem || technical ? QString() : visibleText(item);
-    if (!text.isEmpty())
-        (hints && isPlaceholder(item) ? *hints : texts).append(text);
-    const QVariant label = item->property("label");
-    if (!fileSystem && label.typeId() == QMetaType::QString && !label.toString().isEmpty())
-        texts.append(label.toString());
-    if (item->isEnabled() && item->width() > 0 && item->height() > 0 && isPressable(item))
-        pressables.append(item);
-    const QList<QQuickItem *> children = item->childItems();
-    for (QQuickItem *child : children)
-        collectVisible(child, texts, pressables, hints, fileSystem, technical);
 }
 
 // The navigation around every page (the bar, the sidebar, the theme
@@ -223,20 +131,6 @@ QString routeOf(const QString &location)
     if (match.kind != RouteMatch::Kind::Pages || match.pages.isEmpty())
         return {};
     return match.pages.last().routePath;
-}
-
-// A point a real press reaches: inside the window and inside every
-// clipping ancestor.
-bool reachable(const QQuickItem *item, const QQuickWindow *window, QPointF &scenePoint)
-{
-    scenePoint = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    if (!QRectF(0, 0, window->width(), window->height()).contains(scenePoint))
-        return false;
-    for (const QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
-        if (up->clip() && !up->mapRectToScene(QRectF(0, 0, up->width(), up->height())).contains(scenePoint))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -347,15 +241,7 @@ class TestClickEverything : public QObject
     // French, not to the rules of the service's values.
     void checkScreen(const QString &where, const QStringList &texts, const QStringList &system = {})
     {
-        const QStringList english = screen_faults::englishAmong(texts + system);
-        if (!english.isEmpty())
-            failures_.append(where + QStringLiteral(": English text shown: ") + english.join(QStringLiteral(", ")));
-        // The diagnostics page shows raw values on purpose.
-        if (!where.startsWith(QLatin1String("/admin/debug"))) {
-            const QStringList raw = screen_faults::rawValuesAmong(texts);
-            if (!raw.isEmpty())
-                failures_.append(where + QStringLiteral(": raw value shown: ") + raw.join(QStringLiteral(", ")));
-        }
+        failures_.append(screen_faults::shownFaults(where, texts, system));
         for (const QString &text : texts) {
             if (text != u"Page introuvable")
                 continue;

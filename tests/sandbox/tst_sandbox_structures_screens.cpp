@@ -117,7 +117,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return admin->canManage() && !admin->syncing(); }, 15000),
                  qPrintable(admin->staffError() + u'\n' + screens_.screenText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Guichet Bruxelles - BE")));
-        QVERIFY(screens_.waitForText(QStringLiteral("2.50%")));
+        QVERIFY(screens_.waitForText(QStringLiteral("2,50 %")));
         QVERIFY(screens_.waitForText(QStringLiteral("Agence internationale - active - Gestion active")));
         screens_.screenshot(QStringLiteral("admin"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));

@@ -32,6 +32,8 @@ OperationSectionCard {
             Layout.fillWidth: true
         }
         TextEdit {
+            // The service's own reference, quoted to the other cash point.
+            property bool technicalValue: true
             text: root.transfer.reference || ""
             textFormat: TextEdit.PlainText
             readOnly: true

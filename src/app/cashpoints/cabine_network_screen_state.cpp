@@ -5,6 +5,7 @@
 #include "client/outcomes/outcome_members.h"
 #include "client/records/cabine_dashboard.h"
 #include "client/services/cabine_network_api.h"
+#include "shell/exact_money.h"
 #include "shell/formatter.h"
 #include "shell/wallet_app.h"
 #include "wallet/wallet_desk.h"
@@ -303,7 +304,7 @@ QVariantList CabineNetworkScreenState::requests() const
     for (const OrderedJson &row : requests_) {
         const QString state = textOf(row, u"state");
         list.append(QVariantMap{
-            {QStringLiteral("line"), cabineNetworkShown(row, u"amount") + u' ' + cabineNetworkShown(row, u"currency")
+            {QStringLiteral("line"), financialMoneyText(cabineNetworkShown(row, u"amount"), cabineNetworkShown(row, u"currency"))
                                          + QStringLiteral(" · ") + cabineNetworkShown(row, u"location_name")},
             {QStringLiteral("stateLabel"), statusLabel(state)},
             {QStringLiteral("pending"), state == u"pending"}});
@@ -322,8 +323,8 @@ QVariantList CabineNetworkScreenState::transfers() const
         const std::optional<ConfirmedReceipt> receipt = transferReceipt(row);
         list.append(QVariantMap{
             {QStringLiteral("title"), cabineNetworkShown(row, u"recipient_name") + QStringLiteral(" · ")
-                                          + cabineNetworkShown(row, u"amount") + u' '
-                                          + cabineNetworkShown(row, u"currency")},
+                                          + financialMoneyText(cabineNetworkShown(row, u"amount"),
+                                                               cabineNetworkShown(row, u"currency"))},
             {QStringLiteral("route"), cabineNetworkShown(row, u"origin_name") + QStringLiteral(" → ")
                                           + cabineNetworkShown(row, u"destination_name") + QStringLiteral(" · ")
                                           + statusLabel(textOf(row, u"state"))},
@@ -339,8 +340,8 @@ QString CabineNetworkScreenState::receiptTitle() const
 {
     if (!receipt_)
         return QString();
-    return statusLabel(textOf(*receipt_, u"state")) + QStringLiteral(" · ") + cabineNetworkShown(*receipt_, u"amount")
-        + u' ' + cabineNetworkShown(*receipt_, u"currency");
+    return statusLabel(textOf(*receipt_, u"state")) + QStringLiteral(" · ")
+        + financialMoneyText(cabineNetworkShown(*receipt_, u"amount"), cabineNetworkShown(*receipt_, u"currency"));
 }
 
 QString CabineNetworkScreenState::receiptReference() const
@@ -827,7 +828,7 @@ QCoro::Task<void> CabineNetworkScreenState::transferActionTask(OrderedJson trans
         const bool back = action == u"claim_refund" || action == u"refund";
         const QString person = cabineNetworkShown(transfer, back ? u"sender_name" : u"recipient_name");
         const QString amount = cabineNetworkShown(transfer, back ? u"total_cash" : u"amount");
-        const QString line = person + QStringLiteral(" · ") + amount + u' ' + cabineNetworkShown(transfer, u"currency");
+        const QString line = person + QStringLiteral(" · ") + financialMoneyText(amount, cabineNetworkShown(transfer, u"currency"));
         const QString checked =
             QStringLiteral("J’ai comparé le nom et la pièce originale et vérifié les espèces disponibles.");
         const QString handed = QStringLiteral("J’ai déjà remis exactement le montant saisi.");

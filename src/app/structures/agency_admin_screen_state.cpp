@@ -6,11 +6,13 @@
 #include "client/core/wallet_exception.h"
 #include "client/wallet/wallet_service.h"
 #include "shell/display_labels.h"
+#include "shell/exact_money.h"
 #include "shell/money_input.h"
 #include "shell/wallet_app.h"
 #include "wallet/wallet_desk.h"
 #include "wallet/wallet_provider.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 using namespace StructureRules;
@@ -233,10 +235,11 @@ QVariantList AgencyAdminScreenState::routeRows() const
     for (const OrderedJson &row : routeList()) {
         QString fee;
         if (orDefault(row, u"fee_mode", QStringLiteral("percent")) == u"fixed")
-            fee = QString::number(numberReading(row.find(u"agency_fee_fixed")), 'f', 2) + u' '
-                + orDefault(row, u"currency", QStringLiteral("USD"));
+            fee = financialMoneyText(row.value(u"agency_fee_fixed").scalarText(),
+                                     orDefault(row, u"currency", QStringLiteral("USD")));
         else
-            fee = QString::number(asPercent(row.find(u"agency_fee_percent")), 'f', 2) + u'%';
+            fee = QLocale(QLocale::French).toString(asPercent(row.find(u"agency_fee_percent")), 'f', 2)
+                + QStringLiteral("\u00a0%");
         out.append(QVariantMap{
             {QStringLiteral("title"), orDefault(row, u"origin_country", QStringLiteral("CD")) + QStringLiteral(" -> ")
                                           + orDefault(row, u"destination_country", QString())},

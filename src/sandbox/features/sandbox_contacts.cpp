@@ -1,6 +1,6 @@
 // The contacts: the other demo users (never the staff accounts), searched
-// by name, phone, account number or e-mail. Nobody asks a demo user for
-// contact, so the list of requests is empty.
+// by name, phone, account number or e-mail, with the caller's favourite
+// marks (kept by the contact invitations' feature, beside the requests).
 
 #include "sandbox_feature.h"
 #include "sandbox_store.h"
@@ -32,16 +32,12 @@ SandboxReply contacts(SandboxContext &c)
         contact.insert(QStringLiteral("contact_user_id"), user->id);
         contact.insert(QStringLiteral("contact_account_number"), user->accountNumber);
         contact.insert(QStringLiteral("phone"), user->phone);
-        contact.insert(QStringLiteral("is_favorite"), false);
+        QSqlQuery favorite = c.store().exec(
+            QStringLiteral("SELECT 1 FROM contact_favorites WHERE user_id = ? AND contact_id = ?"), {caller.user.id, user->id});
+        contact.insert(QStringLiteral("is_favorite"), favorite.next());
         list.append(contact);
     }
     return SandboxReply::ok({{QStringLiteral("contacts"), list}, {QStringLiteral("total"), list.size()}});
-}
-
-SandboxReply contactRequests(SandboxContext &c)
-{
-    c.authenticate();
-    return SandboxReply::ok({{QStringLiteral("requests"), QJsonArray{}}});
 }
 
 const SandboxFeatureRegistration registration{[] {
@@ -49,7 +45,6 @@ const SandboxFeatureRegistration registration{[] {
     feature.name = QStringLiteral("contacts");
     feature.routes = {
         {"GET", "/v1/contacts", contacts},
-        {"GET", "/v1/contacts/requests", contactRequests},
     };
     return feature;
 }()};

@@ -1,6 +1,5 @@
-// Quiet answers the pages read at every opening: the program's presence,
-// the account's security status (no demo account is on hold) and the
-// virtual cards (none in the sandbox).
+// Quiet answers the pages read at every opening: the program's presence
+// and the virtual cards (none in the sandbox).
 
 #include "sandbox_feature.h"
 #include "sandbox_store.h"
@@ -17,14 +16,6 @@ SandboxReply presence(SandboxContext &c)
                  SandboxStore::now()});
     return SandboxReply::ok({{QStringLiteral("online"), body.value(QLatin1String("foreground")).toBool()}});
 }
-SandboxReply securityStatus(SandboxContext &c)
-{
-    c.authenticate();
-    return SandboxReply::ok({{QStringLiteral("financial_hold"), false},
-                             {QStringLiteral("critical_change_suspended"), false},
-                             {QStringLiteral("critical_change_suspended_until"), QJsonValue()}});
-}
-
 SandboxReply virtualCards(SandboxContext &c)
 {
     c.authenticate();
@@ -38,7 +29,6 @@ const SandboxFeatureRegistration registration{[] {
                               " platform TEXT, version TEXT, seen_at TEXT NOT NULL)")};
     feature.routes = {
         {"POST", "/v1/presence/app", presence},
-        {"GET", "/v1/account-security/status", securityStatus},
         {"GET", "/v1/virtual-cards", virtualCards},
     };
     return feature;

@@ -1,0 +1,127 @@
+#include "e2e/screen_reading.h"
+
+#include <QFont>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRectF>
+
+namespace {
+
+double effectiveOpacity(const QQuickItem *item)
+{
+    double opacity = 1.0;
+    for (; item; item = item->parentItem())
+        opacity *= item->opacity();
+    return opacity;
+}
+
+bool inherits(const QObject *object, const char *className)
+{
+    return object->inherits(className);
+}
+
+// The file selector's rows and its path bar show the file system's names
+// and sizes, not the service's values nor ours.
+bool showsFileSystem(const QQuickItem *item)
+{
+    return item->inherits("QQuickFileDialogDelegate") || item->inherits("QQuickFolderBreadcrumbBar");
+}
+
+// A field's placeholder is a hint of what to type ("0.0000" where four
+// decimals may be typed): read for its language, not as a value shown.
+bool isPlaceholder(const QQuickItem *item)
+{
+    return item->inherits("QQuickPlaceholderText");
+}
+
+} // namespace
+
+namespace screen_reading {
+
+// Buttons, tabs, and the tiles: a component with a clicked() signal, or a
+// mouse area that shows the pointing hand.
+bool isPressable(const QQuickItem *item)
+{
+    if (inherits(item, "QQuickAbstractButton") || item->metaObject()->indexOfSignal("clicked()") >= 0)
+        return true;
+    return inherits(item, "QQuickMouseArea") && item->property("cursorShape").toInt() == Qt::PointingHandCursor;
+}
+
+QString visibleText(const QQuickItem *item)
+{
+    // A QR code draws its text as a picture: nobody reads it.
+    if (item->inherits("ZorvaneQrCodeView"))
+        return {};
+    const QVariant text = item->property("text");
+    if (text.typeId() != QMetaType::QString)
+        return {};
+    const QVariant echo = item->property("echoMode");
+    if (echo.isValid() && echo.toInt() != 0)
+        return {};
+    return text.toString();
+}
+
+// What a person reads on a pressable: its text, else its label.
+QString caption(const QQuickItem *item)
+{
+    const QString text = visibleText(item);
+    if (!text.isEmpty())
+        return text;
+    const QVariant label = item->property("label");
+    if (label.typeId() == QMetaType::QString && !label.toString().isEmpty())
+        return label.toString();
+    // A tile's mouse area reads as the first text of the tile.
+    if (inherits(item, "QQuickMouseArea") && item->parentItem()) {
+        const QList<QQuickItem *> siblings = item->parentItem()->childItems();
+        for (const QQuickItem *sibling : siblings) {
+            const QString inside = visibleText(sibling);
+            if (!inside.isEmpty() && sibling != item)
+                return inside;
+        }
+    }
+    return {};
+}
+
+void collectVisible(QQuickItem *item, QStringList &texts, QList<QQuickItem *> &pressables, QStringList *hints,
+                    bool fileSystem, bool technicalBlock)
+{
+    if (!item->isVisible() || effectiveOpacity(item) <= 0.0)
+        return;
+    fileSystem = fileSystem || showsFileSystem(item);
+    // An icon's text is its glyph's ligature name, never read as a word.
+    const QVariant font = item->property("font");
+    const bool glyph = font.typeId() == QMetaType::QFont && font.value<QFont>().family().startsWith(QLatin1String("Material"));
+    // A technical value a page shows on purpose (a user's UUID under its
+    // advanced information) says so with `technicalValue`; on a block (a
+    // record's entry), for everything in it.
+    const bool technical = technicalBlock || item->property("technicalValue").toBool();
+    const QString text = glyph || fileSystem || technical ? QString() : visibleText(item);
+    if (!text.isEmpty())
+        (hints && isPlaceholder(item) ? *hints : texts).append(text);
+    const QVariant label = item->property("label");
+    if (!fileSystem && label.typeId() == QMetaType::QString && !label.toString().isEmpty())
+        texts.append(label.toString());
+    if (item->isEnabled() && item->width() > 0 && item->height() > 0 && isPressable(item))
+        pressables.append(item);
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        collectVisible(child, texts, pressables, hints, fileSystem, technical);
+}
+
+
+// A point a real press reaches: inside the window and inside every
+// clipping ancestor.
+
+bool reachable(const QQuickItem *item, const QQuickWindow *window, QPointF &scenePoint)
+{
+    scenePoint = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    if (!QRectF(0, 0, window->width(), window->height()).contains(scenePoint))
+        return false;
+    for (const QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+        if (up->clip() && !up->mapRectToScene(QRectF(0, 0, up->width(), up->height())).contains(scenePoint))
+            return false;
+    }
+    return true;
+}
+
+} // namespace screen_reading

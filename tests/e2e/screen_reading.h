@@ -1,0 +1,40 @@
+#pragma once
+
+// What a person reads and can press on a screen, as the walking tests see
+// it: the visible texts (an icon's ligature, a file selector's names and a
+// value a page marks technical left out; the fields' placeholders apart),
+// and the pressables (buttons, tabs, and tiles whose mouse area shows the
+// pointing hand) with their captions.
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace screen_reading {
+
+// A button, a tab, or a tile: a component with a clicked() signal, or a
+// mouse area that shows the pointing hand.
+bool isPressable(const QQuickItem *item);
+
+// The text a text item shows; empty for a password field and a QR code.
+QString visibleText(const QQuickItem *item);
+
+// What a person reads on a pressable: its text, else its label, else (a
+// tile's mouse area) the first text of the tile.
+QString caption(const QQuickItem *item);
+
+// Every visible text under `item` into `texts` (the placeholders into
+// `hints` when given), and every visible, enabled pressable of some size
+// into `pressables`.
+void collectVisible(QQuickItem *item, QStringList &texts, QList<QQuickItem *> &pressables, QStringList *hints = nullptr,
+                    bool fileSystem = false, bool technicalBlock = false);
+
+// A point a real press reaches: inside the window and inside every
+// clipping ancestor.
+bool reachable(const QQuickItem *item, const QQuickWindow *window, QPointF &scenePoint);
+
+} // namespace screen_reading
