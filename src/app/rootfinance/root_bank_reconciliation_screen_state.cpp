@@ -7,20 +7,17 @@
 #include <QTimer>
 #include <QVariantMap>
 
+using RootFinanceRules::chip;
+using RootFinanceRules::orText;
 using RootFinanceRules::textOf;
 
 namespace {
 
-const QList<RootFinanceRules::FilterKey> filterKeys{{"all", "Tous"},
+const QList<RootFinanceRules::FilterKey> reconciliationFilterKeys{{"all", "Tous"},
                                                              {"pending", "En attente"},
                                                              {"matched", "Accordés"},
                                                              {"mismatched", "Désaccordés"},
                                                              {"resolved", "Résolus"}};
-
-QString orText(const QString &text, const QString &fallback)
-{
-    return text.isEmpty() ? fallback : text;
-}
 
 } // namespace
 
@@ -40,7 +37,7 @@ RootBankReconciliationScreenState::~RootBankReconciliationScreenState()
 
 void RootBankReconciliationScreenState::setFilter(const QString &key)
 {
-    if (!RootFinanceRules::knownFilter(filterKeys, key) || key == filter_)
+    if (!RootFinanceRules::knownFilter(reconciliationFilterKeys, key) || key == filter_)
         return;
     filter_ = key;
     Q_EMIT changed();
@@ -49,12 +46,12 @@ void RootBankReconciliationScreenState::setFilter(const QString &key)
 
 QVariantList RootBankReconciliationScreenState::filters() const
 {
-    return RootFinanceRules::filterOptions(filterKeys);
+    return RootFinanceRules::filterOptions(reconciliationFilterKeys);
 }
 
 int RootBankReconciliationScreenState::filterIndex() const
 {
-    return RootFinanceRules::filterIndex(filterKeys, filter_);
+    return RootFinanceRules::filterIndex(reconciliationFilterKeys, filter_);
 }
 
 QString RootBankReconciliationScreenState::errorText() const

@@ -48,6 +48,16 @@ QString RootFinanceRules::textOf(const OrderedJson &row, QStringView key)
     return value ? value->scalarText() : QString();
 }
 
+QString RootFinanceRules::orText(const QString &text, const QString &fallback)
+{
+    return text.isEmpty() ? fallback : text;
+}
+
+QVariantMap RootFinanceRules::chip(const QString &text, const QString &tone)
+{
+    return {{QStringLiteral("text"), text}, {QStringLiteral("tone"), tone}};
+}
+
 std::optional<QString> RootFinanceRules::roundedDecimal(const QString &text, int shift, int decimals)
 {
     const QRegularExpressionMatch m = plainDecimal().match(text);

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <utility>
 
@@ -27,6 +28,10 @@ bool isActive(const OrderedJson &value);
 QList<OrderedJson> objectRows(const OrderedJson &answer, QStringView key);
 // A row's value as text ("" when absent or null).
 QString textOf(const OrderedJson &row, QStringView key);
+// `text`, or `fallback` when it is empty.
+QString orText(const QString &text, const QString &fallback);
+// A chip of a card: {text, tone}.
+QVariantMap chip(const QString &text, const QString &tone);
 
 // The service's fraction (a number or a decimal text) as the percentage
 // shown: point moved two places, 2 decimals from 1 up, else 4 decimals,

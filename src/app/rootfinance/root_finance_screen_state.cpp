@@ -9,14 +9,11 @@
 #include <QTimer>
 #include <QVariantMap>
 
+using RootFinanceRules::chip;
+using RootFinanceRules::orText;
 using RootFinanceRules::textOf;
 
 namespace {
-
-QVariantMap chip(const QString &text, const QString &tone)
-{
-    return {{QStringLiteral("text"), text}, {QStringLiteral("tone"), tone}};
-}
 
 QString orDash(const QString &text)
 {

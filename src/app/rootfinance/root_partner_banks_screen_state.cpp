@@ -15,29 +15,21 @@
 #include <QUrl>
 #include <QVariantMap>
 
+using RootFinanceRules::chip;
+using RootFinanceRules::orText;
 using RootFinanceRules::textOf;
 
 namespace {
 
-const QList<RootFinanceRules::FilterKey> filterKeys{{"all", "Tous statuts"},
+const QList<RootFinanceRules::FilterKey> bankFilterKeys{{"all", "Tous statuts"},
                                                              {"pending", "En attente"},
                                                              {"active", "Actifs"},
                                                              {"suspended", "Suspendus"},
                                                              {"terminated", "Résiliés"}};
 
-QString orText(const QString &text, const QString &fallback)
-{
-    return text.isEmpty() ? fallback : text;
-}
-
 QString nameOf(const OrderedJson &bank)
 {
     return orText(orText(textOf(bank, u"bank_name"), textOf(bank, u"name")), QStringLiteral("-"));
-}
-
-QVariantMap chip(const QString &text, const QString &tone)
-{
-    return {{QStringLiteral("text"), text}, {QStringLiteral("tone"), tone}};
 }
 
 QString bankRoute(const OrderedJson &bank, const char *path)
@@ -69,7 +61,7 @@ RootPartnerBanksScreenState::~RootPartnerBanksScreenState()
 
 void RootPartnerBanksScreenState::setFilter(const QString &key)
 {
-    if (!RootFinanceRules::knownFilter(filterKeys, key) || key == filter_)
+    if (!RootFinanceRules::knownFilter(bankFilterKeys, key) || key == filter_)
         return;
     filter_ = key;
     Q_EMIT changed();
@@ -78,12 +70,12 @@ void RootPartnerBanksScreenState::setFilter(const QString &key)
 
 QVariantList RootPartnerBanksScreenState::filters() const
 {
-    return RootFinanceRules::filterOptions(filterKeys);
+    return RootFinanceRules::filterOptions(bankFilterKeys);
 }
 
 int RootPartnerBanksScreenState::filterIndex() const
 {
-    return RootFinanceRules::filterIndex(filterKeys, filter_);
+    return RootFinanceRules::filterIndex(bankFilterKeys, filter_);
 }
 
 void RootPartnerBanksScreenState::setSearch(const QString &text)
