@@ -16,7 +16,7 @@ Dialog {
     property bool shown: false
     property bool busy: false
     property bool closeOutside: false
-    property real contentWidth: 480
+    property real frameWidth: 480
     default property alias content: column.data
     property alias actions: actionRow.data
     signal dismissed()
@@ -26,7 +26,7 @@ Dialog {
     modal: true
     closePolicy: busy ? Popup.NoAutoClose : closeOutside ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.CloseOnEscape
     anchors.centerIn: parent
-    width: shown && parent ? Math.min(contentWidth + 40, parent.width - 32) : contentWidth + 40
+    width: shown && parent ? Math.min(frameWidth + 40, parent.width - 32) : frameWidth + 40
     height: shown && parent ? Math.min(column.implicitHeight + actionRow.implicitHeight + 120, parent.height - 48) : 400
     padding: 20
     enter: Transition {}

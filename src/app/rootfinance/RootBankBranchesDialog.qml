@@ -15,7 +15,7 @@ FinanceDialogFrame {
     }
 
     title: branchesState.title
-    contentWidth: 560
+    frameWidth: 560
     closeOutside: true
     onDismissed: { root.shown = false; branchesState.dismiss() }
 

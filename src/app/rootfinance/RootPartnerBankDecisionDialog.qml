@@ -18,7 +18,7 @@ FinanceDialogFrame {
     signal finished(bool applied, string message)
 
     title: decisionState.title
-    contentWidth: 440
+    frameWidth: 440
     busy: decisionState.submitting
     onDismissed: { root.shown = false; decisionState.dismiss() }
     onShownChanged: if (shown) notes.text = ""

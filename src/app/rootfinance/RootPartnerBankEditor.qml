@@ -19,7 +19,7 @@ FinanceDialogFrame {
     signal finished(bool applied)
 
     title: editorState.title
-    contentWidth: 1000
+    frameWidth: 1000
     busy: editorState.saving
     onDismissed: { root.shown = false; editorState.dismiss(); root.finished(false) }
 

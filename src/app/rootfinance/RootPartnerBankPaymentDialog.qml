@@ -19,7 +19,7 @@ FinanceDialogFrame {
     signal finished(bool applied, string message)
 
     title: "Frais de création bancaire"
-    contentWidth: 500
+    frameWidth: 500
     busy: paymentState.paying
     onDismissed: { root.shown = false; paymentState.dismiss() }
 

@@ -62,6 +62,11 @@ struct World {
                                                             {"context", QJsonObject{{"active_account_id", "acc-root"},
                                                                                     {"context_version", 4},
                                                                                     {"account", own}}}}}}));
+        // A root reads his context first.
+        service.on("GET", "/v1/money/context",
+                   FakeResponse::json({{"success", true},
+                                       {"data", QJsonObject{{"active_account_id", "acc-root"}, {"context_version", 4},
+                                                            {"account", own}}}}));
         service.on("GET", "/v1/root/partner-banks", [this](const RecordedRequest &) {
             return FakeResponse::json({{"success", true}, {"banks", banks}, {"total", int(banks.size())}});
         });

@@ -638,6 +638,8 @@ private Q_SLOTS:
         QTRY_COMPARE(page.errorText(), QStringLiteral("Date invalide."));
         QVERIFY(page.notice().isEmpty());
         QTRY_COMPARE(world.service().countOf("GET", "/v1/root/bank-reconciliations"), 3);
+        // The holder must not outlive a read still on the wire.
+        QTRY_VERIFY(!page.loading());
     }
 };
 

@@ -117,7 +117,6 @@ private Q_SLOTS:
             shot(QStringLiteral("root-finance-editor-%1%2-open").arg(QString::fromLatin1(e.kind)).arg(e.index) + suffix);
             editor->setProperty("shown", false);
         }
-        delete finance;
 
         // Partner banks: the list, the record sheet, then each dialog.
         QQuickItem *banks = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/RootFinance/RootPartnerBanksScreen.qml")));
@@ -147,7 +146,6 @@ private Q_SLOTS:
         QTest::qWait(50);
         shot(QStringLiteral("root-partner-bank-create") + suffix);
         namedChild(banks, QStringLiteral("bank-editor"))->setProperty("shown", false);
-        delete banks;
 
         // Reconciliations and the creation form.
         QQuickItem *recon = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/RootFinance/RootBankReconciliationScreen.qml")));
