@@ -22,30 +22,30 @@ using namespace sandbox_demo;
 
 namespace {
 
-const QString horizonBank = QStringLiteral("b4a70000-0003-4a00-8000-0000000000b3");
-const QString rawbank = QStringLiteral("b4a10000-0001-4a00-8000-0000000000b1");
+const QString horizonBankId = QStringLiteral("b4a70000-0003-4a00-8000-0000000000b3");
+const QString rawbankId = QStringLiteral("b4a10000-0001-4a00-8000-0000000000b1");
 
-QQuickItem *pageOf(QObject *state)
+QQuickItem *financePageOf(QObject *state)
 {
     return state ? qobject_cast<QQuickItem *>(state->parent()) : nullptr;
 }
 
 template <typename T>
-T *childState(QObject *state)
+T *financeChildState(QObject *state)
 {
-    QQuickItem *page = pageOf(state);
+    QQuickItem *page = financePageOf(state);
     const QList<T *> found = page ? page->findChildren<T *>() : QList<T *>();
     return found.isEmpty() ? nullptr : found.last();
 }
 
 // An exact balance text in ten-thousandths.
-qint64 unitsOf(const QString &text)
+qint64 financeUnitsOf(const QString &text)
 {
     const std::optional<QString> rounded = RootFinanceRules::roundedDecimal(text, 4, 0);
     return rounded ? rounded->toLongLong() : -1;
 }
 
-int bankIndex(const RootPartnerBanksScreenState &page, const QString &id)
+int financeBankIndex(const RootPartnerBanksScreenState &page, const QString &id)
 {
     for (int i = 0; i < page.banks().size(); ++i)
         if (page.banks().at(i).value(u"bank_id").toString() == id)
@@ -82,10 +82,10 @@ private Q_SLOTS:
         const QString rateBefore = page->feeRules().first().value(u"percentage_rate").scalarText();
 
         // The rule's change waits for root2@: reported pending, not applied.
-        QQuickItem *item = pageOf(page);
+        QQuickItem *item = financePageOf(page);
         QVERIFY(item);
         QVERIFY(QMetaObject::invokeMethod(item, "openEditor", Q_ARG(QVariant, QStringLiteral("fee")), Q_ARG(QVariant, 0)));
-        RootFinanceEditorState *editor = childState<RootFinanceEditorState>(page);
+        RootFinanceEditorState *editor = financeChildState<RootFinanceEditorState>(page);
         QVERIFY(editor);
         QCOMPARE(editor->title(), QStringLiteral("Modifier frais"));
         editor->setText(QStringLiteral("percentage_rate"), QStringLiteral("1,25"));
@@ -120,12 +120,12 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Banque Horizon Kinshasa")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("Références provisoires")));
         screens_.screenshot(QStringLiteral("banks"));
-        const int index = bankIndex(*page, horizonBank);
+        const int index = financeBankIndex(*page, horizonBankId);
         QVERIFY(index >= 0);
-        QQuickItem *item = pageOf(page);
+        QQuickItem *item = financePageOf(page);
 
         QVERIFY(QMetaObject::invokeMethod(item, "act", Q_ARG(QVariant, QStringLiteral("payment")), Q_ARG(QVariant, index)));
-        RootPartnerBankPaymentState *payment = childState<RootPartnerBankPaymentState>(page);
+        RootPartnerBankPaymentState *payment = financeChildState<RootPartnerBankPaymentState>(page);
         QVERIFY(payment);
         QVERIFY2(screens_.waitForText(QStringLiteral("Montant publié : 250.0000 USD")), qPrintable(screens_.screenText()));
         QTRY_VERIFY_WITH_TIMEOUT(payment->canConsent(), 15000);
@@ -137,16 +137,16 @@ private Q_SLOTS:
                  qPrintable(screens_.screenText() + payment->error()));
         QTRY_VERIFY_WITH_TIMEOUT(!page->loading(), 15000);
         const QString after = demoUsdBalance(screens_.sandbox().baseUrl(), root);
-        QCOMPARE(unitsOf(before) - unitsOf(after), qint64(2500000));
+        QCOMPARE(financeUnitsOf(before) - financeUnitsOf(after), qint64(2500000));
         screens_.screenshot(QStringLiteral("paid"));
 
         // A branch for it, added at once.
         QVERIFY(QMetaObject::invokeMethod(item, "act", Q_ARG(QVariant, QStringLiteral("branches")), Q_ARG(QVariant, index)));
-        RootBankBranchesState *branches = childState<RootBankBranchesState>(page);
+        RootBankBranchesState *branches = financeChildState<RootBankBranchesState>(page);
         QVERIFY(branches);
         QTRY_VERIFY_WITH_TIMEOUT(!branches->loading(), 15000);
         const int count = int(branches->rows().size());
-        RootBankBranchEditorState *editor = childState<RootBankBranchEditorState>(page);
+        RootBankBranchEditorState *editor = financeChildState<RootBankBranchEditorState>(page);
         QVERIFY(editor);
         branches->bindEditor(editor, -1);
         editor->setText(QStringLiteral("branch_name"), QStringLiteral("Agence Kintambo"));
@@ -166,7 +166,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!page->loading() && page->records().size() >= 2, 15000);
         const int count = int(page->records().size());
         QVERIFY(screens_.showsText(QStringLiteral("-129.50")));
-        page->create(rawbank, QStringLiteral("2026-12-16"), QStringLiteral("125010.25"), QStringLiteral("125000"),
+        page->create(rawbankId, QStringLiteral("2026-12-16"), QStringLiteral("125010.25"), QStringLiteral("125000"),
                      QStringLiteral("Virement en transit."));
         QVERIFY2(screens_.waitForText(QStringLiteral("Rapprochement enregistré")), qPrintable(screens_.screenText()));
         QTRY_VERIFY_WITH_TIMEOUT(page->records().size() == count + 1, 15000);
