@@ -1095,6 +1095,15 @@ Call personnelSalary(Drive &d)
             {{"quote_id", id}, {"transaction_pin", pin}}, QStringLiteral("root")};
 }
 
+// Root pays the provisional partner bank's onboarding fee from his wallet.
+Call bankOnboardingFee(Drive &)
+{
+    return {"POST", QStringLiteral("/v1/root/partner-banks/onboarding-payment"),
+            {{"bank_id", "b4a70000-0003-4a00-8000-0000000000b3"}, {"source_account_id", accountOf(u"root")},
+             {"transaction_pin", pin}, {"payment_method", "wallet"}, {"amount", "250.0000"}, {"currency", "USD"}},
+            QStringLiteral("root")};
+}
+
 // Root gives back a transfer Amani made to Bintou.
 Call rootReversal(Drive &d)
 {
@@ -1267,6 +1276,7 @@ const QList<Row> &rows()
         {"POST /v1/root/money/fx-inventory/fund", "FX reserve returned to root", fxReturn},
         {"POST /v1/root/personnel/{n}/payroll/{payroll_id}/confirm", "personnel salary", personnelSalary},
         {"POST /v1/root/operations/reverse", "operation reversed by root", rootReversal},
+        {"POST /v1/root/partner-banks/onboarding-payment", "partner bank onboarding fee", bankOnboardingFee},
         {"POST /v1/bank/pay", "bank withdrawal paid",
          [](Drive &d) { return bankPayout(d, QStringLiteral("/v1/bank/pay")); }},
         {"POST /v1/bank/cash/complete", "bank withdrawal completed",

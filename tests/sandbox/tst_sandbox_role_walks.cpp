@@ -31,41 +31,6 @@ namespace role_walks {
 
 using namespace sandbox_demo;
 
-// The root tools whose screens are built elsewhere and greyed here until
-// they land.
-const QStringList comingSoonRootTools{
-    QStringLiteral("/root/finance"),
-    QStringLiteral("/root/partner-banks"),
-    QStringLiteral("/root/bank-reconciliation"),
-    QStringLiteral("/root/revenue-accounts"),
-    QStringLiteral("/root/revenue-account-management"),
-    QStringLiteral("/root/zorvane-revenue"),
-    QStringLiteral("/root/financial-account-register"),
-    QStringLiteral("/root/reserved-accounts"),
-    QStringLiteral("/root/legal"),
-    QStringLiteral("/root/agencies"),
-    QStringLiteral("/root/agencies-pending"),
-    QStringLiteral("/root/agency-rules"),
-    QStringLiteral("/root/entities"),
-    QStringLiteral("/root/platform-statistics"),
-    QStringLiteral("/root/statistics"),
-    QStringLiteral("/root/tirages"),
-    QStringLiteral("/root/tontines"),
-    QStringLiteral("/root/escrow-disputes"),
-    QStringLiteral("/root/votes"),
-    QStringLiteral("/admin/votes"),
-};
-
-bool comingSoon(const QString &route)
-{
-    const QString path = route.section(u'?', 0, 0);
-    for (const QString &tool : comingSoonRootTools) {
-        if (path == tool || path.startsWith(tool + u'/') || path.startsWith(tool + u'-'))
-            return true;
-    }
-    return false;
-}
-
 const QString refusalText = QStringLiteral("Fonction non disponible dans le bac à sable.");
 
 // A menu page of a role and the entries it holds: the visible items whose
@@ -282,8 +247,7 @@ class TestSandboxRoleWalks : public QObject
             nav = screens_.waitForShown<MainNavigationShellState>();
             QVERIFY(nav);
             if (!ScreenCatalogue::opens(role_walks::pathOf(route))) {
-                if (!role_walks::comingSoon(route))
-                    failures_.append(where + QStringLiteral(": leads to ") + route + QStringLiteral(", which no screen holds"));
+                failures_.append(where + QStringLiteral(": leads to ") + route + QStringLiteral(", which no screen holds"));
                 continue;
             }
             qInfo().noquote() << "[walk]" << where;
@@ -341,8 +305,7 @@ class TestSandboxRoleWalks : public QObject
                 label = caption;
             const QString where = QStringLiteral("%1 \"%2\"").arg(menu.route, label);
             if (!item->isEnabled()) {
-                if (!role_walks::comingSoon(suffix))
-                    failures_.append(where + QStringLiteral(": greyed"));
+                failures_.append(where + QStringLiteral(": greyed"));
                 continue;
             }
             qInfo().noquote() << "[walk]" << where;

@@ -1250,6 +1250,13 @@ QCoro::Task<bool> RootProvider::recordBankOnboardingPayment(OrderedJson payload)
     return partnerBankAction([this, payload] { return service_->rootRecordBankOnboardingPayment(payload); });
 }
 
+QCoro::Task<bool> RootProvider::recordBankOnboardingPayment(OrderedJson payload, QString idempotencyKey)
+{
+    return partnerBankAction([this, payload, idempotencyKey] {
+        return service_->rootRecordBankOnboardingPayment(payload, idempotencyKey);
+    });
+}
+
 QCoro::Task<bool> RootProvider::updateBankStatus(QString bankId, bool expectedActive, bool active, QString reason)
 {
     return partnerBankAction([this, bankId, expectedActive, active, reason] {

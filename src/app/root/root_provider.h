@@ -253,6 +253,10 @@ public:
     QCoro::Task<bool> togglePartnerBankStatus(QString bankId, QString subscriptionStatus);
     QCoro::Task<bool> certifyPartnerBank(OrderedJson payload);
     QCoro::Task<bool> recordBankOnboardingPayment(OrderedJson payload);
+    // The same under the caller's key (one per payment until a definite
+    // answer); a failure after sending fails with the client's uncertain
+    // exception, never false.
+    QCoro::Task<bool> recordBankOnboardingPayment(OrderedJson payload, QString idempotencyKey);
     QCoro::Task<bool> updateBankStatus(QString bankId, bool expectedActive, bool active, QString reason);
 
     // Four eyes: "approve" or "reject" a proposal; notes and PIN only when

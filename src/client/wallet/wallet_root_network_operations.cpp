@@ -180,6 +180,15 @@ QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootRecordBankOnboardingPa
     co_return co_await postObject(rootPath("partner-banks/onboarding-payment"), std::move(body));
 }
 
+QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootRecordBankOnboardingPayment(OrderedJson body,
+                                                                                      QString idempotencyKey) const
+{
+    RequestOptions options;
+    if (!idempotencyKey.isEmpty())
+        setHeader(options.headers, "Idempotency-Key", idempotencyKey.toUtf8());
+    co_return co_await postMoneyObject(rootPath("partner-banks/onboarding-payment"), std::move(body), std::move(options));
+}
+
 QCoro::Task<OrderedJson> WalletRootNetworkOperations::rootListPartnerBankBranches(QString bankId) const
 {
     co_return co_await getObject(rootPath("partner-banks/") + segment(bankId) + QStringLiteral("/branches"));

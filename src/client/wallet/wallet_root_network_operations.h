@@ -56,6 +56,9 @@ public:
     QCoro::Task<OrderedJson> rootTogglePartnerBankStatus(QString bankId, QString subscriptionStatus) const;
     QCoro::Task<OrderedJson> rootCertifyPartnerBank(OrderedJson body) const;
     QCoro::Task<OrderedJson> rootRecordBankOnboardingPayment(OrderedJson body) const;
+    // The same under the caller's own key, sent as the Idempotency-Key
+    // header: a retry after a lost answer reuses it.
+    QCoro::Task<OrderedJson> rootRecordBankOnboardingPayment(OrderedJson body, QString idempotencyKey) const;
     QCoro::Task<OrderedJson> rootListPartnerBankBranches(QString bankId) const;
     QCoro::Task<OrderedJson> rootCreatePartnerBankBranch(QString bankId, OrderedJson body) const;
     QCoro::Task<OrderedJson> rootUpdatePartnerBankBranch(QString bankId, QString branchId, OrderedJson body) const;

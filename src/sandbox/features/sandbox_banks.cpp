@@ -7,6 +7,7 @@
 
 #include "sandbox_bank_requests.h"
 #include "sandbox_feature.h"
+#include "sandbox_root_partner_banks.h"
 #include "sandbox_handlers.h"
 #include "sandbox_store.h"
 
@@ -400,17 +401,10 @@ SandboxReply removeStaff(SandboxContext &c)
     return SandboxReply::ok({{QStringLiteral("success"), true}});
 }
 
-// GET /v1/root/partner-banks
+// GET /v1/root/partner-banks: the register with its filters and records.
 SandboxReply rootPartnerBanks(SandboxContext &c)
 {
-    const SandboxCaller caller = c.authenticate();
-    if (!isRoot(caller))
-        throw refusal(403, QStringLiteral("Accès réservé à Root."), QStringLiteral("root_required"));
-    QSqlQuery q = c.store().exec(bankColumns + QStringLiteral(" ORDER BY name"));
-    QJsonArray banks;
-    while (q.next())
-        banks.append(bankRow(q));
-    return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("banks"), banks}});
+    return SandboxRootPartnerBanks::list(c);
 }
 
 // ---- the partner portal -------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "sandbox_admin_access.h"
 #include "sandbox_feature.h"
+#include "sandbox_root_partner_banks.h"
 #include "sandbox_root_shared.h"
 #include "sandbox_handlers.h"
 #include "sandbox_money.h"
@@ -368,22 +369,10 @@ void applyAssignment(SandboxContext &c, const QString &, const QString &userId, 
 const SandboxApprovalApplier assignmentApplier{assignmentAction, applyAssignment};
 
 // GET /v1/root/partner-banks/{bank}/branches: the branches the assignment
-// editor offers.
+// editor offers, with their addresses and whether they are active.
 SandboxReply bankBranches(SandboxContext &c)
 {
-    SandboxRoot::requireRoot(c);
-    const QString bank = c.param(u"bank");
-    if (c.store().scalar(QStringLiteral("SELECT COUNT(*) FROM banks_partners WHERE bank_id = ?"), {bank}).toInt() == 0)
-        throw refusal(404, QStringLiteral("Banque partenaire introuvable."), QStringLiteral("bank_not_found"));
-    QSqlQuery q = c.store().exec(QStringLiteral("SELECT branch_id, branch_name FROM banks_branches WHERE bank_id = ?"
-                                                " ORDER BY branch_name"),
-                                 {bank});
-    QJsonArray branches;
-    while (q.next())
-        branches.append(QJsonObject{{QStringLiteral("branch_id"), q.value(0).toString()},
-                                    {QStringLiteral("branch_name"), q.value(1).toString()},
-                                    {QStringLiteral("is_active"), true}});
-    return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("branches"), branches}});
+    return SandboxRootPartnerBanks::branches(c);
 }
 
 const SandboxFeatureRegistration registration{[] {
