@@ -8,9 +8,7 @@
 // (neither another page nor a sheet or dialog), when it is greyed, when
 // what it opens says "Page introuvable" or the sandbox's refusal, or shows
 // what a person should not read (the crawler's rules: English words, raw
-// values), and the walk fails on any QML warning. The root tools whose
-// screens are still being built are greyed "Bientôt disponible": they are
-// the only entries left out, listed below.
+// values), and the walk fails on any QML warning. No entry is left out.
 //
 // One row per role, each its own ctest run (tst_sandbox_role_walks_<role>),
 // so that no run is longer than a few minutes.

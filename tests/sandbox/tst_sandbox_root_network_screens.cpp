@@ -61,7 +61,7 @@ private Q_SLOTS:
         if (!QTest::qWaitFor([&] { return hasCard(page->cards(), QStringLiteral("agencyId"), pendingCabine); }, 5000))
             page->refresh();
         QTRY_VERIFY_WITH_TIMEOUT(hasCard(page->cards(), QStringLiteral("agencyId"), pendingCabine), 15000);
-        QVERIFY(screens_.waitForText(QStringLiteral("Cabine Matonge")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Cabine Bandal")));
         screens_.screenshot(QStringLiteral("pending"));
         page->approve(pendingCabine);
         QVERIFY2(screens_.waitForText(QStringLiteral("Dossier approuvé. L’activation attend la confirmation du propriétaire.")),

@@ -149,7 +149,7 @@ SandboxReply revenueAccounts(SandboxContext &c)
     const SandboxDemoUser &banque = SandboxStore::demoUser(u"banque");
     const SandboxDemoUser &cabine = SandboxStore::demoUser(u"cabine");
     QJsonObject bank{{QStringLiteral("bank_id"), banque.id},
-                     {QStringLiteral("bank_name"), QStringLiteral("Banque Lumumba")},
+                     {QStringLiteral("bank_name"), QStringLiteral("Rawbank")},
                      {QStringLiteral("bank_organization_id"), bankOrganization}};
     const QString bankBeneficiary = commissionOf(c.store(), QStringLiteral("bank"), banque.id);
     if (!bankBeneficiary.isEmpty())
@@ -164,7 +164,7 @@ SandboxReply revenueAccounts(SandboxContext &c)
     const QJsonArray commissionAccounts{
         QJsonObject{{QStringLiteral("account_id"), bankAccount},
                     {QStringLiteral("zorvane_account_number"), QStringLiteral("243000000000666")},
-                    {QStringLiteral("label"), QStringLiteral("Banque Lumumba · commissions")},
+                    {QStringLiteral("label"), QStringLiteral("Rawbank · commissions")},
                     {QStringLiteral("status"), QStringLiteral("active")},
                     {QStringLiteral("reserve_status"), QStringLiteral("none")},
                     {QStringLiteral("product"), QStringLiteral("enterprise")},

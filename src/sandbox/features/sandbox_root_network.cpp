@@ -742,7 +742,7 @@ void seed(SandboxStore &store)
     const Structure structures[] = {
         {pendingAgencyId, &bintou, "Agence Lubumbashi Transferts", "agency", "pending_approval", "platinum", "Lubumbashi",
          "243100000000211", false},
-        {pendingCabineId, &amani, "Cabine Matonge", "cabine", "pending_deposit", "gold", "Kinshasa", "243100000000229",
+        {pendingCabineId, &amani, "Cabine Bandal", "cabine", "pending_deposit", "gold", "Kinshasa", "243100000000229",
          false},
         {suspendedCabineId, &boutique, "Cabine Ngaliema", "cabine", "suspended", "gold", "Kinshasa", "243100000000237",
          true},
