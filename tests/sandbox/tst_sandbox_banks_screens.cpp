@@ -49,13 +49,17 @@ private Q_SLOTS:
         auto *page = screens_.open<UserBankAccountsScreenState>(QStringLiteral("/my-banks?from=organizations"));
         QVERIFY2(page, qPrintable(screens_.location()));
         QCOMPARE(page->backFallback(), QStringLiteral("/organizations"));
-        QVERIFY(QTest::qWaitFor([&] { return page->banks().size() == 2 && !page->accountsLoading(); }, 15000));
+        // Rawbank, Equity BCDC and the provisional Banque Horizon Kinshasa.
+        QVERIFY(QTest::qWaitFor([&] { return page->banks().size() == 3 && !page->accountsLoading(); }, 15000));
         QVERIFY(screens_.waitForText(QStringLiteral("Aucun compte bancaire virtuel")));
-        QCOMPARE(field(page->banks(), 1, "title"), QStringLiteral("Rawbank"));
+        QStringList titles;
+        for (int i = 0; i < page->banks().size(); ++i)
+            titles.append(field(page->banks(), i, "title"));
+        QVERIFY2(titles.contains(QStringLiteral("Rawbank")), qPrintable(titles.join(u", ")));
         QVERIFY(screens_.waitForText(QStringLiteral("Références provisoires")));
         screens_.screenshot(QStringLiteral("my-banks"));
 
-        page->requestOpen(1);
+        page->requestOpen(int(titles.indexOf(QStringLiteral("Rawbank"))));
         QVERIFY(screens_.waitForText(QStringLiteral("Voulez-vous ouvrir un compte virtuel chez Rawbank ?")));
         QVERIFY(screens_.click(QStringLiteral("Confirmer")));
         QVERIFY(QTest::qWaitFor([&] { return page->accounts().size() == 1 && !page->opening(); }, 15000));

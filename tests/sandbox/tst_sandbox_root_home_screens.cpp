@@ -161,9 +161,10 @@ private Q_SLOTS:
         }
         QTRY_VERIFY_WITH_TIMEOUT(!catalog->loading(), 25000);
         screens_.screenshot(QStringLiteral("catalog-indicators"));
-        // "regles" finds the three rule tools, without accents or case.
+        // "regles" finds the four rule tools (the agency rules among them),
+        // without accents or case.
         catalog->setQuery(QStringLiteral("regles"));
-        QCOMPARE(catalog->countText(), QStringLiteral("3 outil(s) disponible(s)"));
+        QCOMPARE(catalog->countText(), QStringLiteral("4 outil(s) disponible(s)"));
         QVERIFY(screens_.waitForText(QStringLiteral("Règles métier")));
         screens_.screenshot(QStringLiteral("catalog-regles"));
         catalog->setQuery(QString());

@@ -130,16 +130,21 @@ private Q_SLOTS:
         runTask(auth->logout());
         QVERIFY2(screens_.signIn(root2), qPrintable(screens_.location()));
         QVERIFY(screens_.open<RootSensitiveApprovalsState>(QStringLiteral("/root/sensitive-approvals")));
+        // Every pending change shown, however many the other features seed.
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (list = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-compact-list"))), 15000);
+        list->setProperty("visibleCount", 50);
         // The first read may meet the start of the root session: read again.
         if (!screens_.waitForText(QStringLiteral("Activation des comptes recettes"), 3000)) {
             auto *data = screens_.shown<RootDataScreenState>();
             QVERIFY(data);
             data->reload();
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (list = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-compact-list"))), 15000);
+            list->setProperty("visibleCount", 50);
         }
-        QVERIFY(screens_.waitForText(QStringLiteral("Activation des comptes recettes")));
-        QQuickItem *list = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-compact-list"));
-        QVERIFY(list);
-        list->setProperty("visibleCount", 50);
+        QVERIFY2(screens_.waitForText(QStringLiteral("Activation des comptes recettes")), qPrintable(screens_.screenText()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Informations d’un utilisateur")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("second-root"));
     }

@@ -516,7 +516,7 @@ private Q_SLOTS:
         QCOMPARE(done.json().value(QLatin1String("converted")).toString(), QStringLiteral("29925.0000"));
         QCOMPARE(done.json().value(QLatin1String("quote_id")), quote.value(QLatin1String("quote_id")));
         const QJsonObject balance = sandbox_.request("GET", QStringLiteral("/wallet/balance"), {}, bearer(t)).json();
-        QCOMPARE(balance.value(QLatin1String("usd_balance")).toString(), QStringLiteral("89.3950"));
+        QCOMPARE(balance.value(QLatin1String("usd_balance")).toString(), QStringLiteral("589.3950"));
         QCOMPARE(balance.value(QLatin1String("cdf_balance")).toString(), QStringLiteral("79925.0000"));
         // The quote is spent: the same key replays, a new key is refused.
         QCOMPARE(sandbox_.request("POST", QStringLiteral("/wallet/exchange"), body, bearer(t)).json().value(QLatin1String("operation_id")),

@@ -98,6 +98,9 @@ private Q_SLOTS:
         QVERIFY2(page, qPrintable(screens_.location()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Téléphone Tecno Spark 10")), qPrintable(screens_.screenText()));
         QVERIFY(QTest::qWaitFor([&] { return page->canCreate(); }, 15000));
+        QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 15000);
+        // Amani's escrows as seeded (the disputed ones root reviews among them).
+        const qsizetype before = page->cards().size();
         page->setTitle(QStringLiteral("Chaussures de sport"));
         page->typeBeneficiary(bintou.email);
         page->setAmount(QStringLiteral("15"));
@@ -105,7 +108,7 @@ private Q_SLOTS:
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(screens_.waitForText(QStringLiteral("Fonds bloques. Le sequestre est maintenant actif.")),
                  qPrintable(screens_.screenText()));
-        QVERIFY(QTest::qWaitFor([&] { return page->cards().size() == 3 && !page->busy(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return page->cards().size() == before + 1 && !page->busy(); }, 15000));
         const QString created = page->cards().first().toMap().value(QStringLiteral("escrowId")).toString();
         screens_.screenshot(QStringLiteral("escrow-created"));
 

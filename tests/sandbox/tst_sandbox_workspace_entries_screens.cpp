@@ -62,7 +62,7 @@ class TestSandboxWorkspaceEntriesScreens : public QObject
     {
         const bool settled = QTest::qWaitFor([&] {
             RouterPage *page = currentPage();
-            return pathOf(screens_.location()) == path && page && !page->notFound()
+            return pathOf(screens_.location()) == pathOf(path) && page && !page->notFound()
                 && !screens_.showsText(QStringLiteral("Page introuvable"));
         }, 15000);
         if (!settled && why)

@@ -17,12 +17,22 @@ ToolButton {
     onClicked: root.openSheet()
 
     Component { id: sheetComponent; MoneyAccountsSheet {} }
+    // Made on the first opening and kept with the button: a sheet destroyed
+    // from its own closing could still receive the press that closed it,
+    // which ended the program.
+    property MoneyAccountsSheet sheet: null
+    Component.onDestruction: if (root.sheet) root.sheet.destroy()
 
-    // The sheet opens over the whole window and destroys itself once closed.
+    // The sheet opens over the whole window.
     function openSheet() {
-        const holder = root.provider
-        const sheet = sheetComponent.createObject(Overlay.overlay, holder ? { provider: holder } : {})
-        if (sheet)
-            sheet.open()
+        if (!root.sheet) {
+            const holder = root.provider
+            root.sheet = sheetComponent.createObject(Overlay.overlay, holder ? { provider: holder } : {})
+        }
+        if (root.sheet) {
+            if (root.provider)
+                root.sheet.provider = root.provider
+            root.sheet.open()
+        }
     }
 }

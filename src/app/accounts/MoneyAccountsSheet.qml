@@ -4,7 +4,7 @@ import Zorvane.Theme
 import Zorvane.Accounts
 
 // The accounts sheet as a modal sheet from the bottom edge, 88 % of the
-// window's height. Destroys itself once closed.
+// window's height; its opener keeps it.
 Drawer {
     id: root
     property alias provider: content.provider
@@ -23,6 +23,4 @@ Drawer {
         anchors.fill: parent
         onCloseRequested: root.close()
     }
-
-    onClosed: root.destroy()
 }

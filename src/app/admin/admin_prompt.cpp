@@ -1,9 +1,9 @@
 #include "admin_prompt.h"
 
-#include <QCoroSignal>
 #include <QPointer>
+#include <QTimer>
 
-#include <tuple>
+#include <utility>
 
 AdminPrompt::AdminPrompt(QObject *parent)
     : QObject(parent)
@@ -19,11 +19,16 @@ QCoro::Task<std::optional<QString>> AdminPrompt::ask(Question question)
     question_ = std::move(question);
     open_ = true;
     Q_EMIT changed();
+    const std::shared_ptr<Pending> pending = std::make_shared<Pending>();
+    pending_ = pending;
     QPointer<AdminPrompt> self(this);
-    const std::tuple<bool, QString> answer = co_await qCoro(this, &AdminPrompt::answered);
-    if (!self || !std::get<0>(answer))
+    PendingAnswer awaiter;
+    awaiter.pending = pending;
+    co_await awaiter;
+    if (!self)
         co_return std::nullopt;
-    co_return std::get<1>(answer);
+    std::optional<QString> answer = pending->answer;
+    co_return answer;
 }
 
 void AdminPrompt::accept(const QString &value)
@@ -41,8 +46,19 @@ void AdminPrompt::dismiss()
 void AdminPrompt::close(bool accepted, const QString &value)
 {
     open_ = false;
+    const std::shared_ptr<Pending> pending = std::exchange(pending_, nullptr);
+    if (pending && accepted)
+        pending->answer = value;
     Q_EMIT changed();
     Q_EMIT answered(accepted, value);
+    // The waiting question goes on from the event loop, once: never inside
+    // the sheet's own closing, and never after this prompt is gone.
+    if (pending && pending->handle)
+        QTimer::singleShot(0, this, [pending] {
+            const std::coroutine_handle<> handle = std::exchange(pending->handle, nullptr);
+            if (handle)
+                handle.resume();
+        });
 }
 
 QCoro::Task<bool> confirmAdminChange(AdminPrompt *prompt, QString change, QString consequence, QString subject,

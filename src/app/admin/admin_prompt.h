@@ -12,6 +12,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <coroutine>
+#include <memory>
 #include <optional>
 
 class AdminPrompt : public QObject
@@ -56,10 +58,26 @@ Q_SIGNALS:
     void answered(bool accepted, const QString &value);
 
 private:
+    // The question waiting for its answer: resumed once, after the event
+    // that answered it (a signal awaited through a queued connection could
+    // be delivered twice when the sheet closed twice before the loop ran,
+    // the second time into a finished coroutine).
+    struct Pending {
+        std::coroutine_handle<> handle;
+        std::optional<QString> answer;
+    };
+    struct PendingAnswer {
+        std::shared_ptr<Pending> pending;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle) noexcept { pending->handle = handle; }
+        void await_resume() const noexcept {}
+    };
+
     void close(bool accepted, const QString &value);
 
     bool open_ = false;
     Question question_;
+    std::shared_ptr<Pending> pending_;
 };
 
 // The confirmation that precedes every admin change: true only when the

@@ -50,7 +50,8 @@ ZorvaneSliverScaffold {
             onClicked: root.screenState.refresh()
         }
     ]
-    Component.onCompleted: Qt.callLater(() => root.screenState.start())
+    // Started once the page is set up; a page left before that starts nothing.
+    Component.onCompleted: Qt.callLater(() => { if (root) root.screenState.start() })
 
     function openScanner() {
         if (!scannerSheet) {

@@ -19,7 +19,8 @@ FocusedFlowScaffold {
     readonly property AgentAccountsScreenState screenState: AgentAccountsScreenState {}
     actions: [ MoneyAccountSwitcher {} ]
 
-    Component.onCompleted: Qt.callLater(() => root.screenState.start())
+    // Started once the page is set up; a page left before that starts nothing.
+    Component.onCompleted: Qt.callLater(() => { if (root) root.screenState.start() })
     onCurrentChanged: {
         if (current && awaitingAction) {
             awaitingAction = false

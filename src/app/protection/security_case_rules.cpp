@@ -1,5 +1,7 @@
 #include "protection/security_case_rules.h"
 
+#include "shell/formatter.h"
+
 namespace SecurityCaseRules {
 
 namespace {
@@ -104,9 +106,13 @@ QVariantMap card(const QJsonObject &record, const Viewer &viewer, const QJsonArr
     const QString email = text(record.value(QLatin1String("email")));
     out.insert(QStringLiteral("title"), email.isEmpty() ? user : email);
     out.insert(QStringLiteral("stateLabel"), stateLabel(record));
+    // The service's time in business time; a text that is not a time is
+    // shown as given.
     const QString created = text(record.value(QLatin1String("created_at")));
+    const QString createdShown = Formatter::formatKinshasaDateTime(Formatter::readServiceTime(created, Formatter::ZonelessTime::utc));
     out.insert(QStringLiteral("openedText"),
-               QStringLiteral("Ouvert le ") + (created.isEmpty() ? QStringLiteral("—") : created));
+               QStringLiteral("Ouvert le ")
+                   + (created.isEmpty() ? QStringLiteral("—") : createdShown.isEmpty() ? created : createdShown));
     QString openedText = openedBy;
     if (openedText.isEmpty())
         openedText = requested ? QStringLiteral("Titulaire") : QStringLiteral("Code de secours du titulaire");

@@ -407,34 +407,50 @@ void RootDailyChart::paint(QPainter *painter)
     const double plotHeight = std::max(0.0, h - bottomGutter);
     painter->setRenderHint(QPainter::Antialiasing, true);
 
-    // Labels at a fixed size whatever the reader's text scaling.
-    QFont font(fontFamily_);
-    font.setPixelSize(10);
-    painter->setFont(font);
-    const QFontMetricsF metrics(font);
-    const QStringList labels = axisLabels();
     QColor grid = gridColor_;
     grid.setAlphaF(grid.alphaF() * 0.5);
-    for (int j = 0; j < 3; ++j) {
-        const double y = margin + plotHeight * j / 2.0;
-        painter->setPen(QPen(grid, 0));
-        painter->drawLine(QPointF(leftGutter, y), QPointF(w - margin, y));
-        const QString label = metrics.elidedText(labels.at(j), Qt::ElideRight, 63);
+    QList<double> gridY;
+    for (int j = 0; j < 3; ++j)
+        gridY.append(margin + plotHeight * j / 2.0);
+    RootDailyActivity::LineChartStyle style;
+    style.fontFamily = fontFamily_;
+    style.line = lineColor_;
+    style.grid = grid;
+    style.label = labelColor_;
+    RootDailyActivity::paintLineChart(painter, QSizeF(w, h), gridY, axisLabels(), g.points, style);
+}
+
+void RootDailyActivity::paintLineChart(QPainter *painter, const QSizeF &size, const QList<double> &gridY,
+                                       const QStringList &labels, const QList<QPointF> &points,
+                                       const LineChartStyle &style)
+{
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    QFont font(style.fontFamily);
+    font.setPixelSize(style.labelPixels);
+    painter->setFont(font);
+    const QFontMetricsF metrics(font);
+    const double h = size.height();
+    for (int j = 0; j < gridY.size() && j < labels.size(); ++j) {
+        const double y = gridY.at(j);
+        painter->setPen(QPen(style.grid, 0));
+        painter->drawLine(QPointF(style.gridLeft, y), QPointF(size.width() - style.rightMargin, y));
+        const QString label = metrics.elidedText(labels.at(j), Qt::ElideRight, style.labelWidth);
         const double labelHeight = metrics.height();
         const double top = std::clamp(y - labelHeight / 2, 0.0, std::max(0.0, h - labelHeight));
-        painter->setPen(labelColor_);
-        painter->drawText(QRectF(0, top, 63, labelHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
+        painter->setPen(style.label);
+        painter->drawText(QRectF(0, top, style.labelWidth, labelHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          label);
     }
-    if (g.points.isEmpty())
+    if (points.isEmpty())
         return;
-    QPainterPath line(g.points.first());
-    for (int i = 1; i < g.points.size(); ++i)
-        line.lineTo(g.points.at(i));
-    painter->setPen(QPen(lineColor_, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath line(points.first());
+    for (int i = 1; i < points.size(); ++i)
+        line.lineTo(points.at(i));
+    painter->setPen(QPen(style.line, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(line);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(lineColor_);
-    for (const QPointF &point : g.points)
-        painter->drawEllipse(point, 3.5, 3.5);
+    painter->setBrush(style.line);
+    for (const QPointF &point : points)
+        painter->drawEllipse(point, style.dotRadius, style.dotRadius);
 }

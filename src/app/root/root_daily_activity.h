@@ -25,6 +25,8 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace RootDailyActivity {
 
 enum class Metric { Volume, Fees, Operations };
@@ -76,6 +78,24 @@ Geometry geometry(const QList<qint64> &daysMs, const QList<double> &values, cons
 inline constexpr double leftGutter = 68;
 inline constexpr double margin = 8;
 inline constexpr double bottomGutter = 16;
+
+// How an activity line chart is drawn: three grid lines at `gridY` from
+// `gridLeft` to the right margin with their labels at the left (in a fixed
+// pixel size, whatever the reader's text scaling), then the line through
+// the points with a dot on each.
+struct LineChartStyle {
+    QString fontFamily;
+    int labelPixels = 10;
+    double labelWidth = 63;
+    double gridLeft = leftGutter;
+    double rightMargin = margin;
+    double dotRadius = 3.5;
+    QColor line;
+    QColor grid;
+    QColor label;
+};
+void paintLineChart(QPainter *painter, const QSizeF &size, const QList<double> &gridY, const QStringList &labels,
+                    const QList<QPointF> &points, const LineChartStyle &style);
 
 } // namespace RootDailyActivity
 

@@ -19,7 +19,8 @@ RootScaffold {
     readonly property RootAgenciesScreenState screenState: RootAgenciesScreenState {
         routeType: root.type
     }
-    Component.onCompleted: Qt.callLater(() => root.screenState.start())
+    // Started once the page is set up; a page left before that starts nothing.
+    Component.onCompleted: Qt.callLater(() => { if (root) root.screenState.start() })
 
     actions: [
         Component {

@@ -1,5 +1,7 @@
 #include "platform_activity.h"
 
+#include "root/root_daily_activity.h"
+
 #include "shell/exact_money.h"
 #include "supervision_readers.h"
 
@@ -256,32 +258,15 @@ void PlatformActivityChart::paint(QPainter *painter)
     const Geometry g = current();
     const double w = width();
     const double h = height();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    QFont font(fontFamily_);
-    font.setPixelSize(9);
-    painter->setFont(font);
-    const QFontMetricsF metrics(font);
-    const QStringList labels = axisLabels();
-    for (int i = 0; i < 3; ++i) {
-        const double y = g.gridY.at(i);
-        painter->setPen(QPen(gridColor_, 0));
-        painter->drawLine(QPointF(gutter, y), QPointF(w - margin, y));
-        const QString text = metrics.elidedText(labels.at(i), Qt::ElideRight, 52);
-        const double labelHeight = metrics.height();
-        const double top = std::clamp(y - labelHeight / 2, 0.0, std::max(0.0, h - labelHeight));
-        painter->setPen(labelColor_);
-        painter->drawText(QRectF(0, top, 52, labelHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
-    }
-    if (g.points.isEmpty())
-        return;
-    QPainterPath line(g.points.first());
-    for (int i = 1; i < g.points.size(); ++i)
-        line.lineTo(g.points.at(i));
-    painter->setPen(QPen(lineColor_, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawPath(line);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(lineColor_);
-    for (const QPointF &point : g.points)
-        painter->drawEllipse(point, 3.0, 3.0);
+    RootDailyActivity::LineChartStyle style;
+    style.fontFamily = fontFamily_;
+    style.labelPixels = 9;
+    style.labelWidth = 52;
+    style.gridLeft = gutter;
+    style.rightMargin = margin;
+    style.dotRadius = 3.0;
+    style.line = lineColor_;
+    style.grid = gridColor_;
+    style.label = labelColor_;
+    RootDailyActivity::paintLineChart(painter, QSizeF(w, h), g.gridY, axisLabels(), g.points, style);
 }

@@ -91,13 +91,17 @@ qint64 RootTirageGamesScreenState::asInt(const OrderedJson &value)
 
 QString RootTirageGamesScreenState::formatMoney(double value)
 {
+    // Shown to a French reader: a decimal comma.
+    QString text;
     if (value >= 1000000)
-        return QString::number(value / 1000000, 'f', 2) + u'M';
-    if (value >= 1000)
-        return QString::number(value / 1000, 'f', 1) + u'k';
-    if (value >= 0 && value == std::floor(value))
-        return QString::number(value, 'f', 0);
-    return QString::number(value, 'f', 2);
+        text = QString::number(value / 1000000, 'f', 2) + u'M';
+    else if (value >= 1000)
+        text = QString::number(value / 1000, 'f', 1) + u'k';
+    else if (value >= 0 && value == std::floor(value))
+        text = QString::number(value, 'f', 0);
+    else
+        text = QString::number(value, 'f', 2);
+    return text.replace(u'.', u',');
 }
 
 std::optional<OrderedJson> RootTirageGamesScreenState::positiveNumber(const QString &typed)

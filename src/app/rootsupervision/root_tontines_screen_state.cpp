@@ -77,7 +77,8 @@ QString RootTontinesScreenState::money(const OrderedJson &value)
     }
     if (number >= 100)
         return QString::number(std::round(number), 'f', 0);
-    return QString::number(number, 'f', 2);
+    // Shown to a French reader: a decimal comma.
+    return QString::number(number, 'f', 2).replace(u'.', u',');
 }
 
 bool RootTontinesScreenState::isBase64(const QString &text)

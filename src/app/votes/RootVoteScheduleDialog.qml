@@ -27,6 +27,8 @@ ZorvaneDialogSheet {
         label: "Debut du vote"
         placeholderText: "YYYY-MM-DD HH:mm"
         text: root.schedule.startText
+        // Typed and shown as the vote's own wall-clock text.
+        property bool technicalValue: true
         onTextEdited: root.schedule.startText = text
         Layout.fillWidth: true
     }
@@ -35,6 +37,8 @@ ZorvaneDialogSheet {
         label: "Fin du vote"
         placeholderText: "YYYY-MM-DD HH:mm"
         text: root.schedule.endText
+        // Typed and shown as the vote's own wall-clock text.
+        property bool technicalValue: true
         onTextEdited: root.schedule.endText = text
         Layout.fillWidth: true
     }
@@ -44,6 +48,8 @@ ZorvaneDialogSheet {
         label: "Candidatures ouvertes jusqu au"
         placeholderText: "YYYY-MM-DD HH:mm"
         text: root.schedule.deadlineText
+        // Typed and shown as the vote's own wall-clock text.
+        property bool technicalValue: true
         onTextEdited: root.schedule.deadlineText = text
         Layout.fillWidth: true
     }

@@ -288,7 +288,7 @@ private Q_SLOTS:
             QCOMPARE(state->pickupCode(), QStringLiteral("483920"));
             QCOMPARE(state->pickupLine(), QStringLiteral("Code réservé au destinataire, point Lemba Terminus."));
             QCOMPARE(state->validityLine(), QStringLiteral("Valable jusqu’au 08/03/2026 10:30 (Kinshasa)."));
-            QCOMPARE(state->receiptTitle(), QStringLiteral("Financé · 100.00 USD"));
+            QCOMPARE(state->receiptTitle(), QStringLiteral("Financé · 100,00 USD"));
             QCOMPARE(state->senderName(), QString());
             QCOMPARE(state->amountText(), QString());
         }
@@ -438,24 +438,24 @@ private Q_SLOTS:
         QTest::newRow("claim") << transferRow("T1", "destination", "funded") << "claim"
                                << QVariantMap{{"document_type", "passport"}, {"document_number", " AB12 "},
                                               {"pickup_code", " 483920 "}, {"cash_amount", "9"}}
-                               << "Prendre en charge" << "Bintou L. · 100 USD"
+                               << "Prendre en charge" << "Bintou L. · 100,00 USD"
                                << QJsonObject{{"document_type", "passport"}, {"document_number", "AB12"},
                                               {"pickup_code", "483920"}, {"identity_checked", true},
                                               {"cash_checked", true}}
                                << claimed;
         QTest::newRow("claim refund") << transferRow("T1", "origin", "expired") << "claim_refund"
                                       << QVariantMap{{"document_type", "national_id"}, {"document_number", "X"}}
-                                      << "Prendre en charge" << "Amani K. · 102.50 USD"
+                                      << "Prendre en charge" << "Amani K. · 102,50 USD"
                                       << QJsonObject{{"document_type", "national_id"}, {"document_number", "X"},
                                                      {"identity_checked", true}, {"cash_checked", true}}
                                       << claimed;
         QTest::newRow("pay") << transferRow("T1", "destination", "payout_claimed", {{"claimed_by_me", true}}) << "pay"
                              << QVariantMap{{"cash_amount", " 100,00 "}} << "Confirmer la remise effectuée"
-                             << "Bintou L. · 100 USD"
+                             << "Bintou L. · 100,00 USD"
                              << QJsonObject{{"cash_amount", "100.00"}, {"cash_handed", true}} << QString();
         QTest::newRow("refund") << transferRow("T1", "origin", "refund_claimed", {{"claimed_by_me", true}}) << "refund"
                                 << QVariantMap{{"cash_amount", "102.50"}} << "Confirmer la remise effectuée"
-                                << "Amani K. · 102.50 USD"
+                                << "Amani K. · 102,50 USD"
                                 << QJsonObject{{"cash_amount", "102.50"}, {"cash_handed", true}} << QString();
         QTest::newRow("release") << transferRow("T1", "destination", "payout_claimed") << "release"
                                  << QVariantMap{{"reason", " Caisse comptée "}} << "Contrôle du responsable"
@@ -535,7 +535,7 @@ private Q_SLOTS:
         NetworkPage page;
         page.f.service().on("POST", "/v1/cabine-network/operator/availability", FakeResponse::json({{"success", true}}));
         auto state = page.open();
-        QCOMPARE(state->requests().at(0).toMap().value("line").toString(), QStringLiteral("50 USD · Matonge L1"));
+        QCOMPARE(state->requests().at(0).toMap().value("line").toString(), QStringLiteral("50,00 USD · Matonge L1"));
         // Declining sends at once; "Retour" sends nothing; confirming sends the minutes.
         int step = 0;
         answerDialogs(*state, [&step](CabineNetworkScreenState &s) {

@@ -181,13 +181,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("1500") << 1500.0 << QStringLiteral("1.5k");
-        QTest::newRow("2500000") << 2500000.0 << QStringLiteral("2.50M");
-        QTest::newRow("999999") << 999999.0 << QStringLiteral("1000.0k");
-        QTest::newRow("12.5") << 12.5 << QStringLiteral("12.50");
+        QTest::newRow("1500") << 1500.0 << QStringLiteral("1,5k");
+        QTest::newRow("2500000") << 2500000.0 << QStringLiteral("2,50M");
+        QTest::newRow("999999") << 999999.0 << QStringLiteral("1000,0k");
+        QTest::newRow("12.5") << 12.5 << QStringLiteral("12,50");
         QTest::newRow("100") << 100.0 << QStringLiteral("100");
         QTest::newRow("0") << 0.0 << QStringLiteral("0");
-        QTest::newRow("negative") << -3.0 << QStringLiteral("-3.00");
+        QTest::newRow("negative") << -3.0 << QStringLiteral("-3,00");
     }
     void tirageMoney()
     {
@@ -270,10 +270,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("number from 100") << QByteArray("1250.5") << QStringLiteral("1251");
         QTest::newRow("text from 100") << QByteArray("\"1250.5\"") << QStringLiteral("1251");
-        QTest::newRow("below 100") << QByteArray("99.5") << QStringLiteral("99.50");
-        QTest::newRow("not a number") << QByteArray("\"beaucoup\"") << QStringLiteral("0.00");
-        QTest::newRow("absent") << QByteArray("null") << QStringLiteral("0.00");
-        QTest::newRow("negative") << QByteArray("-4") << QStringLiteral("-4.00");
+        QTest::newRow("below 100") << QByteArray("99.5") << QStringLiteral("99,50");
+        QTest::newRow("not a number") << QByteArray("\"beaucoup\"") << QStringLiteral("0,00");
+        QTest::newRow("absent") << QByteArray("null") << QStringLiteral("0,00");
+        QTest::newRow("negative") << QByteArray("-4") << QStringLiteral("-4,00");
     }
     void tontineMoney()
     {

@@ -170,8 +170,8 @@ private Q_SLOTS:
         RootTirageGamesScreenState state;
         QTRY_COMPARE(state.cards().size(), 2);
         // Never a dollar added to a franc.
-        QCOMPARE(state.stats().at(2).toMap().value(QStringLiteral("value")).toString(), QStringLiteral("1.5k USD · 2.50M CDF"));
-        QCOMPARE(state.stats().at(3).toMap().value(QStringLiteral("value")).toString(), QStringLiteral("12.50 USD · 100 CDF"));
+        QCOMPARE(state.stats().at(2).toMap().value(QStringLiteral("value")).toString(), QStringLiteral("1,5k USD · 2,50M CDF"));
+        QCOMPARE(state.stats().at(3).toMap().value(QStringLiteral("value")).toString(), QStringLiteral("12,50 USD · 100 CDF"));
         QCOMPARE(state.introLine(), QStringLiteral("1 jeu(x) ouvert(s), 2 jeu(x) au total"));
 
         QSignalSpy notices(&state, &RootTirageGamesScreenState::notice);
