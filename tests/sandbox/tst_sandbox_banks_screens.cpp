@@ -64,7 +64,7 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Confirmer")));
         QVERIFY(QTest::qWaitFor([&] { return page->accounts().size() == 1 && !page->opening(); }, 15000));
         QCOMPARE(field(page->accounts(), 0, "statusLabel"), QStringLiteral("En attente"));
-        QVERIFY(page->banks().at(1).toMap().value("held").toBool());
+        QVERIFY(page->banks().at(int(titles.indexOf(QStringLiteral("Rawbank")))).toMap().value("held").toBool());
         QVERIFY(screens_.waitForText(QStringLiteral("Ouvert")));
         screens_.screenshot(QStringLiteral("my-banks-pending"));
     }

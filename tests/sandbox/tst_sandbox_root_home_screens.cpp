@@ -256,8 +256,17 @@ private Q_SLOTS:
     {
         RootDashboardScreenState *state = home();
         QVERIFY(state);
-        state->setCurrentTab(4);
+        // A root session that settles after sign-in starts the home again on
+        // its first tab: the tab is chosen again until it holds.
+        QVERIFY(QTest::qWaitFor([&] {
+            state->setCurrentTab(4);
+            QTest::qWait(200);
+            return state->currentTab() == 4
+                && SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-critical-change-") + bintouChange);
+        }, 20000));
         QQuickItem *row = named(QStringLiteral("root-critical-change-") + bintouChange);
+        if (!row)
+            screens_.screenshot(QStringLiteral("critical-changes-missing"));
         QVERIFY2(row, qPrintable(screens_.screenText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Changement d’adresse e-mail de Bintou")));
         screens_.screenshot(QStringLiteral("critical-changes"));

@@ -58,6 +58,8 @@ Rectangle {
             model: root.expanded ? root.card.details : []
             delegate: TextEdit {
                 required property var modelData
+                // The case file as the service keeps it (its references included).
+                property bool technicalValue: true
                 text: modelData.label + " : " + modelData.value
                 textFormat: TextEdit.PlainText
                 readOnly: true

@@ -144,6 +144,9 @@ RootScaffold {
                     delegate: ZorvaneTextField {
                         required property var modelData
                         objectName: "tirage-field-" + modelData.key
+                        // Typed as the game's own figure (a point before the
+                        // decimals), sent as written.
+                        property bool technicalValue: true
                         label: modelData.label
                         iconName: modelData.whole ? "tag" : "payments"
                         font.bold: true
