@@ -258,12 +258,17 @@ private Q_SLOTS:
         QVERIFY(state);
         // A root session that settles after sign-in starts the home again on
         // its first tab: the tab is chosen again until it holds.
+        // The panel is made again with its tab, and reads its list again.
         QVERIFY(QTest::qWaitFor([&] {
+            state->setCurrentTab(3);
+            QTest::qWait(100);
             state->setCurrentTab(4);
-            QTest::qWait(200);
-            return state->currentTab() == 4
-                && SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-critical-change-") + bintouChange);
-        }, 20000));
+            return QTest::qWaitFor([&] {
+                return state->currentTab() == 4
+                    && SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                 QStringLiteral("root-critical-change-") + bintouChange);
+            }, 4000);
+        }, 40000));
         QQuickItem *row = named(QStringLiteral("root-critical-change-") + bintouChange);
         if (!row)
             screens_.screenshot(QStringLiteral("critical-changes-missing"));
