@@ -254,9 +254,10 @@ Item {
     }
 
     BottomSheet {
+        id: statusSheet
         objectName: "admin-agency-status-sheet"
         heading: "Statut agence"
-        visible: root.screenState.statusSheet.open
+        PopupFollower { popup: statusSheet; shown: root.screenState.statusSheet.open }
         onClosed: if (root.screenState.statusSheet.open) root.screenState.statusSheet.dismiss()
         Repeater {
             model: root.screenState.sheetRows

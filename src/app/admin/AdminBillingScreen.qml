@@ -203,7 +203,7 @@ Item {
         id: editDialog
         objectName: "admin-fee-rule-dialog"
         modal: true
-        visible: root.editor.open
+        PopupFollower { popup: editDialog; shown: root.editor.open }
         anchors.centerIn: Overlay.overlay
         width: Math.min(460, root.width - 32)
         height: Math.min(implicitHeight, root.height - 48)

@@ -15,7 +15,7 @@ Dialog {
     property AdminPrompt prompt: null
 
     modal: true
-    visible: prompt !== null && prompt.open
+    PopupFollower { popup: root; shown: root.prompt !== null && root.prompt.open }
     anchors.centerIn: Overlay.overlay
     width: Math.min(440, (parent ? parent.width : 440) - 32)
     title: prompt ? prompt.title : ""

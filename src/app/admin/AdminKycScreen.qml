@@ -226,7 +226,7 @@ Item {
         objectName: "admin-kyc-reason-dialog"
         readonly property AdminPrompt prompt: root.screenState.reasonDialog
         modal: true
-        visible: prompt.open
+        PopupFollower { popup: reasonDialog; shown: reasonDialog.prompt.open }
         anchors.centerIn: Overlay.overlay
         width: Math.min(440, root.width - 32)
         title: "Motif de rejet"

@@ -206,7 +206,7 @@ Item {
         objectName: "admin-role-sheet"
         heading: "Attribuer un rôle"
         maxHeightRatio: 0.95
-        visible: root.screenState.roleSheet.open
+        PopupFollower { popup: roleSheet; shown: root.screenState.roleSheet.open }
         onClosed: if (root.screenState.roleSheet.open) root.screenState.roleSheet.dismiss()
         Label {
             text: root.screenState.sheetSubject
@@ -237,17 +237,7 @@ Item {
         heading: root.screenState.infoGuard.current ? "Informations utilisateur" : ""
         maxHeightRatio: 0.95
         onClosed: if (root.screenState.infoOpen) root.screenState.closeInformation()
-        // Opened and closed as the state says, not bound: the state's one
-        // change signal would re-read a binding while the sheet closes.
-        Connections {
-            target: root.screenState
-            function onChanged() {
-                if (root.screenState.infoOpen && !infoSheet.visible)
-                    infoSheet.open()
-                else if (!root.screenState.infoOpen && infoSheet.visible)
-                    infoSheet.close()
-            }
-        }
+        PopupFollower { popup: infoSheet; shown: root.screenState.infoOpen }
         Column {
             visible: root.screenState.infoGuard.current
             width: parent.width

@@ -19,7 +19,7 @@ Popup {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
-    visible: dialog.dialogOpen
+    PopupFollower { popup: root; shown: root.dialog.dialogOpen }
     closePolicy: Popup.NoAutoClose
     width: parent ? Math.min(parent.width - 32, 460) : 460
     padding: 20

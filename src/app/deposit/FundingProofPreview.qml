@@ -14,7 +14,7 @@ Popup {
     required property FundingProofPreviewState previewState
     parent: Overlay.overlay
     modal: true
-    visible: previewState.isOpen
+    PopupFollower { popup: root; shown: root.previewState.isOpen }
     x: 0
     y: 0
     width: parent ? parent.width : 400

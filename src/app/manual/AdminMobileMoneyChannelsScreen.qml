@@ -133,9 +133,10 @@ Item {
     }
 
     Dialog {
+        id: channelEditor
         objectName: "mm-channel-editor"
         modal: true
-        visible: root.screenState.editorOpen
+        PopupFollower { popup: channelEditor; shown: root.screenState.editorOpen }
         anchors.centerIn: Overlay.overlay
         width: Math.min(480, root.width - 32)
         padding: 20

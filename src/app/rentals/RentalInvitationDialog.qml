@@ -144,10 +144,11 @@ BookingDialog {
     }
 
     ZorvaneContactPicker {
+        id: tenantPicker
         objectName: "rental-tenant-picker"
         parent: Overlay.overlay
         pickerState: root.form ? root.form.picker : null
-        visible: root.form !== null && root.form.pickerOpen
+        PopupFollower { popup: tenantPicker; shown: root.form !== null && root.form.pickerOpen }
         onClosed: if (root.form && root.form.pickerOpen) root.form.closePicker()
     }
 }

@@ -156,10 +156,11 @@ BookingDialog {
     }
 
     ZorvaneContactPicker {
+        id: customerPicker
         objectName: "reservation-customer-picker"
         parent: Overlay.overlay
         pickerState: root.form ? root.form.picker : null
-        visible: root.form !== null && root.form.pickerOpen
+        PopupFollower { popup: customerPicker; shown: root.form !== null && root.form.pickerOpen }
         onClosed: if (root.form && root.form.pickerOpen) root.form.closePicker()
     }
     TrustDatePicker {

@@ -17,7 +17,7 @@ Dialog {
     anchors.centerIn: parent
     modal: true
     closePolicy: Popup.CloseOnEscape
-    visible: screenState.formOpen
+    PopupFollower { popup: root; shown: root.screenState.formOpen }
     width: Math.min(parent ? parent.width - 32 : 460, 460)
     height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
     padding: 20

@@ -16,7 +16,7 @@ Dialog {
     anchors.centerIn: parent
     modal: true
     closePolicy: Popup.CloseOnEscape
-    visible: screenState.activationOpen
+    PopupFollower { popup: root; shown: root.screenState.activationOpen }
     width: Math.min(parent ? parent.width - 32 : 720, 720)
     height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
     padding: 20

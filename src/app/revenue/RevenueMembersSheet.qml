@@ -14,7 +14,7 @@ BottomSheet {
 
     heading: screenState.sheetTitle
     maxHeightRatio: 0.8
-    visible: screenState.sheetOpen
+    PopupFollower { popup: root; shown: root.screenState.sheetOpen }
     onClosed: if (root.screenState.sheetOpen) root.screenState.closeSheet()
 
     Label {

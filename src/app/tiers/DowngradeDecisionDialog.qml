@@ -19,7 +19,7 @@ Dialog {
     anchors.centerIn: parent
     modal: true
     closePolicy: root.screenState.submitting ? Popup.NoAutoClose : Popup.CloseOnEscape
-    visible: screenState.dialogOpen
+    PopupFollower { popup: root; shown: root.screenState.dialogOpen }
     width: Math.min(parent ? parent.width - 32 : 550, 550)
     height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
     padding: pinView ? 0 : 20

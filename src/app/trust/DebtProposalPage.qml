@@ -243,10 +243,11 @@ ColumnLayout {
         form: root.form
     }
     ZorvaneContactPicker {
+        id: debtContactPicker
         objectName: "debt-contact-picker"
         parent: Overlay.overlay
         pickerState: root.form ? root.form.contactPicker : null
-        visible: root.form !== null && root.form.contactPickerOpen
+        PopupFollower { popup: debtContactPicker; shown: root.form !== null && root.form.contactPickerOpen }
         onClosed: if (root.form.contactPickerOpen) root.form.closeContactPicker()
     }
     TrustDatePicker {
