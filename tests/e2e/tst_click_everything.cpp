@@ -51,7 +51,13 @@ namespace {
 
 // The whole walk's time: it grows with the screens (about eight minutes for
 // the screens of this wave on an idle machine), below the test's own limit.
-constexpr qint64 crawlBudgetMs = 20 * 60 * 1000;
+// The memory walk goes through every screen in one process, unsharded, and
+// gets the time of the whole crawl.
+qint64 crawlBudgetMs()
+{
+    static const qint64 ms = (qEnvironmentVariableIntValue("ZORVANE_CRAWL_MEMORY") == 1 ? 100 : 20) * 60 * 1000;
+    return ms;
+}
 
 QStringList &faultMessages()
 {
@@ -330,7 +336,7 @@ class TestClickEverything : public QObject
         QSet<QString> pressed;
         QStringList said;
         QStringList skipped;
-        for (int presses = 0; presses < 40 && budget.elapsed() < crawlBudgetMs; ++presses) {
+        for (int presses = 0; presses < 40 && budget.elapsed() < crawlBudgetMs(); ++presses) {
             texts.clear();
             pressables.clear();
             collectVisible(app_.window->contentItem(), texts, pressables);
@@ -469,7 +475,7 @@ private Q_SLOTS:
         auto pass = [&](const DemoUser *who) {
             QStringList still;
             for (const QString &pattern : std::as_const(pending)) {
-                if (flooded_ || budget.elapsed() >= crawlBudgetMs || !crawl(pattern, who, budget))
+                if (flooded_ || budget.elapsed() >= crawlBudgetMs() || !crawl(pattern, who, budget))
                     still.append(pattern);
             }
             pending = still;
@@ -492,7 +498,7 @@ private Q_SLOTS:
             budget.start();
             pass(nullptr);
             for (const DemoUser &who : demoUsers) {
-                if (pending.isEmpty() || flooded_ || budget.elapsed() >= crawlBudgetMs)
+                if (pending.isEmpty() || flooded_ || budget.elapsed() >= crawlBudgetMs())
                     break;
                 if (!signIn(who)) {
                     failures_.append(QStringLiteral("the demo user %1 could not sign in").arg(who.email));
@@ -501,7 +507,7 @@ private Q_SLOTS:
                 pass(&who);
                 signOut();
             }
-            if (budget.elapsed() >= crawlBudgetMs)
+            if (budget.elapsed() >= crawlBudgetMs())
                 failures_.append(QStringLiteral("the crawl ran out of time; not opened: ") + pending.join(QStringLiteral(", ")));
             else if (!pending.isEmpty())
                 qInfo().noquote() << "[crawl] no demo role opens:" << pending.join(QStringLiteral(", "));
