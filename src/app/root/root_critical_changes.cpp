@@ -251,6 +251,7 @@ QCoro::Task<void> RootCriticalChangesPanelState::load()
     failed_ = false;
     Q_EMIT changed();
     RootProvider *holder = changeRootHolder();
+    watch(holder);
     QVariantList rows;
     bool failed = false;
     if (!holder) {
@@ -270,6 +271,22 @@ QCoro::Task<void> RootCriticalChangesPanelState::load()
     failed_ = failed;
     rows_ = failed ? QVariantList() : rows;
     Q_EMIT changed();
+}
+
+void RootCriticalChangesPanelState::watch(RootProvider *holder)
+{
+    if (holder != watched_) {
+        if (watched_)
+            disconnect(watched_, nullptr, this, nullptr);
+        watched_ = holder;
+        if (holder) {
+            connect(holder, &RootProvider::changed, this, [this] {
+                if (watched_ && watched_->sessionEpoch() != readEpoch_)
+                    reload();
+            });
+        }
+    }
+    readEpoch_ = holder ? holder->sessionEpoch() : -1;
 }
 
 void RootCriticalChangesPanelState::showMore()

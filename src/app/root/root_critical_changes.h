@@ -6,7 +6,9 @@
 // records a review with a note and the transaction PIN.
 //
 // The panel reads the list through the root holder and reads it again on
-// "Réessayer" and after a recorded review only. The dialog captures the
+// "Réessayer", after a recorded review and under each new root session
+// (the one that settles after sign-in among them), never showing a list
+// read under an earlier one. The dialog captures the
 // signed-in root and the root session epoch when it opens: once either
 // moved (sign-out, lock, a pending security step, another actor, a new
 // root session) it shows nothing of the change any more, and a PIN typed
@@ -99,11 +101,18 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Follows the holder's root session: a read made under an earlier one
+    // (the root session settling after sign-in, a new root session) is made
+    // again under the new one.
+    void watch(RootProvider *holder);
+
     bool loading_ = true;
     bool failed_ = false;
     QVariantList rows_;
     int visibleCount_ = pageStep;
     qint64 generation_ = 0;
+    QPointer<RootProvider> watched_;
+    qint64 readEpoch_ = -1;
 };
 
 class RootCriticalChangeDetailsState : public QObject

@@ -239,6 +239,30 @@ private Q_SLOTS:
         QVERIFY(!state.canOpen(changeId));
     }
 
+    // A read cut by a new root session (the session settling after
+    // sign-in) is made again under the new one, and so is a list read
+    // under an earlier one: the panel never stays failed or stale.
+    void followsTheRootSession()
+    {
+        RootAppFixture f;
+        QVERIFY(f.started);
+        f.service().on("GET", listPath, FakeResponse::json(listOf(3)).withDelay(400));
+        RootCriticalChangesPanelState state;
+        state.reload();
+        QTRY_COMPARE(f.service().countOf("GET", listPath), 1);
+        f.holder->reset();
+        QTRY_COMPARE(f.service().countOf("GET", listPath), 2);
+        QTRY_VERIFY(!state.isLoading());
+        QVERIFY(!state.isFailed());
+        QCOMPARE(state.total(), 3);
+
+        f.service().on("GET", listPath, FakeResponse::json(listOf(12)));
+        f.holder->reset();
+        QTRY_COMPARE(state.total(), 12);
+        QVERIFY(!state.isFailed());
+        QCOMPARE(f.service().countOf("GET", listPath), 3);
+    }
+
     void review_data()
     {
         QTest::addColumn<bool>("dark");
@@ -378,7 +402,8 @@ private Q_SLOTS:
         QVERIFY(!harness.saveScreenshot(QStringLiteral("root-critical-change-stale")).isEmpty());
         pin->cancel();
         QTRY_VERIFY(!details->isBusy());
-        QCOMPARE(f.service().countOf("GET", listPath), 1);
+        // The list itself was read again under the new root session.
+        QCOMPARE(f.service().countOf("GET", listPath), 2);
         QML_VERIFY_NO_WARNINGS(harness);
     }
 };
