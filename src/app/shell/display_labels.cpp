@@ -169,6 +169,8 @@ QString DisplayLabels::operationKind(QStringView word)
         {QStringLiteral("fee"), QStringLiteral("Frais")},
         {QStringLiteral("fees"), QStringLiteral("Frais")},
         {QStringLiteral("commission"), QStringLiteral("Commission")},
+        {QStringLiteral("revenue_commission"), QStringLiteral("Commission de recettes")},
+        {QStringLiteral("revenue_debit"), QStringLiteral("Débit de recettes")},
         {QStringLiteral("refund"), QStringLiteral("Remboursement")},
         {QStringLiteral("funding"), QStringLiteral("Alimentation")},
         {QStringLiteral("agency_funding"), QStringLiteral("Alimentation de cabine")},
