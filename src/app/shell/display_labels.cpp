@@ -171,6 +171,7 @@ QString DisplayLabels::operationKind(QStringView word)
         {QStringLiteral("commission"), QStringLiteral("Commission")},
         {QStringLiteral("revenue_commission"), QStringLiteral("Commission de recettes")},
         {QStringLiteral("revenue_debit"), QStringLiteral("Débit de recettes")},
+        {QStringLiteral("reversal"), QStringLiteral("Extourne")},
         {QStringLiteral("refund"), QStringLiteral("Remboursement")},
         {QStringLiteral("funding"), QStringLiteral("Alimentation")},
         {QStringLiteral("agency_funding"), QStringLiteral("Alimentation de cabine")},
