@@ -270,7 +270,7 @@ private Q_SLOTS:
         QString operation;
         for (const QVariant &row : audit->riskRows())
             for (const QString &line : row.toMap().value(QStringLiteral("details")).toStringList())
-                if (operation.isEmpty() && row.toMap().value(QStringLiteral("title")).toString() == u"transfer"
+                if (operation.isEmpty() && row.toMap().value(QStringLiteral("title")).toString() == u"Transfert"
                     && line.startsWith(QStringLiteral("Opération · ")))
                     operation = line.mid(12);
         QVERIFY2(!operation.isEmpty(), qPrintable(screens_.screenText()));

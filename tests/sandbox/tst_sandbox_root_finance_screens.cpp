@@ -127,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(item, "act", Q_ARG(QVariant, QStringLiteral("payment")), Q_ARG(QVariant, index)));
         RootPartnerBankPaymentState *payment = financeChildState<RootPartnerBankPaymentState>(page);
         QVERIFY(payment);
-        QVERIFY2(screens_.waitForText(QStringLiteral("Montant publié : 250.0000 USD")), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Montant publié : 250,00 USD")), qPrintable(screens_.screenText()));
         QTRY_VERIFY_WITH_TIMEOUT(payment->canConsent(), 15000);
         payment->setConsent(true);
         screens_.screenshot(QStringLiteral("payment"));

@@ -104,6 +104,10 @@ Page {
                         font.pixelSize: 20
                         font.weight: Font.ExtraBold
                         lineHeight: 1.2
+                        // Two lines before the ellipsis: a long title in a
+                        // narrow window stays whole.
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
                         elide: Text.ElideRight
                         Layout.fillWidth: true
                         Accessible.role: Accessible.Heading
@@ -157,8 +161,11 @@ Page {
                     spacing: 2
                     Repeater {
                         model: root.actions
+                        // Centred on the row: a small information button
+                        // beside the taller icon buttons sat at their top.
                         delegate: Loader {
                             required property var modelData
+                            anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                             sourceComponent: modelData
                         }
                     }

@@ -2,6 +2,7 @@
 
 #include "client/wallet/financial_intent_operations.h"
 #include "root/root_provider.h"
+#include "shell/display_labels.h"
 #include "shell/formatter.h"
 
 #include <QVariantMap>
@@ -160,8 +161,10 @@ QVariantList RootAuditScreenState::riskOf(const OrderedJson &answer)
     for (const OrderedJson &operation : listOf(answer, u"transactions")) {
         if (!operation.isObject())
             continue;
+        // The service's word for the kind ("transfer") read as a person
+        // reads it ("Transfert").
         const QString type = textOf(operation.find(u"operation_type"));
-        rows.append(rowOf(operation, type.isEmpty() ? QStringLiteral("Opération") : type,
+        rows.append(rowOf(operation, type.isEmpty() ? QStringLiteral("Opération") : DisplayLabels::operationKind(type),
                           textOf(operation.find(u"risk_level")), riskDetails));
     }
     return ordered(rows);

@@ -248,6 +248,8 @@ QString RootFinanceRules::bankStatusLabel(const OrderedJson &bank, const QString
         {QStringLiteral("paid"), QStringLiteral("Payé")},
         {QStringLiteral("partial"), QStringLiteral("Partiel")},
         {QStringLiteral("waived"), QStringLiteral("Dispensé")},
+        // The service's subscription word for a bank on trial.
+        {QStringLiteral("trial"), QStringLiteral("Essai")},
     };
     for (const auto &[key, label] : labels)
         if (key == word)

@@ -8,6 +8,7 @@
 #include "client/core/wallet_exception.h"
 #include "client/wallet/financial_intent_operations.h"
 #include "root/root_provider.h"
+#include "shell/exact_money.h"
 #include "shell/wallet_app.h"
 
 #include <QHash>
@@ -119,12 +120,15 @@ bool RootPartnerBankPaymentState::free() const
 
 QString RootPartnerBankPaymentState::priceText() const
 {
-    return QStringLiteral("Montant publié : ") + amount_ + u' ' + currency_;
+    // The exact published amount in the French style ("250,00 USD"), never
+    // rounded: what the consent names is what is sent.
+    return QStringLiteral("Montant publié : ") + financialMoneyText(amount_, currency_);
 }
 
 QString RootPartnerBankPaymentState::consentText() const
 {
-    return QStringLiteral("J’autorise le débit de ") + amount_ + u' ' + currency_ + QStringLiteral(" sur le compte sélectionné.");
+    return QStringLiteral("J’autorise le débit de ") + financialMoneyText(amount_, currency_)
+        + QStringLiteral(" sur le compte sélectionné.");
 }
 
 QList<OrderedJson> RootPartnerBankPaymentState::sourceAccounts() const

@@ -317,6 +317,8 @@ RootScaffold {
             iconName: "picture_as_pdf"
             variant: ZorvaneButton.Outlined
             onClicked: root.screenState.copyPdf()
+            // The whole width of a narrow sheet, so that the file's name fits.
+            Layout.fillWidth: true
         }
         RootPanel {
             implicitHeight: csvText.implicitHeight + 2 * padding

@@ -7,6 +7,7 @@
 #include "root/root_provider.h"
 #include "root/root_tier_review.h"
 #include "root_tier_texts.h"
+#include "shell/formatter.h"
 
 using RootTierTexts::textOf;
 
@@ -127,11 +128,16 @@ QStringList RootTierApprovalDialogState::reviewLines() const
 {
     const OrderedJson payload = rootTierPayload(approval_);
     const bool holder = premium();
+    // The request's time as the person reads it in business time; a text that
+    // is no time stays as it came.
+    const QString requested = rootTierText(approval_.value(u"requested_at"));
+    const QDateTime requestedAt = Formatter::readServiceTime(requested, Formatter::ZonelessTime::utc);
+    const QString requestedText = requestedAt.isValid() ? Formatter::formatKinshasaDateTime(requestedAt) : requested;
     return {rootTierText(payload.value(u"account_number")),
             rootTierText(payload.value(u"account_label")),
             QStringLiteral("Demandé par · ")
                 + rootTierText(approval_.value(holder ? u"requester_name" : u"requester_email")),
-            QStringLiteral("Date · ") + rootTierText(approval_.value(u"requested_at")),
+            QStringLiteral("Date · ") + requestedText,
             QStringLiteral("Avant la demande · ") + tierNameOf(rootTierBefore(approval_)),
             (holder ? QStringLiteral("Niveau demandé") : QStringLiteral("Niveau proposé")) + QStringLiteral(" · ")
                 + tierNameOf(rootTierAfter(approval_)),

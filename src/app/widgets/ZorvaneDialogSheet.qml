@@ -20,9 +20,14 @@ Dialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: Overlay.overlay
     // Sized only while shown: a closed sheet follows no window change (the
-    // window's teardown would lay out its half-destroyed content).
-    width: shown && parent ? Math.min(520, parent.width - 32) : 520
-    height: shown && parent ? Math.min(column.implicitHeight + 96, parent.height - 48) : 400
+    // window's teardown would lay out its half-destroyed content). Bounded by
+    // the window's overlay, not by the item the sheet is declared in: that
+    // item may be only as tall as a short list, which would cut the sheet's
+    // content off under its title.
+    width: shown && Overlay.overlay ? Math.min(520, Overlay.overlay.width - 32) : 520
+    height: shown && Overlay.overlay
+        ? Math.min(column.implicitHeight + topPadding + bottomPadding + implicitHeaderHeight + 12, Overlay.overlay.height - 48)
+        : 400
     padding: 20
     enter: Transition {}
     exit: Transition {}

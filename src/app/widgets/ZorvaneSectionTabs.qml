@@ -21,6 +21,16 @@ Rectangle {
 
     readonly property var labels: values.map(v => labelOf(v))
 
+    // The selected tab of a scrolling strip is kept in view, also when it is
+    // chosen from elsewhere (a new session back to the first tab).
+    function showSelected() {
+        const index = root.values.indexOf(root.selected)
+        if (root.scrolling && index >= 0 && index < strip.count)
+            strip.positionViewAtIndex(index, ListView.Contain)
+    }
+    onSelectedChanged: showSelected()
+    onWidthChanged: showSelected()
+
     SectionTabsState {
         id: tabsState
         labels: root.labels
@@ -63,11 +73,14 @@ Rectangle {
         onClicked: root.tabSelected(value)
     }
 
+    // The grid is a centred block; the scrolling row starts at the page's
+    // start and takes its whole width, so that no tab hides behind a
+    // narrower box than the page.
     Item {
         id: panel
-        width: Math.min(root.width - 32, 720)
+        width: root.scrolling ? root.width - 32 : Math.min(root.width - 32, 720)
         height: root.height - 20
-        anchors.horizontalCenter: parent.horizontalCenter
+        x: root.scrolling ? 16 : (root.width - width) / 2
         anchors.top: parent.top
         anchors.topMargin: 10
 
@@ -94,6 +107,11 @@ Rectangle {
             spacing: 8
             clip: true
             model: root.scrolling ? root.values : []
+            onCountChanged: root.showSelected()
+            // A bar to drag with the mouse when the tabs overflow the row.
+            ScrollBar.horizontal: ScrollBar {
+                policy: strip.contentWidth > strip.width ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+            }
             delegate: TabButton {
                 required property var modelData
                 value: modelData

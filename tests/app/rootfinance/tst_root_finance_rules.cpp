@@ -150,6 +150,7 @@ private Q_SLOTS:
         QTest::newRow("provisional active")
             << R"({"configuration_provisional":true,"subscription_status":"active"})" << "certified" << "Activée provisoirement";
         QTest::newRow("suspended") << "{}" << "suspended" << "Suspendu";
+        QTest::newRow("trial") << "{}" << "trial" << "Essai";
         QTest::newRow("other") << "{}" << "archived" << "archived";
     }
     void statusWords()

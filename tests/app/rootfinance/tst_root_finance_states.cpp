@@ -443,13 +443,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("currency");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<bool>("free");
-        QTest::newRow("zero") << "0" << "USD" << true << true;
-        QTest::newRow("zero decimals") << "0.0000" << "CDF" << true << true;
-        QTest::newRow("half") << "0.5" << "USD" << true << false;
-        QTest::newRow("lower currency") << "250" << "usd" << false << false;
-        QTest::newRow("fifth decimal") << "1.00001" << "USD" << false << false;
-        QTest::newRow("leading zero") << "05" << "USD" << false << false;
-        QTest::newRow("comma") << "2,5" << "USD" << false << false;
+        // The amount as the person reads it, exact to its last decimal.
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("zero") << "0" << "USD" << true << true << "0,00 USD";
+        QTest::newRow("zero decimals") << "0.0000" << "CDF" << true << true << "0,00 CDF";
+        QTest::newRow("half") << "0.5" << "USD" << true << false << "0,50 USD";
+        QTest::newRow("published") << "250.0000" << "USD" << true << false << "250,00 USD";
+        QTest::newRow("four decimals") << "12345.6789" << "CDF" << true << false << "12 345,6789 CDF";
+        QTest::newRow("lower currency") << "250" << "usd" << false << false << QString();
+        QTest::newRow("fifth decimal") << "1.00001" << "USD" << false << false << QString();
+        QTest::newRow("leading zero") << "05" << "USD" << false << false << QString();
+        QTest::newRow("comma") << "2,5" << "USD" << false << false << QString();
     }
     void paymentGuards()
     {
@@ -466,6 +470,11 @@ private Q_SLOTS:
         payment.open(OrderedJson::fromQJson(bank));
         QCOMPARE(payment.validPrice(), valid);
         QCOMPARE(payment.free(), free);
+        QFETCH(QString, shown);
+        if (valid) {
+            QCOMPARE(payment.priceText(), QStringLiteral("Montant publié : ") + shown);
+            QCOMPARE(payment.consentText(), QStringLiteral("J’autorise le débit de ") + shown + QStringLiteral(" sur le compte sélectionné."));
+        }
     }
 
     // A consent given under one account does not survive a switch.

@@ -227,6 +227,9 @@ private Q_SLOTS:
         QVERIFY(dialog.current());
         QCOMPARE(dialog.canApprove(), canApprove);
         QCOMPARE(dialog.canReject(), canReject);
+        // The request's time in business time, as the person reads it.
+        QVERIFY2(dialog.reviewLines().contains(QStringLiteral("Date · 16/12/2026 10:30 (Kinshasa)")),
+                 qPrintable(dialog.reviewLines().join(u'\n')));
     }
 
     // Digits one at a time; the fourth sends after 120 ms, a backspace
