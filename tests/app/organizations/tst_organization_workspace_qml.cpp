@@ -378,8 +378,10 @@ private Q_SLOTS:
         QCOMPARE(shown.value("title").toString(), QStringLiteral("ACAD-0A1B2C3D"));
         QVERIFY(shown.value("receipt").isValid()); // copy, share and print
         QCOMPARE(shown.value("badge").toString(), QStringLiteral("A remettre"));
-        QCOMPARE(rowAt(shown.value("rows").toList(), 4).value("value").toString(), QStringLiteral("50.50 USD"));
+        QCOMPARE(rowAt(shown.value("rows").toList(), 4).value("value").toString(), QStringLiteral("50,50 USD"));
         QCOMPARE(rowAt(shown.value("rows").toList(), 6).value("value").toString(), QStringLiteral("Especes au guichet"));
+        // The service's UTC time, read in Kinshasa time.
+        QCOMPARE(rowAt(shown.value("rows").toList(), 7).value("value").toString(), QStringLiteral("16/12/2026 10:30"));
         QVERIFY(shown.value("canMark").toBool());
         QVERIFY(w.shot(QStringLiteral("organization-counter-receipt"), dark, 1900));
         w.state->markReceiptPrinted();
@@ -422,8 +424,8 @@ private Q_SLOTS:
         QTRY_COMPARE(w.state->transactionRows().size(), 3);
         const QVariantList rows = w.state->transactionRows();
         QCOMPARE(rowAt(rows, 0).value("title").toString(), QStringLiteral("Remboursement"));
-        QCOMPARE(rowAt(rows, 0).value("amount").toString(), QStringLiteral("- 12.50 USD"));
-        QCOMPARE(rowAt(rows, 1).value("amount").toString(), QStringLiteral("+ 40.00 CDF"));
+        QCOMPARE(rowAt(rows, 0).value("amount").toString(), QStringLiteral("- 12,50 USD"));
+        QCOMPARE(rowAt(rows, 1).value("amount").toString(), QStringLiteral("+ 40,00 CDF"));
         QCOMPARE(rowAt(rows, 2).value("title").toString(), QStringLiteral("bonus"));
         QVERIFY(!rowAt(rows, 2).value("incoming").toBool());
         w.page->setProperty("tab", 2);
