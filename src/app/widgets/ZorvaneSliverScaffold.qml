@@ -180,7 +180,14 @@ Page {
             Label {
                 text: root.title
                 elide: Text.ElideRight
-                maximumLineCount: 1
+                // Beside a full row of header actions on a narrow window the
+                // title takes a second line and a smaller size before it is cut.
+                maximumLineCount: 2
+                wrapMode: Text.WordWrap
+                fontSizeMode: Text.Fit
+                minimumPixelSize: 13
+                verticalAlignment: Text.AlignVCenter
+                Layout.fillHeight: true
                 font.pixelSize: headerArea.height > 64 ? 22 : 18
                 font.bold: true
                 color: ZorvaneTheme.palette.textPrimary
