@@ -10,6 +10,7 @@
 #include "organization_texts.h"
 #include "receipts/confirmed_receipt.h"
 #include "shell/app_constants.h"
+#include "shell/display_labels.h"
 #include "shell/exact_money.h"
 #include "shell/formatter.h"
 #include "shell/money_input.h"
@@ -201,7 +202,8 @@ QString eventLabel(const QString &type)
         {"document_verified", "Document valide"}, {"document_rejected", "Document rejete"},
         {"note", "Note"},
     };
-    return labels.value(type, type);
+    // Another word of the service (a status such as "approved") in French.
+    return labels.contains(type) ? labels.value(type) : DisplayLabels::status(type);
 }
 
 // The trimmed texts of a form map.
@@ -961,7 +963,7 @@ QVariantList OrganizationDetailScreenState::eventRows() const
             {"title", eventLabel(textOf(event, u"event_type"))},
             {"note", textOf(event, u"note")},
             {"footer", orText(textOf(event, u"actor_email"), QStringLiteral("Systeme")) + QStringLiteral(" - ")
-                           + textOf(event, u"created_at")},
+                           + Formatter::formatServiceTime(textOf(event, u"created_at"))},
         });
     return out;
 }

@@ -522,7 +522,8 @@ private Q_SLOTS:
         QVERIFY(w.f.started);
         QJsonArray events;
         for (int i = 0; i < 15; ++i)
-            events.append(QJsonObject{{"event_type", i == 0 ? "document_rejected" : "note"}, {"created_at", "2026-12-01"}});
+            events.append(QJsonObject{{"event_type", i == 0 ? "document_rejected" : i == 1 ? "approved" : "note"},
+                                      {"created_at", i == 1 ? "2026-11-17T17:12:59.515Z" : "2026-12-01"}});
         w.f.service().on("GET", "/v1/organizations/o1/validation-events", FakeResponse::json({{"events", events}}));
         w.f.service().on("GET", "/v1/organizations/o1/documents", FakeResponse::json({
             {"documents", QJsonArray{QJsonObject{{"document_id", "doc1"}, {"document_type", "tax"}, {"status", "expired"},
@@ -547,7 +548,10 @@ private Q_SLOTS:
         QCOMPARE(w.state->checklistPill().value("text").toString(), QStringLiteral("2/3 requis"));
         QCOMPARE(w.state->checklistPill().value("role").toString(), QStringLiteral("warning"));
         QCOMPARE(w.state->eventRows().size(), 12);
-        QCOMPARE(rowAt(w.state->eventRows(), 0).value("footer").toString(), QStringLiteral("Systeme - 2026-12-01"));
+        QCOMPARE(rowAt(w.state->eventRows(), 0).value("footer").toString(), QStringLiteral("Systeme - 01/12/2026"));
+        // A word outside the table and a service timestamp, as a person reads them.
+        QCOMPARE(rowAt(w.state->eventRows(), 1).value("title").toString(), QStringLiteral("Approuvé"));
+        QCOMPARE(rowAt(w.state->eventRows(), 1).value("footer").toString(), QStringLiteral("Systeme - 17/11/2026 18:12"));
         w.page->setProperty("tab", 5);
         QVERIFY(w.shot(QStringLiteral("organization-documents"), dark, 1400));
 
