@@ -179,14 +179,14 @@ Page {
             }
             Label {
                 text: root.title
-                elide: Text.ElideRight
                 // Beside a full row of header actions on a narrow window the
-                // title takes a second line and a smaller size before it is cut.
-                maximumLineCount: 2
+                // title takes a second line and a smaller size, whole words
+                // only; what still does not fit is clipped.
                 wrapMode: Text.WordWrap
                 fontSizeMode: Text.Fit
                 minimumPixelSize: 13
                 verticalAlignment: Text.AlignVCenter
+                clip: true
                 Layout.fillHeight: true
                 font.pixelSize: headerArea.height > 64 ? 22 : 18
                 font.bold: true
