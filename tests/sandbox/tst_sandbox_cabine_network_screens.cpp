@@ -94,7 +94,7 @@ private Q_SLOTS:
         QCOMPARE(page->requests().size(), 1);
         page->answerRequest(0, true);
         QVERIFY(QTest::qWaitFor([&] { return page->dialog() == u"availability"; }, 15000));
-        QVERIFY(screens_.waitForText(QStringLiteral("Avez-vous vérifié 50.0000 USD à ce point ?")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Avez-vous vérifié 50,00 USD à ce point ?")));
         QVERIFY(screens_.click(QStringLiteral("Espèces vérifiées")));
         QVERIFY2(QTest::qWaitFor([&] {
             return !page->busy() && page->requests().at(0).toMap().value("stateLabel").toString() == QStringLiteral("Espèces confirmées");
@@ -111,7 +111,7 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Préparer le devis")));
         QVERIFY2(QTest::qWaitFor([&] { return page->sendingView() == u"quote" && !page->busy(); }, 15000),
                  qPrintable(page->message()));
-        QVERIFY(screens_.waitForText(QStringLiteral("Encaisser 101.5000 USD, dont 1.5000 de frais.")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Encaisser 101,50 USD, dont 1,50 de frais.")));
         screens_.screenshot(QStringLiteral("quote"));
         QVERIFY(screens_.click(QStringLiteral("Confirmer les espèces reçues")));
         QCOMPARE(fillEvidence(page, {{"cabine-network-evidence-amount", QStringLiteral("101,50")}}), QString());

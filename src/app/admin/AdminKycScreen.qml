@@ -169,7 +169,7 @@ Item {
                             }
                             AdminAdaptiveGrid {
                                 visible: tile.modelData.documents.length > 0
-                                minTileWidth: 150
+                                minTileWidth: 200
                                 maxColumns: 2
                                 spacing: 8
                                 width: parent.width

@@ -39,6 +39,9 @@ Rectangle {
             textFormat: Text.PlainText
             font: ZorvaneTheme.text.h3.font
             color: ZorvaneTheme.dark ? "white" : ZorvaneTheme.palette.textPrimary
+            // A long amount in a narrow tile shrinks before it is cut.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 12
             elide: Text.ElideRight
             Layout.fillWidth: true
         }

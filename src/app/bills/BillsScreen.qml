@@ -133,6 +133,10 @@ ZorvaneSliverScaffold {
                                 text: card.modelData.label
                                 textFormat: Text.PlainText
                                 font.bold: true
+                                // Two columns on a narrow window: the name and
+                                // the mode wrap rather than leave the card.
+                                wrapMode: Text.WordWrap
+                                maximumLineCount: 2
                                 elide: Text.ElideRight
                                 color: ZorvaneTheme.palette.textPrimary
                                 Layout.fillWidth: true
@@ -141,6 +145,7 @@ ZorvaneSliverScaffold {
                                 text: card.modelData.subtitle
                                 color: ZorvaneTheme.palette.textSecondary
                                 font.pixelSize: 12
+                                wrapMode: Text.WordWrap
                                 Layout.fillWidth: true
                             }
                         }

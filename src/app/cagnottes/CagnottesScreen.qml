@@ -158,8 +158,8 @@ FocusedFlowScaffold {
                 currentIndex: root.tab
                 onCurrentIndexChanged: root.tab = currentIndex
                 Layout.fillWidth: true
-                TabButton { text: "Mes collectes" }
-                TabButton { text: "Mes participations" }
+                ZorvaneTabButton { text: "Mes collectes" }
+                ZorvaneTabButton { text: "Mes participations" }
             }
             ProgressBar {
                 visible: root.guard.loading && root.guard.signedIn

@@ -48,7 +48,7 @@ Rectangle {
                     Label {
                         id: pill
                         anchors.centerIn: parent
-                        text: root.operation.status
+                        text: root.operation.statusLabel
                         textFormat: Text.PlainText
                         font.pixelSize: 11
                         color: root.statusColor

@@ -135,8 +135,8 @@ ZorvaneSliverScaffold {
                                 delegate: RowLayout {
                                     required property var modelData
                                     Layout.fillWidth: true
-                                    Label { text: modelData.label; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
-                                    Label { text: modelData.value; color: ZorvaneTheme.palette.textPrimary; font.bold: true }
+                                    Label { text: modelData.label; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.WordWrap; Layout.fillWidth: true }
+                                    Label { text: modelData.value; color: ZorvaneTheme.palette.textPrimary; font.bold: true; Layout.alignment: Qt.AlignRight | Qt.AlignTop }
                                 }
                             }
                         }

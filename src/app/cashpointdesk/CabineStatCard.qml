@@ -37,6 +37,9 @@ Rectangle {
             textFormat: Text.PlainText
             font.pixelSize: 20
             font.bold: true
+            // A long amount in a narrow tile shrinks before it is cut.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 12
             elide: Text.ElideRight
             color: ZorvaneTheme.palette.textPrimary
             Layout.fillWidth: true

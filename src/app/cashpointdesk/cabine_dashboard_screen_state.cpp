@@ -1,5 +1,6 @@
 #include "cashpointdesk/cabine_dashboard_screen_state.h"
 
+#include "shell/display_labels.h"
 #include "client/outcomes/outcome_members.h"
 
 #include "auth/auth_provider.h"
@@ -392,6 +393,7 @@ QVariantList CabineDashboardScreenState::operations() const
         out.append(QVariantMap{{QStringLiteral("title"), title},
                                {QStringLiteral("deposit"), status == u"paid"},
                                {QStringLiteral("status"), status},
+                               {QStringLiteral("statusLabel"), status.isEmpty() ? QString() : DisplayLabels::status(status)},
                                {QStringLiteral("statusTone"), tone},
                                {QStringLiteral("detail"), CabineRules::timeAgo(t.createdAtText(), now)
                                     + QStringLiteral(" • ") + t.currency()},

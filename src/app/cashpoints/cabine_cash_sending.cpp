@@ -7,6 +7,7 @@
 #include "client/core/wallet_exception.h"
 #include "client/outcomes/outcome_members.h"
 #include "platform/preferences_store.h"
+#include "shell/exact_money.h"
 
 #include <QRandomGenerator>
 
@@ -23,6 +24,12 @@ QString cashSendingShown(const OrderedJson &map, QStringView key)
     if (!value || value->isNull())
         return QStringLiteral("null");
     return value->scalarText();
+}
+
+// An amount of the record or the quote with its currency, as a person reads it.
+QString cashSendingMoney(const OrderedJson &map, QStringView key)
+{
+    return financialMoneyText(cashSendingShown(map, key), cashSendingShown(map, u"currency"));
 }
 
 } // namespace
@@ -58,15 +65,15 @@ QString CabineNetworkScreenState::quoteRecipientLine() const
     if (!quote_)
         return QString();
     return cashSendingShown(*quote_, u"recipient_name") + QStringLiteral(" recevra ")
-        + cashSendingShown(*quote_, u"amount") + u' ' + cashSendingShown(*quote_, u"currency") + u'.';
+        + cashSendingMoney(*quote_, u"amount") + u'.';
 }
 
 QString CabineNetworkScreenState::quoteCashLine() const
 {
     if (!quote_)
         return QString();
-    return QStringLiteral("Encaisser ") + cashSendingShown(*quote_, u"total_cash") + u' '
-        + cashSendingShown(*quote_, u"currency") + QStringLiteral(", dont ") + cashSendingShown(*quote_, u"fee")
+    const QString fee = financialMoneyText(cashSendingShown(*quote_, u"fee"), u"").trimmed();
+    return QStringLiteral("Encaisser ") + cashSendingMoney(*quote_, u"total_cash") + QStringLiteral(", dont ") + fee
         + QStringLiteral(" de frais.");
 }
 
@@ -74,8 +81,7 @@ QString CabineNetworkScreenState::pendingLine() const
 {
     if (!pendingIssue_)
         return QString();
-    return QStringLiteral("Encaissement à rapprocher · ") + cashSendingShown(*pendingIssue_, u"total_cash") + u' '
-        + cashSendingShown(*pendingIssue_, u"currency");
+    return QStringLiteral("Encaissement à rapprocher · ") + cashSendingMoney(*pendingIssue_, u"total_cash");
 }
 
 void CabineNetworkScreenState::prepare()
@@ -177,10 +183,9 @@ QCoro::Task<void> CabineNetworkScreenState::issueBody()
     const std::shared_ptr<bool> alive = alive_;
     const bool resuming = pendingIssue_.has_value();
     const OrderedJson source = resuming ? *pendingIssue_ : *quote_;
-    const QString total = cashSendingShown(source, u"total_cash");
-    const QString currency = cashSendingShown(source, u"currency");
+    const QString total = cashSendingMoney(source, u"total_cash");
     openEvidence(resuming ? QStringLiteral("Reprendre l’encaissement") : QStringLiteral("Enregistrer les espèces reçues"),
-                 total + u' ' + currency
+                 total
                      + QStringLiteral(" · Vérifiez la pièce originale. Comptez seulement les espèces déjà reçues pour "
                                       "ce devis."),
                  QStringLiteral("J’ai vérifié l’identité et reçu le montant compté."), false, false, true, false);

@@ -789,8 +789,8 @@ QCoro::Task<void> CabineNetworkScreenState::answerRequestTask(OrderedJson reques
         if (confirm) {
             answeredMinutes_ = 30;
             dialogTitle_ = QStringLiteral("Confirmer les espèces");
-            dialogMessage_ = QStringLiteral("Avez-vous vérifié ") + cabineNetworkShown(request, u"amount") + u' '
-                + cabineNetworkShown(request, u"currency") + QStringLiteral(" à ce point ?");
+            const QString checked = financialMoneyText(cabineNetworkShown(request, u"amount"), cabineNetworkShown(request, u"currency"));
+            dialogMessage_ = QStringLiteral("Avez-vous vérifié ") + checked + QStringLiteral(" à ce point ?");
             const bool answered = co_await ask(QStringLiteral("availability"));
             go = *alive && answered && current();
             if (go)

@@ -1,5 +1,6 @@
 #include "deposit/cash_availability_screen_state.h"
 #include "shell/formatter.h"
+#include "shell/exact_money.h"
 
 #include "auth/auth_provider.h"
 #include "cash/cash_answer.h"
@@ -170,7 +171,7 @@ QVariantList CashAvailabilityScreenState::requests() const
     for (const OrderedJson &request : requests_) {
         const QString amount = CashAnswer::asText(request.value(u"amount"));
         const QString currency = request.value(u"currency").toString();
-        const QString title = joinedTitle({amount + u' ' + currency, nameOf(request), request.value(u"city").toString()});
+        const QString title = joinedTitle({financialMoneyText(amount, currency), nameOf(request), request.value(u"city").toString()});
         out.append(QVariantMap{
             {QStringLiteral("title"), title},
             {QStringLiteral("line"), stateLine(request.value(u"state").toString(), request.value(u"expires_at"))},

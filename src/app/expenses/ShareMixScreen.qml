@@ -99,8 +99,8 @@ FocusedFlowScaffold {
                 currentIndex: root.tab
                 onCurrentIndexChanged: root.tab = currentIndex
                 Layout.fillWidth: true
-                TabButton { text: "Mes dépenses" }
-                TabButton { text: "Mes parts" }
+                ZorvaneTabButton { text: "Mes dépenses" }
+                ZorvaneTabButton { text: "Mes parts" }
             }
             ProgressBar {
                 visible: root.guard.loading

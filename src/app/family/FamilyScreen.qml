@@ -101,9 +101,9 @@ FocusedFlowScaffold {
                 currentIndex: root.tab
                 onCurrentIndexChanged: root.tab = currentIndex
                 Layout.fillWidth: true
-                TabButton { text: "Mes foyers" }
-                TabButton { text: "Invitations" }
-                TabButton { text: "Mes reçus" }
+                ZorvaneTabButton { text: "Mes foyers" }
+                ZorvaneTabButton { text: "Invitations" }
+                ZorvaneTabButton { text: "Mes reçus" }
             }
             ProgressBar {
                 visible: root.guard.loading && root.guard.signedIn

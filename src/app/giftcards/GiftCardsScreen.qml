@@ -135,9 +135,9 @@ FocusedFlowScaffold {
                 currentIndex: root.tab
                 onCurrentIndexChanged: root.tab = currentIndex
                 Layout.fillWidth: true
-                TabButton { text: "Reçus" }
-                TabButton { text: "Offerts" }
-                TabButton { text: "Demandes commerçants" }
+                ZorvaneTabButton { text: "Reçus" }
+                ZorvaneTabButton { text: "Offerts" }
+                ZorvaneTabButton { text: "Demandes commerçants" }
             }
             ProgressBar {
                 visible: root.guard.loading && root.guard.signedIn

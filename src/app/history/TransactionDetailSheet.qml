@@ -31,7 +31,8 @@ Item {
             text: infoLine.modelData.value
             color: ZorvaneTheme.palette.textPrimary
             font.weight: Font.DemiBold
-            wrapMode: Text.WrapAnywhere
+            // Between words; only a reference longer than the line is split.
+            wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignRight
             textFormat: Text.PlainText
             Layout.fillWidth: true

@@ -39,6 +39,11 @@ Page {
                 text: "Transactions"
                 font.pixelSize: 22
                 font.bold: true
+                // Beside the overflow menu and the header's actions on a narrow
+                // window: the title shrinks a little rather than run under them.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 16
+                elide: Text.ElideRight
                 color: ZorvaneTheme.palette.textPrimary
                 Accessible.role: Accessible.Heading
                 Layout.fillWidth: true

@@ -59,7 +59,11 @@ Rectangle {
             font.weight: Font.Bold
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignTop
-            wrapMode: Text.Wrap
+            // Whole words only: a word longer than the tile ("Réservations")
+            // makes the label smaller rather than being split.
+            wrapMode: Text.WordWrap
+            fontSizeMode: Text.Fit
+            minimumPixelSize: 9
             maximumLineCount: 2
             elide: Text.ElideRight
         }

@@ -142,6 +142,7 @@ ZorvaneSliverScaffold {
                             text: "Mini-POS paiement"
                             font.pixelSize: 18
                             font.bold: true
+                            wrapMode: Text.WordWrap
                             color: ZorvaneTheme.palette.textPrimary
                             Accessible.role: Accessible.Heading
                             Layout.fillWidth: true

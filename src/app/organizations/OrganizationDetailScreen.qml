@@ -85,12 +85,12 @@ ZorvaneSliverScaffold {
         objectName: "organization-tabs"
         currentIndex: root.tab
         onCurrentIndexChanged: root.tab = currentIndex
-        TabButton { text: "Infos"; width: implicitWidth }
-        TabButton { text: "Staff"; width: implicitWidth }
-        TabButton { text: "Transactions"; width: implicitWidth }
-        TabButton { text: "Factures"; width: implicitWidth }
-        TabButton { text: "Guichet"; width: implicitWidth }
-        TabButton { text: "Docs"; width: implicitWidth }
+        ZorvaneTabButton { text: "Infos"; width: implicitWidth }
+        ZorvaneTabButton { text: "Staff"; width: implicitWidth }
+        ZorvaneTabButton { text: "Transactions"; width: implicitWidth }
+        ZorvaneTabButton { text: "Factures"; width: implicitWidth }
+        ZorvaneTabButton { text: "Guichet"; width: implicitWidth }
+        ZorvaneTabButton { text: "Docs"; width: implicitWidth }
     }
 
     ColumnLayout {

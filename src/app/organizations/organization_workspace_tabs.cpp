@@ -10,6 +10,9 @@
 #include "organization_texts.h"
 #include "receipts/confirmed_receipt.h"
 #include "shell/app_constants.h"
+#include "shell/display_labels.h"
+#include "shell/exact_money.h"
+#include "shell/formatter.h"
 #include "shell/money_input.h"
 #include "shell/wallet_app.h"
 #include "client/core/http_client.h"
@@ -58,8 +61,8 @@ double numberOf(const OrderedJson &object, QStringView key)
 
 QString money(const OrderedJson &object, QStringView amountKey)
 {
-    return QString::number(numberOf(object, amountKey), 'f', 2) + u' '
-        + orText(textOf(object, u"currency"), QStringLiteral("USD"));
+    return financialMoneyText(QString::number(numberOf(object, amountKey), 'f', 2),
+                              orText(textOf(object, u"currency"), QStringLiteral("USD")));
 }
 
 QStringList permissionsFrom(const OrderedJson &member)
@@ -199,7 +202,8 @@ QString eventLabel(const QString &type)
         {"document_verified", "Document valide"}, {"document_rejected", "Document rejete"},
         {"note", "Note"},
     };
-    return labels.value(type, type);
+    // Another word of the service (a status such as "approved") in French.
+    return labels.contains(type) ? labels.value(type) : DisplayLabels::status(type);
 }
 
 // The trimmed texts of a form map.
@@ -675,7 +679,10 @@ QVariantMap OrganizationDetailScreenState::lastReceipt() const
         QVariantMap{{"label", "Montant"}, {"value", money(r, u"amount")}},
         QVariantMap{{"label", "Solde"}, {"value", money(r, u"balance_due")}},
         QVariantMap{{"label", "Mode"}, {"value", dash(channelLabel(textOf(r, u"payment_channel")))}},
-        QVariantMap{{"label", "Date"}, {"value", dash(textOf(r, u"received_at"))}},
+        QVariantMap{{"label", "Date"},
+                    {"value", textOf(r, u"received_at").trimmed().isEmpty()
+                                  ? QStringLiteral("-")
+                                  : Formatter::formatServiceTime(textOf(r, u"received_at"))}},
     };
     // Copy, share and print: for an issued or handed-over receipt with a
     // reference, while the scope it was made under holds.
@@ -956,7 +963,7 @@ QVariantList OrganizationDetailScreenState::eventRows() const
             {"title", eventLabel(textOf(event, u"event_type"))},
             {"note", textOf(event, u"note")},
             {"footer", orText(textOf(event, u"actor_email"), QStringLiteral("Systeme")) + QStringLiteral(" - ")
-                           + textOf(event, u"created_at")},
+                           + Formatter::formatServiceTime(textOf(event, u"created_at"))},
         });
     return out;
 }

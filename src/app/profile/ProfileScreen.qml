@@ -22,9 +22,10 @@ FocusedFlowScaffold {
     readonly property ProfileAvatarMenuState session: ProfileAvatarMenuState {}
     readonly property var profile: screenState.profile
     actions: [
-        ToolButton {
+        ZorvaneButton {
             objectName: "profile-debt-action"
             visible: root.profile.mayOpenDebts === true
+            variant: ZorvaneButton.Text
             text: "Dette"
             onClicked: root.screenState.open("/debts")
         },

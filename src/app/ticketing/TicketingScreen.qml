@@ -125,7 +125,7 @@ FocusedFlowScaffold {
                 Layout.fillWidth: true
                 Repeater {
                     model: root.tabTitles
-                    delegate: TabButton {
+                    delegate: ZorvaneTabButton {
                         required property string modelData
                         text: modelData
                         width: implicitWidth

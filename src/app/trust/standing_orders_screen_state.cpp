@@ -695,9 +695,9 @@ QStringList StandingOrdersScreenState::reviewLines() const
         QStringLiteral("Montant · ") + money(u"amount"),
         QStringLiteral("Frais maximum · ") + money(u"max_fee"),
         QStringLiteral("Total maximum · ") + money(u"total_max"),
-        frequencyLabel(text(u"frequency")) + QStringLiteral(" · à partir du ") + text(u"first_date"),
+        frequencyLabel(text(u"frequency")) + QStringLiteral(" · à partir du ") + dayText(text(u"first_date")),
         end.isEmpty() ? QStringLiteral("Jusqu’à suspension ou annulation.")
-                      : QStringLiteral("Jusqu’au ") + end + u'.',
+                      : QStringLiteral("Jusqu’au ") + dayText(end) + u'.',
         QStringLiteral("L’autorisation permet les débits aux échéances indiquées. Les dates manquées restent sans débit."),
     };
 }

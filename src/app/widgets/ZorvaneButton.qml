@@ -160,6 +160,11 @@ Button {
                 textFormat: Text.PlainText
                 font: root.font
                 color: root.contentColor
+                // Buttons sharing a narrow row: the label shrinks a little
+                // before it is cut.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 11
+                verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
                 anchors.verticalCenter: parent.verticalCenter
             }

@@ -179,8 +179,15 @@ Page {
             }
             Label {
                 text: root.title
-                elide: Text.ElideRight
-                maximumLineCount: 1
+                // Beside a full row of header actions on a narrow window the
+                // title takes a second line and a smaller size, whole words
+                // only; what still does not fit is clipped.
+                wrapMode: Text.WordWrap
+                fontSizeMode: Text.Fit
+                minimumPixelSize: 13
+                verticalAlignment: Text.AlignVCenter
+                clip: true
+                Layout.fillHeight: true
                 font.pixelSize: headerArea.height > 64 ? 22 : 18
                 font.bold: true
                 color: ZorvaneTheme.palette.textPrimary

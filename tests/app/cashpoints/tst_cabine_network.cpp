@@ -239,8 +239,8 @@ private Q_SLOTS:
             state->setCurrency(QStringLiteral("USD"));
             runTask(state->prepareTask());
             QCOMPARE(state->sendingView(), QStringLiteral("quote"));
-            QCOMPARE(state->quoteRecipientLine(), QStringLiteral("Bintou L. recevra 100.00 USD."));
-            QCOMPARE(state->quoteCashLine(), QStringLiteral("Encaisser 102.50 USD, dont 2.50 de frais."));
+            QCOMPARE(state->quoteRecipientLine(), QStringLiteral("Bintou L. recevra 100,00 USD."));
+            QCOMPARE(state->quoteCashLine(), QStringLiteral("Encaisser 102,50 USD, dont 2,50 de frais."));
             QCOMPARE(state->documentNumber(), QString());
             QCOMPARE(state->senderName(), QStringLiteral("  Amani K. "));
             const QJsonObject quoteBody = page.f.service().requestsTo("POST", quotePath).at(0).json();
@@ -256,7 +256,7 @@ private Q_SLOTS:
             QCOMPARE(page.f.pin.subtitle, QStringLiteral("Utilisez votre PIN de guichetier."));
             QCOMPARE(state->message(), CabineNetworkApi::interruptedText());
             QCOMPARE(state->sendingView(), QStringLiteral("pending"));
-            QCOMPARE(state->pendingLine(), QStringLiteral("Encaissement à rapprocher · 102.50 USD"));
+            QCOMPARE(state->pendingLine(), QStringLiteral("Encaissement à rapprocher · 102,50 USD"));
             const std::optional<OrderedJson> record = OrderedJson::parse(markerOf(prefs).toUtf8());
             QVERIFY(record && record->isObject());
             QStringList recordKeys;
@@ -276,7 +276,7 @@ private Q_SLOTS:
                 QCOMPARE(s.dialogTitle(), QStringLiteral("Reprendre l’encaissement"));
                 countCash(s, QStringLiteral("102.50"));
             });
-            QCOMPARE(state->pendingLine(), QStringLiteral("Encaissement à rapprocher · 102.50 USD"));
+            QCOMPARE(state->pendingLine(), QStringLiteral("Encaissement à rapprocher · 102,50 USD"));
                 runTask(state->recoverTask());
             QCOMPARE(state->message(), QStringLiteral("L’encaissement reste à enregistrer. Reprenez le même devis si "
                                                       "vous avez déjà reçu les billets."));
@@ -539,7 +539,7 @@ private Q_SLOTS:
         // Declining sends at once; "Retour" sends nothing; confirming sends the minutes.
         int step = 0;
         answerDialogs(*state, [&step](CabineNetworkScreenState &s) {
-            QCOMPARE(s.dialogMessage(), QStringLiteral("Avez-vous vérifié 50 USD à ce point ?"));
+            QCOMPARE(s.dialogMessage(), QStringLiteral("Avez-vous vérifié 50,00 USD à ce point ?"));
             if (step++ == 0)
                 s.dialogClosed();
             else

@@ -197,9 +197,9 @@ private Q_SLOTS:
         QCOMPARE(state.selectedHours(), QStringLiteral("8h–18h"));
         QVERIFY(state.hasMore());
         QCOMPARE(state.requests().at(0).toMap().value("line").toString(), QStringLiteral("Confirmé jusqu’au délai indiqué"));
-        QCOMPARE(state.requests().at(0).toMap().value("title").toString(), QStringLiteral("150.00 USD · Cabine Gombe · Kinshasa"));
+        QCOMPARE(state.requests().at(0).toMap().value("title").toString(), QStringLiteral("150,00 USD · Cabine Gombe · Kinshasa"));
         QCOMPARE(state.requests().at(1).toMap().value("line").toString(), QStringLiteral("Montant indisponible à ce point"));
-        QCOMPARE(state.requests().at(1).toMap().value("title").toString(), QStringLiteral("20000 CDF · Cabine du Lac"));
+        QCOMPARE(state.requests().at(1).toMap().value("title").toString(), QStringLiteral("20 000,00 CDF · Cabine du Lac"));
         QCOMPARE(state.requests().at(2).toMap().value("line").toString(), QStringLiteral("En attente de la cabine"));
         const RecordedRequest first = f.service().requestsTo("GET", directory).first();
         QCOMPARE(first.query().queryItemValue("offset"), QStringLiteral("0"));

@@ -378,8 +378,10 @@ private Q_SLOTS:
         QCOMPARE(shown.value("title").toString(), QStringLiteral("ACAD-0A1B2C3D"));
         QVERIFY(shown.value("receipt").isValid()); // copy, share and print
         QCOMPARE(shown.value("badge").toString(), QStringLiteral("A remettre"));
-        QCOMPARE(rowAt(shown.value("rows").toList(), 4).value("value").toString(), QStringLiteral("50.50 USD"));
+        QCOMPARE(rowAt(shown.value("rows").toList(), 4).value("value").toString(), QStringLiteral("50,50 USD"));
         QCOMPARE(rowAt(shown.value("rows").toList(), 6).value("value").toString(), QStringLiteral("Especes au guichet"));
+        // The service's UTC time, read in Kinshasa time.
+        QCOMPARE(rowAt(shown.value("rows").toList(), 7).value("value").toString(), QStringLiteral("16/12/2026 10:30"));
         QVERIFY(shown.value("canMark").toBool());
         QVERIFY(w.shot(QStringLiteral("organization-counter-receipt"), dark, 1900));
         w.state->markReceiptPrinted();
@@ -422,8 +424,8 @@ private Q_SLOTS:
         QTRY_COMPARE(w.state->transactionRows().size(), 3);
         const QVariantList rows = w.state->transactionRows();
         QCOMPARE(rowAt(rows, 0).value("title").toString(), QStringLiteral("Remboursement"));
-        QCOMPARE(rowAt(rows, 0).value("amount").toString(), QStringLiteral("- 12.50 USD"));
-        QCOMPARE(rowAt(rows, 1).value("amount").toString(), QStringLiteral("+ 40.00 CDF"));
+        QCOMPARE(rowAt(rows, 0).value("amount").toString(), QStringLiteral("- 12,50 USD"));
+        QCOMPARE(rowAt(rows, 1).value("amount").toString(), QStringLiteral("+ 40,00 CDF"));
         QCOMPARE(rowAt(rows, 2).value("title").toString(), QStringLiteral("bonus"));
         QVERIFY(!rowAt(rows, 2).value("incoming").toBool());
         w.page->setProperty("tab", 2);
@@ -520,7 +522,8 @@ private Q_SLOTS:
         QVERIFY(w.f.started);
         QJsonArray events;
         for (int i = 0; i < 15; ++i)
-            events.append(QJsonObject{{"event_type", i == 0 ? "document_rejected" : "note"}, {"created_at", "2026-12-01"}});
+            events.append(QJsonObject{{"event_type", i == 0 ? "document_rejected" : i == 1 ? "approved" : "note"},
+                                      {"created_at", i == 1 ? "2026-11-17T17:12:59.515Z" : "2026-12-01"}});
         w.f.service().on("GET", "/v1/organizations/o1/validation-events", FakeResponse::json({{"events", events}}));
         w.f.service().on("GET", "/v1/organizations/o1/documents", FakeResponse::json({
             {"documents", QJsonArray{QJsonObject{{"document_id", "doc1"}, {"document_type", "tax"}, {"status", "expired"},
@@ -545,7 +548,10 @@ private Q_SLOTS:
         QCOMPARE(w.state->checklistPill().value("text").toString(), QStringLiteral("2/3 requis"));
         QCOMPARE(w.state->checklistPill().value("role").toString(), QStringLiteral("warning"));
         QCOMPARE(w.state->eventRows().size(), 12);
-        QCOMPARE(rowAt(w.state->eventRows(), 0).value("footer").toString(), QStringLiteral("Systeme - 2026-12-01"));
+        QCOMPARE(rowAt(w.state->eventRows(), 0).value("footer").toString(), QStringLiteral("Systeme - 01/12/2026"));
+        // A word outside the table and a service timestamp, as a person reads them.
+        QCOMPARE(rowAt(w.state->eventRows(), 1).value("title").toString(), QStringLiteral("Approuvé"));
+        QCOMPARE(rowAt(w.state->eventRows(), 1).value("footer").toString(), QStringLiteral("Systeme - 17/11/2026 18:12"));
         w.page->setProperty("tab", 5);
         QVERIFY(w.shot(QStringLiteral("organization-documents"), dark, 1400));
 

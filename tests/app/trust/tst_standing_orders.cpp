@@ -235,7 +235,7 @@ private Q_SLOTS:
         state.review(QStringLiteral("243 000 000 000 025"), QStringLiteral("25,5"));
         QTRY_VERIFY(state.formQuoted());
         QCOMPARE(state.reviewLines().value(0), QStringLiteral("Compte débité · Money · 243000000000017"));
-        QCOMPARE(state.reviewLines().value(5), QStringLiteral("Chaque semaine · à partir du 2027-01-04"));
+        QCOMPARE(state.reviewLines().value(5), QStringLiteral("Chaque semaine · à partir du 04/01/2027"));
         QCOMPARE(state.reviewLines().value(6), QStringLiteral("Jusqu’à suspension ou annulation."));
 
         fixture.f.service().on(
