@@ -84,9 +84,13 @@ private Q_SLOTS:
         shop.bindMoneyContext();
         const double before = shop.exactBalance(QStringLiteral("USD")).toDouble();
 
+        // The page of the first transfer, once it has settled: the typed
+        // code replaces Bintou's scanned QR.
         TransferScreenState *transfer = screens_.open<TransferScreenState>(QStringLiteral("/transfer"));
         QVERIFY2(transfer, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return !transfer->busy(); }, 20000));
         transfer->chooseEntryMode(TransferScreenState::Code);
+        QVERIFY(!transfer->hasLocalPayload());
         transfer->setRecipientText(boutiquePaymentCode);
         transfer->setAmountText(QStringLiteral("15"));
         QVERIFY2(QTest::qWaitFor([&] { return transfer->canSend(); }, 15000),
