@@ -21,11 +21,11 @@
 // check), and an old lost-phone case of Amani's is closed.
 
 #include "sandbox_feature.h"
+#include "sandbox_images.h"
 #include "sandbox_handlers.h"
 #include "sandbox_multipart.h"
 #include "sandbox_store.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QDateTime>
 #include <QImage>
@@ -544,11 +544,7 @@ QByteArray demoCard()
         painter.fillRect(QRect(168, 96 + 36 * line, 260 - 40 * line, 14), QColor(0x55, 0x60, 0x70));
     painter.fillRect(QRect(0, 268, 480, 32), QColor(0xD2, 0x2B, 0x2B));
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return SandboxImages::png(image);
 }
 
 const SandboxFeatureRegistration registration{[] {

@@ -8,10 +8,10 @@
 #include "sandbox_qr_sharing.h"
 
 #include "sandbox_feature.h"
+#include "sandbox_images.h"
 #include "sandbox_handlers.h"
 #include "sandbox_store.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QCryptographicHash>
 #include <QImage>
@@ -119,11 +119,7 @@ QByteArray portraitOf(const SandboxUser &user, bool full)
     painter.drawEllipse(QRectF(side * 0.32, side * 0.16, side * 0.36, side * 0.40));
     painter.drawEllipse(QRectF(side * 0.14, side * 0.62, side * 0.72, side * 0.70));
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return SandboxImages::png(image);
 }
 
 // GET /v1/qr/identity-photo/{link}?number=<account number>[&size=full]:
