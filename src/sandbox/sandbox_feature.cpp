@@ -214,6 +214,12 @@ std::optional<SandboxUser> SandboxContext::findRecipient(const QString &text)
         if (query.next())
             return readUser(query);
     }
+    for (const SandboxFeature *feature : SandboxFeatures::all()) {
+        if (!feature->recipientOf)
+            continue;
+        if (const std::optional<QString> id = feature->recipientOf(store_, trimmed))
+            return userById(*id);
+    }
     return std::nullopt;
 }
 

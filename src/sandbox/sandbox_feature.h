@@ -170,7 +170,8 @@ public:
     // ---- users
     std::optional<SandboxUser> userById(const QString &id);
     std::optional<SandboxUser> userByEmail(const QString &email);
-    // A user by QR reference, id, e-mail, account number or phone number.
+    // A user by QR reference, id, e-mail, account number, phone number or
+    // a text a feature knows (SandboxFeature::recipientOf).
     std::optional<SandboxUser> findRecipient(const QString &text);
     // What another user may see of a user.
     static QJsonObject publicUser(const SandboxUser &user);
@@ -277,6 +278,15 @@ struct SandboxFeature {
     // Fields the feature adds to a user's profile (`/auth/profile` and every
     // answer that carries the profile), read from its own tables.
     std::function<void(SandboxStore &store, const SandboxUser &user, QJsonObject &profile)> profileFields;
+    // The user a text names that only this feature knows (a temporary
+    // payment code): the user's id, or nullopt. SandboxContext::findRecipient
+    // asks every feature after the forms it reads itself.
+    std::function<std::optional<QString>(SandboxStore &store, const QString &text)> recipientOf;
+    // Refuses to take money from the wallet of `userId` (a frozen
+    // account's spending) by throwing its SandboxRefusal. The ledger asks
+    // every feature before each move out of a user's wallet, so no money
+    // route can forget it; money coming in is never refused here.
+    std::function<void(SandboxStore &store, const QString &userId)> beforeDebit;
     // A path of this feature asked with another method answers 405
     // (otherwise 501, as an unknown path).
     bool refuseOtherMethods = false;

@@ -220,11 +220,17 @@ SandboxOperation move(SandboxStore &store, const SandboxMove &m)
         throw SandboxStoreError(("a move back or to itself: " + m.kind + ' ' + m.from + " -> " + m.to).toStdString());
     SandboxTransaction transaction(store);
     const qint64 taken = m.units + m.fee;
+    const std::optional<Owner> payer = ownerOf(store, m.from);
+    if (payer && taken > 0) {
+        for (const SandboxFeature *feature : SandboxFeatures::all()) {
+            if (feature->beforeDebit)
+                feature->beforeDebit(store, payer->userId);
+        }
+    }
     if (!m.allowOverdraft && !isOutside(m.from) && balance(store, m.from, m.currency) < taken)
         throw SandboxRefusal{SandboxReply::refusal(422, QStringLiteral("Solde insuffisant pour cette opération."),
                                                    QStringLiteral("insufficient_funds"))};
     const QString at = SandboxStore::now();
-    const std::optional<Owner> payer = ownerOf(store, m.from);
     const std::optional<Owner> payee = ownerOf(store, m.to);
     SandboxOperation op{m.operationId, m.reference};
     if (op.id.isEmpty()) {

@@ -27,7 +27,9 @@
 //   answer.insert("transaction_id", op.id);
 //
 // A move from a wallet or a pot that holds less than it gives is refused
-// with 422 `insufficient_funds` (unless `allowOverdraft`). Several moves of
+// with 422 `insufficient_funds` (unless `allowOverdraft`); a move out of
+// the wallet of a user whose spending is frozen is refused before that
+// (SandboxFeature::beforeDebit: 403 `account_frozen`). Several moves of
 // one request may form one operation: the later ones pass the first one's
 // id as `operationId`.
 

@@ -2,8 +2,10 @@
 // agence@ lands on the dashboard of Agence Gombe Internationale, funds it
 // from his wallet with the PIN, sends 25 USD abroad for Bintou whose QR he
 // scanned, the first answer dropped on its way back (one debit, the same
-// transfer found again with its pick-up code), opens the till and reads
-// the revenue report.
+// transfer found again with its pick-up code), sends 20 USD to Goma for
+// Bintou along the agency's national route (reviewed, confirmed with the
+// PIN, funded: one debit of the amount and the route's 3 USD fee), opens
+// the till and reads the revenue report.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -11,6 +13,7 @@
 #include "agencydesk/agency_dashboard_screen_state.h"
 #include "agencydesk/agency_intl_screen_state.h"
 #include "agencydesk/agency_revenue_screen_state.h"
+#include "transfers/transfer_screen_state.h"
 
 #include <QtTest>
 
@@ -111,6 +114,42 @@ private Q_SLOTS:
         // One debit: the amount and the counter's 2 % fee.
         QCOMPARE(before.toDouble() - after.toDouble(), 25.5);
         QVERIFY(screens_.click(QStringLiteral("Terminer")));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void nationalTransferAlongTheGomaRoute()
+    {
+        const QString before = demoUsdBalance(screens_.sandbox().baseUrl(), agence);
+        auto *page = screens_.open<TransferScreenState>(QStringLiteral("/agency/transfer"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        page->chooseMode(TransferScreenState::National);
+        page->chooseCurrency(QStringLiteral("USD"));
+        page->acceptScannedNationalRecipient(bintouQr());
+        QVERIFY(page->hasNationalPayload());
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasRoutes() && !page->loadingRoutes(); }, 15000),
+                 qPrintable(page->feedbackTitle() + u' ' + page->feedbackMessage()));
+        QVERIFY2(page->routeLabels().contains(QStringLiteral("Kinshasa -> Goma")), qPrintable(page->routeLabels().join(u", ")));
+        page->setSelectedRouteIndex(int(page->routeLabels().indexOf(QStringLiteral("Kinshasa -> Goma"))));
+        page->setAmountText(QStringLiteral("20"));
+        QVERIFY2(QTest::qWaitFor([&] { return page->canSend(); }, 15000), qPrintable(page->amountError() + u' ' + page->routeError()));
+        screens_.screenshot(QStringLiteral("national-filled"));
+        page->submit();
+        QVERIFY2(QTest::qWaitFor([&] { return page->confirming(); }, 20000),
+                 qPrintable(page->feedbackTitle() + u' ' + page->feedbackMessage()));
+        QCOMPARE(page->confirmTitle(), QStringLiteral("Confirmer le transfert national"));
+        QVERIFY2(page->confirmRecipientText().contains(QStringLiteral("Kinshasa → Goma")), qPrintable(page->confirmRecipientText()));
+        screens_.screenshot(QStringLiteral("national-review"));
+        page->answerConfirmation(true);
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] {
+                     return screens_.showsText(QStringLiteral("Le versement au bénéficiaire reste à effectuer."))
+                         || screens_.showsText(QStringLiteral("Le transfert est financé et attend le retrait du bénéficiaire."));
+                 }, 30000),
+                 qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("national-funded"));
+        const QString after = demoUsdBalance(screens_.sandbox().baseUrl(), agence);
+        // One debit: the amount and the route's fixed fee.
+        QCOMPARE(before.toDouble() - after.toDouble(), 23.0);
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 

@@ -11,6 +11,7 @@
 // A money route without a row fails the coverage case: a new money
 // feature adds its rows to `rows()`.
 
+#include "sandbox/sandbox_in_process.h"
 #include "sandbox_feature.h"
 #include "sandbox_ledger.h"
 #include "sandbox_service.h"
@@ -64,19 +65,7 @@ public:
     SandboxReply send(const QByteArray &method, const QString &target, const QJsonObject &body, const QString &who,
                       const QByteArray &key = {})
     {
-        SandboxRequest request;
-        request.method = method;
-        const QString path = target.section(u'?', 0, 0);
-        request.path = path;
-        request.segments = path.split(u'/', Qt::SkipEmptyParts);
-        request.query = QUrlQuery(target.section(u'?', 1));
-        if (!who.isEmpty())
-            request.headers.append({"Authorization", "Bearer " + token(who).toUtf8()});
-        if (!key.isEmpty())
-            request.headers.append({"Idempotency-Key", key});
-        if (!body.isEmpty())
-            request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
-        return service.handle(request);
+        return service.handle(sandbox_in_process::request(method, target, body, who.isEmpty() ? QString() : token(who), key));
     }
 
     // A step before the money call; a refusal ends the row with its text.
@@ -112,25 +101,8 @@ public:
 
     QString token(const QString &who)
     {
-        if (!tokens.contains(who)) {
-            SandboxRequest request;
-            request.method = "POST";
-            request.path = QStringLiteral("/auth/login");
-            request.segments = {QStringLiteral("auth"), QStringLiteral("login")};
-            request.body = QJsonDocument(QJsonObject{{QStringLiteral("email"), SandboxStore::demoUser(who).email},
-                                                     {QStringLiteral("password"), SandboxStore::demoPassword}})
-                               .toJson(QJsonDocument::Compact);
-            QJsonObject answer = service.handle(request).body;
-            // A user with a second factor: the code the service wrote on its console.
-            if (answer.value(QLatin1String("tfa_required")).toBool() && !console.isEmpty()) {
-                const QString code = console.last().section(QStringLiteral(" : "), -1).trimmed();
-                QJsonObject again = QJsonDocument::fromJson(request.body).object();
-                again.insert(QStringLiteral("tfa_code"), code);
-                request.body = QJsonDocument(again).toJson(QJsonDocument::Compact);
-                answer = service.handle(request).body;
-            }
-            tokens.insert(who, answer.value(QLatin1String("token")).toString());
-        }
+        if (!tokens.contains(who))
+            tokens.insert(who, sandbox_in_process::signIn(service, console, who));
         return tokens.value(who);
     }
 
@@ -937,6 +909,18 @@ Call agencyInternational(Drive &)
             QStringLiteral("agence")};
 }
 
+// A national transfer along Agence Gombe's Kinshasa to Lubumbashi route,
+// Amani paying Bintou (whose QR he scanned) the amount and the 1.5 % fee.
+Call agencyNational(Drive &)
+{
+    return {"POST", QStringLiteral("/v1/agency/transfer"),
+            {{"route_id", "a9e10000-0008-4a00-8000-000000000008"}, {"source_account_id", accountOf(u"amani")},
+             {"recipient_name", QStringLiteral("ZORVANE:USER:V3:%1:%2:3").arg(idOf(u"bintou"),
+                                                                            SandboxStore::demoUser(u"bintou").accountNumber)},
+             {"amount", 40}, {"currency", "USD"}, {"pin", pin}},
+            QStringLiteral("amani")};
+}
+
 // A structure registered, its dossier filed and its activation quoted.
 Call structureActivation(Drive &d, const QString &family)
 {
@@ -1261,6 +1245,7 @@ const QList<Row> &rows()
         {"POST /v1/cabine/airtime/{cabine}/listing/confirm", "airtime listing period", airtimeListing},
         {"POST /v1/agency/fund-from-wallet", "agency funded from its owner's wallet", agencyFunding},
         {"POST /v1/agency/international-transfer", "international transfer, fee shared", agencyInternational},
+        {"POST /v1/agency/transfer", "national transfer along an agency route", agencyNational},
         {"POST /v1/agency/complete", "agency activation", [](Drive &d) { return structureActivation(d, QStringLiteral("agency")); }},
         {"POST /v1/cabine/complete", "cash point activation", [](Drive &d) { return structureActivation(d, QStringLiteral("cabine")); }},
         {"POST /v1/cabine/cash-deposit", "cash deposit at the cash point", cabineDeposit},

@@ -3,7 +3,9 @@
 // in through the sign-in screen, pastes Bintou's code (the README's) on the
 // transfer page, which confirms the holder with the service and shows her
 // name in the review; 10 USD go with the PIN in the real PIN dialog, and
-// Bintou's balance rises by exactly that amount.
+// Bintou's balance rises by exactly that amount. Then he types Boutique
+// Kivu's six-digit payment code as the recipient: the review names the
+// shop, and 15 USD reach it.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -16,6 +18,8 @@ namespace {
 using namespace sandbox_demo;
 
 const QString bintouCode = QStringLiteral("ZORVANE:USER:V3:5a1c0d2e-0002-4a00-8000-000000000002:243000000000025:3");
+// Boutique Kivu's demo payment code (the README's).
+const QString boutiquePaymentCode = QStringLiteral("482615");
 
 } // namespace
 
@@ -67,6 +71,43 @@ private Q_SLOTS:
                  qPrintable(screens_.location() + u'\n' + screens_.screenText()));
         screens_.screenshot(QStringLiteral("confirmed"));
         QCOMPARE(receiver.exactBalance(QStringLiteral("USD")), QStringLiteral("310.0000"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void payingTheShopByItsPaymentCode()
+    {
+        SandboxClient shop(screens_.sandbox().baseUrl());
+        shop.signIn(boutique);
+        const std::optional<QString> code = screens_.sandbox().lastCode(boutique.email);
+        QVERIFY(code);
+        shop.signIn(boutique, *code);
+        shop.bindMoneyContext();
+        const double before = shop.exactBalance(QStringLiteral("USD")).toDouble();
+
+        // The page of the first transfer, once it has settled: the typed
+        // code replaces Bintou's scanned QR.
+        TransferScreenState *transfer = screens_.open<TransferScreenState>(QStringLiteral("/transfer"));
+        QVERIFY2(transfer, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return !transfer->busy(); }, 20000));
+        transfer->chooseEntryMode(TransferScreenState::Code);
+        QVERIFY(!transfer->hasLocalPayload());
+        transfer->setRecipientText(boutiquePaymentCode);
+        transfer->setAmountText(QStringLiteral("15"));
+        QVERIFY2(QTest::qWaitFor([&] { return transfer->canSend(); }, 15000),
+                 qPrintable(transfer->amountError() + u' ' + transfer->recipientError()));
+        transfer->submit();
+        QVERIFY2(QTest::qWaitFor([&] { return transfer->confirming(); }, 20000),
+                 qPrintable(transfer->feedbackTitle() + u' ' + transfer->feedbackMessage()));
+        QCOMPARE(transfer->confirmIdentity().displayName(), QStringLiteral("Boutique Kivu"));
+        screens_.screenshot(QStringLiteral("code-review"));
+        transfer->answerConfirmation(true);
+        QVERIFY(screens_.typePin(pin));
+        // The first transfer's notice may still show: the shop's balance
+        // tells this one's outcome.
+        QVERIFY2(QTest::qWaitFor([&] { return shop.exactBalance(QStringLiteral("USD")).toDouble() - before == 15.0; }, 30000),
+                 qPrintable(screens_.location() + u'\n' + screens_.screenText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Transfert confirmé. Référence :"), 15000));
+        screens_.screenshot(QStringLiteral("code-confirmed"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

@@ -862,7 +862,7 @@ private Q_SLOTS:
     }
 
     // The scan answer carries the holder's identity the scanning pages
-    // require before any payment.
+    // require before any payment, with her photo's link when she shows it.
     void aScannedCodeNamesItsHolder()
     {
         const QString t = token(demoUser(0).email);
@@ -877,7 +877,10 @@ private Q_SLOTS:
         const QJsonObject identity = answer.value(QLatin1String("identity")).toObject();
         QCOMPARE(identity.value(QLatin1String("display_name")).toString(), QStringLiteral("Bintou Kalala"));
         QCOMPARE(identity.value(QLatin1String("zorvane_account_number")).toString(), bintou.accountNumber);
-        QCOMPARE(identity.value(QLatin1String("photo_visible")), QJsonValue(false));
+        // Bintou shows her photo to the people who scan her QR: its link,
+        // for this scanner, names her account.
+        QCOMPARE(identity.value(QLatin1String("photo_visible")), QJsonValue(true));
+        QVERIFY(identity.value(QLatin1String("profile_photo_url")).toString().endsWith(QStringLiteral("?number=") + bintou.accountNumber));
         QCOMPARE(answer.value(QLatin1String("recipient")).toObject().value(QLatin1String("zorvane_account_number")).toString(),
                  bintou.accountNumber);
     }

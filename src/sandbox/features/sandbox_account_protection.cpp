@@ -14,16 +14,18 @@
 // neither the holder, nor the opener, nor the verifier, and for a lost phone
 // at least 24 hours after the new codes. Nobody acts on their own account.
 //
-// A frozen account keeps its balances and loses its sessions. Demo rows:
+// A frozen account keeps its balances and loses its sessions; every debit
+// of its wallet is refused (`account_frozen`) until the case is released,
+// money sent to it still arrives. Demo rows:
 // Bintou asked for a PIN reset with her identity card (waiting for root's
 // check), and an old lost-phone case of Amani's is closed.
 
 #include "sandbox_feature.h"
+#include "sandbox_images.h"
 #include "sandbox_handlers.h"
 #include "sandbox_multipart.h"
 #include "sandbox_store.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QDateTime>
 #include <QImage>
@@ -98,17 +100,29 @@ void closeSessions(SandboxContext &c, const QString &userId)
 }
 
 // A case whose spending is held, for `userId`; empty when none.
-QString heldCase(SandboxContext &c, const QString &userId)
+QString heldCase(SandboxStore &store, const QString &userId)
 {
-    QSqlQuery q = c.store().exec(QStringLiteral("SELECT case_id FROM security_cases WHERE user_id = ? AND state IN ")
+    QSqlQuery q = store.exec(QStringLiteral("SELECT case_id FROM security_cases WHERE user_id = ? AND state IN ")
                                      + heldStates + QStringLiteral(" ORDER BY created_at DESC LIMIT 1"),
                                  {userId});
     return q.next() ? q.value(0).toString() : QString();
 }
 
+// Every debit of a held account's wallet, whatever the route: what the
+// status page promises ("Les transferts, paiements et retraits sont
+// bloqués."). Money sent to the account still arrives.
+void refuseFrozenSpending(SandboxStore &store, const QString &userId)
+{
+    if (!heldCase(store, userId).isEmpty())
+        throw refusal(403,
+                      QStringLiteral("Dépenses gelées : les transferts, paiements et retraits de ce compte sont bloqués."
+                                     " Contactez l’assistance Zorvane pour faire vérifier votre identité."),
+                      QStringLiteral("account_frozen"));
+}
+
 QString openFrozenCase(SandboxContext &c, const QString &userId, const QVariant &openedBy, const QString &reason)
 {
-    QString id = heldCase(c, userId);
+    QString id = heldCase(c.store(), userId);
     if (!id.isEmpty())
         return id;
     id = SandboxHandlers::newId();
@@ -530,11 +544,7 @@ QByteArray demoCard()
         painter.fillRect(QRect(168, 96 + 36 * line, 260 - 40 * line, 14), QColor(0x55, 0x60, 0x70));
     painter.fillRect(QRect(0, 268, 480, 32), QColor(0xD2, 0x2B, 0x2B));
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return SandboxImages::png(image);
 }
 
 const SandboxFeatureRegistration registration{[] {
@@ -568,6 +578,7 @@ const SandboxFeatureRegistration registration{[] {
                                   " 'Contrôle au guichet Gombe', ?, ?, ?, ?, 'Titulaire rappelé', ?)"),
                    {amaniClosed, amani.id, admin.id, at, at, at, root.id, at});
     };
+    feature.beforeDebit = refuseFrozenSpending;
     feature.routes = {
         {"GET", "/v1/account-security/status", status},
         {"POST", "/v1/account-security/freeze", freezeSelf},

@@ -14,11 +14,11 @@
 // approved endowment and a historical contribution without its bank.
 
 #include "sandbox_feature.h"
+#include "sandbox_images.h"
 #include "sandbox_handlers.h"
 #include "sandbox_money.h"
 #include "sandbox_store.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QSqlQuery>
@@ -448,11 +448,7 @@ QByteArray ticketPhoto()
     for (int line = 0; line < 5; ++line)
         painter.fillRect(20, 64 + line * 26, 300 - line * 30, 8, QColor(0x55, 0x55, 0x55));
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return SandboxImages::png(image);
 }
 
 void seedTreasury(SandboxStore &store)

@@ -2,6 +2,7 @@
 // text: a demo user's code, or any way of naming a demo user.
 
 #include "sandbox_feature.h"
+#include "sandbox_qr_sharing.h"
 #include "sandbox_store.h"
 
 #include <QSqlQuery>
@@ -54,14 +55,16 @@ SandboxReply qrScan(SandboxContext &c)
     answer.insert(QStringLiteral("valid"), true);
     answer.insert(QStringLiteral("recipient"), SandboxContext::publicUser(*user));
     // The holder as the service confirms it, which the scanning pages show
-    // before any payment: the name and account number; the sandbox shares
-    // no phone number and no photo.
-    answer.insert(QStringLiteral("identity"), QJsonObject{
+    // before any payment: the name and account number, and the photo when
+    // the holder shows it to the people who scan his QR; the sandbox shares
+    // no phone number.
+    QJsonObject identity{
         {QStringLiteral("display_name"), user->name()},
         {QStringLiteral("zorvane_account_number"), user->accountNumber},
         {QStringLiteral("phone"), QJsonValue()},
-        {QStringLiteral("photo_visible"), false},
-    });
+    };
+    SandboxQrSharing::addPhoto(c, caller.user, *user, identity);
+    answer.insert(QStringLiteral("identity"), identity);
     return SandboxReply::ok(answer);
 }
 

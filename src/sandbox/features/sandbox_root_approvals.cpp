@@ -15,9 +15,9 @@
 #include "sandbox_root_users.h"
 
 #include "sandbox_handlers.h"
+#include "sandbox_images.h"
 #include "sandbox_store.h"
 
-#include <QBuffer>
 #include <QHash>
 #include <QImage>
 #include <QJsonArray>
@@ -188,11 +188,7 @@ QByteArray documentPicture(int variant)
     for (int line = 0; line < 5; ++line)
         painter.fillRect(130, 64 + line * 22, 160 - line * 14, 10, QColor(0x8a, 0x86, 0x7c));
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return SandboxImages::png(image);
 }
 
 // GET /v1/root/sensitive-approvals/{id}/kyc-document/{key}

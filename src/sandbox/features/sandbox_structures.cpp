@@ -498,10 +498,17 @@ SandboxReply dashboard(SandboxContext &c)
          {QStringLiteral("recent_transfers"), recent}});
 }
 
-// GET /v1/agency/routes
+// GET /v1/agency/routes; with a currency, the national routes a transfer
+// may take (the transfer page's list).
 SandboxReply routes(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
+    const QString currency = c.query(QStringLiteral("currency"));
+    if (!currency.isEmpty())
+        return SandboxReply::ok({{QStringLiteral("success"), true},
+                                 {QStringLiteral("routes"), SandboxStructures::nationalRoutes(
+                                                                c, caller, c.query(QStringLiteral("agency_id")),
+                                                                requireCurrency(QJsonValue(currency)))}});
     bool owner = false;
     const QString id = readableAgency(c, caller, c.query(QStringLiteral("agency_id")), &owner);
     return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("routes"), routesOf(c, id)}});

@@ -12,6 +12,7 @@
 #include <optional>
 
 class SandboxContext;
+struct SandboxCaller;
 struct SandboxUser;
 
 namespace SandboxStructures {
@@ -60,5 +61,11 @@ inline AgencyTotals totalsOf(const QList<AgencyTransfer> &transfers)
     }
     return totals;
 }
+
+// The active national routes (origin and destination in one country) in
+// `currency` that a transfer may take: the agency's own when `agencyId` is
+// given (one the caller owns or works at, refused otherwise), every active
+// agency's otherwise.
+QJsonArray nationalRoutes(SandboxContext &c, const SandboxCaller &caller, const QString &agencyId, const QString &currency);
 
 } // namespace SandboxStructures

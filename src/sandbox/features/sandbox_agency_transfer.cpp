@@ -1,0 +1,256 @@
+#include "sandbox_feature.h"
+#include "sandbox_handlers.h"
+#include "sandbox_structures.h"
+
+#include <QRandomGenerator>
+#include <QSqlQuery>
+
+// The national transfer through an agency route: the sender pays from his
+// own wallet the amount and the route's fee, the fee goes to the agency of
+// the route, the amount waits in the transfer until the beneficiary (the
+// holder of the QR the sender scanned) picks it up in the destination
+// city with the pick-up code written on the console. Once per idempotency
+// key; a replay answers the first receipt and moves nothing.
+//
+// Demo rows: two national routes of Agence Gombe Internationale, in
+// dollars, Kinshasa to Lubumbashi (1.5 %) and Kinshasa to Goma (3 USD).
+
+namespace {
+
+using namespace SandboxHandlers;
+
+const QString gombe = QStringLiteral("a9e10000-0001-4a00-8000-000000000001");
+const QString lubumbashiRoute = QStringLiteral("a9e10000-0008-4a00-8000-000000000008");
+const QString gomaRoute = QStringLiteral("a9e10000-0009-4a00-8000-000000000009");
+
+constexpr qint64 perMillion = 1000000;
+
+QString bodyText(const QJsonObject &body, const char *key)
+{
+    return body.value(QLatin1String(key)).toString().trimmed();
+}
+
+// A route's fee fraction ("0.015000") in millionths; nullopt when it is
+// not such a text.
+std::optional<qint64> fractionMillionths(const QString &text)
+{
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("([01])(?:\\.([0-9]{1,6}))?")));
+    const QRegularExpressionMatch match = form.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const qint64 whole = match.captured(1).toLongLong();
+    const qint64 part = match.captured(2).leftJustified(6, u'0').toLongLong();
+    const qint64 value = whole * perMillion + part;
+    if (value > perMillion)
+        return std::nullopt;
+    return value;
+}
+
+// What the route takes on top of the amount, rounded up to the currency's
+// step: the service never undercharges by a fraction of a cent.
+qint64 routeFee(const QString &mode, const QString &percent, const QString &fixed, qint64 units, const QString &currency)
+{
+    qint64 fee = 0;
+    if (mode == u"fixed") {
+        fee = SandboxMoney::parseText(fixed, true).value_or(0);
+    } else {
+        const qint64 millionths = fractionMillionths(percent).value_or(0);
+        fee = (units * millionths + perMillion - 1) / perMillion;
+    }
+    const qint64 step = currencyStep(currency);
+    return (fee + step - 1) / step * step;
+}
+
+QJsonObject routeJson(const QSqlQuery &q)
+{
+    return {{QStringLiteral("route_id"), q.value(0).toString()},
+            {QStringLiteral("agency_id"), q.value(1).toString()},
+            {QStringLiteral("agency_name"), q.value(2).toString()},
+            {QStringLiteral("origin_country"), q.value(3).toString()},
+            {QStringLiteral("destination_country"), q.value(4).toString()},
+            {QStringLiteral("origin_city"), q.value(5).toString()},
+            {QStringLiteral("destination_city"), q.value(6).toString()},
+            {QStringLiteral("currency"), q.value(7).toString()},
+            {QStringLiteral("fee_mode"), q.value(8).toString()},
+            {QStringLiteral("agency_fee_percent"), q.value(9).toString()},
+            {QStringLiteral("agency_fee_fixed"), q.value(10).toString()},
+            {QStringLiteral("min_amount"), q.value(11).toString()},
+            {QStringLiteral("max_amount"), q.value(12).toString()},
+            {QStringLiteral("is_active"), true},
+            {QStringLiteral("is_national"), true}};
+}
+
+const QString routeColumns = QStringLiteral(
+    "SELECT r.id, r.agency_id, a.name, r.origin_country, r.destination_country, r.origin_city, r.destination_city,"
+    " r.currency, r.fee_mode, r.agency_fee_percent, r.agency_fee_fixed, r.min_amount, r.max_amount"
+    " FROM agency_routes r JOIN agencies a ON a.id = r.agency_id"
+    " WHERE r.is_active = 1 AND r.origin_country = r.destination_country AND a.status = 'active'");
+
+// The agency `id` that the caller owns or works at; refused otherwise.
+void requireStaff(SandboxContext &c, const SandboxCaller &caller, const QString &id)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT 1 FROM agencies a WHERE a.id = ? AND (a.owner_user_id = ? OR EXISTS"
+                                                " (SELECT 1 FROM agency_staff s WHERE s.agency_id = a.id AND s.user_id = ?"
+                                                " AND s.is_active = 1))"),
+                                 {id, caller.user.id, caller.user.id});
+    if (!q.next())
+        throw refusal(404, QStringLiteral("Agence introuvable."), QStringLiteral("agency_not_found"));
+}
+
+// POST /v1/agency/transfer
+SandboxReply nationalTransfer(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject &body = c.body();
+    return c.once(caller, QStringLiteral("agency_transfer"), body, QStringLiteral("pin"), [&]() {
+        if (body.value(QLatin1String("source_account_id")).toString() != caller.user.accountId)
+            throw accountForbidden();
+        const qint64 units = requireNumberUnits(body.value(QLatin1String("amount")));
+        const QString currency = requireCurrency(body.value(QLatin1String("currency")));
+        requireCurrencyStep(units, currency);
+
+        QSqlQuery route = c.store().exec(routeColumns + QStringLiteral(" AND r.id = ?"), {bodyText(body, "route_id")});
+        if (!route.next())
+            throw refusal(404, QStringLiteral("Route nationale introuvable ou inactive."), QStringLiteral("route_not_found"));
+        const QString routeId = route.value(0).toString();
+        const QString agency = route.value(1).toString();
+        const QString agencyName = route.value(2).toString();
+        const QString origin = route.value(5).toString();
+        const QString destination = route.value(6).toString();
+        const QString asked = bodyText(body, "agency_id");
+        if (!asked.isEmpty()) {
+            requireStaff(c, caller, asked);
+            if (asked != agency)
+                throw refusal(409, QStringLiteral("Cette route n’appartient pas à l’agence choisie."),
+                              QStringLiteral("route_agency_mismatch"));
+        }
+        if (route.value(7).toString() != currency)
+            throw refusal(400, QStringLiteral("La devise ne correspond pas à la route choisie."),
+                          QStringLiteral("currency_mismatch"));
+        const qint64 minimum = SandboxMoney::parseText(route.value(11).toString(), true).value_or(0);
+        const qint64 maximum = SandboxMoney::parseText(route.value(12).toString(), true).value_or(0);
+        if (units < minimum || (maximum > 0 && units > maximum))
+            throw refusal(400,
+                          QStringLiteral("Montant hors des limites de la route (%1 à %2 %3).")
+                              .arg(SandboxMoney::text(minimum), SandboxMoney::text(maximum), currency),
+                          QStringLiteral("amount_out_of_range"));
+
+        // The beneficiary is the holder of the QR the sender scanned.
+        const QString named = bodyText(body, "recipient_name");
+        if (named.isEmpty())
+            throw refusal(400, QStringLiteral("Scannez le QR du bénéficiaire."), QStringLiteral("recipient_required"));
+        const std::optional<SandboxUser> beneficiary = c.findRecipient(named);
+        if (!beneficiary)
+            throw refusal(404, QStringLiteral("Bénéficiaire introuvable. Scannez un QR Zorvane à jour."),
+                          QStringLiteral("recipient_not_found"));
+
+        const qint64 fee = routeFee(route.value(8).toString(), route.value(9).toString(), route.value(10).toString(), units,
+                                    currency);
+        if (c.balanceUnits(caller.user.accountId, currency) < units + fee)
+            throw refusal(422, QStringLiteral("Solde insuffisant pour ce transfert."), QStringLiteral("insufficient_funds"));
+
+        const QString id = newId();
+        const QString kind = QStringLiteral("agency_transfer");
+        const QString held = SandboxLedger::heldPot(QStringLiteral("national_transfer:") + id);
+        const SandboxOperation operation = SandboxLedger::move(
+            c.store(), {.from = caller.user.accountId,
+                        .to = held,
+                        .currency = currency,
+                        .units = units + fee,
+                        .kind = kind,
+                        .fromText = QStringLiteral("Transfert national vers %1 (%2 → %3)")
+                                        .arg(beneficiary->name(), origin, destination)});
+        // The fee is the agency's when it holds this currency, the
+        // service's otherwise.
+        if (fee > 0) {
+            const bool agencyHolds =
+                c.store().scalar(QStringLiteral("SELECT balance_currency FROM agencies WHERE id = ?"), {agency}).toString()
+                == currency;
+            SandboxLedger::move(c.store(), {.from = held,
+                                            .to = agencyHolds ? SandboxLedger::pot(u"agency", agency) : SandboxLedger::fees(),
+                                            .currency = currency,
+                                            .units = fee,
+                                            .kind = kind,
+                                            .operationId = operation.id});
+        }
+        const QString code = QString::number(QRandomGenerator::global()->bounded(10000000, 99999999));
+        c.store().exec(QStringLiteral("INSERT INTO agency_national_transfers (id, agency_id, route_id, sender_id,"
+                                      " beneficiary_id, currency, amount_units, fee_units, pickup_code, operation_id, status,"
+                                      " created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'funded', ?)"),
+                       {id, agency, routeId, caller.user.id, beneficiary->id, currency, units, fee, code, operation.id,
+                        SandboxStore::now()});
+        const QString amountText = SandboxMoney::text(units) + u' ' + currency;
+        c.notify(caller.user.id, QStringLiteral("agency_transfer"), QStringLiteral("Transfert national"),
+                 QStringLiteral("%1 envoyés à %2 (%3 → %4).").arg(amountText, beneficiary->name(), origin, destination));
+        if (beneficiary->id != caller.user.id)
+            c.notify(beneficiary->id, QStringLiteral("agency_transfer"), QStringLiteral("Transfert national à retirer"),
+                     QStringLiteral("%1 vous attendent à %2 (%3).").arg(amountText, destination, agencyName));
+        c.console(QStringLiteral("Transfert national %1 pour %2 (%3 → %4) : code de retrait %5")
+                      .arg(amountText, beneficiary->name(), origin, destination, code));
+        return SandboxReply::ok({{QStringLiteral("success"), true},
+                                 {QStringLiteral("agency_transfer_id"), id},
+                                 {QStringLiteral("status"), QStringLiteral("funded")},
+                                 {QStringLiteral("operation_id"), operation.id},
+                                 {QStringLiteral("reference"), operation.reference},
+                                 {QStringLiteral("source_account_id"), caller.user.accountId},
+                                 {QStringLiteral("route_id"), routeId},
+                                 {QStringLiteral("agency_id"), agency},
+                                 {QStringLiteral("agency_name"), agencyName},
+                                 {QStringLiteral("origin_city"), origin},
+                                 {QStringLiteral("destination_city"), destination},
+                                 {QStringLiteral("recipient_name"), beneficiary->name()},
+                                 {QStringLiteral("pickup_code"), code},
+                                 {QStringLiteral("amount"), SandboxMoney::text(units)},
+                                 {QStringLiteral("fee_amount"), SandboxMoney::text(fee)},
+                                 {QStringLiteral("total_amount"), SandboxMoney::text(units + fee)},
+                                 {QStringLiteral("currency"), currency}});
+    });
+}
+
+const SandboxFeatureRegistration registration{[] {
+    SandboxFeature feature;
+    feature.name = QStringLiteral("agency_transfer");
+    feature.schema = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS agency_national_transfers (id TEXT PRIMARY KEY, agency_id TEXT NOT NULL,"
+                       " route_id TEXT NOT NULL, sender_id TEXT NOT NULL, beneficiary_id TEXT NOT NULL,"
+                       " currency TEXT NOT NULL, amount_units INTEGER NOT NULL, fee_units INTEGER NOT NULL,"
+                       " pickup_code TEXT NOT NULL, operation_id TEXT NOT NULL, status TEXT NOT NULL,"
+                       " created_at TEXT NOT NULL)"),
+    };
+    feature.seed = [](SandboxStore &store) {
+        const QString at = SandboxStore::seedTime();
+        store.exec(QStringLiteral("INSERT OR IGNORE INTO agency_routes (id, agency_id, origin_country, destination_country,"
+                                  " origin_city, destination_city, currency, fee_mode, agency_fee_percent, agency_fee_fixed,"
+                                  " min_amount, max_amount, is_active, created_at) VALUES (?, ?, 'CD', 'CD', 'Kinshasa',"
+                                  " 'Lubumbashi', 'USD', 'percent', '0.015000', '0.0000', '5.0000', '2000.0000', 1, ?)"),
+                   {lubumbashiRoute, gombe, at});
+        store.exec(QStringLiteral("INSERT OR IGNORE INTO agency_routes (id, agency_id, origin_country, destination_country,"
+                                  " origin_city, destination_city, currency, fee_mode, agency_fee_percent, agency_fee_fixed,"
+                                  " min_amount, max_amount, is_active, created_at) VALUES (?, ?, 'CD', 'CD', 'Kinshasa',"
+                                  " 'Goma', 'USD', 'fixed', '0.000000', '3.0000', '10.0000', '1500.0000', 1, ?)"),
+                   {gomaRoute, gombe, at});
+    };
+    feature.routes = {
+        {"POST", "/v1/agency/transfer", nationalTransfer, 0, true},
+    };
+    return feature;
+}()};
+
+} // namespace
+
+QJsonArray SandboxStructures::nationalRoutes(SandboxContext &c, const SandboxCaller &caller, const QString &agencyId,
+                                             const QString &currency)
+{
+    QString sql = routeColumns + QStringLiteral(" AND r.currency = ?");
+    QVariantList values{currency};
+    if (!agencyId.isEmpty()) {
+        requireStaff(c, caller, agencyId);
+        sql += QStringLiteral(" AND r.agency_id = ?");
+        values.append(agencyId);
+    }
+    QSqlQuery q = c.store().exec(sql + QStringLiteral(" ORDER BY a.name, r.destination_city"), values);
+    QJsonArray list;
+    while (q.next())
+        list.append(routeJson(q));
+    return list;
+}

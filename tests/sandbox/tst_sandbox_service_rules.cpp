@@ -1,0 +1,368 @@
+// Rules of the sandbox service that the money screens meet, driven in
+// process on a fresh demo world: the national transfer along an agency
+// route (routes offered per currency, the fee, the beneficiary from the
+// scanned QR, once per key, its refusals), the spending of a frozen
+// account refused whatever the route while money sent to it still arrives,
+// the six-digit payment code named as a recipient, and the photo behind a
+// scanned QR, shown only to the person who scanned it.
+
+#include "sandbox/sandbox_in_process.h"
+#include "sandbox_feature.h"
+#include "sandbox_service.h"
+#include "sandbox_store.h"
+
+#include <QCryptographicHash>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Named, not anonymous: the folder's tests compile in batches.
+namespace service_rules {
+
+const QString pin = SandboxStore::demoPin;
+const QString gombe = QStringLiteral("a9e10000-0001-4a00-8000-000000000001");
+const QString lubumbashi = QStringLiteral("a9e10000-0008-4a00-8000-000000000008");
+const QString goma = QStringLiteral("a9e10000-0009-4a00-8000-000000000009");
+const QString bruxelles = QStringLiteral("a9e10000-0004-4a00-8000-000000000004");
+const QString boutiqueCode = QStringLiteral("482615");
+
+const SandboxDemoUser &demo(QStringView key)
+{
+    return SandboxStore::demoUser(key);
+}
+
+QString qrOf(QStringView key)
+{
+    return QStringLiteral("ZORVANE:USER:V3:%1:%2:3").arg(demo(key).id, demo(key).accountNumber);
+}
+
+// The service on its own data file, with signed-in demo users.
+class World
+{
+public:
+    explicit World(const QString &file) { opened = store.open(file, true, &failure); }
+
+    SandboxReply send(const QByteArray &method, const QString &target, const QJsonObject &body, const QString &who,
+                      const QByteArray &key = {})
+    {
+        // A key of the client's form, the same for the same label.
+        const QByteArray sent = key.isEmpty() ? key : QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex();
+        return service.handle(sandbox_in_process::request(method, target, body, who.isEmpty() ? QString() : token(who), sent));
+    }
+    SandboxReply get(const QString &target, const QString &who) { return send("GET", target, {}, who); }
+
+    // A new sign-in (a frozen account lost its sessions).
+    void signInAgain(const QString &who) { tokens.remove(who); }
+
+    QString token(const QString &who)
+    {
+        if (!tokens.contains(who))
+            tokens.insert(who, sandbox_in_process::signIn(service, console, who));
+        return tokens.value(who);
+    }
+
+    qint64 usd(QStringView who)
+    {
+        return store.scalar(QStringLiteral("SELECT units FROM balances WHERE account_id = ? AND currency = 'USD'"),
+                            {demo(who).accountId})
+            .toLongLong();
+    }
+    qint64 agencyUnits()
+    {
+        return store.scalar(QStringLiteral("SELECT balance_units FROM agencies WHERE id = ?"), {gombe}).toLongLong();
+    }
+    qint64 ledgerRows() { return store.scalar(QStringLiteral("SELECT COUNT(*) FROM ledger")).toLongLong(); }
+
+    SandboxStore store;
+    QStringList console;
+    SandboxService service{store, [this](const QString &line) { console.append(line); }};
+    QHash<QString, QString> tokens;
+    bool opened = false;
+    QString failure;
+};
+
+constexpr qint64 unit = 10000;
+
+QJsonObject nationalBody(const QString &route, const QJsonValue &amount, QStringView sender = u"amani",
+                         QStringView beneficiary = u"bintou")
+{
+    return {{"route_id", route},
+            {"source_account_id", demo(sender).accountId},
+            {"recipient_name", qrOf(beneficiary)},
+            {"amount", amount},
+            {"currency", "USD"},
+            {"pin", pin}};
+}
+
+QJsonObject with(QJsonObject body, const QString &key, const QJsonValue &value)
+{
+    body.insert(key, value);
+    return body;
+}
+
+QString dump(const SandboxReply &reply)
+{
+    return QString::number(reply.status) + u' ' + QString::fromUtf8(QJsonDocument(reply.body).toJson(QJsonDocument::Compact));
+}
+
+QStringList cities(const QJsonObject &answer)
+{
+    QStringList list;
+    for (const QJsonValue &route : answer.value(QLatin1String("routes")).toArray())
+        list.append(route.toObject().value(QLatin1String("origin_city")).toString() + QStringLiteral(" -> ")
+                    + route.toObject().value(QLatin1String("destination_city")).toString());
+    return list;
+}
+
+class TestSandboxServiceRules : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    int files_ = 0;
+
+    QString freshFile() { return dir_.filePath(QStringLiteral("world-%1.db").arg(++files_)); }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(dir_.isValid()); }
+
+    // The transfer page asks for the routes of its currency: national ones
+    // only, of every active agency for a person, of his own for an agent.
+    void nationalRoutesPerCurrency()
+    {
+        World w(freshFile());
+        QVERIFY2(w.opened, qPrintable(w.failure));
+        const QStringList both{QStringLiteral("Kinshasa -> Goma"), QStringLiteral("Kinshasa -> Lubumbashi")};
+        const SandboxReply person = w.get(QStringLiteral("/v1/agency/routes?currency=USD"), QStringLiteral("amani"));
+        QCOMPARE(person.status, 200);
+        QCOMPARE(cities(person.body), both);
+        const SandboxReply agent =
+            w.get(QStringLiteral("/v1/agency/routes?currency=USD&agency_id=") + gombe, QStringLiteral("agence"));
+        QCOMPARE(cities(agent.body), both);
+        QVERIFY(cities(w.get(QStringLiteral("/v1/agency/routes?currency=CDF"), QStringLiteral("amani")).body).isEmpty());
+        // Another agency's desk is not the person's.
+        QCOMPARE(w.get(QStringLiteral("/v1/agency/routes?currency=USD&agency_id=") + gombe, QStringLiteral("amani")).status,
+                 404);
+        // The agency's own administration still reads all its routes.
+        const SandboxReply admin = w.get(QStringLiteral("/v1/agency/routes?agency_id=") + gombe, QStringLiteral("agence"));
+        QCOMPARE(admin.body.value(QLatin1String("routes")).toArray().size(), 4);
+    }
+
+    // Amani sends 40 USD to Bintou along the Lubumbashi route: he pays the
+    // amount and the 1.5 % fee once, the agency earns the fee, the amount
+    // waits for Bintou's pick-up; the same key answers the same receipt.
+    void nationalTransferFundedOncePerKey()
+    {
+        World w(freshFile());
+        QVERIFY2(w.opened, qPrintable(w.failure));
+        const qint64 amani = w.usd(u"amani");
+        const qint64 bintou = w.usd(u"bintou");
+        const qint64 agency = w.agencyUnits();
+        const QJsonObject body = nationalBody(lubumbashi, 40);
+        const SandboxReply first = w.send("POST", QStringLiteral("/v1/agency/transfer"), body, QStringLiteral("amani"), "k-national-1");
+        QVERIFY2(first.status == 200, qPrintable(dump(first)));
+        QCOMPARE(first.body.value("status").toString(), QStringLiteral("funded"));
+        QVERIFY(!QUuid::fromString(first.body.value("agency_transfer_id").toString()).isNull());
+        QCOMPARE(first.body.value("source_account_id").toString(), demo(u"amani").accountId);
+        QCOMPARE(first.body.value("recipient_name").toString(), QStringLiteral("Bintou Kalala"));
+        QCOMPARE(first.body.value("fee_amount").toString(), QStringLiteral("0.6000"));
+        QCOMPARE(first.body.value("destination_city").toString(), QStringLiteral("Lubumbashi"));
+        QCOMPARE(w.usd(u"amani"), amani - 40 * unit - 6000);
+        QCOMPARE(w.agencyUnits(), agency + 6000);
+        QCOMPARE(w.usd(u"bintou"), bintou);
+        QVERIFY(w.console.last().contains(first.body.value("pickup_code").toString()));
+
+        const qint64 rows = w.ledgerRows();
+        const SandboxReply again = w.send("POST", QStringLiteral("/v1/agency/transfer"), body, QStringLiteral("amani"), "k-national-1");
+        QCOMPARE(again.status, 200);
+        QCOMPARE(again.body, first.body);
+        QCOMPARE(w.ledgerRows(), rows);
+        QCOMPARE(w.usd(u"amani"), amani - 40 * unit - 6000);
+
+        // The fixed fee of the Goma route, sent by the agency's own desk.
+        const SandboxReply desk = w.send("POST", QStringLiteral("/v1/agency/transfer"),
+                                         with(nationalBody(goma, 10, u"agence"), QStringLiteral("agency_id"), gombe),
+                                         QStringLiteral("agence"), "k-national-2");
+        QVERIFY2(desk.status == 200, qPrintable(dump(desk)));
+        QCOMPARE(desk.body.value("fee_amount").toString(), QStringLiteral("3.0000"));
+        QCOMPARE(desk.body.value("total_amount").toString(), QStringLiteral("13.0000"));
+    }
+
+    void nationalTransferRefusals_data()
+    {
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        const QJsonObject good = nationalBody(lubumbashi, 40);
+        QTest::newRow("wrong PIN") << with(good, "pin", "9999") << 403 << "transaction_pin_invalid";
+        QTest::newRow("an international route") << with(good, "route_id", bruxelles) << 404 << "route_not_found";
+        QTest::newRow("below the route's minimum") << with(good, "amount", 2) << 400 << "amount_out_of_range";
+        QTest::newRow("above the route's maximum") << with(good, "amount", 2500) << 400 << "amount_out_of_range";
+        QTest::newRow("another currency") << with(good, "currency", "CDF") << 400 << "currency_mismatch";
+        QTest::newRow("a QR of nobody")
+            << with(good, "recipient_name", "ZORVANE:USER:V3:5a1c0d2e-0999-4a00-8000-000000000999:243000000000999:3")
+            << 404 << "recipient_not_found";
+        QTest::newRow("no beneficiary") << with(good, "recipient_name", "") << 400 << "recipient_required";
+        QTest::newRow("another's account") << with(good, "source_account_id", demo(u"bintou").accountId) << 403
+                                           << "account_forbidden";
+        QTest::newRow("an agency not his") << with(good, "agency_id", gombe) << 404 << "agency_not_found";
+        QTest::newRow("more than he holds") << with(good, "amount", 2000) << 422 << "insufficient_funds";
+    }
+
+    void nationalTransferRefusals()
+    {
+        QFETCH(QJsonObject, body);
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        World w(freshFile());
+        QVERIFY2(w.opened, qPrintable(w.failure));
+        const qint64 amani = w.usd(u"amani");
+        const qint64 rows = w.ledgerRows();
+        const SandboxReply reply = w.send("POST", QStringLiteral("/v1/agency/transfer"), body, QStringLiteral("amani"), "k-refused");
+        QVERIFY2(reply.status == status && reply.body.value("error_code").toString() == code, qPrintable(dump(reply)));
+        QVERIFY(!reply.body.value("error").toString().isEmpty());
+        QCOMPARE(w.usd(u"amani"), amani);
+        QCOMPARE(w.ledgerRows(), rows);
+    }
+
+    // Amani freezes his spending: every route that would take money from
+    // his wallet is refused with the same French text, nothing moves;
+    // Bintou's transfer to him still arrives; once the case is released he
+    // pays again.
+    void frozenAccountSpendsNothing()
+    {
+        World w(freshFile());
+        QVERIFY2(w.opened, qPrintable(w.failure));
+        const SandboxReply frozen = w.send("POST", QStringLiteral("/v1/account-security/freeze"),
+                                           {{"password", SandboxStore::demoPassword}, {"pin", pin}}, QStringLiteral("amani"));
+        QVERIFY2(frozen.status == 200, qPrintable(dump(frozen)));
+        w.signInAgain(QStringLiteral("amani"));
+        QVERIFY(!w.token(QStringLiteral("amani")).isEmpty());
+        const qint64 amani = w.usd(u"amani");
+        const qint64 bintou = w.usd(u"bintou");
+        const QJsonObject toBintou{{"amount", "12.50"}, {"currency", "USD"}, {"recipient_id", demo(u"bintou").id},
+                                   {"transaction_pin", pin}};
+        const struct {
+            QString path;
+            QJsonObject body;
+        } spending[] = {
+            {QStringLiteral("/wallet/transfer"), toBintou},
+            {QStringLiteral("/v1/agency/transfer"), nationalBody(lubumbashi, 40)},
+        };
+        for (const auto &[path, body] : spending) {
+            const SandboxReply refused = w.send("POST", path, body, QStringLiteral("amani"), "k-" + path.toLatin1());
+            QVERIFY2(refused.status == 403 && refused.body.value("error_code").toString() == u"account_frozen",
+                     qPrintable(path + u' ' + dump(refused)));
+            QVERIFY(refused.body.value("error").toString().startsWith(QStringLiteral("Dépenses gelées : ")));
+        }
+        QCOMPARE(w.usd(u"amani"), amani);
+
+        const SandboxReply credit = w.send("POST", QStringLiteral("/wallet/transfer"),
+                                           with(toBintou, "recipient_id", demo(u"amani").id), QStringLiteral("bintou"),
+                                           "k-credit");
+        QVERIFY2(credit.status == 200, qPrintable(dump(credit)));
+        QCOMPARE(w.usd(u"amani"), amani + 125000);
+        QCOMPARE(w.usd(u"bintou"), bintou - 125000);
+
+        // The second approval's end state (its 24-hour wait is the
+        // protection feature's own test).
+        w.store.exec(QStringLiteral("UPDATE security_cases SET state = 'released' WHERE user_id = ?"), {demo(u"amani").id});
+        const SandboxReply paid = w.send("POST", QStringLiteral("/wallet/transfer"), toBintou, QStringLiteral("amani"), "k-after");
+        QVERIFY2(paid.status == 200, qPrintable(dump(paid)));
+        QCOMPARE(w.usd(u"amani"), amani);
+    }
+
+    // Boutique Kivu's demo code, typed or scanned in place of a recipient,
+    // names the shop; a code another user asked for names that user while
+    // it is valid, and nobody once it expired.
+    void paymentCodeNamesItsHolder()
+    {
+        World w(freshFile());
+        QVERIFY2(w.opened, qPrintable(w.failure));
+        const SandboxReply scanned = w.send("POST", QStringLiteral("/v1/qr/scan"), {{"qr_data", boutiqueCode}}, QStringLiteral("amani"));
+        QVERIFY2(scanned.status == 200, qPrintable(dump(scanned)));
+        const QJsonObject identity = scanned.body.value("identity").toObject();
+        QCOMPARE(identity.value("display_name").toString(), QStringLiteral("Boutique Kivu"));
+        QCOMPARE(identity.value("zorvane_account_number").toString(), demo(u"boutique").accountNumber);
+
+        const qint64 shop = w.usd(u"boutique");
+        const SandboxReply quote = w.send("POST", QStringLiteral("/v1/money/transfer/quote"),
+                                          {{"amount", "15"}, {"currency", "USD"}, {"recipient_id", boutiqueCode},
+                                           {"source_account_id", demo(u"amani").accountId}},
+                                          QStringLiteral("amani"));
+        QVERIFY2(quote.status == 200, qPrintable(dump(quote)));
+        QCOMPARE(quote.body.value("recipient_name").toString(), QStringLiteral("Boutique Kivu"));
+        const SandboxReply paid = w.send("POST", QStringLiteral("/v1/money/transfer/confirm"),
+                                         {{"quote_id", quote.body.value("quote_id")},
+                                          {"source_account_id", demo(u"amani").accountId}, {"transaction_pin", pin}},
+                                         QStringLiteral("amani"), "k-code");
+        QVERIFY2(paid.status == 200, qPrintable(dump(paid)));
+        QCOMPARE(w.usd(u"boutique"), shop + 15 * unit);
+
+        const SandboxReply asked = w.send("POST", QStringLiteral("/v1/qr/share-code"), {{"purpose", "payment"}}, QStringLiteral("bintou"));
+        const QString code = asked.body.value("code").toString();
+        QVERIFY2(code.size() == 6 && code != boutiqueCode, qPrintable(dump(asked)));
+        const SandboxReply hers = w.send("POST", QStringLiteral("/v1/qr/scan"), {{"qr_data", code}}, QStringLiteral("amani"));
+        QCOMPARE(hers.body.value("identity").toObject().value("display_name").toString(), QStringLiteral("Bintou Kalala"));
+        w.store.exec(QStringLiteral("UPDATE qr_share_codes SET expires_at = ? WHERE code = ?"),
+                     {SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addSecs(-1)), code});
+        QCOMPARE(w.send("POST", QStringLiteral("/v1/qr/scan"), {{"qr_data", code}}, QStringLiteral("amani")).status, 404);
+        // Six digits that no one was given name nobody.
+        const QString unused = code == u"000000" ? QStringLiteral("000001") : QStringLiteral("000000");
+        QCOMPARE(w.send("POST", QStringLiteral("/v1/qr/scan"), {{"qr_data", unused}}, QStringLiteral("amani")).status, 404);
+    }
+
+    // Bintou shows her photo to the people who scan her QR: Amani, who
+    // scanned it, gets its link and the picture; nobody else does with the
+    // same link, nor with another account's number, nor once she hides it.
+    // The shop hides its photo: no link at all.
+    void identityPhotoForTheScannerOnly()
+    {
+        World w(freshFile());
+        QVERIFY2(w.opened, qPrintable(w.failure));
+        const SandboxReply scanned = w.send("POST", QStringLiteral("/v1/qr/scan"), {{"qr_data", qrOf(u"bintou")}}, QStringLiteral("amani"));
+        const QJsonObject identity = scanned.body.value("identity").toObject();
+        QCOMPARE(identity.value("photo_visible"), QJsonValue(true));
+        const QString link = identity.value("profile_photo_url").toString();
+        static const QRegularExpression form(QRegularExpression::anchoredPattern(
+            QStringLiteral("/v1/qr/identity-photo/[0-9a-f]{8}(?:-[0-9a-f]{4}){3}-[0-9a-f]{12}\\?number=") + demo(u"bintou").accountNumber));
+        QVERIFY2(form.match(link).hasMatch(), qPrintable(link));
+
+        const SandboxReply photo = w.get(link, QStringLiteral("amani"));
+        QCOMPARE(photo.status, 200);
+        QCOMPARE(photo.contentType, QByteArrayLiteral("image/png"));
+        const QImage thumbnail = QImage::fromData(photo.bytes);
+        const QImage full = QImage::fromData(w.get(link + QStringLiteral("&size=full"), QStringLiteral("amani")).bytes);
+        QVERIFY(!thumbnail.isNull() && !full.isNull());
+        QVERIFY(full.width() > thumbnail.width());
+
+        QCOMPARE(w.get(link, QStringLiteral("boutique")).status, 404);
+        QCOMPARE(w.get(link, QString()).status, 401);
+        QCOMPARE(w.get(link.section(u'=', 0, 0) + u'=' + demo(u"amani").accountNumber, QStringLiteral("amani")).status, 404);
+        QCOMPARE(w.get(link + QStringLiteral("&size=huge"), QStringLiteral("amani")).status, 404);
+
+        const SandboxReply hidden = w.send("PUT", QStringLiteral("/v1/profile/qr-privacy"), {{"show_profile_photo", false}},
+                                           QStringLiteral("bintou"));
+        QCOMPARE(hidden.status, 200);
+        QCOMPARE(w.get(link, QStringLiteral("amani")).status, 404);
+        const QJsonObject again = w.send("POST", QStringLiteral("/v1/qr/scan"), {{"qr_data", qrOf(u"bintou")}},
+                                         QStringLiteral("amani"))
+                                      .body.value("identity")
+                                      .toObject();
+        QCOMPARE(again.value("photo_visible"), QJsonValue(false));
+        QVERIFY(!again.contains("profile_photo_url"));
+        const QJsonObject shop = w.send("POST", QStringLiteral("/v1/qr/scan"), {{"qr_data", qrOf(u"boutique")}},
+                                        QStringLiteral("amani"))
+                                     .body.value("identity")
+                                     .toObject();
+        QCOMPARE(shop.value("photo_visible"), QJsonValue(false));
+        QVERIFY(!shop.contains("profile_photo_url"));
+    }
+};
+
+} // namespace service_rules
+
+QTEST_GUILESS_MAIN(service_rules::TestSandboxServiceRules)
+#include "tst_sandbox_service_rules.moc"
