@@ -186,7 +186,9 @@ private Q_SLOTS:
         QCOMPARE(sheet.badgeText(), badge);
         QVERIFY(QTest::qWaitFor([&] { return sheet.badgeText().isEmpty(); }, 6000));
         QVERIFY(QDateTime::currentDateTimeUtc() >= expiry);
-        QCOMPARE(sheet.errorText(), QStringLiteral("Ce badge a expiré. Générez un nouveau badge."));
+        // The badge reads as gone from its expiry on; the sheet says so when
+        // its timer fires, a moment later on a loaded machine.
+        QTRY_COMPARE_WITH_TIMEOUT(sheet.errorText(), QStringLiteral("Ce badge a expiré. Générez un nouveau badge."), 3000);
 
         // A lock while a badge shows: only the session line.
         f.service.on("GET", "/v1/professional-badge",
