@@ -257,18 +257,20 @@ private Q_SLOTS:
         RootDashboardScreenState *state = home();
         QVERIFY(state);
         // A root session that settles after sign-in starts the home again on
-        // its first tab: the tab is chosen again until it holds.
-        // The panel is made again with its tab, and reads its list again.
-        QVERIFY(QTest::qWaitFor([&] {
-            state->setCurrentTab(3);
-            QTest::qWait(100);
+        // its first tab: the tab is chosen again until it holds. A list read
+        // while the root session was still settling says it is unavailable:
+        // "Réessayer" reads it again, as a person would press it.
+        QVERIFY2(QTest::qWaitFor([&] {
             state->setCurrentTab(4);
+            if (QQuickItem *retry = SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                              QStringLiteral("root-critical-changes-retry")))
+                QMetaObject::invokeMethod(retry, "clicked");
             return QTest::qWaitFor([&] {
                 return state->currentTab() == 4
                     && SandboxScreens::itemNamed(screens_.window()->contentItem(),
                                                  QStringLiteral("root-critical-change-") + bintouChange);
             }, 4000);
-        }, 40000));
+        }, 40000), qPrintable(screens_.screenText()));
         QQuickItem *row = named(QStringLiteral("root-critical-change-") + bintouChange);
         if (!row)
             screens_.screenshot(QStringLiteral("critical-changes-missing"));

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -252,6 +253,19 @@ QCoro::Task<void> RootCriticalChangesPanelState::load()
     Q_EMIT changed();
     RootProvider *holder = changeRootHolder();
     watch(holder);
+    // A panel made while the root holder itself is being made finds none:
+    // it asks again once the event loop has run, before it says the list
+    // is unavailable.
+    if (!holder && !askedAgainWithoutHolder_) {
+        askedAgainWithoutHolder_ = true;
+        QTimer::singleShot(0, this, [this, generation] {
+            if (generation == generation_)
+                reload();
+        });
+        co_return;
+    }
+    if (holder)
+        askedAgainWithoutHolder_ = false;
     QVariantList rows;
     bool failed = false;
     if (!holder) {

@@ -113,6 +113,7 @@ private:
     qint64 generation_ = 0;
     QPointer<RootProvider> watched_;
     qint64 readEpoch_ = -1;
+    bool askedAgainWithoutHolder_ = false;
 };
 
 class RootCriticalChangeDetailsState : public QObject
