@@ -128,6 +128,24 @@ class TestSandboxServiceRules : public QObject
 private Q_SLOTS:
     void initTestCase() { QVERIFY(dir_.isValid()); }
 
+    // The home's platform counters: an operator reads them, a person gets
+    // none reported (the home then shows no platform line).
+    void platformCountersForOperatorsOnly()
+    {
+        World w(freshFile());
+        QVERIFY2(w.opened, qPrintable(w.failure));
+        const SandboxReply root = w.get(QStringLiteral("/wallet/dashboard-stats"), QStringLiteral("root"));
+        QCOMPARE(root.status, 200);
+        const QJsonObject stats = root.body.value(QLatin1String("platform_stats")).toObject();
+        QVERIFY(stats.value(QLatin1String("users_count")).toInteger() >= 10);
+        QVERIFY(stats.value(QLatin1String("journal_entries_count")).toInteger() > 0);
+        const SandboxReply person = w.get(QStringLiteral("/wallet/dashboard-stats"), QStringLiteral("amani"));
+        QCOMPARE(person.status, 200);
+        QVERIFY(person.body.value(QLatin1String("success")).toBool());
+        QVERIFY(person.body.value(QLatin1String("platform_stats")).toObject().isEmpty());
+        QCOMPARE(w.get(QStringLiteral("/wallet/dashboard-stats"), QString()).status, 401);
+    }
+
     // The transfer page asks for the routes of its currency: national ones
     // only, of every active agency for a person, of his own for an agent.
     void nationalRoutesPerCurrency()

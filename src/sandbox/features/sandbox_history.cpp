@@ -108,6 +108,22 @@ SandboxReply dashboard(SandboxContext &c)
     }));
 }
 
+// GET /wallet/dashboard-stats: the platform's counters for the home of an
+// operator (admin, super admin, root); anyone else gets none reported.
+SandboxReply dashboardCounters(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QString &type = caller.user.userType;
+    QJsonObject stats;
+    if (type == u"admin" || type == u"superadmin" || type == u"root") {
+        stats.insert(QStringLiteral("users_count"), c.store().scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toLongLong());
+        stats.insert(QStringLiteral("journal_entries_count"),
+                     c.store().scalar(QStringLiteral("SELECT COUNT(*) FROM ledger")).toLongLong());
+        stats.insert(QStringLiteral("active_currencies_count"), 2);
+    }
+    return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("platform_stats"), stats}});
+}
+
 SandboxReply transactions(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
@@ -206,6 +222,7 @@ const SandboxFeatureRegistration registration{[] {
     feature.routes = {
         {"GET", "/wallet/balance", balance},
         {"GET", "/wallet/dashboard", dashboard},
+        {"GET", "/wallet/dashboard-stats", dashboardCounters},
         {"GET", "/wallet/transactions", transactions},
     };
     return feature;
