@@ -5,7 +5,8 @@
 // follow-up chunks begin has to search for the same operation. The keychain
 // rows keep the chunks in sealed files beside the keychain, as the program
 // does. Run by hand, under a Secret Service:
-//   dbus-run-session -- scripts/with-keyring.sh bench_financial_journal [rounds]
+//   dbus-run-session -- scripts/with-keyring.sh bench_financial_journal [rounds] [row...]
+// (rows: memory, memory+own, keychain, keychain+own; all four by default).
 
 #include "client/intents/financial_intent_journal.h"
 #include "platform/keychain_secure_store.h"
@@ -121,6 +122,19 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    QStringList rows;
+    for (int i = 2; i < argc; ++i)
+        rows << QString::fromLocal8Bit(argv[i]);
+    for (const QString &row : std::as_const(rows)) {
+        if (!QStringList{QStringLiteral("memory"), QStringLiteral("keychain")}.contains(row.section(u'+', 0, 0))
+            || !(row.count(u'+') == 0 || row.endsWith(u"+own"))) {
+            QTextStream(stderr) << "bench_financial_journal: unknown row " << row << "\n";
+            return 2;
+        }
+    }
+    if (rows.isEmpty())
+        rows = {QStringLiteral("memory"), QStringLiteral("memory+own"), QStringLiteral("keychain"),
+                QStringLiteral("keychain+own")};
     // Each row measures its three sizes in turn, this many times over, in a
     // fresh store each time: a keyring's timings drift over a second or
     // two, and alternating keeps the sizes side by side.
@@ -131,8 +145,7 @@ int main(int argc, char **argv)
         << rounds << " rounds)\n";
     QStringList ratios;
     bool failed = false;
-    for (const QString &row : {QStringLiteral("memory"), QStringLiteral("memory+own"), QStringLiteral("keychain"),
-                               QStringLiteral("keychain+own")}) {
+    for (const QString &row : std::as_const(rows)) {
         const QString backend = row.section(u'+', 0, 0);
         const QString seedActor = row.endsWith(u"+own") ? QStringLiteral("user-1") : QStringLiteral("seed");
         std::vector<std::vector<Figures>> figures(counts.size());

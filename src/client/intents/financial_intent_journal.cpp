@@ -202,6 +202,24 @@ struct ArchiveReference {
     // before it was kept (or whenever it fails its checks): the chunk itself
     // is read then.
     std::optional<QByteArray> operationFilter;
+    // The reference as the document stores it, once serialized: a reference
+    // stays as it is while the journal works (its thousand key fingerprints
+    // are most of a large document), so the next writes reuse that text.
+    // Cleared by whatever changes a member.
+    mutable QByteArray encoded;
+
+    void setOperationFilter(QByteArray filter)
+    {
+        operationFilter = std::move(filter);
+        encoded.clear();
+    }
+
+    const QByteArray &serialized() const
+    {
+        if (encoded.isEmpty())
+            encoded = toJson().serialize();
+        return encoded;
+    }
 
     OrderedJson toJson() const
     {
@@ -270,7 +288,7 @@ struct ArchiveReference {
                        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
                    });
             if (hex)
-                ref.operationFilter = QByteArray::fromHex(text.toLatin1());
+                ref.setOperationFilter(QByteArray::fromHex(text.toLatin1()));
         }
         return ref;
     }
@@ -316,15 +334,21 @@ QString encodeDocument(const JournalDocument &doc)
                                          [](const ArchiveReference &ref) { return ref.followUp; });
     std::vector<OrderedJson> intents;
     encodeIntents(intents, doc.intents);
-    std::vector<OrderedJson> archives;
-    archives.reserve(doc.archives.size());
-    for (const ArchiveReference &ref : doc.archives)
-        archives.push_back(ref.toJson());
     OrderedJson json = OrderedJson::object();
     json.set(QStringLiteral("version"), OrderedJson::integer(anyFollowUp ? 3 : 2));
     json.set(QStringLiteral("intents"), OrderedJson::array(std::move(intents)));
-    json.set(QStringLiteral("archives"), OrderedJson::array(std::move(archives)));
-    return QString::fromUtf8(json.serialize());
+    json.set(QStringLiteral("archives"), OrderedJson::array());
+    // The same compact text as serializing the whole object, the references
+    // put in from their kept texts: `...,"archives":[]}` opened up.
+    QByteArray text = json.serialize();
+    text.chop(2);
+    for (size_t i = 0; i < doc.archives.size(); ++i) {
+        if (i)
+            text += ',';
+        text += doc.archives[i].serialized();
+    }
+    text += "]}";
+    return QString::fromUtf8(text);
 }
 
 QString encodeChunk(const std::vector<FinancialIntent> &intents, bool followUp)
@@ -447,6 +471,13 @@ struct FinancialIntentJournal::Private {
     // A document has been read or written by this journal: the store
     // answering "no entry" afterwards is a fault, never an empty journal.
     bool documentSeen = false;
+    // The last document this journal decoded or wrote, with its exact text:
+    // the store is still read at every operation, and a text that differs by
+    // one byte (another process, an older version) is decoded afresh, but
+    // the journal's own last write is not parsed again. What a document
+    // holds comes back from its text unchanged (records are kept in their
+    // canonical form), so the copy and a decoded one are the same.
+    std::optional<std::pair<QString, JournalDocument>> lastDocument;
 
     Private(SecureStore *store, Clock c, SecureStore *archives)
         : storage(store, archives)
@@ -479,9 +510,16 @@ struct FinancialIntentJournal::Private {
             qDebug() << "[FinancialIntentJournal] secure store read failed:" << stored.error;
             throw unreadable();
         }
+        if (lastDocument && lastDocument->first == stored.value) {
+            documentSeen = true;
+            // A local: GCC 12 moves from a member named in co_return.
+            JournalDocument copy = lastDocument->second;
+            co_return copy;
+        }
         try {
             JournalDocument doc = decodeDocument(stored.value);
             documentSeen = true;
+            lastDocument.emplace(stored.value, doc);
             co_return doc;
         } catch (const JsonFormatError &error) {
             qDebug() << "[FinancialIntentJournal] unreadable journal:" << error.message();
@@ -517,6 +555,7 @@ struct FinancialIntentJournal::Private {
         }
         doc.readAsMissing = false;
         documentSeen = true;
+        lastDocument.emplace(text, doc);
     }
 
     QCoro::Task<ArchiveReference> writeChunk(std::vector<FinancialIntent> intents, bool followUp)
@@ -553,7 +592,7 @@ struct FinancialIntentJournal::Private {
         ref.newestCreatedAt = intents.front().createdAt();
         ref.followUp = followUp;
         if (followUp)
-            ref.operationFilter = operationFilterOf(intents);
+            ref.setOperationFilter(operationFilterOf(intents));
         co_return ref;
     }
 
@@ -724,7 +763,7 @@ struct FinancialIntentJournal::Private {
                 continue;
             std::vector<FinancialIntent> intents = co_await readChunk(ref);
             if (!ref.operationFilter)
-                ref.operationFilter = operationFilterOf(intents);
+                ref.setOperationFilter(operationFilterOf(intents));
             for (FinancialIntent &intent : intents) {
                 if (!keys.contains(intent.key())) {
                     keys.insert(intent.key());

@@ -61,6 +61,12 @@ FinancialIntent settle(FinancialIntentJournal &journal, const FinancialIntent &i
     return done;
 }
 
+// An archive reference as a version before the operation filters wrote it.
+void dropOperationFilter(OrderedJson &ref)
+{
+    std::erase_if(ref.members(), [](const auto &member) { return member.first == u"operation_filter"; });
+}
+
 // 1000 open intents of user-1, moved into ten follow-up chunks by a begin
 // of user-9; returns them.
 std::vector<FinancialIntent> openIntentsInFollowUpChunks(MemorySecureStore &store, const TestClock &clock)
@@ -612,7 +618,7 @@ private Q_SLOTS:
         for (OrderedJson &ref : doc.members()[2].second.elements()) {
             QCOMPARE(ref.value(u"operation_filter").toString().size(), 256);
             if (filter == u"absent")
-                std::erase_if(ref.members(), [](const auto &member) { return member.first == u"operation_filter"; });
+                dropOperationFilter(ref);
             else if (filter != u"kept")
                 ref.set(QStringLiteral("operation_filter"), filter);
         }
@@ -661,7 +667,7 @@ private Q_SLOTS:
         const std::vector<FinancialIntent> intents = openIntentsInFollowUpChunks(store, clock);
         OrderedJson doc = documentOf(store);
         for (OrderedJson &ref : doc.members()[2].second.elements())
-            std::erase_if(ref.members(), [](const auto &member) { return member.first == u"operation_filter"; });
+            dropOperationFilter(ref);
         runSync(store.write(documentKey, QString::fromUtf8(doc.serialize())));
 
         FinancialIntentJournal journal(&store, clock.clock());
@@ -685,6 +691,78 @@ private Q_SLOTS:
         const auto active = runSync(journal.activeForActor(QStringLiteral("user-1")));
         QCOMPARE(active.size(), size_t(1001));
         QVERIFY(std::any_of(active.begin(), active.end(), [&fresh](const FinancialIntent &i) { return i.key() == fresh.key(); }));
+    }
+
+    // The journal keeps its last document between operations, but the store
+    // stays the truth: whatever changed it since (another journal of the
+    // same store, a damaged or a missing entry) is read as it now is. What
+    // it writes is the plain compact form of the whole document, the kept
+    // archive references included.
+    void documentChangedBehindTheJournal_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("another journal recorded an operation") << QStringLiteral("other journal");
+        QTest::newRow("same text written again") << QStringLiteral("same text");
+        QTest::newRow("an older layout of the same records") << QStringLiteral("older layout");
+        QTest::newRow("damaged entry") << QStringLiteral("damaged");
+        QTest::newRow("entry removed") << QStringLiteral("removed");
+    }
+    void documentChangedBehindTheJournal()
+    {
+        QFETCH(QString, change);
+        MemorySecureStore store;
+        TestClock clock;
+        const std::vector<FinancialIntent> chunked = openIntentsInFollowUpChunks(store, clock);
+        FinancialIntentJournal journal(&store, clock.clock());
+        const FinancialIntent mine = runSync(journal.begin(testScope(), FinancialIntentKind::transfer, transferBody(QStringLiteral("7"))));
+        const QString written = readEntry(store, documentKey);
+        QCOMPARE(QString::fromUtf8(parseJson(written).serialize()), written);
+        QCOMPARE(documentOf(store).value(u"archives").elements().size(), size_t(10));
+
+        const OrderedJson otherBody = transferBody(QStringLiteral("8"), QStringLiteral("+243820000002"));
+        std::optional<FinancialIntent> theirs;
+        if (change == u"other journal") {
+            FinancialIntentJournal other(&store, clock.clock());
+            theirs = runSync(other.begin(testScope(), FinancialIntentKind::transfer, otherBody));
+        } else if (change == u"same text") {
+            runSync(store.write(documentKey, written));
+        } else if (change == u"older layout") {
+            // Version 2, the follow-up references without their filter.
+            OrderedJson doc = parseJson(written);
+            for (OrderedJson &ref : doc.members()[2].second.elements())
+                dropOperationFilter(ref);
+            runSync(store.write(documentKey, QString::fromUtf8(doc.serialize())));
+        } else if (change == u"damaged") {
+            runSync(store.write(documentKey, written.chopped(1)));
+        } else {
+            runSync(store.remove(documentKey));
+        }
+        const QString before = readEntry(store, documentKey);
+
+        std::optional<FinancialIntent> again;
+        const Refusal refusal = refusalOf([&] { again = runSync(journal.begin(testScope(), FinancialIntentKind::transfer, otherBody)); });
+        if (change == u"damaged" || change == u"removed") {
+            QCOMPARE(refusal.code, QStringLiteral("financial_journal_unavailable"));
+            QCOMPARE(readEntry(store, documentKey), before); // left as it was
+            return;
+        }
+        QVERIFY(!refusal.thrown);
+        const auto active = runSync(journal.activeForActor(QStringLiteral("user-1")));
+        QCOMPARE(active.size(), size_t(1002)); // the chunks' thousand, this one and the other
+        QVERIFY(std::any_of(active.begin(), active.end(), [&mine](const FinancialIntent &i) { return i == mine; }));
+        if (theirs) // the other journal's operation resumed, not recorded twice
+            QCOMPARE(again->key(), theirs->key());
+        const FinancialIntent resumed = runSync(journal.begin(testScope(), FinancialIntentKind::transfer, otherBody));
+        QCOMPARE(resumed.key(), again->key());
+        QCOMPARE(runSync(journal.begin(testScope(), FinancialIntentKind::payment, chunked[999].body())).key(), chunked[999].key());
+        const QString after = readEntry(store, documentKey);
+        QCOMPARE(QString::fromUtf8(parseJson(after).serialize()), after);
+        // A fresh journal reads the same records from it.
+        FinancialIntentJournal fresh(&store, clock.clock());
+        const auto reread = runSync(fresh.activeForActor(QStringLiteral("user-1")));
+        QCOMPARE(reread.size(), active.size());
+        for (const FinancialIntent &intent : active)
+            QVERIFY(std::any_of(reread.begin(), reread.end(), [&intent](const FinancialIntent &i) { return i == intent; }));
     }
 
     void purgeAfterNinetyDays()
