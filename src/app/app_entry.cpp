@@ -18,6 +18,7 @@
 #include "shell/app_constants.h"
 #include "shell/app_frame.h"
 #include "shell/app_router.h"
+#include "shell/memory_relief.h"
 #include "shell/qml_load_trace.h"
 #include "shell/qt_translations.h"
 #include "shell/wallet_app.h"
@@ -71,6 +72,7 @@ bool startWalletApp(EngineContext &context, ThemeProvider *themeProvider, HttpCl
     WindowTheme::follow(context.window, ZorvaneTheme::forEngine(context.qmlEngine), context.qmlEngine);
     if (router)
         router->start(ZorvaneLaunchNavigation::initialLocation());
+    MemoryRelief::watch(context.qmlEngine, router);
 
     QQmlComponent component(context.qmlEngine, QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Shell/Main.qml")));
     if (!component.isReady()) {

@@ -1,0 +1,27 @@
+#pragma once
+
+// Gives memory back when the user is back on a top page (home, the sign-in
+// or lock page) and has stayed there for a moment: the screens left behind
+// no longer hold their objects, but the engine still keeps their compiled
+// types, the script heap its garbage, and the allocator the freed pages.
+// Then, in that order: a script collection, the deferred deletes it left
+// (from the event loop), the component cache trimmed to what is in use, and (with glibc) the free
+// heap pages returned to the system. A screen opened again is compiled again
+// from the library's ahead-of-time units, which costs a few milliseconds.
+
+class AppRouter;
+class QQmlEngine;
+
+class MemoryRelief
+{
+public:
+    // How long a top page must stay before the relief runs.
+    static constexpr int quietMs = 1500;
+
+    // Watches `router` for as long as both it and `engine` live.
+    static void watch(QQmlEngine *engine, AppRouter *router);
+    // The relief itself, at once; the trimming runs from the event loop.
+    static void relieve(QQmlEngine *engine);
+    // How many reliefs have completed in this process (for tests).
+    static int completed();
+};
