@@ -41,7 +41,7 @@ if [[ "$only" == memory ]]; then
   [[ -x "$crawler" ]] || fail "memory: $crawler was not built"
   echo "== memory (the crawler, every screen twice)"
   out="$(dbus-run-session -- "$root/scripts/with-keyring.sh" env QT_QPA_PLATFORM=offscreen ZORVANE_CRAWL_MEMORY=1 \
-    QTEST_FUNCTION_TIMEOUT=14400000 "$crawler" 2>&1)" ||
+    QTEST_FUNCTION_TIMEOUT=14400000 "$crawler" -maxwarnings 0 2>&1)" ||
     { printf '%s\n' "$out" | grep -E "memory|FAIL|fault" | head -40; fail "memory: the walk failed; no figure"; }
   printf '%s\n' "$out" | grep -F "[crawl] memory"
   exit 0

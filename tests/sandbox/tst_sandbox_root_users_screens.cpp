@@ -30,7 +30,8 @@ class TestSandboxRootUsersScreens : public QObject
     RootUserCardState *card(const QString &userId)
     {
         QQuickItem *item = nullptr;
-        QTest::qWaitFor([&] {
+        // A missing row gives a null card, which the caller's checks name.
+        (void)QTest::qWaitFor([&] {
             item = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-user-row-") + userId);
             return item != nullptr;
         }, 15000);

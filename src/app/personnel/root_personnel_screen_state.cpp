@@ -79,7 +79,7 @@ void RootPersonnelScreenState::setRoleFilter(const QString &key)
 
 void RootPersonnelScreenState::setStatusFilter(const QString &key)
 {
-    if (key == statusFilter_ || statusLabel(key).isEmpty() && key != u"all" || key == u"unavailable")
+    if (key == statusFilter_ || (statusLabel(key).isEmpty() && key != u"all") || key == u"unavailable")
         return;
     statusFilter_ = key;
     Q_EMIT changed();

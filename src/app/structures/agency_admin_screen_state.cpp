@@ -40,15 +40,6 @@ bool activeFlag(const OrderedJson *value)
     return value->scalarText() == u"1";
 }
 
-double numberReading(const OrderedJson *value)
-{
-    if (!value)
-        return 0;
-    bool ok = false;
-    const double number = value->scalarText().trimmed().toDouble(&ok);
-    return ok ? number : 0;
-}
-
 QString joined(const OrderedJson &row, std::initializer_list<QStringView> keys, const QString &separator)
 {
     QStringList parts;

@@ -293,7 +293,7 @@ SandboxReply viewAsUser(SandboxContext &c)
     if (!user)
         throw refusal(404, QStringLiteral("Utilisateur introuvable."), QStringLiteral("user_not_found"));
     QJsonArray accounts;
-    for (const QString currency : {QStringLiteral("USD"), QStringLiteral("CDF")})
+    for (const QString &currency : {QStringLiteral("USD"), QStringLiteral("CDF")})
         accounts.append(QJsonObject{{"account_number", user->accountNumber},
                                     {"currency", currency},
                                     {"balance", SandboxMoney::text(c.balanceUnits(user->accountId, currency))}});
