@@ -27,6 +27,7 @@
 #include "sandbox/in_process_app.h"
 #include "sandbox/sandbox_process.h"
 #include "shell/app_router.h"
+#include "shell/memory_relief.h"
 #include "shell/route_table.h"
 #include "support/task_runner.h"
 
@@ -393,8 +394,16 @@ class TestClickEverything : public QObject
                 break; // the screen is no longer reachable in this session
         }
 
-        // Once nothing happens, nothing should keep a core busy.
+        // Once nothing happens, nothing should keep a core busy. A top page
+        // gives memory back once, after a pause: that pause is let pass
+        // first, and the quiet second is measured after it.
         QTest::qWait(300);
+        QElapsedTimer relief;
+        relief.start();
+        while (MemoryRelief::pending() && relief.elapsed() < MemoryRelief::quietMs + 3000)
+            QTest::qWait(50);
+        if (MemoryRelief::pending())
+            failures_.append(where + QStringLiteral(": the memory relief never ran"));
         const double before = screen_faults::cpuSeconds();
         QTest::qWait(1000);
         const double used = screen_faults::cpuSeconds() - before;

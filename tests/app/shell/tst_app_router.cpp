@@ -1,15 +1,20 @@
 // The router over the route table and the access redirect, without a
 // window: what each navigation puts on the page stacks, which pages keep
 // their identity, branches kept alive, and the launch link surviving the
-// sign-in redirect.
+// sign-in redirect, and memory given back after a pause on a top page.
 
 #include "shell/access_redirect.h"
 #include "shell/app_router.h"
+#include "shell/memory_relief.h"
 #include "shell/route_page_state.h"
 
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -311,6 +316,45 @@ private Q_SLOTS:
         restored.session.state.locked = false;
         restored.router.refresh();
         QCOMPARE(restored.router.location(), QStringLiteral("/dashboard"));
+    }
+    // Memory is given back once the user has left a top page alone for a
+    // moment: not on a pushed page, not while keys or the pointer are in
+    // use, and not again before the process has grown.
+    void memoryIsGivenBackAfterAPauseOnATopPage()
+    {
+        Fixture f;
+        f.session = Session::signedIn(AppRole::admin, QStringLiteral("/admin"));
+        f.router.go(QStringLiteral("/admin"));
+        QQmlEngine engine;
+        MemoryRelief::watch(&engine, &f.router, std::numeric_limits<qint64>::max());
+        const int before = MemoryRelief::completed();
+
+        f.router.go(QStringLiteral("/admin/debug"));
+        QVERIFY(f.router.canPop());
+        QVERIFY(!MemoryRelief::pending());
+        QTest::qWait(MemoryRelief::quietMs + 200);
+        QCOMPARE(MemoryRelief::completed(), before);
+
+        f.router.pop();
+        QVERIFY(MemoryRelief::pending());
+        QElapsedTimer sincePress;
+        for (int i = 0; i < 3; ++i) {
+            QTest::qWait(MemoryRelief::quietMs / 2);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(&f.router, &press);
+            sincePress.start();
+        }
+        QCOMPARE(MemoryRelief::completed(), before);
+        QTRY_COMPARE_WITH_TIMEOUT(MemoryRelief::completed(), before + 1, MemoryRelief::quietMs + 1000);
+        QVERIFY(sincePress.elapsed() >= MemoryRelief::quietMs);
+        QVERIFY(!MemoryRelief::pending());
+
+        // Back on the top page with nothing grown since: nothing to do.
+        f.router.go(QStringLiteral("/admin/debug"));
+        f.router.pop();
+        QVERIFY(!MemoryRelief::pending());
+        QTest::qWait(MemoryRelief::quietMs + 200);
+        QCOMPARE(MemoryRelief::completed(), before + 1);
     }
 };
 
