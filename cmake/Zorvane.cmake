@@ -35,6 +35,14 @@ function(zorvane_client_part name)
   set_property(GLOBAL APPEND PROPERTY ZORVANE_CLIENT_PARTS wallet_client_${name})
 endfunction()
 
+# The app modules that the sanitizers' walk of the screens (tst_sandbox_screens:
+# sign-in, home, a transfer and its receipt, the history, contacts and
+# security) runs, and what their pages import: the only ones instrumented
+# in a sanitizer build. The others' code runs there only to register itself.
+set(ZORVANE_SANITIZED_APP_MODULES
+  shell widgets theme auth signin home wallet accounts transfers receipts history
+  contacts security settings scanner support)
+
 # One QML module of the app: src/app/<folder>/ becomes the static library
 # zorvane_<folder> with URI Zorvane.<Uri>. Its C++ sources and QML files are
 # found by glob; the app links the module and imports its plugin.
@@ -55,6 +63,10 @@ function(zorvane_app_module folder uri)
   list(APPEND ARG_RESOURCES ${entries})
   set(target zorvane_${folder})
   string(REPLACE "." "/" uri_path "${uri}")
+  set(uninstrumented OFF)
+  if(ZORVANE_SANITIZE AND NOT folder IN_LIST ZORVANE_SANITIZED_APP_MODULES)
+    set(uninstrumented ON)
+  endif()
   # QML is compiled ahead of time only for release builds; debug builds and
   # the tests compile it when it loads, which saves most of a clean build.
   set(cachegen)
@@ -62,6 +74,7 @@ function(zorvane_app_module folder uri)
     set(cachegen NO_CACHEGEN)
   endif()
   qt_add_library(${target} STATIC)
+  set_target_properties(${target} PROPERTIES ZORVANE_UNINSTRUMENTED ${uninstrumented})
   # The module's plugin class is one more source of the module's own library
   # (compiled in its batches against the precompiled header) rather than a
   # library of its own whose one source reads Qt Qml's headers alone.
@@ -87,6 +100,14 @@ function(zorvane_app_module folder uri)
   list(FILTER module_sources INCLUDE REGEX "Plugin\\.cpp$")
   zorvane_automoc_sees_new_files(${target} ${cpp} ${module_sources})
   _zorvane_lighten_qml_module_parts(${target})
+  if(uninstrumented)
+    get_directory_property(made BUILDSYSTEM_TARGETS)
+    foreach(part IN LISTS made)
+      if(part MATCHES "^${target}_")
+        set_target_properties(${part} PROPERTIES ZORVANE_UNINSTRUMENTED ON)
+      endif()
+    endforeach()
+  endif()
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/src/app")
   target_link_libraries(${target} PUBLIC
     Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2
@@ -188,6 +209,13 @@ function(zorvane_precompiled_header_targets)
   set(entry "${CMAKE_SOURCE_DIR}/tests/support/test_entry.h")
   _zorvane_pch_target(zorvane_pch_core_test "${core};${entry}" "${ZORVANE_PCH_CORE_INCLUDES}")
   _zorvane_pch_target(zorvane_pch_gui_test "${gui};${entry}" "${ZORVANE_PCH_GUI_INCLUDES}")
+  # Under the sanitizers the app modules' header comes twice: the plain one,
+  # under its usual name (so that its command and what uses it are the plain
+  # build's), for the modules left uninstrumented, and an instrumented one.
+  if(ZORVANE_SANITIZE)
+    set_target_properties(zorvane_pch_gui PROPERTIES ZORVANE_UNINSTRUMENTED ON)
+    _zorvane_pch_target(zorvane_pch_gui_sanitized "${gui}" "${ZORVANE_PCH_GUI_INCLUDES}")
+  endif()
 endfunction()
 
 # Lets a target's sources use a precompiled header: CORE (Qt Core, Network,
@@ -196,6 +224,12 @@ endfunction()
 # that it still compiles where GCC falls back on the text.
 function(zorvane_use_precompiled_header target kind)
   string(TOLOWER "${kind}" kind)
+  if(kind STREQUAL "gui" AND TARGET zorvane_pch_gui_sanitized)
+    get_target_property(plain ${target} ZORVANE_UNINSTRUMENTED)
+    if(NOT plain)
+      set(kind gui_sanitized)
+    endif()
+  endif()
   if(NOT TARGET zorvane_pch_${kind})
     return()
   endif()
@@ -331,8 +365,11 @@ function(zorvane_add_test name)
   if(area STREQUAL "")
     set(area support)
   endif()
+  # Qt Test's own limit on one test function (300 s unless told) is the
+  # test's limit: on a slow machine (two cores, the sanitizers) a long test
+  # meets the limit it was given, not an earlier one.
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${area}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;ZORVANE_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;ZORVANE_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;QTEST_FUNCTION_TIMEOUT=${ARG_TIMEOUT}000")
   if(area STREQUAL "client")
     zorvane_sanitizer_tests(${name})
   endif()
