@@ -46,13 +46,20 @@ Item {
         onClicked: root.openSheet()
     }
 
-    Component { id: sheetComponent; MoneyAccountsSheet {} }
+    KeptOverlayPopup {
+        id: sheetKeeper
+        owner: root
+        component: Component { MoneyAccountsSheet {} }
+    }
 
-    // The sheet opens over the whole window and destroys itself once closed.
+    // The sheet opens over the whole window.
     function openSheet() {
         const holder = bannerState.provider
-        const sheet = sheetComponent.createObject(Overlay.overlay, holder ? { provider: holder } : {})
-        if (sheet)
-            sheet.open()
+        const sheet = sheetKeeper.obtain(holder ? { provider: holder } : {})
+        if (!sheet)
+            return
+        if (holder)
+            sheet.provider = holder
+        sheet.open()
     }
 }

@@ -16,23 +16,20 @@ ToolButton {
     Accessible.name: "Mes comptes Zorvane"
     onClicked: root.openSheet()
 
-    Component { id: sheetComponent; MoneyAccountsSheet {} }
-    // Made on the first opening and kept with the button: a sheet destroyed
-    // from its own closing could still receive the press that closed it,
-    // which ended the program.
-    property MoneyAccountsSheet sheet: null
-    Component.onDestruction: if (root.sheet) root.sheet.destroy()
+    KeptOverlayPopup {
+        id: sheetKeeper
+        owner: root
+        component: Component { MoneyAccountsSheet {} }
+    }
 
     // The sheet opens over the whole window.
     function openSheet() {
-        if (!root.sheet) {
-            const holder = root.provider
-            root.sheet = sheetComponent.createObject(Overlay.overlay, holder ? { provider: holder } : {})
-        }
-        if (root.sheet) {
-            if (root.provider)
-                root.sheet.provider = root.provider
-            root.sheet.open()
-        }
+        const holder = root.provider
+        const sheet = sheetKeeper.obtain(holder ? { provider: holder } : {})
+        if (!sheet)
+            return
+        if (holder)
+            sheet.provider = holder
+        sheet.open()
     }
 }

@@ -20,21 +20,27 @@ ColumnLayout {
     signal scanned(var payload)
     spacing: 6
 
-    property var scannerSheet: null
+    // Made on the first scan and kept with the tile.
+    readonly property var scannerSheet: scannerKeeper.popup
+    KeptOverlayPopup { id: scannerKeeper; owner: root }
     function openScanner() {
-        if (!scannerSheet) {
+        if (!scannerKeeper.popup) {
             const component = Qt.createComponent("qrc:/qt/qml/Zorvane/Scanner/ZorvaneQrScannerSheet.qml")
             if (component.status !== Component.Ready) {
                 console.error("[ZORVANE][Organisation] " + component.errorString())
                 return
             }
-            scannerSheet = component.createObject(Overlay.overlay)
-            scannerSheet.payloadChosen.connect(function (chosen) { root.scanned(chosen) })
+            scannerKeeper.component = component
+            const made = scannerKeeper.obtain()
+            if (!made)
+                return
+            made.payloadChosen.connect(function (chosen) { root.scanned(chosen) })
         }
-        scannerSheet.title = root.scannerTitle
-        scannerSheet.instruction = root.prompt
-        scannerSheet.footerText = "Seuls les QR ZORVANE utilisateur sont acceptes."
-        scannerSheet.open()
+        const sheet = scannerKeeper.popup
+        sheet.title = root.scannerTitle
+        sheet.instruction = root.prompt
+        sheet.footerText = "Seuls les QR ZORVANE utilisateur sont acceptes."
+        sheet.open()
     }
 
     Rectangle {

@@ -243,6 +243,55 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
+    // The sheets over the window's overlay: the banner's and the switcher's
+    // are made once whatever the number of openings, and go with the page
+    // that holds them (each opening had made one more, kept for the session).
+    void sheetsAreKeptOnceAndGoWithTheirPage()
+    {
+        Fixture f;
+        serveFour(f);
+        f.bindAndLoad();
+        Harness harness(false);
+        QQuickItem *root = harness.loadInline(
+            "import QtQuick\nimport Zorvane.Accounts\n"
+            "Item {\n property QtObject accounts: null\n property alias shown: loader.active\n"
+            " Loader { id: loader; anchors.fill: parent\n"
+            "  sourceComponent: Column { MoneyAccountContextBanner { objectName: \"banner\"; width: 400; provider: accounts }\n"
+            "   MoneyAccountSwitcher { objectName: \"switcher\"; provider: accounts } } } }\n");
+        QVERIFY(root);
+        root->setProperty("accounts", QVariant::fromValue<QObject *>(&f.provider));
+        QVERIFY(harness.render(420, 760));
+        auto sheets = [&] {
+            int count = 0;
+            for (QQuickItem *layer : harness.window().contentItem()->childItems()) {
+                if (!layer->inherits("QQuickOverlay"))
+                    continue;
+                for (QObject *child : layer->children())
+                    count += child->inherits("QQuickDrawer") ? 1 : 0;
+            }
+            return count;
+        };
+        for (const char *name : {"banner", "switcher"}) {
+            QQuickItem *opener = root->findChild<QQuickItem *>(QLatin1String(name));
+            QVERIFY2(opener, name);
+            for (int i = 0; i < 3; ++i) {
+                QVERIFY(QMetaObject::invokeMethod(opener, "openSheet"));
+                QTest::qWait(50);
+                for (QQuickItem *layer : harness.window().contentItem()->childItems()) {
+                    for (QObject *child : layer->children()) {
+                        if (child->inherits("QQuickDrawer"))
+                            QMetaObject::invokeMethod(child, "close");
+                    }
+                }
+                QTest::qWait(50);
+            }
+        }
+        QCOMPARE(sheets(), 2);
+        root->setProperty("shown", false);
+        QTRY_COMPARE(sheets(), 0);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     // Given by the module, the switcher fills the header and the banner the
     // focused flows, over the application's holder.
     void shellSlotsShowTheAccount_data()
