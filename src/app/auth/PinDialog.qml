@@ -77,6 +77,10 @@ Popup {
     }
 
     onOpened: keyScope.forceActiveFocus()
+    // Closed from outside (a lock or a sign-out closes every popup), the
+    // dialog answers its caller: cancelled. After its own answer this does
+    // nothing, and a PIN being checked still ends with the check's answer.
+    onClosed: pinState.cancel()
 
     Connections {
         target: pinState

@@ -262,6 +262,40 @@ Item {
         QVERIFY(!outcome->has_value());
         QML_VERIFY_NO_WARNINGS(harness);
     }
+
+    // A lock or a sign-out closes every popup from outside: the dialog then
+    // answers its caller (cancelled) and goes, instead of leaving the caller
+    // waiting and the dialog above the window for the rest of the session.
+    void dialogClosedFromOutsideAnswersCancelled()
+    {
+        QmlHarness harness;
+        QQuickItem *page = harness.loadInline("import QtQuick\nItem {}");
+        QVERIFY(page);
+        QVERIFY(harness.render(440, 700));
+        std::optional<std::optional<PinValidationResult>> outcome;
+        bool finished = false;
+        auto run = [&]() -> QCoro::Task<> {
+            outcome = co_await showPinDialog(page, PinDialogState::acceptWellFormed());
+            finished = true;
+        };
+        QCoro::Task<> dialogTask = run();
+        DialogCloser closer(harness, finished);
+        PinDialogState *state = nullptr;
+        QTRY_VERIFY((state = harness.window().contentItem()->findChild<PinDialogState *>()));
+        QObject *dialog = nullptr;
+        for (QObject *child : harness.window().contentItem()->children()) {
+            if (child->inherits("QQuickPopup"))
+                dialog = child;
+        }
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        state->addDigit(QStringLiteral("1"));
+        QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+        QTRY_VERIFY(outcome.has_value());
+        QVERIFY(!outcome->has_value());
+        QTRY_VERIFY(!harness.window().contentItem()->findChild<PinDialogState *>());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
 };
 
 QTEST_MAIN(TestPinDialogQml)
