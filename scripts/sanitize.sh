@@ -7,7 +7,11 @@
 #                                (the wallet client library's, the sandbox's
 #                                money path, one walk of the screens; see
 #                                zorvane_sanitizer_tests), and only what
-#                                they need is built
+#                                they need is built; the app modules
+#                                that walk never reaches compile without
+#                                the instrumentation, as in the Debug
+#                                build, so the compile cache gives them
+#                                from that build
 # Other arguments go to ctest. Leak reports are off: Qt, fontconfig and
 # the GL stack keep process-lifetime allocations that are not faults.
 set -euo pipefail
