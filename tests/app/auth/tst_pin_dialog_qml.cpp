@@ -240,34 +240,20 @@ Item {
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
-    void cancelledDialogReturnsNothing()
+    // Cancelled by the user, or closed from outside (a lock or a sign-out
+    // closes every popup), the dialog answers its caller with nothing and
+    // goes: the caller does not wait for ever, and no dialog stays above the
+    // window for the rest of the session.
+    void cancelledDialogReturnsNothing_data()
     {
-        QmlHarness harness;
-        QQuickItem *page = harness.loadInline("import QtQuick\nItem {}");
-        QVERIFY(page);
-        QVERIFY(harness.render(440, 700));
-        std::optional<std::optional<PinValidationResult>> outcome;
-        bool finished = false;
-        auto run = [&]() -> QCoro::Task<> {
-            outcome = co_await showPinDialog(page, PinDialogState::acceptWellFormed());
-            finished = true;
-        };
-        QCoro::Task<> dialogTask = run();
-        DialogCloser closer(harness, finished);
-        PinDialogState *state = nullptr;
-        QTRY_VERIFY((state = harness.window().contentItem()->findChild<PinDialogState *>()));
-        state->addDigit(QStringLiteral("1"));
-        state->cancel();
-        QTRY_VERIFY(outcome.has_value());
-        QVERIFY(!outcome->has_value());
-        QML_VERIFY_NO_WARNINGS(harness);
+        QTest::addColumn<bool>("fromOutside");
+        QTest::newRow("Annuler") << false;
+        QTest::newRow("closed from outside") << true;
     }
 
-    // A lock or a sign-out closes every popup from outside: the dialog then
-    // answers its caller (cancelled) and goes, instead of leaving the caller
-    // waiting and the dialog above the window for the rest of the session.
-    void dialogClosedFromOutsideAnswersCancelled()
+    void cancelledDialogReturnsNothing()
     {
+        QFETCH(bool, fromOutside);
         QmlHarness harness;
         QQuickItem *page = harness.loadInline("import QtQuick\nItem {}");
         QVERIFY(page);
@@ -290,7 +276,10 @@ Item {
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->property("opened").toBool());
         state->addDigit(QStringLiteral("1"));
-        QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+        if (fromOutside)
+            QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+        else
+            state->cancel();
         QTRY_VERIFY(outcome.has_value());
         QVERIFY(!outcome->has_value());
         QTRY_VERIFY(!harness.window().contentItem()->findChild<PinDialogState *>());
