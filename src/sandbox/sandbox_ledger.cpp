@@ -236,7 +236,7 @@ SandboxOperation move(SandboxStore &store, const SandboxMove &m)
     if (op.id.isEmpty()) {
         op.id = newId();
         if (op.reference.isEmpty())
-            op.reference = SandboxContext::newReference();
+            op.reference = freshReference(store, &SandboxContext::newReference);
         store.exec(QStringLiteral("INSERT INTO operations (id, reference, kind, status, source_user_id, recipient_user_id,"
                                   " source_account_id, recipient_account_id, currency, amount_units, fee_units, note, created_at)"
                                   " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -265,6 +265,16 @@ SandboxOperation move(SandboxStore &store, const SandboxMove &m)
                                  payer ? QVariant(payer->userId) : QVariant(), at});
     transaction.commit();
     return op;
+}
+
+QString freshReference(SandboxStore &store, const std::function<QString()> &generate)
+{
+    for (int draw = 0; draw < 32; ++draw) {
+        QString reference = generate();
+        if (!store.scalar(QStringLiteral("SELECT 1 FROM operations WHERE reference = ?"), {reference}).isValid())
+            return reference;
+    }
+    throw SandboxStoreError("no operation reference left to give");
 }
 
 QList<SandboxHolding> holdings(SandboxStore &store)

@@ -119,6 +119,12 @@ QStringList schema();
 // writes its operation alone (a free fee, shown on the receipt).
 SandboxOperation move(SandboxStore &store, const SandboxMove &move);
 
+// A reference from `generate` that no operation holds yet. References are
+// short (a day and six hex digits), so a few thousand operations in a day
+// meet one already given often enough to matter; a run of draws that all
+// meet one throws SandboxStoreError.
+QString freshReference(SandboxStore &store, const std::function<QString()> &generate);
+
 // What an account holds (0 for an unknown wallet row or outside).
 qint64 balance(SandboxStore &store, const QString &account, const QString &currency);
 

@@ -1323,6 +1323,23 @@ private Q_SLOTS:
         QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("rows of no money route: ") + QStringList(stale.values()).join(u", ")));
     }
 
+    // A new operation never takes a reference already given: with six hex
+    // digits a day, a seeded world of a few thousand operations met one now
+    // and then, and the sandbox then failed to start.
+    void referencesAreNeverGivenTwice()
+    {
+        const QString file = dir_.filePath(QStringLiteral("references.db"));
+        QVERIFY(QFile::copy(seeded_, file));
+        Drive d(file);
+        QVERIFY2(d.opened, qPrintable(d.failure));
+        const QString taken = d.scalar(QStringLiteral("SELECT reference FROM operations LIMIT 1"));
+        QVERIFY(!taken.isEmpty());
+        QStringList draws{taken, taken, QStringLiteral("UNI-20261217-ABC123")};
+        QCOMPARE(SandboxLedger::freshReference(d.store, [&] { return draws.takeFirst(); }),
+                 QStringLiteral("UNI-20261217-ABC123"));
+        QVERIFY_THROWS_EXCEPTION(SandboxStoreError, SandboxLedger::freshReference(d.store, [&] { return taken; }));
+    }
+
     void everyMoveIsInTheLedger_data()
     {
         QTest::addColumn<int>("index");

@@ -295,7 +295,9 @@ private Q_SLOTS:
 
         // Opened again, the change reads "En cours" with the note in its history.
         row = named(QStringLiteral("root-critical-change-") + bintouChange);
-        QVERIFY(row);
+        if (!row)
+            screens_.screenshot(QStringLiteral("critical-change-missing-after-review"));
+        QVERIFY2(row, qPrintable(screens_.screenText()));
         QVERIFY(QMetaObject::invokeMethod(row, "opened"));
         QVERIFY2(screens_.waitForText(QStringLiteral("Examen · En cours")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("Titulaire joint par téléphone, vérification en cours.")));
