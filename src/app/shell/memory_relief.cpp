@@ -4,47 +4,18 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFile>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QTimer>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
-#include <unistd.h>
 #endif
 
 namespace {
 
 int completedReliefs = 0;
 int trimsUnderWay = 0;
-// Resident memory after the last relief; -1 before the first one.
-qint64 residentAfterLast = -1;
-
-// The process's resident memory in KiB; -1 where it cannot be read (then
-// every pause relieves).
-qint64 residentKiB()
-{
-#if defined(__linux__)
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    bool ok = false;
-    const qint64 pages = fields.size() > 1 ? fields.at(1).toLongLong(&ok) : 0;
-    return ok ? pages * (qint64(sysconf(_SC_PAGESIZE)) / 1024) : -1;
-#else
-    return -1;
-#endif
-}
-
-bool grown(qint64 growth)
-{
-    if (residentAfterLast < 0)
-        return true;
-    const qint64 now = residentKiB();
-    return now < 0 || now - residentAfterLast >= growth;
-}
 
 // Restarts the wait on every sign of the user at the keyboard or pointer.
 class PauseWatch : public QObject
@@ -80,13 +51,12 @@ private:
 struct Watched {
     QPointer<QTimer> quiet;
     QPointer<AppRouter> router;
-    qint64 growth = MemoryRelief::growthKiB;
 };
 Watched watched;
 
 } // namespace
 
-void MemoryRelief::watch(QQmlEngine *engine, AppRouter *router, qint64 growth)
+void MemoryRelief::watch(QQmlEngine *engine, AppRouter *router)
 {
     if (!engine || !router)
         return;
@@ -96,10 +66,10 @@ void MemoryRelief::watch(QQmlEngine *engine, AppRouter *router, qint64 growth)
     QObject::connect(router, &AppRouter::locationChanged, quiet, qOverload<>(&QTimer::start));
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(new PauseWatch(quiet, quiet));
-    watched = {quiet, router, growth};
+    watched = {quiet, router};
     QPointer<QQmlEngine> engineWatched(engine);
-    QObject::connect(quiet, &QTimer::timeout, router, [router, engineWatched, growth] {
-        if (engineWatched && !router->canPop() && grown(growth))
+    QObject::connect(quiet, &QTimer::timeout, router, [router, engineWatched] {
+        if (engineWatched && !router->canPop())
             relieve(engineWatched);
     });
 }
@@ -122,7 +92,6 @@ void MemoryRelief::relieve(QQmlEngine *engine)
 #if defined(__GLIBC__)
         malloc_trim(0);
 #endif
-        residentAfterLast = residentKiB();
         ++completedReliefs;
     });
 }
@@ -131,8 +100,7 @@ bool MemoryRelief::pending()
 {
     if (trimsUnderWay > 0)
         return true;
-    return watched.quiet && watched.router && watched.quiet->isActive() && !watched.router->canPop()
-        && grown(watched.growth);
+    return watched.quiet && watched.router && watched.quiet->isActive() && !watched.router->canPop();
 }
 
 int MemoryRelief::completed()

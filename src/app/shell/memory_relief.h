@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QtGlobal>
-
 // Gives memory back when the user is back on a top page (home, the sign-in
 // or lock page) and has left it alone for a moment: the screens left behind
 // no longer hold their objects, but the engine still keeps their compiled
@@ -14,9 +12,7 @@
 // The relief stops the interface for as long as it runs (tens of
 // milliseconds, a few hundred after a long walk through heavy screens), so
 // it waits for a pause: any press, key, wheel or pointer move starts the
-// wait again. It runs only once the process has grown by `growthKiB` since
-// the last relief, so that coming back to home again and again costs
-// nothing.
+// wait again. It runs once per arrival on a top page.
 
 class AppRouter;
 class QQmlEngine;
@@ -26,15 +22,13 @@ class MemoryRelief
 public:
     // How long a top page must be left alone before the relief runs.
     static constexpr int quietMs = 1500;
-    // How much the resident memory must have grown since the last relief.
-    static constexpr qint64 growthKiB = 32 * 1024;
 
     // Watches `router` for as long as both it and `engine` live.
-    static void watch(QQmlEngine *engine, AppRouter *router, qint64 growth = growthKiB);
+    static void watch(QQmlEngine *engine, AppRouter *router);
     // The relief itself, at once; the trimming runs from the event loop.
     static void relieve(QQmlEngine *engine);
-    // Whether a relief is due on the page shown (the pause has begun and
-    // the memory has grown) or still under way.
+    // Whether a relief is due on the page shown (its pause has begun) or
+    // still under way.
     static bool pending();
     // How many reliefs have completed in this process (for tests).
     static int completed();

@@ -14,7 +14,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -319,14 +318,14 @@ private Q_SLOTS:
     }
     // Memory is given back once the user has left a top page alone for a
     // moment: not on a pushed page, not while keys or the pointer are in
-    // use, and not again before the process has grown.
+    // use, and once per arrival on the top page.
     void memoryIsGivenBackAfterAPauseOnATopPage()
     {
         Fixture f;
         f.session = Session::signedIn(AppRole::admin, QStringLiteral("/admin"));
         f.router.go(QStringLiteral("/admin"));
         QQmlEngine engine;
-        MemoryRelief::watch(&engine, &f.router, std::numeric_limits<qint64>::max());
+        MemoryRelief::watch(&engine, &f.router);
         const int before = MemoryRelief::completed();
 
         f.router.go(QStringLiteral("/admin/debug"));
@@ -335,26 +334,27 @@ private Q_SLOTS:
         QTest::qWait(MemoryRelief::quietMs + 200);
         QCOMPARE(MemoryRelief::completed(), before);
 
-        f.router.pop();
-        QVERIFY(MemoryRelief::pending());
-        QElapsedTimer sincePress;
-        for (int i = 0; i < 3; ++i) {
-            QTest::qWait(MemoryRelief::quietMs / 2);
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-            QCoreApplication::sendEvent(&f.router, &press);
-            sincePress.start();
+        for (int arrival = 1; arrival <= 2; ++arrival) {
+            f.router.pop();
+            QVERIFY(MemoryRelief::pending());
+            QElapsedTimer sincePress;
+            for (int i = 0; i < 3; ++i) {
+                QTest::qWait(MemoryRelief::quietMs / 2);
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+                QCoreApplication::sendEvent(&f.router, &press);
+                sincePress.start();
+            }
+            QCOMPARE(MemoryRelief::completed(), before + arrival - 1);
+            QTRY_COMPARE_WITH_TIMEOUT(MemoryRelief::completed(), before + arrival, MemoryRelief::quietMs + 1000);
+            QVERIFY(sincePress.elapsed() >= MemoryRelief::quietMs);
+            QVERIFY(!MemoryRelief::pending());
+            f.router.go(QStringLiteral("/admin/debug"));
         }
-        QCOMPARE(MemoryRelief::completed(), before);
-        QTRY_COMPARE_WITH_TIMEOUT(MemoryRelief::completed(), before + 1, MemoryRelief::quietMs + 1000);
-        QVERIFY(sincePress.elapsed() >= MemoryRelief::quietMs);
-        QVERIFY(!MemoryRelief::pending());
-
-        // Back on the top page with nothing grown since: nothing to do.
-        f.router.go(QStringLiteral("/admin/debug"));
+        // Staying on a page asks for nothing more.
         f.router.pop();
-        QVERIFY(!MemoryRelief::pending());
+        QTRY_COMPARE_WITH_TIMEOUT(MemoryRelief::completed(), before + 3, MemoryRelief::quietMs + 1000);
         QTest::qWait(MemoryRelief::quietMs + 200);
-        QCOMPARE(MemoryRelief::completed(), before + 1);
+        QCOMPARE(MemoryRelief::completed(), before + 3);
     }
 };
 
