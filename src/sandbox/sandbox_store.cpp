@@ -382,16 +382,42 @@ void SandboxStore::seed()
         addDemoUser(u);
 }
 
+namespace {
+
+// The demo users all share the published password and PIN: their salted
+// hashes are made once per process (each costs the key derivation's ten
+// thousand rounds, and a fresh sandbox seeds every demo user).
+struct DemoSecrets {
+    QByteArray passwordSalt;
+    QString passwordHash;
+    QByteArray pinSalt;
+    QString pinHash;
+};
+
+const DemoSecrets &demoSecrets()
+{
+    static const DemoSecrets secrets = [] {
+        DemoSecrets made;
+        made.passwordSalt = SandboxStore::newSalt();
+        made.passwordHash = SandboxStore::hashSecret(SandboxStore::demoPassword, made.passwordSalt);
+        made.pinSalt = SandboxStore::newSalt();
+        made.pinHash = SandboxStore::hashSecret(SandboxStore::demoPin, made.pinSalt);
+        return made;
+    }();
+    return secrets;
+}
+
+} // namespace
+
 void SandboxStore::addDemoUser(const SandboxDemoUser &u)
 {
-    const QByteArray passwordSalt = newSalt();
-    const QByteArray pinSalt = newSalt();
+    const DemoSecrets &secrets = demoSecrets();
     exec(QStringLiteral(
              "INSERT OR IGNORE INTO users (id, email, password_salt, password_hash, pin_salt, pin_hash, user_type, first_name,"
              " last_name, phone, account_number, account_id, account_product, professional_agent, agent_workspace,"
              " tfa_enabled, active_account_id, context_version, created_at)"
              " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-         {u.id, u.email, passwordSalt, hashSecret(demoPassword, passwordSalt), pinSalt, hashSecret(demoPin, pinSalt),
+         {u.id, u.email, secrets.passwordSalt, secrets.passwordHash, secrets.pinSalt, secrets.pinHash,
           u.userType, u.firstName, u.lastName, u.phone, u.accountNumber, u.accountId, u.product,
           u.professionalAgent ? 1 : 0, u.agentWorkspace.isEmpty() ? QVariant() : QVariant(u.agentWorkspace),
           u.twoFactor ? 1 : 0, u.accountId, 1, seedTime()});

@@ -39,6 +39,17 @@ QStringList englishAmong(const QStringList &texts)
                                          // font families of the catalogue
                                          QStringLiteral("Open Sans"), QStringLiteral("Work Sans"),
                                          QStringLiteral("Public Sans"), QStringLiteral("Space Mono")};
+    // Letters in the Unicode sense: "Confirmé" is not "Confirm". Compiled
+    // once: a walk checks every text of every screen after every press, and
+    // compiling them per text cost a tenth of a walk's processor time.
+    static const QList<QRegularExpression> wholeWords = [] {
+        QList<QRegularExpression> patterns;
+        for (const QString &word : words)
+            patterns.append(QRegularExpression(QStringLiteral("(?<![\\w\\[])") + QRegularExpression::escape(word)
+                                                   + QStringLiteral("(?![\\w\\]])"),
+                                               QRegularExpression::UseUnicodePropertiesOption));
+        return patterns;
+    }();
     QStringList found;
     QStringList seen;
     for (QString text : texts) {
@@ -47,12 +58,11 @@ QStringList englishAmong(const QStringList &texts)
             continue;
         for (const QString &noun : properNouns)
             text.remove(noun);
-        for (const QString &word : words) {
-            // Letters in the Unicode sense: "Confirmé" is not "Confirm".
-            const QRegularExpression whole(QStringLiteral("(?<![\\w\\[])") + QRegularExpression::escape(word)
-                                               + QStringLiteral("(?![\\w\\]])"),
-                                           QRegularExpression::UseUnicodePropertiesOption);
-            if (!seen.contains(word) && whole.match(text).hasMatch()) {
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            const QString &word = words.at(i);
+            if (seen.contains(word) || !text.contains(word))
+                continue;
+            if (wholeWords.at(i).match(text).hasMatch()) {
                 seen.append(word);
                 found.append(word + QStringLiteral(" (in “") + text.left(80) + QStringLiteral("”)"));
             }
