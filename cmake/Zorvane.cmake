@@ -2,6 +2,37 @@ include_guard(GLOBAL)
 
 # Shared build helpers.
 
+# Qt's QML module functions copy every QML file into the build folder while
+# CMake configures, each by starting `cmake -E copy_if_different`: some 800
+# processes, two thirds of a configure. That one form is done here in
+# process; every other call goes to CMake's own command unchanged (each
+# argument as given, and the variables it names set in the caller's scope).
+function(execute_process)
+  if(ARGC EQUAL 6 AND "${ARGV0}" STREQUAL "COMMAND" AND "${ARGV1}" STREQUAL "${CMAKE_COMMAND}"
+      AND "${ARGV2}" STREQUAL "-E" AND "${ARGV3}" STREQUAL "copy_if_different" AND EXISTS "${ARGV4}"
+      AND NOT IS_DIRECTORY "${ARGV4}" AND NOT IS_DIRECTORY "${ARGV5}")
+    file(COPY_FILE "${ARGV4}" "${ARGV5}" ONLY_IF_DIFFERENT)
+    return()
+  endif()
+  set(call "_execute_process(")
+  set(results)
+  set(names_result FALSE)
+  math(EXPR last "${ARGC} - 1")
+  foreach(i RANGE ${last})
+    string(APPEND call " [==[${ARGV${i}}]==]")
+    if(names_result)
+      list(APPEND results "${ARGV${i}}")
+      set(names_result FALSE)
+    elseif("${ARGV${i}}" MATCHES "^(RESULT_VARIABLE|RESULTS_VARIABLE|OUTPUT_VARIABLE|ERROR_VARIABLE)$")
+      set(names_result TRUE)
+    endif()
+  endforeach()
+  cmake_language(EVAL CODE "${call})")
+  foreach(result IN LISTS results)
+    set(${result} "${${result}}" PARENT_SCOPE)
+  endforeach()
+endfunction()
+
 # Automoc under Ninja reruns only when a file it depended on last time
 # changes (the headers it read and the folder's CMake input files), so a
 # header added to a globbed folder would never be mocced. The target's list

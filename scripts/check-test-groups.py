@@ -62,7 +62,9 @@ def main():
     build = pathlib.Path(sys.argv[1])
     clashes = 0
     tables = sorted(build.rglob("tests_*_classes.cpp"))
-    groups = [(table, test_objects(build, table)) for table in tables]
+    # A group compiled in one run cannot clash: only groups of two or more
+    # units are read (most groups are one run).
+    groups = [(table, tests) for table in tables if len(tests := test_objects(build, table)) > 1]
     # Reading line numbers is the slow part: every object at once.
     objects = [obj for _, tests in groups for objs in tests.values() for obj in objs]
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:

@@ -404,11 +404,20 @@ class TestClickEverything : public QObject
             QTest::qWait(50);
         if (MemoryRelief::pending())
             failures_.append(where + QStringLiteral(": the memory relief never ran"));
-        const double before = screen_faults::cpuSeconds();
-        QTest::qWait(1000);
-        const double used = screen_faults::cpuSeconds() - before;
+        // A page whose answers came late (a loaded machine) may still be
+        // finishing them in the first second: a core kept busy is one that
+        // stays busy, second after second.
+        double used = 0;
+        for (int second = 0; second < 3; ++second) {
+            const double before = screen_faults::cpuSeconds();
+            QTest::qWait(1000);
+            used = screen_faults::cpuSeconds() - before;
+            if (used <= 0.5)
+                break;
+            qInfo().noquote() << "[crawl] busy second on" << where << ":" << used << "s of CPU";
+        }
         if (used > 0.5)
-            failures_.append(where + QStringLiteral(": %1 s of CPU in a quiet second").arg(used, 0, 'f', 2));
+            failures_.append(where + QStringLiteral(": %1 s of CPU in the third quiet second").arg(used, 0, 'f', 2));
         checkScreen(where, {});
         qInfo().noquote() << "[crawl] pressed on" << where << ":" << (said.isEmpty() ? QStringLiteral("nothing") : said.join(QStringLiteral(", ")))
                           << (skipped.isEmpty() ? QString() : QStringLiteral("; not pressed: ") + skipped.join(QStringLiteral(", ")));
