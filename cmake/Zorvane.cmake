@@ -399,7 +399,11 @@ function(zorvane_add_test name)
   # Qt Test's own limit on one test function (300 s unless told) is the
   # test's limit: on a slow machine (two cores, the sanitizers) a long test
   # meets the limit it was given, not an earlier one.
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${area}
+  # A clone has no timings of an earlier run for ctest to start the longest
+  # tests first: the tests given the most time (the screens walks, the
+  # journal's fault injection) start first, so that none of them runs alone
+  # at the end.
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT} LABELS ${area}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;ZORVANE_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;QTEST_FUNCTION_TIMEOUT=${ARG_TIMEOUT}000")
   if(area STREQUAL "client")
     zorvane_sanitizer_tests(${name})
