@@ -19,7 +19,11 @@
 // ZORVANE_CRAWL_MEMORY=1 walks the screens twice and measures the resident
 // memory on the first home, back on home after the first walk and after
 // the second: the walk must leave at most 1.5 times the first home's, and
-// the second add less than 5 % (scripts/bench.sh BENCH_ONLY=memory).
+// the second add less than 5 % (scripts/bench.sh BENCH_ONLY=memory). It
+// also says, on each home, what malloc holds and the resident memory by
+// mapping; after each walk, the classes whose objects grew in number; and
+// each screen and press after which malloc's heap grew by more than 4 and
+// 16 MiB.
 
 #include "auth/auth_provider.h"
 #include "e2e/screen_faults.h"
@@ -38,6 +42,7 @@
 #include <QLabel>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFont>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -47,6 +52,15 @@
 #include <QtTest>
 
 #include <memory>
+#include <mutex>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+// Qt Core's hooks for debugging tools (exported, versioned): the callbacks it
+// calls for every object made and destroyed.
+extern quintptr qtHookData[];
 
 namespace {
 
@@ -54,10 +68,112 @@ namespace {
 // the screens of this wave on an idle machine), below the test's own limit.
 // The memory walk goes through every screen in one process, unsharded, and
 // gets the time of the whole crawl.
+bool memoryWalk()
+{
+    static const bool memory = qEnvironmentVariableIntValue("ZORVANE_CRAWL_MEMORY") == 1;
+    return memory;
+}
+
 qint64 crawlBudgetMs()
 {
-    static const qint64 ms = (qEnvironmentVariableIntValue("ZORVANE_CRAWL_MEMORY") == 1 ? 100 : 20) * 60 * 1000;
+    static const qint64 ms = (memoryWalk() ? 100 : 20) * 60 * 1000;
     return ms;
+}
+
+// The memory walk's census of the objects alive, by class: what a walk
+// leaves behind beyond the first home's.
+class ObjectCensus
+{
+public:
+    static void install()
+    {
+        // Qt's hook table: version, size, Qt version, then the callbacks.
+        enum { HookDataSize = 1, AddQObject = 3, RemoveQObject = 4 };
+        if (qtHookData[HookDataSize] <= RemoveQObject)
+            return;
+        qtHookData[AddQObject] = reinterpret_cast<quintptr>(&added);
+        qtHookData[RemoveQObject] = reinterpret_cast<quintptr>(&removed);
+    }
+
+    static QHash<QByteArray, int> byClass()
+    {
+        QHash<QByteArray, int> counts;
+        const std::lock_guard<std::mutex> hold(guard());
+        for (QObject *object : std::as_const(live()))
+            ++counts[object->metaObject()->className()];
+        return counts;
+    }
+
+private:
+    // Never destroyed: objects still end after the program's statics.
+    static std::mutex &guard()
+    {
+        static auto *mutex = new std::mutex;
+        return *mutex;
+    }
+    static QSet<QObject *> &live()
+    {
+        static auto *objects = new QSet<QObject *>;
+        return *objects;
+    }
+    static void added(QObject *object)
+    {
+        const std::lock_guard<std::mutex> hold(guard());
+        live().insert(object);
+    }
+    static void removed(QObject *object)
+    {
+        const std::lock_guard<std::mutex> hold(guard());
+        live().remove(object);
+    }
+};
+
+// The size of malloc's heap (what it took from the system by brk).
+qint64 heapSize()
+{
+#if defined(__GLIBC__)
+    return qint64(mallinfo2().arena);
+#else
+    return 0;
+#endif
+}
+
+// What malloc holds: in use, free inside its heap, mapped on its own.
+QString heapSummary()
+{
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return QStringLiteral("malloc in use %1 MiB, free in its heap %2 MiB, mapped apart %3 MiB")
+        .arg(info.uordblks >> 20).arg(info.fordblks >> 20).arg(info.hblkhd >> 20);
+#else
+    return {};
+#endif
+}
+
+// The resident memory by mapping (the heap, each library, the anonymous
+// maps), the largest first.
+QString residentByMapping()
+{
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {};
+    QHash<QString, qint64> kib;
+    QString name;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields.at(0).contains('-') && !line.endsWith(':'))
+            name = fields.size() >= 6 ? QFileInfo(QString::fromUtf8(fields.at(5))).fileName() : QStringLiteral("anonymous");
+        else if (line.startsWith("Rss:") && fields.size() >= 2)
+            kib[name] += fields.at(1).toLongLong();
+    }
+    QList<std::pair<qint64, QString>> sorted;
+    for (auto it = kib.cbegin(); it != kib.cend(); ++it)
+        sorted.append({it.value(), it.key()});
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    QStringList top;
+    for (const auto &[size, mapping] : sorted.mid(0, 10))
+        top.append(QStringLiteral("%1 %2 MiB").arg(mapping).arg(double(size) / 1024.0, 0, 'f', 1));
+    return top.join(QStringLiteral(", "));
 }
 
 QStringList &faultMessages()
@@ -366,12 +482,16 @@ class TestClickEverything : public QObject
             }
             said.append(label);
             qInfo().noquote() << "[crawl]   press" << nextKey; // the last line before a crash says which
+            const qint64 heapBefore = heapSize();
             QPointF point;
             if (reachable(next, app_.window.get(), point))
                 QTest::mouseClick(app_.window.get(), Qt::LeftButton, {}, point.toPoint());
             else
                 QMetaObject::invokeMethod(next, "clicked");
             settle();
+            if (const qint64 grown = heapSize() - heapBefore; memoryWalk() && grown > 16 * 1024 * 1024)
+                qInfo().noquote() << "[crawl] memory: the heap grew by" << grown / (1024 * 1024) << "MiB on" << where
+                                  << "pressing" << nextKey;
             if (faultMessages().size() > 200) {
                 flooded_ = true; // a loop that never ends: nothing more can be told
                 checkScreen(where + QStringLiteral(" after pressing “") + label + QStringLiteral("” (endless)"), {});
@@ -487,24 +607,32 @@ private Q_SLOTS:
         if (!unheld.isEmpty())
             failures_.append(QStringLiteral("routes whose screen no module holds: ") + unheld.join(QStringLiteral(", ")));
 
-        const bool memory = qEnvironmentVariableIntValue("ZORVANE_CRAWL_MEMORY") == 1;
+        const bool memory = memoryWalk();
         const QStringList screens = pending;
         QElapsedTimer budget;
         auto pass = [&](const DemoUser *who) {
             QStringList still;
             for (const QString &pattern : std::as_const(pending)) {
+                const qint64 heapBefore = heapSize();
                 if (flooded_ || budget.elapsed() >= crawlBudgetMs() || !crawl(pattern, who, budget))
                     still.append(pattern);
+                // Where the heap grows for good: malloc keeps what it took.
+                if (const qint64 grown = heapSize() - heapBefore; memory && grown > 4 * 1024 * 1024)
+                    qInfo().noquote() << "[crawl] memory: the heap grew by" << grown / (1024 * 1024) << "MiB on" << pattern;
             }
             pending = still;
         };
         // The resident memory on the first demo user's home, once it settled.
+        QList<QHash<QByteArray, int>> censuses;
         auto homeMemory = [&]() -> qint64 {
             if (!signIn(demoUsers.first()))
                 return -1;
             QTest::qWait(3000);
             const qint64 kib = screen_faults::residentKiB();
-            qInfo().noquote() << "[crawl] memory on" << location() << "as" << user_ << ":" << kib / 1024 << "MiB";
+            qInfo().noquote() << "[crawl] memory on" << location() << "as" << user_ << ":" << kib / 1024 << "MiB;"
+                              << heapSummary();
+            qInfo().noquote() << "[crawl] memory by mapping:" << residentByMapping();
+            censuses.append(ObjectCensus::byClass());
             signOut();
             return kib;
         };
@@ -539,6 +667,22 @@ private Q_SLOTS:
             qInfo().noquote() << QStringLiteral("[crawl] memory: first home %1 MiB, after a walk %2 MiB (%3×), after a second %4 MiB (%5 %)")
                                      .arg(resident.at(0) / 1024).arg(resident.at(1) / 1024).arg(afterWalk, 0, 'f', 2)
                                      .arg(resident.at(2) / 1024).arg(secondWalk * 100.0, 0, 'f', 1);
+            // The classes whose objects a walk left in greater numbers.
+            for (int after = 1; after < censuses.size(); ++after) {
+                QList<std::pair<int, QByteArray>> grown;
+                int total = 0;
+                for (auto it = censuses.at(after).cbegin(); it != censuses.at(after).cend(); ++it) {
+                    total += it.value();
+                    if (const int more = it.value() - censuses.at(after - 1).value(it.key()); more > 0)
+                        grown.append({more, it.key()});
+                }
+                std::sort(grown.begin(), grown.end(), std::greater<>());
+                QStringList top;
+                for (const auto &[more, name] : grown.mid(0, 25))
+                    top.append(QStringLiteral("%1 +%2").arg(QString::fromLatin1(name)).arg(more));
+                qInfo().noquote() << QStringLiteral("[crawl] memory: %1 objects after walk %2; grown since: %3")
+                                         .arg(total).arg(after).arg(top.join(QStringLiteral(", ")));
+            }
             if (afterWalk > 1.5)
                 failures_.append(QStringLiteral("a walk leaves %1 times the first home's memory").arg(afterWalk, 0, 'f', 2));
             if (secondWalk >= 0.05)
@@ -561,6 +705,8 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+    if (memoryWalk())
+        ObjectCensus::install();
     QApplication application(argc, argv);
     TestClickEverything test;
     return QTest::qExec(&test, argc, argv);
