@@ -64,16 +64,17 @@ extern quintptr qtHookData[];
 
 namespace {
 
-// The whole walk's time: it grows with the screens (about eight minutes for
-// the screens of this wave on an idle machine), below the test's own limit.
-// The memory walk goes through every screen in one process, unsharded, and
-// gets the time of the whole crawl.
+// ZORVANE_CRAWL_MEMORY=1: the memory walk (see above).
 bool memoryWalk()
 {
     static const bool memory = qEnvironmentVariableIntValue("ZORVANE_CRAWL_MEMORY") == 1;
     return memory;
 }
 
+// The whole walk's time: it grows with the screens (about eight minutes for
+// the screens of this wave on an idle machine), below the test's own limit.
+// The memory walk goes through every screen in one process, unsharded, and
+// gets the time of the whole crawl.
 qint64 crawlBudgetMs()
 {
     static const qint64 ms = (memoryWalk() ? 100 : 20) * 60 * 1000;
@@ -482,14 +483,15 @@ class TestClickEverything : public QObject
             }
             said.append(label);
             qInfo().noquote() << "[crawl]   press" << nextKey; // the last line before a crash says which
-            const qint64 heapBefore = heapSize();
+            // (Read only on the memory walk: mallinfo2 goes through every arena.)
+            const qint64 heapBefore = memoryWalk() ? heapSize() : 0;
             QPointF point;
             if (reachable(next, app_.window.get(), point))
                 QTest::mouseClick(app_.window.get(), Qt::LeftButton, {}, point.toPoint());
             else
                 QMetaObject::invokeMethod(next, "clicked");
             settle();
-            if (const qint64 grown = heapSize() - heapBefore; memoryWalk() && grown > 16 * 1024 * 1024)
+            if (const qint64 grown = memoryWalk() ? heapSize() - heapBefore : 0; grown > 16 * 1024 * 1024)
                 qInfo().noquote() << "[crawl] memory: the heap grew by" << grown / (1024 * 1024) << "MiB on" << where
                                   << "pressing" << nextKey;
             if (faultMessages().size() > 200) {
@@ -613,11 +615,11 @@ private Q_SLOTS:
         auto pass = [&](const DemoUser *who) {
             QStringList still;
             for (const QString &pattern : std::as_const(pending)) {
-                const qint64 heapBefore = heapSize();
+                const qint64 heapBefore = memory ? heapSize() : 0;
                 if (flooded_ || budget.elapsed() >= crawlBudgetMs() || !crawl(pattern, who, budget))
                     still.append(pattern);
                 // Where the heap grows for good: malloc keeps what it took.
-                if (const qint64 grown = heapSize() - heapBefore; memory && grown > 4 * 1024 * 1024)
+                if (const qint64 grown = memory ? heapSize() - heapBefore : 0; grown > 4 * 1024 * 1024)
                     qInfo().noquote() << "[crawl] memory: the heap grew by" << grown / (1024 * 1024) << "MiB on" << pattern;
             }
             pending = still;
