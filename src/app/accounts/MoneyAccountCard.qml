@@ -7,7 +7,7 @@ import Zorvane.Widgets
 // One account of the sheet: avatar, name, number and kind, balances; the
 // active one highlighted with a check. The name and the number line wrap
 // rather than lose their end.
-ItemDelegate {
+ZorvaneItemDelegate {
     id: root
     property var card: ({})
     signal chosen(string accountId)

@@ -18,7 +18,7 @@ Item {
     implicitHeight: bannerState.shown ? strip.implicitHeight : 0
     implicitWidth: bannerState.shown ? strip.implicitWidth : 0
 
-    ItemDelegate {
+    ZorvaneItemDelegate {
         id: strip
         objectName: "money-account-banner"
         anchors.fill: parent

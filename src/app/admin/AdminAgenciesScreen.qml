@@ -162,7 +162,7 @@ Item {
                     Column {
                         width: parent.width
                         spacing: 10
-                        ItemDelegate {
+                        ZorvaneItemDelegate {
                             width: parent.width
                             padding: 4
                             onClicked: root.screenState.toggle(card.modelData.agencyId)

@@ -158,7 +158,7 @@ Item {
             scannerSheet.open()
         }
 
-        ItemDelegate {
+        ZorvaneItemDelegate {
             objectName: "admin-staff-scan"
             padding: 12
             Layout.fillWidth: true

@@ -134,7 +134,7 @@ Item {
                         Column {
                             width: parent.width
                             spacing: 8
-                            ItemDelegate {
+                            ZorvaneItemDelegate {
                                 width: parent.width
                                 padding: 4
                                 Accessible.name: card.modelData.title

@@ -86,7 +86,7 @@ Item {
                     Column {
                         width: parent.width
                         spacing: 10
-                        ItemDelegate {
+                        ZorvaneItemDelegate {
                             objectName: "admin-kyc-toggle"
                             width: parent.width
                             padding: 4

@@ -27,7 +27,7 @@ RootPanel {
         }
         Repeater {
             model: root.tools
-            delegate: ItemDelegate {
+            delegate: ZorvaneItemDelegate {
                 id: row
                 required property var modelData
                 objectName: "admin-tool-" + modelData.route

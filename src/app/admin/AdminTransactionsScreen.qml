@@ -95,7 +95,7 @@ Item {
                 Column {
                     width: parent.width
                     spacing: 8
-                    ItemDelegate {
+                    ZorvaneItemDelegate {
                         width: parent.width
                         padding: 4
                         onClicked: summaryPanel.open = !summaryPanel.open
@@ -175,7 +175,7 @@ Item {
                     Column {
                         width: parent.width
                         spacing: 8
-                        ItemDelegate {
+                        ZorvaneItemDelegate {
                             width: parent.width
                             padding: 4
                             onClicked: root.screenState.toggle(card.modelData.key)

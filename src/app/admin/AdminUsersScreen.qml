@@ -124,7 +124,7 @@ Item {
                     ColumnLayout {
                         width: parent.width
                         spacing: 4
-                        ItemDelegate {
+                        ZorvaneItemDelegate {
                             objectName: "admin-user-open"
                             Layout.fillWidth: true
                             onClicked: root.screenState.openInformation(card.modelData.userId)

@@ -78,7 +78,7 @@ Item {
                     valueRole: "id"
                     currentIndex: root.editorState.fontIndex
                     popup.height: Math.min(360, popup.contentItem.implicitHeight + 16)
-                    delegate: ItemDelegate {
+                    delegate: ZorvaneItemDelegate {
                         id: fontEntry
                         required property var modelData
                         required property int index

@@ -21,7 +21,7 @@ ColumnLayout {
         textRole: "label"
         valueRole: "id"
         currentIndex: root.editor.presetIndex
-        delegate: ItemDelegate {
+        delegate: ZorvaneItemDelegate {
             id: entry
             required property var modelData
             required property int index

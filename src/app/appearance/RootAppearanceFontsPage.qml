@@ -100,7 +100,7 @@ RootScaffold {
                     valueRole: "id"
                     currentIndex: root.screenState.faceIndex(root.screenState.fonts[selector.modelData.key] || "inter")
                     popup.height: Math.min(360, popup.contentItem.implicitHeight + 16)
-                    delegate: ItemDelegate {
+                    delegate: ZorvaneItemDelegate {
                         required property var modelData
                         required property int index
                         width: combo.width

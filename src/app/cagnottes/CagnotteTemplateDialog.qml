@@ -41,7 +41,7 @@ Dialog {
         spacing: 0
         Repeater {
             model: root.templates
-            delegate: ItemDelegate {
+            delegate: ZorvaneItemDelegate {
                 id: entry
                 required property var modelData
                 objectName: "cagnottes-template-" + modelData.value

@@ -89,7 +89,7 @@ ZorvaneSliverScaffold {
 
         Repeater {
             model: root.screenState.tickets
-            delegate: ItemDelegate {
+            delegate: ZorvaneItemDelegate {
                 id: card
                 required property var modelData
                 objectName: "withdrawal-ticket-" + modelData.ticketId

@@ -181,7 +181,7 @@ ZorvaneSliverScaffold {
                 text: "Le client vous présente son QR Code ZORVANE"
                 color: ZorvaneTheme.palette.textSecondary
             }
-            ItemDelegate {
+            ZorvaneItemDelegate {
                 objectName: "cabine-deposit-scan"
                 visible: !deposit.hasCustomer
                 enabled: !deposit.busy
@@ -248,7 +248,7 @@ ZorvaneSliverScaffold {
                 width: parent.width
                 Repeater {
                     model: [{ code: "USD", caption: "Dollars" }, { code: "CDF", caption: "Francs" }]
-                    delegate: ItemDelegate {
+                    delegate: ZorvaneItemDelegate {
                         required property var modelData
                         readonly property bool chosen: deposit.currency === modelData.code
                         objectName: "cabine-deposit-currency-" + modelData.code

@@ -6,7 +6,7 @@ import Zorvane.Widgets
 
 // A tappable tile of the dashboard's quick actions: an icon above a label of
 // at most two lines, tinted with the action's palette role.
-ItemDelegate {
+ZorvaneItemDelegate {
     id: root
     property string iconName: ""
     property string label: ""

@@ -6,7 +6,7 @@ import Zorvane.Widgets
 
 // One contact: its kind, name, phone or e-mail, chips and the favourite and
 // delete buttons. A tap elsewhere on the card opens the contact's actions.
-ItemDelegate {
+ZorvaneItemDelegate {
     id: root
     property var card: ({})
     signal favoriteRequested()

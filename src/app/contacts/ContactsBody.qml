@@ -100,7 +100,7 @@ ColumnLayout {
         Repeater {
             model: [{ title: "Annuaire des cabines", route: "/cabines", icon: "storefront" },
                     { title: "Institutions publiques", route: "/public-institutions", icon: "account_balance" }]
-            delegate: ItemDelegate {
+            delegate: ZorvaneItemDelegate {
                 required property var modelData
                 Layout.fillWidth: true
                 padding: 14

@@ -99,7 +99,7 @@ Dialog {
             model: root.pickerState.contacts
             Layout.fillWidth: true
             Layout.preferredHeight: 220
-            delegate: ItemDelegate {
+            delegate: ZorvaneItemDelegate {
                 id: row
                 required property var modelData
                 required property int index

@@ -54,7 +54,7 @@ Dialog {
             }
             Repeater {
                 model: root.chooserState.rows
-                delegate: ItemDelegate {
+                delegate: ZorvaneItemDelegate {
                     required property var modelData
                     required property int index
                     Layout.fillWidth: true

@@ -181,7 +181,7 @@ FocusedFlowScaffold {
 
             Repeater {
                 model: root.tab === 2 ? root.screenState.requests : []
-                delegate: ItemDelegate {
+                delegate: ZorvaneItemDelegate {
                     id: request
                     required property var modelData
                     required property int index

@@ -45,7 +45,7 @@ ZorvaneDialogSheet {
     }
     Repeater {
         model: root.live ? root.picker.rows : []
-        delegate: ItemDelegate {
+        delegate: ZorvaneItemDelegate {
             id: row
             required property var modelData
             required property int index

@@ -127,7 +127,7 @@ ZorvaneDialogSheet {
     }
     Repeater {
         model: root.form && root.form.challenge ? [false] : [true, false]
-        delegate: ItemDelegate {
+        delegate: ZorvaneItemDelegate {
             id: timeRow
             required property bool modelData
             objectName: modelData ? "merchant-publication-start" : "merchant-publication-end"

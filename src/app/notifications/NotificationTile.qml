@@ -6,7 +6,7 @@ import Zorvane.Widgets
 
 // One inbox entry: the type's icon in its colour, the title, the message,
 // the date and "Supprimer"; a tap elsewhere opens what it concerns.
-ItemDelegate {
+ZorvaneItemDelegate {
     id: root
     objectName: "notification-tile"
     property var tile: ({})

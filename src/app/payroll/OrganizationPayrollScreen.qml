@@ -261,7 +261,7 @@ ZorvaneSliverScaffold {
         }
         Repeater {
             model: root.screenState.batches
-            delegate: ItemDelegate {
+            delegate: ZorvaneItemDelegate {
                 required property var modelData
                 required property int index
                 objectName: "payroll-batch-" + index
@@ -316,7 +316,7 @@ ZorvaneSliverScaffold {
                         property bool expanded: false
                         spacing: 4
                         Layout.fillWidth: true
-                        ItemDelegate {
+                        ZorvaneItemDelegate {
                             objectName: "payroll-line-" + lineRow.index
                             Layout.fillWidth: true
                             onClicked: lineRow.expanded = !lineRow.expanded

@@ -161,7 +161,7 @@ RootScaffold {
                 padding: 6
                 Layout.fillWidth: true
                 implicitHeight: entry.implicitHeight + 2 * padding
-                ItemDelegate {
+                ZorvaneItemDelegate {
                     id: entry
                     objectName: "root-personnel-open"
                     width: parent.width

@@ -5,7 +5,7 @@ import Zorvane.Theme
 import Zorvane.Widgets
 
 // A tile of the circles grid: an icon above its label; tapped as a whole.
-ItemDelegate {
+ZorvaneItemDelegate {
     id: root
     property string iconName: ""
     property string label: ""

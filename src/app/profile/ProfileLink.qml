@@ -5,7 +5,7 @@ import Zorvane.Theme
 import Zorvane.Widgets
 
 // A tappable row: icon, title, subtitle and a chevron; a divider unless last.
-ItemDelegate {
+ZorvaneItemDelegate {
     id: root
     property string iconName: ""
     property string title: ""

@@ -118,7 +118,7 @@ FocusedFlowScaffold {
             }
             Repeater {
                 model: root.screenState.detail ? [] : root.screenState.rows
-                delegate: ItemDelegate {
+                delegate: ZorvaneItemDelegate {
                     id: rowItem
                     required property var modelData
                     objectName: "rental-row-" + modelData.rentalId

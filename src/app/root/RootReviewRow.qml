@@ -36,7 +36,7 @@ Item {
             root.opened()
     }
 
-    component TitlePart: ItemDelegate {
+    component TitlePart: ZorvaneItemDelegate {
         objectName: "root-review-title"
         padding: 4
         enabled: root.openable

@@ -25,7 +25,7 @@ RootPanel {
         width: parent.width
         spacing: 8
 
-        ItemDelegate {
+        ZorvaneItemDelegate {
             objectName: "settings-toggle-" + root.group.key
             Layout.fillWidth: true
             onClicked: root.open = !root.open

@@ -82,7 +82,7 @@ FinanceDialogFrame {
             root.decisionState.status = currentValue
             choice.currentIndex = Qt.binding(() => root.decisionState.statusIndex)
         }
-        delegate: ItemDelegate {
+        delegate: ZorvaneItemDelegate {
             required property var modelData
             required property int index
             width: choice.width

@@ -77,7 +77,7 @@ RootPanel {
             implicitHeight: Math.min(contentHeight, 460)
             Layout.fillWidth: true
             Layout.preferredHeight: implicitHeight
-            delegate: ItemDelegate {
+            delegate: ZorvaneItemDelegate {
                 id: row
                 required property var modelData
                 required property int index

@@ -33,7 +33,7 @@ SavingsDialog {
         }
         Repeater {
             model: root.choice && root.choice.current ? root.choice.rows : []
-            delegate: ItemDelegate {
+            delegate: ZorvaneItemDelegate {
                 id: row
                 required property var modelData
                 objectName: "savings-dealer-" + modelData.merchantId

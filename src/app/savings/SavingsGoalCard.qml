@@ -6,7 +6,7 @@ import Zorvane.Widgets
 
 // One savings goal: its project icon, name, saved amount against the target,
 // a progress bar and the status line. Tappable when `tappable`.
-ItemDelegate {
+ZorvaneItemDelegate {
     id: root
     property var card: ({})
     property bool tappable: false

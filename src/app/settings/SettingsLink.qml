@@ -8,7 +8,7 @@ import Zorvane.Widgets
 // supporting line and a chevron. A disabled row is inert: no chevron, no
 // tap. A destructive row (it ends something) draws its symbol in the
 // danger colour.
-ItemDelegate {
+ZorvaneItemDelegate {
     id: root
     // The leading symbol (a ZorvaneIcon name).
     property string iconName: "chevron_right"

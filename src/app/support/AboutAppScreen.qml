@@ -127,7 +127,7 @@ FocusedFlowScaffold {
                     title: "Votre application"
 
                     // The version row.
-                    ItemDelegate {
+                    ZorvaneItemDelegate {
                         objectName: "about-version"
                         Layout.fillWidth: true
                         leftPadding: 16

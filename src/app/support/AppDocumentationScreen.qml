@@ -133,7 +133,7 @@ FocusedFlowScaffold {
                         id: tileColumn
                         width: parent.width
                         spacing: 0
-                        ItemDelegate {
+                        ZorvaneItemDelegate {
                             objectName: "documentation-toggle"
                             Layout.fillWidth: true
                             leftPadding: 16

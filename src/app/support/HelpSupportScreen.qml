@@ -104,7 +104,7 @@ FocusedFlowScaffold {
                             required property var modelData
                             spacing: 0
                             Layout.fillWidth: true
-                            ItemDelegate {
+                            ZorvaneItemDelegate {
                                 objectName: "help-question"
                                 Layout.fillWidth: true
                                 leftPadding: 16

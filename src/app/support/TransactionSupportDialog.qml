@@ -98,7 +98,7 @@ Dialog {
             }
             Repeater {
                 model: root.dialogState.categories
-                delegate: ItemDelegate {
+                delegate: ZorvaneItemDelegate {
                     id: reason
                     required property var modelData
                     objectName: "support-reason-" + modelData.value

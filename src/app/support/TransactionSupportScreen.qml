@@ -266,7 +266,7 @@ FocusedFlowScaffold {
                 }
                 Repeater {
                     model: root.screenState.rows
-                    delegate: ItemDelegate {
+                    delegate: ZorvaneItemDelegate {
                         id: row
                         required property var modelData
                         objectName: "support-row-" + modelData.ticketId

@@ -120,7 +120,7 @@ Item {
                     }
                     Repeater {
                         model: root.screenState.rows
-                        delegate: ItemDelegate {
+                        delegate: ZorvaneItemDelegate {
                             required property var modelData
                             objectName: modelData.id
                             enabled: !root.screenState.busy

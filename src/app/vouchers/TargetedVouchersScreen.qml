@@ -162,7 +162,7 @@ FocusedFlowScaffold {
                 Label { text: "Lots émis"; font.pixelSize: 18; font.bold: true; color: ZorvaneTheme.palette.textPrimary; Layout.topMargin: 8 }
                 Repeater {
                     model: root.s.batches
-                    delegate: ItemDelegate {
+                    delegate: ZorvaneItemDelegate {
                         id: batchRow
                         required property var modelData
                         required property int index
@@ -218,7 +218,7 @@ FocusedFlowScaffold {
                 Label { visible: root.s.claims.length > 0; text: "Bons en attente de remise"; font.pixelSize: 18; font.bold: true; color: ZorvaneTheme.palette.textPrimary; Layout.topMargin: 8 }
                 Repeater {
                     model: root.s.claims
-                    delegate: ItemDelegate {
+                    delegate: ZorvaneItemDelegate {
                         id: claimRow
                         required property var modelData
                         required property int index

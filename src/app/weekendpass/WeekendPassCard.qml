@@ -27,7 +27,7 @@ Rectangle {
         width: root.width - 28
         spacing: 6
 
-        ItemDelegate {
+        ZorvaneItemDelegate {
             objectName: "weekend-pass-card-head"
             Layout.fillWidth: true
             padding: 0

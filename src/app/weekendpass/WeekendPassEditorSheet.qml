@@ -235,7 +235,7 @@ ZorvaneDialogSheet {
         }
         Repeater {
             model: root.current ? root.editor.partners : []
-            delegate: ItemDelegate {
+            delegate: ZorvaneItemDelegate {
                 id: partnerRow
                 required property var modelData
                 required property int index

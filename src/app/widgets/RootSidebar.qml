@@ -28,7 +28,7 @@ Rectangle {
             Label { text: "ESPACE ROOT"; font.pixelSize: 13; font.bold: true; font.letterSpacing: 1.2; color: ZorvaneTheme.palette.primary }
             Label { text: "Supervision Zorvane"; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
         }
-        delegate: ItemDelegate {
+        delegate: ZorvaneItemDelegate {
             id: row
             required property var modelData
             required property int index

@@ -5,7 +5,7 @@ import Zorvane.Theme
 import Zorvane.Widgets
 
 // One entry of a bottom sheet: icon, label and a trailing mark.
-ItemDelegate {
+ZorvaneItemDelegate {
     id: root
     property string iconName: ""
     property color iconColor: ZorvaneTheme.palette.icon

@@ -69,7 +69,7 @@ ComboBox {
         y: root.topInset + (root.height - root.topInset - root.bottomInset - height) / 2
     }
 
-    delegate: ItemDelegate {
+    delegate: ZorvaneItemDelegate {
         id: row
         width: ListView.view ? ListView.view.width : implicitWidth
         highlighted: root.highlightedIndex === index

@@ -1,11 +1,14 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
 import Zorvane.Theme
 
 // A tab of a page's TabBar: its label as written (the style's forced
 // capitals off); when the tabs share a narrow window a long label takes a
-// second line and a smaller size before it is cut.
+// second line and a smaller size before it is cut. Its press shade is the
+// tab's own rectangle (see ZorvaneItemDelegate: the style's circle costs a
+// software-rendered window an image per tab).
 TabButton {
     id: root
     font.capitalization: Font.MixedCase
@@ -23,5 +26,14 @@ TabButton {
         verticalAlignment: Text.AlignVCenter
         color: !root.enabled ? root.Material.hintTextColor
              : root.down || root.checked ? root.Material.accentColor : root.Material.foreground
+    }
+
+    background: Ripple {
+        implicitHeight: root.Material.touchTarget
+        clipRadius: 1
+        pressed: root.pressed
+        anchor: root
+        active: root.enabled && (root.down || root.visualFocus || root.hovered)
+        color: root.Material.rippleColor
     }
 }

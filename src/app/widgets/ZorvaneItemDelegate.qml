@@ -1,0 +1,30 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+
+// A list row that opens something: Material's row, whose hover and press
+// shade is drawn as the row's own rectangle. Material's row draws that
+// shade as a circle round the row's diagonal and clips it; the software
+// renderer (machines without a graphics device) keeps each such circle as
+// an image of its own, about 2.5 MB for an 800-pixel row, for as long as
+// the row lives. A page of fifty rows held over a hundred megabytes.
+ItemDelegate {
+    id: control
+
+    background: Rectangle {
+        implicitHeight: control.Material.delegateHeight
+        color: control.highlighted ? control.Material.listHighlightColor : "transparent"
+
+        Ripple {
+            width: parent.width
+            height: parent.height
+            // Any radius makes the shade a rectangle (and clips the wave).
+            clipRadius: 1
+            pressed: control.pressed
+            anchor: control
+            active: enabled && (control.down || control.visualFocus || control.hovered)
+            color: control.Material.rippleColor
+        }
+    }
+}
