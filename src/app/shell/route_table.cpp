@@ -7,10 +7,12 @@
 #include <QDebug>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMetaType>
+#include <QMutex>
 #include <QSet>
 
 using namespace RouteTableDetail;
@@ -421,61 +423,97 @@ double moneyToDouble(const QVariant &value)
 namespace ScreenCatalogue {
 
 namespace {
-struct Catalogue {
-    QHash<QString, QUrl> screens;
-    QStringList conflicts;
+
+// The app modules' resource folders, /qt/qml/Zorvane/<Module>, in name order:
+// of two modules that hold one screen, the first by name keeps it.
+const QStringList &moduleFolders()
+{
+    static const QStringList folders = [] {
+        QStringList result;
+        QDirIterator modules(QStringLiteral(":/qt/qml/Zorvane"), QDir::Dirs | QDir::NoDotAndDotDot);
+        while (modules.hasNext())
+            result.append(modules.next());
+        result.sort(); // the same order on every run
+        return result;
+    }();
+    return folders;
+}
+
+// The folders that hold `screen` (its file XxxScreen.qml), in that order.
+QStringList holders(const QString &screen)
+{
+    QStringList found;
+    const QString file = u'/' + screen + QStringLiteral(".qml");
+    for (const QString &folder : moduleFolders()) {
+        if (QFileInfo::exists(folder + file))
+            found.append(folder);
+    }
+    return found;
+}
+
+bool named(const QString &screen)
+{
+    static const QSet<QString> screens = [] {
+        const QStringList list = RouteTable::instance().screens();
+        return QSet<QString>(list.cbegin(), list.cend());
+    }();
+    return screen.endsWith(QLatin1String("Screen")) && screens.contains(screen);
+}
+
+struct Conflicts {
+    QStringList screens;
 };
 
-// Every app module registers its screens by holding them: a route's screen
-// `XxxScreen` is the file XxxScreen.qml of whichever module has it, found in
-// the modules' resources under /qt/qml/Zorvane/<Module>/. No shared list.
-const Catalogue &catalogue()
+// Every route's screen looked for at once: only for the checks below (the
+// tests'), never on the way to a page.
+const Conflicts &conflicts()
 {
-    static const Catalogue found = [] {
-        Catalogue result;
-        const QStringList named = RouteTable::instance().screens();
-        const QSet<QString> wanted(named.cbegin(), named.cend());
-        QDirIterator modules(QStringLiteral(":/qt/qml/Zorvane"), QDir::Dirs | QDir::NoDotAndDotDot);
-        QStringList folders;
-        while (modules.hasNext())
-            folders.append(modules.next());
-        folders.sort(); // the same order on every run
-        for (const QString &folder : std::as_const(folders)) {
-            const QStringList files = QDir(folder).entryList({QStringLiteral("*Screen.qml")}, QDir::Files, QDir::Name);
-            for (const QString &file : files) {
-                const QString screen = file.chopped(4);
-                if (!wanted.contains(screen))
-                    continue;
-                const QUrl url(QStringLiteral("qrc") + folder + QLatin1Char('/') + file);
-                if (result.screens.contains(screen)) {
-                    qWarning().noquote() << "[ZORVANE] screen" << screen << "is held by two modules; keeping"
-                                         << result.screens.value(screen).toString();
-                    result.conflicts.append(screen);
-                    continue;
-                }
-                result.screens.insert(screen, url);
-            }
+    static const Conflicts found = [] {
+        Conflicts result;
+        for (const QString &screen : RouteTable::instance().screens()) {
+            if (named(screen) && holders(screen).size() > 1)
+                result.screens.append(screen);
         }
         return result;
     }();
     return found;
 }
+
 } // namespace
 
+// Every app module registers its screens by holding them: a route's screen
+// `XxxScreen` is the file XxxScreen.qml of whichever module has it, found in
+// the modules' resources under /qt/qml/Zorvane/<Module>/. No shared list.
+// A screen is looked for when it is first opened, in each module folder by
+// its name, and remembered: listing every module's files for the first page
+// had cost some 15 ms before the first frame.
 std::optional<QUrl> url(const QString &screen)
 {
-    const auto it = catalogue().screens.constFind(screen);
-    if (it == catalogue().screens.cend())
-        return std::nullopt;
-    return *it;
+    static QMutex lock;
+    static QHash<QString, std::optional<QUrl>> known;
+    const QMutexLocker locked(&lock);
+    const auto it = known.constFind(screen);
+    if (it != known.cend())
+        return *it;
+    std::optional<QUrl> result;
+    if (named(screen)) {
+        const QStringList found = holders(screen);
+        if (!found.isEmpty()) {
+            result = QUrl(QStringLiteral("qrc") + found.constFirst() + u'/' + screen + QStringLiteral(".qml"));
+            if (found.size() > 1)
+                qWarning().noquote() << "[ZORVANE] screen" << screen << "is held by two modules; keeping"
+                                     << result->toString();
+        }
+    }
+    known.insert(screen, result);
+    return result;
 }
 
 QStringList missingScreens()
 {
     QStringList missing;
-    const QStringList named = RouteTable::instance().screens();
-    for (const QString &screen : named) {
-        if (!catalogue().screens.contains(screen))
+    for (const QString &screen : RouteTable::instance().screens()) {
+        if (!url(screen))
             missing.append(screen);
     }
     return missing;
@@ -483,7 +521,7 @@ QStringList missingScreens()
 
 QStringList conflictingScreens()
 {
-    return catalogue().conflicts;
+    return conflicts().screens;
 }
 
 bool opens(const QString &location)
