@@ -18,6 +18,11 @@ RootScaffold {
     readonly property RootModulesScreenState screenState: RootModulesScreenState {
         onSearchCleared: search.text = ""
     }
+    // A card whose section has just lost it reads this until it goes.
+    readonly property var noTool: ({
+        label: "", route: "", icon: "", description: "", available: false, hasIndicators: false,
+        unavailable: false, refreshing: false, stale: false, retrySource: "", count: "", countsText: ""
+    })
 
     actions: [
         Component {
@@ -147,25 +152,32 @@ RootScaffold {
             }
         }
 
-        // Positioners rather than layouts around the repeaters: every
-        // indicator answer rebuilds the rows.
+        // Positioners rather than layouts around the repeaters. The
+        // repeaters count the sections and their rows, and each section and
+        // card reads its own entry again when an indicator answers: the
+        // cards stay, where a repeater over the list itself built all of
+        // them anew at every answer of the thirteen sources (a few hundred
+        // megabytes of objects waiting for deletion in a software-rendered
+        // window).
         Column {
             objectName: "root-tools-sections"
             spacing: 12
             Layout.fillWidth: true
             Repeater {
-                model: root.screenState.sections
+                model: root.screenState.sections.length
                 delegate: Column {
                     id: section
-                    required property var modelData
+                    required property int index
+                    readonly property var entry: root.screenState.sections[index]
+                        ?? ({ heading: false, category: "", description: "", rows: [] })
                     width: parent ? parent.width : 0
                     spacing: 8
 
                     InfoSectionHeading {
-                        visible: section.modelData.heading
+                        visible: section.entry.heading
                         width: section.width
-                        title: section.modelData.category
-                        text: section.modelData.description
+                        title: section.entry.category
+                        text: section.entry.description
                     }
 
                     RootPanel {
@@ -177,11 +189,11 @@ RootScaffold {
                             id: rows
                             width: parent.width
                             Repeater {
-                                model: section.modelData.rows
+                                model: section.entry.rows.length
                                 delegate: RootModuleCard {
-                                    required property var modelData
+                                    required property int index
                                     width: rows.width
-                                    tool: modelData
+                                    tool: section.entry.rows[index] ?? root.noTool
                                     onRetryRequested: source => root.screenState.retry(source)
                                 }
                             }
