@@ -154,7 +154,7 @@ ZorvaneSliverScaffold {
         }
     }
 
-    FileDialog {
+    ZorvaneFileDialog {
         id: picker
         title: root.pickKind === "image" ? "Choisir une image" : "Choisir un document"
         onAccepted: root.screenState.applyPickedFile(root.pickTicket, selectedFile, root.pickKind)

@@ -25,7 +25,7 @@ Item {
 
     function leave() { WidgetNavigator.back(root.screenState.homeRoute) }
 
-    FileDialog {
+    ZorvaneFileDialog {
         id: picker
         property string slot: ""
         title: "Importer une photo"

@@ -84,7 +84,7 @@ OrganizationDialog {
     ZorvaneTextField { id: linkField; label: "Lien fichier externe (optionnel)"; Layout.fillWidth: true }
     ZorvaneTextArea { id: notesField; label: "Notes"; minimumLines: 2; maximumLines: 3; Layout.fillWidth: true }
 
-    FileDialog {
+    ZorvaneFileDialog {
         id: picker
         title: "Choisir un justificatif"
         nameFilters: ["Justificatifs (*.pdf *.jpg *.jpeg *.png *.webp)"]

@@ -310,7 +310,7 @@ FocusedFlowScaffold {
         parent: Overlay.overlay
         onChosen: (year, month, day) => root.screenState.setBirthDate(year, month, day)
     }
-    FileDialog {
+    ZorvaneFileDialog {
         id: photoPicker
         title: "Choisir une photo"
         nameFilters: ["Images JPG ou PNG (*.jpg *.jpeg *.png)", "Tous les fichiers (*)"]

@@ -25,7 +25,7 @@ Rectangle {
         onCaptured: (capture) => root.captured(capture)
     }
 
-    FileDialog {
+    ZorvaneFileDialog {
         id: picker
         title: "Importer une image du QR"
         nameFilters: inputState.imageFilters

@@ -411,6 +411,38 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
+    // The dialog Qt draws itself (no platform dialog offscreen) belongs to
+    // the window once shown: without the shared dialog's keeper each page
+    // that showed one left it there, its folder list with it.
+    void fileDialogGoesWithItsPage()
+    {
+        ControlsHarness harness;
+        const QByteArray page = controlsWrap(R"qml(
+  ZorvaneFileDialog { id: picker; objectName: "picker"; title: "Choisir une photo"
+    nameFilters: ["Images (*.png)"] })qml");
+        const auto drawnDialogs = [&] {
+            int count = 0;
+            for (QObject *child : harness.window().findChildren<QObject *>(Qt::FindDirectChildrenOnly))
+                count += child->inherits("QQuickFileDialogImpl") ? 1 : 0;
+            return count;
+        };
+        for (int visit = 0; visit < 2; ++visit) {
+            QQuickItem *root = harness.loadInline(page);
+            QVERIFY(root);
+            QVERIFY(harness.render(420, 640));
+            QObject *picker = root->findChild<QObject *>(QStringLiteral("picker"));
+            QVERIFY(picker);
+            // (Loaded before the window took it, the page's dialog is told its window.)
+            QVERIFY(picker->setProperty("parentWindow", QVariant::fromValue<QWindow *>(&harness.window())));
+            QVERIFY(QMetaObject::invokeMethod(picker, "open"));
+            QTRY_COMPARE(drawnDialogs(), 1);
+            QVERIFY(QMetaObject::invokeMethod(picker, "close"));
+            harness.clear();
+            QTRY_COMPARE(drawnDialogs(), 0);
+        }
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     void togglesReportTheirChange_data()
     {
         QTest::addColumn<QByteArray>("type");
