@@ -18,7 +18,9 @@ RootScaffold {
     readonly property RootModulesScreenState screenState: RootModulesScreenState {
         onSearchCleared: search.text = ""
     }
-    // A card whose section has just lost it reads this until it goes.
+    // What a section or card reads in the moment between its entry going
+    // and its repeater taking it away.
+    readonly property var noSection: ({ heading: false, category: "", description: "", rows: [] })
     readonly property var noTool: ({
         label: "", route: "", icon: "", description: "", available: false, hasIndicators: false,
         unavailable: false, refreshing: false, stale: false, retrySource: "", count: "", countsText: ""
@@ -168,8 +170,7 @@ RootScaffold {
                 delegate: Column {
                     id: section
                     required property int index
-                    readonly property var entry: root.screenState.sections[index]
-                        ?? ({ heading: false, category: "", description: "", rows: [] })
+                    readonly property var entry: root.screenState.sections[index] ?? root.noSection
                     width: parent ? parent.width : 0
                     spacing: 8
 

@@ -460,19 +460,15 @@ bool named(const QString &screen)
     return screen.endsWith(QLatin1String("Screen")) && screens.contains(screen);
 }
 
-struct Conflicts {
-    QStringList screens;
-};
-
 // Every route's screen looked for at once: only for the checks below (the
 // tests'), never on the way to a page.
-const Conflicts &conflicts()
+const QStringList &conflicts()
 {
-    static const Conflicts found = [] {
-        Conflicts result;
+    static const QStringList found = [] {
+        QStringList result;
         for (const QString &screen : RouteTable::instance().screens()) {
             if (named(screen) && holders(screen).size() > 1)
-                result.screens.append(screen);
+                result.append(screen);
         }
         return result;
     }();
@@ -521,7 +517,7 @@ QStringList missingScreens()
 
 QStringList conflictingScreens()
 {
-    return conflicts().screens;
+    return conflicts();
 }
 
 bool opens(const QString &location)

@@ -22,9 +22,6 @@ public:
     QObject *dialog() const { return dialog_; }
     void setDialog(QObject *dialog);
 
-    // The drawn dialog noted so far (none where the platform draws its own).
-    QObject *drawn() const { return drawn_; }
-
 Q_SIGNALS:
     void dialogChanged();
 
