@@ -23,7 +23,9 @@
 // also says, on each home, what malloc holds and the resident memory by
 // mapping; after each walk, the classes whose objects grew in number; and
 // each screen and press after which malloc's heap grew by more than 4 and
-// 16 MiB.
+// 16 MiB. ZORVANE_CRAWL_MEMORY_STOP=N ends the process at once after the
+// N-th home reading (0: the first home), for a heap profiler whose report
+// of what was never freed is then what that home holds.
 
 #include "auth/auth_provider.h"
 #include "e2e/screen_faults.h"
@@ -51,8 +53,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <memory>
 #include <mutex>
+
+#include <unistd.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -635,6 +640,11 @@ private Q_SLOTS:
                               << heapSummary();
             qInfo().noquote() << "[crawl] memory by mapping:" << residentByMapping();
             censuses.append(ObjectCensus::byClass());
+            static const QByteArray stop = qgetenv("ZORVANE_CRAWL_MEMORY_STOP");
+            if (!stop.isEmpty() && stop.toInt() == censuses.size() - 1) {
+                std::fflush(nullptr);
+                ::_exit(0);
+            }
             signOut();
             return kib;
         };

@@ -87,33 +87,12 @@ RootPanel {
                 }
             }
             ZorvaneIconButton {
+                id: manageButton
                 objectName: "root-user-manage"
                 iconName: "more_vert"
                 toolTipText: "Gérer cet utilisateur"
                 enabled: !root.cardState.busy
-                onClicked: menu.open()
-                ZorvaneMenu {
-                    id: menu
-                    y: parent.height
-                    MenuItem { text: "Gestion du risque"; enabled: false }
-                    MenuItem {
-                        objectName: "root-user-menu-risk"
-                        text: "Modifier le score de risque"
-                        onTriggered: root.cardState.editRiskScore()
-                    }
-                    MenuItem {
-                        objectName: "root-user-menu-evaluate"
-                        text: "Évaluer le risque"
-                        onTriggered: root.cardState.evaluateRisk()
-                    }
-                    MenuSeparator {}
-                    MenuItem { text: "Accès au compte"; enabled: false }
-                    MenuItem {
-                        objectName: "root-user-menu-status"
-                        text: root.cardState.active ? "Bannir" : "Réactiver"
-                        onTriggered: root.cardState.changeStatus()
-                    }
-                }
+                onClicked: manageMenu.openBelow(manageButton)
             }
         }
 
@@ -150,31 +129,60 @@ RootPanel {
                 onClicked: root.cardState.changeRole()
             }
             ZorvaneIconButton {
+                id: embeddedManageButton
                 objectName: "root-user-manage-embedded"
                 visible: root.embedded
                 iconName: "more_vert"
                 toolTipText: "Gérer cet utilisateur"
                 enabled: !root.cardState.busy
-                onClicked: embeddedMenu.open()
-                ZorvaneMenu {
-                    id: embeddedMenu
-                    y: parent.height
-                    MenuItem { text: "Gestion du risque"; enabled: false }
-                    MenuItem { text: "Modifier le score de risque"; onTriggered: root.cardState.editRiskScore() }
-                    MenuItem { text: "Évaluer le risque"; onTriggered: root.cardState.evaluateRisk() }
-                    MenuSeparator {}
-                    MenuItem { text: "Accès au compte"; enabled: false }
-                    MenuItem {
-                        objectName: "root-user-embedded-status"
-                        text: root.cardState.active ? "Bannir" : "Réactiver"
-                        onTriggered: root.cardState.changeStatus()
-                    }
-                }
+                onClicked: manageMenu.openBelow(embeddedManageButton)
             }
         }
     }
 
-    RootUserCardDialogs {
-        cardState: root.cardState
+    // The management menu, built when it opens (under the button pressed).
+    OnDemandLoader {
+        id: manageMenu
+        property Item button: null
+        function openBelow(from) {
+            button = from
+            wanted = true
+            if (item)
+                item.open()
+        }
+        onLoaded: item.open()
+        sourceComponent: ZorvaneMenu {
+            parent: manageMenu.button
+            y: parent ? parent.height : 0
+            onClosed: manageMenu.wanted = false
+            MenuItem { text: "Gestion du risque"; enabled: false }
+            MenuItem {
+                objectName: root.embedded ? "" : "root-user-menu-risk"
+                text: "Modifier le score de risque"
+                onTriggered: root.cardState.editRiskScore()
+            }
+            MenuItem {
+                objectName: root.embedded ? "" : "root-user-menu-evaluate"
+                text: "Évaluer le risque"
+                onTriggered: root.cardState.evaluateRisk()
+            }
+            MenuSeparator {}
+            MenuItem { text: "Accès au compte"; enabled: false }
+            MenuItem {
+                objectName: root.embedded ? "root-user-embedded-status" : "root-user-menu-status"
+                text: root.cardState.active ? "Bannir" : "Réactiver"
+                onTriggered: root.cardState.changeStatus()
+            }
+        }
+    }
+
+    // The dialogs exist only while one is asked: a list of cards each
+    // holding its five sheets built all of them with every row.
+    OnDemandLoader {
+        objectName: "root-user-dialogs"
+        wanted: root.cardState.dialog.open || root.cardState.evaluating
+        sourceComponent: RootUserCardDialogs {
+            cardState: root.cardState
+        }
     }
 }

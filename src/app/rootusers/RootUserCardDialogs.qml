@@ -9,7 +9,9 @@ import Zorvane.RootUsers
 // The dialogs of one user card: the role change, the risk score, the ban or
 // reactivation, the evaluation's result, and the progress of the
 // evaluation. Closing one any other way than its confirm button is
-// "Annuler".
+// "Annuler". The card creates them when one is asked, so a sheet may be
+// shown from its first moment: what it prepares on showing, it prepares
+// then too.
 Item {
     id: root
     property RootUserCardState cardState: null
@@ -23,7 +25,9 @@ Item {
         shown: root.kind === "role"
         title: shown ? root.prompt.title : ""
         onDismissed: root.prompt.dismiss()
-        onShownChanged: if (shown) roleBox.currentIndex = roleBox.indexOfValue(root.cardState.currentRole)
+        function prepare() { roleBox.currentIndex = roleBox.indexOfValue(root.cardState.currentRole) }
+        onShownChanged: if (shown) prepare()
+        Component.onCompleted: if (shown) Qt.callLater(prepare)
         ZorvaneComboBox {
             id: roleBox
             objectName: "root-user-role-choice"
@@ -52,7 +56,9 @@ Item {
         shown: root.kind === "risk"
         title: shown ? root.prompt.title : ""
         onDismissed: root.prompt.dismiss()
-        onShownChanged: if (shown) { riskField.text = root.cardState.riskInitial; riskField.errorText = "" }
+        function prepare() { riskField.text = root.cardState.riskInitial; riskField.errorText = "" }
+        onShownChanged: if (shown) prepare()
+        Component.onCompleted: if (shown) prepare()
         ZorvaneTextField {
             id: riskField
             objectName: "root-user-risk-field"
@@ -84,6 +90,7 @@ Item {
         title: shown ? root.prompt.title : ""
         onDismissed: root.prompt.dismiss()
         onShownChanged: if (shown) reasonField.text = ""
+        Component.onCompleted: if (shown) reasonField.text = ""
         Label {
             text: statusDialog.shown ? root.prompt.subject : ""
             textFormat: Text.PlainText
