@@ -110,6 +110,16 @@ public:
         return counts;
     }
 
+    // The most objects alive at once since the last call (and the number
+    // alive now): how much a screen and its presses build.
+    static std::pair<qsizetype, qsizetype> takePeak()
+    {
+        const std::lock_guard<std::mutex> hold(guard());
+        const qsizetype most = peak();
+        peak() = live().size();
+        return {most, live().size()};
+    }
+
 private:
     // Never destroyed: objects still end after the program's statics.
     static std::mutex &guard()
@@ -122,10 +132,16 @@ private:
         static auto *objects = new QSet<QObject *>;
         return *objects;
     }
+    static qsizetype &peak()
+    {
+        static qsizetype most = 0;
+        return most;
+    }
     static void added(QObject *object)
     {
         const std::lock_guard<std::mutex> hold(guard());
         live().insert(object);
+        peak() = std::max(peak(), live().size());
     }
     static void removed(QObject *object)
     {
@@ -621,11 +637,17 @@ private Q_SLOTS:
             QStringList still;
             for (const QString &pattern : std::as_const(pending)) {
                 const qint64 heapBefore = memory ? heapSize() : 0;
+                const qsizetype objectsBefore = memory ? ObjectCensus::takePeak().second : 0;
                 if (flooded_ || budget.elapsed() >= crawlBudgetMs() || !crawl(pattern, who, budget))
                     still.append(pattern);
                 // Where the heap grows for good: malloc keeps what it took.
                 if (const qint64 grown = memory ? heapSize() - heapBefore : 0; grown > 4 * 1024 * 1024)
                     qInfo().noquote() << "[crawl] memory: the heap grew by" << grown / (1024 * 1024) << "MiB on" << pattern;
+                // The screens that build the most at once set how high the
+                // heap and the engine's pools go.
+                if (memory)
+                    qInfo().noquote() << "[crawl] memory: at most" << ObjectCensus::takePeak().first - objectsBefore
+                                      << "objects more on" << pattern;
             }
             pending = still;
         };

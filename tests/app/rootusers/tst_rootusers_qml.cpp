@@ -84,11 +84,45 @@ private Q_SLOTS:
             else
                 cardState->changeStatus();
             QCOMPARE(cardState->dialogKind(), QString::fromLatin1(kind));
+            // The sheets are built when asked: the role sheet still opens
+            // on the user's current role.
+            if (qstrcmp(kind, "role") == 0) {
+                QObject *choice = nullptr;
+                QTRY_VERIFY((choice = QmlHarness::findNamed(harness.window().contentItem(),
+                                                            QStringLiteral("root-user-role-choice")))
+                            && choice->property("currentValue").toString() == cardState->currentRole());
+            }
             QVERIFY(harness.render(900, 900));
             QML_VERIFY_NO_WARNINGS(harness);
             QVERIFY(!harness.saveScreenshot(QStringLiteral("root-users-") + QString::fromLatin1(kind) + suffix).isEmpty());
             cardState->dialog()->dismiss();
             QTRY_VERIFY(!cardState->isBusy());
+        }
+
+        // The management menu is built when its button is pressed, under it,
+        // and its entries act on the card's user; it goes once closed.
+        QQuickItem *manage = QmlHarness::findNamed(card, QStringLiteral("root-user-manage"));
+        QVERIFY(manage);
+        QVERIFY(!QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("root-user-menu-status")));
+        for (int opening = 0; opening < 2; ++opening) {
+            QVERIFY(QMetaObject::invokeMethod(manage, "clicked"));
+            QQuickItem *status = nullptr;
+            QTRY_VERIFY((status = QmlHarness::findNamed(harness.window().contentItem(),
+                                                        QStringLiteral("root-user-menu-status")))
+                        && status->isVisible());
+            QCOMPARE(status->property("text").toString(), QStringLiteral("Réactiver"));
+            QVERIFY(harness.render(900, 900));
+            QML_VERIFY_NO_WARNINGS(harness);
+            if (opening == 0) {
+                QVERIFY(!harness.saveScreenshot(QStringLiteral("root-users-menu") + suffix).isEmpty());
+                QVERIFY(QMetaObject::invokeMethod(status, "triggered"));
+                QTRY_COMPARE(cardState->dialogKind(), QStringLiteral("status"));
+                cardState->dialog()->dismiss();
+                QTRY_VERIFY(!cardState->isBusy());
+            } else {
+                QVERIFY(QMetaObject::invokeMethod(status->property("menu").value<QObject *>(), "close"));
+            }
+            QTRY_VERIFY(!QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("root-user-menu-status")));
         }
 
         // A held write's notice with "Voir".
