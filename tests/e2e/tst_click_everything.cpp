@@ -53,6 +53,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -110,13 +111,15 @@ public:
         return counts;
     }
 
-    // The most objects alive at once since the last call (and the number
-    // alive now): how much a screen and its presses build.
-    static std::pair<qsizetype, qsizetype> takePeak()
+    // The most objects alive at once since the last call for the same
+    // measure (and the number alive now): how much a screen, or one press,
+    // builds.
+    enum Measure { Screen, Press };
+    static std::pair<qsizetype, qsizetype> takePeak(Measure measure)
     {
         const std::lock_guard<std::mutex> hold(guard());
-        const qsizetype most = peak();
-        peak() = live().size();
+        const qsizetype most = peaks()[measure];
+        peaks()[measure] = live().size();
         return {most, live().size()};
     }
 
@@ -132,16 +135,17 @@ private:
         static auto *objects = new QSet<QObject *>;
         return *objects;
     }
-    static qsizetype &peak()
+    static std::array<qsizetype, 2> &peaks()
     {
-        static qsizetype most = 0;
+        static std::array<qsizetype, 2> most{};
         return most;
     }
     static void added(QObject *object)
     {
         const std::lock_guard<std::mutex> hold(guard());
         live().insert(object);
-        peak() = std::max(peak(), live().size());
+        for (qsizetype &most : peaks())
+            most = std::max(most, live().size());
     }
     static void removed(QObject *object)
     {
@@ -506,6 +510,7 @@ class TestClickEverything : public QObject
             qInfo().noquote() << "[crawl]   press" << nextKey; // the last line before a crash says which
             // (Read only on the memory walk: mallinfo2 goes through every arena.)
             const qint64 heapBefore = memoryWalk() ? heapSize() : 0;
+            const qsizetype objectsBefore = memoryWalk() ? ObjectCensus::takePeak(ObjectCensus::Press).second : 0;
             QPointF point;
             if (reachable(next, app_.window.get(), point))
                 QTest::mouseClick(app_.window.get(), Qt::LeftButton, {}, point.toPoint());
@@ -515,6 +520,9 @@ class TestClickEverything : public QObject
             if (const qint64 grown = memoryWalk() ? heapSize() - heapBefore : 0; grown > 16 * 1024 * 1024)
                 qInfo().noquote() << "[crawl] memory: the heap grew by" << grown / (1024 * 1024) << "MiB on" << where
                                   << "pressing" << nextKey;
+            if (const qsizetype built = memoryWalk() ? ObjectCensus::takePeak(ObjectCensus::Press).first - objectsBefore : 0;
+                built > 5000)
+                qInfo().noquote() << "[crawl] memory: at most" << built << "objects more on" << where << "pressing" << nextKey;
             if (faultMessages().size() > 200) {
                 flooded_ = true; // a loop that never ends: nothing more can be told
                 checkScreen(where + QStringLiteral(" after pressing “") + label + QStringLiteral("” (endless)"), {});
@@ -637,7 +645,7 @@ private Q_SLOTS:
             QStringList still;
             for (const QString &pattern : std::as_const(pending)) {
                 const qint64 heapBefore = memory ? heapSize() : 0;
-                const qsizetype objectsBefore = memory ? ObjectCensus::takePeak().second : 0;
+                const qsizetype objectsBefore = memory ? ObjectCensus::takePeak(ObjectCensus::Screen).second : 0;
                 if (flooded_ || budget.elapsed() >= crawlBudgetMs() || !crawl(pattern, who, budget))
                     still.append(pattern);
                 // Where the heap grows for good: malloc keeps what it took.
@@ -646,7 +654,7 @@ private Q_SLOTS:
                 // The screens that build the most at once set how high the
                 // heap and the engine's pools go.
                 if (memory)
-                    qInfo().noquote() << "[crawl] memory: at most" << ObjectCensus::takePeak().first - objectsBefore
+                    qInfo().noquote() << "[crawl] memory: at most" << ObjectCensus::takePeak(ObjectCensus::Screen).first - objectsBefore
                                       << "objects more on" << pattern;
             }
             pending = still;

@@ -13,6 +13,13 @@ Item {
     id: root
     objectName: "admin-users-screen"
     readonly property AdminUsersScreenState screenState: AdminUsersScreenState {}
+    // Read once per change of the page: the cards read their row here by
+    // index, so that a change of the page (a sheet opened, a row busy)
+    // updates them instead of building all of them anew.
+    readonly property var rows: screenState.rows
+    // What a card reads while its row goes away.
+    readonly property var noRow: ({ userId: "", numberLine: "", main: "", second: "", roleLabel: "", tone: "textSecondary",
+                                     icon: "person", busy: true })
 
     Component.onCompleted: root.screenState.load()
 
@@ -113,10 +120,11 @@ Item {
             }
 
             Repeater {
-                model: root.screenState.rows
+                model: root.rows.length
                 delegate: RootPanel {
                     id: card
-                    required property var modelData
+                    required property int index
+                    readonly property var modelData: root.rows[index] ?? root.noRow
                     objectName: "admin-user-" + modelData.userId
                     padding: 8
                     Layout.fillWidth: true
