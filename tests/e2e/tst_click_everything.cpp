@@ -517,9 +517,25 @@ class TestClickEverything : public QObject
             else
                 QMetaObject::invokeMethod(next, "clicked");
             settle();
+            if (qEnvironmentVariableIsSet("DBG_LIVE"))
+                qInfo().noquote() << "[crawl] DBG pressed to" << location();
             if (const qint64 grown = memoryWalk() ? heapSize() - heapBefore : 0; grown > 16 * 1024 * 1024)
                 qInfo().noquote() << "[crawl] memory: the heap grew by" << grown / (1024 * 1024) << "MiB on" << where
                                   << "pressing" << nextKey;
+            if (qEnvironmentVariableIsSet("DBG_LIVE")) {
+                static QHash<QByteArray, int> last;
+                const QHash<QByteArray, int> now = ObjectCensus::byClass();
+                QList<std::pair<int, QByteArray>> grown;
+                for (auto it = now.cbegin(); it != now.cend(); ++it)
+                    if (const int more = it.value() - last.value(it.key()); more > 20)
+                        grown.append({more, it.key()});
+                std::sort(grown.begin(), grown.end(), std::greater<>());
+                QStringList top;
+                for (const auto &[more, name] : grown.mid(0, 200))
+                    top.append(QStringLiteral("%1 +%2").arg(QString::fromLatin1(name)).arg(more));
+                last = now;
+                qInfo().noquote() << "[crawl] DBG live before" << objectsBefore << "press" << nextKey << top.join(u' ');
+            }
             if (const qsizetype built = memoryWalk() ? ObjectCensus::takePeak(ObjectCensus::Press).first - objectsBefore : 0;
                 built > 5000)
                 qInfo().noquote() << "[crawl] memory: at most" << built << "objects more on" << where << "pressing" << nextKey;

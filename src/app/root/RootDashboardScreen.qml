@@ -112,6 +112,9 @@ RootScaffold {
             Layout.fillWidth: true
         }
 
+        // Only the tab shown is built: the home stays under every page of
+        // the root workspace, and its eight tabs built at once were most of
+        // what it held (about 9 000 objects).
         StackLayout {
             objectName: "root-home-pages"
             currentIndex: root.screenState.currentTab
@@ -119,23 +122,33 @@ RootScaffold {
 
             Repeater {
                 model: 6
-                delegate: RootWorkspaceHub {
+                delegate: Loader {
+                    id: hubPage
                     required property int index
-                    section: root.screenState.tabs[index]
-                    links: root.screenState.sectionLinks(section)
-                    epoch: root.screenState.epoch
+                    active: index === root.screenState.currentTab
+                    sourceComponent: RootWorkspaceHub {
+                        section: root.screenState.tabs[hubPage.index]
+                        links: root.screenState.sectionLinks(section)
+                        epoch: root.screenState.epoch
+                    }
                 }
             }
 
-            RootCompactStatistics {
-                tiles: root.screenState.statistics
-                dailyActivity: root.screenState.dailyActivity
-                statisticsAvailable: root.screenState.opens("/root/platform-statistics")
+            Loader {
+                active: root.screenState.currentTab === 6
+                sourceComponent: RootCompactStatistics {
+                    tiles: root.screenState.statistics
+                    dailyActivity: root.screenState.dailyActivity
+                    statisticsAvailable: root.screenState.opens("/root/platform-statistics")
+                }
             }
 
-            RootRecentOperations {
-                operations: root.screenState.recent
-                emptyText: root.screenState.recentEmptyText
+            Loader {
+                active: root.screenState.currentTab === 7
+                sourceComponent: RootRecentOperations {
+                    operations: root.screenState.recent
+                    emptyText: root.screenState.recentEmptyText
+                }
             }
         }
 

@@ -532,7 +532,13 @@ void AppRouter::show(const Resolved &resolved, Mode mode)
         }
     } else {
         const int index = match.branch;
-        if (mode == Mode::Push && shellShown()) {
+        // A push stacks onto the branch shown. Into another branch it opens
+        // the route there as going to it would: that branch's history
+        // starts again from the route's own pages. Its stack would otherwise
+        // keep, out of sight, every page an earlier visit left (going to a
+        // branch drops them anyway), and each push from elsewhere would
+        // stack another on them.
+        if (mode == Mode::Push && shellShown() && index == currentBranch_) {
             ensureBranch(index)->push(new RouterPage(match.pages.last(), resolved.location, nullptr));
         } else {
             RouterPage *shell = nullptr;

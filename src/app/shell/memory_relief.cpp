@@ -62,6 +62,8 @@ void MemoryRelief::watch(QQmlEngine *engine, AppRouter *router)
         return;
     auto *quiet = new QTimer(router);
     quiet->setSingleShot(true);
+    // Never before the pause is over (a coarse timer may fire 5 % early).
+    quiet->setTimerType(Qt::PreciseTimer);
     quiet->setInterval(quietMs);
     QObject::connect(router, &AppRouter::locationChanged, quiet, qOverload<>(&QTimer::start));
     if (QCoreApplication *app = QCoreApplication::instance())

@@ -91,36 +91,46 @@ Button {
                                    : Qt.rgba(root.theme.palette.textPrimary.r, root.theme.palette.textPrimary.g,
                                              root.theme.palette.textPrimary.b, 0.2)
 
-        ZorvaneShadow {
+        // What few buttons show is built only while they show it (the
+        // gradient surface and its glow, the focus ring): every page holds
+        // many buttons.
+        Loader {
             anchors.fill: parent
             z: -1
-            visible: root.gradientSurface && root.enabled
-            radius: parent.radius
-            shadows: visible ? root.primaryLook.shadows : []
+            active: root.gradientSurface
+            sourceComponent: ZorvaneShadow {
+                visible: root.enabled
+                radius: root.primaryLook.radius
+                shadows: visible ? root.primaryLook.shadows : []
+            }
         }
-        Rectangle {
-            objectName: "zorvane-button-gradient"
+        Loader {
             anchors.fill: parent
-            visible: root.gradientSurface
-            radius: parent.radius
-            opacity: root.enabled ? 1 : 0.6
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: root.primaryLook.gradient.stops[0].position; color: root.primaryLook.gradient.stops[0].color }
-                GradientStop { position: root.primaryLook.gradient.stops[1].position; color: root.primaryLook.gradient.stops[1].color }
+            active: root.gradientSurface
+            sourceComponent: Rectangle {
+                objectName: "zorvane-button-gradient"
+                radius: root.primaryLook.radius
+                opacity: root.enabled ? 1 : 0.6
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: root.primaryLook.gradient.stops[0].position; color: root.primaryLook.gradient.stops[0].color }
+                    GradientStop { position: root.primaryLook.gradient.stops[1].position; color: root.primaryLook.gradient.stops[1].color }
+                }
             }
         }
 
         // The keyboard focus ring.
-        Rectangle {
-            objectName: "zorvane-button-focus-ring"
+        Loader {
             anchors.fill: parent
             anchors.margins: -3
-            radius: parent.radius + 3
-            color: "transparent"
-            border.width: 2
-            border.color: root.theme.dark ? root.theme.palette.primary300 : root.theme.palette.primary
-            visible: root.visualFocus
+            active: root.visualFocus
+            sourceComponent: Rectangle {
+                objectName: "zorvane-button-focus-ring"
+                radius: (root.gradientSurface ? root.primaryLook.radius : 12) + 3
+                color: "transparent"
+                border.width: 2
+                border.color: root.theme.dark ? root.theme.palette.primary300 : root.theme.palette.primary
+            }
         }
     }
 
@@ -133,16 +143,19 @@ Button {
             id: row
             anchors.centerIn: parent
             spacing: 8
-            BusyIndicator {
+            Loader {
                 id: spinner
-                objectName: "zorvane-button-spinner"
-                visible: root.busy
-                running: root.busy
-                padding: 0
+                visible: active
+                active: root.busy
                 width: 18
                 height: 18
-                Material.accent: root.contentColor
                 anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: BusyIndicator {
+                    objectName: "zorvane-button-spinner"
+                    running: true
+                    padding: 0
+                    Material.accent: root.contentColor
+                }
             }
             ZorvaneIcon {
                 id: icon
@@ -172,12 +185,13 @@ Button {
     }
 
     // Swallows presses while the button works; over the button's own area.
-    MouseArea {
+    Loader {
         anchors.fill: parent
-        enabled: root.busy
-        visible: root.busy
-        hoverEnabled: true
-        acceptedButtons: Qt.AllButtons
-        cursorShape: Qt.BusyCursor
+        active: root.busy
+        sourceComponent: MouseArea {
+            hoverEnabled: true
+            acceptedButtons: Qt.AllButtons
+            cursorShape: Qt.BusyCursor
+        }
     }
 }

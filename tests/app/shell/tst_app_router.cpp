@@ -173,6 +173,31 @@ private Q_SLOTS:
         QCOMPARE(f.router.location(), QStringLiteral("/transactions"));
     }
 
+    // A push stacks onto the branch shown; into another branch it opens the
+    // route as going there would, so that the pages an earlier visit left
+    // there (out of sight, unreachable by the bar) never pile up.
+    void aPushIntoAnotherBranchOpensItAsGoingThereWould()
+    {
+        Fixture f;
+        f.session = Session::signedIn(AppRole::individual);
+        f.router.go(QStringLiteral("/dashboard"));
+        f.router.push(QStringLiteral("/transactions"));
+        RouterPage *history = f.router.currentPage();
+        f.router.push(QStringLiteral("/payment-recovery"));
+        QCOMPARE(f.branchScreens(1), (QStringList{QStringLiteral("TransactionsScreen"), QStringLiteral("FinancialIntentsScreen")}));
+
+        f.router.go(QStringLiteral("/dashboard"));
+        QCOMPARE(f.router.currentBranch(), 0);
+        f.router.push(QStringLiteral("/transactions/statements"));
+        QCOMPARE(f.router.currentBranch(), 1);
+        QCOMPARE(f.branchScreens(1), (QStringList{QStringLiteral("TransactionsScreen"), QStringLiteral("AccountStatementScreen")}));
+        QCOMPARE(f.router.branch(1)->at(0), history);
+        QVERIFY(f.router.canPop());
+        f.router.pop();
+        QCOMPARE(f.router.location(), QStringLiteral("/transactions"));
+        QCOMPARE(f.router.currentPage(), history);
+    }
+
     void keyedScreensAreReplacedAndOthersUpdated()
     {
         Fixture f;

@@ -145,11 +145,14 @@ private Q_SLOTS:
         QQuickItem *button = findNamed(page, "debug-run-button");
         QQuickItem *logArea = findNamed(page, "debug-log");
         QVERIFY(button && logArea);
-        QQuickItem *busy = findBusyIndicator(button);
-        QVERIFY(busy);
+        // The button's spinner exists only while it turns.
+        const auto spinning = [button] {
+            QQuickItem *busy = findBusyIndicator(button);
+            return busy && busy->isVisible();
+        };
         QCOMPARE(button->property("text").toString(), QStringLiteral("Lancer le diagnostic"));
         QVERIFY(button->isEnabled());
-        QVERIFY(!busy->isVisible());
+        QVERIFY(!spinning());
         QCOMPARE(button->property("text").toString(), QStringLiteral("Lancer le diagnostic"));
         QCOMPARE(logArea->property("text").toString(),
                  QStringLiteral("Appuyez sur le bouton pour lancer le diagnostic..."));
@@ -167,7 +170,7 @@ private Q_SLOTS:
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
         QVERIFY(state->running());
         QVERIFY(!button->isEnabled());
-        QVERIFY(busy->isVisible());
+        QVERIFY(spinning());
         // The ring stands in for the label.
         QVERIFY(!findText(button, QStringLiteral("Lancer le diagnostic")));
         QVERIFY(harness.render(400, 700));
@@ -175,7 +178,7 @@ private Q_SLOTS:
 
         QTRY_VERIFY_WITH_TIMEOUT(!state->running(), 20000);
         QVERIFY(button->isEnabled());
-        QVERIFY(!busy->isVisible());
+        QVERIFY(!spinning());
         QCOMPARE(button->property("text").toString(), QStringLiteral("Lancer le diagnostic"));
         QCOMPARE(logArea->property("text").toString(), state->log());
         QVERIFY(state->log().contains(QStringLiteral("ERREUR dashboard: ")));

@@ -199,7 +199,9 @@ private Q_SLOTS:
         QTest::keyClick(&harness.window(), Qt::Key_Space);
         QCOMPARE(root->property("presses").toInt(), 0);
         pay->setProperty("busy", false);
-        QVERIFY(!controlsFindNamed(pay, "zorvane-button-spinner")->isVisible());
+        // The spinner goes with the work (built only while busy).
+        QQuickItem *spinner = controlsFindNamed(pay, "zorvane-button-spinner");
+        QVERIFY(!spinner || !spinner->isVisible());
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(pay));
         QTest::keyClick(&harness.window(), Qt::Key_Space);
         QCOMPARE(root->property("presses").toInt(), 2);
@@ -219,13 +221,18 @@ private Q_SLOTS:
         QVERIFY(harness.render(240, 80));
         QQuickItem *a = controlsFindNamed(root, "a");
         QQuickItem *b = controlsFindNamed(root, "b");
+        // The ring is built only while it shows.
+        const auto ringShown = [](QQuickItem *button) {
+            QQuickItem *ring = controlsFindNamed(button, "zorvane-button-focus-ring");
+            return ring && ring->isVisible();
+        };
         a->forceActiveFocus(Qt::TabFocusReason);
-        QVERIFY(controlsFindNamed(a, "zorvane-button-focus-ring")->isVisible());
-        QVERIFY(!controlsFindNamed(b, "zorvane-button-focus-ring")->isVisible());
+        QVERIFY(ringShown(a));
+        QVERIFY(!ringShown(b));
         QTest::keyClick(&harness.window(), Qt::Key_Tab);
         QTRY_VERIFY(b->hasActiveFocus());
-        QVERIFY(controlsFindNamed(b, "zorvane-button-focus-ring")->isVisible());
-        QVERIFY(!controlsFindNamed(a, "zorvane-button-focus-ring")->isVisible());
+        QVERIFY(ringShown(b));
+        QVERIFY(!ringShown(a));
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
