@@ -23,7 +23,9 @@
 // also says, on each home, what malloc holds and the resident memory by
 // mapping; after each walk, the classes whose objects grew in number; and
 // each screen and press after which malloc's heap grew by more than 4 and
-// 16 MiB. ZORVANE_CRAWL_MEMORY_STOP=N ends the process at once after the
+// 16 MiB, and each that had more than 2 000 and 5 000 objects alive at once
+// beyond those before it (the pages that set how high the heap and the QML
+// engine's pools go, which keep that height). ZORVANE_CRAWL_MEMORY_STOP=N ends the process at once after the
 // N-th home reading (0: the first home), for a heap profiler whose report
 // of what was never freed is then what that home holds.
 
@@ -517,25 +519,9 @@ class TestClickEverything : public QObject
             else
                 QMetaObject::invokeMethod(next, "clicked");
             settle();
-            if (qEnvironmentVariableIsSet("DBG_LIVE"))
-                qInfo().noquote() << "[crawl] DBG pressed to" << location();
             if (const qint64 grown = memoryWalk() ? heapSize() - heapBefore : 0; grown > 16 * 1024 * 1024)
                 qInfo().noquote() << "[crawl] memory: the heap grew by" << grown / (1024 * 1024) << "MiB on" << where
                                   << "pressing" << nextKey;
-            if (qEnvironmentVariableIsSet("DBG_LIVE")) {
-                static QHash<QByteArray, int> last;
-                const QHash<QByteArray, int> now = ObjectCensus::byClass();
-                QList<std::pair<int, QByteArray>> grown;
-                for (auto it = now.cbegin(); it != now.cend(); ++it)
-                    if (const int more = it.value() - last.value(it.key()); more > 20)
-                        grown.append({more, it.key()});
-                std::sort(grown.begin(), grown.end(), std::greater<>());
-                QStringList top;
-                for (const auto &[more, name] : grown.mid(0, 200))
-                    top.append(QStringLiteral("%1 +%2").arg(QString::fromLatin1(name)).arg(more));
-                last = now;
-                qInfo().noquote() << "[crawl] DBG live before" << objectsBefore << "press" << nextKey << top.join(u' ');
-            }
             if (const qsizetype built = memoryWalk() ? ObjectCensus::takePeak(ObjectCensus::Press).first - objectsBefore : 0;
                 built > 5000)
                 qInfo().noquote() << "[crawl] memory: at most" << built << "objects more on" << where << "pressing" << nextKey;
@@ -669,9 +655,9 @@ private Q_SLOTS:
                     qInfo().noquote() << "[crawl] memory: the heap grew by" << grown / (1024 * 1024) << "MiB on" << pattern;
                 // The screens that build the most at once set how high the
                 // heap and the engine's pools go.
-                if (memory)
-                    qInfo().noquote() << "[crawl] memory: at most" << ObjectCensus::takePeak(ObjectCensus::Screen).first - objectsBefore
-                                      << "objects more on" << pattern;
+                if (const qsizetype built = memory ? ObjectCensus::takePeak(ObjectCensus::Screen).first - objectsBefore : 0;
+                    built > 2000)
+                    qInfo().noquote() << "[crawl] memory: at most" << built << "objects more on" << pattern;
             }
             pending = still;
         };
