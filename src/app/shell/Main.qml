@@ -49,29 +49,44 @@ Page {
         router: WalletApp.router
     }
 
-    // The one receipt dialog: opened by the "Reçu" action of a notice. Its
-    // actions come from the receipts module, loaded by address the first
-    // time a receipt is shown (nothing of it is loaded at start-up).
-    FeedbackReceiptDialog {
-        id: receiptDialog
-        opensOnRequest: true
-        receiptActions: Component {
-            Loader {
-                id: actions
-                source: "qrc:/qt/qml/Zorvane/Receipts/ConfirmedReceiptActions.qml"
-                Binding {
-                    target: actions.item
-                    when: actions.item !== null
-                    property: "receipt"
-                    value: receiptDialog.receipt.record
-                }
-                Binding {
-                    target: actions.item
-                    when: actions.item !== null
-                    property: "current"
-                    value: receiptDialog.sessionCurrent && receiptDialog.visible
+    // The one receipt dialog, opened by the "Reçu" action of a notice:
+    // built the first time a receipt is shown, so that nothing of it (nor
+    // of the receipts module, whose actions it loads by address) is built at
+    // start-up.
+    Loader {
+        id: receiptSlot
+        active: false
+        sourceComponent: FeedbackReceiptDialog {
+            id: receiptDialog
+            parent: root
+            receiptActions: Component {
+                Loader {
+                    id: actions
+                    source: "qrc:/qt/qml/Zorvane/Receipts/ConfirmedReceiptActions.qml"
+                    Binding {
+                        target: actions.item
+                        when: actions.item !== null
+                        property: "receipt"
+                        value: receiptDialog.receipt.record
+                    }
+                    Binding {
+                        target: actions.item
+                        when: actions.item !== null
+                        property: "current"
+                        value: receiptDialog.sessionCurrent && receiptDialog.visible
+                    }
                 }
             }
+        }
+    }
+    Connections {
+        target: OperationFeedbackScope
+        function onReceiptRequested(receipt, identity) {
+            receiptSlot.active = true
+            const dialog = receiptSlot.item
+            dialog.receipt = receipt
+            dialog.noticeIdentity = identity
+            dialog.open()
         }
     }
 }
