@@ -74,32 +74,33 @@ ColumnLayout {
                         color: ZorvaneTheme.palette.textSecondary
                         Layout.fillWidth: true
                     }
-                    Label {
-                        visible: root.tool.refreshing === true
-                        text: "Actualisation des indicateurs…"
-                        textFormat: Text.PlainText
-                        font.pixelSize: 11
-                        color: ZorvaneTheme.palette.textSecondary
+                    // The indicators' state, when there is one to say
+                    // (built then only: the catalog holds every tool).
+                    Loader {
+                        active: root.tool.refreshing === true || root.tool.unavailable === true
+                        visible: active
                         Layout.fillWidth: true
+                        sourceComponent: Label {
+                            objectName: root.tool.refreshing === true ? "root-tool-refreshing" : "root-tool-unavailable"
+                            text: root.tool.refreshing === true ? "Actualisation des indicateurs…" : "Indicateurs indisponibles"
+                            textFormat: Text.PlainText
+                            font.pixelSize: 11
+                            color: root.tool.refreshing === true ? ZorvaneTheme.palette.textSecondary
+                                                                 : ZorvaneTheme.palette.warning
+                        }
                     }
-                    Label {
-                        objectName: "root-tool-unavailable"
-                        visible: root.tool.unavailable === true && root.tool.refreshing !== true
-                        text: "Indicateurs indisponibles"
-                        textFormat: Text.PlainText
-                        font.pixelSize: 11
-                        color: ZorvaneTheme.palette.warning
+                    Loader {
+                        active: root.tool.stale === true
+                        visible: active
                         Layout.fillWidth: true
-                    }
-                    Label {
-                        objectName: "root-tool-stale"
-                        visible: root.tool.stale === true
-                        text: "Derniers indicateurs connus · actualisation échouée"
-                        textFormat: Text.PlainText
-                        wrapMode: Text.WordWrap
-                        font.pixelSize: 11
-                        color: ZorvaneTheme.palette.warning
-                        Layout.fillWidth: true
+                        sourceComponent: Label {
+                            objectName: "root-tool-stale"
+                            text: "Derniers indicateurs connus · actualisation échouée"
+                            textFormat: Text.PlainText
+                            wrapMode: Text.WordWrap
+                            font.pixelSize: 11
+                            color: ZorvaneTheme.palette.warning
+                        }
                     }
                 }
             }
@@ -130,15 +131,18 @@ ColumnLayout {
         }
     }
 
-    ZorvaneButton {
-        objectName: "root-tool-retry"
-        visible: root.tool.retrySource !== undefined && root.tool.retrySource.length > 0
-        text: "Réessayer les indicateurs"
-        iconName: "refresh"
-        variant: ZorvaneButton.Text
+    Loader {
+        active: root.tool.retrySource !== undefined && root.tool.retrySource.length > 0
+        visible: active
         Layout.leftMargin: 46
         Layout.bottomMargin: 6
-        onClicked: root.retryRequested(root.tool.retrySource)
+        sourceComponent: ZorvaneButton {
+            objectName: "root-tool-retry"
+            text: "Réessayer les indicateurs"
+            iconName: "refresh"
+            variant: ZorvaneButton.Text
+            onClicked: root.retryRequested(root.tool.retrySource)
+        }
     }
 
     Rectangle {

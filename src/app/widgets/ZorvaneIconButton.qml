@@ -21,25 +21,29 @@ ToolButton {
             name: root.iconName
             color: root.iconColor
         }
-        Rectangle {
-            objectName: "icon-button-badge"
-            visible: root.badgeText.length > 0
+        // Built only while there is a count to show: most icon buttons
+        // never have one.
+        Loader {
+            active: root.badgeText.length > 0
             x: parent.width - width / 2 - 2
             y: -height / 2 + 2
-            height: 16
-            width: Math.max(16, badgeLabel.implicitWidth + 8)
-            radius: height / 2
-            color: ZorvaneTheme.palette.danger
-            border.width: 1
-            border.color: ZorvaneTheme.palette.surface
-            Label {
-                id: badgeLabel
-                anchors.centerIn: parent
-                text: root.badgeText
-                textFormat: Text.PlainText
-                color: "white"
-                font.pixelSize: 10
-                font.bold: true
+            sourceComponent: Rectangle {
+                objectName: "icon-button-badge"
+                height: 16
+                width: Math.max(16, badgeLabel.implicitWidth + 8)
+                radius: height / 2
+                color: ZorvaneTheme.palette.danger
+                border.width: 1
+                border.color: ZorvaneTheme.palette.surface
+                Label {
+                    id: badgeLabel
+                    anchors.centerIn: parent
+                    text: root.badgeText
+                    textFormat: Text.PlainText
+                    color: "white"
+                    font.pixelSize: 10
+                    font.bold: true
+                }
             }
         }
     }
