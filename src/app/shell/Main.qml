@@ -50,32 +50,34 @@ Page {
     }
 
     // The one receipt dialog, opened by the "Reçu" action of a notice:
-    // built the first time a receipt is shown, so that nothing of it (nor
-    // of the receipts module, whose actions it loads by address) is built at
-    // start-up.
+    // loaded by address the first time a receipt is shown, so that nothing
+    // of it (a dialog, its scrolling text, its buttons) nor of the receipts
+    // module, whose actions it shows, is loaded at start-up.
     Loader {
         id: receiptSlot
         active: false
-        sourceComponent: FeedbackReceiptDialog {
-            id: receiptDialog
-            parent: root
-            receiptActions: Component {
-                Loader {
-                    id: actions
-                    source: "qrc:/qt/qml/Zorvane/Receipts/ConfirmedReceiptActions.qml"
-                    Binding {
-                        target: actions.item
-                        when: actions.item !== null
-                        property: "receipt"
-                        value: receiptDialog.receipt.record
-                    }
-                    Binding {
-                        target: actions.item
-                        when: actions.item !== null
-                        property: "current"
-                        value: receiptDialog.sessionCurrent && receiptDialog.visible
-                    }
-                }
+        source: "qrc:/qt/qml/Zorvane/Widgets/FeedbackReceiptDialog.qml"
+        onLoaded: {
+            item.parent = root
+            item.receiptActions = receiptActions
+        }
+    }
+    Component {
+        id: receiptActions
+        Loader {
+            id: actions
+            source: "qrc:/qt/qml/Zorvane/Receipts/ConfirmedReceiptActions.qml"
+            Binding {
+                target: actions.item
+                when: actions.item !== null && receiptSlot.item !== null
+                property: "receipt"
+                value: receiptSlot.item.receipt.record
+            }
+            Binding {
+                target: actions.item
+                when: actions.item !== null && receiptSlot.item !== null
+                property: "current"
+                value: receiptSlot.item.sessionCurrent && receiptSlot.item.visible
             }
         }
     }
