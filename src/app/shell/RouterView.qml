@@ -71,43 +71,16 @@ Item {
                 sourceComponent: RouterPageView { page: entry.page }
             }
 
+            // The navigation shell, loaded by address once a session shows
+            // it: nothing of the shell, its bar and its sidebar is loaded
+            // on the sign-in and lock pages.
             Loader {
                 anchors.fill: parent
                 active: entry.page.isShell
-                sourceComponent: MainNavigationShell {
-                    id: shell
-                    readonly property AuthProvider auth: WalletApp.auth
-                    readonly property AdminPermissionsProvider permissions: WalletApp.adminPermissions
-                    accountHoldBanner: ShellSlots.holdBanner.toString().length > 0 ? holdBanner : null
-                    shellState.currentPath: root.router ? root.router.location : ""
-                    shellState.signedIn: auth ? auth.isAuthenticated : false
-                    shellState.locked: auth ? auth.isLocked : false
-                    shellState.userType: auth ? auth.userType : ""
-                    shellState.professionalAgent: auth ? auth.isProfessionalAgent : false
-                    shellState.agentWorkspace: auth ? auth.agentWorkspace : ""
-                    shellState.hasPersonalWallet: auth ? auth.hasPersonalWallet : true
-                    shellState.capabilitiesRole: permissions ? permissions.loadedRole : ""
-                    shellState.capabilities: permissions ? permissions.permissions : ({})
-                    shellState.completion: auth ? auth.profileCompletionSummary : ({})
-                    shellState.review: auth ? auth.kycProfileReviewSummary : ({})
-
-                    Connections {
-                        target: shell.shellState
-                        function onAdminPermissionsLoadRequested(role) {
-                            if (shell.permissions)
-                                shell.permissions.requestLoadForRole(role)
-                        }
-                    }
-                    Repeater {
-                        model: root.router ? root.router.branchCount : 0
-                        delegate: RouterStackView {
-                            required property int index
-                            anchors.fill: parent
-                            // Re-read whenever a branch is made or dropped.
-                            stack: root.router.branches.length >= 0 ? root.router.branch(index) : null
-                            visible: stack !== null && root.router.currentBranch === index
-                        }
-                    }
+                source: "qrc:/qt/qml/Zorvane/Shell/RouterShell.qml"
+                onLoaded: {
+                    item.router = Qt.binding(() => root.router)
+                    item.holdBanner = holdBanner
                 }
             }
         }

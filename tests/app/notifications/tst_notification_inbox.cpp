@@ -222,7 +222,10 @@ Rectangle {
         QVERIFY(readAll && readAll->isVisible());
         QMetaObject::invokeMethod(readAll, "clicked");
         QVERIFY(QTest::qWaitFor([&] { return !readAll->isVisible(); }, 5000));
-        QVERIFY(!badge->isVisible());
+        // The count goes with the last unread notice (its badge is built
+        // only while there is one).
+        badge = QmlHarness::findNamed(bell, QStringLiteral("icon-button-badge"));
+        QVERIFY(!badge || !badge->isVisible());
         f.wallet().on("GET", "/v1/notifications", FakeResponse::json({{"notifications", QJsonArray{}}, {"snapshot", "s2"}, {"unread_count", 0}}));
         runTask(f.notes.refresh(false));
         QVERIFY(QTest::qWaitFor([&] {
