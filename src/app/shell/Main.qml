@@ -85,10 +85,7 @@ Page {
         target: OperationFeedbackScope
         function onReceiptRequested(receipt, identity) {
             receiptSlot.active = true
-            const dialog = receiptSlot.item
-            dialog.receipt = receipt
-            dialog.noticeIdentity = identity
-            dialog.open()
+            receiptSlot.item.show(receipt, identity)
         }
     }
 }

@@ -77,11 +77,10 @@ Item {
             Loader {
                 anchors.fill: parent
                 active: entry.page.isShell
-                source: "qrc:/qt/qml/Zorvane/Shell/RouterShell.qml"
-                onLoaded: {
-                    item.router = Qt.binding(() => root.router)
-                    item.holdBanner = holdBanner
-                }
+                // Made with its router (the pages' own, fixed for this
+                // entry) rather than given it afterwards.
+                Component.onCompleted: setSource("qrc:/qt/qml/Zorvane/Shell/RouterShell.qml",
+                                                 { router: root.router, holdBanner: holdBanner })
             }
         }
     }

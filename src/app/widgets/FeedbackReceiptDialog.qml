@@ -43,14 +43,17 @@ Dialog {
         bottomPadding: 8
     }
 
+    // Shows a notice's receipt, made in the session of that identity.
+    function show(receipt, identity) {
+        root.receipt = receipt
+        root.noticeIdentity = identity
+        root.open()
+    }
+
     Connections {
         target: OperationFeedbackScope
         enabled: root.opensOnRequest
-        function onReceiptRequested(receipt, identity) {
-            root.receipt = receipt
-            root.noticeIdentity = identity
-            root.open()
-        }
+        function onReceiptRequested(receipt, identity) { root.show(receipt, identity) }
     }
 
     contentItem: ScrollView {

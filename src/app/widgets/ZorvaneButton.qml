@@ -65,6 +65,7 @@ Button {
     Keys.onReleased: (event) => { if (root.busy) event.accepted = true }
 
     background: Rectangle {
+        id: surface
         implicitHeight: 44
         radius: root.gradientSurface ? root.primaryLook.radius : 12
         color: {
@@ -100,7 +101,7 @@ Button {
             active: root.gradientSurface
             sourceComponent: ZorvaneShadow {
                 visible: root.enabled
-                radius: root.primaryLook.radius
+                radius: surface.radius
                 shadows: visible ? root.primaryLook.shadows : []
             }
         }
@@ -109,7 +110,7 @@ Button {
             active: root.gradientSurface
             sourceComponent: Rectangle {
                 objectName: "zorvane-button-gradient"
-                radius: root.primaryLook.radius
+                radius: surface.radius
                 opacity: root.enabled ? 1 : 0.6
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
@@ -126,7 +127,7 @@ Button {
             active: root.visualFocus
             sourceComponent: Rectangle {
                 objectName: "zorvane-button-focus-ring"
-                radius: (root.gradientSurface ? root.primaryLook.radius : 12) + 3
+                radius: surface.radius + 3
                 color: "transparent"
                 border.width: 2
                 border.color: root.theme.dark ? root.theme.palette.primary300 : root.theme.palette.primary
