@@ -228,9 +228,13 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Agence Kintambo")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("Kinshasa · Equity BCDC")));
 
+        // Opened while the branch dialog still fades out: that one's closing
+        // must not close this one.
         banks->selectTab(2);
         banks->openAddDialog();
         QVERIFY(screens_.waitForText(QStringLiteral("Nouveau Personnel")));
+        QTest::qWait(500);
+        QCOMPARE(banks->dialog(), 2);
         // A cash ticket is not a person.
         banks->acceptStaffScan(*ZorvaneQrPayload::parse(QStringLiteral("ZORVANE:CASH:TICKET:WD-7788")));
         QCOMPARE(banks->dialogError(), AdminBanksScreenState::scanRefusedText);

@@ -20,6 +20,8 @@ Item {
         property color iconColor: ZorvaneTheme.palette.primary
         property string heading: ""
         property string submitText: "Créer"
+        // The state's dialog number this one shows.
+        required property int number
         default property alias fields: column.data
         signal submitted()
         modal: true
@@ -28,7 +30,10 @@ Item {
         height: Math.min(implicitHeight, root.height - 48)
         padding: 20
         closePolicy: Popup.CloseOnEscape
-        onClosed: if (root.screenState.dialog >= 0) root.screenState.closeDialog()
+        visible: root.screenState.dialog === number
+        // Only this dialog's own closing closes it in the state: a dialog
+        // still fading out must not close the next one, opened meanwhile.
+        onClosed: if (root.screenState.dialog === number) root.screenState.closeDialog()
         background: Rectangle {
             radius: 16
             color: ZorvaneTheme.palette.surface
@@ -84,7 +89,7 @@ Item {
     FormDialog {
         id: bankDialog
         objectName: "admin-bank-dialog"
-        visible: root.screenState.dialog === 0
+        number: 0
         icon: "account_balance"
         iconColor: ZorvaneTheme.palette.primary
         heading: "Nouvelle Banque"
@@ -101,7 +106,7 @@ Item {
         id: branchDialog
         objectName: "admin-branch-dialog"
         property string bankId: ""
-        visible: root.screenState.dialog === 1
+        number: 1
         icon: "storefront"
         iconColor: ZorvaneTheme.palette.success
         heading: "Nouvelle Agence"
@@ -133,7 +138,7 @@ Item {
     FormDialog {
         id: staffDialog
         objectName: "admin-staff-dialog"
-        visible: root.screenState.dialog === 2
+        number: 2
         icon: "badge"
         iconColor: ZorvaneTheme.palette.info
         heading: "Nouveau Personnel"
