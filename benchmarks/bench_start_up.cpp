@@ -15,6 +15,8 @@
 // With --callgrind, each program also runs once under callgrind until its
 // window is mapped, and the instruction counts are compared; without
 // valgrind, or when a count cannot be read, it says so and exits non-zero.
+// BENCH_CALLGRIND_KEEP=<folder> keeps each program's callgrind file there
+// (named after the program), to be read with callgrind_annotate.
 // Whatever fails (no display, a program that does not start, never shows a
 // window or leaves no marks), it prints no ratio and exits non-zero.
 
@@ -222,6 +224,12 @@ std::optional<double> instructions(const std::vector<std::string> &command, cons
     while (!count && std::getline(counts, line)) {
         if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0)
             count = std::strtod(line.c_str() + line.find(':') + 1, nullptr);
+    }
+    if (const char *keep = std::getenv("BENCH_CALLGRIND_KEEP"); keep && *keep) {
+        const std::string &program = command.front();
+        const std::string kept = std::string(keep) + "/" + program.substr(program.rfind('/') + 1) + ".callgrind";
+        if (std::rename(out.c_str(), kept.c_str()) == 0)
+            std::fprintf(stderr, "callgrind counts kept in %s\n", kept.c_str());
     }
     std::remove(out.c_str());
     return count;

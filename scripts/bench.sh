@@ -19,7 +19,8 @@
 # sandbox the release program is built for, default 8797), BENCH_RUNS
 # (start-up rounds, default 5), BENCH_IDLE (seconds, default 5),
 # BENCH_CALLGRIND=1 (the instruction count to the first frame too, under
-# valgrind's callgrind; slow), BENCH_ONLY=start-up|qml|history|journal|memory
+# valgrind's callgrind; slow; BENCH_CALLGRIND_KEEP=<folder> keeps the
+# counts for callgrind_annotate), BENCH_ONLY=start-up|qml|history|journal|memory
 # (one part).
 # The part `memory` is not in the default run: the crawler of the debug
 # build (scripts/build.sh) walks every screen twice, in about twenty

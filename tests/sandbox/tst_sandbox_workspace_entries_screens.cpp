@@ -10,6 +10,7 @@
 #include "admin/admin_users_screen_state.h"
 #include "root/root_modules_screen_state.h"
 #include "shell/app_router.h"
+#include "shell/module_index.h"
 #include "shell/route_table.h"
 #include "shell/wallet_app.h"
 #include "auth/auth_provider.h"
@@ -95,6 +96,10 @@ private Q_SLOTS:
 
     void rootReachesEveryLandedScreenFromHisMenus()
     {
+        // What the shell reads of the modules instead of their resources
+        // says what the resources of the whole app hold.
+        QVERIFY(ModuleIndex::folders().has_value());
+        QVERIFY2(ModuleIndex::disagreements().isEmpty(), qPrintable(ModuleIndex::disagreements().join(u'\n')));
         QVERIFY(screens_.signIn(root));
         // The public home's bar leads into the workspace: its home is the
         // dashboard.

@@ -2,6 +2,8 @@
 
 #include "route_table_p.h"
 
+#include "module_index.h"
+
 #include "client/core/identifiers.h"
 
 #include <QDebug>
@@ -425,7 +427,8 @@ namespace ScreenCatalogue {
 namespace {
 
 // The app modules' resource folders, /qt/qml/Zorvane/<Module>, in name order:
-// of two modules that hold one screen, the first by name keeps it.
+// of two modules that hold one screen, the first by name keeps it. Listed
+// from the resources themselves.
 const QStringList &moduleFolders()
 {
     static const QStringList folders = [] {
@@ -439,8 +442,9 @@ const QStringList &moduleFolders()
     return folders;
 }
 
-// The folders that hold `screen` (its file XxxScreen.qml), in that order.
-QStringList holders(const QString &screen)
+// The folders whose resources hold `screen` (its file XxxScreen.qml), in
+// that order: a look in every module's folder.
+QStringList searchedHolders(const QString &screen)
 {
     QStringList found;
     const QString file = u'/' + screen + QStringLiteral(".qml");
@@ -449,6 +453,15 @@ QStringList holders(const QString &screen)
             found.append(folder);
     }
     return found;
+}
+
+// The same, from the index of the linked modules where the build wrote one;
+// a screen the index does not name is still looked for.
+QStringList holders(const QString &screen)
+{
+    if (const std::optional<QStringList> indexed = ModuleIndex::holders(screen); indexed && !indexed->isEmpty())
+        return *indexed;
+    return searchedHolders(screen);
 }
 
 bool named(const QString &screen)
@@ -467,7 +480,7 @@ const QStringList &conflicts()
     static const QStringList found = [] {
         QStringList result;
         for (const QString &screen : RouteTable::instance().screens()) {
-            if (named(screen) && holders(screen).size() > 1)
+            if (named(screen) && searchedHolders(screen).size() > 1)
                 result.append(screen);
         }
         return result;
@@ -480,9 +493,11 @@ const QStringList &conflicts()
 // Every app module registers its screens by holding them: a route's screen
 // `XxxScreen` is the file XxxScreen.qml of whichever module has it, found in
 // the modules' resources under /qt/qml/Zorvane/<Module>/. No shared list.
-// A screen is looked for when it is first opened, in each module folder by
-// its name, and remembered: listing every module's files for the first page
-// had cost some 15 ms before the first frame.
+// A screen is looked for when it is first opened and remembered: in the
+// build's index of the linked modules (the modules' own files, listed when
+// the program is built), else in each module folder by its name. Listing
+// every module's files for the first page had cost some 15 ms before the
+// first frame; trying each folder, a tenth of the instructions to it.
 std::optional<QUrl> url(const QString &screen)
 {
     static QMutex lock;

@@ -1,5 +1,6 @@
 #include "workspace_entries.h"
 
+#include "module_index.h"
 #include "route_table.h"
 
 #include <QDir>
@@ -34,11 +35,15 @@ const Declared &declaredEntries()
 {
     static const Declared found = [] {
         Declared result;
-        QDirIterator modules(QStringLiteral(":/qt/qml/Zorvane"), QDir::Dirs | QDir::NoDotAndDotDot);
-        QStringList folders;
-        while (modules.hasNext())
-            folders.append(modules.next());
-        folders.sort();
+        // The modules that declare entries, from the build's index of the
+        // linked modules; else every module folder of the resources.
+        QStringList folders = ModuleIndex::withWorkspaceEntries().value_or(QStringList());
+        if (!ModuleIndex::folders()) {
+            QDirIterator modules(QStringLiteral(":/qt/qml/Zorvane"), QDir::Dirs | QDir::NoDotAndDotDot);
+            while (modules.hasNext())
+                folders.append(modules.next());
+            folders.sort();
+        }
         for (const QString &folder : std::as_const(folders)) {
             QFile file(folder + QLatin1Char('/') + entriesFile);
             if (!file.exists())

@@ -1,6 +1,7 @@
 // The route table: which pages a location stacks, what each builder hands its
 // screen, screen identities, redirects, gates and the screen catalogue.
 
+#include "shell/module_index.h"
 #include "shell/route_table.h"
 
 #include <QJsonObject>
@@ -736,6 +737,10 @@ private Q_SLOTS:
         QVERIFY(!screens.contains("AdminPermissionGate"));
         const QStringList missing = ScreenCatalogue::missingScreens();
         QVERIFY(ScreenCatalogue::conflictingScreens().isEmpty());
+        // The build's index of this program's modules says what their
+        // resources hold.
+        QVERIFY(ModuleIndex::folders().value_or(QStringList()).contains(":/qt/qml/Zorvane/Shell"));
+        QVERIFY2(ModuleIndex::disagreements().isEmpty(), qPrintable(ModuleIndex::disagreements().join(u'\n')));
         for (const QString &screen : screens)
             QCOMPARE(missing.contains(screen), !ScreenCatalogue::url(screen).has_value());
         for (const QString &screen : QStringList{"SplashScreen", "AccessDeniedScreen", "DebugScreen"}) {
