@@ -45,9 +45,13 @@ Item {
         }
     }
 
-    FriendlyErrorView {
+    // Made only for a page that failed, and loaded by address: every page
+    // would otherwise build it, and the first frame load its file.
+    OnDemandLoader {
+        objectName: "router-page-error"
         anchors.fill: parent
-        visible: root.failed
-        onGoHome: WalletApp.goHome()
+        wanted: root.failed
+        source: "qrc:/qt/qml/Zorvane/Widgets/FriendlyErrorView.qml"
+        onLoaded: item.goHome.connect(() => WalletApp.goHome())
     }
 }

@@ -152,6 +152,21 @@ private Q_SLOTS:
         QTest::keyClick(&harness.window(), Qt::Key_Escape);
         QTRY_COMPARE(router->location(), QStringLiteral("/admin"));
 
+        // A page that fails to build shows the way home instead, made only
+        // then: no page carries it meanwhile.
+        QVERIFY(harness.render());
+        QQuickItem *errorSlot = findVisible(root, QStringLiteral("router-page-error"));
+        QVERIFY(errorSlot);
+        QVERIFY(!errorSlot->property("item").value<QObject *>());
+        QVERIFY(errorSlot->parentItem()->setProperty("failed", true));
+        QTRY_VERIFY(findVisible(root, QStringLiteral("friendly-error-home")));
+        QVERIFY(harness.render());
+        harness.saveScreenshot(QStringLiteral("router-page-failed"));
+        QQuickItem *homeButton = findVisible(root, QStringLiteral("friendly-error-home"));
+        const QPointF centre = homeButton->mapToScene(QPointF(homeButton->width() / 2, homeButton->height() / 2));
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+        QTRY_COMPARE(router->location(), QStringLiteral("/dashboard"));
+
         router->go(QStringLiteral("/access-denied?from=%2Froot"));
         QVERIFY(harness.render());
         QVERIFY(!findVisible(root, QStringLiteral("main-navigation-shell")));
