@@ -17,6 +17,8 @@ Item {
     property bool current: true
     // Three icon buttons with tooltips instead of labelled buttons.
     property bool compact: false
+    // (Its state, for what is made apart from the row.)
+    readonly property alias actionsState: state
 
     implicitWidth: state.hasReceipt ? flow.implicitWidth : 0
     implicitHeight: state.hasReceipt ? flow.implicitHeight : 0
@@ -27,12 +29,6 @@ Item {
         receipt: root.receipt
         current: root.current
         onNoticeRequested: (text, tone) => OperationFeedbackScope.present(text, tone)
-        onFallbackOpenChanged: {
-            if (fallbackOpen)
-                fallback.open()
-            else
-                fallback.close()
-        }
     }
 
     Flow {
@@ -93,65 +89,73 @@ Item {
         }
     }
 
-    Dialog {
-        id: fallback
-        objectName: "receipt-share-fallback"
-        parent: Overlay.overlay
-        width: 380
-        x: parent ? Math.round((parent.width - width) / 2) : 0
-        y: parent ? Math.round((parent.height - height) / 2) : 0
-        modal: true
-        closePolicy: Popup.CloseOnEscape
-        title: "Partager le reçu"
-        onClosed: state.closeFallback()
-        background: Rectangle {
-            radius: 12
-            color: ZorvaneTheme.palette.surface
-            border.width: 1
-            border.color: ZorvaneTheme.palette.border
-        }
-        header: Label {
-            text: fallback.title
-            elide: Text.ElideRight
-            padding: 12
-            leftPadding: fallback.leftPadding
-            topPadding: 16
-            bottomPadding: 4
-            font.pixelSize: 18
-            font.weight: Font.Bold
-            color: ZorvaneTheme.palette.textPrimary
-        }
-
-        contentItem: Item {
-            implicitWidth: fallback.availableWidth
-            implicitHeight: fallbackText.implicitHeight
-            Label {
-                id: fallbackText
-                width: fallback.availableWidth
-                text: "Le partage système est indisponible. Copiez le reçu pour le coller dans votre messagerie."
-                wrapMode: Text.Wrap
-                color: ZorvaneTheme.palette.textPrimary
-            }
-        }
-        footer: Item {
-            implicitHeight: fallbackButtons.implicitHeight + 16
-            RowLayout {
-                id: fallbackButtons
-                anchors.right: parent.right
-                anchors.rightMargin: 16
-                anchors.top: parent.top
-                spacing: 8
-                ZorvaneButton {
-                    objectName: "receipt-share-fallback-close"
-                    variant: ZorvaneButton.Text
-                    text: "Fermer"
-                    onClicked: state.closeFallback()
+    // The copy dialog for when sharing fails, made only while it is open:
+    // this row sits under every receipt of a list.
+    OnDemandLoader {
+        wanted: root.actionsState.fallbackOpen
+        sourceComponent: Item {
+            Dialog {
+                id: fallback
+                objectName: "receipt-share-fallback"
+                parent: Overlay.overlay
+                width: 380
+                x: parent ? Math.round((parent.width - width) / 2) : 0
+                y: parent ? Math.round((parent.height - height) / 2) : 0
+                visible: root.actionsState.fallbackOpen
+                modal: true
+                closePolicy: Popup.CloseOnEscape
+                title: "Partager le reçu"
+                onClosed: root.actionsState.closeFallback()
+                background: Rectangle {
+                    radius: 12
+                    color: ZorvaneTheme.palette.surface
+                    border.width: 1
+                    border.color: ZorvaneTheme.palette.border
                 }
-                ZorvaneButton {
-                    objectName: "receipt-share-fallback-copy"
-                    variant: ZorvaneButton.Filled
-                    text: "Copier le reçu"
-                    onClicked: state.copyShareText()
+                header: Label {
+                    text: fallback.title
+                    elide: Text.ElideRight
+                    padding: 12
+                    leftPadding: fallback.leftPadding
+                    topPadding: 16
+                    bottomPadding: 4
+                    font.pixelSize: 18
+                    font.weight: Font.Bold
+                    color: ZorvaneTheme.palette.textPrimary
+                }
+
+                contentItem: Item {
+                    implicitWidth: fallback.availableWidth
+                    implicitHeight: fallbackText.implicitHeight
+                    Label {
+                        id: fallbackText
+                        width: fallback.availableWidth
+                        text: "Le partage système est indisponible. Copiez le reçu pour le coller dans votre messagerie."
+                        wrapMode: Text.Wrap
+                        color: ZorvaneTheme.palette.textPrimary
+                    }
+                }
+                footer: Item {
+                    implicitHeight: fallbackButtons.implicitHeight + 16
+                    RowLayout {
+                        id: fallbackButtons
+                        anchors.right: parent.right
+                        anchors.rightMargin: 16
+                        anchors.top: parent.top
+                        spacing: 8
+                        ZorvaneButton {
+                            objectName: "receipt-share-fallback-close"
+                            variant: ZorvaneButton.Text
+                            text: "Fermer"
+                            onClicked: root.actionsState.closeFallback()
+                        }
+                        ZorvaneButton {
+                            objectName: "receipt-share-fallback-copy"
+                            variant: ZorvaneButton.Filled
+                            text: "Copier le reçu"
+                            onClicked: root.actionsState.copyShareText()
+                        }
+                    }
                 }
             }
         }

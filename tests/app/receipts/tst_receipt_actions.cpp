@@ -369,12 +369,24 @@ Pane {
         // Share fails: the copy dialog opens over the row.
         auto *state = row->findChild<ConfirmedReceiptActionsState *>();
         QVERIFY(state);
+        // (A row builds that dialog only while it is open.)
+        QVERIFY(!root->findChild<QObject *>(QStringLiteral("receipt-share-fallback")));
         QMetaObject::invokeMethod(state, "share");
         QVERIFY(state->fallbackOpen());
+        QTRY_VERIFY(root->findChild<QObject *>(QStringLiteral("receipt-share-fallback")));
+        QObject *dialog = root->findChild<QObject *>(QStringLiteral("receipt-share-fallback"));
+        QTRY_VERIFY(dialog->property("opened").toBool());
         QTest::qWait(300);
         QVERIFY(harness.render(420, 320));
         harness.saveScreenshot(QStringLiteral("receipt-share-fallback-") + tag);
+        // Escape closes it, and the state with it.
+        QTest::keyClick(&harness.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!state->fallbackOpen());
+        QTRY_VERIFY(!root->findChild<QObject *>(QStringLiteral("receipt-share-fallback")));
+        QMetaObject::invokeMethod(state, "share");
+        QTRY_VERIFY(root->findChild<QObject *>(QStringLiteral("receipt-share-fallback")));
         QMetaObject::invokeMethod(state, "closeFallback");
+        QTRY_VERIFY(!root->findChild<QObject *>(QStringLiteral("receipt-share-fallback")));
         QVERIFY(!state->busy());
         QML_VERIFY_NO_WARNINGS(harness);
     }
