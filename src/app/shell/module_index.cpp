@@ -74,16 +74,22 @@ std::optional<QStringList> withWorkspaceEntries()
     return foldersWhere([](const Entry &e) { return e.workspaceEntries; });
 }
 
+QStringList resourceFolders()
+{
+    QStringList listed;
+    QDirIterator modules(QStringLiteral(":/qt/qml/Zorvane"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (modules.hasNext())
+        listed.append(modules.next());
+    listed.sort(); // the same order on every run
+    return listed;
+}
+
 QStringList disagreements()
 {
     QStringList result;
     if (publishedCount == 0)
         return result;
-    QStringList listed;
-    QDirIterator modules(QStringLiteral(":/qt/qml/Zorvane"), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (modules.hasNext())
-        listed.append(modules.next());
-    listed.sort();
+    const QStringList listed = resourceFolders();
     if (listed != *folders())
         result.append(QStringLiteral("module folders: the index has ") + folders()->join(u' ')
                       + QStringLiteral(", the resources ") + listed.join(u' '));

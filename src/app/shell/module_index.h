@@ -37,6 +37,9 @@ std::optional<QStringList> holders(const QString &screen);
 // Those of them that declare workspace entries; nothing when nothing was
 // published.
 std::optional<QStringList> withWorkspaceEntries();
+// The module folders of the resources themselves, in name order: a search
+// of every resource tree, for a program built without the index.
+QStringList resourceFolders();
 // Where the index and the resources differ (a module folder, a screen or a
 // workspace entries file that one has and the other lacks), one line each;
 // none when nothing was published.

@@ -7,8 +7,6 @@
 #include "client/core/identifiers.h"
 
 #include <QDebug>
-#include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonObject>
@@ -431,14 +429,7 @@ namespace {
 // from the resources themselves.
 const QStringList &moduleFolders()
 {
-    static const QStringList folders = [] {
-        QStringList result;
-        QDirIterator modules(QStringLiteral(":/qt/qml/Zorvane"), QDir::Dirs | QDir::NoDotAndDotDot);
-        while (modules.hasNext())
-            result.append(modules.next());
-        result.sort(); // the same order on every run
-        return result;
-    }();
+    static const QStringList folders = ModuleIndex::resourceFolders();
     return folders;
 }
 

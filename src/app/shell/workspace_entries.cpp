@@ -4,7 +4,6 @@
 #include "route_table.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,13 +36,8 @@ const Declared &declaredEntries()
         Declared result;
         // The modules that declare entries, from the build's index of the
         // linked modules; else every module folder of the resources.
-        QStringList folders = ModuleIndex::withWorkspaceEntries().value_or(QStringList());
-        if (!ModuleIndex::folders()) {
-            QDirIterator modules(QStringLiteral(":/qt/qml/Zorvane"), QDir::Dirs | QDir::NoDotAndDotDot);
-            while (modules.hasNext())
-                folders.append(modules.next());
-            folders.sort();
-        }
+        const std::optional<QStringList> indexed = ModuleIndex::withWorkspaceEntries();
+        const QStringList folders = indexed ? *indexed : ModuleIndex::resourceFolders();
         for (const QString &folder : std::as_const(folders)) {
             QFile file(folder + QLatin1Char('/') + entriesFile);
             if (!file.exists())
