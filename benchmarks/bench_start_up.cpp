@@ -228,8 +228,12 @@ std::optional<double> instructions(const std::vector<std::string> &command, cons
     if (const char *keep = std::getenv("BENCH_CALLGRIND_KEEP"); keep && *keep) {
         const std::string &program = command.front();
         const std::string kept = std::string(keep) + "/" + program.substr(program.rfind('/') + 1) + ".callgrind";
-        if (std::rename(out.c_str(), kept.c_str()) == 0)
+        std::ifstream from(out, std::ios::binary);
+        std::ofstream to(kept, std::ios::binary);
+        if (from && to && (to << from.rdbuf()))
             std::fprintf(stderr, "callgrind counts kept in %s\n", kept.c_str());
+        else
+            std::fprintf(stderr, "callgrind counts could not be kept in %s\n", kept.c_str());
     }
     std::remove(out.c_str());
     return count;
