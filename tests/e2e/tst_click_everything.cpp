@@ -25,9 +25,10 @@
 // each screen and press after which malloc's heap grew by more than 4 and
 // 16 MiB, and each that had more than 2 000 and 5 000 objects alive at once
 // beyond those before it (the pages that set how high the heap and the QML
-// engine's pools go, which keep that height). ZORVANE_CRAWL_MEMORY_STOP=N ends the process at once after the
-// N-th home reading (0: the first home), for a heap profiler whose report
-// of what was never freed is then what that home holds.
+// engine's pools go, which keep that height). ZORVANE_CRAWL_MEMORY_STOP=N
+// ends the process at once after the N-th home reading (0: the first home),
+// for a heap profiler whose report of what was never freed is then what
+// that home holds.
 
 #include "auth/auth_provider.h"
 #include "e2e/screen_faults.h"
