@@ -61,15 +61,12 @@ Rectangle {
                     Layout.fillWidth: true
                 }
             }
-            ZorvaneIconButton {
+            ZorvaneMenuButton {
                 id: more
                 objectName: "merchant-api-key-actions"
                 iconName: "more_vert"
                 toolTipText: "Actions"
-                onClicked: menu.open()
-                ZorvaneMenu {
-                    id: menu
-                    y: more.height
+                menu: ZorvaneMenu {
                     MenuItem {
                         objectName: "merchant-api-key-revoke"
                         text: "Revoquer"

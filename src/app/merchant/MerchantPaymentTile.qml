@@ -70,15 +70,12 @@ Rectangle {
                 Layout.fillWidth: true
             }
         }
-        ZorvaneIconButton {
+        ZorvaneMenuButton {
             id: more
             objectName: "merchant-payment-actions"
             iconName: "more_vert"
             toolTipText: "Actions"
-            onClicked: menu.open()
-            ZorvaneMenu {
-                id: menu
-                y: more.height
+            menu: ZorvaneMenu {
                 MenuItem {
                     objectName: "merchant-payment-qr"
                     text: "QR"

@@ -35,7 +35,7 @@ RootRecordTile {
     }
 
     trailing: Component {
-        ZorvaneIconButton {
+        ZorvaneMenuButton {
             id: more
             objectName: "root-action-menu"
             visible: actionState.actions.length > 0
@@ -44,10 +44,7 @@ RootRecordTile {
             enabled: !actionState.busy
             implicitWidth: 48
             implicitHeight: 48
-            onClicked: menu.open()
-            ZorvaneMenu {
-                id: menu
-                y: more.height
+            menu: ZorvaneMenu {
                 Repeater {
                     model: actionState.actions
                     delegate: MenuItem {

@@ -47,7 +47,7 @@ RootRecordTile {
                 toolTipText: "Ouvrir Double validation"
                 onClicked: WidgetNavigator.push("/root/sensitive-approvals")
             }
-            ZorvaneIconButton {
+            ZorvaneMenuButton {
                 id: more
                 objectName: "validation-actions"
                 visible: !tileState.opensApprovals
@@ -55,10 +55,7 @@ RootRecordTile {
                 iconName: "more_vert"
                 toolTipText: "Actions sur la demande"
                 enabled: !tileState.busy
-                onClicked: menu.open()
-                ZorvaneMenu {
-                    id: menu
-                    y: more.height
+                menu: ZorvaneMenu {
                     MenuItem {
                         objectName: "validation-dossier"
                         visible: tileState.route.length > 0

@@ -65,14 +65,11 @@ RootPanel {
                     Layout.fillWidth: true
                 }
             }
-            ZorvaneIconButton {
+            ZorvaneMenuButton {
                 objectName: "bank-menu-" + (root.card.bankId || "")
                 iconName: "more_vert"
                 toolTipText: "Gérer cette banque"
-                onClicked: menu.open()
-                ZorvaneMenu {
-                    id: menu
-                    y: parent.height
+                menu: ZorvaneMenu {
                     MenuItem { text: "Accéder"; enabled: false }
                     MenuItem { objectName: "bank-action-staff"; text: "Personnel"; onTriggered: root.actionRequested("staff") }
                     MenuItem { objectName: "bank-action-portal"; text: "Portail bancaire"; onTriggered: root.actionRequested("portal") }

@@ -31,16 +31,13 @@ RootPanel {
             Layout.minimumHeight: 44
             onClicked: root.consult()
         }
-        ZorvaneIconButton {
+        ZorvaneMenuButton {
             objectName: "entity-manage-" + root.key
             iconName: "more_vert"
             toolTipText: "Gérer cette entité"
             Layout.minimumWidth: 48
             Layout.minimumHeight: 48
-            onClicked: menu.open()
-            ZorvaneMenu {
-                id: menu
-                y: parent.height
+            menu: ZorvaneMenu {
                 MenuItem {
                     id: primaryItem
                     objectName: "entity-primary-" + root.key

@@ -101,15 +101,12 @@ RootScaffold {
                                 Layout.fillWidth: true
                             }
                         }
-                        ZorvaneIconButton {
+                        ZorvaneMenuButton {
                             objectName: "pending-decide-" + card.modelData.agencyId
                             iconName: "more_vert"
                             toolTipText: "Décider pour cette structure"
                             enabled: card.modelData.agencyId.length > 0 && !card.modelData.deciding
-                            onClicked: menu.open()
-                            ZorvaneMenu {
-                                id: menu
-                                y: parent.height
+                            menu: ZorvaneMenu {
                                 MenuItem {
                                     objectName: "pending-approve-" + card.modelData.agencyId
                                     text: "Approuver"

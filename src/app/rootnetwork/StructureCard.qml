@@ -50,15 +50,12 @@ RootPanel {
                     Layout.fillWidth: true
                 }
             }
-            ZorvaneIconButton {
+            ZorvaneMenuButton {
                 objectName: "agency-manage-" + root.card.agencyId
                 iconName: "more_vert"
                 toolTipText: "Gérer cette structure"
                 enabled: !root.card.acting
-                onClicked: menu.open()
-                ZorvaneMenu {
-                    id: menu
-                    y: parent.height
+                menu: ZorvaneMenu {
                     MenuItem {
                         objectName: "agency-approve-" + root.card.agencyId
                         visible: root.card.canApprove

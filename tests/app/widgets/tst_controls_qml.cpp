@@ -418,6 +418,47 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
+    // A row's menu button holds no menu until pressed; pressed, the menu
+    // opens under it and its entry acts; closed, it is let go, and a
+    // second press builds it again.
+    void menuButtonBuildsItsMenuWhenPressed()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  id: page; property int chosen: 0
+  Column { anchors.fill: parent
+    Repeater { model: 3
+      delegate: ZorvaneMenuButton { objectName: "more-" + index; toolTipText: "Actions"
+        menu: ZorvaneMenu { MenuItem { objectName: "act"; text: "Approuver"; onTriggered: page.chosen++ } } } } })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 400));
+        const auto menus = [&] {
+            int built = 0;
+            for (const char *name : {"more-0", "more-1", "more-2"})
+                built += qvariant_cast<QObject *>(controlsFindNamed(root, name)->property("openedMenu")) ? 1 : 0;
+            return built;
+        };
+        QCOMPARE(menus(), 0);
+        for (int press = 0; press < 2; ++press) {
+            QQuickItem *button = controlsFindNamed(root, "more-1");
+            QVERIFY(button);
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(button));
+            QObject *menu = qvariant_cast<QObject *>(button->property("openedMenu"));
+            QVERIFY(menu);
+            QTRY_VERIFY(menu->property("opened").toBool());
+            QCOMPARE(menus(), 1);
+            QVERIFY(harness.render(320, 400));
+            auto *entry = menu->findChild<QQuickItem *>(QStringLiteral("act"));
+            QVERIFY(entry);
+            QVERIFY(entry->mapToScene(QPointF(0, 0)).y() >= button->mapToScene(QPointF(0, button->height())).y() - 1);
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(entry));
+            QTRY_COMPARE(root->property("chosen").toInt(), press + 1);
+            QTRY_VERIFY(!qvariant_cast<QObject *>(button->property("openedMenu")));
+            QTRY_COMPARE(menus(), 0);
+        }
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     // The dialog Qt draws itself (no platform dialog offscreen) belongs to
     // the window once shown: without the shared dialog's keeper each page
     // that showed one left it there, its folder list with it.
