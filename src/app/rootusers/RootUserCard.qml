@@ -154,7 +154,7 @@ RootPanel {
         sourceComponent: ZorvaneMenu {
             parent: manageMenu.button
             y: parent ? parent.height : 0
-            onClosed: manageMenu.wanted = false
+            onClosed: if (manageMenu) manageMenu.wanted = false
             MenuItem { text: "Gestion du risque"; enabled: false }
             MenuItem {
                 objectName: root.embedded ? "" : "root-user-menu-risk"

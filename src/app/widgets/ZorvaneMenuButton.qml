@@ -26,12 +26,18 @@ ZorvaneIconButton {
         id: builder
         sourceComponent: root.menu
         onLoaded: {
-            if (!item)
+            const built = item
+            if (!built)
                 return
-            item.parent = root
-            item.y = Qt.binding(function() { return root.height })
-            item.closed.connect(function() { builder.wanted = false })
-            item.open()
+            built.parent = root
+            built.y = Qt.binding(function() { return root.height })
+            // (A row that goes while its menu is open has lost its loader
+            // by the time the menu says it closed.)
+            built.closed.connect(function() {
+                if (builder)
+                    builder.wanted = false
+            })
+            built.open()
         }
     }
 }

@@ -427,7 +427,7 @@ private Q_SLOTS:
         QQuickItem *root = harness.loadInline(controlsWrap(R"(
   id: page; property int chosen: 0
   Column { anchors.fill: parent
-    Repeater { model: 3
+    Repeater { objectName: "rows"; model: 3
       delegate: ZorvaneMenuButton { objectName: "more-" + index; toolTipText: "Actions"
         menu: ZorvaneMenu { MenuItem { objectName: "act"; text: "Approuver"; onTriggered: page.chosen++ } } } } })"));
         QVERIFY(root);
@@ -456,6 +456,13 @@ private Q_SLOTS:
             QTRY_VERIFY(!qvariant_cast<QObject *>(button->property("openedMenu")));
             QTRY_COMPARE(menus(), 0);
         }
+        // The rows go while a menu is open (the page left from elsewhere).
+        QQuickItem *button = controlsFindNamed(root, "more-2");
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(button));
+        QTRY_VERIFY(qvariant_cast<QObject *>(button->property("openedMenu")));
+        QVERIFY(root->findChild<QObject *>(QStringLiteral("rows"))->setProperty("model", 0));
+        QVERIFY(harness.render(320, 400));
+        QTest::qWait(50);
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
