@@ -451,6 +451,8 @@ private Q_SLOTS:
             auto *entry = menu->findChild<QQuickItem *>(QStringLiteral("act"));
             QVERIFY(entry);
             QVERIFY(entry->mapToScene(QPointF(0, 0)).y() >= button->mapToScene(QPointF(0, button->height())).y() - 1);
+            if (press == 0)
+                QVERIFY(!harness.saveScreenshot(QStringLiteral("controls-menu-button-open")).isEmpty());
             QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(entry));
             QTRY_COMPARE(root->property("chosen").toInt(), press + 1);
             QTRY_VERIFY(!qvariant_cast<QObject *>(button->property("openedMenu")));
