@@ -62,7 +62,6 @@ Rectangle {
                 }
             }
             ZorvaneMenuButton {
-                id: more
                 objectName: "merchant-api-key-actions"
                 iconName: "more_vert"
                 toolTipText: "Actions"

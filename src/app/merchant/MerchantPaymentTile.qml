@@ -71,7 +71,6 @@ Rectangle {
             }
         }
         ZorvaneMenuButton {
-            id: more
             objectName: "merchant-payment-actions"
             iconName: "more_vert"
             toolTipText: "Actions"

@@ -36,7 +36,6 @@ RootRecordTile {
 
     trailing: Component {
         ZorvaneMenuButton {
-            id: more
             objectName: "root-action-menu"
             visible: actionState.actions.length > 0
             iconName: "more_vert"

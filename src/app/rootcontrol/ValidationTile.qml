@@ -48,7 +48,6 @@ RootRecordTile {
                 onClicked: WidgetNavigator.push("/root/sensitive-approvals")
             }
             ZorvaneMenuButton {
-                id: more
                 objectName: "validation-actions"
                 visible: !tileState.opensApprovals
                 anchors.centerIn: parent

@@ -86,13 +86,11 @@ RootPanel {
                     Layout.fillWidth: true
                 }
             }
-            ZorvaneIconButton {
-                id: manageButton
+            ZorvaneMenuButton {
                 objectName: "root-user-manage"
-                iconName: "more_vert"
                 toolTipText: "Gérer cet utilisateur"
                 enabled: !root.cardState.busy
-                onClicked: manageMenu.openBelow(manageButton)
+                menu: manageMenu
             }
         }
 
@@ -128,33 +126,21 @@ RootPanel {
                 enabled: !root.cardState.busy
                 onClicked: root.cardState.changeRole()
             }
-            ZorvaneIconButton {
-                id: embeddedManageButton
+            ZorvaneMenuButton {
                 objectName: "root-user-manage-embedded"
                 visible: root.embedded
-                iconName: "more_vert"
                 toolTipText: "Gérer cet utilisateur"
                 enabled: !root.cardState.busy
-                onClicked: manageMenu.openBelow(embeddedManageButton)
+                menu: manageMenu
             }
         }
     }
 
-    // The management menu, built when it opens (under the button pressed).
-    OnDemandLoader {
+    // The management menu, which either button builds under itself when
+    // pressed.
+    Component {
         id: manageMenu
-        property Item button: null
-        function openBelow(from) {
-            button = from
-            wanted = true
-            if (item)
-                item.open()
-        }
-        onLoaded: item.open()
-        sourceComponent: ZorvaneMenu {
-            parent: manageMenu.button
-            y: parent ? parent.height : 0
-            onClosed: if (manageMenu) manageMenu.wanted = false
+        ZorvaneMenu {
             MenuItem { text: "Gestion du risque"; enabled: false }
             MenuItem {
                 objectName: root.embedded ? "" : "root-user-menu-risk"
