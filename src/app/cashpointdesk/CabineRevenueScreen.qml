@@ -130,21 +130,14 @@ ZorvaneSliverScaffold {
                             anchors.margins: 12
                             spacing: 6
                             Label { text: modelData.currency; textFormat: Text.PlainText; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
-                            // The rows in a positioner: Qt 6.4 may resize this layout, which
-                            // no layout places, before it forgets rows its repeater replaced.
-                            Column {
+                            ZorvaneRows {
                                 spacing: 6
-                                visible: lineRows.count > 0
-                                Layout.fillWidth: true
-                                Repeater {
-                                    id: lineRows
-                                    model: modelData.lines
-                                    delegate: RowLayout {
-                                        required property var modelData
-                                        width: parent ? parent.width : 0
-                                        Label { text: modelData.label; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.WordWrap; Layout.fillWidth: true }
-                                        Label { text: modelData.value; color: ZorvaneTheme.palette.textPrimary; font.bold: true; Layout.alignment: Qt.AlignRight | Qt.AlignTop }
-                                    }
+                                model: modelData.lines
+                                delegate: RowLayout {
+                                    required property var modelData
+                                    width: parent ? parent.width : 0
+                                    Label { text: modelData.label; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.WordWrap; Layout.fillWidth: true }
+                                    Label { text: modelData.value; color: ZorvaneTheme.palette.textPrimary; font.bold: true; Layout.alignment: Qt.AlignRight | Qt.AlignTop }
                                 }
                             }
                         }

@@ -46,25 +46,18 @@ Rectangle {
                 size: 20
             }
         }
-        // The rows in a positioner: Qt 6.4 may resize this layout, which
-        // no layout places, before it forgets rows its repeater replaced.
-        Column {
+        ZorvaneRows {
             spacing: 6
-            visible: lineRows.count > 0
-            Layout.fillWidth: true
-            Repeater {
-                id: lineRows
-                model: [root.card.totalText, root.card.creatorText, root.card.statusText,
-                        root.card.paidText, root.card.pendingText]
-                delegate: Label {
-                    required property var modelData
-                    visible: modelData !== undefined && String(modelData).length > 0
-                    text: modelData !== undefined ? String(modelData) : ""
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    color: ZorvaneTheme.palette.textSecondary
-                    width: parent ? parent.width : 0
-                }
+            model: [root.card.totalText, root.card.creatorText, root.card.statusText,
+                    root.card.paidText, root.card.pendingText]
+            delegate: Label {
+                required property var modelData
+                visible: modelData !== undefined && String(modelData).length > 0
+                text: modelData !== undefined ? String(modelData) : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: ZorvaneTheme.palette.textSecondary
+                width: parent ? parent.width : 0
             }
         }
     }

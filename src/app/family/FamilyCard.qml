@@ -41,23 +41,16 @@ Rectangle {
             }
             ZorvaneIcon { visible: root.tappable; name: "chevron_right"; color: ZorvaneTheme.palette.textSecondary }
         }
-        // The rows in a positioner: Qt 6.4 may resize this layout, which
-        // no layout places, before it forgets rows its repeater replaced.
-        Column {
+        ZorvaneRows {
             spacing: 4
-            visible: lineRows.count > 0
-            Layout.fillWidth: true
-            Repeater {
-                id: lineRows
-                model: root.card.lines || []
-                delegate: Label {
-                    required property string modelData
-                    text: modelData
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    color: ZorvaneTheme.palette.textSecondary
-                    width: parent ? parent.width : 0
-                }
+            model: root.card.lines || []
+            delegate: Label {
+                required property string modelData
+                text: modelData
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: ZorvaneTheme.palette.textSecondary
+                width: parent ? parent.width : 0
             }
         }
         Label {

@@ -22,26 +22,19 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: 14
         spacing: 4
-        // The rows in a positioner: Qt 6.4 may resize this layout, which
-        // no layout places, before it forgets rows its repeater replaced.
-        Column {
+        ZorvaneRows {
             spacing: 4
-            visible: lineRows.count > 0
-            Layout.fillWidth: true
-            Repeater {
-                id: lineRows
-                model: root.card.lines || []
-                delegate: Label {
-                    required property string modelData
-                    required property int index
-                    text: modelData
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font.bold: index === 0
-                    font.pixelSize: index === 0 ? 16 : 13
-                    color: index === 0 ? ZorvaneTheme.palette.textPrimary : ZorvaneTheme.palette.textSecondary
-                    width: parent ? parent.width : 0
-                }
+            model: root.card.lines || []
+            delegate: Label {
+                required property string modelData
+                required property int index
+                text: modelData
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.bold: index === 0
+                font.pixelSize: index === 0 ? 16 : 13
+                color: index === 0 ? ZorvaneTheme.palette.textPrimary : ZorvaneTheme.palette.textSecondary
+                width: parent ? parent.width : 0
             }
         }
         ConfirmedReceiptActions {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
+import Zorvane.Widgets
 
 // A gift card: its merchant, product, beneficiary, amounts and status,
 // then the donor's message; a tap runs `tapped` when `tappable`.
@@ -30,23 +31,16 @@ Rectangle {
             color: ZorvaneTheme.palette.textPrimary
             Layout.fillWidth: true
         }
-        // The rows in a positioner: Qt 6.4 may resize this layout, which
-        // no layout places, before it forgets rows its repeater replaced.
-        Column {
+        ZorvaneRows {
             spacing: 4
-            visible: lineRows.count > 0
-            Layout.fillWidth: true
-            Repeater {
-                id: lineRows
-                model: root.card.lines || []
-                delegate: Label {
-                    required property string modelData
-                    text: modelData
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    color: ZorvaneTheme.palette.textSecondary
-                    width: parent ? parent.width : 0
-                }
+            model: root.card.lines || []
+            delegate: Label {
+                required property string modelData
+                text: modelData
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: ZorvaneTheme.palette.textSecondary
+                width: parent ? parent.width : 0
             }
         }
         Label {

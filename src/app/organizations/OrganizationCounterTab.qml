@@ -201,27 +201,20 @@ ColumnLayout {
                     role: receiptCard.receipt.printed ? "success" : "primary"
                 }
             }
-            // The rows in a positioner: Qt 6.4 may resize this layout, which
-            // no layout places, before it forgets rows its repeater replaced.
-            Column {
+            ZorvaneRows {
                 spacing: 6
-                visible: receiptRows.count > 0
-                Layout.fillWidth: true
-                Repeater {
-                    id: receiptRows
-                    model: receiptCard.receipt.rows || []
-                    delegate: RowLayout {
-                        required property var modelData
-                        spacing: 8
-                        width: parent ? parent.width : 0
-                        Label { text: modelData.label; color: ZorvaneTheme.palette.textSecondary; Layout.preferredWidth: 90 }
-                        Label {
-                            text: modelData.value
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            color: ZorvaneTheme.palette.textPrimary
-                            Layout.fillWidth: true
-                        }
+                model: receiptCard.receipt.rows || []
+                delegate: RowLayout {
+                    required property var modelData
+                    spacing: 8
+                    width: parent ? parent.width : 0
+                    Label { text: modelData.label; color: ZorvaneTheme.palette.textSecondary; Layout.preferredWidth: 90 }
+                    Label {
+                        text: modelData.value
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: ZorvaneTheme.palette.textPrimary
+                        Layout.fillWidth: true
                     }
                 }
             }

@@ -59,24 +59,17 @@ ColumnLayout {
                     role: root.screenState.checklistPill.role || "warning"
                 }
             }
-            // The rows in a positioner, not in the layout itself: this
-            // layout sits in a card rather than in a layout, and Qt 6.4 may
-            // resize it (its parent layout's polish first) before it has
-            // forgotten rows its repeater replaced, and then reads them.
-            Column {
+            ZorvaneRows {
                 spacing: 8
-                Layout.fillWidth: true
-                Repeater {
-                    model: root.screenState.checklistRows
-                    delegate: RowLayout {
-                        required property var modelData
-                        spacing: 8
-                        width: parent ? parent.width : 0
-                        ZorvaneIcon { name: modelData.icon; color: root.roleColor(modelData.statusRole) }
-                        Label { text: modelData.label; textFormat: Text.PlainText; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
-                        OrganizationPill { visible: modelData.required; text: "Requis"; role: "primary" }
-                        OrganizationPill { text: modelData.statusText; role: modelData.statusRole }
-                    }
+                model: root.screenState.checklistRows
+                delegate: RowLayout {
+                    required property var modelData
+                    spacing: 8
+                    width: parent ? parent.width : 0
+                    ZorvaneIcon { name: modelData.icon; color: root.roleColor(modelData.statusRole) }
+                    Label { text: modelData.label; textFormat: Text.PlainText; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
+                    OrganizationPill { visible: modelData.required; text: "Requis"; role: "primary" }
+                    OrganizationPill { text: modelData.statusText; role: modelData.statusRole }
                 }
             }
         }
@@ -167,24 +160,20 @@ ColumnLayout {
             anchors.margins: 12
             spacing: 10
             Label { text: "Historique de validation"; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
-            // (In a positioner, as the checklist's rows.)
-            Column {
+            ZorvaneRows {
                 spacing: 10
-                Layout.fillWidth: true
-                Repeater {
-                    model: root.screenState.eventRows
-                    delegate: RowLayout {
-                        required property var modelData
-                        spacing: 8
-                        width: parent ? parent.width : 0
-                        ZorvaneIcon { name: "history"; color: ZorvaneTheme.palette.textSecondary; Layout.alignment: Qt.AlignTop }
-                        ColumnLayout {
-                            spacing: 2
-                            Layout.fillWidth: true
-                            Label { text: modelData.title; textFormat: Text.PlainText; font.bold: true; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true; wrapMode: Text.Wrap }
-                            Label { visible: modelData.note !== ""; text: modelData.note; textFormat: Text.PlainText; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
-                            Label { text: modelData.footer; textFormat: Text.PlainText; font.pixelSize: 12; elide: Text.ElideRight; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
-                        }
+                model: root.screenState.eventRows
+                delegate: RowLayout {
+                    required property var modelData
+                    spacing: 8
+                    width: parent ? parent.width : 0
+                    ZorvaneIcon { name: "history"; color: ZorvaneTheme.palette.textSecondary; Layout.alignment: Qt.AlignTop }
+                    ColumnLayout {
+                        spacing: 2
+                        Layout.fillWidth: true
+                        Label { text: modelData.title; textFormat: Text.PlainText; font.bold: true; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true; wrapMode: Text.Wrap }
+                        Label { visible: modelData.note !== ""; text: modelData.note; textFormat: Text.PlainText; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
+                        Label { text: modelData.footer; textFormat: Text.PlainText; font.pixelSize: 12; elide: Text.ElideRight; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
                     }
                 }
             }

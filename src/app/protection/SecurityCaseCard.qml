@@ -54,47 +54,33 @@ Rectangle {
             checked: root.expanded
             onToggled: root.expanded = checked
         }
-        // The rows in a positioner: Qt 6.4 may resize this layout, which
-        // no layout places, before it forgets rows its repeater replaced.
-        Column {
+        ZorvaneRows {
             spacing: 8
-            visible: detailRows.count > 0
-            Layout.fillWidth: true
-            Repeater {
-                id: detailRows
-                model: root.expanded ? root.card.details : []
-                delegate: TextEdit {
-                    required property var modelData
-                    // The case file as the service keeps it (its references included).
-                    property bool technicalValue: true
-                    text: modelData.label + " : " + modelData.value
-                    textFormat: TextEdit.PlainText
-                    readOnly: true
-                    selectByMouse: true
-                    wrapMode: TextEdit.Wrap
-                    color: ZorvaneTheme.palette.textPrimary
-                    font: ZorvaneTheme.text.bodySmall.font
-                    width: parent ? parent.width : 0
-                }
+            model: root.expanded ? root.card.details : []
+            delegate: TextEdit {
+                required property var modelData
+                // The case file as the service keeps it (its references included).
+                property bool technicalValue: true
+                text: modelData.label + " : " + modelData.value
+                textFormat: TextEdit.PlainText
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                color: ZorvaneTheme.palette.textPrimary
+                font: ZorvaneTheme.text.bodySmall.font
+                width: parent ? parent.width : 0
             }
         }
-        // The rows in a positioner: Qt 6.4 may resize this layout, which
-        // no layout places, before it forgets rows its repeater replaced.
-        Column {
+        ZorvaneRows {
             spacing: 8
-            visible: noteRows.count > 0
-            Layout.fillWidth: true
-            Repeater {
-                id: noteRows
-                model: root.card.notes || []
-                delegate: Label {
-                    required property var modelData
-                    text: modelData
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    color: ZorvaneTheme.palette.textSecondary
-                    width: parent ? parent.width : 0
-                }
+            model: root.card.notes || []
+            delegate: Label {
+                required property var modelData
+                text: modelData
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: ZorvaneTheme.palette.textSecondary
+                width: parent ? parent.width : 0
             }
         }
         Flow {

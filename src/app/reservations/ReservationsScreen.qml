@@ -181,22 +181,15 @@ FocusedFlowScaffold {
                         anchors.fill: parent
                         anchors.margins: 14
                         spacing: 4
-                        // The rows in a positioner: Qt 6.4 may resize this layout, which
-                        // no layout places, before it forgets rows its repeater replaced.
-                        Column {
+                        ZorvaneRows {
                             spacing: 4
-                            visible: factRows.count > 0
-                            Layout.fillWidth: true
-                            Repeater {
-                                id: factRows
-                                model: root.screenState.card.facts || []
-                                delegate: Label {
-                                    required property string modelData
-                                    text: modelData
-                                    wrapMode: Text.Wrap
-                                    color: ZorvaneTheme.palette.textPrimary
-                                    width: parent ? parent.width : 0
-                                }
+                            model: root.screenState.card.facts || []
+                            delegate: Label {
+                                required property string modelData
+                                text: modelData
+                                wrapMode: Text.Wrap
+                                color: ZorvaneTheme.palette.textPrimary
+                                width: parent ? parent.width : 0
                             }
                         }
                     }

@@ -104,23 +104,16 @@ OperationSectionCard {
                     font.bold: true
                     color: ZorvaneTheme.palette.textPrimary
                 }
-                // The rows in a positioner: Qt 6.4 may resize this layout, which
-                // no layout places, before it forgets rows its repeater replaced.
-                Column {
+                ZorvaneRows {
                     spacing: 6
-                    visible: ruleRows.count > 0
-                    Layout.fillWidth: true
-                    Repeater {
-                        id: ruleRows
-                        model: root.carousel.rules || []
-                        delegate: Label {
-                            required property string modelData
-                            text: modelData
-                            wrapMode: Text.WordWrap
-                            font.pixelSize: 13
-                            color: ZorvaneTheme.palette.textSecondary
-                            width: parent ? parent.width : 0
-                        }
+                    model: root.carousel.rules || []
+                    delegate: Label {
+                        required property string modelData
+                        text: modelData
+                        wrapMode: Text.WordWrap
+                        font.pixelSize: 13
+                        color: ZorvaneTheme.palette.textSecondary
+                        width: parent ? parent.width : 0
                     }
                 }
             }
