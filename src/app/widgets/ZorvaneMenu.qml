@@ -15,6 +15,25 @@ Menu {
     bottomPadding: 6
     width: windowWidth > 0 ? Math.min(implicitWidth, windowWidth - 2 * margins) : implicitWidth
     font.family: ZorvaneTheme.fontFamily
+    // As wide as its widest entry (the style's list says no width, so the
+    // card's 220 px cut every longer entry short), within the window.
+    contentItem: ListView {
+        implicitHeight: contentHeight
+        implicitWidth: {
+            let widest = 0
+            for (let i = 0; i < count; ++i) {
+                const entry = root.itemAt(i)
+                if (entry)
+                    widest = Math.max(widest, entry.implicitWidth)
+            }
+            return widest
+        }
+        model: root.contentModel
+        interactive: Window.window ? contentHeight + root.topPadding + root.bottomPadding > Window.window.height : false
+        clip: true
+        currentIndex: root.currentIndex
+        ScrollIndicator.vertical: ScrollIndicator {}
+    }
     background: Rectangle {
         implicitWidth: 220
         radius: 12

@@ -429,7 +429,8 @@ private Q_SLOTS:
   Column { anchors.fill: parent
     Repeater { objectName: "rows"; model: 3
       delegate: ZorvaneMenuButton { objectName: "more-" + index; toolTipText: "Actions"
-        menu: ZorvaneMenu { MenuItem { objectName: "act"; text: "Approuver"; onTriggered: page.chosen++ } } } } })"));
+        menu: ZorvaneMenu { MenuItem { objectName: "act"; text: "Approuver"; onTriggered: page.chosen++ }
+          MenuItem { objectName: "long"; text: "Modifier le score de risque" } } } } })"));
         QVERIFY(root);
         QVERIFY(harness.render(320, 400));
         const auto menus = [&] {
@@ -451,6 +452,11 @@ private Q_SLOTS:
             auto *entry = menu->findChild<QQuickItem *>(QStringLiteral("act"));
             QVERIFY(entry);
             QVERIFY(entry->mapToScene(QPointF(0, 0)).y() >= button->mapToScene(QPointF(0, button->height())).y() - 1);
+            // As wide as its longest entry, which the card's width alone cut short.
+            auto *longest = menu->findChild<QQuickItem *>(QStringLiteral("long"));
+            QVERIFY(longest);
+            QVERIFY2(longest->implicitWidth() > 220 && longest->width() >= longest->implicitWidth(),
+                     qPrintable(QStringLiteral("%1 of %2").arg(longest->width()).arg(longest->implicitWidth())));
             if (press == 0)
                 QVERIFY(!harness.saveScreenshot(QStringLiteral("controls-menu-button-open")).isEmpty());
             QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(entry));
