@@ -8,9 +8,14 @@
 #include "transfers/zorvane_qr_payload.h"
 
 #include <QDir>
+#include <QQuickItem>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QUuid>
+#include <QtTest>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -219,6 +224,39 @@ void SandboxScreens::collectNamed(QQuickItem *root, const QString &name, QList<Q
         out.append(root);
     for (QQuickItem *child : root->childItems())
         collectNamed(child, name, out);
+}
+
+void SandboxScreens::scrollThrough(QQuickItem *root)
+{
+    QList<QPointer<QQuickItem>> areas;
+    const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (!item->isVisible())
+            return;
+        if (item->inherits("QQuickFlickable"))
+            areas.append(item);
+        for (QQuickItem *child : item->childItems())
+            collect(child);
+    };
+    if (root)
+        collect(root);
+    for (const QPointer<QQuickItem> &area : std::as_const(areas)) {
+        if (!area || area->height() <= 0)
+            continue;
+        const qreal start = area->property("contentY").toReal();
+        // The end moves as the rows in view are built: read it at each step.
+        const qreal origin = area->property("originY").toReal();
+        for (qreal y = origin;; y += area->height()) {
+            const qreal end = std::max(origin, origin + area->property("contentHeight").toReal() - area->height());
+            area->setProperty("contentY", std::min(y, end));
+            QTest::qWait(20);
+            if (!area || y >= end)
+                break;
+        }
+        if (area) {
+            area->setProperty("contentY", start);
+            QTest::qWait(20);
+        }
+    }
 }
 
 ZorvaneQrPayload sandbox_demo::bintouQr()

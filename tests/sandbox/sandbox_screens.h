@@ -119,6 +119,10 @@ public:
     // and every one of them.
     static QQuickItem *itemNamed(QQuickItem *root, const QString &name);
     static void collectNamed(QQuickItem *root, const QString &name, QList<QQuickItem *> &out);
+    // Scrolls every scrolling area shown under `root` from its top to its
+    // end and back, as a user does to see a long list whole: the rows a
+    // list builds as they come into view are all there then.
+    static void scrollThrough(QQuickItem *root);
 
 private:
     bool startApp();

@@ -274,6 +274,8 @@ class TestSandboxRoleWalks : public QObject
         };
         QTest::qWait(1500); // the menu's own answers (counts, tiles)
         reveal();
+        // Long lists build their rows as they come into view.
+        SandboxScreens::scrollThrough(contentItem());
         QList<QQuickItem *> items;
         role_walks::collectByPrefix(contentItem(), menu.prefix, items);
         QStringList names;
@@ -294,7 +296,9 @@ class TestSandboxRoleWalks : public QObject
             QVERIFY2(backTo(menu.route), qPrintable(menu.route + u'\n' + screens_.location()));
             reveal();
             QQuickItem *item = nullptr;
-            if (!QTest::qWaitFor([&] { return (item = SandboxScreens::itemNamed(contentItem(), name)); }, 10000)) {
+            if (!QTest::qWaitFor([&] { return (item = SandboxScreens::itemNamed(contentItem(), name)); }, 300))
+                SandboxScreens::scrollThrough(contentItem());
+            if (!item && !QTest::qWaitFor([&] { return (item = SandboxScreens::itemNamed(contentItem(), name)); }, 10000)) {
                 failures_.append(menu.route + u' ' + name + QStringLiteral(": gone when the page opened again"));
                 continue;
             }

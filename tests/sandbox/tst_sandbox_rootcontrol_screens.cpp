@@ -79,6 +79,7 @@ class TestSandboxRootControlScreens : public QObject
         if (!list)
             return nullptr;
         list->setProperty("visibleCount", 50);
+        SandboxScreens::scrollThrough(screens_.window()->contentItem());
         return screens_.waitForText(QStringLiteral("Coordonnées d’Amani Mukendi")) ? page : nullptr;
     }
 

@@ -119,83 +119,92 @@ Item {
                 Layout.fillWidth: true
             }
 
-            Repeater {
+            ZorvaneRows {
+                spacing: 12
                 model: root.rows.length
-                delegate: RootPanel {
-                    id: card
+                // Fifty a page: built as they come into view.
+                delegate: ZorvaneLazyRow {
+                    id: slot
                     required property int index
-                    readonly property var modelData: root.rows[index] ?? root.noRow
-                    objectName: "admin-user-" + modelData.userId
-                    padding: 8
-                    Layout.fillWidth: true
-                    readonly property color tone: ZorvaneTheme.color(modelData.tone)
-                    ColumnLayout {
-                        width: parent.width
-                        spacing: 4
-                        ZorvaneItemDelegate {
-                            objectName: "admin-user-open"
-                            Layout.fillWidth: true
-                            onClicked: root.screenState.openInformation(card.modelData.userId)
-                            Accessible.name: card.modelData.main
-                            contentItem: RowLayout {
-                                spacing: 10
-                                Rectangle {
-                                    width: 36
-                                    height: 36
-                                    radius: 18
-                                    color: Qt.rgba(card.tone.r, card.tone.g, card.tone.b, 0.12)
-                                    ZorvaneIcon { anchors.centerIn: parent; name: "person"; size: 20; color: card.tone }
-                                }
-                                ColumnLayout {
-                                    spacing: 2
+                    placeholderHeight: 130
+                    width: parent ? parent.width : 0
+                    row: Component {
+                        RootPanel {
+                            id: card
+                            readonly property int index: slot.index
+                            readonly property var modelData: root.rows[index] ?? root.noRow
+                            objectName: "admin-user-" + modelData.userId
+                            padding: 8
+                            readonly property color tone: ZorvaneTheme.color(modelData.tone)
+                            ColumnLayout {
+                                width: parent.width
+                                spacing: 4
+                                ZorvaneItemDelegate {
+                                    objectName: "admin-user-open"
                                     Layout.fillWidth: true
-                                    Label {
-                                        visible: text.length > 0
-                                        text: card.modelData.numberLine
-                                        textFormat: Text.PlainText
-                                        font.pixelSize: 12
-                                        font.weight: Font.DemiBold
-                                        color: ZorvaneTheme.palette.textSecondary
-                                    }
-                                    Label {
-                                        text: card.modelData.main
-                                        textFormat: Text.PlainText
-                                        font.bold: true
-                                        color: ZorvaneTheme.palette.textPrimary
-                                        elide: Text.ElideRight
-                                        Layout.fillWidth: true
-                                    }
-                                    Label {
-                                        text: card.modelData.second
-                                        textFormat: Text.PlainText
-                                        font.pixelSize: 12
-                                        color: ZorvaneTheme.palette.textSecondary
-                                        elide: Text.ElideRight
-                                        Layout.fillWidth: true
+                                    onClicked: root.screenState.openInformation(card.modelData.userId)
+                                    Accessible.name: card.modelData.main
+                                    contentItem: RowLayout {
+                                        spacing: 10
+                                        Rectangle {
+                                            width: 36
+                                            height: 36
+                                            radius: 18
+                                            color: Qt.rgba(card.tone.r, card.tone.g, card.tone.b, 0.12)
+                                            ZorvaneIcon { anchors.centerIn: parent; name: "person"; size: 20; color: card.tone }
+                                        }
+                                        ColumnLayout {
+                                            spacing: 2
+                                            Layout.fillWidth: true
+                                            Label {
+                                                visible: text.length > 0
+                                                text: card.modelData.numberLine
+                                                textFormat: Text.PlainText
+                                                font.pixelSize: 12
+                                                font.weight: Font.DemiBold
+                                                color: ZorvaneTheme.palette.textSecondary
+                                            }
+                                            Label {
+                                                text: card.modelData.main
+                                                textFormat: Text.PlainText
+                                                font.bold: true
+                                                color: ZorvaneTheme.palette.textPrimary
+                                                elide: Text.ElideRight
+                                                Layout.fillWidth: true
+                                            }
+                                            Label {
+                                                text: card.modelData.second
+                                                textFormat: Text.PlainText
+                                                font.pixelSize: 12
+                                                color: ZorvaneTheme.palette.textSecondary
+                                                elide: Text.ElideRight
+                                                Layout.fillWidth: true
+                                            }
+                                        }
+                                        ZorvaneIcon { name: "chevron_right"; size: 20; color: ZorvaneTheme.palette.textSecondary }
                                     }
                                 }
-                                ZorvaneIcon { name: "chevron_right"; size: 20; color: ZorvaneTheme.palette.textSecondary }
-                            }
-                        }
-                        Flow {
-                            spacing: 4
-                            Layout.fillWidth: true
-                            ZorvaneButton {
-                                objectName: "admin-user-role"
-                                variant: ZorvaneButton.Text
-                                iconName: "swap_horiz"
-                                text: card.modelData.roleLabel
-                                enabled: !card.modelData.busy
-                                implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
-                                onClicked: root.screenState.changeRole(card.modelData.userId)
-                            }
-                            ZorvaneButton {
-                                objectName: "admin-user-protect"
-                                variant: ZorvaneButton.Text
-                                iconName: "phonelink_lock"
-                                text: "Protéger le compte"
-                                implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
-                                onClicked: WidgetNavigator.push(root.screenState.protectionRoute(card.modelData.userId))
+                                Flow {
+                                    spacing: 4
+                                    Layout.fillWidth: true
+                                    ZorvaneButton {
+                                        objectName: "admin-user-role"
+                                        variant: ZorvaneButton.Text
+                                        iconName: "swap_horiz"
+                                        text: card.modelData.roleLabel
+                                        enabled: !card.modelData.busy
+                                        implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
+                                        onClicked: root.screenState.changeRole(card.modelData.userId)
+                                    }
+                                    ZorvaneButton {
+                                        objectName: "admin-user-protect"
+                                        variant: ZorvaneButton.Text
+                                        iconName: "phonelink_lock"
+                                        text: "Protéger le compte"
+                                        implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
+                                        onClicked: WidgetNavigator.push(root.screenState.protectionRoute(card.modelData.userId))
+                                    }
+                                }
                             }
                         }
                     }

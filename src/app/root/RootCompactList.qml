@@ -22,7 +22,6 @@ RootPanel {
     property int visibleCount: RootRecords.initialCount()
 
     readonly property var ordered: RootRecords.orderedRecords(items)
-    readonly property var shown: ordered.slice(0, visibleCount)
     readonly property string moreLabel: RootRecords.moreLabel(ordered.length, visibleCount)
 
     padding: 12
@@ -57,7 +56,7 @@ RootPanel {
         }
         Label {
             objectName: "root-compact-empty"
-            visible: root.shown.length === 0
+            visible: root.ordered.length === 0
             text: root.emptyText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
@@ -66,31 +65,40 @@ RootPanel {
             bottomPadding: 14
             Layout.fillWidth: true
         }
-        Repeater {
-            model: root.shown
-            delegate: ColumnLayout {
-                required property var modelData
+        // Over every record, each shown once asked: a repeater over the
+        // shown ones alone built every row anew at each "Afficher la suite".
+        ZorvaneRows {
+            spacing: 0
+            model: root.ordered.length
+            delegate: ZorvaneLazyRow {
+                id: slot
                 required property int index
-                spacing: 0
-                Layout.fillWidth: true
-                Item {
-                    visible: index > 0
-                    implicitHeight: 14
-                    Layout.fillWidth: true
-                    Rectangle {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width
-                        height: 1
-                        color: ZorvaneTheme.palette.border
-                        opacity: 0.55
+                readonly property var record: root.ordered[index] ?? ({})
+                visible: index < root.visibleCount
+                placeholderHeight: 80
+                width: parent ? parent.width : 0
+                row: Component {
+                    ColumnLayout {
+                        spacing: 0
+                        Item {
+                            visible: slot.index > 0
+                            implicitHeight: 14
+                            Layout.fillWidth: true
+                            Rectangle {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width
+                                height: 1
+                                color: ZorvaneTheme.palette.border
+                                opacity: 0.55
+                            }
+                        }
+                        Loader {
+                            Layout.fillWidth: true
+                            sourceComponent: root.delegate
+                            // The delegate's root declares `record`.
+                            onLoaded: item.record = Qt.binding(() => slot.record)
+                        }
                     }
-                }
-                Loader {
-                    id: rowLoader
-                    Layout.fillWidth: true
-                    sourceComponent: root.delegate
-                    // The delegate's root declares `record`.
-                    onLoaded: item.record = Qt.binding(() => modelData)
                 }
             }
         }

@@ -189,13 +189,21 @@ RootScaffold {
                         Column {
                             id: rows
                             width: parent.width
+                            // The catalog stays under every tool opened from it:
+                            // its cards are built as they come into view.
                             Repeater {
                                 model: section.entry.rows.length
-                                delegate: RootModuleCard {
+                                delegate: ZorvaneLazyRow {
+                                    id: slot
                                     required property int index
                                     width: rows.width
-                                    tool: section.entry.rows[index] ?? root.noTool
-                                    onRetryRequested: source => root.screenState.retry(source)
+                                    placeholderHeight: 53
+                                    row: Component {
+                                        RootModuleCard {
+                                            tool: section.entry.rows[slot.index] ?? root.noTool
+                                            onRetryRequested: source => root.screenState.retry(source)
+                                        }
+                                    }
                                 }
                             }
                         }

@@ -34,16 +34,28 @@ RootPanel {
             color: ZorvaneTheme.palette.textSecondary
             Layout.fillWidth: true
         }
-        Repeater {
-            model: Math.min(root.visibleCount, root.items.length)
-            delegate: CollapsibleEntry {
+        // Over every record, each shown once asked: a repeater over the
+        // shown count alone built every record anew at each "Afficher la
+        // suite".
+        ZorvaneRows {
+            spacing: 8
+            model: root.items.length
+            delegate: ZorvaneLazyRow {
+                id: slot
                 required property int index
-                // The record as the service gave it.
-                property bool technicalValue: true
-                title: root.items[index].title
-                subtitle: root.items[index].subtitle
-                Layout.fillWidth: true
-                RootDossierFields { rows: root.items[index].rows; width: parent ? parent.width : 0 }
+                readonly property var record: root.items[index] ?? ({})
+                visible: index < root.visibleCount
+                placeholderHeight: 56
+                width: parent ? parent.width : 0
+                row: Component {
+                    CollapsibleEntry {
+                        // The record as the service gave it.
+                        property bool technicalValue: true
+                        title: slot.record.title ?? ""
+                        subtitle: slot.record.subtitle ?? ""
+                        RootDossierFields { rows: slot.record.rows ?? []; width: parent ? parent.width : 0 }
+                    }
+                }
             }
         }
         ZorvaneButton {

@@ -141,14 +141,21 @@ RootScaffold {
             }
         }
 
-        Repeater {
+        ZorvaneRows {
+            spacing: 12
             model: page.screenState.rows
-            delegate: RootUserCard {
+            delegate: ZorvaneLazyRow {
+                id: slot
                 required property var modelData
-                user: modelData
-                notice: pageNotice
-                Layout.fillWidth: true
-                onChangeRequested: page.screenState.load()
+                placeholderHeight: 150
+                width: parent ? parent.width : 0
+                row: Component {
+                    RootUserCard {
+                        user: slot.modelData
+                        notice: pageNotice
+                        onChangeRequested: page.screenState.load()
+                    }
+                }
             }
         }
 

@@ -474,6 +474,63 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
+    // A long list builds the rows in view and a screen around them; a
+    // scroll builds the rows it reaches, which then stay (a row scrolled
+    // away keeps its state); outside a scrolling page, every row at once;
+    // hidden, none until shown.
+    void lazyRowsBuildWhatComesIntoView()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  id: page; property bool tabShown: false; property int rowCount: 0
+  Flickable { objectName: "view"; anchors.fill: parent; contentHeight: rows.implicitHeight
+    ColumnLayout { id: rows; width: parent.width
+      Label { text: "En-tête"; Layout.fillWidth: true }
+      Repeater { model: page.rowCount
+        delegate: ZorvaneLazyRow { id: slot; required property int index; objectName: "slot-" + index
+          placeholderHeight: 100; Layout.fillWidth: true
+          row: Component { Rectangle { objectName: "row-" + slot.index; implicitHeight: 100
+            property int presses: 0 } } } } } }
+  Column { x: 0; y: 0; width: 10
+    Repeater { model: 3
+      delegate: ZorvaneLazyRow { id: plain; required property int index; objectName: "plain-" + index
+        width: 10; row: Component { Item { implicitHeight: 5 } } } } }
+  Flickable { visible: page.tabShown; width: 100; height: 300; contentHeight: 2000
+    Column { width: 100
+      Repeater { model: 3
+        delegate: ZorvaneLazyRow { objectName: "hidden-" + index; width: 100
+          row: Component { Item { implicitHeight: 50 } } } } } })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 400));
+        // The rows arrive once the page shows (a list's answer).
+        root->setProperty("rowCount", 50);
+        const auto built = [&](const QString &prefix, int count) {
+            int rows = 0;
+            for (int i = 0; i < count; ++i)
+                rows += controlsFindNamed(root, qPrintable(prefix + QString::number(i)))->property("built").toBool() ? 1 : 0;
+            return rows;
+        };
+        // 400 px shown, a screen above and two below: about twelve of fifty.
+        QTRY_VERIFY(built(QStringLiteral("slot-"), 50) >= 4);
+        QVERIFY2(built(QStringLiteral("slot-"), 50) <= 13, qPrintable(QString::number(built(QStringLiteral("slot-"), 50))));
+        QVERIFY(controlsFindNamed(root, "row-0"));
+        QVERIFY(!controlsFindNamed(root, "row-40"));
+        QQuickItem *first = controlsFindNamed(root, "row-0");
+        first->setProperty("presses", 3);
+        QQuickItem *view = controlsFindNamed(root, "view");
+        view->setProperty("contentY", 3900);
+        QTRY_VERIFY(controlsFindNamed(root, "row-40"));
+        view->setProperty("contentY", 0);
+        QVERIFY(harness.render(320, 400));
+        QCOMPARE(controlsFindNamed(root, "row-0"), first);
+        QCOMPARE(first->property("presses").toInt(), 3);
+        QTRY_COMPARE(built(QStringLiteral("plain-"), 3), 3);
+        QCOMPARE(built(QStringLiteral("hidden-"), 3), 0);
+        root->setProperty("tabShown", true);
+        QTRY_COMPARE(built(QStringLiteral("hidden-"), 3), 3);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     // The dialog Qt draws itself (no platform dialog offscreen) belongs to
     // the window once shown: without the shared dialog's keeper each page
     // that showed one left it there, its folder list with it.
