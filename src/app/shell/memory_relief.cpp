@@ -70,6 +70,19 @@ void MemoryRelief::watch(QQmlEngine *engine, AppRouter *router)
         app->installEventFilter(new PauseWatch(quiet, quiet));
     watched = {quiet, router};
     QPointer<QQmlEngine> engineWatched(engine);
+    // Each page left lets its script objects go at once rather than at the
+    // collector's own pace, so that the next page is built in the room they
+    // held instead of above it: the heap's highest point is what stays
+    // resident after a walk through the screens. Not before the first
+    // relief: the start-up's first pages leave nothing behind.
+    QObject::connect(router, &AppRouter::locationChanged, router, [engineWatched] {
+        if (completedReliefs == 0)
+            return;
+        QTimer::singleShot(0, engineWatched, [engineWatched] {
+            if (engineWatched)
+                engineWatched->collectGarbage();
+        });
+    });
     QObject::connect(quiet, &QTimer::timeout, router, [router, engineWatched] {
         if (engineWatched && !router->canPop())
             relieve(engineWatched);

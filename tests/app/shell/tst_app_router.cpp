@@ -380,6 +380,20 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(MemoryRelief::completed(), before + 3, MemoryRelief::quietMs + 1000);
         QTest::qWait(MemoryRelief::quietMs + 200);
         QCOMPARE(MemoryRelief::completed(), before + 3);
+
+        // Once the first home has been relieved, every page left lets what
+        // only scripts held go at once: nothing else would collect it here.
+        QPointer<QObject> dropped;
+        {
+            auto *object = new QObject;
+            dropped = object;
+            QJSValue held = engine.newQObject(object);
+            QVERIFY(held.isQObject());
+        }
+        QTest::qWait(50);
+        QVERIFY(dropped);
+        f.router.go(QStringLiteral("/admin/debug"));
+        QTRY_VERIFY_WITH_TIMEOUT(!dropped, 2000);
     }
 };
 
