@@ -133,6 +133,17 @@ private Q_SLOTS:
         page->setAmountText(QStringLiteral("20"));
         QVERIFY2(QTest::qWaitFor([&] { return page->canSend(); }, 15000), qPrintable(page->amountError() + u' ' + page->routeError()));
         screens_.screenshot(QStringLiteral("national-filled"));
+        // The notices of the transfer before (its answer dropped, then
+        // recovered) may still show: closed, so that the texts waited for
+        // below are this transfer's own.
+        const QString funded = QStringLiteral("Le versement au bénéficiaire reste à effectuer.");
+        const QString awaiting = QStringLiteral("Le transfert est financé et attend le retrait du bénéficiaire.");
+        QList<QQuickItem *> notices;
+        SandboxScreens::collectNamed(screens_.window()->contentItem(), QStringLiteral("operation-feedback-close"), notices);
+        for (QQuickItem *close : std::as_const(notices))
+            QMetaObject::invokeMethod(close, "clicked");
+        QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(funded) && !screens_.showsText(awaiting); }, 10000),
+                 qPrintable(screens_.screenText()));
         page->submit();
         QVERIFY2(QTest::qWaitFor([&] { return page->confirming(); }, 20000),
                  qPrintable(page->feedbackTitle() + u' ' + page->feedbackMessage()));
@@ -141,10 +152,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("national-review"));
         page->answerConfirmation(true);
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] {
-                     return screens_.showsText(QStringLiteral("Le versement au bénéficiaire reste à effectuer."))
-                         || screens_.showsText(QStringLiteral("Le transfert est financé et attend le retrait du bénéficiaire."));
-                 }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return (screens_.showsText(funded) || screens_.showsText(awaiting)) && !page->busy(); }, 30000),
                  qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("national-funded"));
         const QString after = demoUsdBalance(screens_.sandbox().baseUrl(), agence);
