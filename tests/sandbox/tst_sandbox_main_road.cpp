@@ -188,12 +188,16 @@ private Q_SLOTS:
 
     void expiredAccessRenewsAndAReusedRefreshEndsTheSession()
     {
+        // Long enough for the renewed token to carry the replayed read even
+        // on a loaded machine under the sanitizers (at one second, it had
+        // expired again before the replay arrived).
+        constexpr int accessSeconds = 3;
         SandboxProcess shortLived;
-        QVERIFY(shortLived.start({QStringLiteral("--access-token-seconds"), QStringLiteral("1")}));
+        QVERIFY(shortLived.start({QStringLiteral("--access-token-seconds"), QString::number(accessSeconds)}));
         Client client(shortLived.baseUrl());
         client.signIn(amani);
         const QString firstRefresh = *client.http.session().memoryRefreshToken();
-        QThread::msleep(2100);
+        QThread::msleep(accessSeconds * 1000 + 100);
 
         // The refused access token is renewed once and the read replayed.
         const Balance balance = runTask(client.wallet.getBalance());
@@ -207,7 +211,7 @@ private Q_SLOTS:
                                               QJsonDocument(QJsonObject{{QStringLiteral("refresh_token"), firstRefresh}})
                                                   .toJson(QJsonDocument::Compact));
         QCOMPARE(reuse.status, 401);
-        QThread::msleep(1100);
+        QThread::msleep(accessSeconds * 1000 + 100);
         bool refused = false;
         try {
             runTask(client.wallet.getBalance());
