@@ -75,13 +75,17 @@ void MemoryRelief::watch(QQmlEngine *engine, AppRouter *router)
     // held instead of above it: the heap's highest point is what stays
     // resident after a walk through the screens. Not before the first
     // relief: the start-up's first pages leave nothing behind.
-    QObject::connect(router, &AppRouter::locationChanged, router, [engineWatched] {
-        if (completedReliefs == 0)
-            return;
-        QTimer::singleShot(0, engineWatched, [engineWatched] {
-            if (engineWatched)
-                engineWatched->collectGarbage();
-        });
+    // One collection for a change and the redirects that follow it.
+    auto *collect = new QTimer(router);
+    collect->setSingleShot(true);
+    collect->setInterval(0);
+    QObject::connect(collect, &QTimer::timeout, router, [engineWatched] {
+        if (engineWatched)
+            engineWatched->collectGarbage();
+    });
+    QObject::connect(router, &AppRouter::locationChanged, collect, [collect] {
+        if (completedReliefs > 0)
+            collect->start();
     });
     QObject::connect(quiet, &QTimer::timeout, router, [router, engineWatched] {
         if (engineWatched && !router->canPop())

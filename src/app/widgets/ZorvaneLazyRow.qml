@@ -5,16 +5,17 @@ import QtQuick.Layouts
 // what the page that scrolls it shows, and kept from then on (a row holds
 // its own state: its sheets, its calls under way). Until then it takes the
 // height a built row is expected to have, so that the page's length and
-// its scroll bar hardly move as rows are built. Outside a scrolling page,
-// or with no room measured yet for it, it is built at once. A list of fifty
-// cards of which five show opens with the few in view, not all fifty.
-//     Repeater {
+// its scroll bar hardly move as rows are built. Outside a scrolling page
+// it is built at once. A list of fifty cards of which five show opens with
+// the few in view, not all fifty. In a card's layout, the rows sit in a
+// ZorvaneRows (see there why):
+//     ZorvaneRows {
 //         model: …
 //         delegate: ZorvaneLazyRow {
 //             id: slot
 //             required property var modelData
 //             placeholderHeight: 150
-//             Layout.fillWidth: true
+//             width: parent ? parent.width : 0
 //             row: Component { SomeCard { data: slot.modelData } }
 //         }
 //     }
