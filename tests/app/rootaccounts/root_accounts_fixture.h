@@ -7,6 +7,7 @@
 
 #include "app/root/root_app_fixture.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUrlQuery>
@@ -28,6 +29,20 @@ inline QJsonObject account(const QString &id, const QString &scope = QStringLite
             {"reserved_fee_exempt", false},
             {"mandates", QJsonObject{{"active", 2}, {"can_spend", 1}, {"can_approve", 1}}},
             {"billing", QJsonObject{{"contracts", 0}, {"open_invoices", 0}, {"scheduled_changes", 0}}}};
+}
+
+// A moment two months from now, 09:30 in Kinshasa: as typed in the policy
+// dialog (JJ/MM/AAAA HH:mm) and as sent (UTC).
+struct FutureMoment {
+    QString typed;
+    QString sent;
+};
+
+inline FutureMoment futureMoment()
+{
+    const QDate day = QDateTime::currentDateTimeUtc().addSecs(3600).date().addMonths(2);
+    return {day.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 09:30"),
+            QDateTime(day, QTime(8, 30), Qt::UTC).toString(Qt::ISODate)};
 }
 
 inline QJsonObject policy(bool pending = false)

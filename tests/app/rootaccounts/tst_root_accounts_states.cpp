@@ -255,7 +255,7 @@ private Q_SLOTS:
 
         world.app.service().on("POST", proposalPath, FakeResponse::json(202, {{"success", true}, {"approval_id", "ap-9"},
                                                                              {"approval_status", "pending"}, {"changed", false}}));
-        dialog.setDateText(QStringLiteral("01/03/2027 09:30"));
+        dialog.setDateText(futureMoment().typed);
         dialog.setReason(QStringLiteral("Offre\nde\tlancement"));
         QCOMPARE(dialog.reason(), QStringLiteral("Offredelancement"));
         QSignalSpy consumed(&dialog, &PolicyProposalDialogState::pinConsumed);
@@ -265,7 +265,7 @@ private Q_SLOTS:
         QTRY_COMPARE(proposed.size(), 1);
         QCOMPARE(proposed.first().first().toString(), QStringLiteral("ap-9"));
         const QJsonObject body = QJsonDocument::fromJson(world.app.service().last()->body).object();
-        QCOMPARE(body.value(QLatin1String("effective_at")).toString(), QStringLiteral("2027-03-01T08:30:00Z"));
+        QCOMPARE(body.value(QLatin1String("effective_at")).toString(), futureMoment().sent);
         QCOMPARE(body.value(QLatin1String("reason")).toString(), QStringLiteral("Offredelancement"));
         QCOMPARE(body.value(QLatin1String("enabled")).toBool(), false);
         QCOMPARE(body.value(QLatin1String("expected_version")).toInt(), 3);
@@ -305,7 +305,7 @@ private Q_SLOTS:
             world.app.service().on("POST", proposalPath, FakeResponse::json(status, {{"success", false}, {"error", "Motif refusé."}}));
         PolicyProposalDialogState dialog;
         dialog.start(policyInput(false), QStringLiteral("root-1"), rootTierViewerScope());
-        dialog.setDateText(QStringLiteral("01/03/2027 09:30"));
+        dialog.setDateText(futureMoment().typed);
         dialog.setReason(QStringLiteral("Offre"));
         QSignalSpy consumed(&dialog, &PolicyProposalDialogState::pinConsumed);
         QSignalSpy proposed(&dialog, &PolicyProposalDialogState::proposed);
@@ -332,7 +332,7 @@ private Q_SLOTS:
                                                         {"changed", false}}).withDelay(150));
         PolicyProposalDialogState dialog;
         dialog.start(policyInput(false), QStringLiteral("root-1"), rootTierViewerScope());
-        dialog.setDateText(QStringLiteral("01/03/2027 09:30"));
+        dialog.setDateText(futureMoment().typed);
         dialog.setReason(QStringLiteral("Offre"));
         QSignalSpy closed(&dialog, &PolicyProposalDialogState::closeRequested);
         QSignalSpy proposed(&dialog, &PolicyProposalDialogState::proposed);

@@ -98,7 +98,7 @@ private Q_SLOTS:
         QObject *reason = named(harness.window().contentItem(), QStringLiteral("register-policy-reason"));
         QObject *pin = named(harness.window().contentItem(), QStringLiteral("register-policy-pin"));
         QVERIFY(date && reason && pin);
-        date->setProperty("text", QStringLiteral("01/03/2027 09:30"));
+        date->setProperty("text", futureMoment().typed);
         QMetaObject::invokeMethod(date, "textEdited");
         reason->setProperty("text", QStringLiteral("Offre de lancement"));
         QMetaObject::invokeMethod(reason, "textEdited");

@@ -337,6 +337,8 @@ private Q_SLOTS:
         QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
         auto *state = page->property("screenState").value<TournamentScreenState *>();
         QVERIFY(state);
+        // The period filled below is a week after this clock's day.
+        state->setClock([] { return publish_now; });
         QTRY_VERIFY(!state->guard()->loading());
         QQuickItem *publish = QmlHarness::findNamed(page, QStringLiteral("tournament-publish"));
         QVERIFY(publish && publish->isVisible() && publish->isEnabled());

@@ -415,7 +415,11 @@ private Q_SLOTS:
         SessionHolderFixture fx;
         QVERIFY(signedIn ? fx.startUnlocked(me) : fx.start());
         fx.service.on("GET", "/v1/tournaments", served(QJsonObject{{"tournaments", listRows(0, 3)}, {"has_more", true}}));
-        fx.service.on("GET", "/v1/tournaments/t1", served(tournament()));
+        // The page reads the real clock: the tournament runs until a month
+        // after it, so that it can still be scheduled.
+        QJsonObject running = tournament();
+        running.insert("ends_at", QDateTime::currentDateTimeUtc().addDays(30).toString(Qt::ISODate));
+        fx.service.on("GET", "/v1/tournaments/t1", served(running));
         WalletApp app(nullptr, &fx.client);
         app.provide(HolderSlot::auth, [&fx](WalletApp &) -> QObject * { return fx.auth.get(); });
 
