@@ -37,5 +37,7 @@ else
 fi
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+# On the first of a month in Kinshasa, while UTC still reads the day before,
+# a year ahead (the suite's other run takes the evening before).
 "$root/scripts/phase.sh" sanitizer-tests dbus-run-session -- "$root/scripts/with-keyring.sh" \
-  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" "${labels[@]}" "$@"
+  "$root/scripts/shifted-clock.sh" month-start ctest --test-dir "$build" --output-on-failure --parallel "$jobs" "${labels[@]}" "$@"

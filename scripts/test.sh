@@ -20,12 +20,17 @@ jobs="${ZORVANE_TEST_JOBS:-$(((5 * cores + 1) / 2))}"
 # program) come last, twice as many at once: they mostly wait for pages to
 # settle (a crawler run used 75 CPU-seconds in 181 s on two processors, and
 # four runs side by side there left the processors 45 % idle).
+# The suite holds on any day: the tests outside the walks run with the wall
+# clock a year ahead, at 23:30 in Kinshasa on the last day of a month
+# (scripts/shifted-clock.sh; the sanitizers' run takes the first of a month,
+# the walks today's clock). ZORVANE_TEST_CLOCK=real runs them all on today's.
 "$root/scripts/phase.sh" tests dbus-run-session -- "$root/scripts/with-keyring.sh" bash -c '
-  build="$1" jobs="$2"
-  shift 2
+  root="$1" build="$2" jobs="$3"
+  shift 3
   status=0
-  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" -LE "^e2e$" "$@" || status=$?
+  "$root/scripts/shifted-clock.sh" evening \
+    ctest --test-dir "$build" --output-on-failure --parallel "$jobs" -LE "^e2e$" "$@" || status=$?
   ctest --test-dir "$build" --output-on-failure --parallel "$((2 * jobs))" -L "^e2e$" "$@" || status=$?
-  exit $status' bash "$build" "$jobs" "$@"
+  exit $status' bash "$root" "$build" "$jobs" "$@"
 # Then the Windows runner: cross-built with mingw-w64, its checks under Wine.
 "$root/scripts/phase.sh" windows "$root/scripts/windows-check.sh"
