@@ -70,3 +70,11 @@ void eachReading(const std::uint8_t *data, std::size_t size, Check &&check)
 }
 
 } // namespace FuzzRules
+
+// The fuzzer's entry, reading every input both ways with `check`.
+#define ZORVANE_FUZZ_TEXT_TARGET(check)                                                                           \
+    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)                            \
+    {                                                                                                            \
+        FuzzRules::eachReading(data, size, check);                                                               \
+        return 0;                                                                                                \
+    }

@@ -96,8 +96,4 @@ void checkText(const QString &input)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
-{
-    FuzzRules::eachReading(data, size, checkText);
-    return 0;
-}
+ZORVANE_FUZZ_TEXT_TARGET(checkText)
