@@ -3,6 +3,8 @@
 // unpaired surrogates), and also, when it is JSON, as a holder record.
 // A broken rule aborts with a message.
 
+#include "fuzz_rules.h"
+
 #include "client/json/ordered_json.h"
 #include "transfers/qr_code_forms.h"
 #include "transfers/zorvane_qr_identity.h"
@@ -15,23 +17,12 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
-[[noreturn]] void broken(const char *rule, const QString &input)
-{
-    std::fprintf(stderr, "QR grammar rule broken: %s\ninput: %s\n", rule, input.toUtf8().toHex().constData());
-    std::abort();
-}
-
-void require(bool holds, const char *rule, const QString &input)
-{
-    if (!holds)
-        broken(rule, input);
-}
+using FuzzRules::isAsciiDigits;
+using FuzzRules::isLowerHexToken;
+using FuzzRules::require;
 
 // The prefixes whose value is the rest of the text (the agency form
 // "zorvane-ag-" keeps the whole text and never leaves an empty value).
@@ -70,26 +61,6 @@ const QHash<QString, QStringList> &labelsByKind()
         {QStringLiteral("unknown"), {QStringLiteral("Code QR")}},
     };
     return labels;
-}
-
-bool isLowerHexToken(const QString &value)
-{
-    if (value.size() != 64)
-        return false;
-    for (QChar c : value) {
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
-            return false;
-    }
-    return true;
-}
-
-bool isAsciiDigits(const QString &value)
-{
-    for (QChar c : value) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return !value.isEmpty();
 }
 
 void checkPayload(const QString &input)
@@ -202,13 +173,7 @@ void checkText(const QString &input)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    checkText(QString::fromUtf8(bytes));
-    if (size % 2 == 0) {
-        QString utf16(qsizetype(size / 2), Qt::Uninitialized);
-        std::memcpy(utf16.data(), data, size);
-        checkText(utf16);
-    }
-    checkIdentity(bytes);
+    FuzzRules::eachReading(data, size, checkText);
+    checkIdentity(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     return 0;
 }

@@ -1,7 +1,7 @@
-// A short run of the QR grammar's fuzz target without libFuzzer: every seed
-// of the corpus, then a fixed number of seeded mutations of them (bytes
-// changed, inserted, removed, halves swapped). Cheap enough for ctest; the
-// real fuzzing is scripts/fuzz.sh.
+// A short run of one fuzz target without libFuzzer: every seed of its
+// corpus, then a fixed number of seeded mutations of them (bytes changed,
+// pieces of the grammars inserted, bytes removed, halves swapped). Cheap
+// enough for ctest; the real fuzzing is scripts/fuzz.sh.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,7 +23,9 @@ void run(const QByteArray &input)
 QByteArray mutate(QByteArray input, QRandomGenerator &random)
 {
     static const QByteArray pieces[] = {"zorvane:", "ZORVANE:", ":V3:", "+243", " ", "\n", "\xc5\xbf", "\xe2\x80\x99",
-                                        "\x00", "-", "/", "?number=", "%2F", "\xff", "0123456789abcdef"};
+                                        QByteArray("\x00", 1), "-", "/", "?number=", "%2F", "\xff",
+                                        "0123456789abcdef", "zorvane://app", "https://zorvane.cd", ":443", "@", "#",
+                                        "/checkout/MP", "/invite/", "TICKET:V1:", "GIFT:V1:", "\xe2\x80\xaf", "100"};
     const int steps = 1 + int(random.bounded(4));
     for (int i = 0; i < steps; ++i) {
         const qsizetype at = input.isEmpty() ? 0 : qsizetype(random.bounded(quint32(input.size() + 1)));

@@ -21,12 +21,6 @@ JsonFormatError::JsonFormatError(QString message)
 
 namespace {
 
-const QRegularExpression &separators()
-{
-    static const QRegularExpression re(QStringLiteral("[\\s-]"), QRegularExpression::UseUnicodePropertiesOption);
-    return re;
-}
-
 bool allDigits(QStringView text)
 {
     for (QChar c : text) {
@@ -101,8 +95,16 @@ QString formatErrorText()
 
 QString normalize(QStringView text)
 {
-    QString out = text.trimmed().toString();
-    out.remove(separators());
+    // Character by character rather than with a regular expression: a
+    // pasted text may hold an unpaired surrogate, on which no pattern
+    // matches, and its spaces would stay. The white space is Unicode's
+    // (U+180E included, as it long was).
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (!c.isSpace() && c != u'-' && c != u'\u180E')
+            out.append(c);
+    }
     return out;
 }
 

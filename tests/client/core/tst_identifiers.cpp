@@ -60,6 +60,30 @@ private Q_SLOTS:
         QCOMPARE(ZorvaneAccountNumber::format(input), display);
     }
 
+    // The normal form drops every white space and hyphen, also in a pasted
+    // text holding an unpaired surrogate (no regular expression matches
+    // such a text).
+    void accountNumberNormalForm_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("normal");
+
+        QTest::newRow("spaces and hyphens") << " 243-8100 0000-1234 " << "243810000001234";
+        QTest::newRow("no-break spaces") << QStringLiteral("243\u202F810\u00A0000\u3000001234")
+                                         << "243810000001234";
+        QTest::newRow("mongolian vowel separator") << QStringLiteral("243\u180E810000001234") << "243810000001234";
+        QTest::newRow("unpaired surrogate") << QStringLiteral("24 3\xDB20 - 81\u2028") << QStringLiteral("243\xDB20" "81");
+        QTest::newRow("letters stay") << " ab-c d " << "abcd";
+    }
+
+    void accountNumberNormalForm()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, normal);
+        QCOMPARE(ZorvaneAccountNumber::normalize(input), normal);
+        QCOMPARE(ZorvaneAccountNumber::normalize(normal), normal);
+    }
+
     void accountNumberFromJson_data()
     {
         QTest::addColumn<QByteArray>("value");
