@@ -79,6 +79,37 @@ struct CreateFixture {
     bool started = false;
 };
 
+// The creation dialog offscreen over the fixture's holders, in the theme
+// asked for, `height` pixels high.
+struct DialogPage {
+    DialogPage(CreateFixture &fx, bool dark, int height = 1000)
+        : app(nullptr, &fx.session.client)
+        , height(height)
+    {
+        app.provide(HolderSlot::auth, [&fx](WalletApp &) -> QObject * { return fx.session.auth.get(); });
+        app.provide(HolderSlot::moneyAccounts, [&fx](WalletApp &) -> QObject * { return fx.accounts.get(); });
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+    }
+
+    // The dialog started for user-1 and open; null when it could not be.
+    QObject *open(bool transport)
+    {
+        QQuickItem *host = harness.loadInline(
+            QByteArray("import QtQuick\nimport Zorvane.Ticketing\nItem { width: 600; height: ") + QByteArray::number(height)
+            + "\n property alias dialog: dialog\n TicketEventCreateDialog { id: dialog } }");
+        QObject *dialog = host ? host->property("dialog").value<QObject *>() : nullptr;
+        if (!dialog
+            || !QMetaObject::invokeMethod(dialog, "start", Q_ARG(QVariant, QStringLiteral("user-1")), Q_ARG(QVariant, transport))
+            || !QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, 5000))
+            return nullptr;
+        return dialog;
+    }
+
+    WalletApp app;
+    QmlHarness harness;
+    int height;
+};
+
 // Types `text` into the window's focused item, one key press and release
 // per character, as a keyboard does.
 void typeInto(QWindow *window, const QString &text)
@@ -351,18 +382,10 @@ private Q_SLOTS:
         QFETCH(bool, transport);
         CreateFixture fx;
         QVERIFY(fx.started);
-        WalletApp app(nullptr, &fx.session.client);
-        app.provide(HolderSlot::auth, [&fx](WalletApp &) -> QObject * { return fx.session.auth.get(); });
-        app.provide(HolderSlot::moneyAccounts, [&fx](WalletApp &) -> QObject * { return fx.accounts.get(); });
-        QmlHarness harness;
-        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
-        QQuickItem *host = harness.loadInline(
-            "import QtQuick\nimport Zorvane.Ticketing\nItem { width: 600; height: 1000\n"
-            " property alias dialog: dialog\n TicketEventCreateDialog { id: dialog } }");
-        QVERIFY2(host, qPrintable(harness.warnings().join(u'\n')));
-        QObject *dialog = host->property("dialog").value<QObject *>();
-        QVERIFY(QMetaObject::invokeMethod(dialog, "start", Q_ARG(QVariant, QStringLiteral("user-1")), Q_ARG(QVariant, transport)));
-        QTRY_VERIFY(dialog->property("opened").toBool());
+        DialogPage page(fx, dark);
+        QObject *dialog = page.open(transport);
+        QVERIFY2(dialog, qPrintable(page.harness.warnings().join(u'\n')));
+        QmlHarness &harness = page.harness;
         auto *form = dialog->property("form").value<TicketEventCreateState *>();
         QVERIFY(form);
         form->setTitle(transport ? QStringLiteral("Kinshasa – Matadi") : QStringLiteral("Concert de la Gombe"));
@@ -390,18 +413,10 @@ private Q_SLOTS:
         QFETCH(bool, transport);
         CreateFixture fx;
         QVERIFY(fx.started);
-        WalletApp app(nullptr, &fx.session.client);
-        app.provide(HolderSlot::auth, [&fx](WalletApp &) -> QObject * { return fx.session.auth.get(); });
-        app.provide(HolderSlot::moneyAccounts, [&fx](WalletApp &) -> QObject * { return fx.accounts.get(); });
-        QmlHarness harness;
-        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
-        QQuickItem *host = harness.loadInline(
-            "import QtQuick\nimport Zorvane.Ticketing\nItem { width: 600; height: 1700\n"
-            " property alias dialog: dialog\n TicketEventCreateDialog { id: dialog } }");
-        QVERIFY2(host, qPrintable(harness.warnings().join(u'\n')));
-        QObject *dialog = host->property("dialog").value<QObject *>();
-        QVERIFY(QMetaObject::invokeMethod(dialog, "start", Q_ARG(QVariant, QStringLiteral("user-1")), Q_ARG(QVariant, transport)));
-        QTRY_VERIFY(dialog->property("opened").toBool());
+        DialogPage page(fx, dark, 1700);
+        QObject *dialog = page.open(transport);
+        QVERIFY2(dialog, qPrintable(page.harness.warnings().join(u'\n')));
+        QmlHarness &harness = page.harness;
         auto *form = dialog->property("form").value<TicketEventCreateState *>();
         QVERIFY(form);
         form->addCategory();
