@@ -215,7 +215,7 @@ qint64 balance(SandboxStore &store, const QString &account, const QString &curre
 
 SandboxOperation move(SandboxStore &store, const SandboxMove &m)
 {
-    if (m.units < 0 || m.fee < 0 || m.from == m.to || m.from.isEmpty() || m.to.isEmpty()
+    if (m.units < 0 || m.fee < 0 || m.from == m.to || m.from == m.feeTo || m.from.isEmpty() || m.to.isEmpty()
         || !SandboxMoney::isCurrency(m.currency) || m.kind.isEmpty())
         throw SandboxStoreError(("a move back or to itself: " + m.kind + ' ' + m.from + " -> " + m.to).toStdString());
     SandboxTransaction transaction(store);
@@ -250,7 +250,7 @@ SandboxOperation move(SandboxStore &store, const SandboxMove &m)
     if (m.units > 0)
         post(store, op.id, m.to, m.currency, m.units, at);
     if (m.fee > 0)
-        post(store, op.id, fees(), m.currency, m.fee, at);
+        post(store, op.id, m.feeTo.isEmpty() ? fees() : m.feeTo, m.currency, m.fee, at);
 
     const QString insertEntry = QStringLiteral(
         "INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency, description,"

@@ -51,6 +51,9 @@ struct SandboxMove {
     qint64 units = 0;
     // Taken from `from` on top of `units`, for the service's fees pot.
     qint64 fee = 0;
+    // Where the fee goes when not straight to the fees pot: a reservation
+    // holds its fee with its amount until it is settled or given back.
+    QString feeTo {};
     // The operation's kind ("transfer", "tontine_contribution").
     QString kind {};
     // The history line of each side that is a user's wallet (the kind when

@@ -9,11 +9,15 @@
 //   - the same key and request answer the first answer again with nothing
 //     moved, and the same key with another body is refused.
 // A money route without a row fails the coverage case: a new money
-// feature adds its rows to `rows()`.
+// feature adds its rows to `rows()`. Bills are also followed from their
+// payment to their end (settled, cancelled, refused), in both currencies:
+// the bills pot back where it began, the fee with the service or back with
+// the payer.
 
 #include "sandbox/sandbox_in_process.h"
 #include "sandbox_feature.h"
 #include "sandbox_ledger.h"
+#include "sandbox_money.h"
 #include "sandbox_service.h"
 #include "sandbox_store.h"
 
@@ -1431,6 +1435,104 @@ private Q_SLOTS:
         QVERIFY2(!missing, qPrintable(missing ? QStringLiteral("operation %1 is missing from the history of %2")
                                                     .arg(wallets.value(0).toString(), wallets.value(1).toString())
                                               : QString()));
+    }
+
+    // A bill from its payment to its end. Paid, the payer gives exactly the
+    // amount and its fee, both held in the bills pot; settled, the amount
+    // goes to the biller and the fee to the service; cancelled or refused,
+    // both go back to the payer. Either way the pot ends where it began (a
+    // fee taken twice left a REGIDESO bill in francs held for good).
+    void billsEndWithTheirMoneyInPlace_data()
+    {
+        QTest::addColumn<QString>("biller");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("end");
+        for (const char *currency : {"USD", "CDF"}) {
+            for (const char *end : {"settled", "cancelled", "rejected"})
+                QTest::addRow("electricity %s %s", currency, end) << QStringLiteral("electricity") << QString::fromLatin1(currency)
+                                                                  << QString::fromLatin1(end);
+            QTest::addRow("regideso %s settled", currency) << QStringLiteral("regideso") << QString::fromLatin1(currency)
+                                                           << QStringLiteral("settled");
+        }
+    }
+
+    void billsEndWithTheirMoneyInPlace()
+    {
+        QFETCH(QString, biller);
+        QFETCH(QString, currency);
+        QFETCH(QString, end);
+        const QString file = dir_.filePath(QStringLiteral("bill-%1-%2-%3.db").arg(biller, currency, end));
+        QVERIFY(QFile::copy(seeded_, file));
+        Drive d(file);
+        QVERIFY2(d.opened, qPrintable(d.failure));
+        // REGIDESO's seeded invoices: Bintou's in dollars, Amani's in francs.
+        const QString payer = biller == u"regideso" && currency == u"USD" ? QStringLiteral("bintou") : QStringLiteral("amani");
+        const QString pot = SandboxLedger::heldPot(QStringLiteral("bills"));
+        const auto held = [&](const QString &account) { return SandboxLedger::balance(d.store, account, currency); };
+        const qint64 payerBefore = held(accountOf(payer));
+        const qint64 potBefore = held(pot);
+        const qint64 feesBefore = held(SandboxLedger::fees());
+        const qint64 firstRow = d.lastLedgerRow();
+
+        QJsonObject body{{"biller", biller}, {"currency", currency}, {"transaction_pin", pin}};
+        if (biller == u"regideso") {
+            const QString customer = currency == u"USD" ? QStringLiteral("RG-00123456") : QStringLiteral("RG-00765432");
+            const QJsonObject found = d.post(QStringLiteral("/v1/services/bills/provider/lookup"),
+                                             {{"biller", biller}, {"customer_reference", customer}, {"province", "kinshasa"}},
+                                             payer);
+            const QJsonObject invoice = found.value("invoices").toArray().first().toObject();
+            QCOMPARE(invoice.value("currency").toString(), currency);
+            body = with(body, {{"customer_reference", customer},
+                               {"provider_invoice_id", invoice.value("invoice_id")},
+                               {"amount", invoice.value("amount")},
+                               {"provider_quote", invoice.value("provider_quote")}});
+        } else {
+            body = with(body, {{"customer_reference", "SNEL-4410021"},
+                               {"amount", currency == u"USD" ? "12.50" : "25000"},
+                               {"bill_period", "2026-12"}});
+        }
+        const QJsonObject paid = d.post(QStringLiteral("/v1/services/bills/pay"), body, payer, true);
+        QVERIFY2(d.failure.isEmpty(), qPrintable(d.failure));
+        const QString id = paid.value("bill_payment_id").toString();
+        const std::optional<qint64> fee = SandboxMoney::parseText(paid.value("fee_amount").toString());
+        const std::optional<qint64> total = SandboxMoney::parseText(paid.value("total_reserved").toString());
+        QVERIFY2(fee && total && *total > *fee, qPrintable(text(paid)));
+        const std::optional<qint64> amount = *total - *fee;
+        QCOMPARE(held(accountOf(payer)), payerBefore - *amount - *fee);
+        QCOMPARE(held(pot), potBefore + *amount + *fee);
+        QCOMPARE(held(SandboxLedger::fees()), feesBefore);
+
+        const QString payment = QStringLiteral("/v1/services/bills/payments/") + id;
+        if (biller == u"regideso") {
+            d.post(payment + QStringLiteral("/provider-recheck"), {}, payer);
+        } else if (end == u"cancelled") {
+            d.post(payment + QStringLiteral("/cancel"), {{"reason", "Annulation demandée depuis le suivi Zorvane."}, {"pin", pin}},
+                   payer, true);
+        } else if (end == u"rejected") {
+            d.post(payment + QStringLiteral("/reject"), {{"reason", "Abonnement résilié chez le fournisseur."}, {"pin", pin}},
+                   QStringLiteral("admin"), true);
+        } else {
+            const QString evidence = d.scalar(QStringLiteral("SELECT id FROM funding_evidence WHERE purpose = 'bill_payment' LIMIT 1"));
+            d.post(payment + QStringLiteral("/claim"), {{"pin", pin}}, QStringLiteral("admin"), true);
+            d.post(payment + QStringLiteral("/propose"),
+                   {{"outcome", "settled"}, {"evidence_id", evidence}, {"settlement_reference", "SNEL-REC-2026-0042"},
+                    {"note", "Reçu SNEL au montant réservé."}, {"pin", pin}},
+                   QStringLiteral("admin"), true);
+            d.post(payment + QStringLiteral("/review"),
+                   {{"decision", "approve"}, {"note", "Reçu SNEL conforme au montant réservé."}, {"pin", pin}},
+                   QStringLiteral("root"), true);
+        }
+        QVERIFY2(d.failure.isEmpty(), qPrintable(d.failure));
+        QCOMPARE(d.get(payment, payer).value("settlement_status").toString(), end);
+
+        QCOMPARE(held(pot), potBefore);
+        const bool settled = end == u"settled";
+        QCOMPARE(held(SandboxLedger::fees()), feesBefore + (settled ? *fee : 0));
+        QCOMPARE(held(accountOf(payer)), payerBefore - (settled ? *amount + *fee : 0));
+        const qint64 toBiller = d.scalar(QStringLiteral("SELECT COALESCE(SUM(units), 0) FROM ledger WHERE seq > ? AND account = ?"),
+                                         {firstRow, SandboxLedger::outside(biller)})
+                                    .toLongLong();
+        QCOMPARE(toBiller, settled ? *amount : 0);
     }
 };
 

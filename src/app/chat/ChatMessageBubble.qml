@@ -12,7 +12,8 @@ import Zorvane.Chat
 Item {
     id: root
     property var message: ({})
-    property int index: -1
+    // Its row in the thread, for the invitation and link it opens.
+    property int messageIndex: -1
     property ChatScreenState screenState
     property real maxWidth: 400
     readonly property bool own: message.own === true
@@ -102,13 +103,13 @@ Item {
                 visible: !!root.message.invitationAction
                 variant: ZorvaneButton.Text
                 text: root.message.invitationAction || ""
-                onClicked: root.screenState.openInvitation(root.index)
+                onClicked: root.screenState.openInvitation(root.messageIndex)
             }
             ZorvaneButton {
                 visible: !root.message.invitationLabel && !!root.message.linkLabel
                 variant: ZorvaneButton.Text
                 text: root.message.linkLabel || ""
-                onClicked: root.screenState.openLink(root.index)
+                onClicked: root.screenState.openLink(root.messageIndex)
             }
             Label {
                 visible: !root.message.invitationLabel && !root.message.linkLabel && (root.message.body || "").length > 0

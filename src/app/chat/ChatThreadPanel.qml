@@ -148,7 +148,7 @@ Rectangle {
                     required property int index
                     width: ListView.view.width
                     message: modelData
-                    index: index
+                    messageIndex: index
                     screenState: root.screenState
                     maxWidth: Math.max(160, (root.Window.window ? root.Window.window.width : root.width) * 0.74)
                 }

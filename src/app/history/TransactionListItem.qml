@@ -13,7 +13,12 @@ Item {
     property var transaction
     // The live status a detail view fetched, replacing the entry's own.
     property string operationStatus: ""
-    property int index: 0
+    // Its place in the list, for the delay of its entrance (set by the
+    // list's delegate from its own `index`).
+    property int position: 0
+    // The reference the detail of this row shows: what the crawler compares
+    // with the sheet a press opens.
+    readonly property string opensDetailOf: root.transaction ? (root.transaction.reference || "") : ""
     property bool tappable: false
     signal tapped()
 
@@ -99,8 +104,8 @@ Item {
     SequentialAnimation {
         running: true
         // The first rows come in one after the other; a row far down a long
-        // list (reached by scrolling) must not wait its index times 50 ms.
-        PauseAnimation { duration: 50 * Math.min(Math.max(0, root.index), 10) }
+        // list (reached by scrolling) must not wait its position times 50 ms.
+        PauseAnimation { duration: 50 * Math.min(Math.max(0, root.position), 10) }
         ParallelAnimation {
             NumberAnimation { target: card; property: "opacity"; from: 0; to: 1; duration: 360; easing.type: Easing.OutCubic }
             NumberAnimation { target: slide; property: "x"; to: 0; duration: 360; easing.type: Easing.OutCubic }

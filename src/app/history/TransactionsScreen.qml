@@ -251,7 +251,7 @@ Page {
                 x: 16
                 width: list.width - 32
                 transaction: modelData
-                index: index
+                position: index
                 tappable: root.screenState.rowsTappable
                 onTapped: root.screenState.openDetail(index)
             }

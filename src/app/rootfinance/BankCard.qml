@@ -10,7 +10,6 @@ import Zorvane.Appearance
 RootPanel {
     id: root
     property var card: ({})
-    property int index: -1
     signal detailRequested()
     signal actionRequested(string action)
 

@@ -102,8 +102,9 @@ FinanceDialogFrame {
         maxColumns: 3
         spacing: 20
         runSpacing: 20
+        // Rows changed in place: the field typed in keeps its row.
         Repeater {
-            model: root.shown ? root.editorState.fields : []
+            model: root.shown ? root.editorState.fieldRows : null
             delegate: ZorvaneTextField {
                 required property var modelData
                 objectName: "bank-field-" + modelData.key

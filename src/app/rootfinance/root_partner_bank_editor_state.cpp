@@ -38,6 +38,8 @@ QString helperOf(const QString &key, bool provisional)
 RootPartnerBankEditorState::RootPartnerBankEditorState(QObject *parent)
     : QObject(parent)
 {
+    fieldRows_.setRows(fields());
+    connect(this, &RootPartnerBankEditorState::changed, this, [this] { fieldRows_.setRows(fields()); });
 }
 
 RootPartnerBankEditorState::~RootPartnerBankEditorState()

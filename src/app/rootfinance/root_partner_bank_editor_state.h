@@ -7,6 +7,7 @@
 // read only.
 
 #include "client/json/ordered_json.h"
+#include "widgets/form_rows_model.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -30,6 +31,8 @@ class RootPartnerBankEditorState : public QObject
     Q_PROPERTY(QString title READ title NOTIFY changed)
     // key, label, text, error, helper, max, decimal, email, phone.
     Q_PROPERTY(QVariantList fields READ fields NOTIFY changed)
+    // The same fields, changed in place: the model of the editor's fields.
+    Q_PROPERTY(FormRowsModel *fieldRows READ fieldRows CONSTANT)
     // The organization link's entries: text, value; and the chosen one.
     Q_PROPERTY(QVariantList organizations READ organizations NOTIFY changed)
     Q_PROPERTY(int organizationIndex READ organizationIndex NOTIFY changed)
@@ -49,6 +52,7 @@ public:
     bool isEdit() const { return record_.has_value(); }
     QString title() const;
     QVariantList fields() const;
+    FormRowsModel *fieldRows() { return &fieldRows_; }
     QVariantList organizations() const;
     int organizationIndex() const;
     bool loadingOrganizations() const { return loadingOrganizations_; }
@@ -82,6 +86,7 @@ private:
     qint64 sessionRevision_ = -1;
     std::optional<OrderedJson> record_;
     QHash<QString, QString> texts_;
+    FormRowsModel fieldRows_{nullptr, QStringLiteral("key")};
     QSet<QString> touched_;
     QList<OrderedJson> organizations_;
     bool loadingOrganizations_ = false;

@@ -259,6 +259,7 @@ RootScaffold {
                         required property var modelData
                         required property int index
                         card: modelData
+                        cardIndex: index
                         Layout.fillWidth: true
                         onSubmitRequested: i => root.screenState.submitOccurrence(i)
                         onSettleRequested: i => root.screenState.settle(i)

@@ -7,7 +7,8 @@ import Zorvane.Widgets
 LegalCard {
     id: root
     property var card: ({})
-    property int index: -1
+    // Its row among the occurrences, passed with every action.
+    property int cardIndex: -1
     signal submitRequested(int index)
     signal settleRequested(int index)
     signal editRequested(int index)
@@ -22,14 +23,14 @@ LegalCard {
         objectName: "legal-submit-" + (root.card.occurrenceId || "")
         text: "Soumettre à validation"
         variant: ZorvaneButton.Text
-        onClicked: root.submitRequested(root.index)
+        onClicked: root.submitRequested(root.cardIndex)
     }
     ZorvaneButton {
         visible: root.card.canSettle === true
         objectName: "legal-settle-" + (root.card.occurrenceId || "")
         text: "Présenter le justificatif officiel"
         variant: ZorvaneButton.Text
-        onClicked: root.settleRequested(root.index)
+        onClicked: root.settleRequested(root.cardIndex)
     }
     Flow {
         visible: root.card.canCancel === true
@@ -40,13 +41,13 @@ LegalCard {
             objectName: "legal-edit-" + (root.card.occurrenceId || "")
             text: "Modifier et revenir au brouillon"
             variant: ZorvaneButton.Text
-            onClicked: root.editRequested(root.index)
+            onClicked: root.editRequested(root.cardIndex)
         }
         ZorvaneButton {
             objectName: "legal-cancel-" + (root.card.occurrenceId || "")
             text: "Proposer une révocation"
             variant: ZorvaneButton.Text
-            onClicked: root.cancelRequested(root.index)
+            onClicked: root.cancelRequested(root.cardIndex)
         }
     }
 }

@@ -42,11 +42,13 @@ ZorvaneDialogSheet {
         spacing: 20
         runSpacing: 20
         Layout.fillWidth: true
+        // Rows changed in place: the field typed in keeps its row.
         Repeater {
-            model: root.editor ? root.editor.sections : []
+            model: root.editor ? root.editor.sectionRows : null
             delegate: RootPanel {
                 id: sectionCard
                 required property var modelData
+                required property int index
                 implicitHeight: sectionColumn.implicitHeight + 2 * padding
                 ColumnLayout {
                     id: sectionColumn
@@ -59,7 +61,7 @@ ZorvaneDialogSheet {
                         color: ZorvaneTheme.palette.textPrimary
                     }
                     Repeater {
-                        model: sectionCard.modelData.fields
+                        model: root.editor ? root.editor.sectionRows.childRows(sectionCard.index, "fields", "key") : null
                         delegate: Item {
                             id: fieldItem
                             required property var modelData

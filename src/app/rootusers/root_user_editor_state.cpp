@@ -143,6 +143,8 @@ RootUserEditorState::RootUserEditorState(const OrderedJson &user, const OrderedJ
             texts_.insert(key, initialText(initial_.find(key)));
         }
     }
+    sectionRows_.setRows(sections());
+    connect(this, &RootUserEditorState::changed, this, [this] { sectionRows_.setRows(sections()); });
 }
 
 RootUserEditorState::~RootUserEditorState()

@@ -8,6 +8,7 @@
 // recorded them, and otherwise stays open with everything typed.
 
 #include "client/json/ordered_json.h"
+#include "widgets/form_rows_model.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -35,6 +36,9 @@ class RootUserEditorState : public QObject
     // [{title, fields: [{key, label, kind, hint, maxLength, text, error,
     // choices: [{value, label}]}]}] of the sections with allowed fields.
     Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+    // The same sections, changed in place (their fields by
+    // `childRows(index, "fields", "key")`): the model of the editor's fields.
+    Q_PROPERTY(FormRowsModel *sectionRows READ sectionRows CONSTANT)
     Q_PROPERTY(QString reason READ reason WRITE setReason NOTIFY changed)
     Q_PROPERTY(bool submitting READ isSubmitting NOTIFY changed)
     Q_PROPERTY(QString error READ errorText NOTIFY changed)
@@ -51,6 +55,7 @@ public:
     ~RootUserEditorState() override;
 
     QVariantList sections() const;
+    FormRowsModel *sectionRows() { return &sectionRows_; }
     QString reason() const { return reason_; }
     void setReason(const QString &text);
     bool isSubmitting() const { return submitting_; }
@@ -92,6 +97,7 @@ private:
     OrderedJson editable_;
     std::optional<QSet<QString>> allowed_;
     QHash<QString, QString> texts_;
+    FormRowsModel sectionRows_{nullptr, QStringLiteral("title")};
     QHash<QString, QString> errors_;
     QString reason_;
     bool submitting_ = false;

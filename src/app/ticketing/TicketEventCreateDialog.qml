@@ -206,8 +206,9 @@ Dialog {
                     color: ZorvaneTheme.palette.textPrimary
                     Layout.fillWidth: true
                 }
+                // Rows changed in place: the field typed in keeps its row.
                 Repeater {
-                    model: root.form.categories
+                    model: root.form.categoryRows
                     delegate: OperationSectionCard {
                         id: categoryCard
                         required property var modelData
@@ -248,7 +249,7 @@ Dialog {
                                 onTextEdited: root.form.setCategoryField(categoryCard.index, "capacity", text)
                             }
                             ZorvaneButton {
-                                visible: root.form.categories.length > 1
+                                visible: root.form.categoryRows.count > 1
                                 text: "Supprimer la catégorie"
                                 iconName: "delete"
                                 variant: ZorvaneButton.Text

@@ -72,6 +72,8 @@ TicketEventCreateState::TicketEventCreateState(AuthProvider *auth, MoneyAccounts
     if (accounts)
         connect(accounts, &MoneyAccountsProvider::changed, this, &TicketEventCreateState::changed);
     categories_.append(Category{});
+    categoryRows_.setRows(categories());
+    connect(this, &TicketEventCreateState::changed, this, [this] { categoryRows_.setRows(categories()); });
     starts_ = now().addSecs(defaultStartSeconds);
     starts_.setTime(QTime(starts_.time().hour(), starts_.time().minute()));
 }

@@ -10,6 +10,7 @@
 // to the acting user and the user type it was opened for.
 
 #include "client/json/ordered_json.h"
+#include "widgets/form_rows_model.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -48,6 +49,8 @@ class TicketEventCreateState : public QObject
     Q_PROPERTY(QVariantList accounts READ accounts NOTIFY changed)
     Q_PROPERTY(int accountIndex READ accountIndex NOTIFY changed)
     Q_PROPERTY(QVariantList categories READ categories NOTIFY changed)
+    // The same rows, changed in place: the model of the dialog's fields.
+    Q_PROPERTY(FormRowsModel *categoryRows READ categoryRows CONSTANT)
     Q_PROPERTY(bool canAddCategory READ canAddCategory NOTIFY changed)
     Q_PROPERTY(bool confirmed READ confirmed WRITE setConfirmed NOTIFY changed)
     Q_PROPERTY(QString titleError READ titleError NOTIFY changed)
@@ -123,6 +126,7 @@ public:
     QVariantList accounts() const;
     int accountIndex() const;
     QVariantList categories() const;
+    FormRowsModel *categoryRows() { return &categoryRows_; }
     bool canAddCategory() const { return categories_.size() < maxCategories; }
     bool confirmed() const { return confirmed_; }
     void setConfirmed(bool confirmed);
@@ -195,6 +199,7 @@ private:
     QString currency_ = QStringLiteral("USD");
     QString accountId_;
     QList<Category> categories_;
+    FormRowsModel categoryRows_;
     QDateTime starts_;
     std::optional<QDateTime> ends_;
     std::optional<QDateTime> opens_;

@@ -85,8 +85,9 @@ ZorvaneDialogSheet {
                 dayPicker.openOn()
             }
         }
+        // Rows changed in place: the field typed in keeps its row.
         Repeater {
-            model: root.editor ? root.editor.parts : []
+            model: root.editor ? root.editor.partRows : null
             delegate: ColumnLayout {
                 id: part
                 required property var modelData

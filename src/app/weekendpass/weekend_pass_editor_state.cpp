@@ -34,6 +34,7 @@ std::optional<QString> required(const QString &text)
 WeekendPassEditorState::WeekendPassEditorState(QObject *parent)
     : QObject(parent)
 {
+    connect(this, &WeekendPassEditorState::changed, this, [this] { partRows_.setRows(parts()); });
 }
 
 void WeekendPassEditorState::watch(QObject *holder, const char *signal)

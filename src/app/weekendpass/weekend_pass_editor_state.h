@@ -9,6 +9,7 @@
 // under its kept key; a failure keeps the editor open with its error.
 
 #include "client/json/ordered_json.h"
+#include "widgets/form_rows_model.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -36,6 +37,8 @@ class WeekendPassEditorState : public QObject
     Q_PROPERTY(QString cityError READ cityError NOTIFY changed)
     Q_PROPERTY(QString capacityError READ capacityError NOTIFY changed)
     Q_PROPERTY(QVariantList parts READ parts NOTIFY changed)
+    // The same rows, changed in place: the model of the sheet's fields.
+    Q_PROPERTY(FormRowsModel *partRows READ partRows CONSTANT)
     Q_PROPERTY(bool canAdd READ canAdd NOTIFY changed)
     Q_PROPERTY(bool canRemove READ canRemove NOTIFY changed)
     Q_PROPERTY(QString periodText READ periodText NOTIFY changed)
@@ -91,6 +94,7 @@ public:
     QString cityError() const;
     QString capacityError() const;
     QVariantList parts() const;
+    FormRowsModel *partRows() { return &partRows_; }
     int partCount() const { return int(parts_.size()); }
     bool canAdd() const { return parts_.size() < maxParts; }
     bool canRemove() const { return parts_.size() > minParts; }
@@ -147,6 +151,7 @@ private:
     QString capacity_;
     QString currency_ = QStringLiteral("USD");
     QList<Part> parts_;
+    FormRowsModel partRows_;
     QDate first_;
     QDate last_;
     std::optional<QString> error_;

@@ -266,6 +266,7 @@ SandboxReply pay(SandboxContext &c)
                         .currency = currency,
                         .units = amount,
                         .fee = fee,
+                        .feeTo = billsPot(),
                         .kind = QStringLiteral("bill_payment"),
                         .fromText = QStringLiteral("Facture réservée — %1").arg(label),
                         .reference = billRef,

@@ -1,7 +1,8 @@
 // The history page loaded offscreen in light and dark over the fake
 // service, with no QML warning: the list (counterparty and amount on the
 // row), the detail sheet with its receipt, the dispute dialog, the empty and
-// error panels. Screenshots go under the build folder.
+// error panels; every row pressed opens its own operation. Screenshots go
+// under the build folder.
 
 #include "history_fixture.h"
 #include "quick_items.h"
@@ -160,6 +161,58 @@ private Q_SLOTS:
         QTRY_COMPARE(state->body(), TransactionsScreenState::Body::Error);
         QVERIFY(harness.render(420, 900));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("history-error") + suffix).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // Each row of the list, pressed with the mouse, opens the sheet of its
+    // own operation: its reference, its description and its amount.
+    void everyRowOpensItsOwnDetail_data() { page_data(); }
+    void everyRowOpensItsOwnDetail()
+    {
+        QFETCH(bool, dark);
+        AppPage fixture;
+        const QJsonArray rows{row("d1", "credit", "deposit", "125", "Dépôt agence Gombe"),
+                              row("p1", "debit", "payment", "3", "Facture SNEL"),
+                              row("p2", "debit", "payment", "7.25", "Canal+ décembre"),
+                              row("d2", "credit", "deposit", "40", "Dépôt agence Limete")};
+        fixture.p.service().on("GET", "/wallet/transactions", HistoryFixture::page(rows));
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(screenUrl);
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<TransactionsScreenState *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->body(), TransactionsScreenState::Body::List);
+        QVERIFY(harness.render(420, 900));
+        QTest::qWait(700); // the rows' entrance
+        QVERIFY(harness.render(420, 900));
+        auto *sheet = page->findChild<QObject *>(QStringLiteral("transaction-detail-sheet"));
+        QVERIFY(sheet);
+
+        QList<QQuickItem *> cards = itemsNamed(page, QStringLiteral("transaction-row"));
+        QCOMPARE(cards.size(), rows.size());
+        std::sort(cards.begin(), cards.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+        });
+        for (qsizetype i = 0; i < cards.size(); ++i) {
+            const QJsonObject entry = rows.at(i).toObject();
+            const QString reference = entry.value("reference").toString();
+            const QString description = entry.value("description").toString();
+            const QString amount = itemsNamed(cards.at(i), QStringLiteral("transaction-row-amount")).value(0)->property("text").toString();
+            const QPointF centre = cards.at(i)->mapToScene(QPointF(cards.at(i)->width() / 2, cards.at(i)->height() / 2));
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+            QTRY_VERIFY2(sheet->property("opened").toBool(), qPrintable(reference));
+            QVERIFY(harness.render(420, 900));
+            const QStringList shown = visibleTexts(sheet->property("contentItem").value<QQuickItem *>());
+            QVERIFY2(shown.contains(reference), qPrintable(reference + QStringLiteral(" not in: ") + shown.join(u'|')));
+            QVERIFY2(shown.contains(description), qPrintable(description + QStringLiteral(" not in: ") + shown.join(u'|')));
+            QVERIFY2(shown.join(u'|').contains(amount.section(u' ', 0, 0).remove(u'-').remove(u'+')),
+                     qPrintable(amount + QStringLiteral(" not in: ") + shown.join(u'|')));
+            // The row says which operation it opens: what the crawler checks.
+            QCOMPARE(cards.at(i)->parentItem()->property("opensDetailOf").toString(), reference);
+            state->closeDetail();
+            QTRY_VERIFY(!sheet->property("visible").toBool());
+        }
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

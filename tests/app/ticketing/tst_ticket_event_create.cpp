@@ -1,8 +1,8 @@
 // The creation of an event or a transport offer over the fake wallet
 // service: the defaults, the field and time checks (nothing sent), the body
 // as sent, the one key kept while the outcome is open and drawn anew after
-// a definite refusal, a session change; and the dialog offscreen in light
-// and dark.
+// a definite refusal, a session change; the dialog offscreen in light and
+// dark, and its category fields typed in with real keys.
 
 #include "app/shell/session_holder_fixture.h"
 
@@ -14,6 +14,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -77,6 +78,47 @@ struct CreateFixture {
     std::unique_ptr<TicketEventCreateState> form;
     bool started = false;
 };
+
+// The creation dialog offscreen over the fixture's holders, in the theme
+// asked for, `height` pixels high.
+struct DialogPage {
+    DialogPage(CreateFixture &fx, bool dark, int height = 1000)
+        : app(nullptr, &fx.session.client)
+        , height(height)
+    {
+        app.provide(HolderSlot::auth, [&fx](WalletApp &) -> QObject * { return fx.session.auth.get(); });
+        app.provide(HolderSlot::moneyAccounts, [&fx](WalletApp &) -> QObject * { return fx.accounts.get(); });
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+    }
+
+    // The dialog started for user-1 and open; null when it could not be.
+    QObject *open(bool transport)
+    {
+        QQuickItem *host = harness.loadInline(
+            QByteArray("import QtQuick\nimport Zorvane.Ticketing\nItem { width: 600; height: ") + QByteArray::number(height)
+            + "\n property alias dialog: dialog\n TicketEventCreateDialog { id: dialog } }");
+        QObject *dialog = host ? host->property("dialog").value<QObject *>() : nullptr;
+        if (!dialog
+            || !QMetaObject::invokeMethod(dialog, "start", Q_ARG(QVariant, QStringLiteral("user-1")), Q_ARG(QVariant, transport))
+            || !QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, 5000))
+            return nullptr;
+        return dialog;
+    }
+
+    WalletApp app;
+    QmlHarness harness;
+    int height;
+};
+
+// Types `text` into the window's focused item, one key press and release
+// per character, as a keyboard does.
+void typeInto(QWindow *window, const QString &text)
+{
+    for (const QChar ch : text) {
+        const Qt::Key key = ch.isDigit() || ch.isLetter() ? Qt::Key(ch.toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, window, key, QString(ch), Qt::NoModifier);
+    }
+}
 
 FakeResponse createdAnswer(const QString &id)
 {
@@ -340,18 +382,10 @@ private Q_SLOTS:
         QFETCH(bool, transport);
         CreateFixture fx;
         QVERIFY(fx.started);
-        WalletApp app(nullptr, &fx.session.client);
-        app.provide(HolderSlot::auth, [&fx](WalletApp &) -> QObject * { return fx.session.auth.get(); });
-        app.provide(HolderSlot::moneyAccounts, [&fx](WalletApp &) -> QObject * { return fx.accounts.get(); });
-        QmlHarness harness;
-        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
-        QQuickItem *host = harness.loadInline(
-            "import QtQuick\nimport Zorvane.Ticketing\nItem { width: 600; height: 1000\n"
-            " property alias dialog: dialog\n TicketEventCreateDialog { id: dialog } }");
-        QVERIFY2(host, qPrintable(harness.warnings().join(u'\n')));
-        QObject *dialog = host->property("dialog").value<QObject *>();
-        QVERIFY(QMetaObject::invokeMethod(dialog, "start", Q_ARG(QVariant, QStringLiteral("user-1")), Q_ARG(QVariant, transport)));
-        QTRY_VERIFY(dialog->property("opened").toBool());
+        DialogPage page(fx, dark);
+        QObject *dialog = page.open(transport);
+        QVERIFY2(dialog, qPrintable(page.harness.warnings().join(u'\n')));
+        QmlHarness &harness = page.harness;
         auto *form = dialog->property("form").value<TicketEventCreateState *>();
         QVERIFY(form);
         form->setTitle(transport ? QStringLiteral("Kinshasa – Matadi") : QStringLiteral("Concert de la Gombe"));
@@ -367,6 +401,65 @@ private Q_SLOTS:
         QVERIFY(harness.render(600, 1000));
         QML_VERIFY_NO_WARNINGS(harness);
         QCOMPARE(dialog->property("title").toString(), QStringLiteral("Session modifiée"));
+    }
+
+    // A category's name, price and capacity typed with real keys into the
+    // second category: each field keeps the focus from the first key to the
+    // last, and the form and the field hold every character.
+    void categoryFieldsTakeWholeWords_data() { dialog_data(); }
+    void categoryFieldsTakeWholeWords()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, transport);
+        CreateFixture fx;
+        QVERIFY(fx.started);
+        DialogPage page(fx, dark, 1700);
+        QObject *dialog = page.open(transport);
+        QVERIFY2(dialog, qPrintable(page.harness.warnings().join(u'\n')));
+        QmlHarness &harness = page.harness;
+        auto *form = dialog->property("form").value<TicketEventCreateState *>();
+        QVERIFY(form);
+        form->addCategory();
+        QVERIFY(harness.render(600, 1700));
+        QTest::qWait(300);
+
+        const struct {
+            const char *field;
+            QString typed;
+        } fields[] = {{"name", QStringLiteral("Entrée")}, {"price", QStringLiteral("12,5")}, {"capacity", QStringLiteral("100")}};
+        for (const auto &field : fields) {
+            const QString name = QStringLiteral("ticket-create-category-%1-1").arg(QLatin1String(field.field));
+            const QPointer<QQuickItem> input = QmlHarness::findNamed(harness.window().contentItem(), name);
+            QVERIFY2(input, qPrintable(name));
+            // Scrolled into sight, then pressed as a person does.
+            QMetaObject::invokeMethod(input, "forceActiveFocus");
+            QVERIFY(harness.render(600, 1700));
+            const QPointF centre = input->mapToScene(QPointF(input->width() / 2, input->height() / 2));
+            QVERIFY2(centre.y() < harness.window().height(), qPrintable(name));
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+            QTRY_VERIFY2(input->hasActiveFocus(), qPrintable(name));
+            typeInto(&harness.window(), field.typed);
+            QVERIFY(harness.render(600, 1700));
+            // The same field (never rebuilt), still focused, shows it all.
+            QVERIFY2(input && QmlHarness::findNamed(harness.window().contentItem(), name) == input,
+                     qPrintable(name + QStringLiteral(" was built again while typing")));
+            QVERIFY2(input->hasActiveFocus(), qPrintable(name));
+            QCOMPARE(input->property("text").toString(), field.typed);
+            QCOMPARE(form->categories().at(1).toMap().value(QLatin1String(field.field)).toString(), field.typed);
+        }
+        // The first category is untouched.
+        QCOMPARE(form->categories().at(0).toMap().value(QStringLiteral("name")).toString(), QString());
+        QML_VERIFY_NO_WARNINGS(harness);
+
+        // Removing the first category keeps the second's texts on screen,
+        // now as the first.
+        form->removeCategory(0);
+        QVERIFY(harness.render(600, 1700));
+        QQuickItem *first = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("ticket-create-category-name-0"));
+        QVERIFY(first);
+        QCOMPARE(first->property("text").toString(), QStringLiteral("Entrée"));
+        QTRY_VERIFY(!QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("ticket-create-category-name-1")));
+        QML_VERIFY_NO_WARNINGS(harness);
     }
 };
 
