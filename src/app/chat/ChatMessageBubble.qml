@@ -93,6 +93,7 @@ Item {
             }
             Label {
                 visible: !!root.message.invitationLabel
+                textFormat: Text.PlainText
                 text: root.message.invitationLabel || ""
                 font.bold: true
                 color: root.ink
@@ -124,6 +125,7 @@ Item {
                 Layout.maximumWidth: root.maxWidth - 24
             }
             Label {
+                textFormat: Text.PlainText
                 text: root.message.time || ""
                 font.pixelSize: 10
                 font.bold: true
