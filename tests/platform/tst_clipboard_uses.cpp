@@ -4,9 +4,9 @@
 // new copy of a code, a key or a phrase fails here until it goes through
 // SecretClipboard (or, if it is truly not a secret, is listed with why).
 
+#include "support/allow_list.h"
 #include "support/clipboard_uses.h"
 
-#include <QHash>
 #include <QSet>
 #include <QTest>
 
@@ -125,24 +125,16 @@ private Q_SLOTS:
         QSet<QString> listed;
         for (const Allowed &a : allowed)
             listed.insert(keyOf(QLatin1String(a.file), QLatin1String(a.where)));
-        QStringList unlisted;
-        QSet<QString> seen;
-        for (const ClipboardUse &use : ClipboardUses::under(QStringLiteral(ZORVANE_SOURCE_DIR "/src"))) {
-            const QString key = keyOf(use.file, use.where);
-            seen.insert(key);
-            if (!listed.contains(key))
-                unlisted << QStringLiteral("%1:%2 (%3)").arg(use.file).arg(use.line).arg(use.where);
-        }
-        QVERIFY2(unlisted.isEmpty(),
+        QList<AllowListFinding> found;
+        for (const ClipboardUse &use : ClipboardUses::under(QStringLiteral(ZORVANE_SOURCE_DIR "/src")))
+            found.append({keyOf(use.file, use.where), QStringLiteral("%1:%2 (%3)").arg(use.file).arg(use.line).arg(use.where)});
+        const AllowListDifference difference = compareWithAllowList(found, listed);
+        QVERIFY2(difference.unlisted.isEmpty(),
                  qPrintable(QStringLiteral("Clipboard uses outside SecretClipboard (a secret goes through "
                                            "SecretClipboard::put):\n")
-                            + unlisted.join(QLatin1Char('\n'))));
-        QStringList stale;
-        for (const QString &key : std::as_const(listed)) {
-            if (!seen.contains(key))
-                stale << key;
-        }
-        QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("Listed but not found:\n") + stale.join(QLatin1Char('\n'))));
+                            + difference.unlisted.join(QLatin1Char('\n'))));
+        QVERIFY2(difference.stale.isEmpty(),
+                 qPrintable(QStringLiteral("Listed but not found:\n") + difference.stale.join(QLatin1Char('\n'))));
     }
 };
 

@@ -36,8 +36,8 @@ public:
     }
 
     // The text items (Text, Label, TextEdit, …) below the window's content,
-    // its popups among them, whose text is exactly `text`.
-    static QList<QQuickItem *> itemsShowing(QQuickWindow &window, const QString &text)
+    // its popups among them, whose text holds `text`.
+    static QList<QQuickItem *> itemsHolding(QQuickWindow &window, const QString &text)
     {
         QList<QQuickItem *> out;
         collect(window.contentItem(), text, out);
@@ -50,7 +50,7 @@ public:
 private:
     static void collect(QQuickItem *item, const QString &text, QList<QQuickItem *> &out)
     {
-        if (item->metaObject()->indexOfProperty("textFormat") >= 0 && item->property("text").toString() == text)
+        if (item->metaObject()->indexOfProperty("textFormat") >= 0 && item->property("text").toString().contains(text))
             out.append(item);
         for (QQuickItem *child : item->childItems())
             collect(child, text, out);

@@ -4,6 +4,7 @@
 // module draw a text holding tags as written, fetching nothing from the
 // address an `<img>` in it names.
 
+#include "support/allow_list.h"
 #include "support/markup_probe.h"
 #include "support/qml_harness.h"
 #include "support/qml_text_formats.h"
@@ -150,24 +151,16 @@ private Q_SLOTS:
         for (const Allowed &a : allowed)
             listed.insert(QStringLiteral("%1 %2 %3").arg(QLatin1String(a.file), QLatin1String(a.type),
                                                          QLatin1String(a.binding)));
-        QStringList unlisted;
-        QSet<QString> seen;
-        for (const RichTextUse &use : QmlTextFormats::richDataUnder(QStringLiteral(ZORVANE_SOURCE_DIR "/src/app"))) {
-            const QString key = keyOf(use);
-            seen.insert(key);
-            if (!listed.contains(key))
-                unlisted << QStringLiteral("%1:%2 %3 %4").arg(use.file).arg(use.line).arg(use.type, use.binding);
-        }
-        QVERIFY2(unlisted.isEmpty(),
+        QList<AllowListFinding> found;
+        for (const RichTextUse &use : QmlTextFormats::richDataUnder(QStringLiteral(ZORVANE_SOURCE_DIR "/src/app")))
+            found.append({keyOf(use), QStringLiteral("%1:%2 %3 %4").arg(use.file).arg(use.line).arg(use.type, use.binding)});
+        const AllowListDifference difference = compareWithAllowList(found, listed);
+        QVERIFY2(difference.unlisted.isEmpty(),
                  qPrintable(QStringLiteral("Texts of data that would be read as markup (textFormat: Text.PlainText, "
                                            "or the widgets' ZorvaneToolTip, ZorvaneMenuItem, ZorvaneDialogTitle):\n")
-                            + unlisted.join(QLatin1Char('\n'))));
-        QStringList stale;
-        for (const QString &key : std::as_const(listed)) {
-            if (!seen.contains(key))
-                stale << key;
-        }
-        QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("Listed but not found:\n") + stale.join(QLatin1Char('\n'))));
+                            + difference.unlisted.join(QLatin1Char('\n'))));
+        QVERIFY2(difference.stale.isEmpty(),
+                 qPrintable(QStringLiteral("Listed but not found:\n") + difference.stale.join(QLatin1Char('\n'))));
     }
 
     // The shared controls given a text with tags: each shows it as written,
@@ -201,7 +194,7 @@ private Q_SLOTS:
         QQuickItem *root = harness.loadInline(qml.toUtf8(), {{QStringLiteral("hostile"), probe.hostileText()}});
         QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
         QVERIFY(harness.render(420, 420));
-        const QList<QQuickItem *> shown = MarkupProbe::itemsShowing(harness.window(), probe.hostileText());
+        const QList<QQuickItem *> shown = MarkupProbe::itemsHolding(harness.window(), probe.hostileText());
         QVERIFY(!shown.isEmpty());
         for (QQuickItem *item : shown)
             QVERIFY2(MarkupProbe::plain(item), item->metaObject()->className());
