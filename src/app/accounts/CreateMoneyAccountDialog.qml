@@ -41,6 +41,7 @@ Dialog {
             Accessible.name: "Nom du compte"
         }
         Label {
+            textFormat: Text.PlainText
             text: "Nom du compte · " + nameField.length + "/80"
             font.pixelSize: 12
             color: ZorvaneTheme.palette.textSecondary

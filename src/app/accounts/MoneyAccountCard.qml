@@ -42,6 +42,7 @@ ZorvaneItemDelegate {
             Layout.fillWidth: true
             spacing: 2
             Label {
+                textFormat: Text.PlainText
                 text: root.card.title || ""
                 font.bold: true
                 wrapMode: Text.Wrap
@@ -49,12 +50,14 @@ ZorvaneItemDelegate {
                 Layout.fillWidth: true
             }
             Label {
+                textFormat: Text.PlainText
                 text: root.card.numberLine || ""
                 wrapMode: Text.Wrap
                 color: root.active ? ZorvaneTheme.palette.onPrimaryContainer : ZorvaneTheme.palette.textSecondary
                 Layout.fillWidth: true
             }
             Label {
+                textFormat: Text.PlainText
                 text: root.card.balancesLine || ""
                 visible: text.length > 0
                 elide: Text.ElideRight

@@ -82,6 +82,7 @@ Item {
                     leftPadding: 20
                     rightPadding: 20
                     topPadding: 8
+                    textFormat: Text.PlainText
                     text: sheetState.introText
                     wrapMode: Text.WordWrap
                     color: ZorvaneTheme.palette.textSecondary
@@ -92,6 +93,7 @@ Item {
                     leftPadding: 20
                     rightPadding: 20
                     visible: text.length > 0
+                    textFormat: Text.PlainText
                     text: sheetState.errorText
                     wrapMode: Text.WordWrap
                     color: ZorvaneTheme.palette.danger
@@ -102,6 +104,7 @@ Item {
                     leftPadding: 20
                     rightPadding: 20
                     visible: text.length > 0
+                    textFormat: Text.PlainText
                     text: sheetState.emptyText
                     wrapMode: Text.WordWrap
                     color: ZorvaneTheme.palette.textSecondary

@@ -201,6 +201,7 @@ Item {
 
     Dialog {
         id: editDialog
+        header: ZorvaneDialogTitle { dialog: editDialog }
         objectName: "admin-fee-rule-dialog"
         modal: true
         PopupFollower { popup: editDialog; shown: root.editor.open }

@@ -11,6 +11,7 @@ import Zorvane.Admin
 // is a refusal.
 Dialog {
     id: root
+    header: ZorvaneDialogTitle { dialog: root }
     objectName: "admin-confirm-dialog"
     property AdminPrompt prompt: null
 

@@ -99,7 +99,7 @@ ZorvaneSliverScaffold {
                             y: 8
                             width: parent.width - 20
                             spacing: 2
-                            Label { text: modelData.label; font: ZorvaneTheme.text.caption.font; color: ZorvaneTheme.palette.textSecondary }
+                            Label { textFormat: Text.PlainText; text: modelData.label; font: ZorvaneTheme.text.caption.font; color: ZorvaneTheme.palette.textSecondary }
                             Label {
                                 text: modelData.value
                                 textFormat: Text.PlainText

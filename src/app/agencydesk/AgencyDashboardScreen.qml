@@ -29,7 +29,7 @@ ZorvaneSliverScaffold {
                 id: switcher
                 Repeater {
                     model: dash.agencyChoices
-                    delegate: MenuItem {
+                    delegate: ZorvaneMenuItem {
                         required property var modelData
                         text: modelData.text
                         onTriggered: dash.chooseAgency(modelData.value)
@@ -259,6 +259,7 @@ ZorvaneSliverScaffold {
             Heading { visible: dash.routes.length > 0; text: "Routes (" + dash.routes.length + ")" }
             Label {
                 visible: dash.routes.length > 0
+                textFormat: Text.PlainText
                 text: dash.routes.length + " route(s) opérationnelle(s)"
                 font: ZorvaneTheme.text.caption.font
                 color: ZorvaneTheme.palette.textSecondary

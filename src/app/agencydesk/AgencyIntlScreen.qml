@@ -64,6 +64,7 @@ ZorvaneSliverScaffold {
         title: "Confirmer le transfert Intl"
         background: Rectangle { radius: 16; color: ZorvaneTheme.palette.surface; border.color: ZorvaneTheme.palette.border }
         header: Label {
+            textFormat: Text.PlainText
             text: review.title
             padding: 20
             bottomPadding: 0

@@ -118,7 +118,7 @@ ZorvaneSliverScaffold {
                                 delegate: RowLayout {
                                     required property var modelData
                                     Layout.fillWidth: true
-                                    Label { text: modelData.label; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
+                                    Label { textFormat: Text.PlainText; text: modelData.label; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
                                     Label { text: modelData.value; textFormat: Text.PlainText; font.bold: true; color: root.headingColor }
                                 }
                             }

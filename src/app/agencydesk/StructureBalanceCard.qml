@@ -63,7 +63,7 @@ Rectangle {
                 color: Qt.rgba(1, 1, 1, 0.18)
                 implicitWidth: code.implicitWidth + 16
                 implicitHeight: code.implicitHeight + 6
-                Label { id: code; anchors.centerIn: parent; text: root.currency; color: "white"; font.bold: true }
+                Label { id: code; anchors.centerIn: parent; textFormat: Text.PlainText; text: root.currency; color: "white"; font.bold: true }
             }
         }
         Label {

@@ -76,6 +76,7 @@ Dialog {
             Layout.fillWidth: true
         }
         Label {
+            textFormat: Text.PlainText
             text: root.bankHint
             wrapMode: Text.Wrap
             font: ZorvaneTheme.text.caption.font

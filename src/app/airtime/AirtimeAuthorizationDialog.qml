@@ -30,6 +30,7 @@ Dialog {
         }
     }
     header: Label {
+        textFormat: Text.PlainText
         text: root.catalog.authCurrent ? "Autoriser ou suspendre la cabine" : "Session modifiée"
         wrapMode: Text.WordWrap
         font.pixelSize: 18
@@ -49,6 +50,7 @@ Dialog {
         Layout.fillWidth: true
         Layout.topMargin: 12
         Label {
+            textFormat: Text.PlainText
             text: group.title
             font.bold: true
             color: ZorvaneTheme.palette.textPrimary
@@ -163,6 +165,7 @@ Dialog {
                 }
                 Label {
                     visible: text.length > 0
+                    textFormat: Text.PlainText
                     text: root.catalog.authError
                     wrapMode: Text.WordWrap
                     color: ZorvaneTheme.palette.danger

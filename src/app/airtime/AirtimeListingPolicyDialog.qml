@@ -30,6 +30,7 @@ Dialog {
         }
     }
     header: Label {
+        textFormat: Text.PlainText
         text: root.policy.formCurrent ? "Configurer la visibilité des cabines" : "Session modifiée"
         wrapMode: Text.WordWrap
         font.pixelSize: 18

@@ -32,6 +32,7 @@ Dialog {
         }
     }
     header: Label {
+        textFormat: Text.PlainText
         text: root.catalog.formTitle
         wrapMode: Text.WordWrap
         font.pixelSize: 18
@@ -165,6 +166,7 @@ Dialog {
                 }
                 Label {
                     visible: text.length > 0
+                    textFormat: Text.PlainText
                     text: root.catalog.formError
                     wrapMode: Text.WordWrap
                     color: ZorvaneTheme.palette.danger

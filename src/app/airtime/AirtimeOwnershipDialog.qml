@@ -31,6 +31,7 @@ Dialog {
         }
     }
     header: Label {
+        textFormat: Text.PlainText
         text: root.catalog.ownCurrent ? "Classification explicite de la cabine" : "Session modifiée"
         wrapMode: Text.WordWrap
         font.pixelSize: 18

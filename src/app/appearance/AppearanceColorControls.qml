@@ -14,6 +14,7 @@ ColumnLayout {
 
     Label {
         objectName: "appearance-color-title"
+        textFormat: Text.PlainText
         text: root.editor.colorTitle
         color: ZorvaneTheme.palette.textPrimary
         font.pixelSize: 16
@@ -46,6 +47,7 @@ ColumnLayout {
         model: root.editor.contrastIssues
         delegate: Label {
             required property string modelData
+            textFormat: Text.PlainText
             text: modelData
             color: ZorvaneTheme.palette.warning
             wrapMode: Text.WordWrap

@@ -85,6 +85,7 @@ Item {
                         width: fontCombo.width
                         highlighted: fontCombo.highlightedIndex === fontEntry.index
                         contentItem: Label {
+                            textFormat: Text.PlainText
                             text: fontEntry.modelData.label
                             font.family: fontEntry.modelData.family
                             elide: Text.ElideRight

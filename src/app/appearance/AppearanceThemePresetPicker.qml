@@ -32,6 +32,7 @@ ColumnLayout {
                 spacing: 8
                 ColorDot { fill: entry.modelData.dot }
                 Label {
+                    textFormat: Text.PlainText
                     text: entry.modelData.label
                     elide: Text.ElideRight
                     maximumLineCount: 1

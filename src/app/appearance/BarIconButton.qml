@@ -8,8 +8,10 @@ ToolButton {
     id: root
     property string tip
     property string iconName
-    ToolTip.visible: hovered
-    ToolTip.text: tip
+    ZorvaneToolTip {
+        visible: parent.hovered
+        text: tip
+    }
     Accessible.name: tip
     contentItem: ZorvaneIcon {
         name: root.iconName

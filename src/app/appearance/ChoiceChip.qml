@@ -46,6 +46,7 @@ AbstractButton {
                 font.pixelSize: 13
             }
             Label {
+                textFormat: Text.PlainText
                 text: root.text
                 color: root.selected ? ZorvaneTheme.palette.onPrimaryContainer : ZorvaneTheme.palette.textPrimary
                 font.pixelSize: 13

@@ -17,6 +17,7 @@ ColumnLayout {
 
     spacing: 3
     Label {
+        textFormat: Text.PlainText
         text: root.label
         color: ZorvaneTheme.palette.textPrimary
         font.pixelSize: 14

@@ -29,6 +29,7 @@ Dialog {
         border.color: ZorvaneTheme.palette.border
     }
     header: Label {
+        textFormat: Text.PlainText
         text: root.title
         padding: 20
         bottomPadding: 4
@@ -68,6 +69,7 @@ Dialog {
         Label {
             objectName: "appearance-color-error"
             visible: !root.pickerState.valid
+            textFormat: Text.PlainText
             text: root.pickerState.errorText
             color: ZorvaneTheme.palette.danger
             font.pixelSize: 12
@@ -83,7 +85,7 @@ Dialog {
                 required property var modelData
                 spacing: 0
                 Layout.fillWidth: true
-                Label { text: sliderRow.modelData.label; color: ZorvaneTheme.palette.textSecondary; font.pixelSize: 12 }
+                Label { textFormat: Text.PlainText; text: sliderRow.modelData.label; color: ZorvaneTheme.palette.textSecondary; font.pixelSize: 12 }
                 Slider {
                     id: slider
                     Layout.fillWidth: true
@@ -110,8 +112,10 @@ Dialog {
                 delegate: ToolButton {
                     id: quick
                     required property string modelData
-                    ToolTip.visible: hovered
-                    ToolTip.text: quick.modelData
+                    ZorvaneToolTip {
+                        visible: parent.hovered
+                        text: quick.modelData
+                    }
                     Accessible.name: quick.modelData
                     contentItem: Item {
                         implicitWidth: 16

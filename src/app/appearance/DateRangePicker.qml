@@ -27,6 +27,7 @@ Dialog {
         border.color: ZorvaneTheme.palette.border
     }
     header: Label {
+        textFormat: Text.PlainText
         text: root.title
         padding: 20
         bottomPadding: 4
@@ -51,6 +52,7 @@ Dialog {
             }
             Label {
                 objectName: "date-range-month"
+                textFormat: Text.PlainText
                 text: root.pickerState.monthTitle
                 horizontalAlignment: Text.AlignHCenter
                 color: ZorvaneTheme.palette.textPrimary
@@ -76,6 +78,7 @@ Dialog {
                 delegate: Label {
                     required property string modelData
                     width: grid.cellWidth
+                    textFormat: Text.PlainText
                     text: modelData
                     horizontalAlignment: Text.AlignHCenter
                     color: ZorvaneTheme.palette.textSecondary
@@ -94,6 +97,7 @@ Dialog {
                     opacity: modelData.selectable ? 1 : 0.35
                     Label {
                         anchors.centerIn: parent
+                        textFormat: Text.PlainText
                         text: cell.modelData.day
                         color: cell.modelData.edge ? ZorvaneTheme.palette.onBrand
                              : cell.modelData.inMonth ? ZorvaneTheme.palette.textPrimary : ZorvaneTheme.palette.textSecondary
@@ -110,6 +114,7 @@ Dialog {
         }
         Label {
             objectName: "date-range-text"
+            textFormat: Text.PlainText
             text: root.pickerState.rangeText
             color: ZorvaneTheme.palette.textSecondary
             Layout.fillWidth: true

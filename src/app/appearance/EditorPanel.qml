@@ -27,6 +27,7 @@ Rectangle {
             spacing: 9
             ZorvaneIcon { name: root.icon; size: 19; color: ZorvaneTheme.palette.accent }
             Label {
+                textFormat: Text.PlainText
                 text: root.title
                 font.family: ZorvaneTheme.fontFamily
                 font.pixelSize: 16

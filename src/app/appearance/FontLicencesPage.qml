@@ -30,6 +30,7 @@ RootScaffold {
         }
         Label {
             visible: text.length > 0
+            textFormat: Text.PlainText
             text: root.licences.errorText
             color: ZorvaneTheme.palette.danger
             wrapMode: Text.WordWrap
@@ -57,6 +58,7 @@ RootScaffold {
                         Accessible.role: Accessible.Button
                         Accessible.name: text
                         contentItem: Label {
+                            textFormat: Text.PlainText
                             text: (panel.expanded ? "▾  " : "▸  ") + licenceToggle.text
                             color: ZorvaneTheme.palette.textPrimary
                             font.pixelSize: 15

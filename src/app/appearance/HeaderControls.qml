@@ -51,6 +51,7 @@ ColumnLayout {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
+                        textFormat: Text.PlainText
                         text: tile.modelData.label
                         font.pixelSize: 11
                         font.weight: Font.Bold
@@ -91,6 +92,7 @@ ColumnLayout {
         Accessible.role: Accessible.Button
         Accessible.name: text
         contentItem: Label {
+            textFormat: Text.PlainText
             text: (advancedToggle.checked ? "▾  " : "▸  ") + advancedToggle.text
             color: ZorvaneTheme.palette.textPrimary
             font.pixelSize: 14

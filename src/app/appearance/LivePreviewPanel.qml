@@ -49,8 +49,10 @@ Rectangle {
                 objectName: "preview-mode-" + (modelData.dark ? "dark" : "light")
                 checkable: true
                 checked: selected
-                ToolTip.visible: hovered
-                ToolTip.text: modelData.tip
+                ZorvaneToolTip {
+                    visible: parent.hovered
+                    text: modelData.tip
+                }
                 Accessible.name: modelData.tip
                 background: Rectangle {
                     radius: 18

@@ -53,6 +53,7 @@ FocusedFlowScaffold {
         Label {
             objectName: "personal-appearance-notice"
             visible: text.length > 0
+            textFormat: Text.PlainText
             text: root.screenState.noticeText
             color: root.screenState.noticeIsError ? ZorvaneTheme.palette.danger : ZorvaneTheme.palette.success
             wrapMode: Text.WordWrap

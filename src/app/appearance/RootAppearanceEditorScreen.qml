@@ -54,6 +54,7 @@ RootScaffold {
         Label {
             objectName: "root-appearance-message"
             visible: text.length > 0
+            textFormat: Text.PlainText
             text: root.screenState.message
             color: root.screenState.messageIsError ? ZorvaneTheme.palette.danger : ZorvaneTheme.palette.success
             wrapMode: Text.WordWrap

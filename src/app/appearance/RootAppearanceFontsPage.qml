@@ -64,6 +64,7 @@ RootScaffold {
             visible: root.screenState.rootError.length > 0
             Layout.fillWidth: true
             Label {
+                textFormat: Text.PlainText
                 text: root.screenState.rootError
                 color: ZorvaneTheme.palette.warning
                 wrapMode: Text.WordWrap
@@ -89,7 +90,7 @@ RootScaffold {
                 required property var modelData
                 spacing: 2
                 Layout.fillWidth: true
-                Label { text: selector.modelData.label; color: ZorvaneTheme.palette.textSecondary; font.pixelSize: 12 }
+                Label { textFormat: Text.PlainText; text: selector.modelData.label; color: ZorvaneTheme.palette.textSecondary; font.pixelSize: 12 }
                 ZorvaneComboBox {
                     id: combo
                     objectName: "font-selector-" + selector.modelData.key
@@ -106,6 +107,7 @@ RootScaffold {
                         width: combo.width
                         highlighted: combo.highlightedIndex === index
                         contentItem: Label {
+                            textFormat: Text.PlainText
                             text: modelData.label
                             font.family: modelData.family
                             elide: Text.ElideRight
@@ -123,6 +125,7 @@ RootScaffold {
         Label {
             objectName: "root-fonts-message"
             visible: text.length > 0
+            textFormat: Text.PlainText
             text: root.screenState.message
             color: root.screenState.failed ? ZorvaneTheme.palette.danger : ZorvaneTheme.palette.success
             wrapMode: Text.WordWrap
@@ -194,6 +197,7 @@ RootScaffold {
                                 width: card.width - 32
                                 spacing: 4
                                 Label {
+                                    textFormat: Text.PlainText
                                     text: root.screenState.previewTitle(audienceColumn.modelData.key, card.modelData)
                                     font.family: card.theme.fontFamily
                                     font.pixelSize: 16

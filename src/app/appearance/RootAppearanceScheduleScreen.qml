@@ -39,6 +39,7 @@ RootScaffold {
         }
         Label {
             visible: root.screenState.rootError.length > 0
+            textFormat: Text.PlainText
             text: root.screenState.rootError
             color: ZorvaneTheme.palette.warning
             wrapMode: Text.WordWrap
@@ -86,6 +87,7 @@ RootScaffold {
                         spacing: 2
                         Layout.fillWidth: true
                         Label {
+                            textFormat: Text.PlainText
                             text: card.modelData.title
                             color: ZorvaneTheme.palette.textPrimary
                             font.pixelSize: 15
@@ -94,6 +96,7 @@ RootScaffold {
                             Layout.fillWidth: true
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: card.modelData.when
                             color: ZorvaneTheme.palette.textSecondary
                             wrapMode: Text.WordWrap
@@ -126,6 +129,7 @@ RootScaffold {
         Label {
             objectName: "schedule-message"
             visible: text.length > 0
+            textFormat: Text.PlainText
             text: root.screenState.message
             color: ZorvaneTheme.palette.textPrimary
             wrapMode: Text.WordWrap

@@ -23,6 +23,7 @@ Item {
         id: text
         objectName: "root-chip-label"
         anchors.centerIn: parent
+        textFormat: Text.PlainText
         text: root.label
         color: root.foreground
         font.pixelSize: 11

@@ -91,6 +91,7 @@ Page {
                     Layout.fillWidth: true
                     Label {
                         objectName: "root-page-eyebrow"
+                        textFormat: Text.PlainText
                         text: "ZORVANE / " + root.eyebrow
                         color: ZorvaneTheme.palette.primary
                         font.pixelSize: 10
@@ -99,6 +100,7 @@ Page {
                     }
                     Label {
                         objectName: "root-page-title"
+                        textFormat: Text.PlainText
                         text: RootChrome.pageTitle(root.title)
                         color: ZorvaneTheme.palette.textPrimary
                         font.pixelSize: 20

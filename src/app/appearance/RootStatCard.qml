@@ -39,6 +39,7 @@ RootPanel {
             }
             Label {
                 objectName: "root-stat-value"
+                textFormat: Text.PlainText
                 text: root.value
                 color: ZorvaneTheme.palette.textPrimary
                 font.pixelSize: 19
@@ -53,6 +54,7 @@ RootPanel {
         }
         Label {
             objectName: "root-stat-label"
+            textFormat: Text.PlainText
             text: root.label
             color: ZorvaneTheme.palette.textSecondary
             font.pixelSize: 12

@@ -34,6 +34,7 @@ Dialog {
         border.color: ZorvaneTheme.palette.border
     }
     header: Label {
+        textFormat: Text.PlainText
         text: root.title
         padding: 20
         bottomPadding: 4
@@ -143,6 +144,7 @@ Dialog {
             }
             Label {
                 visible: text.length > 0
+                textFormat: Text.PlainText
                 text: root.dialogState.errorText
                 color: ZorvaneTheme.palette.danger
                 wrapMode: Text.WordWrap

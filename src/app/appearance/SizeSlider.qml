@@ -15,6 +15,7 @@ ColumnLayout {
     spacing: 0
 
     Label {
+        textFormat: Text.PlainText
         text: root.label + " · " + root.current
         font.weight: 600
         color: ZorvaneTheme.palette.textPrimary

@@ -133,6 +133,7 @@ Item {
                 Text {
                     visible: panel.icon !== "lock"
                     anchors.centerIn: parent
+                    textFormat: Text.PlainText
                     text: panel.icon
                     color: panel.colors.accent
                     font.pixelSize: parent.iconSize
@@ -144,6 +145,7 @@ Item {
             Text {
                 Layout.fillWidth: true
                 objectName: "pin-panel-title"
+                textFormat: Text.PlainText
                 text: panel.title
                 color: panel.colors.textPrimary
                 font: ZorvaneTheme.text.h2.font
@@ -159,6 +161,7 @@ Item {
                 visible: panel.subtitle.length > 0
                 Layout.fillWidth: true
                 objectName: "pin-panel-subtitle"
+                textFormat: Text.PlainText
                 text: panel.subtitle
                 color: panel.colors.textSecondary
                 font: ZorvaneTheme.text.bodySmall.font
@@ -239,6 +242,7 @@ Item {
                     anchors.bottom: parent.bottom
                     width: parent.width
                     objectName: "pin-panel-message"
+                    textFormat: Text.PlainText
                     text: panel.errorText
                     opacity: panel.hasError ? 1 : 0
                     color: panel.colors.danger
@@ -328,6 +332,7 @@ Item {
                 enabled: !panel.busy
                 onClicked: panel.cancelPressed()
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: parent.text
                     color: panel.colors.accent
                     opacity: parent.enabled ? 1.0 : 0.5
@@ -375,6 +380,7 @@ Item {
 
             Text {
                 anchors.centerIn: parent
+                textFormat: Text.PlainText
                 text: key.glyph.length > 0 ? key.glyph : key.label
                 font.family: ZorvaneTheme.fontFamily
                 font.pixelSize: key.glyph.length > 0 ? 25 : 23

@@ -11,6 +11,7 @@ import Zorvane.Widgets
 //     dateDialog.openOn("2026-03-09")
 Dialog {
     id: root
+    header: ZorvaneDialogTitle { dialog: root }
     objectName: "bank-ticket-date-dialog"
     Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
     Material.accent: ZorvaneTheme.accent
@@ -79,6 +80,7 @@ Dialog {
             Layout.fillWidth: true
             delegate: Label {
                 required property string shortName
+                textFormat: Text.PlainText
                 text: shortName
                 color: ZorvaneTheme.palette.textSecondary
                 horizontalAlignment: Text.AlignHCenter
@@ -97,6 +99,7 @@ Dialog {
                                                > root.today.getFullYear() * 10000 + (root.today.getMonth() + 1) * 100
                                                  + root.today.getDate()
                 readonly property bool early: model.year < 2020
+                textFormat: Text.PlainText
                 text: model.day
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter

@@ -143,7 +143,7 @@ ZorvaneSliverScaffold {
                     ColumnLayout {
                         spacing: 2
                         Layout.fillWidth: true
-                        Label { text: card.modelData.title; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+                        Label { textFormat: Text.PlainText; text: card.modelData.title; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
                         Label { text: card.modelData.customer; textFormat: Text.PlainText; elide: Text.ElideRight; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
                         Label { text: card.modelData.reference; textFormat: Text.PlainText; elide: Text.ElideRight; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
                         Label {
@@ -158,7 +158,7 @@ ZorvaneSliverScaffold {
                         spacing: 2
                         Layout.alignment: Qt.AlignTop
                         Label { text: card.modelData.amount; textFormat: Text.PlainText; font.bold: true; color: ZorvaneTheme.palette.textPrimary; Layout.alignment: Qt.AlignRight }
-                        Label { text: card.modelData.fee; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary; Layout.alignment: Qt.AlignRight }
+                        Label { textFormat: Text.PlainText; text: card.modelData.fee; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary; Layout.alignment: Qt.AlignRight }
                         Label { text: card.modelData.statusLabel; textFormat: Text.PlainText; font.pixelSize: 12; font.bold: true; color: card.tone; Layout.alignment: Qt.AlignRight }
                     }
                 }

@@ -60,6 +60,7 @@ FeedbackScaffold {
             color: ZorvaneTheme.palette[sectionTitle.role] !== undefined ? ZorvaneTheme.palette[sectionTitle.role] : ZorvaneTheme.palette.primary
         }
         Label {
+            textFormat: Text.PlainText
             text: sectionTitle.title
             font.pixelSize: 16
             font.bold: true
@@ -145,7 +146,7 @@ FeedbackScaffold {
                                     anchors.fill: parent
                                     anchors.margins: 8
                                     spacing: 2
-                                    Label { text: modelData.label; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
+                                    Label { textFormat: Text.PlainText; text: modelData.label; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
                                     Label { text: modelData.value; textFormat: Text.PlainText; font.bold: true; elide: Text.ElideRight; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
                                 }
                             }
@@ -166,7 +167,7 @@ FeedbackScaffold {
                                 required property var modelData
                                 width: parent ? parent.width : 0
                                 height: keyLabel.implicitHeight
-                                Label { id: keyLabel; text: keyValue.modelData.label; color: ZorvaneTheme.palette.textSecondary }
+                                Label { id: keyLabel; textFormat: Text.PlainText; text: keyValue.modelData.label; color: ZorvaneTheme.palette.textSecondary }
                                 Label {
                                     anchors.right: parent.right
                                     width: parent.width - keyLabel.implicitWidth - 12
@@ -222,6 +223,7 @@ FeedbackScaffold {
                                                ? ZorvaneTheme.palette[sectionPanel.modelData.role] : ZorvaneTheme.palette.primary
                                     }
                                     Label {
+                                        textFormat: Text.PlainText
                                         text: sectionPanel.modelData.title
                                         font.pixelSize: 16
                                         font.bold: true
@@ -240,6 +242,7 @@ FeedbackScaffold {
                                 }
                                 Label {
                                     visible: sectionPanel.modelData.rows.length === 0
+                                    textFormat: Text.PlainText
                                     text: sectionPanel.modelData.empty
                                     color: ZorvaneTheme.palette.textSecondary
                                 }

@@ -65,6 +65,7 @@ Popup {
             width: parent.width
             spacing: 10
             Label {
+                textFormat: Text.PlainText
                 text: root.dialog.dialogProposal ? "Proposer une affectation bancaire" : "Ajouter un guichetier"
                 font.pixelSize: 18
                 font.bold: true

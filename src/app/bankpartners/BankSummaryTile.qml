@@ -36,6 +36,7 @@ Rectangle {
             Layout.fillWidth: true
         }
         Label {
+            textFormat: Text.PlainText
             text: root.caption
             font.pixelSize: 12
             elide: Text.ElideRight

@@ -60,6 +60,7 @@ FeedbackScaffold {
     }
 
     component SectionTitle: Label {
+        textFormat: Text.PlainText
         font.pixelSize: 17
         font.bold: true
         color: ZorvaneTheme.palette.textPrimary
@@ -77,8 +78,8 @@ FeedbackScaffold {
             ColumnLayout {
                 spacing: 2
                 Layout.fillWidth: true
-                Label { text: emptyCard.title; font.bold: true; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
-                Label { text: emptyCard.text; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                Label { textFormat: Text.PlainText; text: emptyCard.title; font.bold: true; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                Label { textFormat: Text.PlainText; text: emptyCard.text; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
             }
         }
     }
@@ -88,7 +89,7 @@ FeedbackScaffold {
         property string value: ""
         spacing: 6
         Layout.fillWidth: true
-        Label { text: infoRow.label + ":"; color: ZorvaneTheme.palette.textSecondary }
+        Label { textFormat: Text.PlainText; text: infoRow.label + ":"; color: ZorvaneTheme.palette.textSecondary }
         Label {
             text: infoRow.value
             textFormat: Text.PlainText

@@ -72,6 +72,7 @@ Item {
         title: root.screenState.formSubscription ? "Proposer un abonnement" : "Créer une facture"
         onDismissed: root.screenState.answerDialog(false)
         Label {
+            textFormat: Text.PlainText
             text: root.screenState.formSubscription ? "Le titulaire devra accepter ce contrat. Aucun prélèvement immédiat."
                                                     : "Une prestation possède une référence unique. Aucun débit avant son règlement."
             wrapMode: Text.Wrap

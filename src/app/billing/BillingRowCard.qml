@@ -40,7 +40,7 @@ OperationSectionCard {
                     Layout.fillWidth: true
                 }
             }
-            Label { text: root.row.amount; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+            Label { textFormat: Text.PlainText; text: root.row.amount; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
         }
         Flow {
             spacing: 6
@@ -49,6 +49,7 @@ OperationSectionCard {
                 model: root.row.tags
                 delegate: Label {
                     required property string modelData
+                    textFormat: Text.PlainText
                     text: modelData
                     font.pixelSize: 12
                     color: ZorvaneTheme.palette.primary
@@ -61,6 +62,7 @@ OperationSectionCard {
             model: root.row.lines
             delegate: Label {
                 required property string modelData
+                textFormat: Text.PlainText
                 text: modelData
                 font.pixelSize: 12
                 color: ZorvaneTheme.palette.textSecondary
@@ -75,6 +77,7 @@ OperationSectionCard {
         }
         Label {
             visible: root.row.next.length > 0
+            textFormat: Text.PlainText
             text: root.row.next
             color: ZorvaneTheme.palette.textPrimary
         }

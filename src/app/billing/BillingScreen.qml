@@ -168,7 +168,7 @@ FocusedFlowScaffold {
                 ColumnLayout {
                     width: parent.width
                     spacing: 6
-                    Label { text: root.screenState.tierTitle; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+                    Label { textFormat: Text.PlainText; text: root.screenState.tierTitle; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
                     Repeater {
                         model: root.screenState.tierLines
                         delegate: Label {

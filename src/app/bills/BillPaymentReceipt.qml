@@ -30,6 +30,7 @@ ZorvaneDialogSheet {
         spacing: 8
         Layout.fillWidth: true
         Label {
+            textFormat: Text.PlainText
             text: root.screenState.receiptHeading
             font.pixelSize: 17
             font.bold: true
@@ -38,6 +39,7 @@ ZorvaneDialogSheet {
             Layout.fillWidth: true
         }
         Label {
+            textFormat: Text.PlainText
             text: root.screenState.receiptExplanation
             wrapMode: Text.Wrap
             color: ZorvaneTheme.palette.textSecondary
@@ -62,6 +64,7 @@ ZorvaneDialogSheet {
         }
         Label {
             visible: text.length > 0
+            textFormat: Text.PlainText
             text: root.screenState.receiptNote
             wrapMode: Text.Wrap
             color: ZorvaneTheme.palette.warning

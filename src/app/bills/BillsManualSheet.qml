@@ -72,6 +72,7 @@ ZorvaneDialogSheet {
             width: parent.width
             spacing: 4
             Label {
+                textFormat: Text.PlainText
                 text: root.screenState.balanceHeading
                 font.bold: root.screenState.balanceLines.length > 0
                 wrapMode: Text.Wrap
@@ -80,6 +81,7 @@ ZorvaneDialogSheet {
             }
             Label {
                 visible: text.length > 0
+                textFormat: Text.PlainText
                 text: root.screenState.balanceLines.join("\n")
                 wrapMode: Text.Wrap
                 lineHeight: 1.2

@@ -142,6 +142,7 @@ ZorvaneSliverScaffold {
                                 Layout.fillWidth: true
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 text: card.modelData.subtitle
                                 color: ZorvaneTheme.palette.textSecondary
                                 font.pixelSize: 12
@@ -214,11 +215,13 @@ ZorvaneSliverScaffold {
                         Layout.fillWidth: true
                     }
                     Label {
+                        textFormat: Text.PlainText
                         text: payment.modelData.status
                         color: ZorvaneTheme.palette.primary
                         Layout.fillWidth: true
                     }
                     Label {
+                        textFormat: Text.PlainText
                         text: payment.modelData.amount
                         font.bold: true
                         color: ZorvaneTheme.palette.textPrimary

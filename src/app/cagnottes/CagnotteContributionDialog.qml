@@ -80,6 +80,7 @@ CagnotteFlowDialog {
                 }
                 Label {
                     objectName: "cagnotte-contribution-total"
+                    textFormat: Text.PlainText
                     text: root.form ? root.form.totalText : ""
                     font.bold: true
                     color: ZorvaneTheme.palette.textPrimary

@@ -34,6 +34,7 @@ Dialog {
     width: Math.min(520, (parent ? parent.width : 520) - 32)
     height: Math.min(implicitHeight, (parent ? parent.height : 800) - 48)
     header: Label {
+        textFormat: Text.PlainText
         text: root.title
         font.pixelSize: 20
         font.bold: true

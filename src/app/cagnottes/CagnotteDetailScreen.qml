@@ -114,6 +114,7 @@ FocusedFlowScaffold {
                             Layout.fillWidth: true
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: root.view.modeText || ""
                             font.bold: true
                             color: ZorvaneTheme.palette.textPrimary
@@ -204,6 +205,7 @@ FocusedFlowScaffold {
                     }
                     Label {
                         visible: root.view.showDirectory === true
+                        textFormat: Text.PlainText
                         text: root.view.directorySubtitle || ""
                         color: ZorvaneTheme.palette.textSecondary
                         wrapMode: Text.Wrap
@@ -267,12 +269,14 @@ FocusedFlowScaffold {
                             width: parent.width
                             spacing: 4
                             Label {
+                                textFormat: Text.PlainText
                                 text: contribution.modelData.amountText
                                 font.bold: true
                                 font.pixelSize: 18
                                 color: ZorvaneTheme.palette.textPrimary
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 text: contribution.modelData.dateText
                                 color: ZorvaneTheme.palette.textSecondary
                             }
@@ -364,6 +368,7 @@ FocusedFlowScaffold {
                             color: ZorvaneTheme.palette.textSecondary
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: root.view.confirmedAmount || ""
                             color: ZorvaneTheme.palette.textPrimary
                         }

@@ -28,6 +28,7 @@ CagnotteFlowDialog {
             Label {
                 objectName: "cagnotte-receipt-amount"
                 visible: text.length > 0
+                textFormat: Text.PlainText
                 text: root.outcome ? root.outcome.amountText : ""
                 font.pixelSize: 26
                 font.bold: true

@@ -31,6 +31,7 @@ Dialog {
         border.color: ZorvaneTheme.palette.border
     }
     header: Label {
+        textFormat: Text.PlainText
         text: root.title
         font.pixelSize: 18
         font.bold: true
@@ -87,6 +88,7 @@ Dialog {
         Label {
             objectName: "cagnotte-share-notice"
             visible: share.noticeText.length > 0
+            textFormat: Text.PlainText
             text: share.noticeText
             color: ZorvaneTheme.palette.primary
             horizontalAlignment: Text.AlignHCenter

@@ -28,6 +28,7 @@ Dialog {
         border.color: ZorvaneTheme.palette.border
     }
     header: Label {
+        textFormat: Text.PlainText
         text: root.title
         font.pixelSize: 18
         font.bold: true
@@ -51,6 +52,7 @@ Dialog {
                     spacing: 16
                     ZorvaneIcon { name: entry.modelData.icon; color: ZorvaneTheme.palette.primary }
                     Label {
+                        textFormat: Text.PlainText
                         text: entry.modelData.label
                         color: ZorvaneTheme.palette.textPrimary
                         Layout.fillWidth: true

@@ -170,6 +170,7 @@ FocusedFlowScaffold {
             Label {
                 readonly property var rows: root.tab === 0 ? root.screenState.campaigns : root.screenState.participations
                 visible: !root.guard.loading && rows.length === 0 && !root.guard.hasFeedback
+                textFormat: Text.PlainText
                 text: root.tab === 0 ? "Vous n’avez pas encore créé de cagnotte."
                                      : "Vos participations et remboursements apparaîtront ici."
                 color: ZorvaneTheme.palette.textSecondary

@@ -37,6 +37,7 @@ Dialog {
         border.color: ZorvaneTheme.palette.border
     }
     header: Label {
+        textFormat: Text.PlainText
         text: review.title
         padding: 20
         bottomPadding: 0
@@ -49,6 +50,7 @@ Dialog {
     contentItem: ColumnLayout {
         spacing: 12
         Label {
+            textFormat: Text.PlainText
             text: review.heading
             color: ZorvaneTheme.palette.textPrimary
             wrapMode: Text.WordWrap
@@ -77,6 +79,7 @@ Dialog {
                 onTextEdited: review.note = text
             }
             Label {
+                textFormat: Text.PlainText
                 text: noteField.length + "/240"
                 color: ZorvaneTheme.palette.textSecondary
                 font.pixelSize: 11

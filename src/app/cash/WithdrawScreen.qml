@@ -93,6 +93,7 @@ ZorvaneSliverScaffold {
             anchors.margins: 12
             spacing: 8
             Label {
+                textFormat: Text.PlainText
                 text: root.screenState.validationText
                 color: ZorvaneTheme.palette.textSecondary
                 font.pixelSize: 12
@@ -173,6 +174,7 @@ ZorvaneSliverScaffold {
 
             Label {
                 visible: root.screenState.accountLine.length > 0
+                textFormat: Text.PlainText
                 text: root.screenState.accountLine
                 font.bold: true
                 color: ZorvaneTheme.palette.textPrimary
@@ -223,6 +225,7 @@ ZorvaneSliverScaffold {
                 visible: root.screenState.listError.length > 0
                 Layout.fillWidth: true
                 Label {
+                    textFormat: Text.PlainText
                     text: root.screenState.listError
                     color: ZorvaneTheme.palette.danger
                     wrapMode: Text.WordWrap
@@ -241,6 +244,7 @@ ZorvaneSliverScaffold {
                          && root.screenState.emptyListText.length > 0
                 Layout.fillWidth: true
                 Label {
+                    textFormat: Text.PlainText
                     text: root.screenState.emptyListText
                     color: ZorvaneTheme.palette.textSecondary
                     wrapMode: Text.WordWrap
@@ -259,7 +263,7 @@ ZorvaneSliverScaffold {
                 visible: root.screenState.points.length > 0
                 spacing: 4
                 Layout.fillWidth: true
-                Label { text: root.screenState.pointListLabel; color: ZorvaneTheme.palette.textSecondary }
+                Label { textFormat: Text.PlainText; text: root.screenState.pointListLabel; color: ZorvaneTheme.palette.textSecondary }
                 ZorvaneComboBox {
                     objectName: "withdraw-points"
                     textRole: "text"
@@ -293,6 +297,7 @@ ZorvaneSliverScaffold {
 
             Label {
                 visible: root.screenState.hintText.length > 0
+                textFormat: Text.PlainText
                 text: root.screenState.hintText
                 color: ZorvaneTheme.palette.textSecondary
                 wrapMode: Text.WordWrap
@@ -345,6 +350,7 @@ ZorvaneSliverScaffold {
                 color: ZorvaneTheme.palette.textPrimary
             }
             Label {
+                textFormat: Text.PlainText
                 text: root.screenState.reviewIntro
                 color: ZorvaneTheme.palette.textSecondary
                 wrapMode: Text.WordWrap
@@ -361,6 +367,7 @@ ZorvaneSliverScaffold {
                         model: root.screenState.accountLines
                         delegate: Label {
                             required property string modelData
+                            textFormat: Text.PlainText
                             text: modelData
                             font.bold: true
                             color: ZorvaneTheme.palette.textPrimary
@@ -372,6 +379,7 @@ ZorvaneSliverScaffold {
                         model: root.screenState.reviewLines
                         delegate: Label {
                             required property string modelData
+                            textFormat: Text.PlainText
                             text: modelData
                             color: ZorvaneTheme.palette.textSecondary
                             wrapMode: Text.WordWrap

@@ -32,6 +32,7 @@ ColumnLayout {
                 spacing: 8
                 Label {
                     id: label
+                    textFormat: Text.PlainText
                     text: line.modelData.label
                     color: ZorvaneTheme.palette.textSecondary
                     width: Math.min(implicitWidth, flow.width)
@@ -43,6 +44,7 @@ ColumnLayout {
                 }
                 Label {
                     id: value
+                    textFormat: Text.PlainText
                     text: line.modelData.value
                     color: ZorvaneTheme.palette.textPrimary
                     font.weight: line.modelData.emphasised ? Font.Black : Font.DemiBold

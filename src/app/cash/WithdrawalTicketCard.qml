@@ -99,6 +99,7 @@ ColumnLayout {
                 spacing: 8
                 Layout.fillWidth: true
                 Label {
+                    textFormat: Text.PlainText
                     text: root.ticket.beneficiaryLine
                     color: ZorvaneTheme.palette.textPrimary
                     wrapMode: Text.WordWrap
@@ -143,6 +144,7 @@ ColumnLayout {
                 }
                 Label {
                     visible: root.ticket.pickupHint.length > 0
+                    textFormat: Text.PlainText
                     text: root.ticket.pickupHint
                     color: ZorvaneTheme.palette.textSecondary
                     wrapMode: Text.WordWrap
@@ -160,6 +162,7 @@ ColumnLayout {
                 model: root.ticket.detailLines
                 delegate: Label {
                     required property string modelData
+                    textFormat: Text.PlainText
                     text: modelData
                     color: ZorvaneTheme.palette.textSecondary
                     wrapMode: Text.WordWrap

@@ -45,6 +45,7 @@ ZorvaneSliverScaffold {
             border.color: ZorvaneTheme.palette.border
         }
         header: Label {
+            textFormat: Text.PlainText
             text: confirmDialog.title
             padding: 20
             bottomPadding: 0
@@ -56,6 +57,7 @@ ZorvaneSliverScaffold {
         onAboutToShow: answered = false
         onClosed: if (!answered) root.screenState.continueCancel(false)
         contentItem: Label {
+            textFormat: Text.PlainText
             text: confirmDialog.text
             wrapMode: Text.WordWrap
             color: ZorvaneTheme.palette.textPrimary

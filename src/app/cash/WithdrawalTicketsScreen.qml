@@ -107,6 +107,7 @@ ZorvaneSliverScaffold {
                         Layout.fillWidth: true
                         Label {
                             id: amount
+                            textFormat: Text.PlainText
                             text: card.modelData.amount
                             font.pixelSize: 20
                             font.weight: Font.Black
@@ -115,6 +116,7 @@ ZorvaneSliverScaffold {
                         Item { height: 1; width: Math.max(0, parent.width - amount.width - status.width - 16) }
                         Label {
                             id: status
+                            textFormat: Text.PlainText
                             text: card.modelData.status
                             font.bold: true
                             color: ZorvaneTheme.palette.primary
@@ -122,17 +124,19 @@ ZorvaneSliverScaffold {
                     }
                     Label {
                         visible: card.modelData.beneficiary.length > 0
+                        textFormat: Text.PlainText
                         text: card.modelData.beneficiary
                         color: ZorvaneTheme.palette.textPrimary
                         Layout.fillWidth: true
                         elide: Text.ElideRight
                     }
                     Label {
+                        textFormat: Text.PlainText
                         text: card.modelData.code
                         font.family: "monospace"
                         color: ZorvaneTheme.palette.textPrimary
                     }
-                    Label { text: card.modelData.created; color: ZorvaneTheme.palette.textSecondary }
+                    Label { textFormat: Text.PlainText; text: card.modelData.created; color: ZorvaneTheme.palette.textSecondary }
                     RowLayout {
                         Label { text: "Consulter le ticket"; color: ZorvaneTheme.palette.primary; Layout.fillWidth: true }
                         ZorvaneIcon { name: "chevron_right"; color: ZorvaneTheme.palette.primary }
@@ -147,6 +151,7 @@ ZorvaneSliverScaffold {
 
         Label {
             visible: root.screenState.countLine.length > 0
+            textFormat: Text.PlainText
             text: root.screenState.countLine
             color: ZorvaneTheme.palette.textSecondary
         }

@@ -1,8 +1,11 @@
 #include "cash/withdrawal_card_actions.h"
 
-#include "receipts/receipt_platform.h"
+#include "platform/secret_clipboard.h"
 
+
+// A ticket's code pays out its money to whoever shows it: it leaves no copy
+// in the clipboard's history.
 bool WithdrawalCardActions::copy(const QString &text) const
 {
-    return !text.isEmpty() && ReceiptPlatform::clipboard().setText(text);
+    return !text.isEmpty() && SecretClipboard::put(text);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The card's copy actions: the ticket code, or a beneficiary ticket's
-// reference and pick-up code, put on the system clipboard.
+// reference and pick-up code, put on the clipboard as secrets (kept out
+// of its history).
 
 #include <QObject>
 #include <QString>

@@ -60,7 +60,7 @@ ZorvaneSliverScaffold {
         spacing: 8
         Layout.fillWidth: true
         ZorvaneIcon { name: parent.iconName; color: ZorvaneTheme.palette.primary }
-        Label { text: parent.text; font.bold: true; font.pixelSize: 16; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
+        Label { textFormat: Text.PlainText; text: parent.text; font.bold: true; font.pixelSize: 16; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
     }
 
     ColumnLayout {
@@ -117,7 +117,7 @@ ZorvaneSliverScaffold {
                             anchors.fill: parent
                             anchors.margins: 8
                             spacing: 2
-                            Label { text: modelData.label; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
+                            Label { textFormat: Text.PlainText; text: modelData.label; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
                             Label {
                                 text: modelData.value
                                 textFormat: Text.PlainText

@@ -74,6 +74,7 @@ ZorvaneSliverScaffold {
             spacing: 8
             ZorvaneIcon { name: "check_circle"; color: ZorvaneTheme.palette.success; Layout.leftMargin: 20; Layout.topMargin: 16 }
             Label {
+                textFormat: Text.PlainText
                 text: fundedDialog.title
                 font.pixelSize: 18
                 font.bold: true
@@ -100,6 +101,7 @@ ZorvaneSliverScaffold {
     }
 
     component Heading: Label {
+        textFormat: Text.PlainText
         font.pixelSize: 17
         font.bold: true
         color: ZorvaneTheme.palette.textPrimary
@@ -228,6 +230,7 @@ ZorvaneSliverScaffold {
                 Layout.alignment: Qt.AlignHCenter
             }
             Label {
+                textFormat: Text.PlainText
                 text: dash.notActiveText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
@@ -298,11 +301,12 @@ ZorvaneSliverScaffold {
                             color: Qt.rgba(1, 1, 1, 0.18)
                             implicitWidth: code.implicitWidth + 16
                             implicitHeight: code.implicitHeight + 6
-                            Label { id: code; anchors.centerIn: parent; text: dash.balanceCurrency; color: "#FFFFFF" }
+                            Label { id: code; anchors.centerIn: parent; textFormat: Text.PlainText; text: dash.balanceCurrency; color: "#FFFFFF" }
                         }
                     }
                     Label {
                         objectName: "cabine-balance"
+                        textFormat: Text.PlainText
                         text: dash.balanceText
                         font.pixelSize: 32
                         font.bold: true
@@ -313,12 +317,12 @@ ZorvaneSliverScaffold {
                         ColumnLayout {
                             spacing: 0
                             Label { text: "Compte"; color: "#FFFFFF"; opacity: 0.75; font.pixelSize: 12 }
-                            Label { text: dash.balanceText; color: "#FFFFFF"; font.bold: true }
+                            Label { textFormat: Text.PlainText; text: dash.balanceText; color: "#FFFFFF"; font.bold: true }
                         }
                         ColumnLayout {
                             spacing: 0
                             Label { text: "En attente"; color: "#FFFFFF"; opacity: 0.75; font.pixelSize: 12 }
-                            Label { text: dash.pendingText; color: "#FFFFFF"; font.bold: true }
+                            Label { textFormat: Text.PlainText; text: dash.pendingText; color: "#FFFFFF"; font.bold: true }
                         }
                     }
                     // The card's actions sit on the page's surface, where the
@@ -466,7 +470,7 @@ ZorvaneSliverScaffold {
                             implicitHeight: 36
                             radius: 18
                             color: modelData.active ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.secondary300
-                            Label { anchors.centerIn: parent; text: modelData.initial; color: "#FFFFFF"; font.bold: true }
+                            Label { anchors.centerIn: parent; textFormat: Text.PlainText; text: modelData.initial; color: "#FFFFFF"; font.bold: true }
                         }
                         ColumnLayout {
                             spacing: 2
@@ -523,6 +527,7 @@ ZorvaneSliverScaffold {
                         Label {
                             id: chip
                             anchors.centerIn: parent
+                            textFormat: Text.PlainText
                             text: modelData
                             color: index === 0 ? "#FFFFFF" : ZorvaneTheme.palette.textPrimary
                         }

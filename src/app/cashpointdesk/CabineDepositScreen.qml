@@ -98,6 +98,7 @@ ZorvaneSliverScaffold {
         }
         background: Rectangle { radius: 16; color: ZorvaneTheme.palette.surface }
         header: Label {
+            textFormat: Text.PlainText
             text: confirmDialog.title
             font.pixelSize: 18
             font.bold: true
@@ -263,12 +264,14 @@ ZorvaneSliverScaffold {
                         contentItem: ColumnLayout {
                             spacing: 0
                             Label {
+                                textFormat: Text.PlainText
                                 text: modelData.code
                                 font.bold: true
                                 color: parent.parent.chosen ? "#FFFFFF" : ZorvaneTheme.palette.textPrimary
                                 Layout.alignment: Qt.AlignHCenter
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 text: modelData.caption
                                 font.pixelSize: 12
                                 color: parent.parent.chosen ? "#FFFFFF" : ZorvaneTheme.palette.textSecondary

@@ -34,7 +34,7 @@ Dialog {
         property string value: ""
         spacing: 2
         Layout.fillWidth: true
-        Label { text: parent.label; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
+        Label { textFormat: Text.PlainText; text: parent.label; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
         TextEdit {
             text: parent.value
             textFormat: TextEdit.PlainText

@@ -63,6 +63,7 @@ Rectangle {
             }
         }
         Label {
+            textFormat: Text.PlainText
             text: root.operation.amount
             font.bold: true
             color: root.operation.paid ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.textPrimary

@@ -46,6 +46,7 @@ ZorvaneSliverScaffold {
         }
     }
     component Heading: Label {
+        textFormat: Text.PlainText
         font.pixelSize: 17
         font.bold: true
         color: ZorvaneTheme.palette.textPrimary
@@ -88,7 +89,7 @@ ZorvaneSliverScaffold {
                             color: ZorvaneTheme.palette.surfaceAlt
                             implicitWidth: chip.implicitWidth + 16
                             implicitHeight: chip.implicitHeight + 8
-                            Label { id: chip; anchors.centerIn: parent; text: modelData; color: ZorvaneTheme.palette.textPrimary }
+                            Label { id: chip; anchors.centerIn: parent; textFormat: Text.PlainText; text: modelData; color: ZorvaneTheme.palette.textPrimary }
                         }
                     }
                 }
@@ -136,8 +137,8 @@ ZorvaneSliverScaffold {
                                 delegate: RowLayout {
                                     required property var modelData
                                     width: parent ? parent.width : 0
-                                    Label { text: modelData.label; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.WordWrap; Layout.fillWidth: true }
-                                    Label { text: modelData.value; color: ZorvaneTheme.palette.textPrimary; font.bold: true; Layout.alignment: Qt.AlignRight | Qt.AlignTop }
+                                    Label { textFormat: Text.PlainText; text: modelData.label; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.WordWrap; Layout.fillWidth: true }
+                                    Label { textFormat: Text.PlainText; text: modelData.value; color: ZorvaneTheme.palette.textPrimary; font.bold: true; Layout.alignment: Qt.AlignRight | Qt.AlignTop }
                                 }
                             }
                         }

@@ -251,6 +251,7 @@ FocusedFlowScaffold {
                 spacing: 10
                 Label {
                     visible: handover.reviewStatus === "pending" || handover.reviewStatus === "rejected"
+                    textFormat: Text.PlainText
                     text: handover.reviewStatus === "pending" ? "Le complément attend la décision du gérant."
                                                               : "Le gérant a renvoyé le complément. Complétez-le avant la remise."
                     color: ZorvaneTheme.palette.textPrimary
@@ -334,6 +335,7 @@ FocusedFlowScaffold {
                     Layout.alignment: Qt.AlignHCenter
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: handover.completionTitle
                     font.pixelSize: 20
                     font.bold: true

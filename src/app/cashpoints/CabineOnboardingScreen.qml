@@ -448,8 +448,9 @@ ZorvaneSliverScaffold {
                             ColumnLayout {
                                 spacing: 0
                                 Layout.fillWidth: true
-                                Label { text: task.modelData.title; font.bold: true; color: ZorvaneTheme.palette.textPrimary; elide: Text.ElideRight; Layout.fillWidth: true }
+                                Label { textFormat: Text.PlainText; text: task.modelData.title; font.bold: true; color: ZorvaneTheme.palette.textPrimary; elide: Text.ElideRight; Layout.fillWidth: true }
                                 Label {
+                                    textFormat: Text.PlainText
                                     text: task.modelData.status
                                     font.pixelSize: 12
                                     color: task.modelData.done ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.textSecondary

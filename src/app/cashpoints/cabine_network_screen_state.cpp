@@ -5,15 +5,14 @@
 #include "client/outcomes/outcome_members.h"
 #include "client/records/cabine_dashboard.h"
 #include "client/services/cabine_network_api.h"
+#include "platform/secret_clipboard.h"
 #include "shell/exact_money.h"
 #include "shell/formatter.h"
 #include "shell/wallet_app.h"
 #include "wallet/wallet_desk.h"
 #include "wallet/wallet_provider.h"
 
-#include <QClipboard>
 #include <QCoroSignal>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -514,8 +513,8 @@ void CabineNetworkScreenState::copyPickupCode()
     const QString code = pickupCode();
     if (code.isEmpty())
         return;
-    if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->setText(code);
+    // Whoever holds the pickup code collects the money: kept out of the clipboard's history.
+    SecretClipboard::put(code);
     Q_EMIT snack(QStringLiteral("Code copié."));
 }
 

@@ -15,6 +15,7 @@ Rectangle {
     Label {
         id: count
         anchors.centerIn: parent
+        textFormat: Text.PlainText
         text: parent.text
         color: "white"
         font.bold: true

@@ -94,6 +94,7 @@ Item {
             }
             Label {
                 visible: !!root.message.invitationLabel
+                textFormat: Text.PlainText
                 text: root.message.invitationLabel || ""
                 font.bold: true
                 color: root.ink
@@ -125,6 +126,7 @@ Item {
                 Layout.maximumWidth: root.maxWidth - 24
             }
             Label {
+                textFormat: Text.PlainText
                 text: root.message.time || ""
                 font.pixelSize: 10
                 font.bold: true

@@ -13,8 +13,10 @@ AbstractButton {
     implicitHeight: 34
     hoverEnabled: true
     Accessible.name: tooltip
-    ToolTip.visible: hovered && tooltip.length > 0
-    ToolTip.text: tooltip
+    ZorvaneToolTip {
+        visible: parent.hovered && tooltip.length > 0
+        text: tooltip
+    }
     background: Rectangle {
         radius: 10
         color: Qt.rgba(root.tint.r, root.tint.g, root.tint.b, root.hovered ? 0.16 : 0.08)

@@ -32,6 +32,7 @@ Rectangle {
             }
             Label {
                 objectName: "contact-requests-count"
+                textFormat: Text.PlainText
                 text: String(root.requests.length)
                 font: ZorvaneTheme.text.subtitle.font
                 color: ZorvaneTheme.palette.textPrimary

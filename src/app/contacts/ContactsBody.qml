@@ -108,7 +108,7 @@ ColumnLayout {
                 contentItem: RowLayout {
                     spacing: 12
                     ZorvaneIcon { name: modelData.icon; color: ZorvaneTheme.palette.primary }
-                    Label { text: modelData.title; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
+                    Label { textFormat: Text.PlainText; text: modelData.title; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
                     ZorvaneIcon { name: "chevron_right"; color: ZorvaneTheme.palette.textSecondary }
                 }
                 onClicked: root.screenState.openRoute(modelData.route)
@@ -117,6 +117,7 @@ ColumnLayout {
         Label {
             objectName: "contacts-structures-empty"
             visible: text.length > 0
+            textFormat: Text.PlainText
             text: root.screenState.structuresEmptyText
             color: ZorvaneTheme.palette.textSecondary
             wrapMode: Text.Wrap

@@ -140,7 +140,7 @@ Dialog {
             text: "Fermer"
             flat: true
             background: Rectangle { implicitWidth: 90; implicitHeight: 40; radius: 10; color: "transparent" }
-            contentItem: Label { text: closeButton.text; font.bold: true; color: ZorvaneTheme.palette.primary; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+            contentItem: Label { textFormat: Text.PlainText; text: closeButton.text; font.bold: true; color: ZorvaneTheme.palette.primary; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             onClicked: root.close()
         }

@@ -5,14 +5,13 @@
 #include "client/core/wallet_exception.h"
 #include "client/wallet/wallet_service.h"
 #include "contacts/invite_code.h"
+#include "platform/secret_clipboard.h"
 #include "shell/background_page_sync.h"
 #include "shell/wallet_app.h"
 #include "transfers/zorvane_qr_identity.h"
 #include "widgets/widget_navigator.h"
 
-#include <QClipboard>
 #include <QCoroTimer>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QTimer>
 
@@ -517,8 +516,8 @@ void BeneficiariesScreenState::copyInviteCode()
 {
     if (!inviteShareCurrent())
         return;
-    if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->setText(inviteShare_->code);
+    // The code lets whoever holds it answer the invitation.
+    SecretClipboard::put(inviteShare_->code);
     inviteCopied_ = true;
     copiedTimer_->start();
     Q_EMIT changed();

@@ -26,6 +26,7 @@ ZorvaneSliverScaffold {
         Item { implicitHeight: 4 }
 
         Label {
+            textFormat: Text.PlainText
             text: root.screenState.introText
             color: ZorvaneTheme.palette.textSecondary
             wrapMode: Text.Wrap
@@ -79,9 +80,9 @@ ZorvaneSliverScaffold {
                 ColumnLayout {
                     width: parent.width
                     spacing: 4
-                    Label { text: modelData.name; font.pixelSize: 16; font.bold: true; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
-                    Label { text: modelData.kind; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
-                    Label { text: modelData.address; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                    Label { textFormat: Text.PlainText; text: modelData.name; font.pixelSize: 16; font.bold: true; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                    Label { textFormat: Text.PlainText; text: modelData.kind; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
+                    Label { textFormat: Text.PlainText; text: modelData.address; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
                     ZorvaneButton {
                         variant: ZorvaneButton.Text
                         visible: modelData.mappable

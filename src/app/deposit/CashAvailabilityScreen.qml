@@ -62,6 +62,7 @@ ZorvaneSliverScaffold {
         }
         Label {
             visible: root.screenState.selectedId !== ""
+            textFormat: Text.PlainText
             text: root.screenState.selectedAddress
             color: ZorvaneTheme.palette.textPrimary
             wrapMode: Text.Wrap
@@ -69,6 +70,7 @@ ZorvaneSliverScaffold {
         }
         Label {
             visible: root.screenState.selectedId !== "" && root.screenState.selectedHours !== ""
+            textFormat: Text.PlainText
             text: root.screenState.selectedHours
             color: ZorvaneTheme.palette.textSecondary
             wrapMode: Text.Wrap
@@ -108,6 +110,7 @@ ZorvaneSliverScaffold {
         Label {
             objectName: "cash-availability-error"
             visible: root.screenState.errorText !== ""
+            textFormat: Text.PlainText
             text: root.screenState.errorText
             color: ZorvaneTheme.palette.danger
             wrapMode: Text.Wrap
@@ -131,8 +134,8 @@ ZorvaneSliverScaffold {
                 required property var modelData
                 spacing: 2
                 Layout.fillWidth: true
-                Label { text: modelData.title; color: ZorvaneTheme.palette.textPrimary; font.bold: true; wrapMode: Text.Wrap; Layout.fillWidth: true }
-                Label { text: modelData.line; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                Label { textFormat: Text.PlainText; text: modelData.title; color: ZorvaneTheme.palette.textPrimary; font.bold: true; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                Label { textFormat: Text.PlainText; text: modelData.line; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
             }
         }
         Item { implicitHeight: 24 }

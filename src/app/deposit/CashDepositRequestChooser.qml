@@ -18,6 +18,7 @@ Dialog {
     background: Rectangle { radius: 20; color: ZorvaneTheme.palette.surface }
 
     header: Label {
+        textFormat: Text.PlainText
         text: root.title
         font.pixelSize: 18
         font.bold: true
@@ -47,6 +48,7 @@ Dialog {
             Label {
                 objectName: "chooser-message"
                 visible: text !== ""
+                textFormat: Text.PlainText
                 text: root.chooserState.message
                 color: ZorvaneTheme.palette.textSecondary
                 wrapMode: Text.Wrap
@@ -67,8 +69,8 @@ Dialog {
                         ColumnLayout {
                             spacing: 2
                             Layout.fillWidth: true
-                            Label { text: modelData.title; font.bold: true; color: ZorvaneTheme.palette.textPrimary; elide: Text.ElideRight; Layout.fillWidth: true }
-                            Label { text: modelData.subtitle; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                            Label { textFormat: Text.PlainText; text: modelData.title; font.bold: true; color: ZorvaneTheme.palette.textPrimary; elide: Text.ElideRight; Layout.fillWidth: true }
+                            Label { textFormat: Text.PlainText; text: modelData.subtitle; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
                         }
                         ZorvaneIcon { name: "chevron_right"; color: ZorvaneTheme.palette.textSecondary }
                     }

@@ -19,6 +19,7 @@ Dialog {
     background: Rectangle { radius: 20; color: ZorvaneTheme.palette.surface }
 
     header: Label {
+        textFormat: Text.PlainText
         text: root.title
         font.pixelSize: 18
         font.bold: true

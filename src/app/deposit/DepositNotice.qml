@@ -27,6 +27,7 @@ Popup {
     contentItem: RowLayout {
         spacing: 10
         Label {
+            textFormat: Text.PlainText
             text: root.text
             color: ZorvaneTheme.palette.appBackground
             wrapMode: Text.Wrap

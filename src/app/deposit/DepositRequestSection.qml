@@ -33,6 +33,7 @@ ColumnLayout {
             Label {
                 objectName: "deposit-point-label"
                 visible: root.screenState.hasPoint
+                textFormat: Text.PlainText
                 text: root.screenState.pointLabel
                 font.bold: true
                 color: ZorvaneTheme.palette.textPrimary
@@ -41,6 +42,7 @@ ColumnLayout {
             }
             Label {
                 visible: root.screenState.hasPoint && root.screenState.publishedAccountNumber !== ""
+                textFormat: Text.PlainText
                 text: "Compte à créditer : " + root.screenState.publishedAccountNumber
                 color: ZorvaneTheme.palette.textSecondary
                 Layout.fillWidth: true
@@ -73,6 +75,7 @@ ColumnLayout {
             Label {
                 objectName: "deposit-amount-error"
                 visible: root.screenState.hasPoint && root.screenState.amountError !== ""
+                textFormat: Text.PlainText
                 text: root.screenState.amountError
                 color: ZorvaneTheme.palette.danger
                 Layout.fillWidth: true
@@ -107,6 +110,7 @@ ColumnLayout {
     }
     Label {
         visible: root.screenState.hasRequest && root.screenState.hasPoint
+        textFormat: Text.PlainText
         text: root.screenState.pointLabel
               + (root.screenState.publishedAccountNumber !== "" ? "\nCompte : " + root.screenState.publishedAccountNumber : "")
         color: ZorvaneTheme.palette.textPrimary

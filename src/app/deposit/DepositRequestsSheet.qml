@@ -32,6 +32,7 @@ BottomSheet {
             width: parent ? parent.width : 0
             spacing: 2
             Label {
+                textFormat: Text.PlainText
                 text: modelData.title
                 font.bold: true
                 color: ZorvaneTheme.palette.textPrimary
@@ -42,6 +43,7 @@ BottomSheet {
             }
             Label {
                 visible: text !== ""
+                textFormat: Text.PlainText
                 text: modelData.subtitle
                 color: ZorvaneTheme.palette.textSecondary
                 wrapMode: Text.Wrap

@@ -36,6 +36,7 @@ OperationSectionCard {
             spacing: 4
             Layout.fillWidth: true
             Label {
+                textFormat: Text.PlainText
                 text: root.title
                 font.bold: true
                 color: ZorvaneTheme.palette.textPrimary
@@ -43,6 +44,7 @@ OperationSectionCard {
                 Layout.fillWidth: true
             }
             Label {
+                textFormat: Text.PlainText
                 text: root.text
                 font: ZorvaneTheme.text.bodySmall.font
                 color: ZorvaneTheme.palette.textSecondary

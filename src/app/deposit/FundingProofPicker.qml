@@ -26,6 +26,7 @@ ColumnLayout {
     }
 
     Label {
+        textFormat: Text.PlainText
         text: root.title
         visible: text !== ""
         font: ZorvaneTheme.text.subtitle.font
@@ -34,6 +35,7 @@ ColumnLayout {
         Layout.fillWidth: true
     }
     Label {
+        textFormat: Text.PlainText
         text: root.description
         visible: text !== ""
         font: ZorvaneTheme.text.bodySmall.font
@@ -55,6 +57,7 @@ ColumnLayout {
             spacing: 10
             ZorvaneIcon { name: "receipt"; color: ZorvaneTheme.palette.primary }
             Label {
+                textFormat: Text.PlainText
                 text: pickerState.file.name
                 maximumLineCount: 2
                 elide: Text.ElideRight
@@ -86,6 +89,7 @@ ColumnLayout {
     Label {
         objectName: "funding-proof-error"
         visible: pickerState.errorText !== ""
+        textFormat: Text.PlainText
         text: pickerState.errorText
         color: ZorvaneTheme.palette.danger
         wrapMode: Text.Wrap

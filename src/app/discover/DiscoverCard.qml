@@ -35,6 +35,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 2
             Label {
+                textFormat: Text.PlainText
                 text: root.card.headline || ""
                 color: ZorvaneTheme.palette.textSecondary
                 font.pixelSize: 12
@@ -42,6 +43,7 @@ Rectangle {
                 Layout.fillWidth: true
             }
             Label {
+                textFormat: Text.PlainText
                 text: root.card.title || ""
                 color: ZorvaneTheme.palette.textPrimary
                 font.pixelSize: 16
@@ -51,6 +53,7 @@ Rectangle {
             }
             Label {
                 visible: text.length > 0
+                textFormat: Text.PlainText
                 text: root.card.description || ""
                 color: ZorvaneTheme.palette.textPrimary
                 wrapMode: Text.Wrap
@@ -60,6 +63,7 @@ Rectangle {
             }
             Label {
                 visible: text.length > 0
+                textFormat: Text.PlainText
                 text: root.card.startText || ""
                 color: ZorvaneTheme.palette.textSecondary
                 font.pixelSize: 12
@@ -67,6 +71,7 @@ Rectangle {
             }
             Label {
                 visible: text.length > 0
+                textFormat: Text.PlainText
                 text: root.card.endText || ""
                 color: ZorvaneTheme.palette.textSecondary
                 font.pixelSize: 12

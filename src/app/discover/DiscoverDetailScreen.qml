@@ -44,6 +44,7 @@ FocusedFlowScaffold {
             spacing: 12
             Label {
                 objectName: "discover-detail-failure"
+                textFormat: Text.PlainText
                 text: root.screenState.loadState === DiscoverDetailScreenState.Missing
                       ? "Cette publication n’est plus disponible."
                       : "Impossible de charger cette publication."

@@ -13,6 +13,7 @@ Text {
         "emoji_events": "♛", "local_offer": "%", "stars": "✪", "public": "◍"
     })
 
+    textFormat: Text.PlainText
     text: glyphs[name] !== undefined ? glyphs[name] : "◍"
     font.pixelSize: size
     color: ZorvaneTheme.palette.primary

@@ -20,6 +20,7 @@ Rectangle {
         id: label
         anchors.fill: parent
         anchors.margins: 12
+        textFormat: Text.PlainText
         text: root.text
         color: ZorvaneTheme.palette.surface
         wrapMode: Text.Wrap

@@ -127,6 +127,7 @@ FocusedFlowScaffold {
                             Label {
                                 id: chipText
                                 anchors.centerIn: parent
+                                textFormat: Text.PlainText
                                 text: parent.modelData
                                 color: ZorvaneTheme.palette.textPrimary
                             }
@@ -145,6 +146,7 @@ FocusedFlowScaffold {
                     visible: root.screenState.errorText.length > 0
                     Layout.fillWidth: true
                     Label {
+                        textFormat: Text.PlainText
                         text: root.screenState.errorText
                         color: ZorvaneTheme.palette.danger
                         wrapMode: Text.Wrap
@@ -156,6 +158,7 @@ FocusedFlowScaffold {
                 Label {
                     objectName: "discover-empty"
                     visible: text.length > 0
+                    textFormat: Text.PlainText
                     text: root.screenState.emptyText
                     color: ZorvaneTheme.palette.textSecondary
                     wrapMode: Text.Wrap
@@ -264,12 +267,14 @@ FocusedFlowScaffold {
                                     ColumnLayout {
                                         Layout.fillWidth: true
                                         Label {
+                                            textFormat: Text.PlainText
                                             text: entry.modelData.title
                                             font.bold: true
                                             color: ZorvaneTheme.palette.textPrimary
                                             Layout.fillWidth: true
                                         }
                                         Label {
+                                            textFormat: Text.PlainText
                                             text: entry.modelData.subtitle
                                             color: ZorvaneTheme.palette.textSecondary
                                             Layout.fillWidth: true

@@ -104,6 +104,7 @@ ShareMixDialog {
                 }
                 Label {
                     objectName: "sharemix-create-heading"
+                    textFormat: Text.PlainText
                     text: root.form ? root.form.peopleHeading : ""
                     font.bold: true
                     font.pixelSize: 16

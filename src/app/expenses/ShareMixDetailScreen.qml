@@ -209,6 +209,7 @@ FocusedFlowScaffold {
                     }
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: root.view.paymentsHeading || ""
                     font.bold: true
                     font.pixelSize: 16

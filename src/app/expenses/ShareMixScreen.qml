@@ -110,6 +110,7 @@ FocusedFlowScaffold {
             Label {
                 readonly property var rows: root.tab === 0 ? root.screenState.created : root.screenState.participating
                 visible: !root.guard.loading && rows.length === 0
+                textFormat: Text.PlainText
                 text: root.tab === 0 ? "Vos dépenses déclarées apparaîtront ici."
                                      : "Vos parts à régler ou déjà traitées apparaîtront ici."
                 color: ZorvaneTheme.palette.textSecondary

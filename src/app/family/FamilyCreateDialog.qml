@@ -73,6 +73,7 @@ FamilyDialog {
             }
             Label {
                 visible: root.live
+                textFormat: Text.PlainText
                 text: root.form ? root.form.rulesText : ""
                 wrapMode: Text.Wrap
                 color: ZorvaneTheme.palette.textSecondary

@@ -116,6 +116,7 @@ FocusedFlowScaffold {
                                           : root.tab === 1 ? root.screenState.invitations : root.screenState.receipts
                 objectName: "family-empty"
                 visible: !root.guard.loading && rows.length === 0
+                textFormat: Text.PlainText
                 text: root.tab === 0 ? (root.forContact ? "Vous pouvez créer un foyer pour inviter ce contact."
                                                         : "Aucun foyer actif pour le moment.")
                     : root.tab === 1 ? "Vos invitations à accepter apparaîtront ici."

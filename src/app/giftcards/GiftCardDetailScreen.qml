@@ -78,6 +78,7 @@ FocusedFlowScaffold {
                 Label {
                     id: explanation
                     width: parent.width
+                    textFormat: Text.PlainText
                     text: root.screenState.explanation
                     wrapMode: Text.Wrap
                     color: ZorvaneTheme.palette.textSecondary

@@ -158,6 +158,7 @@ FocusedFlowScaffold {
                                           : root.tab === 1 ? root.screenState.offered : root.screenState.requests
                 objectName: "gift-empty"
                 visible: !root.guard.loading && rows.length === 0
+                textFormat: Text.PlainText
                 text: root.tab === 0 ? "Vos bons cadeaux reçus apparaîtront ici."
                     : root.tab === 1 ? "Vos cadeaux offerts apparaîtront ici."
                     : "Vos demandes commerçants apparaîtront ici. Le scan seul ne déclenche aucun paiement."

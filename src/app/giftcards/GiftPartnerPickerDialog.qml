@@ -38,6 +38,7 @@ ZorvaneDialogSheet {
     }
     Label {
         visible: root.live && !root.picker.loading && root.picker.rows.length === 0 && root.picker.errorText.length === 0
+        textFormat: Text.PlainText
         text: root.picker ? root.picker.emptyText : ""
         wrapMode: Text.Wrap
         color: ZorvaneTheme.palette.textSecondary

@@ -47,6 +47,7 @@ ZorvaneDialogSheet {
     Label {
         objectName: "gift-products-empty"
         visible: root.live && !root.products.loading && root.products.errorText.length === 0 && root.products.rows.length === 0
+        textFormat: Text.PlainText
         text: root.products ? root.products.emptyText : ""
         wrapMode: Text.Wrap
         color: ZorvaneTheme.palette.textSecondary

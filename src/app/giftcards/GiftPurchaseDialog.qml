@@ -123,6 +123,7 @@ ZorvaneDialogSheet {
     }
     Label {
         visible: root.live
+        textFormat: Text.PlainText
         text: root.form ? root.form.termsText : ""
         wrapMode: Text.Wrap
         color: ZorvaneTheme.palette.textSecondary

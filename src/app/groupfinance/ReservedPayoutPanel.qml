@@ -44,16 +44,19 @@ OperationSectionCard {
         }
         Label {
             objectName: "reserved-payout-paid"
+            textFormat: Text.PlainText
             text: "Déjà versé : " + panel.paidText
             color: ZorvaneTheme.palette.textPrimary
             Layout.fillWidth: true
         }
         Label {
+            textFormat: Text.PlainText
             text: "Participations disponibles : " + panel.payableText
             color: ZorvaneTheme.palette.textPrimary
             Layout.fillWidth: true
         }
         Label {
+            textFormat: Text.PlainText
             text: "En attente de vérification : " + panel.protectedText
             color: ZorvaneTheme.palette.textPrimary
             Layout.fillWidth: true
@@ -83,6 +86,7 @@ OperationSectionCard {
                     width: parent.width - 24
                     spacing: 4
                     Label {
+                        textFormat: Text.PlainText
                         text: card.modelData.headline
                         font.bold: true
                         color: ZorvaneTheme.palette.textPrimary

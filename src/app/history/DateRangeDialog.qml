@@ -37,6 +37,7 @@ HistoryDialog {
         }
         Label {
             visible: root.screenState.dateRangeError.length > 0
+            textFormat: Text.PlainText
             text: root.screenState.dateRangeError
             color: ZorvaneTheme.palette.danger
             wrapMode: Text.Wrap

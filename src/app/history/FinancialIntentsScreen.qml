@@ -63,6 +63,7 @@ ZorvaneSliverScaffold {
             RowLayout {
                 Layout.fillWidth: true
                 Label {
+                    textFormat: Text.PlainText
                     text: root.screenState.headerText
                     color: ZorvaneTheme.palette.textSecondary
                     wrapMode: Text.Wrap
@@ -142,6 +143,7 @@ ZorvaneSliverScaffold {
                             }
                             Label {
                                 visible: card.modelData.amountText.length > 0
+                                textFormat: Text.PlainText
                                 text: card.modelData.amountText
                                 font.pixelSize: 16
                                 font.bold: true
@@ -215,6 +217,7 @@ ZorvaneSliverScaffold {
             Label {
                 objectName: "recovery-archive-total"
                 visible: text.length > 0
+                textFormat: Text.PlainText
                 text: root.screenState.archiveTotalText
                 color: ZorvaneTheme.palette.textSecondary
                 wrapMode: Text.Wrap
@@ -269,6 +272,7 @@ ZorvaneSliverScaffold {
         onDismissed: root.screenState.answerConfirmation(false)
         contentItem: ColumnLayout {
             Label {
+                textFormat: Text.PlainText
                 text: root.screenState.confirmText
                 wrapMode: Text.Wrap
                 color: ZorvaneTheme.palette.textPrimary

@@ -19,6 +19,7 @@ ColumnLayout {
     Item { implicitHeight: 24 }
     ZorvaneIcon { name: root.icon; size: 44; color: root.iconColor; Layout.alignment: Qt.AlignHCenter }
     Label {
+        textFormat: Text.PlainText
         text: root.title
         font.pixelSize: 18
         font.bold: true
@@ -28,6 +29,7 @@ ColumnLayout {
         Layout.fillWidth: true
     }
     Label {
+        textFormat: Text.PlainText
         text: root.message
         color: ZorvaneTheme.palette.textSecondary
         horizontalAlignment: Text.AlignHCenter

@@ -22,6 +22,7 @@ Item {
         spacing: 12
         width: parent ? parent.width : 300
         Label {
+            textFormat: Text.PlainText
             text: infoLine.modelData.label
             color: ZorvaneTheme.palette.textSecondary
             Layout.preferredWidth: 130
@@ -250,6 +251,7 @@ Item {
             }
             Label {
                 visible: root.screenState.proofError.length > 0
+                textFormat: Text.PlainText
                 text: root.screenState.proofError
                 color: ZorvaneTheme.palette.danger
                 wrapMode: Text.Wrap

@@ -194,6 +194,7 @@ Page {
                                     leftPadding: 14
                                     rightPadding: 14
                                     contentItem: Label {
+                                        textFormat: Text.PlainText
                                         text: chip.text
                                         font.weight: chip.chosen ? Font.Bold : Font.Normal
                                         color: chip.chosen ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.textPrimary
@@ -231,6 +232,7 @@ Page {
                         anchors.rightMargin: 4
                         ZorvaneIcon { name: "calendar_today"; color: ZorvaneTheme.palette.primary }
                         Label {
+                            textFormat: Text.PlainText
                             text: root.screenState.dateRangeText
                             color: ZorvaneTheme.palette.textPrimary
                             Layout.fillWidth: true

@@ -87,6 +87,7 @@ Rectangle {
                             Behavior on color { ColorAnimation { duration: 150 } }
                             Label {
                                 anchors.centerIn: parent
+                                textFormat: Text.PlainText
                                 text: parent.modelData
                                 font.pixelSize: 12
                                 font.weight: Font.Bold
@@ -177,6 +178,7 @@ Rectangle {
                         onClicked: root.copyAccountNumber()
                     }
                     Label {
+                        textFormat: Text.PlainText
                         text: root.accountLabel.trim() !== "" ? root.accountLabel.trim() : "Compte actif"
                         color: Qt.rgba(1, 1, 1, 0.78)
                         font.pixelSize: 12
@@ -201,6 +203,7 @@ Rectangle {
 
         Label {
             objectName: "balance-caption"
+            textFormat: Text.PlainText
             text: "Solde disponible (" + root.shownCurrency + ")"
             color: Qt.rgba(1, 1, 1, 0.78)
             font.pixelSize: 13
@@ -217,6 +220,7 @@ Rectangle {
                     objectName: "balance-main-amount"
                     width: parent.width
                     visible: !root.loading
+                    textFormat: Text.PlainText
                     text: root.mainAmount
                     color: "white"
                     font.pixelSize: 32
@@ -239,6 +243,7 @@ Rectangle {
                 // Open eye while shown, crossed-out eye while masked.
                 contentItem: Label {
                     objectName: "balance-eye-glyph"
+                    textFormat: Text.PlainText
                     text: root.balanceVisible ? "◉" : "⊘"
                     color: "white"
                     font.pixelSize: 22
@@ -267,6 +272,7 @@ Rectangle {
                         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter
                                   leftMargin: 10; rightMargin: 10 }
                         Label {
+                            textFormat: Text.PlainText
                             text: parent.parent.modelData
                             color: Qt.rgba(1, 1, 1, 0.72)
                             font.pixelSize: 11
@@ -275,6 +281,7 @@ Rectangle {
                         Label {
                             visible: !root.loading
                             width: parent.width
+                            textFormat: Text.PlainText
                             text: BalanceCardRules.shownText(
                                 parent.parent.modelData === "USD" ? root.usdText : root.cdfText,
                                 root.balanceVisible)

@@ -42,6 +42,7 @@ ZorvaneSliverScaffold {
             Label {
                 objectName: "dashboard-greeting"
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: dashboard.greeting
                 color: ZorvaneTheme.palette.textPrimary
                 font.pixelSize: 24
@@ -99,6 +100,7 @@ ZorvaneSliverScaffold {
                         spacing: 4
                         Label {
                             objectName: "wallet-offline-title"
+                            textFormat: Text.PlainText
                             text: dashboard.bannerTitle
                             color: ZorvaneTheme.palette.textPrimary
                             font.weight: Font.Bold
@@ -106,6 +108,7 @@ ZorvaneSliverScaffold {
                         Label {
                             objectName: "wallet-offline-text"
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: dashboard.bannerText
                             color: ZorvaneTheme.palette.textSecondary
                             wrapMode: Text.Wrap
@@ -135,6 +138,7 @@ ZorvaneSliverScaffold {
                         ZorvaneIcon { name: "wifi_off"; color: ZorvaneTheme.palette.danger; size: 32; Layout.alignment: Qt.AlignHCenter }
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: dashboard.errorCardText
                             color: ZorvaneTheme.palette.textPrimary
                             horizontalAlignment: Text.AlignHCenter
@@ -210,6 +214,7 @@ ZorvaneSliverScaffold {
                                                                                    : ZorvaneTheme.color(modelData.color)
                                 }
                                 Label {
+                                    textFormat: Text.PlainText
                                     text: modelData.label
                                     color: ZorvaneTheme.palette.textSecondary
                                     font.pixelSize: 11
@@ -217,6 +222,7 @@ ZorvaneSliverScaffold {
                                     elide: Text.ElideRight
                                 }
                                 Label {
+                                    textFormat: Text.PlainText
                                     text: modelData.value
                                     color: ZorvaneTheme.palette.textPrimary
                                     font.weight: Font.Bold
@@ -304,12 +310,14 @@ ZorvaneSliverScaffold {
             spacing: 2
             Label {
                 visible: text !== ""
+                textFormat: Text.PlainText
                 text: dashboard.noticeTitle
                 color: "white"
                 font.weight: Font.Bold
             }
             Label {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: dashboard.noticeText
                 color: "white"
                 wrapMode: Text.Wrap

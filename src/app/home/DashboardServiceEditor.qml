@@ -58,6 +58,7 @@ Popup {
                 }
                 Label {
                     objectName: "editor-count"
+                    textFormat: Text.PlainText
                     text: root.editor ? root.editor.countText : ""
                     color: ZorvaneTheme.palette.textPrimary
                     font.weight: Font.Bold
@@ -72,6 +73,7 @@ Popup {
                         ZorvaneIcon { name: modelData.icon || ""; color: modelData.color || ZorvaneTheme.palette.primary; size: 22 }
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: modelData.position + ". " + modelData.label
                             color: ZorvaneTheme.palette.textPrimary
                             elide: Text.ElideRight
@@ -80,8 +82,10 @@ Popup {
                             objectName: "editor-up-" + modelData.id
                             enabled: !modelData.first
                             contentItem: Label { text: "↑"; color: ZorvaneTheme.palette.textPrimary; opacity: parent.enabled ? 1 : 0.35; font.pixelSize: 18; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
-                            ToolTip.visible: hovered
-                            ToolTip.text: "Monter " + modelData.label
+                            ZorvaneToolTip {
+                                visible: parent.hovered
+                                text: "Monter " + modelData.label
+                            }
                             Accessible.name: "Monter " + modelData.label
                             onClicked: root.editor.move(modelData.id, -1)
                         }
@@ -89,16 +93,20 @@ Popup {
                             objectName: "editor-down-" + modelData.id
                             enabled: !modelData.last
                             contentItem: Label { text: "↓"; color: ZorvaneTheme.palette.textPrimary; opacity: parent.enabled ? 1 : 0.35; font.pixelSize: 18; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
-                            ToolTip.visible: hovered
-                            ToolTip.text: "Descendre " + modelData.label
+                            ZorvaneToolTip {
+                                visible: parent.hovered
+                                text: "Descendre " + modelData.label
+                            }
                             Accessible.name: "Descendre " + modelData.label
                             onClicked: root.editor.move(modelData.id, 1)
                         }
                         ToolButton {
                             objectName: "editor-remove-" + modelData.id
                             contentItem: ZorvaneIcon { name: "close"; color: ZorvaneTheme.palette.danger; horizontalAlignment: Text.AlignHCenter }
-                            ToolTip.visible: hovered
-                            ToolTip.text: "Retirer " + modelData.label + " des priorités"
+                            ZorvaneToolTip {
+                                visible: parent.hovered
+                                text: "Retirer " + modelData.label + " des priorités"
+                            }
                             Accessible.name: "Retirer " + modelData.label + " des priorités"
                             onClicked: root.editor.remove(modelData.id)
                         }
@@ -139,6 +147,7 @@ Popup {
                         ZorvaneIcon { name: modelData.icon || ""; color: modelData.color || ZorvaneTheme.palette.primary; size: 22 }
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: modelData.label
                             color: ZorvaneTheme.palette.textPrimary
                             elide: Text.ElideRight
@@ -147,8 +156,10 @@ Popup {
                             objectName: "editor-add-" + modelData.id
                             enabled: root.editor !== null && !root.editor.full
                             contentItem: Label { text: "+"; color: ZorvaneTheme.palette.primary; opacity: parent.enabled ? 1 : 0.35; font.pixelSize: 18; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
-                            ToolTip.visible: hovered
-                            ToolTip.text: "Ajouter " + modelData.label + " en priorité"
+                            ZorvaneToolTip {
+                                visible: parent.hovered
+                                text: "Ajouter " + modelData.label + " en priorité"
+                            }
                             Accessible.name: "Ajouter " + modelData.label + " en priorité"
                             onClicked: root.editor.add(modelData.id)
                         }

@@ -43,6 +43,7 @@ Rectangle {
         Label {
             Layout.fillWidth: true
             Layout.preferredHeight: ActionTileMetrics.labelHeight(root.textScale)
+            textFormat: Text.PlainText
             text: root.label
             color: "white"
             opacity: root.enabled ? 1 : 0.5

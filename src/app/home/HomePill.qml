@@ -14,6 +14,7 @@ Rectangle {
     Label {
         id: label
         anchors.centerIn: parent
+        textFormat: Text.PlainText
         text: root.text
         color: "white"
         font.pixelSize: 11

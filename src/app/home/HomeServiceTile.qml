@@ -53,6 +53,7 @@ Rectangle {
         Label {
             Layout.fillWidth: true
             Layout.preferredHeight: ActionTileMetrics.labelHeight(root.textScale)
+            textFormat: Text.PlainText
             text: root.entry.label || ""
             color: ZorvaneTheme.palette.textPrimary
             font.pixelSize: 12

@@ -26,6 +26,7 @@ Item {
     Label {
         objectName: "founder-role-request-status"
         visible: requestState.statusLabel.length > 0
+        textFormat: Text.PlainText
         text: requestState.statusLabel
         font.bold: true
         color: ZorvaneTheme.palette.textPrimary
@@ -79,6 +80,7 @@ Item {
             border.color: ZorvaneTheme.palette.border
         }
         header: Label {
+            textFormat: Text.PlainText
             text: confirmation.title
             font.pixelSize: 18
             font.bold: true

@@ -8,6 +8,7 @@ import Zorvane.Widgets
 // state gives; "Valider" hands the three numbers to `picked`.
 Dialog {
     id: root
+    header: ZorvaneDialogTitle { dialog: root }
     objectName: "kyc-date-picker"
     property string which: ""
     property var range: ({})

@@ -33,6 +33,7 @@ Rectangle {
             color: root.isChosen ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.icon
         }
         Label {
+            textFormat: Text.PlainText
             text: root.option.label
             color: ZorvaneTheme.palette.textPrimary
             Layout.fillWidth: true

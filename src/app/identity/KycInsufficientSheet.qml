@@ -88,6 +88,7 @@ Popup {
                     Layout.fillWidth: true
                     Label {
                         objectName: "kyc-sheet-title"
+                        textFormat: Text.PlainText
                         text: sheetState.title
                         color: ZorvaneTheme.palette.textPrimary
                         font.pixelSize: 18
@@ -96,6 +97,7 @@ Popup {
                         Layout.fillWidth: true
                     }
                     Label {
+                        textFormat: Text.PlainText
                         text: sheetState.subtitle
                         color: ZorvaneTheme.palette.textSecondary
                         wrapMode: Text.Wrap

@@ -13,6 +13,7 @@ ColumnLayout {
     spacing: 6
 
     Label {
+        textFormat: Text.PlainText
         text: root.caption
         color: ZorvaneTheme.palette.textSecondary
         font.pixelSize: 12

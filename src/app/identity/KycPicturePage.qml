@@ -12,6 +12,7 @@ ColumnLayout {
     spacing: 12
 
     Label {
+        textFormat: Text.PlainText
         text: root.slot.title
         color: ZorvaneTheme.palette.textPrimary
         font.pixelSize: 18
@@ -20,6 +21,7 @@ ColumnLayout {
         Layout.fillWidth: true
     }
     Label {
+        textFormat: Text.PlainText
         text: root.slot.hint
         color: ZorvaneTheme.palette.textSecondary
         wrapMode: Text.Wrap
@@ -47,6 +49,7 @@ ColumnLayout {
                 Layout.alignment: Qt.AlignHCenter
             }
             Label {
+                textFormat: Text.PlainText
                 text: root.slot.emptyText
                 color: ZorvaneTheme.palette.textSecondary
                 Layout.alignment: Qt.AlignHCenter

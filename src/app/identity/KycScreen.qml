@@ -76,6 +76,7 @@ Item {
                 Label {
                     objectName: "kyc-review-text"
                     visible: root.screenState.review.stage === undefined
+                    textFormat: Text.PlainText
                     text: root.screenState.reviewScreenText
                     color: ZorvaneTheme.palette.textSecondary
                     horizontalAlignment: Text.AlignHCenter
@@ -270,6 +271,7 @@ Item {
                                         color: modelData.done ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.danger
                                     }
                                     Label {
+                                        textFormat: Text.PlainText
                                         text: modelData.label
                                         color: ZorvaneTheme.palette.textPrimary
                                         Layout.fillWidth: true

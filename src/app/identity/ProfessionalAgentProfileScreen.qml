@@ -73,6 +73,7 @@ FocusedFlowScaffold {
             }
             Label {
                 objectName: "agent-profile-personal-note"
+                textFormat: Text.PlainText
                 text: root.screenState.personalNote
                 color: ZorvaneTheme.palette.textSecondary
                 wrapMode: Text.Wrap

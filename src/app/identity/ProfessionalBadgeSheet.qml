@@ -56,6 +56,7 @@ Popup {
                 Layout.alignment: Qt.AlignHCenter
             }
             Label {
+                textFormat: Text.PlainText
                 text: sheetState.title
                 font.bold: true
                 font.pixelSize: 19

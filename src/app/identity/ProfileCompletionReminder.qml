@@ -56,6 +56,7 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             Label {
+                textFormat: Text.PlainText
                 text: root.done < root.total ? "Profil renseigné" : "Informations du profil complètes"
                 color: ZorvaneTheme.palette.textPrimary
                 font.bold: true
@@ -64,6 +65,7 @@ Rectangle {
             }
             Label {
                 objectName: "profile-completion-percent"
+                textFormat: Text.PlainText
                 text: (root.completion && root.completion.percent !== undefined ? root.completion.percent : 0) + " %"
                 color: ZorvaneTheme.palette.textPrimary
                 font.bold: true

@@ -11,6 +11,7 @@ import Zorvane.Identity
 // goes.
 Dialog {
     id: root
+    header: ZorvaneDialogTitle { dialog: root }
     property string photoPath: ""
     property string userId: ""
     property string descriptor: ""

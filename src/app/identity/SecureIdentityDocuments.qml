@@ -61,6 +61,7 @@ Item {
                     anchors.margins: 12
                     spacing: 8
                     Label {
+                        textFormat: Text.PlainText
                         text: card.modelData.label
                         font.bold: true
                         color: ZorvaneTheme.palette.textPrimary
@@ -122,6 +123,7 @@ Item {
         Label {
             objectName: "identity-documents-notice"
             visible: docState.notice.length > 0
+            textFormat: Text.PlainText
             text: docState.notice
             color: ZorvaneTheme.palette.danger
             wrapMode: Text.Wrap

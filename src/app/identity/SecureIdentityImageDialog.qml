@@ -36,6 +36,7 @@ Popup {
             Layout.fillWidth: true
             Layout.margins: 12
             Label {
+                textFormat: Text.PlainText
                 text: root.label
                 font.bold: true
                 font.pixelSize: 17

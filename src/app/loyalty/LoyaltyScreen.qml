@@ -67,9 +67,9 @@ FocusedFlowScaffold {
                         onClicked: root.s.loadSummary()
                     }
                     Label { visible: root.s.hasBalance; text: "Points disponibles"; color: ZorvaneTheme.palette.textSecondary }
-                    Label { objectName: "loyalty-points"; visible: root.s.hasBalance; text: root.s.pointsText; font.pixelSize: 32; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
-                    Label { visible: text.length > 0; text: root.s.tierLine; color: ZorvaneTheme.palette.primary; font.bold: true }
-                    Label { visible: text.length > 0; text: root.s.lifetimeLine; color: ZorvaneTheme.palette.textSecondary }
+                    Label { objectName: "loyalty-points"; visible: root.s.hasBalance; textFormat: Text.PlainText; text: root.s.pointsText; font.pixelSize: 32; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+                    Label { visible: text.length > 0; textFormat: Text.PlainText; text: root.s.tierLine; color: ZorvaneTheme.palette.primary; font.bold: true }
+                    Label { visible: text.length > 0; textFormat: Text.PlainText; text: root.s.lifetimeLine; color: ZorvaneTheme.palette.textSecondary }
                     ProgressBar {
                         visible: root.s.progress >= 0
                         from: 0
@@ -78,7 +78,7 @@ FocusedFlowScaffold {
                         Accessible.name: root.s.progressLabel
                         Layout.fillWidth: true
                     }
-                    Label { visible: text.length > 0; text: root.s.remainingLine; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                    Label { visible: text.length > 0; textFormat: Text.PlainText; text: root.s.remainingLine; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
                 }
             }
 
@@ -90,7 +90,7 @@ FocusedFlowScaffold {
                     spacing: 1
                     Layout.fillWidth: true
                     Label { text: "Récompenses"; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
-                    Label { text: root.s.rewardsLine; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
+                    Label { textFormat: Text.PlainText; text: root.s.rewardsLine; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
                 }
             }
             ColumnLayout {
@@ -111,12 +111,12 @@ FocusedFlowScaffold {
                         required property var modelData
                         spacing: 1
                         Layout.fillWidth: true
-                        Label { text: modelData.title; color: ZorvaneTheme.palette.textPrimary }
-                        Label { text: modelData.subtitle; color: ZorvaneTheme.palette.textSecondary }
+                        Label { textFormat: Text.PlainText; text: modelData.title; color: ZorvaneTheme.palette.textPrimary }
+                        Label { textFormat: Text.PlainText; text: modelData.subtitle; color: ZorvaneTheme.palette.textSecondary }
                     }
                 }
             }
-            Label { visible: text.length > 0; text: root.s.rewardsUnavailableText; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+            Label { visible: text.length > 0; textFormat: Text.PlainText; text: root.s.rewardsUnavailableText; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
 
             Label { text: "Mouvements de points"; font.pixelSize: 18; font.bold: true; color: ZorvaneTheme.palette.textPrimary; Layout.topMargin: 8 }
             RowLayout {
@@ -143,7 +143,7 @@ FocusedFlowScaffold {
                 onTabSelected: (v) => root.s.selectType(v)
                 Layout.fillWidth: true
             }
-            Label { visible: text.length > 0; text: root.s.emptyText; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+            Label { visible: text.length > 0; textFormat: Text.PlainText; text: root.s.emptyText; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
             Repeater {
                 model: root.s.movements
                 delegate: RowLayout {
@@ -154,10 +154,10 @@ FocusedFlowScaffold {
                     ColumnLayout {
                         spacing: 1
                         Layout.fillWidth: true
-                        Label { text: movement.modelData.title; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
-                        Label { visible: text.length > 0; text: movement.modelData.subtitle; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
+                        Label { textFormat: Text.PlainText; text: movement.modelData.title; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                        Label { visible: text.length > 0; textFormat: Text.PlainText; text: movement.modelData.subtitle; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
                     }
-                    Label { text: movement.modelData.points; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+                    Label { textFormat: Text.PlainText; text: movement.modelData.points; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
                 }
             }
             ProgressBar {

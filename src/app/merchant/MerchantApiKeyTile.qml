@@ -112,8 +112,8 @@ Rectangle {
                     visible: modelData.value.length > 0
                     width: 160
                     spacing: 0
-                    Label { text: modelData.label; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
-                    Label { text: modelData.value; color: ZorvaneTheme.palette.textPrimary }
+                    Label { textFormat: Text.PlainText; text: modelData.label; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
+                    Label { textFormat: Text.PlainText; text: modelData.value; color: ZorvaneTheme.palette.textPrimary }
                 }
             }
         }

@@ -210,6 +210,7 @@ ZorvaneSliverScaffold {
                         }
                         Label {
                             objectName: "merchant-collection-qr-amount"
+                            textFormat: Text.PlainText
                             text: root.screenState.requestAmountText
                             font.bold: true
                             color: ZorvaneTheme.palette.success

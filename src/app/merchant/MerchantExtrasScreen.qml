@@ -155,6 +155,7 @@ FocusedFlowScaffold {
             }
             Label {
                 visible: root.screenState.sectionHint.length > 0
+                textFormat: Text.PlainText
                 text: root.screenState.sectionHint
                 wrapMode: Text.Wrap
                 color: ZorvaneTheme.palette.textSecondary
@@ -298,6 +299,7 @@ FocusedFlowScaffold {
             }
         }
         Label {
+            textFormat: Text.PlainText
             text: root.screenState.codeText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter

@@ -37,12 +37,14 @@ Rectangle {
             spacing: 2
             Layout.fillWidth: true
             Label {
+                textFormat: Text.PlainText
                 text: root.label
                 color: ZorvaneTheme.palette.textSecondary
                 Layout.fillWidth: true
             }
             Label {
                 objectName: "merchant-metric-value"
+                textFormat: Text.PlainText
                 text: root.value
                 font.pixelSize: 18
                 font.bold: true

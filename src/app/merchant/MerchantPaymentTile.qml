@@ -39,17 +39,20 @@ Rectangle {
             RowLayout {
                 Layout.fillWidth: true
                 Label {
+                    textFormat: Text.PlainText
                     text: root.row.amountText
                     font.bold: true
                     color: ZorvaneTheme.palette.textPrimary
                     Layout.fillWidth: true
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: root.row.status
                     color: root.row.paid ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.textSecondary
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 text: root.row.code
                 font.family: "monospace"
                 color: ZorvaneTheme.palette.textSecondary
@@ -65,6 +68,7 @@ Rectangle {
                 Layout.fillWidth: true
             }
             Label {
+                textFormat: Text.PlainText
                 text: root.row.date
                 color: ZorvaneTheme.palette.textSecondary
                 Layout.fillWidth: true

@@ -37,6 +37,7 @@ ZorvaneDialogSheet {
     }
 
     Label {
+        textFormat: Text.PlainText
         text: root.form ? root.form.intro : ""
         wrapMode: Text.Wrap
         color: ZorvaneTheme.palette.textSecondary
@@ -140,12 +141,14 @@ ZorvaneDialogSheet {
                     spacing: 2
                     Layout.fillWidth: true
                     Label {
+                        textFormat: Text.PlainText
                         text: timeRow.modelData ? "Début du retrait" : (root.form && root.form.challenge ? "Fin du défi" : "Fin du retrait")
                         color: ZorvaneTheme.palette.textSecondary
                         font.pixelSize: 12
                         Layout.fillWidth: true
                     }
                     Label {
+                        textFormat: Text.PlainText
                         text: root.form ? (timeRow.modelData ? root.form.startText : root.form.endText) : ""
                         color: ZorvaneTheme.palette.textPrimary
                         font.pixelSize: 15
@@ -163,6 +166,7 @@ ZorvaneDialogSheet {
     Label {
         objectName: "merchant-publication-error"
         visible: text.length > 0
+        textFormat: Text.PlainText
         text: root.form ? root.form.dateError : ""
         wrapMode: Text.Wrap
         color: ZorvaneTheme.palette.danger

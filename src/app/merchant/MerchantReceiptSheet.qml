@@ -23,6 +23,7 @@ ZorvaneDialogSheet {
             required property var modelData
             Layout.fillWidth: true
             Label {
+                textFormat: Text.PlainText
                 text: modelData.label
                 color: ZorvaneTheme.palette.textSecondary
             }

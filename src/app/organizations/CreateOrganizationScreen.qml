@@ -79,6 +79,7 @@ ZorvaneSliverScaffold {
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: modelData.label
                             font.bold: parent.parent.selected
                             color: parent.parent.selected ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.textPrimary
@@ -104,8 +105,9 @@ ZorvaneSliverScaffold {
                 ColumnLayout {
                     spacing: 2
                     Layout.fillWidth: true
-                    Label { text: root.config.bannerTitle; font.bold: true; font.pixelSize: 15; color: ZorvaneTheme.palette.textPrimary }
+                    Label { textFormat: Text.PlainText; text: root.config.bannerTitle; font.bold: true; font.pixelSize: 15; color: ZorvaneTheme.palette.textPrimary }
                     Label {
+                        textFormat: Text.PlainText
                         text: root.config.bannerSubtitle
                         wrapMode: Text.Wrap
                         font.pixelSize: 12
@@ -132,6 +134,7 @@ ZorvaneSliverScaffold {
         CommonField { key: "contact_phone"; label: root.config.phoneLabel; inputMethodHints: Qt.ImhDialableCharactersOnly }
 
         Label {
+            textFormat: Text.PlainText
             text: root.config.profileTitle
             font.pixelSize: 17
             font.bold: true

@@ -208,7 +208,7 @@ ColumnLayout {
                     required property var modelData
                     spacing: 8
                     width: parent ? parent.width : 0
-                    Label { text: modelData.label; color: ZorvaneTheme.palette.textSecondary; Layout.preferredWidth: 90 }
+                    Label { textFormat: Text.PlainText; text: modelData.label; color: ZorvaneTheme.palette.textSecondary; Layout.preferredWidth: 90 }
                     Label {
                         text: modelData.value
                         textFormat: Text.PlainText
@@ -278,8 +278,8 @@ ColumnLayout {
                 }
                 ColumnLayout {
                     spacing: 2
-                    Label { text: payment.modelData.amount; font.bold: true; color: ZorvaneTheme.palette.success; Layout.alignment: Qt.AlignRight }
-                    Label { text: payment.modelData.balance; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary; Layout.alignment: Qt.AlignRight }
+                    Label { textFormat: Text.PlainText; text: payment.modelData.amount; font.bold: true; color: ZorvaneTheme.palette.success; Layout.alignment: Qt.AlignRight }
+                    Label { textFormat: Text.PlainText; text: payment.modelData.balance; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary; Layout.alignment: Qt.AlignRight }
                     OrganizationPill { text: payment.modelData.badge; role: payment.modelData.printed ? "success" : "primary"; Layout.alignment: Qt.AlignRight }
                 }
             }

@@ -37,6 +37,7 @@ Popup {
             width: parent ? parent.width : 400
             spacing: 10
             Label {
+                textFormat: Text.PlainText
                 text: root.review.title || ""
                 font.pixelSize: 18
                 font.bold: true
@@ -78,6 +79,7 @@ Popup {
                 Layout.fillWidth: true
             }
             Label {
+                textFormat: Text.PlainText
                 text: root.review.explanation || ""
                 wrapMode: Text.Wrap
                 font.pixelSize: 12

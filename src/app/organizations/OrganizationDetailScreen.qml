@@ -217,6 +217,7 @@ ZorvaneSliverScaffold {
             anchors.margins: 10
             spacing: 12
             Label {
+                textFormat: Text.PlainText
                 text: modelData.label
                 color: ZorvaneTheme.palette.textSecondary
                 Layout.preferredWidth: 140
@@ -246,7 +247,7 @@ ZorvaneSliverScaffold {
             anchors.fill: parent
             anchors.margins: 14
             spacing: 6
-            Label { text: parent.parent.label; color: parent.parent.tint; font.bold: true }
+            Label { textFormat: Text.PlainText; text: parent.parent.label; color: parent.parent.tint; font.bold: true }
             Label {
                 text: parent.parent.amount
                 textFormat: Text.PlainText

@@ -27,6 +27,7 @@ Popup {
     contentItem: ColumnLayout {
         spacing: 12
         Label {
+            textFormat: Text.PlainText
             text: root.title
             font.pixelSize: 18
             font.bold: true

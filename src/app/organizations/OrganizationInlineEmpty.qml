@@ -28,6 +28,7 @@ Rectangle {
             Layout.alignment: Qt.AlignHCenter
         }
         Label {
+            textFormat: Text.PlainText
             text: root.text
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter

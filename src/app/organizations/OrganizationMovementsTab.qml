@@ -84,6 +84,7 @@ ColumnLayout {
                     }
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: movement.modelData.amount
                     font.bold: true
                     color: movement.tint

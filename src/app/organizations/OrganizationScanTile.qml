@@ -64,9 +64,10 @@ ColumnLayout {
             ColumnLayout {
                 spacing: 2
                 Layout.fillWidth: true
-                Label { text: root.label; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
-                Label { text: root.title; font.bold: true; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                Label { textFormat: Text.PlainText; text: root.label; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
+                Label { textFormat: Text.PlainText; text: root.title; font.bold: true; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
                 Label {
+                    textFormat: Text.PlainText
                     text: root.hint
                     elide: Text.ElideRight
                     color: ZorvaneTheme.palette.textSecondary
@@ -83,6 +84,7 @@ ColumnLayout {
     }
     Label {
         visible: root.payload !== null
+        textFormat: Text.PlainText
         text: root.label
         font.pixelSize: 12
         color: ZorvaneTheme.palette.textSecondary

@@ -54,6 +54,7 @@ OrganizationDialog {
     }
     Label {
         visible: root.scanError !== ""
+        textFormat: Text.PlainText
         text: root.scanError
         wrapMode: Text.Wrap
         color: ZorvaneTheme.palette.danger

@@ -126,6 +126,7 @@ ZorvaneSliverScaffold {
                                     ZorvaneIcon { anchors.centerIn: parent; name: modelData.icon; color: modelData.accent }
                                 }
                                 Label {
+                                    textFormat: Text.PlainText
                                     text: modelData.title
                                     font.bold: true
                                     color: ZorvaneTheme.palette.textPrimary
@@ -133,6 +134,7 @@ ZorvaneSliverScaffold {
                                     elide: Text.ElideRight
                                 }
                                 Label {
+                                    textFormat: Text.PlainText
                                     text: modelData.subtitle
                                     font.pixelSize: 12
                                     color: ZorvaneTheme.palette.textSecondary

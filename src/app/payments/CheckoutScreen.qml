@@ -73,6 +73,7 @@ FocusedFlowScaffold {
                                             ZorvaneTheme.palette.primary.b, 0.10) : "transparent"
         }
         contentItem: Label {
+            textFormat: Text.PlainText
             text: action.text
             font.bold: true
             color: action.enabled ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.textSecondary
@@ -88,11 +89,13 @@ FocusedFlowScaffold {
         spacing: 12
         Layout.fillWidth: true
         Label {
+            textFormat: Text.PlainText
             text: parent.label
             color: ZorvaneTheme.palette.textSecondary
             Layout.alignment: Qt.AlignTop
         }
         Label {
+            textFormat: Text.PlainText
             text: parent.value
             color: parent.highlight ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.textPrimary
             font.bold: true
@@ -170,6 +173,7 @@ FocusedFlowScaffold {
                         Layout.fillWidth: true
                         Label {
                             objectName: "checkout-merchant-name"
+                            textFormat: Text.PlainText
                             text: root.screenState.recipientText
                             font.pixelSize: 17
                             font.bold: true
@@ -266,6 +270,7 @@ FocusedFlowScaffold {
             spacing: 6
             Label { text: "Beneficiaire"; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
             Label {
+                textFormat: Text.PlainText
                 text: root.screenState.recipientText
                 font.bold: true
                 color: ZorvaneTheme.palette.textPrimary
@@ -275,6 +280,7 @@ FocusedFlowScaffold {
             Label { text: "Montant"; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary; Layout.topMargin: 6 }
             Label {
                 objectName: "checkout-confirm-amount"
+                textFormat: Text.PlainText
                 text: root.screenState.amountText
                 font.pixelSize: 26
                 font.bold: true
@@ -282,6 +288,7 @@ FocusedFlowScaffold {
             }
             Label {
                 visible: root.screenState.orderReference.length > 0
+                textFormat: Text.PlainText
                 text: "Reference " + root.screenState.orderReference
                 color: ZorvaneTheme.palette.textSecondary
                 wrapMode: Text.WrapAnywhere
@@ -300,6 +307,7 @@ FocusedFlowScaffold {
                 text: "Confirmer"
                 background: Rectangle { implicitWidth: 110; implicitHeight: 40; radius: 12; color: ZorvaneTheme.palette.primary }
                 contentItem: Label {
+                    textFormat: Text.PlainText
                     text: confirmButton.text
                     font.bold: true
                     color: ZorvaneTheme.palette.onBrand
@@ -337,6 +345,7 @@ FocusedFlowScaffold {
                 Layout.alignment: Qt.AlignHCenter
             }
             Label {
+                textFormat: Text.PlainText
                 text: root.screenState.successMessage
                 color: ZorvaneTheme.palette.textSecondary
                 horizontalAlignment: Text.AlignHCenter

@@ -50,6 +50,7 @@ ZorvaneSliverScaffold {
                         Label { text: "De"; color: ZorvaneTheme.palette.textSecondary }
                         Label {
                             objectName: "exchange-from"
+                            textFormat: Text.PlainText
                             text: root.screenState.fromCurrency
                             color: ZorvaneTheme.palette.textPrimary
                             font.pixelSize: 22
@@ -80,6 +81,7 @@ ZorvaneSliverScaffold {
                         Label { text: "Vers"; color: ZorvaneTheme.palette.textSecondary }
                         Label {
                             objectName: "exchange-to"
+                            textFormat: Text.PlainText
                             text: root.screenState.toCurrency
                             color: ZorvaneTheme.palette.textPrimary
                             font.pixelSize: 22
@@ -161,6 +163,7 @@ ZorvaneSliverScaffold {
                     spacing: 8
                     Label { text: "Devis de change"; color: ZorvaneTheme.palette.textPrimary; font.bold: true; font.pixelSize: 16 }
                     Label {
+                        textFormat: Text.PlainText
                         text: root.screenState.quoteLine
                         color: ZorvaneTheme.palette.textSecondary
                         wrapMode: Text.WordWrap
@@ -175,6 +178,7 @@ ZorvaneSliverScaffold {
                         model: root.screenState.quoteNotes
                         delegate: Label {
                             required property string modelData
+                            textFormat: Text.PlainText
                             text: modelData
                             color: ZorvaneTheme.palette.textSecondary
                             font.pixelSize: 12

@@ -31,9 +31,9 @@ Rectangle {
         ColumnLayout {
             spacing: 4
             Layout.fillWidth: true
-            Label { text: root.name; color: ZorvaneTheme.palette.textPrimary; font.pixelSize: 16; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
-            Label { text: root.typeLabel; color: ZorvaneTheme.palette.primary; font.pixelSize: 12 }
-            Label { visible: root.city.length > 0; text: root.city; color: ZorvaneTheme.palette.textSecondary; font.pixelSize: 12 }
+            Label { textFormat: Text.PlainText; text: root.name; color: ZorvaneTheme.palette.textPrimary; font.pixelSize: 16; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
+            Label { textFormat: Text.PlainText; text: root.typeLabel; color: ZorvaneTheme.palette.primary; font.pixelSize: 12 }
+            Label { visible: root.city.length > 0; textFormat: Text.PlainText; text: root.city; color: ZorvaneTheme.palette.textSecondary; font.pixelSize: 12 }
         }
         ZorvaneIcon { name: "chevron_right"; color: ZorvaneTheme.palette.textSecondary }
     }

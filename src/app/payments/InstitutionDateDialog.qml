@@ -9,6 +9,7 @@ import Zorvane.Widgets
 // 1900 to the end of 2099; a tapped day is chosen.
 Dialog {
     id: root
+    header: ZorvaneDialogTitle { dialog: root }
     Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
     Material.accent: ZorvaneTheme.accent
     Material.primary: ZorvaneTheme.primary
@@ -52,6 +53,7 @@ Dialog {
                 onClicked: root.step(-1)
             }
             Label {
+                textFormat: Text.PlainText
                 text: grid.title
                 color: ZorvaneTheme.palette.textPrimary
                 font.bold: true
@@ -70,6 +72,7 @@ Dialog {
             Layout.fillWidth: true
             delegate: Label {
                 required property string shortName
+                textFormat: Text.PlainText
                 text: shortName
                 color: ZorvaneTheme.palette.textSecondary
                 horizontalAlignment: Text.AlignHCenter
@@ -84,6 +87,7 @@ Dialog {
             Layout.fillWidth: true
             delegate: Label {
                 required property var model
+                textFormat: Text.PlainText
                 text: model.day
                 opacity: model.month === grid.month ? 1 : 0.35
                 color: model.today ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.textPrimary

@@ -12,12 +12,14 @@ RowLayout {
 
     spacing: 12
     Label {
+        textFormat: Text.PlainText
         text: root.label
         color: ZorvaneTheme.palette.textSecondary
         wrapMode: Text.WordWrap
         Layout.fillWidth: true
     }
     Label {
+        textFormat: Text.PlainText
         text: root.value
         color: root.strong ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.textPrimary
         font.weight: root.strong ? Font.ExtraBold : Font.DemiBold

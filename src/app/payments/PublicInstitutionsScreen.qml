@@ -46,6 +46,7 @@ ZorvaneSliverScaffold {
                         border.color: ZorvaneTheme.palette.border
                     }
                     contentItem: Label {
+                        textFormat: Text.PlainText
                         text: chip.text
                         leftPadding: 6
                         rightPadding: 6

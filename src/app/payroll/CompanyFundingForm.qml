@@ -109,12 +109,14 @@ Dialog {
 
                 Label {
                     visible: text.length > 0
+                    textFormat: Text.PlainText
                     text: formState.rejectedNote
                     wrapMode: Text.Wrap
                     color: ZorvaneTheme.palette.warning
                     Layout.fillWidth: true
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: formState.contribution
                           ? "La banque reçoit d’abord les fonds et émet son ticket. Le dossier est ensuite saisi et contrôlé dans Zorvane."
                           : "Choisissez l’origine des fonds disponibles, puis le compte Zorvane à approvisionner."

@@ -393,6 +393,7 @@ ZorvaneSliverScaffold {
         Label {
             objectName: "payroll-brief"
             visible: text.length > 0
+            textFormat: Text.PlainText
             text: root.screenState.brief
             color: ZorvaneTheme.palette.success
             Layout.fillWidth: true

@@ -64,7 +64,7 @@ ColumnLayout {
         RowLayout {
             visible: panel.s.proposalsText.length > 0
             Layout.fillWidth: true
-            Label { text: panel.s.proposalsText; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.warning; Layout.fillWidth: true }
+            Label { textFormat: Text.PlainText; text: panel.s.proposalsText; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.warning; Layout.fillWidth: true }
             ZorvaneButton {
                 variant: ZorvaneButton.Text
                 text: "Double validation"
@@ -96,7 +96,7 @@ ColumnLayout {
             spacing: 2
             TextEdit { text: panel.s.beneficiaryName; textFormat: TextEdit.PlainText; readOnly: true; selectByMouse: true; color: ZorvaneTheme.palette.textPrimary }
             TextEdit { text: panel.s.beneficiaryNumber; textFormat: TextEdit.PlainText; readOnly: true; selectByMouse: true; color: ZorvaneTheme.palette.textSecondary }
-            Label { text: panel.s.linkText; color: panel.s.linkActive ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.textSecondary }
+            Label { textFormat: Text.PlainText; text: panel.s.linkText; color: panel.s.linkActive ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.textSecondary }
         }
         Flow {
             visible: panel.s.canPrepare

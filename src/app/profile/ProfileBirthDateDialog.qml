@@ -97,6 +97,7 @@ Dialog {
             Layout.fillWidth: true
             delegate: Label {
                 required property string shortName
+                textFormat: Text.PlainText
                 text: shortName
                 color: ZorvaneTheme.palette.textSecondary
                 horizontalAlignment: Text.AlignHCenter
@@ -120,6 +121,7 @@ Dialog {
                 color: picked ? ZorvaneTheme.palette.primary : "transparent"
                 Label {
                     anchors.centerIn: parent
+                    textFormat: Text.PlainText
                     text: parent.model.day
                     opacity: !parent.open ? 0.25 : (parent.model.month === grid.month ? 1 : 0.45)
                     color: parent.picked ? ZorvaneTheme.palette.onBrand : ZorvaneTheme.palette.textPrimary

@@ -58,6 +58,7 @@ FocusedFlowScaffold {
         Label {
             objectName: "profile-page-notice"
             visible: root.screenState.noticeText.length > 0
+            textFormat: Text.PlainText
             text: root.screenState.noticeText
             color: ZorvaneTheme.palette.textPrimary
             padding: 12

@@ -166,6 +166,7 @@ FocusedFlowScaffold {
         Label {
             objectName: "profile-notice"
             visible: root.screenState.noticeText.length > 0
+            textFormat: Text.PlainText
             text: root.screenState.noticeText
             color: ZorvaneTheme.palette.textPrimary
             padding: 12

@@ -31,6 +31,7 @@ Dialog {
         border.color: ZorvaneTheme.palette.border
     }
     header: Label {
+        textFormat: Text.PlainText
         text: dialog.title
         elide: Text.ElideRight
         padding: 12
@@ -49,6 +50,7 @@ Dialog {
             width: dialog.availableWidth
             wrapMode: Text.Wrap
             color: ZorvaneTheme.palette.textPrimary
+            textFormat: Text.PlainText
             text: !dialog.current ? "Rouvrez l’opération depuis votre espace actif."
                 : dialog.hasReceipt ? "Souhaitez-vous imprimer un ticket pour cette opération ?"
                 : "L’opération est enregistrée."

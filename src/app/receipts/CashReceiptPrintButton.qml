@@ -46,6 +46,7 @@ Item {
                 color: ZorvaneTheme.palette.onBrand
             }
             Label {
+                textFormat: Text.PlainText
                 text: button.text
                 color: ZorvaneTheme.palette.onBrand
                 font.weight: Font.Medium

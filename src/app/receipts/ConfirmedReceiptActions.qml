@@ -50,8 +50,10 @@ Item {
                 enabled: !state.busy
                 text: root.compact ? "" : modelData.label
                 Accessible.name: modelData.tip
-                ToolTip.visible: root.compact && hovered
-                ToolTip.text: modelData.tip
+                ZorvaneToolTip {
+                    visible: root.compact && parent.hovered
+                    text: modelData.tip
+                }
                 leftPadding: root.compact ? 8 : 14
                 rightPadding: root.compact ? 8 : 14
                 bottomInset: root.compact ? 0 : 4
@@ -65,6 +67,7 @@ Item {
                     }
                     Label {
                         visible: !root.compact
+                        textFormat: Text.PlainText
                         text: modelData.label
                         color: enabled ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.textSecondary
                         font.weight: Font.Medium
@@ -113,6 +116,7 @@ Item {
                     border.color: ZorvaneTheme.palette.border
                 }
                 header: Label {
+                    textFormat: Text.PlainText
                     text: fallback.title
                     elide: Text.ElideRight
                     padding: 12

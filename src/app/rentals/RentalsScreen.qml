@@ -111,6 +111,7 @@ FocusedFlowScaffold {
             Label {
                 objectName: "rentals-empty"
                 visible: !root.screenState.detail && root.screenState.emptyText.length > 0
+                textFormat: Text.PlainText
                 text: root.screenState.emptyText
                 wrapMode: Text.Wrap
                 color: ZorvaneTheme.palette.textSecondary
@@ -135,9 +136,9 @@ FocusedFlowScaffold {
                         ColumnLayout {
                             spacing: 2
                             Layout.fillWidth: true
-                            Label { text: rowItem.modelData.title; font.bold: true; color: ZorvaneTheme.palette.textPrimary; elide: Text.ElideRight; Layout.fillWidth: true }
-                            Label { text: rowItem.modelData.party; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true; elide: Text.ElideRight }
-                            Label { text: rowItem.modelData.line; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true; elide: Text.ElideRight }
+                            Label { textFormat: Text.PlainText; text: rowItem.modelData.title; font.bold: true; color: ZorvaneTheme.palette.textPrimary; elide: Text.ElideRight; Layout.fillWidth: true }
+                            Label { textFormat: Text.PlainText; text: rowItem.modelData.party; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true; elide: Text.ElideRight }
+                            Label { textFormat: Text.PlainText; text: rowItem.modelData.line; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true; elide: Text.ElideRight }
                         }
                         ZorvaneIcon { name: "chevron_right"; color: ZorvaneTheme.palette.textSecondary }
                     }
@@ -170,14 +171,14 @@ FocusedFlowScaffold {
                     anchors.fill: parent
                     anchors.margins: 16
                     spacing: 4
-                    Label { text: root.screenState.card.unitLabel || ""; font.pixelSize: 20; font.bold: true; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
-                    Label { text: root.screenState.card.status || ""; color: ZorvaneTheme.palette.primary; font.bold: true }
-                    Label { text: root.screenState.card.landlord || ""; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
-                    Label { text: root.screenState.card.tenant || ""; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
-                    Label { text: root.screenState.card.account || ""; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
-                    Label { text: root.screenState.card.rent || ""; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
-                    Label { text: root.screenState.card.start || ""; color: ZorvaneTheme.palette.textSecondary }
-                    Label { visible: text.length > 0; text: root.screenState.card.end || ""; color: ZorvaneTheme.palette.textSecondary }
+                    Label { textFormat: Text.PlainText; text: root.screenState.card.unitLabel || ""; font.pixelSize: 20; font.bold: true; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
+                    Label { textFormat: Text.PlainText; text: root.screenState.card.status || ""; color: ZorvaneTheme.palette.primary; font.bold: true }
+                    Label { textFormat: Text.PlainText; text: root.screenState.card.landlord || ""; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                    Label { textFormat: Text.PlainText; text: root.screenState.card.tenant || ""; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                    Label { textFormat: Text.PlainText; text: root.screenState.card.account || ""; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                    Label { textFormat: Text.PlainText; text: root.screenState.card.rent || ""; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                    Label { textFormat: Text.PlainText; text: root.screenState.card.start || ""; color: ZorvaneTheme.palette.textSecondary }
+                    Label { visible: text.length > 0; textFormat: Text.PlainText; text: root.screenState.card.end || ""; color: ZorvaneTheme.palette.textSecondary }
                 }
             }
             RowLayout {
@@ -256,9 +257,9 @@ FocusedFlowScaffold {
                         anchors.fill: parent
                         anchors.margins: 14
                         spacing: 4
-                        Label { text: installment.modelData.month; font.pixelSize: 16; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
-                        Label { text: installment.modelData.line; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
-                        Label { objectName: "rental-installment-status"; text: installment.modelData.status; font.bold: true; color: ZorvaneTheme.palette.primary }
+                        Label { textFormat: Text.PlainText; text: installment.modelData.month; font.pixelSize: 16; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+                        Label { textFormat: Text.PlainText; text: installment.modelData.line; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                        Label { objectName: "rental-installment-status"; textFormat: Text.PlainText; text: installment.modelData.status; font.bold: true; color: ZorvaneTheme.palette.primary }
                         TextEdit {
                             visible: installment.modelData.reference.length > 0
                             text: installment.modelData.reference
@@ -268,7 +269,7 @@ FocusedFlowScaffold {
                             color: ZorvaneTheme.palette.textSecondary
                             Layout.fillWidth: true
                         }
-                        Label { visible: text.length > 0; text: installment.modelData.paidLine; color: ZorvaneTheme.palette.textSecondary }
+                        Label { visible: text.length > 0; textFormat: Text.PlainText; text: installment.modelData.paidLine; color: ZorvaneTheme.palette.textSecondary }
                         ConfirmedReceiptActions {
                             visible: installment.modelData.receipt !== undefined
                             receipt: installment.modelData.receipt

@@ -127,6 +127,7 @@ BookingDialog {
             Label {
                 objectName: "reservation-form-error"
                 visible: text.length > 0
+                textFormat: Text.PlainText
                 text: root.form ? root.form.errorText : ""
                 wrapMode: Text.Wrap
                 color: ZorvaneTheme.palette.danger

@@ -111,6 +111,7 @@ FocusedFlowScaffold {
             Label {
                 objectName: "reservations-empty"
                 visible: !root.screenState.detail && root.screenState.emptyText.length > 0
+                textFormat: Text.PlainText
                 text: root.screenState.emptyText
                 wrapMode: Text.Wrap
                 color: ZorvaneTheme.palette.textSecondary
@@ -135,8 +136,8 @@ FocusedFlowScaffold {
                         ColumnLayout {
                             spacing: 2
                             Layout.fillWidth: true
-                            Label { text: rowItem.modelData.title; font.bold: true; color: ZorvaneTheme.palette.textPrimary; elide: Text.ElideRight; Layout.fillWidth: true }
-                            Label { text: rowItem.modelData.line; color: ZorvaneTheme.palette.textSecondary; elide: Text.ElideRight; Layout.fillWidth: true }
+                            Label { textFormat: Text.PlainText; text: rowItem.modelData.title; font.bold: true; color: ZorvaneTheme.palette.textPrimary; elide: Text.ElideRight; Layout.fillWidth: true }
+                            Label { textFormat: Text.PlainText; text: rowItem.modelData.line; color: ZorvaneTheme.palette.textSecondary; elide: Text.ElideRight; Layout.fillWidth: true }
                         }
                         ZorvaneIcon { name: "chevron_right"; color: ZorvaneTheme.palette.textSecondary }
                     }
@@ -160,11 +161,12 @@ FocusedFlowScaffold {
                 visible: root.screenState.detail && root.screenState.hasReservation
                 spacing: 8
                 Layout.fillWidth: true
-                Label { objectName: "reservation-title"; text: root.screenState.card.serviceLabel || ""; font.pixelSize: 22; font.bold: true; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
-                Label { text: root.screenState.card.subtitle || ""; color: ZorvaneTheme.palette.primary; font.bold: true }
+                Label { objectName: "reservation-title"; textFormat: Text.PlainText; text: root.screenState.card.serviceLabel || ""; font.pixelSize: 22; font.bold: true; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
+                Label { textFormat: Text.PlainText; text: root.screenState.card.subtitle || ""; color: ZorvaneTheme.palette.primary; font.bold: true }
                 Label {
                     objectName: "reservation-availability"
                     visible: text.length > 0
+                    textFormat: Text.PlainText
                     text: root.screenState.card.availability || ""
                     wrapMode: Text.Wrap
                     color: ZorvaneTheme.palette.warning
@@ -186,6 +188,7 @@ FocusedFlowScaffold {
                             model: root.screenState.card.facts || []
                             delegate: Label {
                                 required property string modelData
+                                textFormat: Text.PlainText
                                 text: modelData
                                 wrapMode: Text.Wrap
                                 color: ZorvaneTheme.palette.textPrimary
@@ -195,8 +198,8 @@ FocusedFlowScaffold {
                     }
                 }
                 Label { text: "Conditions d’annulation"; font.pixelSize: 16; font.bold: true; color: ZorvaneTheme.palette.textPrimary; Accessible.role: Accessible.Heading }
-                Label { text: root.screenState.card.terms || ""; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
-                Label { visible: text.length > 0; text: root.screenState.card.afterPayment || ""; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
+                Label { textFormat: Text.PlainText; text: root.screenState.card.terms || ""; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
+                Label { visible: text.length > 0; textFormat: Text.PlainText; text: root.screenState.card.afterPayment || ""; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
                 OperationStatusBanner {
                     objectName: "reservation-pin-missing"
                     visible: root.screenState.pinMissing
@@ -228,8 +231,8 @@ FocusedFlowScaffold {
                             anchors.fill: parent
                             anchors.margins: 14
                             spacing: 4
-                            Label { text: paymentCard.modelData.line; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
-                            Label { visible: text.length > 0; text: paymentCard.modelData.paidLine; color: ZorvaneTheme.palette.textSecondary }
+                            Label { textFormat: Text.PlainText; text: paymentCard.modelData.line; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+                            Label { visible: text.length > 0; textFormat: Text.PlainText; text: paymentCard.modelData.paidLine; color: ZorvaneTheme.palette.textSecondary }
                             TextEdit {
                                 visible: paymentCard.modelData.reference.length > 0
                                 text: paymentCard.modelData.reference

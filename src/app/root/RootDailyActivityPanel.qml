@@ -116,11 +116,22 @@ ColumnLayout {
                     spacing: 8
                     Layout.fillWidth: true
                     Label {
-                        text: card.modelData.metricLabel + " · <b>" + card.modelData.currency + "</b>"
-                        textFormat: Text.StyledText
+                        textFormat: Text.PlainText
+                        text: card.modelData.metricLabel + " ·"
                         font.pixelSize: 13
                         color: ZorvaneTheme.palette.textPrimary
                         elide: Text.ElideRight
+                        Layout.maximumWidth: implicitWidth
+                        Layout.fillWidth: true
+                    }
+                    // The currency as the service names it, in bold.
+                    Label {
+                        textFormat: Text.PlainText
+                        text: card.modelData.currency
+                        font.pixelSize: 13
+                        font.bold: true
+                        color: ZorvaneTheme.palette.textPrimary
+                        Layout.leftMargin: -4
                         Layout.fillWidth: true
                     }
                     Label {

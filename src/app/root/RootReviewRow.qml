@@ -67,6 +67,7 @@ Item {
         Label {
             objectName: "root-review-importance"
             visible: root.label.length > 0
+            textFormat: Text.PlainText
             text: root.label
             color: root.labelColor
             font.pixelSize: 12

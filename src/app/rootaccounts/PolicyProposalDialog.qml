@@ -10,6 +10,7 @@ import Zorvane.RootAccounts
 // change of viewer closes it with no result.
 Dialog {
     id: root
+    header: ZorvaneDialogTitle { dialog: root }
     objectName: "register-policy-dialog"
     property bool shown: false
     // The recorded approval id, or "" when closed without one.

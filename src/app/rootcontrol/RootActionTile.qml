@@ -46,7 +46,7 @@ RootRecordTile {
             menu: ZorvaneMenu {
                 Repeater {
                     model: actionState.actions
-                    delegate: MenuItem {
+                    delegate: ZorvaneMenuItem {
                         required property var modelData
                         objectName: "root-action-" + modelData.value
                         text: modelData.label

@@ -77,7 +77,7 @@ RootPanel {
                     MenuItem { objectName: "bank-action-edit"; text: "Modifier la banque"; onTriggered: root.actionRequested("edit") }
                     MenuItem { objectName: "bank-action-branches"; text: "Guichets et adresses"; onTriggered: root.actionRequested("branches") }
                     MenuItem { objectName: "bank-action-payment"; text: "Régler les frais de création"; onTriggered: root.actionRequested("payment") }
-                    MenuItem { objectName: "bank-action-certify"; text: root.card.certifyLabel || "Certification"; onTriggered: root.actionRequested("certify") }
+                    ZorvaneMenuItem { objectName: "bank-action-certify"; text: root.card.certifyLabel || "Certification"; onTriggered: root.actionRequested("certify") }
                     MenuItem { objectName: "bank-action-status"; text: "Changer le statut"; onTriggered: root.actionRequested("status") }
                 }
             }

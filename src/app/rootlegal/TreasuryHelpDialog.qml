@@ -9,6 +9,7 @@ import Zorvane.Support
 // the platform's revenue, due rule and legal sources.
 Dialog {
     id: root
+    header: ZorvaneDialogTitle { dialog: root }
     objectName: "legal-help-dialog"
     property bool shown: false
     property string helpTitle: ""

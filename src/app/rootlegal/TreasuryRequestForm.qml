@@ -10,6 +10,7 @@ import Zorvane.RootLegal
 // any other way than by "Continuer" gives no values.
 Dialog {
     id: root
+    header: ZorvaneDialogTitle { dialog: root }
     objectName: "legal-request-form"
     property bool shown: false
     property string formTitle: ""

@@ -127,7 +127,7 @@ RootScaffold {
                     y: parent.height
                     Repeater {
                         model: root.screenState.filters.statusOptions
-                        MenuItem {
+                        ZorvaneMenuItem {
                             required property var modelData
                             text: modelData.label
                             checkable: true
@@ -144,15 +144,17 @@ RootScaffold {
                 text: root.screenState.filters.categoryChip
                 iconName: "filter_list"
                 variant: ZorvaneButton.Outlined
-                ToolTip.visible: hovered
-                ToolTip.text: root.screenState.filters.categoryTooltip
+                ZorvaneToolTip {
+                    visible: parent.hovered
+                    text: root.screenState.filters.categoryTooltip
+                }
                 onClicked: categoryMenu.open()
                 ZorvaneMenu {
                     id: categoryMenu
                     y: parent.height
                     Repeater {
                         model: root.screenState.filters.categoryOptions
-                        MenuItem {
+                        ZorvaneMenuItem {
                             required property var modelData
                             text: modelData.label
                             checkable: true

@@ -65,6 +65,7 @@ ColumnLayout {
                 width: parent.width
                 spacing: 6
                 Label {
+                    textFormat: Text.PlainText
                     text: seriesPanel.modelData.title
                     font.bold: true
                     color: ZorvaneTheme.palette.textPrimary
@@ -95,12 +96,14 @@ ColumnLayout {
                     visible: !seriesPanel.modelData.empty
                     Layout.fillWidth: true
                     Label {
+                        textFormat: Text.PlainText
                         text: seriesPanel.modelData.firstTime
                         font.pixelSize: 9
                         color: ZorvaneTheme.palette.textSecondary
                         Layout.fillWidth: true
                     }
                     Label {
+                        textFormat: Text.PlainText
                         text: seriesPanel.modelData.lastTime
                         font.pixelSize: 9
                         color: ZorvaneTheme.palette.textSecondary

@@ -49,6 +49,7 @@ ZorvaneSliverScaffold {
             spacing: 8
             Layout.fillWidth: true
             Label {
+                textFormat: Text.PlainText
                 text: root.screenState.errorMessage
                 wrapMode: Text.Wrap
                 color: ZorvaneTheme.palette.danger
@@ -89,6 +90,7 @@ ZorvaneSliverScaffold {
                         spacing: 2
                         Layout.fillWidth: true
                         Label {
+                            textFormat: Text.PlainText
                             text: card.modelData.title
                             font.bold: true
                             wrapMode: Text.Wrap
@@ -96,6 +98,7 @@ ZorvaneSliverScaffold {
                             Layout.fillWidth: true
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: card.modelData.line
                             wrapMode: Text.Wrap
                             color: ZorvaneTheme.palette.textSecondary
@@ -129,6 +132,7 @@ ZorvaneSliverScaffold {
             model: dialog.facts.lines || []
             delegate: Label {
                 required property string modelData
+                textFormat: Text.PlainText
                 text: modelData
                 wrapMode: Text.Wrap
                 color: ZorvaneTheme.palette.textPrimary
@@ -145,6 +149,7 @@ ZorvaneSliverScaffold {
             model: dialog.facts.proposalLines || []
             delegate: Label {
                 required property string modelData
+                textFormat: Text.PlainText
                 text: modelData
                 wrapMode: Text.Wrap
                 color: ZorvaneTheme.palette.textPrimary
@@ -154,6 +159,7 @@ ZorvaneSliverScaffold {
         Label {
             objectName: "escrow-dispute-notice"
             visible: (dialog.facts.notice || "").length > 0
+            textFormat: Text.PlainText
             text: dialog.facts.notice || ""
             wrapMode: Text.Wrap
             color: ZorvaneTheme.palette.warning

@@ -66,6 +66,7 @@ RootScaffold {
             Layout.fillWidth: true
             Label {
                 objectName: "platform-statistics-status"
+                textFormat: Text.PlainText
                 text: root.screenState.statusLine
                 wrapMode: Text.Wrap
                 color: ZorvaneTheme.palette.textSecondary
@@ -118,6 +119,7 @@ RootScaffold {
                 width: parent.width
                 spacing: 8
                 Label {
+                    textFormat: Text.PlainText
                     text: root.screenState.failedTitle
                     font.bold: true
                     wrapMode: Text.Wrap
@@ -163,6 +165,7 @@ RootScaffold {
                 Component {
                     id: textBlock
                     Label {
+                        textFormat: Text.PlainText
                         text: block.modelData.text
                         wrapMode: Text.Wrap
                         color: ZorvaneTheme.palette.textSecondary
@@ -182,6 +185,7 @@ RootScaffold {
                             spacing: 6
                             Label {
                                 visible: block.modelData.title.length > 0
+                                textFormat: Text.PlainText
                                 text: block.modelData.title
                                 font.bold: true
                                 color: ZorvaneTheme.palette.textPrimary
@@ -189,6 +193,7 @@ RootScaffold {
                             }
                             Label {
                                 visible: block.modelData.empty.length > 0
+                                textFormat: Text.PlainText
                                 text: block.modelData.empty
                                 wrapMode: Text.Wrap
                                 color: ZorvaneTheme.palette.textSecondary
@@ -223,6 +228,7 @@ RootScaffold {
                             Layout.fillWidth: true
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: root.screenState.catalogCount
                             font.pixelSize: 12
                             color: ZorvaneTheme.palette.textSecondary
@@ -259,7 +265,7 @@ RootScaffold {
                                             property var line: modelData
                                             Component {
                                                 id: subHeading
-                                                Label { text: line.label; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+                                                Label { textFormat: Text.PlainText; text: line.label; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
                                             }
                                             Component {
                                                 id: valueLine

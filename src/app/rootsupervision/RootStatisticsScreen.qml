@@ -62,6 +62,7 @@ RootScaffold {
                 width: parent.width
                 spacing: 6
                 Label {
+                    textFormat: Text.PlainText
                     text: root.screenState.errorTitle
                     font.bold: true
                     wrapMode: Text.Wrap
@@ -70,6 +71,7 @@ RootScaffold {
                 }
                 Label {
                     objectName: "root-statistics-error-line"
+                    textFormat: Text.PlainText
                     text: root.screenState.errorLine
                     wrapMode: Text.Wrap
                     color: ZorvaneTheme.palette.textSecondary
@@ -113,12 +115,14 @@ RootScaffold {
                             width: parent.width
                             spacing: 2
                             Label {
+                                textFormat: Text.PlainText
                                 text: modelData.value
                                 font.pixelSize: 18
                                 font.weight: Font.ExtraBold
                                 color: ZorvaneTheme.palette.primary
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 text: modelData.label
                                 font.pixelSize: 12
                                 wrapMode: Text.Wrap
@@ -150,6 +154,7 @@ RootScaffold {
                 }
                 Label {
                     visible: root.screenState.volumesMessage.length > 0
+                    textFormat: Text.PlainText
                     text: root.screenState.volumesMessage
                     color: ZorvaneTheme.palette.textSecondary
                 }
@@ -158,9 +163,9 @@ RootScaffold {
                     delegate: ColumnLayout {
                         required property var modelData
                         spacing: 2
-                        Label { text: modelData.currency; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
-                        Label { text: modelData.volume; color: ZorvaneTheme.palette.textSecondary }
-                        Label { text: modelData.fees; color: ZorvaneTheme.palette.textSecondary }
+                        Label { textFormat: Text.PlainText; text: modelData.currency; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+                        Label { textFormat: Text.PlainText; text: modelData.volume; color: ZorvaneTheme.palette.textSecondary }
+                        Label { textFormat: Text.PlainText; text: modelData.fees; color: ZorvaneTheme.palette.textSecondary }
                     }
                 }
             }
@@ -182,6 +187,7 @@ RootScaffold {
                     model: root.screenState.establishments
                     delegate: Label {
                         required property string modelData
+                        textFormat: Text.PlainText
                         text: modelData
                         color: ZorvaneTheme.palette.textSecondary
                     }

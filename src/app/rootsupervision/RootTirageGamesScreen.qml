@@ -49,6 +49,7 @@ RootScaffold {
                 spacing: 8
                 ZorvaneIcon { name: "warning"; color: ZorvaneTheme.palette.danger }
                 Label {
+                    textFormat: Text.PlainText
                     text: root.screenState.holderError
                     wrapMode: Text.Wrap
                     color: ZorvaneTheme.palette.textSecondary
@@ -76,6 +77,7 @@ RootScaffold {
                     }
                     Label {
                         objectName: "tirage-intro-line"
+                        textFormat: Text.PlainText
                         text: root.screenState.introLine
                         wrapMode: Text.Wrap
                         color: ZorvaneTheme.palette.textSecondary
@@ -228,6 +230,7 @@ RootScaffold {
                         RowLayout {
                             Layout.fillWidth: true
                             Label {
+                                textFormat: Text.PlainText
                                 text: card.modelData.title
                                 font.bold: true
                                 font.pixelSize: 16
@@ -238,6 +241,7 @@ RootScaffold {
                             RootChip { label: card.modelData.chip; color: ZorvaneTheme.palette[card.modelData.chipRole] }
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: card.modelData.account
                             color: ZorvaneTheme.palette.textSecondary
                             Layout.fillWidth: true
@@ -273,8 +277,8 @@ RootScaffold {
                                         y: 8
                                         width: parent.width - 16
                                         spacing: 2
-                                        Label { text: modelData.value; font.bold: true; elide: Text.ElideRight; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
-                                        Label { text: modelData.label; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
+                                        Label { textFormat: Text.PlainText; text: modelData.value; font.bold: true; elide: Text.ElideRight; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
+                                        Label { textFormat: Text.PlainText; text: modelData.label; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
                                     }
                                 }
                             }

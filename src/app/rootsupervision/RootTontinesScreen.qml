@@ -66,6 +66,7 @@ RootScaffold {
                 spacing: 8
                 ZorvaneIcon { name: "warning"; color: ZorvaneTheme.palette.danger }
                 Label {
+                    textFormat: Text.PlainText
                     text: root.screenState.holderError
                     wrapMode: Text.Wrap
                     color: ZorvaneTheme.palette.textSecondary
@@ -178,6 +179,7 @@ RootScaffold {
                         RowLayout {
                             Layout.fillWidth: true
                             Label {
+                                textFormat: Text.PlainText
                                 text: card.modelData.name
                                 font.pixelSize: 16
                                 font.weight: Font.ExtraBold
@@ -187,7 +189,7 @@ RootScaffold {
                             }
                             ZorvaneIcon { name: "chevron_right"; color: ZorvaneTheme.palette.textSecondary }
                         }
-                        Label { text: card.modelData.typeLabel; font.pixelSize: 13; color: ZorvaneTheme.palette.textSecondary }
+                        Label { textFormat: Text.PlainText; text: card.modelData.typeLabel; font.pixelSize: 13; color: ZorvaneTheme.palette.textSecondary }
                         Flow {
                             spacing: 8
                             Layout.fillWidth: true
@@ -203,8 +205,8 @@ RootScaffold {
                         Flow {
                             spacing: 16
                             Layout.fillWidth: true
-                            Label { text: card.modelData.members; font.pixelSize: 13; color: ZorvaneTheme.palette.textSecondary }
-                            Label { text: card.modelData.balance; font.weight: Font.ExtraBold; color: ZorvaneTheme.palette.textPrimary }
+                            Label { textFormat: Text.PlainText; text: card.modelData.members; font.pixelSize: 13; color: ZorvaneTheme.palette.textSecondary }
+                            Label { textFormat: Text.PlainText; text: card.modelData.balance; font.weight: Font.ExtraBold; color: ZorvaneTheme.palette.textPrimary }
                         }
                     }
                 }
@@ -283,7 +285,7 @@ RootScaffold {
                     id: sectionColumn
                     width: parent.width
                     spacing: 7
-                    Label { text: section.modelData.title; font.weight: Font.Black; color: ZorvaneTheme.palette.textPrimary }
+                    Label { textFormat: Text.PlainText; text: section.modelData.title; font.weight: Font.Black; color: ZorvaneTheme.palette.textPrimary }
                     Label {
                         visible: section.modelData.lines.length === 0
                         text: "Aucune donnee."
@@ -293,6 +295,7 @@ RootScaffold {
                         model: section.modelData.lines
                         delegate: Label {
                             required property string modelData
+                            textFormat: Text.PlainText
                             text: modelData
                             font.weight: Font.Bold
                             wrapMode: Text.Wrap

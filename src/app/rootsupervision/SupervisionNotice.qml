@@ -31,6 +31,7 @@ Popup {
     }
     contentItem: Label {
         objectName: "supervision-notice-text"
+        textFormat: Text.PlainText
         text: notice.text
         wrapMode: Text.Wrap
         color: ZorvaneTheme.palette.onBrand

@@ -25,6 +25,7 @@ AdminAdaptiveGrid {
                 width: parent.width
                 spacing: 4
                 Label {
+                    textFormat: Text.PlainText
                     text: modelData.label
                     font.pixelSize: 12
                     wrapMode: Text.Wrap
@@ -32,6 +33,7 @@ AdminAdaptiveGrid {
                     Layout.fillWidth: true
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: modelData.value
                     font.pixelSize: 22
                     font.bold: true

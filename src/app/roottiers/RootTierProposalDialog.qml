@@ -10,6 +10,7 @@ import Zorvane.RootTiers
 // for another root. A change of viewer closes it without a result.
 Dialog {
     id: root
+    header: ZorvaneDialogTitle { dialog: root }
     objectName: "tier-proposal-dialog"
     property bool shown: false
     // {approvalId, unchanged} of a recorded proposal, or {} when closed.

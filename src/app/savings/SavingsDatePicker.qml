@@ -40,6 +40,7 @@ SavingsDialog {
                 onClicked: root.shift(-1)
             }
             Label {
+                textFormat: Text.PlainText
                 text: Qt.locale("fr_FR").standaloneMonthName(root.shownMonth) + " " + root.shownYear
                 horizontalAlignment: Text.AlignHCenter
                 font.bold: true
@@ -69,6 +70,7 @@ SavingsDialog {
                                                    && day <= root.lastDate()
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
+                textFormat: Text.PlainText
                 text: model.day
                 opacity: selectable ? 1 : 0.3
                 color: ZorvaneTheme.palette.textPrimary

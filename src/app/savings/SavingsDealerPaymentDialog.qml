@@ -60,7 +60,7 @@ SavingsDialog {
                         required property var modelData
                         spacing: 2
                         Layout.fillWidth: true
-                        Label { text: modelData.label; color: ZorvaneTheme.palette.textSecondary }
+                        Label { textFormat: Text.PlainText; text: modelData.label; color: ZorvaneTheme.palette.textSecondary }
                         Label {
                             text: modelData.value
                             textFormat: Text.PlainText
@@ -74,6 +74,7 @@ SavingsDialog {
                 ColumnLayout {
                     spacing: 2
                     Label {
+                        textFormat: Text.PlainText
                         text: root.payment ? root.payment.totalLine.label : ""
                         font.bold: true
                         color: ZorvaneTheme.palette.textPrimary
@@ -111,6 +112,7 @@ SavingsDialog {
                 Label {
                     objectName: "savings-dealer-validity"
                     visible: root.payment && !root.payment.receiptMode
+                    textFormat: Text.PlainText
                     text: root.payment ? root.payment.validityText : ""
                     wrapMode: Text.WordWrap
                     color: root.payment && root.payment.valid ? ZorvaneTheme.palette.textPrimary : ZorvaneTheme.palette.danger

@@ -95,6 +95,7 @@ ZorvaneSliverScaffold {
                 id: nameLabel
                 objectName: "qr-scan-confirmed-name"
                 width: parent.width
+                textFormat: Text.PlainText
                 text: root.screenState.confirmedName
                 font.pixelSize: 22
                 font.weight: Font.Bold

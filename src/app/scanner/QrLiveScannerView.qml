@@ -69,6 +69,7 @@ ColumnLayout {
 
     Label {
         objectName: "qr-live-status"
+        textFormat: Text.PlainText
         text: scanner.statusText
         color: scanner.errorMessage.length > 0 ? ZorvaneTheme.palette.danger : ZorvaneTheme.palette.textSecondary
         wrapMode: Text.Wrap

@@ -143,6 +143,7 @@ Rectangle {
             Label {
                 objectName: "qr-input-error"
                 visible: inputState.errorMessage.length > 0
+                textFormat: Text.PlainText
                 text: inputState.errorMessage
                 color: ZorvaneTheme.palette.danger
                 horizontalAlignment: Text.AlignHCenter

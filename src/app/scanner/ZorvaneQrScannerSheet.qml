@@ -92,6 +92,7 @@ Popup {
                 Layout.fillWidth: true
                 Label {
                     objectName: "qr-sheet-title"
+                    textFormat: Text.PlainText
                     text: sheetState.title
                     color: "white"
                     font.pixelSize: 18
@@ -127,6 +128,7 @@ Popup {
             Label {
                 objectName: "qr-sheet-error"
                 visible: sheetState.errorMessage.length > 0
+                textFormat: Text.PlainText
                 text: sheetState.errorMessage
                 color: "white"
                 font.weight: Font.Bold
@@ -145,6 +147,7 @@ Popup {
             }
             Label {
                 objectName: "qr-sheet-footer"
+                textFormat: Text.PlainText
                 text: sheetState.footerText
                 color: Qt.rgba(1, 1, 1, 0.78)
                 font.weight: Font.Bold

@@ -75,12 +75,14 @@ FocusedFlowScaffold {
                             spacing: 2
                             Layout.fillWidth: true
                             Label {
+                                textFormat: Text.PlainText
                                 text: modelData.title
                                 font.bold: true
                                 color: ZorvaneTheme.palette.textPrimary
                                 Layout.fillWidth: true
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 text: modelData.subtitle
                                 color: ZorvaneTheme.palette.textSecondary
                                 wrapMode: Text.Wrap
@@ -118,6 +120,7 @@ FocusedFlowScaffold {
 
     Label {
         visible: text.length > 0
+        textFormat: Text.PlainText
         text: root.screenState.noticeText
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter

@@ -176,6 +176,7 @@ FocusedFlowScaffold {
     Label {
         objectName: "settings-notice"
         visible: text.length > 0
+        textFormat: Text.PlainText
         text: root.screenState.noticeText
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter

@@ -81,6 +81,7 @@ FeedbackScaffold {
                 Label {
                     objectName: "access-denied-route"
                     visible: root.screenState.routeLine.length > 0
+                    textFormat: Text.PlainText
                     text: root.screenState.routeLine
                     color: ZorvaneTheme.palette.textSecondary
                     horizontalAlignment: Text.AlignHCenter

@@ -21,6 +21,7 @@ FeedbackScaffold {
             spacing: 4
             HeaderBackButton { visible: WidgetNavigator.canPop }
             Label {
+                textFormat: Text.PlainText
                 text: root.title
                 elide: Text.ElideRight
                 maximumLineCount: 1

@@ -105,9 +105,10 @@ ZorvaneSliverScaffold {
                     width: parent.width
                     spacing: 8
                     Label { text: "Reprendre une demande"; color: ZorvaneTheme.palette.textPrimary; font.bold: true; font.pixelSize: 16 }
-                    Label { text: root.screenState.pendingPeriodText; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                    Label { textFormat: Text.PlainText; text: root.screenState.pendingPeriodText; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
                     Label {
                         visible: text.length > 0
+                        textFormat: Text.PlainText
                         text: root.screenState.pendingTotalText
                         color: ZorvaneTheme.palette.textPrimary
                         font.bold: true
@@ -116,6 +117,7 @@ ZorvaneSliverScaffold {
                     }
                     Label {
                         visible: text.length > 0
+                        textFormat: Text.PlainText
                         text: root.screenState.pendingRateText
                         color: ZorvaneTheme.palette.textSecondary
                         wrapMode: Text.Wrap
@@ -200,6 +202,7 @@ ZorvaneSliverScaffold {
                     }
                     Label {
                         visible: text.length > 0
+                        textFormat: Text.PlainText
                         text: root.screenState.startingPriceText
                         color: ZorvaneTheme.palette.textSecondary
                         wrapMode: Text.Wrap
@@ -249,6 +252,7 @@ ZorvaneSliverScaffold {
                             }
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: root.screenState.termsTotalText
                             color: ZorvaneTheme.palette.primary
                             font.bold: true
@@ -257,6 +261,7 @@ ZorvaneSliverScaffold {
                             Layout.fillWidth: true
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: root.screenState.termsExpiryText
                             color: ZorvaneTheme.palette.textSecondary
                             wrapMode: Text.Wrap
@@ -281,7 +286,7 @@ ZorvaneSliverScaffold {
                 ColumnLayout {
                     width: parent.width
                     spacing: 12
-                    Label { text: root.screenState.statementsTitle; color: ZorvaneTheme.palette.textPrimary; font.bold: true; font.pixelSize: 16 }
+                    Label { textFormat: Text.PlainText; text: root.screenState.statementsTitle; color: ZorvaneTheme.palette.textPrimary; font.bold: true; font.pixelSize: 16 }
                     Label {
                         visible: root.screenState.historyEmpty
                         text: "Aucun relevé pour cette devise."

@@ -21,6 +21,7 @@ Button {
         border.color: root.selected ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.border
     }
     contentItem: Label {
+        textFormat: Text.PlainText
         text: root.text
         color: root.selected ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.textPrimary
         font.bold: root.selected

@@ -25,6 +25,7 @@ Dialog {
         border.color: ZorvaneTheme.palette.border
     }
     header: Label {
+        textFormat: Text.PlainText
         text: root.help
         padding: 16
         bottomPadding: 0

@@ -44,7 +44,7 @@ ZorvaneSliverScaffold {
         property bool enabledAction: false
         signal add()
         spacing: 8
-        Label { text: parent.text; font: ZorvaneTheme.text.h3.font; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
+        Label { textFormat: Text.PlainText; text: parent.text; font: ZorvaneTheme.text.h3.font; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
         ZorvaneButton {
             variant: ZorvaneButton.Outlined
             iconName: parent.icon

@@ -288,7 +288,7 @@ ZorvaneSliverScaffold {
                                             color: ZorvaneTheme.palette.textPrimary
                                         }
                                     }
-                                    Label { text: tile.modelData.kind; font.pixelSize: 11; color: ZorvaneTheme.palette.textSecondary }
+                                    Label { textFormat: Text.PlainText; text: tile.modelData.kind; font.pixelSize: 11; color: ZorvaneTheme.palette.textSecondary }
                                     Label { text: tile.modelData.tier; textFormat: Text.PlainText; font.pixelSize: 11; color: ZorvaneTheme.palette.textSecondary }
                                 }
                                 RowLayout {
@@ -370,6 +370,7 @@ ZorvaneSliverScaffold {
         // ---- details view
         Label {
             visible: root.detailsView && !root.screenState.hasSelected
+            textFormat: Text.PlainText
             text: root.screenState.detailsTitle
             color: ZorvaneTheme.palette.textSecondary
             horizontalAlignment: Text.AlignHCenter

@@ -139,6 +139,7 @@ Rectangle {
                         spacing: 8
                         Layout.fillWidth: true
                         Label {
+                            textFormat: Text.PlainText
                             text: modelData.label
                             color: ZorvaneTheme.palette.textSecondary
                             wrapMode: Text.WordWrap

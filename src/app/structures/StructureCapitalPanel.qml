@@ -54,7 +54,7 @@ Rectangle {
                 x: 12
                 y: 10
                 width: parent.width - 24
-                Label { text: root.figures.remainingLabel || ""; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
+                Label { textFormat: Text.PlainText; text: root.figures.remainingLabel || ""; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
                 Label {
                     objectName: "capital-remaining"
                     text: root.figures.remainingText || ""

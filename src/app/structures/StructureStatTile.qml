@@ -36,6 +36,7 @@ Rectangle {
             Layout.fillWidth: true
         }
         Label {
+            textFormat: Text.PlainText
             text: root.label
             font: ZorvaneTheme.text.caption.font
             color: ZorvaneTheme.palette.secondary400

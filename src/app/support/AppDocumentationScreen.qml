@@ -108,6 +108,7 @@ FocusedFlowScaffold {
             }
             Label {
                 objectName: "documentation-count"
+                textFormat: Text.PlainText
                 text: root.screenState.countText
                 color: ZorvaneTheme.palette.textSecondary
             }

@@ -116,6 +116,7 @@ FocusedFlowScaffold {
                                 contentItem: RowLayout {
                                     spacing: 8
                                     Label {
+                                        textFormat: Text.PlainText
                                         text: faq.modelData.question
                                         font.bold: true
                                         color: ZorvaneTheme.palette.textPrimary
@@ -130,6 +131,7 @@ FocusedFlowScaffold {
                             }
                             Label {
                                 visible: faq.modelData.expanded
+                                textFormat: Text.PlainText
                                 text: faq.modelData.answer
                                 color: ZorvaneTheme.palette.textSecondary
                                 wrapMode: Text.Wrap

@@ -85,6 +85,7 @@ Dialog {
                 Layout.fillWidth: true
             }
             Label {
+                textFormat: Text.PlainText
                 text: root.dialogState.timeText
                 color: ZorvaneTheme.palette.textSecondary
                 Layout.fillWidth: true
@@ -126,6 +127,7 @@ Dialog {
                             Layout.alignment: Qt.AlignVCenter
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: reason.modelData.label
                             color: ZorvaneTheme.palette.textPrimary
                             wrapMode: Text.Wrap

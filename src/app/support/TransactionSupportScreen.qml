@@ -53,6 +53,7 @@ FocusedFlowScaffold {
         }
         header: Label {
             visible: text.length > 0
+            textFormat: Text.PlainText
             text: choiceDialog.title
             font.pixelSize: 18
             font.bold: true
@@ -102,6 +103,7 @@ FocusedFlowScaffold {
             border.color: ZorvaneTheme.palette.border
         }
         header: Label {
+            textFormat: Text.PlainText
             text: auditDialog.title
             font.pixelSize: 18
             font.bold: true
@@ -135,6 +137,7 @@ FocusedFlowScaffold {
                 Label {
                     objectName: "support-audit-count"
                     visible: root.screenState.auditReady
+                    textFormat: Text.PlainText
                     text: root.screenState.auditCountText
                     color: ZorvaneTheme.palette.textPrimary
                     wrapMode: Text.Wrap
@@ -259,6 +262,7 @@ FocusedFlowScaffold {
                 Label {
                     objectName: "support-empty"
                     visible: text.length > 0
+                    textFormat: Text.PlainText
                     text: root.screenState.emptyText
                     color: ZorvaneTheme.palette.textSecondary
                     wrapMode: Text.Wrap
@@ -298,6 +302,7 @@ FocusedFlowScaffold {
                             }
                             Label {
                                 visible: text.length > 0
+                                textFormat: Text.PlainText
                                 text: row.modelData.priority
                                 color: ZorvaneTheme.palette.danger
                                 font.bold: true
@@ -333,6 +338,7 @@ FocusedFlowScaffold {
                     Layout.fillWidth: true
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: root.screenState.statusLabel
                     font.bold: true
                     color: ZorvaneTheme.palette.primary
@@ -407,6 +413,7 @@ FocusedFlowScaffold {
                         spacing: 2
                         Layout.fillWidth: true
                         Label {
+                            textFormat: Text.PlainText
                             text: modelData.title
                             font.bold: true
                             color: ZorvaneTheme.palette.textPrimary

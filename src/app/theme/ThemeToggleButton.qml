@@ -8,7 +8,7 @@ ToolButton {
     objectName: "theme-toggle-button"
 
     readonly property bool darkMode: ThemeProvider.dark
-    readonly property string hint: darkMode ? "Activer le thème clair" : "Activer le thème sombre"
+    readonly property string hint: ToolTip.text
 
     // Outlined sun in dark mode (the light look it turns on), moon in light mode.
     text: darkMode ? "\u263C" : "\u263D"
@@ -17,6 +17,7 @@ ToolButton {
     padding: 0
 
     contentItem: Text {
+        textFormat: Text.PlainText
         text: control.text
         color: ZorvaneTheme.foreground
         font.family: "DejaVu Sans"
@@ -28,7 +29,8 @@ ToolButton {
     Accessible.name: hint
     Accessible.description: darkMode ? "Thème sombre" : "Thème clair"
     ToolTip.visible: hovered && !failureNotice.visible
-    ToolTip.text: hint
+    // The program's own words: the attached tip reads markup.
+    ToolTip.text: darkMode ? "Activer le thème clair" : "Activer le thème sombre"
 
     onClicked: {
         if (!ThemeProvider.toggle())

@@ -37,12 +37,14 @@ TicketFlowDialog {
             }
             Label {
                 visible: text.length > 0
+                textFormat: Text.PlainText
                 text: root.boarding ? root.boarding.periodLine : ""
                 color: ZorvaneTheme.palette.textSecondary
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
             Label {
+                textFormat: Text.PlainText
                 text: root.boarding ? root.boarding.note : ""
                 color: ZorvaneTheme.palette.textPrimary
                 wrapMode: Text.Wrap
@@ -82,6 +84,7 @@ TicketFlowDialog {
             }
             Label {
                 visible: text.length > 0
+                textFormat: Text.PlainText
                 text: root.boarding ? root.boarding.expiryLine : ""
                 color: ZorvaneTheme.palette.textSecondary
                 Layout.fillWidth: true

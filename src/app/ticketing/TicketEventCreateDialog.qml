@@ -43,6 +43,7 @@ Dialog {
     width: Math.min(540, (parent ? parent.width : 540) - 32)
     height: Math.min(implicitHeight, (parent ? parent.height : 800) - 48)
     header: Label {
+        textFormat: Text.PlainText
         text: root.title
         font.pixelSize: 20
         font.bold: true
@@ -193,6 +194,7 @@ Dialog {
                     onClicked: root.pickMoment(TicketEventCreateState.Opening)
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: root.transport
                           ? "Période de validité à l’heure de Kinshasa. Le contrôle ouvre au début indiqué."
                           : "Heures de Kinshasa. Le contrôle est possible de son ouverture à la fin de l’événement."
@@ -201,6 +203,7 @@ Dialog {
                     Layout.fillWidth: true
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: root.transport ? "Tarifs et quantités disponibles" : "Catégories de places"
                     font.bold: true
                     color: ZorvaneTheme.palette.textPrimary
@@ -269,6 +272,7 @@ Dialog {
                     onClicked: root.form.addCategory()
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: root.transport
                           ? "Le trajet, le compte de versement, les tarifs, les quantités et les dates sont fixés à la publication. Les recettes restent réservées jusqu’à la fin de la période. Une annulation avant le début ouvre les remboursements."
                           : "Frais Zorvane : 0. Compte organisateur, tarifs, capacités et dates fixés à la création. Les recettes restent réservées jusqu’à la fin. Une annulation avant le début ouvre les remboursements individuels, même pour un billet déjà contrôlé avant le début."

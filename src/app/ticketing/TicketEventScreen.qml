@@ -230,6 +230,7 @@ FocusedFlowScaffold {
                     spacing: 8
                     Layout.fillWidth: true
                     Label {
+                        textFormat: Text.PlainText
                         text: root.transport ? "Gérer mon offre de transport" : "Gérer mon événement"
                         font.bold: true
                         font.pixelSize: 18
@@ -256,11 +257,13 @@ FocusedFlowScaffold {
                         }
                     }
                     Label {
+                        textFormat: Text.PlainText
                         text: root.transport ? "Agents de contrôle de ce trajet" : "Agents de contrôle de cet événement"
                         font.bold: true
                         color: ZorvaneTheme.palette.textPrimary
                     }
                     Label {
+                        textFormat: Text.PlainText
                         text: root.transport ? "Chaque mandat est limité à cette offre."
                                              : "Mandat local à cet événement. Aucun rôle global n’est accordé."
                         wrapMode: Text.Wrap
@@ -314,6 +317,7 @@ FocusedFlowScaffold {
                     spacing: 8
                     Layout.fillWidth: true
                     Label {
+                        textFormat: Text.PlainText
                         text: root.transport ? "Mes commandes et titres" : "Mes commandes et billets"
                         font.bold: true
                         font.pixelSize: 18
@@ -321,6 +325,7 @@ FocusedFlowScaffold {
                     }
                     Label {
                         visible: root.screenState.orders.length === 0
+                        textFormat: Text.PlainText
                         text: root.transport ? "Vous n’avez pas encore de titre pour cette offre."
                                              : "Vous n’avez pas encore acheté de billet pour cet événement."
                         wrapMode: Text.Wrap

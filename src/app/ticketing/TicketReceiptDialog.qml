@@ -47,6 +47,7 @@ TicketFlowDialog {
             }
             Label {
                 visible: text.length > 0
+                textFormat: Text.PlainText
                 text: root.outcome ? root.outcome.footer : ""
                 font.pixelSize: 13
                 color: ZorvaneTheme.palette.textSecondary

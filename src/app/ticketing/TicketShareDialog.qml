@@ -74,6 +74,7 @@ TicketFlowDialog {
             Label {
                 objectName: "ticket-share-notice"
                 visible: share.noticeText.length > 0
+                textFormat: Text.PlainText
                 text: share.noticeText
                 color: ZorvaneTheme.palette.primary
                 horizontalAlignment: Text.AlignHCenter

@@ -163,6 +163,7 @@ FocusedFlowScaffold {
             Label {
                 objectName: "ticketing-empty"
                 visible: !root.guard.loading && root.rows.length === 0
+                textFormat: Text.PlainText
                 text: root.emptyTexts[root.tab]
                 color: ZorvaneTheme.palette.textSecondary
                 horizontalAlignment: Text.AlignHCenter

@@ -84,6 +84,7 @@ RulePanel {
     Label {
         objectName: "migration-message"
         visible: text.length > 0
+        textFormat: Text.PlainText
         text: root.screenState.panelMessage
         color: ZorvaneTheme.palette.textSecondary
         wrapMode: Text.WordWrap

@@ -65,8 +65,8 @@ ZorvaneSliverScaffold {
             anchors.fill: parent
             anchors.margins: 10
             spacing: 2
-            Label { text: metric.label; color: Qt.rgba(1, 1, 1, 0.72); font.pixelSize: 12; Layout.fillWidth: true; elide: Text.ElideRight }
-            Label { text: metric.value; color: "white"; font.bold: true; font.pixelSize: 18; Layout.fillWidth: true; elide: Text.ElideRight }
+            Label { textFormat: Text.PlainText; text: metric.label; color: Qt.rgba(1, 1, 1, 0.72); font.pixelSize: 12; Layout.fillWidth: true; elide: Text.ElideRight }
+            Label { textFormat: Text.PlainText; text: metric.value; color: "white"; font.bold: true; font.pixelSize: 18; Layout.fillWidth: true; elide: Text.ElideRight }
         }
     }
 
@@ -184,6 +184,7 @@ ZorvaneSliverScaffold {
                 spacing: 10
                 Label {
                     objectName: "tirage-hero-title"
+                    textFormat: Text.PlainText
                     text: root.hero.title || ""
                     color: "white"
                     font.bold: true
@@ -206,6 +207,7 @@ ZorvaneSliverScaffold {
                     Label {
                         id: pillText
                         anchors.centerIn: parent
+                        textFormat: Text.PlainText
                         text: root.hero.statusLabel || ""
                         color: "white"
                         font.bold: true
@@ -245,6 +247,7 @@ ZorvaneSliverScaffold {
                         width: parent.width
                         spacing: 2
                         Label {
+                            textFormat: Text.PlainText
                             text: modelData.value
                             font.bold: true
                             font.pixelSize: 18
@@ -253,6 +256,7 @@ ZorvaneSliverScaffold {
                             Layout.fillWidth: true
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: modelData.label
                             font.pixelSize: 12
                             elide: Text.ElideRight
@@ -284,6 +288,7 @@ ZorvaneSliverScaffold {
                     Layout.fillWidth: true
                     Label {
                         objectName: "tirage-token-count"
+                        textFormat: Text.PlainText
                         text: tirages.tokenLabel
                         font.bold: true
                         font.pixelSize: 18
@@ -292,6 +297,7 @@ ZorvaneSliverScaffold {
                     }
                     Label {
                         objectName: "tirage-token-total"
+                        textFormat: Text.PlainText
                         text: tirages.totalText
                         color: ZorvaneTheme.palette.textSecondary
                         Layout.alignment: Qt.AlignHCenter
@@ -361,6 +367,7 @@ ZorvaneSliverScaffold {
                 ZorvaneIcon { name: tirages.won ? "emoji_events" : "bubble_chart"; color: resultPanel.tone }
                 Label {
                     objectName: "tirage-result-text"
+                    textFormat: Text.PlainText
                     text: tirages.resultText
                     wrapMode: Text.WordWrap
                     font.bold: true
@@ -404,7 +411,7 @@ ZorvaneSliverScaffold {
                                 anchors.centerIn: parent
                                 spacing: 4
                                 ZorvaneIcon { name: drawChip.modelData.winner ? "emoji_events" : "bubble_chart"; size: 16; color: drawChip.tone }
-                                Label { text: drawChip.modelData.label; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+                                Label { textFormat: Text.PlainText; text: drawChip.modelData.label; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
                             }
                         }
                     }

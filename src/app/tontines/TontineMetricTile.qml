@@ -25,7 +25,7 @@ Rectangle {
         ColumnLayout {
             spacing: 2
             Layout.fillWidth: true
-            Label { text: tile.label; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
+            Label { textFormat: Text.PlainText; text: tile.label; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
             Label {
                 text: tile.value
                 textFormat: Text.PlainText

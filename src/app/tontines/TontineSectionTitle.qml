@@ -13,6 +13,7 @@ RowLayout {
     signal actionTriggered()
     spacing: 8
     Label {
+        textFormat: Text.PlainText
         text: root.title
         font.pixelSize: 18
         font.bold: true

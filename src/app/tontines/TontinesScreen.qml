@@ -97,8 +97,9 @@ ZorvaneSliverScaffold {
             ColumnLayout {
                 spacing: 2
                 Layout.fillWidth: true
-                Label { text: tile.label; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
+                Label { textFormat: Text.PlainText; text: tile.label; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
                 Label {
+                    textFormat: Text.PlainText
                     text: String(tile.value)
                     font.pixelSize: 15
                     font.weight: Font.Black

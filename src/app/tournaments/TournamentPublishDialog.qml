@@ -65,6 +65,7 @@ Dialog {
         spacing: 4
         Layout.fillWidth: true
         Label {
+            textFormat: Text.PlainText
             text: line.heading
             color: ZorvaneTheme.palette.textSecondary
             Layout.fillWidth: true

@@ -86,6 +86,7 @@ Dialog {
         Label {
             objectName: "tournament-schedule-error"
             visible: root.errorText.length > 0
+            textFormat: Text.PlainText
             text: root.errorText
             color: ZorvaneTheme.palette.danger
             wrapMode: Text.Wrap

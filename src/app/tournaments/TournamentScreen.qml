@@ -53,6 +53,7 @@ FocusedFlowScaffold {
     ]
 
     component SectionTitle: Label {
+        textFormat: Text.PlainText
         font.pixelSize: 18
         font.bold: true
         color: ZorvaneTheme.palette.textPrimary
@@ -104,6 +105,7 @@ FocusedFlowScaffold {
             spacing: 12
             Label {
                 visible: card.lead.length > 0
+                textFormat: Text.PlainText
                 text: card.lead
                 font.bold: true
                 font.pixelSize: 18

@@ -9,6 +9,7 @@ import Zorvane.Widgets
 // "Enregistrer" is pressed, and `saved` carries the trimmed texts.
 Dialog {
     id: root
+    header: ZorvaneDialogTitle { dialog: root }
     objectName: "tournament-text-dialog"
     property var screenState: null
     property var labels: []

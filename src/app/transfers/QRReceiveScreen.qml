@@ -79,6 +79,7 @@ ZorvaneSliverScaffold {
                 width: parent.width
                 spacing: 12
                 Label {
+                    textFormat: Text.PlainText
                     text: root.screenState.accountLabel
                     color: "#111827"
                     font.pixelSize: 16
@@ -177,6 +178,7 @@ ZorvaneSliverScaffold {
                 Label {
                     objectName: "qr-receive-code-state"
                     visible: !root.screenState.generating && root.screenState.activeCode === ""
+                    textFormat: Text.PlainText
                     text: root.screenState.hasShareCode ? "Ce code a expiré. Générez-en un nouveau."
                                                         : "Votre code apparaîtra ici."
                     color: ZorvaneTheme.palette.textSecondary
@@ -200,6 +202,7 @@ ZorvaneSliverScaffold {
                 Label {
                     objectName: "qr-receive-expiry"
                     visible: !root.screenState.generating && root.screenState.activeCode !== ""
+                    textFormat: Text.PlainText
                     text: root.screenState.expiryText
                     color: ZorvaneTheme.palette.textSecondary
                     horizontalAlignment: Text.AlignHCenter

@@ -46,6 +46,7 @@ Item {
                 color: button.foreground
             }
             Label {
+                textFormat: Text.PlainText
                 text: button.text
                 color: button.foreground
                 font.pixelSize: 14

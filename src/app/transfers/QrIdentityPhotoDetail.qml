@@ -9,6 +9,7 @@ import Zorvane.Transfers
 // identity was confirmed for.
 Dialog {
     id: root
+    header: ZorvaneDialogTitle { dialog: root }
     property zorvaneQrIdentity identity
     readonly property PrivateQrPhotoState access: PrivateQrPhotoState { identity: root.identity; detail: false }
 
@@ -41,6 +42,7 @@ Dialog {
                 Layout.fillWidth: true
                 Layout.margins: 12
                 Label {
+                    textFormat: Text.PlainText
                     text: root.identity.displayName
                     font.bold: true
                     color: ZorvaneTheme.palette.textPrimary

@@ -30,6 +30,7 @@ Rectangle {
         spacing: 8
         Label {
             objectName: "qr-intro-title"
+            textFormat: Text.PlainText
             text: root.title
             color: "white"
             font.pixelSize: root.compact ? 22 : 24

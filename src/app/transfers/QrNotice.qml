@@ -39,6 +39,7 @@ Rectangle {
         }
         Label {
             objectName: "qr-notice-title"
+            textFormat: Text.PlainText
             text: root.title
             color: root.tone
             font.pixelSize: 15
@@ -49,6 +50,7 @@ Rectangle {
         }
         Label {
             objectName: "qr-notice-message"
+            textFormat: Text.PlainText
             text: root.message
             color: ZorvaneTheme.palette.textPrimary
             font.pixelSize: 14

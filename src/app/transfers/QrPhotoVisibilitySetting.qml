@@ -55,6 +55,7 @@ ColumnLayout {
     Label {
         objectName: "qr-photo-visibility-status"
         visible: text !== ""
+        textFormat: Text.PlainText
         text: root.settingState.statusText
         color: ZorvaneTheme.palette.textSecondary
         font.pixelSize: 13
@@ -65,6 +66,7 @@ ColumnLayout {
     Label {
         objectName: "qr-photo-preference-error"
         visible: root.settingState.errorMessage !== ""
+        textFormat: Text.PlainText
         text: root.settingState.errorMessage
         color: ZorvaneTheme.palette.danger
         font.pixelSize: 13
@@ -79,6 +81,7 @@ ColumnLayout {
         flat: true
         text: "↻ Réessayer"
         contentItem: Label {
+            textFormat: Text.PlainText
             text: parent.text
             color: ZorvaneTheme.palette.primary
             font.weight: Font.Bold

@@ -47,6 +47,7 @@ RowLayout {
                     color: choice.selected ? "white" : ZorvaneTheme.palette.primary
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: choice.modelData.label
                     color: choice.selected ? "white" : ZorvaneTheme.palette.textPrimary
                     font.pixelSize: 14

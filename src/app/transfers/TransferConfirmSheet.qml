@@ -29,6 +29,7 @@ Dialog {
         border.color: ZorvaneTheme.palette.border
     }
     header: Label {
+        textFormat: Text.PlainText
         text: root.screenState ? root.screenState.confirmTitle : ""
         font.pixelSize: 18
         font.bold: true
@@ -48,6 +49,7 @@ Dialog {
             Label { text: "Montant"; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
             Label {
                 objectName: "transfer-confirm-amount"
+                textFormat: Text.PlainText
                 text: root.screenState ? root.screenState.confirmAmountText : ""
                 font.pixelSize: 26
                 font.bold: true
@@ -63,6 +65,7 @@ Dialog {
             Label {
                 objectName: "transfer-confirm-recipient"
                 visible: root.screenState && !root.screenState.confirmHasIdentity
+                textFormat: Text.PlainText
                 text: root.screenState ? root.screenState.confirmRecipientText : ""
                 font.bold: true
                 color: ZorvaneTheme.palette.textPrimary
@@ -73,13 +76,13 @@ Dialog {
                 visible: root.screenState && root.screenState.confirmFeeText.length > 0
                 Layout.fillWidth: true
                 Label { text: "Frais"; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
-                Label { objectName: "transfer-confirm-fee"; text: root.screenState ? root.screenState.confirmFeeText : ""; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+                Label { objectName: "transfer-confirm-fee"; textFormat: Text.PlainText; text: root.screenState ? root.screenState.confirmFeeText : ""; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
             }
             RowLayout {
                 visible: root.screenState && root.screenState.confirmTotalText.length > 0
                 Layout.fillWidth: true
                 Label { text: "Total debite"; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
-                Label { objectName: "transfer-confirm-total"; text: root.screenState ? root.screenState.confirmTotalText : ""; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+                Label { objectName: "transfer-confirm-total"; textFormat: Text.PlainText; text: root.screenState ? root.screenState.confirmTotalText : ""; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
             }
             OperationStatusBanner {
                 visible: root.screenState && root.screenState.confirmRiskWarning
@@ -104,7 +107,7 @@ Dialog {
             objectName: "transfer-confirm-ok"
             text: "Confirmer"
             background: Rectangle { implicitWidth: 110; implicitHeight: 40; radius: 12; color: ZorvaneTheme.palette.primary }
-            contentItem: Label { text: okButton.text; font.bold: true; color: "white"; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+            contentItem: Label { textFormat: Text.PlainText; text: okButton.text; font.bold: true; color: "white"; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             onClicked: { root.accepting = true; root.close() }
         }

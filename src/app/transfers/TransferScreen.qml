@@ -94,12 +94,14 @@ FocusedFlowScaffold {
             ColumnLayout {
                 spacing: 0
                 Label {
+                    textFormat: Text.PlainText
                     text: tab.text
                     font.bold: true
                     color: tab.selected ? "white" : ZorvaneTheme.palette.textSecondary
                 }
                 Label {
                     visible: tab.caption.length > 0
+                    textFormat: Text.PlainText
                     text: tab.caption
                     font.pixelSize: 11
                     color: tab.selected ? "white" : ZorvaneTheme.palette.textSecondary
@@ -139,8 +141,8 @@ FocusedFlowScaffold {
             ColumnLayout {
                 spacing: 2
                 Layout.fillWidth: true
-                Label { text: card.cardTitle; font.bold: true; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true; elide: Text.ElideRight }
-                Label { text: card.line; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary; elide: Text.ElideRight; Layout.fillWidth: true }
+                Label { textFormat: Text.PlainText; text: card.cardTitle; font.bold: true; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true; elide: Text.ElideRight }
+                Label { textFormat: Text.PlainText; text: card.line; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary; elide: Text.ElideRight; Layout.fillWidth: true }
             }
             ZorvaneIcon { name: "chevron_right"; color: card.accent }
         }
@@ -148,6 +150,7 @@ FocusedFlowScaffold {
             id: errorLabel
             visible: card.errorText.length > 0
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 12; bottomMargin: 8 }
+            textFormat: Text.PlainText
             text: card.errorText
             color: ZorvaneTheme.palette.danger
             font.pixelSize: 12
@@ -190,9 +193,9 @@ FocusedFlowScaffold {
                 ColumnLayout {
                     width: parent.width
                     spacing: 4
-                    Label { text: root.screenState.receiptTitle; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
-                    Label { text: root.screenState.receiptAmountText; font.pixelSize: 20; font.bold: true; color: ZorvaneTheme.palette.primary }
-                    Label { text: "Référence : " + root.screenState.receiptReference; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.WrapAnywhere; Layout.fillWidth: true }
+                    Label { textFormat: Text.PlainText; text: root.screenState.receiptTitle; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+                    Label { textFormat: Text.PlainText; text: root.screenState.receiptAmountText; font.pixelSize: 20; font.bold: true; color: ZorvaneTheme.palette.primary }
+                    Label { textFormat: Text.PlainText; text: "Référence : " + root.screenState.receiptReference; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.WrapAnywhere; Layout.fillWidth: true }
                     ZorvaneButton { variant: ZorvaneButton.Text; text: "Fermer le reçu"; onClicked: root.screenState.clearReceipt() }
                 }
             }
@@ -262,8 +265,8 @@ FocusedFlowScaffold {
                         width: parent.width
                         spacing: 4
                         Label { text: "Contact sélectionné"; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
-                        Label { text: root.screenState.contactName; font.bold: true; color: ZorvaneTheme.palette.textPrimary; elide: Text.ElideRight; Layout.fillWidth: true }
-                        Label { visible: root.screenState.contactReferenceLine.length > 0; text: root.screenState.contactReferenceLine; color: ZorvaneTheme.palette.textPrimary }
+                        Label { textFormat: Text.PlainText; text: root.screenState.contactName; font.bold: true; color: ZorvaneTheme.palette.textPrimary; elide: Text.ElideRight; Layout.fillWidth: true }
+                        Label { visible: root.screenState.contactReferenceLine.length > 0; textFormat: Text.PlainText; text: root.screenState.contactReferenceLine; color: ZorvaneTheme.palette.textPrimary }
                         Label { text: "Vérifiez le titulaire dans le devis."; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
                         ZorvaneButton {
                             variant: ZorvaneButton.Text
@@ -329,6 +332,7 @@ FocusedFlowScaffold {
                 }
                 Label {
                     visible: root.screenState.recipientError.length > 0
+                    textFormat: Text.PlainText
                     text: root.screenState.recipientError
                     color: ZorvaneTheme.palette.danger
                     font.pixelSize: 12
@@ -395,13 +399,14 @@ FocusedFlowScaffold {
                 }
                 Label {
                     visible: root.screenState.routeError.length > 0
+                    textFormat: Text.PlainText
                     text: root.screenState.routeError
                     color: ZorvaneTheme.palette.danger
                     font.pixelSize: 12
                 }
             }
 
-            Label { text: root.screenState.amountLabel; color: ZorvaneTheme.palette.textSecondary }
+            Label { textFormat: Text.PlainText; text: root.screenState.amountLabel; color: ZorvaneTheme.palette.textSecondary }
             RowLayout {
                 spacing: 6
                 Layout.fillWidth: true
@@ -420,6 +425,7 @@ FocusedFlowScaffold {
             Label {
                 objectName: "transfer-amount-error"
                 visible: root.screenState.amountError.length > 0
+                textFormat: Text.PlainText
                 text: root.screenState.amountError
                 color: ZorvaneTheme.palette.danger
                 font.pixelSize: 12

@@ -38,6 +38,7 @@ Item {
             id: unconfirmedText
             anchors.fill: parent
             anchors.margins: root.framed ? 16 : 0
+            textFormat: Text.PlainText
             text: root.cardState.unconfirmedText
             color: ZorvaneTheme.palette.textPrimary
             wrapMode: Text.Wrap

@@ -44,12 +44,14 @@ ColumnLayout {
 
     Label {
         objectName: "debt-proposal-title"
+        textFormat: Text.PlainText
         text: root.lender ? "Prêter de l’argent" : "Demander un prêt"
         font.pixelSize: 18
         font.bold: true
         color: ZorvaneTheme.palette.textPrimary
     }
     Label {
+        textFormat: Text.PlainText
         text: root.lender
               ? "L’emprunteur doit accepter vos conditions. Vous pourrez ensuite verser le prêt avec votre PIN."
               : "Envoyez votre demande au prêteur. S’il accepte les conditions, il pourra verser le prêt sur votre compte."
@@ -78,6 +80,7 @@ ColumnLayout {
     }
 
     Label {
+        textFormat: Text.PlainText
         text: root.lender ? "Choisir l’emprunteur" : "Choisir le prêteur"
         font.pixelSize: 16
         font.bold: true
@@ -222,6 +225,7 @@ ColumnLayout {
             Layout.fillWidth: true
         }
         Label {
+            textFormat: Text.PlainText
             text: root.form ? root.form.automaticText : ""
             wrapMode: Text.Wrap
             font.pixelSize: 13

@@ -214,6 +214,7 @@ FocusedFlowScaffold {
                 Label {
                     objectName: "debt-status"
                     visible: text.length > 0
+                    textFormat: Text.PlainText
                     text: root.screenState.detailStatus
                     font.pixelSize: 18
                     font.bold: true

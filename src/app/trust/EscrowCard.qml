@@ -91,6 +91,7 @@ OperationSectionCard {
         }
         Label {
             visible: text.length > 0
+            textFormat: Text.PlainText
             text: root.card.hint || ""
             wrapMode: Text.WordWrap
             font.pixelSize: 13

@@ -25,6 +25,7 @@ Dialog {
         border.color: ZorvaneTheme.palette.border
     }
     header: Label {
+        textFormat: Text.PlainText
         text: root.title
         font.pixelSize: 18
         font.bold: true

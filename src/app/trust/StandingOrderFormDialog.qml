@@ -32,6 +32,7 @@ Dialog {
         border.color: ZorvaneTheme.palette.border
     }
     header: Label {
+        textFormat: Text.PlainText
         text: root.title
         font.pixelSize: 18
         font.bold: true

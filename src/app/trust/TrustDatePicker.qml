@@ -40,6 +40,7 @@ Dialog {
         border.color: ZorvaneTheme.palette.border
     }
     header: Label {
+        textFormat: Text.PlainText
         text: root.title
         font.pixelSize: 18
         font.bold: true
@@ -64,6 +65,7 @@ Dialog {
                 onClicked: root.shift(-1)
             }
             Label {
+                textFormat: Text.PlainText
                 text: Qt.locale("fr_FR").standaloneMonthName(root.shownMonth) + " " + root.shownYear
                 horizontalAlignment: Text.AlignHCenter
                 font.bold: true
@@ -93,6 +95,7 @@ Dialog {
                                                    && day <= root.latest
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
+                textFormat: Text.PlainText
                 text: model.day
                 opacity: selectable ? 1 : 0.3
                 color: ZorvaneTheme.palette.textPrimary
@@ -101,6 +104,7 @@ Dialog {
         }
         Label {
             visible: text.length > 0
+            textFormat: Text.PlainText
             text: root.helpText
             wrapMode: Text.Wrap
             color: ZorvaneTheme.palette.textSecondary

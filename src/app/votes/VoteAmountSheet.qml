@@ -20,6 +20,7 @@ BottomSheet {
         x: 20
         spacing: 12
         Label {
+            textFormat: Text.PlainText
             text: root.sheet.rateLine || ""
             color: ZorvaneTheme.palette.textSecondary
             wrapMode: Text.WordWrap

@@ -27,6 +27,7 @@ OperationSectionCard {
                 Label {
                     anchors.centerIn: parent
                     visible: !root.row.photo
+                    textFormat: Text.PlainText
                     text: root.row.rank || ""
                     font.bold: true
                     color: ZorvaneTheme.palette.textPrimary
@@ -43,6 +44,7 @@ OperationSectionCard {
                 spacing: 2
                 Layout.fillWidth: true
                 Label {
+                    textFormat: Text.PlainText
                     text: root.row.name || ""
                     font.bold: true
                     elide: Text.ElideRight
@@ -51,6 +53,7 @@ OperationSectionCard {
                 }
                 Label {
                     visible: text.length > 0
+                    textFormat: Text.PlainText
                     text: root.row.subtitle || ""
                     font.pixelSize: 12
                     elide: Text.ElideRight
@@ -58,7 +61,7 @@ OperationSectionCard {
                     Layout.fillWidth: true
                 }
             }
-            Label { text: root.row.points || ""; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+            Label { textFormat: Text.PlainText; text: root.row.points || ""; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
         }
         VotePill { text: root.row.statusLabel || ""; role: root.row.statusRole || "muted" }
         VoteProgress {
@@ -96,6 +99,7 @@ OperationSectionCard {
         }
         Label {
             visible: root.row.mayVote !== true && (root.row.note || "").length > 0
+            textFormat: Text.PlainText
             text: root.row.note || ""
             color: ZorvaneTheme.palette.warning
             font.pixelSize: 12

@@ -47,8 +47,9 @@ BottomSheet {
                 ColumnLayout {
                     spacing: 0
                     Layout.fillWidth: true
-                    Label { text: modelData.label; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
+                    Label { textFormat: Text.PlainText; text: modelData.label; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
                     Label {
+                        textFormat: Text.PlainText
                         text: modelData.value
                         wrapMode: Text.WordWrap
                         color: ZorvaneTheme.palette.textPrimary

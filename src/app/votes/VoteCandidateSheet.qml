@@ -51,12 +51,14 @@ BottomSheet {
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottomMargin: 10
                 visible: root.sheet.hasPicked === true
+                textFormat: Text.PlainText
                 text: root.sheet.photoName || ""
                 color: ZorvaneTheme.palette.textPrimary
             }
         }
         Label {
             visible: (root.sheet.photoError || "").length > 0
+            textFormat: Text.PlainText
             text: root.sheet.photoError || ""
             color: ZorvaneTheme.palette.danger
             wrapMode: Text.WordWrap

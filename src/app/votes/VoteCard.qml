@@ -34,6 +34,7 @@ OperationSectionCard {
                 spacing: 2
                 Layout.fillWidth: true
                 Label {
+                    textFormat: Text.PlainText
                     text: root.card.title || ""
                     font.bold: true
                     font.pixelSize: 16
@@ -44,6 +45,7 @@ OperationSectionCard {
                     Layout.fillWidth: true
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: root.card.pricing || ""
                     font.pixelSize: 13
                     color: ZorvaneTheme.palette.textSecondary

@@ -18,6 +18,6 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 6
         ZorvaneIcon { name: root.icon; size: 14; color: ZorvaneTheme.palette.icon }
-        Label { text: root.text; font.pixelSize: 12; color: ZorvaneTheme.palette.textPrimary }
+        Label { textFormat: Text.PlainText; text: root.text; font.pixelSize: 12; color: ZorvaneTheme.palette.textPrimary }
     }
 }

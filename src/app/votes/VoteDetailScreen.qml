@@ -105,6 +105,7 @@ ZorvaneSliverScaffold {
                         spacing: 2
                         Layout.fillWidth: true
                         Label {
+                            textFormat: Text.PlainText
                             text: root.voteHeader.title || ""
                             font.bold: true
                             font.pixelSize: 18
@@ -113,6 +114,7 @@ ZorvaneSliverScaffold {
                             Layout.fillWidth: true
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: root.voteHeader.statusLabel || ""
                             color: roles.of(root.voteHeader.statusRole)
                             font.bold: true
@@ -122,6 +124,7 @@ ZorvaneSliverScaffold {
                 VoteLocationLabel { text: root.voteHeader.location || ""; Layout.fillWidth: true }
                 Label {
                     visible: text.length > 0
+                    textFormat: Text.PlainText
                     text: root.voteHeader.description || ""
                     wrapMode: Text.WordWrap
                     color: ZorvaneTheme.palette.textSecondary
@@ -270,8 +273,9 @@ ZorvaneSliverScaffold {
                         ColumnLayout {
                             spacing: 4
                             Layout.fillWidth: true
-                            Label { text: modelData.title; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+                            Label { textFormat: Text.PlainText; text: modelData.title; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
                             Label {
+                                textFormat: Text.PlainText
                                 text: modelData.text
                                 wrapMode: Text.WordWrap
                                 color: roles.of(modelData.role)
@@ -327,6 +331,7 @@ ZorvaneSliverScaffold {
                     }
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: root.voterInfo.encouragement || ""
                     color: ZorvaneTheme.palette.warning
                     wrapMode: Text.WordWrap

@@ -13,6 +13,7 @@ RowLayout {
     spacing: 6
     ZorvaneIcon { name: "place"; size: 18; color: ZorvaneTheme.palette.textSecondary }
     Label {
+        textFormat: Text.PlainText
         text: root.text
         font.pixelSize: 13
         color: ZorvaneTheme.palette.textSecondary

@@ -25,6 +25,7 @@ Rectangle {
             spacing: 0
             Layout.fillWidth: true
             Label {
+                textFormat: Text.PlainText
                 text: root.value
                 font.bold: true
                 elide: Text.ElideRight
@@ -32,6 +33,7 @@ Rectangle {
                 Layout.fillWidth: true
             }
             Label {
+                textFormat: Text.PlainText
                 text: root.label
                 font.pixelSize: 11
                 elide: Text.ElideRight

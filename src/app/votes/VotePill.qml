@@ -17,6 +17,7 @@ Rectangle {
     Label {
         id: label
         anchors.centerIn: parent
+        textFormat: Text.PlainText
         text: root.text
         color: root.tint
         font.pixelSize: 12

@@ -16,6 +16,7 @@ OperationSectionCard {
         width: parent.width
         spacing: 10
         Label {
+            textFormat: Text.PlainText
             text: root.carousel.heading || ""
             font.bold: true
             font.pixelSize: 16
@@ -59,6 +60,7 @@ OperationSectionCard {
         }
         Label {
             objectName: "vote-prize-title"
+            textFormat: Text.PlainText
             text: root.carousel.title || ""
             font.pixelSize: 20
             font.bold: true
@@ -68,12 +70,14 @@ OperationSectionCard {
         }
         Label {
             visible: root.carousel.hasActive === true
+            textFormat: Text.PlainText
             text: root.carousel.gift || ""
             font.pixelSize: 20
             color: ZorvaneTheme.palette.primary
         }
         Label {
             visible: root.carousel.hasActive === true
+            textFormat: Text.PlainText
             text: root.carousel.caption || ""
             font.pixelSize: 12
             color: ZorvaneTheme.palette.textSecondary
@@ -83,6 +87,7 @@ OperationSectionCard {
         Label {
             objectName: "vote-prize-hint"
             visible: text.length > 0
+            textFormat: Text.PlainText
             text: root.carousel.hint || ""
             font.pixelSize: 12
             color: ZorvaneTheme.palette.textSecondary
@@ -109,6 +114,7 @@ OperationSectionCard {
                     model: root.carousel.rules || []
                     delegate: Label {
                         required property string modelData
+                        textFormat: Text.PlainText
                         text: modelData
                         wrapMode: Text.WordWrap
                         font.pixelSize: 13

@@ -78,6 +78,7 @@ ZorvaneSliverScaffold {
                         spacing: 2
                         Layout.fillWidth: true
                         Label {
+                            textFormat: Text.PlainText
                             text: root.voteHeader.title || ""
                             font.bold: true
                             font.pixelSize: 18
@@ -87,7 +88,7 @@ ZorvaneSliverScaffold {
                             color: ZorvaneTheme.palette.textPrimary
                             Layout.fillWidth: true
                         }
-                        Label { text: root.voteHeader.statusLabel || ""; font.bold: true; color: roles.of(root.voteHeader.statusRole) }
+                        Label { textFormat: Text.PlainText; text: root.voteHeader.statusLabel || ""; font.bold: true; color: roles.of(root.voteHeader.statusRole) }
                     }
                 }
                 VoteLocationLabel { text: root.voteHeader.location || ""; Layout.fillWidth: true }
@@ -120,6 +121,7 @@ ZorvaneSliverScaffold {
                     Layout.alignment: Qt.AlignTop
                     spacing: 8
                     Label {
+                        textFormat: Text.PlainText
                         text: root.metric.percent || ""
                         font.bold: true
                         font.pixelSize: 22
@@ -165,6 +167,7 @@ ZorvaneSliverScaffold {
                         }
                     }
                     Label {
+                        textFormat: Text.PlainText
                         text: root.metric.label || ""
                         font.bold: true
                         horizontalAlignment: Text.AlignHCenter
@@ -173,6 +176,7 @@ ZorvaneSliverScaffold {
                         Layout.fillWidth: true
                     }
                     Label {
+                        textFormat: Text.PlainText
                         text: root.metric.subtitle || ""
                         font.pixelSize: 11
                         horizontalAlignment: Text.AlignHCenter
@@ -208,6 +212,7 @@ ZorvaneSliverScaffold {
                                 }
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 text: root.screenState.mobilization
                                 font.bold: true
                                 wrapMode: Text.WordWrap
@@ -238,6 +243,7 @@ ZorvaneSliverScaffold {
                                 Layout.fillWidth: true
                                 VotePill { text: "En tete"; role: "success" }
                                 Label {
+                                    textFormat: Text.PlainText
                                     text: root.ranking.length > 0 ? root.ranking[0].name : ""
                                     font.bold: true
                                     elide: Text.ElideRight
@@ -246,11 +252,13 @@ ZorvaneSliverScaffold {
                                 }
                                 Label {
                                     visible: text.length > 0
+                                    textFormat: Text.PlainText
                                     text: root.ranking.length > 0 ? root.ranking[0].province : ""
                                     font.pixelSize: 12
                                     color: ZorvaneTheme.palette.textSecondary
                                 }
                                 Label {
+                                    textFormat: Text.PlainText
                                     text: root.ranking.length > 0 ? root.ranking[0].leaderPoints : ""
                                     color: ZorvaneTheme.palette.success
                                     font.bold: true
@@ -271,21 +279,23 @@ ZorvaneSliverScaffold {
                                 RowLayout {
                                     spacing: 8
                                     Layout.fillWidth: true
-                                    Label { text: "#" + modelData.rank; font.bold: true; color: ZorvaneTheme.palette.textSecondary }
+                                    Label { textFormat: Text.PlainText; text: "#" + modelData.rank; font.bold: true; color: ZorvaneTheme.palette.textSecondary }
                                     VoteImage { width: 32; height: 32; radius: 16; source: modelData.photo; placeholderIcon: "person" }
                                     Label {
+                                        textFormat: Text.PlainText
                                         text: modelData.name
                                         font.bold: true
                                         elide: Text.ElideRight
                                         color: ZorvaneTheme.palette.textPrimary
                                         Layout.fillWidth: true
                                     }
-                                    Label { text: modelData.points; color: ZorvaneTheme.palette.textPrimary }
+                                    Label { textFormat: Text.PlainText; text: modelData.points; color: ZorvaneTheme.palette.textPrimary }
                                 }
                                 RowLayout {
                                     spacing: 8
                                     Label {
                                         visible: modelData.province.length > 0
+                                        textFormat: Text.PlainText
                                         text: modelData.province
                                         font.pixelSize: 12
                                         color: ZorvaneTheme.palette.textSecondary

@@ -70,7 +70,7 @@ FocusedFlowScaffold {
                 ZorvaneButton { text: "Retour aux lots"; variant: ZorvaneButton.Text; enabled: !root.s.busy; onClicked: root.s.closeBatch() }
                 Repeater {
                     model: root.s.batchLines
-                    delegate: Label { required property string modelData; text: modelData; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
+                    delegate: Label { required property string modelData; textFormat: Text.PlainText; text: modelData; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
                 }
                 Repeater {
                     model: root.s.vouchers
@@ -91,8 +91,8 @@ FocusedFlowScaffold {
                             ColumnLayout {
                                 spacing: 2
                                 Layout.fillWidth: true
-                                Label { text: voucher.modelData.name; font.bold: true; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true; wrapMode: Text.Wrap }
-                                Label { text: voucher.modelData.line; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true; wrapMode: Text.Wrap }
+                                Label { textFormat: Text.PlainText; text: voucher.modelData.name; font.bold: true; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true; wrapMode: Text.Wrap }
+                                Label { textFormat: Text.PlainText; text: voucher.modelData.line; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true; wrapMode: Text.Wrap }
                             }
                             ZorvaneIconButton {
                                 visible: voucher.modelData.hasCode
@@ -103,7 +103,7 @@ FocusedFlowScaffold {
                         }
                     }
                 }
-                Label { visible: text.length > 0; text: root.s.copiedText; color: ZorvaneTheme.palette.primary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                Label { visible: text.length > 0; textFormat: Text.PlainText; text: root.s.copiedText; color: ZorvaneTheme.palette.primary; wrapMode: Text.Wrap; Layout.fillWidth: true }
                 ZorvaneButton {
                     visible: root.s.canExpire
                     text: "Restituer les bons non pris en charge"
@@ -121,7 +121,7 @@ FocusedFlowScaffold {
                 Label { text: "Vérifiez le devis"; font.pixelSize: 18; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
                 Repeater {
                     model: root.s.quoteLines
-                    delegate: Label { required property string modelData; text: modelData; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
+                    delegate: Label { required property string modelData; textFormat: Text.PlainText; text: modelData; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
                 }
                 RowLayout {
                     spacing: 10
@@ -172,8 +172,8 @@ FocusedFlowScaffold {
                             ColumnLayout {
                                 spacing: 2
                                 Layout.fillWidth: true
-                                Label { text: batchRow.modelData.title; font.bold: true; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true; elide: Text.ElideRight }
-                                Label { text: batchRow.modelData.line; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true; elide: Text.ElideRight }
+                                Label { textFormat: Text.PlainText; text: batchRow.modelData.title; font.bold: true; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true; elide: Text.ElideRight }
+                                Label { textFormat: Text.PlainText; text: batchRow.modelData.line; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true; elide: Text.ElideRight }
                             }
                             ZorvaneIcon { name: "chevron_right"; color: ZorvaneTheme.palette.textSecondary }
                         }
@@ -204,7 +204,7 @@ FocusedFlowScaffold {
                         spacing: 6
                         Repeater {
                             model: root.s.previewLines
-                            delegate: Label { required property string modelData; required property int index; text: modelData; font.bold: index === 0; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
+                            delegate: Label { required property string modelData; required property int index; textFormat: Text.PlainText; text: modelData; font.bold: index === 0; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
                         }
                         ZorvaneCheckBox { visible: root.s.canClaim; text: "La pièce originale correspond au nom et à la personne présente."; checked: root.s.identityChecked; enabled: !root.s.busy; onToggled: root.s.identityChecked = checked; Layout.fillWidth: true }
                         ZorvaneButton { visible: root.s.canClaim; text: "Prendre en charge"; variant: ZorvaneButton.Filled; enabled: root.s.identityChecked && !root.s.busy; onClicked: root.s.claim() }
@@ -228,8 +228,8 @@ FocusedFlowScaffold {
                             ColumnLayout {
                                 spacing: 2
                                 Layout.fillWidth: true
-                                Label { text: claimRow.modelData.title; font.bold: true; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true; elide: Text.ElideRight }
-                                Label { text: claimRow.modelData.line; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
+                                Label { textFormat: Text.PlainText; text: claimRow.modelData.title; font.bold: true; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true; elide: Text.ElideRight }
+                                Label { textFormat: Text.PlainText; text: claimRow.modelData.line; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
                             }
                             ZorvaneIcon { name: "chevron_right"; color: ZorvaneTheme.palette.textSecondary }
                         }

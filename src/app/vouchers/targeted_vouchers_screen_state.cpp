@@ -7,13 +7,12 @@
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "client/intents/financial_intent_kind.h"
+#include "platform/secret_clipboard.h"
 #include "shell/exact_money.h"
 #include "shell/money_input.h"
 #include "wallet/financial_intent_feedback.h"
 #include "wallet/financial_intent_provider.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimer>
@@ -125,10 +124,8 @@ TargetedVouchersScreenState::TargetedVouchersScreenState(SavingsContext context,
         return askTransactionPin(QPointer<QObject>(self.data()), std::move(title), std::move(subtitle),
                                  std::move(stillCurrent));
     };
-    clipboard_ = [](QString value) {
-        if (QClipboard *board = QGuiApplication::clipboard())
-            board->setText(value);
-    };
+    // A voucher's code is a bearer code: it leaves no copy in the clipboard's history.
+    clipboard_ = [](QString value) { SecretClipboard::put(value); };
     if (context_.auth) {
         connect(context_.auth, &AuthProvider::changed, this, &TargetedVouchersScreenState::sessionChanged);
         connect(context_.auth, &AuthProvider::sessionGenerationChanged, this, &TargetedVouchersScreenState::sessionChanged);

@@ -38,14 +38,15 @@ Rectangle {
                 ColumnLayout {
                     spacing: 2
                     Layout.fillWidth: true
-                    Label { text: root.modelData.title; font.bold: true; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
-                    Label { text: root.modelData.subtitle; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
+                    Label { textFormat: Text.PlainText; text: root.modelData.title; font.bold: true; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
+                    Label { textFormat: Text.PlainText; text: root.modelData.subtitle; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
                 }
                 ZorvaneIcon { name: root.expanded ? "expand_less" : "expand_more"; color: ZorvaneTheme.palette.textSecondary }
             }
         }
         Label {
             visible: root.expanded && (root.modelData.status || "").length > 0
+            textFormat: Text.PlainText
             text: root.modelData.status || ""
             font.bold: true
             color: ZorvaneTheme.palette.primary
@@ -64,8 +65,8 @@ Rectangle {
                 ColumnLayout {
                     spacing: 1
                     Layout.fillWidth: true
-                    Label { text: tile.modelData.title; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
-                    Label { text: tile.modelData.subtitle; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                    Label { textFormat: Text.PlainText; text: tile.modelData.title; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                    Label { textFormat: Text.PlainText; text: tile.modelData.subtitle; color: ZorvaneTheme.palette.textSecondary; wrapMode: Text.Wrap; Layout.fillWidth: true }
                 }
                 ZorvaneButton {
                     visible: tile.modelData.canAccept === true

@@ -58,6 +58,7 @@ ZorvaneDialogSheet {
     Label {
         objectName: "weekend-pass-countdown"
         visible: root.current && root.kind === WeekendPassDialog.Code
+        textFormat: Text.PlainText
         text: root.dialog ? root.dialog.countdownText : ""
         wrapMode: Text.Wrap
         color: ZorvaneTheme.palette.textSecondary

@@ -229,6 +229,7 @@ ZorvaneDialogSheet {
         }
         Label {
             visible: root.current && text.length > 0
+            textFormat: Text.PlainText
             text: root.editor ? root.editor.pickerMessage : ""
             wrapMode: Text.Wrap
             color: ZorvaneTheme.palette.textSecondary
@@ -243,8 +244,8 @@ ZorvaneDialogSheet {
                 Layout.fillWidth: true
                 contentItem: ColumnLayout {
                     spacing: 1
-                    Label { text: partnerRow.modelData.name; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
-                    Label { text: partnerRow.modelData.city; color: ZorvaneTheme.palette.textSecondary }
+                    Label { textFormat: Text.PlainText; text: partnerRow.modelData.name; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+                    Label { textFormat: Text.PlainText; text: partnerRow.modelData.city; color: ZorvaneTheme.palette.textSecondary }
                 }
                 onClicked: root.editor.pickPartner(index)
             }

@@ -105,6 +105,7 @@ FocusedFlowScaffold {
             Label {
                 objectName: "weekend-pass-empty"
                 visible: root.screenState.signedIn && text.length > 0
+                textFormat: Text.PlainText
                 text: root.screenState.emptyText
                 wrapMode: Text.Wrap
                 color: ZorvaneTheme.palette.textSecondary

@@ -51,8 +51,10 @@ Rectangle {
                 objectName: isMore ? "anchored-navigation-more" : "anchored-navigation-slot-" + index
                 width: barState.slotWidth
                 height: root.height
-                ToolTip.visible: hovered
-                ToolTip.text: isMore ? "Autres espaces" : fullLabel
+                ZorvaneToolTip {
+                    visible: parent.hovered
+                    text: slot.isMore ? "Autres espaces" : slot.fullLabel
+                }
                 Accessible.name: fullLabel
                 Accessible.role: Accessible.PageTab
                 Accessible.selected: isSelected
@@ -76,6 +78,7 @@ Rectangle {
                         width: slot.width - 4
                         anchors.horizontalCenter: parent.horizontalCenter
                         horizontalAlignment: Text.AlignHCenter
+                        textFormat: Text.PlainText
                         text: slot.isMore ? "Plus" : (barState.slotWidth, barState.displayLabel(slot.fullLabel))
                         elide: Text.ElideRight
                         maximumLineCount: 1

@@ -22,8 +22,10 @@ ToolButton {
     visible: visibleActions.length > 0
     implicitWidth: visible ? 40 : 0
     contentItem: ZorvaneIcon { name: root.iconName; color: ZorvaneTheme.palette.icon }
-    ToolTip.visible: hovered
-    ToolTip.text: title
+    ZorvaneToolTip {
+        visible: parent.hovered
+        text: title
+    }
     Accessible.name: title
     onClicked: sheet.showItems(visibleActions)
 

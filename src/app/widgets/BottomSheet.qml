@@ -40,6 +40,7 @@ Drawer {
                 anchors.horizontalCenter: parent.horizontalCenter
             }
             Label {
+                textFormat: Text.PlainText
                 text: root.heading
                 font.pixelSize: 16
                 font.bold: true

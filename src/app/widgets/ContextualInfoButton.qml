@@ -18,9 +18,12 @@ ToolButton {
     implicitWidth: FlowRules.isBlank(message) ? 0 : size + 12
     implicitHeight: size + 12
     contentItem: ZorvaneIcon { name: "info"; color: root.color; size: root.size }
-    ToolTip.visible: hovered
-    ToolTip.text: "Informations sur " + title
-    Accessible.name: ToolTip.text
+    ZorvaneToolTip {
+        id: hoverTip
+        visible: parent.hovered
+        text: "Informations sur " + title
+    }
+    Accessible.name: hoverTip.text
     // The dialog it opened: made by this button's component, it goes with
     // the button (a list's row rebuilt under it), never outliving what it
     // was made in.

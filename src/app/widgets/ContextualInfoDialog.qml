@@ -7,6 +7,7 @@ import Zorvane.Widgets
 // and "Fermer". It closes by itself when the session changes under it.
 Dialog {
     id: root
+    header: ZorvaneDialogTitle { dialog: root }
     objectName: "contextual-info-dialog"
     property string message: ""
     // The session identity the dialog follows.

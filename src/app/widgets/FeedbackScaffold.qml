@@ -78,6 +78,7 @@ Page {
             id: barText
             anchors.fill: parent
             anchors.margins: 12
+            textFormat: Text.PlainText
             text: messageBar.text
             color: ZorvaneTheme.palette.surface
             wrapMode: Text.Wrap

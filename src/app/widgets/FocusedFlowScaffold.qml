@@ -48,6 +48,7 @@ FeedbackScaffold {
                 onClicked: root.requestBack()
             }
             Label {
+                textFormat: Text.PlainText
                 text: root.title
                 elide: Text.ElideRight
                 maximumLineCount: 1

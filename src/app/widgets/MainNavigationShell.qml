@@ -100,6 +100,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     text: shellStateObject.stripLabel
                     contentItem: Label {
+                        textFormat: Text.PlainText
                         text: parent.text
                         color: ZorvaneTheme.palette.primary
                         font.bold: true

@@ -32,6 +32,7 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: 6
                 Label {
+                    textFormat: Text.PlainText
                     text: root.title
                     font.pixelSize: 16
                     font.bold: true
@@ -49,6 +50,7 @@ Rectangle {
             }
             Label {
                 visible: root.showMessage && root.message.length > 0
+                textFormat: Text.PlainText
                 text: root.message
                 color: ZorvaneTheme.palette.textSecondary
                 wrapMode: Text.Wrap

@@ -44,6 +44,7 @@ Rectangle {
                 spacing: 10
                 ZorvaneIcon { name: row.modelData.icon; color: row.highlighted ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.icon; size: 18 }
                 Label {
+                    textFormat: Text.PlainText
                     text: row.modelData.label
                     color: row.highlighted ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.textPrimary
                     font.bold: row.highlighted

@@ -20,6 +20,7 @@ ZorvaneItemDelegate {
         spacing: 14
         ZorvaneIcon { name: root.iconName; color: root.selectedEntry ? ZorvaneTheme.palette.primary : root.iconColor; size: 20 }
         Label {
+            textFormat: Text.PlainText
             text: root.text
             color: root.selectedEntry ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.textPrimary
             font.bold: root.selectedEntry

@@ -9,6 +9,7 @@ import Zorvane.Widgets
 // (both offered), opened on `initialDay`; a tapped day in range is chosen.
 Dialog {
     id: root
+    header: ZorvaneDialogTitle { dialog: root }
     Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
     Material.accent: ZorvaneTheme.accent
     Material.primary: ZorvaneTheme.primary
@@ -62,6 +63,7 @@ Dialog {
                 onClicked: root.step(-1)
             }
             Label {
+                textFormat: Text.PlainText
                 text: grid.title
                 color: ZorvaneTheme.palette.textPrimary
                 font.bold: true
@@ -81,6 +83,7 @@ Dialog {
             Layout.fillWidth: true
             delegate: Label {
                 required property string shortName
+                textFormat: Text.PlainText
                 text: shortName
                 color: ZorvaneTheme.palette.textSecondary
                 horizontalAlignment: Text.AlignHCenter
@@ -97,6 +100,7 @@ Dialog {
                 id: cell
                 required property var model
                 readonly property bool offered: root.offered(model.year, model.month, model.day)
+                textFormat: Text.PlainText
                 text: model.day
                 opacity: model.month === grid.month && offered ? 1 : 0.35
                 color: model.today ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.textPrimary

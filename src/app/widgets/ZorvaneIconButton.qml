@@ -47,7 +47,9 @@ ToolButton {
             }
         }
     }
-    ToolTip.visible: hovered && toolTipText.length > 0
-    ToolTip.text: toolTipText
+    ZorvaneToolTip {
+        visible: parent.hovered && toolTipText.length > 0
+        text: toolTipText
+    }
     Accessible.name: toolTipText
 }

@@ -9,8 +9,19 @@ import QtQuick.Controls.Material.impl
 // renderer (machines without a graphics device) keeps each such circle as
 // an image of its own, about 2.5 MB for an 800-pixel row, for as long as
 // the row lives. A page of fifty rows held over a hundred megabytes.
+// Its text is shown as written (the style's label reads markup); a row that
+// shows more brings its own contentItem.
 ItemDelegate {
     id: control
+
+    contentItem: Label {
+        text: control.text
+        textFormat: Text.PlainText
+        font: control.font
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+        color: control.enabled ? control.Material.foreground : control.Material.hintTextColor
+    }
 
     background: Rectangle {
         implicitHeight: control.Material.delegateHeight

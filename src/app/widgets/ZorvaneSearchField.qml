@@ -34,8 +34,10 @@ TextField {
             visible: root.text.length > 0
             enabled: root.canSubmit
             contentItem: ZorvaneIcon { name: "clear"; size: 16 }
-            ToolTip.visible: hovered
-            ToolTip.text: root.clearTooltip
+            ZorvaneToolTip {
+                visible: parent.hovered
+                text: root.clearTooltip
+            }
             Accessible.name: root.clearTooltip
             onClicked: {
                 if (!root.canSubmit)
@@ -47,8 +49,10 @@ TextField {
         ToolButton {
             objectName: "zorvane-search-submit"
             enabled: root.canSubmit
-            ToolTip.visible: hovered
-            ToolTip.text: root.searchTooltip
+            ZorvaneToolTip {
+                visible: parent.hovered
+                text: root.searchTooltip
+            }
             Accessible.name: root.searchTooltip
             contentItem: Item {
                 implicitWidth: 24

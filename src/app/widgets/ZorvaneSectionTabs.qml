@@ -61,6 +61,7 @@ Rectangle {
         Accessible.role: Accessible.PageTab
         Accessible.selected: isSelected
         contentItem: Label {
+            textFormat: Text.PlainText
             text: root.labelOf(tab.value)
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

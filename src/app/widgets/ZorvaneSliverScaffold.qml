@@ -178,6 +178,7 @@ Page {
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 text: root.title
                 // Beside a full row of header actions on a narrow window the
                 // title takes a second line and a smaller size, whole words

@@ -15,6 +15,7 @@ TabButton {
     font.pixelSize: 14
     font.weight: Font.DemiBold
     contentItem: Label {
+        textFormat: Text.PlainText
         text: root.text
         font: root.font
         wrapMode: Text.WordWrap

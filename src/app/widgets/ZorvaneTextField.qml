@@ -140,8 +140,10 @@ TextField {
         y: root.topInset + (root.height - root.topInset - root.bottomInset - height) / 2
         readonly property string hint: root.revealed ? "Masquer le mot de passe" : "Afficher le mot de passe"
         Accessible.name: hint
-        ToolTip.visible: hovered
-        ToolTip.text: hint
+        ZorvaneToolTip {
+            visible: parent.hovered
+            text: parent.hint
+        }
         contentItem: ZorvaneIcon {
             name: root.revealed ? "visibility_off" : "visibility"
             size: 20

@@ -15,6 +15,7 @@
 #include "wallet/wallet_desk.h"
 
 #include <QClipboard>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QTest>
@@ -144,9 +145,11 @@ private Q_SLOTS:
         QTRY_VERIFY(state->hasReceipt());
         QTRY_VERIFY(!state->busy());
         shoot(harness, QStringLiteral("cabine-network-receipt") + suffix, 2800);
-        // "Copier le code" puts exactly the code on the clipboard and says so.
+        // "Copier le code" puts exactly the code on the clipboard and says
+        // so, as a secret that clipboard managers keep no copy of.
         state->copyPickupCode();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("483920"));
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("x-kde-passwordManagerHint")));
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

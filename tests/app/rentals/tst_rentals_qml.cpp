@@ -1,7 +1,9 @@
 // The rent pages loaded offscreen in light and dark with no QML warning,
 // with screenshots under the build folder: the landlord's list, an active
 // agreement with a paid and a due installment, the payment's review, a
-// pending invitation seen by the tenant, and the invitation form.
+// pending invitation seen by the tenant, and the invitation form. A
+// landlord's label holding tags is shown as written, and its image's
+// address is never asked for.
 
 #include "rentals_fixture.h"
 
@@ -10,6 +12,7 @@
 #include "shell/wallet_app.h"
 #include "theme/theme_provider.h"
 
+#include "support/markup_probe.h"
 #include "support/qml_harness.h"
 
 #include <QQuickItem>
@@ -34,6 +37,46 @@ class TestRentalsQml : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // The landlord names the unit and himself: on the tenant's list and on
+    // the agreement's page the texts are drawn as typed, no fake "PAYÉ" in
+    // bold and no image fetched from the address the label names.
+    void anotherPersonsTextIsShownAsWritten()
+    {
+        MarkupProbe probe;
+        QVERIFY(probe.listening());
+        AppWorld world;
+        World &w = world.w;
+        QVERIFY(w.f.started);
+        w.served.insert("unit_label", probe.hostileText());
+        w.served.insert("landlord_display_name", probe.hostileText());
+        w.f.service().on("GET", "/v1/rentals",
+                         FakeResponse::json({{"success", true}, {"rentals", QJsonArray{w.served}}, {"has_more", false}}));
+        w.f.service().on("GET", "/v1/contacts", FakeResponse::json({{"success", true}, {"contacts", QJsonArray{}}}));
+        w.installments = QJsonArray{installment()};
+        const QVariantMap listPage;
+        const QVariantMap agreementPage{{QStringLiteral("rentalId"), rentalId}};
+        for (const QVariantMap &properties : {listPage, agreementPage}) {
+            QmlHarness harness;
+            QQuickItem *page = harness.load(screen("RentalsScreen"), properties);
+            QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+            auto *state = page->property("screenState").value<RentalsScreenState *>();
+            QVERIFY(state);
+            QTRY_VERIFY(!state->loading() && (properties.isEmpty() ? state->agreements().size() == 1 : state->hasAgreement()));
+            QVERIFY(harness.render(560, 900));
+            const QList<QQuickItem *> shown = MarkupProbe::itemsHolding(harness.window(), probe.hostileText());
+            QVERIFY(!shown.isEmpty());
+            bool seen = false;
+            for (QQuickItem *item : shown) {
+                QVERIFY2(MarkupProbe::plain(item), qPrintable(item->property("text").toString()));
+                seen = seen || item->isVisible();
+            }
+            QVERIFY(seen);
+            QTest::qWait(150);
+            QCOMPARE(probe.connections(), 0);
+            QML_VERIFY_NO_WARNINGS(harness);
+        }
+    }
 
     void pages_data()
     {

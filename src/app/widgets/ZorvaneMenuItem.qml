@@ -1,0 +1,21 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// An entry of a pop-up menu whose text is shown as written (the style's
+// entry reads markup): for entries named by the service or by a person.
+MenuItem {
+    id: control
+    contentItem: Label {
+        readonly property real arrowPadding: control.subMenu && control.arrow ? control.arrow.width + control.spacing : 0
+        readonly property real indicatorPadding: control.checkable && control.indicator ? control.indicator.width + control.spacing : 0
+        leftPadding: !control.mirrored ? indicatorPadding : arrowPadding
+        rightPadding: control.mirrored ? indicatorPadding : arrowPadding
+        text: control.text
+        textFormat: Text.PlainText
+        font: control.font
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+        color: control.enabled ? control.Material.foreground : control.Material.hintTextColor
+    }
+}

@@ -1,0 +1,142 @@
+// A secret leaves the program only through SecretClipboard, which keeps it
+// out of the clipboard's history: the sources put nothing else on the
+// clipboard but the plain copies listed here, each with what it copies. A
+// new copy of a code, a key or a phrase fails here until it goes through
+// SecretClipboard (or, if it is truly not a secret, is listed with why).
+
+#include "support/allow_list.h"
+#include "support/clipboard_uses.h"
+
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+struct Allowed {
+    const char *file;
+    const char *where;
+    const char *copies; // why it is no secret
+};
+
+// Relative to src/.
+const Allowed allowed[] = {
+    {"app/cagnottes/cagnotte_link_dialog_state.cpp", "CagnotteLinkDialogState::paste", "reads a pasted link"},
+    {"app/ticketing/ticketing_screen_state.cpp", "TicketingScreenState::clipboardText", "reads a pasted link"},
+    {"app/cagnottes/cagnotte_share_state.cpp", "CagnotteShareState::chatUnavailable", "a pot's public page"},
+    {"app/groupfinance/public_link_share_state.cpp", "PublicLinkShareState::copyLink", "a public link"},
+    {"app/settings/settings_external_link_state.cpp", "SettingsExternalLinkState::copyAddress", "a web address"},
+    {"app/deposit/agent_locator_screen_state.cpp", "AgentLocatorScreenState::copyAddress", "an agent's street address"},
+    {"app/deposit/deposit_screen_state.cpp", "DepositScreenState::copyText", "the account number and receiving QR"},
+    {"app/home/dashboard_screen_state.cpp", "DashboardScreenState::copyAccountNumber", "the account number"},
+    {"app/profile/profile_page_state.cpp", "ProfilePageState::copyAccount", "the account number"},
+    {"app/rootrevenue/root_revenue_accounts_screen_state.cpp", "RootRevenueAccountDetailScreenState::copyNumber",
+     "an account number"},
+    {"app/transfers/qr_receive_screen_state.cpp", "QRReceiveScreenState::copy",
+     "the account number, receiving QR and receiving code, given out to be paid"},
+    {"app/merchant/merchant_collection_screen_state.cpp", "MerchantCollectionScreenState::copyText",
+     "the collection's payment code, QR, link and receipt, given out to be paid"},
+    {"app/payroll/organization_cabine_invoices_screen_state.cpp",
+     "OrganizationCabineInvoicesScreenState::copyReference", "an invoice reference"},
+    {"app/receipts/confirmed_receipt_actions_state.cpp", "ConfirmedReceiptActionsState::copyReference",
+     "a receipt's reference"},
+    {"app/receipts/confirmed_receipt_actions_state.cpp", "ConfirmedReceiptActionsState::copyShareText",
+     "a receipt's share text"},
+    {"app/receipts/receipt_platform.cpp", "setText", "the receipts' system clipboard, for the copies above"},
+    {"app/rootlegal/root_legal_screen_state.cpp", "RootLegalScreenState::putOnClipboard",
+     "a legal dossier's Markdown and the treasury register's CSV page"},
+    {"app/rootlegal/TreasuryRegisterPanel.qml", "register.copy()", "the treasury register's CSV page"},
+    {"app/rootsupervision/root_tontines_screen_state.cpp", "RootTontinesScreenState::copyPdf", "a tontine report's PDF"},
+    {"app/tontines/tontine_detail_screen_state.cpp", "TontineDetailScreenState::copyReportPdf",
+     "a tontine report's PDF"},
+    {"app/support/about_app_screen_state.cpp", "AboutAppScreenState::copyVersion", "the program's version"},
+    {"app/support/transaction_support_screen_state.cpp", "TransactionSupportScreenState::copyAuditPage",
+     "an operation's audit page"},
+    // Not a QML text control: the state's copy, through SecretClipboard.
+    {"app/protection/RecoverySecret.qml", "root.secretState.copy()", "the recovery phrase, through SecretClipboard"},
+};
+
+QString keyOf(const QString &file, const QString &where)
+{
+    return file + QStringLiteral(" ") + where;
+}
+
+} // namespace
+
+class TestClipboardUses : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsCpp()
+    {
+        const QString code = QStringLiteral(
+            "#include <QClipboard>\n"
+            "// QGuiApplication::clipboard()->setText(commented);\n"
+            "void Page::copyCode()\n"
+            "{\n"
+            "    if (QClipboard *board = QGuiApplication::clipboard())\n"
+            "        board->setText(code_);\n"
+            "}\n"
+            "namespace {\n"
+            "class Board : public Clipboard\n"
+            "{\n"
+            "public:\n"
+            "    bool put(const QString &text) override\n"
+            "    {\n"
+            "        if (text.isEmpty())\n"
+            "            return false;\n"
+            "        qApp->clipboard()->setText(text);\n"
+            "        return true;\n"
+            "    }\n"
+            "};\n"
+            "}\n"
+            "bool Card::copy(const QString &text) const\n"
+            "{\n"
+            "    const QString link = QStringLiteral(\"http://example\");\n"
+            "    return ReceiptPlatform::clipboard().setText(text + link);\n"
+            "}\n"
+            "void Other::safe() { SecretClipboard::put(code_); }\n");
+        QStringList found;
+        for (const ClipboardUse &use : ClipboardUses::inCpp(code, QStringLiteral("sample.cpp")))
+            found << QStringLiteral("%1:%2").arg(use.where).arg(use.line);
+        QCOMPARE(found, (QStringList{"Page::copyCode:5", "put:16", "Card::copy:24"}));
+    }
+
+    void readsQml()
+    {
+        const QString qml = QStringLiteral(
+            "Item {\n"
+            "    TextEdit { id: codeText; text: root.code }\n"
+            "    Button { onClicked: { codeText.selectAll(); codeText.copy() } }\n"
+            "    Button { onClicked: field.cut () }\n"
+            "    // codeText.copy()\n"
+            "    Button { onClicked: actions.copy(root.code) }\n"
+            "}\n");
+        QStringList found;
+        for (const ClipboardUse &use : ClipboardUses::inQml(qml, QStringLiteral("Sample.qml")))
+            found << QStringLiteral("%1:%2").arg(use.where).arg(use.line);
+        QCOMPARE(found, (QStringList{"codeText.copy():3", "field.cut():4"}));
+    }
+
+    // Every use is one of the listed plain copies, and each listed copy is
+    // still there (a stale entry would let a new use take its place).
+    void onlyTheListedPlainCopies()
+    {
+        QSet<QString> listed;
+        for (const Allowed &a : allowed)
+            listed.insert(keyOf(QLatin1String(a.file), QLatin1String(a.where)));
+        QList<AllowListFinding> found;
+        for (const ClipboardUse &use : ClipboardUses::under(QStringLiteral(ZORVANE_SOURCE_DIR "/src")))
+            found.append({keyOf(use.file, use.where), QStringLiteral("%1:%2 (%3)").arg(use.file).arg(use.line).arg(use.where)});
+        const AllowListDifference difference = compareWithAllowList(found, listed);
+        QVERIFY2(difference.unlisted.isEmpty(),
+                 qPrintable(QStringLiteral("Clipboard uses outside SecretClipboard (a secret goes through "
+                                           "SecretClipboard::put):\n")
+                            + difference.unlisted.join(QLatin1Char('\n'))));
+        QVERIFY2(difference.stale.isEmpty(),
+                 qPrintable(QStringLiteral("Listed but not found:\n") + difference.stale.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(TestClipboardUses)
+#include "tst_clipboard_uses.moc"
