@@ -47,9 +47,19 @@ ToolButton {
             }
         }
     }
-    ZorvaneToolTip {
-        visible: parent.hovered && toolTipText.length > 0
-        text: toolTipText
+    // The tip is made the first time the pointer rests on the button: a page
+    // holds many icon buttons and most are never hovered.
+    property ZorvaneToolTip hoverTip: null
+    onHoveredChanged: {
+        if (hovered && toolTipText.length > 0 && !hoverTip)
+            hoverTip = hoverTipComponent.createObject(root)
+    }
+    Component {
+        id: hoverTipComponent
+        ZorvaneToolTip {
+            visible: root.hovered && root.toolTipText.length > 0
+            text: root.toolTipText
+        }
     }
     Accessible.name: toolTipText
 }
