@@ -128,7 +128,9 @@ WriteOutcome WriteOutcome::ofAnswer(const OrderedJson &answer, int statusCode, c
     if (!answer.isObject())
         return notConfirmed();
     const OperationReceipts::Maps maps = OperationReceipts::outcomeMaps(answer);
-    if (anyBool(maps, u"success", false)) {
+    // A refusal: `success` false, or an error stated without `success` true.
+    const bool statedError = !anyBool(maps, u"success", true) && serviceText(maps, u"error").has_value();
+    if (anyBool(maps, u"success", false) || statedError) {
         const std::optional<QString> text = serviceText(maps, u"error");
         WriteOutcome outcome = refused(text ? *text : serviceText(maps, u"message").value_or(QString()), statusCode);
         for (const OrderedJson *map : maps) {
