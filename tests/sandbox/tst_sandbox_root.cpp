@@ -213,26 +213,26 @@ private Q_SLOTS:
                                                                      QStringLiteral("passport_scan_path"))));
 
         // Refusals: a wrong PIN, the mobile-money channel, one's own proposal.
-        QVERIFY(!runTask(holder.decideSensitiveApproval(QStringLiteral("approve"), details.value(u"approval_id").toString(),
-                                                        QString(), QStringLiteral("9999"))));
+        QVERIFY(runTask(holder.decideSensitiveApproval(QStringLiteral("approve"), details.value(u"approval_id").toString(),
+                                                        QString(), QStringLiteral("9999"))).isRefused());
         QVERIFY(!holder.errorText().isEmpty());
-        QVERIFY(!runTask(holder.decideSensitiveApproval(QStringLiteral("approve"), mobile.value(u"approval_id").toString(),
-                                                        QString(), pin)));
+        QVERIFY(runTask(holder.decideSensitiveApproval(QStringLiteral("approve"), mobile.value(u"approval_id").toString(),
+                                                        QString(), pin)).isRefused());
         QCOMPARE(holder.errorText(), QStringLiteral("Les demandes Mobile Money se valident dans leur espace."));
-        QVERIFY(!runTask(holder.decideSensitiveApproval(QStringLiteral("approve"), own.value(u"approval_id").toString(),
-                                                        QString(), pin)));
+        QVERIFY(runTask(holder.decideSensitiveApproval(QStringLiteral("approve"), own.value(u"approval_id").toString(),
+                                                        QString(), pin)).isRefused());
         QCOMPARE(holder.errorText(), QStringLiteral("Un autre root doit valider cette demande."));
 
         // root@ approves root2@'s change of Bintou's details: applied.
         QVERIFY2(runTask(holder.decideSensitiveApproval(QStringLiteral("approve"), details.value(u"approval_id").toString(),
-                                                        QString(), pin)),
+                                                        QString(), pin)).isApplied(),
                  qPrintable(holder.errorText()));
         const std::optional<OrderedJson> bintouNow = runTask(holder.entityDetail(bintou.id, QStringLiteral("user")));
         QVERIFY(bintouNow);
         QCOMPARE(bintouNow->value(u"entity").value(u"name").toString(), QStringLiteral("Bintou Kalala-Mbuyi"));
         QCOMPARE(bintouNow->value(u"entity").value(u"phone").toString(), QStringLiteral("+243810000022"));
-        QVERIFY(!runTask(holder.decideSensitiveApproval(QStringLiteral("approve"), details.value(u"approval_id").toString(),
-                                                        QString(), pin)));
+        QVERIFY(runTask(holder.decideSensitiveApproval(QStringLiteral("approve"), details.value(u"approval_id").toString(),
+                                                        QString(), pin)).isRefused());
         QCOMPARE(holder.errorText(), QStringLiteral("Cette demande a déjà été traitée."));
         QVERIFY(!approvalTitled(runTask(holder.sensitiveApprovals(QStringLiteral("applied"))),
                                 QStringLiteral("Coordonnées de Bintou Kalala"))
@@ -240,9 +240,9 @@ private Q_SLOTS:
 
         // A rejection with its note; the mobile-money one can be rejected.
         QVERIFY(runTask(holder.decideSensitiveApproval(QStringLiteral("reject"), tier.value(u"approval_id").toString(),
-                                                       QStringLiteral("Justificatifs manquants"))));
+                                                       QStringLiteral("Justificatifs manquants"))).isApplied());
         QVERIFY(runTask(holder.decideSensitiveApproval(QStringLiteral("reject"), mobile.value(u"approval_id").toString(),
-                                                       QString())));
+                                                       QString())).isApplied());
         const OrderedJson rejected = approvalTitled(runTask(holder.sensitiveApprovals(QStringLiteral("rejected"))),
                                                     QStringLiteral("Niveau du compte d’Amani Mukendi"));
         QCOMPARE(rejected.value(u"decision_notes").toString(), QStringLiteral("Justificatifs manquants"));
@@ -254,11 +254,11 @@ private Q_SLOTS:
         const OrderedJson seen = runTask(other.sensitiveApprovals(QStringLiteral("pending")));
         const OrderedJson residence = approvalTitled(seen, QStringLiteral("Domicile pour les scrutins d’Amani Mukendi"));
         QCOMPARE(residence.value(u"can_approve").toBool(), false);
-        QVERIFY(!runTask(other.decideSensitiveApproval(QStringLiteral("approve"), residence.value(u"approval_id").toString(),
-                                                       QString(), pin)));
+        QVERIFY(runTask(other.decideSensitiveApproval(QStringLiteral("approve"), residence.value(u"approval_id").toString(),
+                                                       QString(), pin)).isRefused());
         QCOMPARE(other.errorText(), QStringLiteral("Un autre root doit valider cette demande."));
         QVERIFY(runTask(other.decideSensitiveApproval(QStringLiteral("approve"), own.value(u"approval_id").toString(),
-                                                      QString(), pin)));
+                                                      QString(), pin)).isApplied());
     }
 
     // The validation center by group: root approves an identity check,
@@ -425,14 +425,16 @@ private Q_SLOTS:
         QCOMPARE(holder.errorText(), QStringLiteral("La nouvelle valeur doit être un montant."));
     }
 
-    // A reversal the service refuses is false with its reason; the ledger
+    // A reversal the service refuses is refused with its reason; the ledger
     // test drives an accepted one once per key.
     void reversalRefused()
     {
         SandboxClient client(sandbox_.baseUrl());
         client.signIn(root);
         RootProvider holder(client.http);
-        QVERIFY(!runTask(holder.reverseOperation(QStringLiteral("inconnue"), QStringLiteral("Doublon"))));
+        const WriteOutcome refused = runTask(holder.reverseOperation(QStringLiteral("inconnue"), QStringLiteral("Doublon")));
+        QVERIFY(refused.isRefused());
+        QCOMPARE(refused.text(), QStringLiteral("Opération introuvable."));
         QCOMPARE(holder.errorText(), QStringLiteral("Opération introuvable."));
     }
 };

@@ -7,6 +7,8 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/write_outcome.h"
+#include "client/wallet/wallet_service_base.h"
 #include "receipts/confirmed_receipt.h"
 #include "shell/display_labels.h"
 #include "shell/exact_money.h"
@@ -753,20 +755,28 @@ QCoro::Task<void> BillingScreenState::runGenerate()
     RequestOptions options;
     options.extras.expectedActorId = *runner_->actorId();
     options.extras.expectedBusinessAccount = *runner_->accountId();
-    try {
-        QCoro::Task<HttpResponse> posting =
-            context_.client->post(QStringLiteral("/v1/root/billing/generate"), std::move(body), std::move(options));
-        const HttpResponse answer = co_await std::move(posting);
-        if (self && runner_->scopeKey() == scope) {
-            const OrderedJson *generated = answer.data.isObject() ? answer.data.find(u"generated") : nullptr;
+    const QString path = QStringLiteral("/v1/root/billing/generate");
+    std::optional<OrderedJson> sent = body;
+    const WalletServiceBase::UncertainReading uncertain;
+    QCoro::Task<HttpResponse> posting = WalletServiceBase::sendClassified(
+        *context_.client, QByteArrayLiteral("POST"), path, std::move(sent), std::move(options), uncertain);
+    QCoro::Task<WriteOutcome> reading = WriteOutcome::ofSent(QByteArrayLiteral("POST"), path, std::move(body), std::move(posting));
+    const WriteOutcome outcome = co_await std::move(reading);
+    if (self && runner_->scopeKey() == scope) {
+        if (outcome.isApplied()) {
+            const OrderedJson *generated = outcome.answer().find(u"generated");
             const QString count = generated && generated->isNumber() ? generated->numberText() : QStringLiteral("0");
             Q_EMIT noticeRequested(count + QStringLiteral(" échéance(s) créée(s). Aucun prélèvement."));
+        } else if (outcome.isHeld()) {
+            Q_EMIT noticeRequested(outcome.text());
+        }
+        if (!outcome.isRefused()) {
             QCoro::Task<void> reloading = load();
             co_await std::move(reloading);
         }
-    } catch (...) {
-        if (self && runner_->scopeKey() == scope)
-            runner_->setError(BillingRequestRunner::message(std::current_exception()));
+        // Said after the page was read again, which clears the page's error.
+        if (self && runner_->scopeKey() == scope && (outcome.isRefused() || outcome.isNotConfirmed()))
+            runner_->setError(outcome.text());
     }
     if (self)
         runner_->setBusy(false);

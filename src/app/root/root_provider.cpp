@@ -855,6 +855,20 @@ QCoro::Task<bool> RootProvider::plainWrite(Request request)
     co_return false;
 }
 
+QCoro::Task<WriteOutcome> RootProvider::outcomeWrite(Request request)
+{
+    if (disposed_)
+        co_return WriteOutcome::refused(QString());
+    const qint64 epoch = sessionEpoch_;
+    QCoro::Task<OrderedJson> pending = request();
+    WriteOutcome outcome = co_await WriteOutcome::of(std::move(pending));
+    if (!isCurrent(epoch))
+        co_return WriteOutcome::refused(QString());
+    if (outcome.isRefused())
+        setError(outcome.text());
+    co_return outcome;
+}
+
 bool RootProvider::recordUserAction(const OrderedJson &answer)
 {
     userActionResult_ = answer;
@@ -1082,9 +1096,9 @@ QCoro::Task<bool> RootProvider::saveAdminPermission(QString capabilityKey, bool 
     return plainWrite([this, body] { return service_->rootSaveAdminPermission(body); });
 }
 
-QCoro::Task<bool> RootProvider::reverseOperation(QString operationId, QString reason)
+QCoro::Task<WriteOutcome> RootProvider::reverseOperation(QString operationId, QString reason)
 {
-    return plainWrite([this, operationId, reason] { return service_->rootReverseOperation(operationId, given(reason)); });
+    return outcomeWrite([this, operationId, reason] { return service_->rootReverseOperation(operationId, given(reason)); });
 }
 
 QCoro::Task<bool> RootProvider::saveLimit(OrderedJson body)
@@ -1264,7 +1278,7 @@ QCoro::Task<bool> RootProvider::updateBankStatus(QString bankId, bool expectedAc
     });
 }
 
-QCoro::Task<bool> RootProvider::decideSensitiveApproval(QString action, QString approvalId, QString notes,
+QCoro::Task<WriteOutcome> RootProvider::decideSensitiveApproval(QString action, QString approvalId, QString notes,
                                                         std::optional<QString> pin)
 {
     OrderedJson body = OrderedJson::object();
@@ -1273,7 +1287,7 @@ QCoro::Task<bool> RootProvider::decideSensitiveApproval(QString action, QString 
     putNonEmpty(body, QStringLiteral("notes"), notes);
     if (pin)
         body.set(QStringLiteral("pin"), OrderedJson(*pin));
-    return plainWrite([this, body] { return service_->rootDecideSensitiveApproval(body); });
+    return outcomeWrite([this, body] { return service_->rootDecideSensitiveApproval(body); });
 }
 
 QCoro::Task<bool> RootProvider::reviewCriticalChange(QString actorId, QString changeId, QString note, QString pin,

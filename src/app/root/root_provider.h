@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/outcomes/write_outcome.h"
+
 // The one session-wide holder of the root workspace and its one gateway to
 // the wallet service. It keeps the root dashboard with its loading flags,
 // the last error text, the last answer of each family of root writes (user,
@@ -215,7 +217,9 @@ public:
     // The reversal of an operation moves money: a failure after sending
     // fails with the client's uncertain exception (never false), and a
     // resend of the same reversal reuses its key.
-    QCoro::Task<bool> reverseOperation(QString operationId, QString reason);
+    // Applied, held for a second root (with the service's text), refused or
+    // not confirmed; an outcome of another session reads as refused.
+    QCoro::Task<WriteOutcome> reverseOperation(QString operationId, QString reason);
 
     // Finance saves, recorded in `financeSaveResult` (no notification on
     // success: the screen reads `financeSaveRequiresApproval` next).
@@ -261,7 +265,7 @@ public:
 
     // Four eyes: "approve" or "reject" a proposal; notes and PIN only when
     // given.
-    QCoro::Task<bool> decideSensitiveApproval(QString action, QString approvalId, QString notes,
+    QCoro::Task<WriteOutcome> decideSensitiveApproval(QString action, QString approvalId, QString notes,
                                               std::optional<QString> pin = std::nullopt);
     // Bound to `actorId`; true only for a current answer whose `success` is
     // exactly true; a failure of the HTTP client is false; nothing is
@@ -288,6 +292,9 @@ private:
     QCoro::Task<std::optional<QString>> textRead(TextRequest request);
     QCoro::Task<OrderedJson> strictRead(Request request);
     QCoro::Task<bool> plainWrite(Request request);
+    // The client's one reading of a write; its refusal text is kept as the
+    // holder's error.
+    QCoro::Task<WriteOutcome> outcomeWrite(Request request);
     QCoro::Task<bool> userWrite(Request request, QString otherFailure);
     // A write whose answer is kept in `slot` (reset first) for the screen to read.
     QCoro::Task<bool> recordedWrite(Request request, std::optional<OrderedJson> RootProvider::*slot,

@@ -56,9 +56,11 @@ RootScaffold {
         OperationStatusBanner {
             objectName: "root-audit-message"
             visible: root.screenState.message.length > 0
-            title: root.screenState.messageTone === "success" ? "Extourne" : "Attention"
+            title: root.screenState.messageTone === "success" ? "Extourne"
+                : root.screenState.messageTone === "pending" ? "Extourne en attente" : "Attention"
             message: root.screenState.message
             tone: root.screenState.messageTone === "success" ? OperationFeedbackTone.Success
+                : root.screenState.messageTone === "pending" ? OperationFeedbackTone.Pending
                 : root.screenState.messageTone === "warning" ? OperationFeedbackTone.Warning : OperationFeedbackTone.Error
             Layout.fillWidth: true
         }

@@ -379,15 +379,8 @@ QCoro::Task<void> RootAuditScreenState::doReverse(QString operationId, QString r
     reversing_ = true;
     message_.clear();
     Q_EMIT changed();
-    bool done = false;
-    bool uncertain = false;
-    try {
-        done = co_await root->reverseOperation(operationId, reason);
-    } catch (const FinancialIntentUncertainException &) {
-        uncertain = true;
-    } catch (...) {
-        done = false;
-    }
+    QCoro::Task<WriteOutcome> sending = root->reverseOperation(operationId, reason);
+    const WriteOutcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
     reversing_ = false;
@@ -395,13 +388,21 @@ QCoro::Task<void> RootAuditScreenState::doReverse(QString operationId, QString r
         Q_EMIT changed();
         co_return;
     }
-    if (uncertain) {
+    switch (outcome.kind()) {
+    case WriteOutcome::Kind::NotConfirmed:
         uncertainId_ = operationId;
         say(lostAnswer, QStringLiteral("warning"));
-        reload();
+        break;
+    case WriteOutcome::Kind::Held:
+        // Recorded, not applied: the second root's decision moves the money.
+        say(outcome.text(), QStringLiteral("pending"));
+        break;
+    case WriteOutcome::Kind::Refused:
+        say(notReversed, QStringLiteral("danger"));
         co_return;
+    case WriteOutcome::Kind::Applied:
+        say(reversed, QStringLiteral("success"));
+        break;
     }
-    say(done ? reversed : notReversed, done ? QStringLiteral("success") : QStringLiteral("danger"));
-    if (done)
-        reload();
+    reload();
 }

@@ -287,6 +287,7 @@ void SensitiveApprovalTileState::setApproval(const QVariantMap &approval)
     if (approval == approval_)
         return;
     approval_ = approval;
+    unsettled_ = false; // its state read anew
     Q_EMIT changed();
 }
 
@@ -319,7 +320,7 @@ bool SensitiveApprovalTileState::ownRequest() const
 
 bool SensitiveApprovalTileState::canApprove() const
 {
-    return !busy_ && pending() && !ownRequest() && SensitiveApprovals::isReviewReady(approval_)
+    return !busy_ && !unsettled_ && pending() && !ownRequest() && SensitiveApprovals::isReviewReady(approval_)
         && !SensitiveApprovals::isSuspendedMobileMoneyRecord(approval_);
 }
 
@@ -335,6 +336,8 @@ QString SensitiveApprovalTileState::subtitle() const
 
 QString SensitiveApprovalTileState::statusText() const
 {
+    if (unsettled_)
+        return resultToVerify;
     const QString status = approvalText(approval_.value(QStringLiteral("status")));
     return status.isEmpty() ? QString() : RootRecordRules::statusLabel(status);
 }
@@ -503,6 +506,10 @@ QCoro::Task<void> SensitiveApprovalTileState::decide(QString action, std::option
     const bool approving = action == u"approve";
     const bool continuingReject = !approving && rejecting_;
     QPointer<SensitiveApprovalTileState> self(this);
+    if (unsettled_) {
+        Q_EMIT notice(resultToVerify);
+        co_return;
+    }
     if (approving && (busy_ || !SensitiveApprovals::isReviewReady(approval_)
                       || SensitiveApprovals::isSuspendedMobileMoneyRecord(approval_)))
         co_return;
@@ -562,10 +569,9 @@ QCoro::Task<void> SensitiveApprovalTileState::decide(QString action, std::option
             co_return;
         }
     }
-    bool done = false;
-    QString failure;
-    try {
-        if (isKey(approval, u"company_account_fee_policy_change")) {
+    WriteOutcome outcome;
+    if (isKey(approval, u"company_account_fee_policy_change")) {
+        try {
             if (!register_ && client())
                 register_ = std::make_unique<WalletService>(*client(), false);
             if (!register_)
@@ -573,13 +579,15 @@ QCoro::Task<void> SensitiveApprovalTileState::decide(QString action, std::option
             QCoro::Task<void> sending = SensitiveApprovals::decideFinancialAccountApproval(*register_, action, approvalId, actor,
                                                                                            *note, pin);
             co_await std::move(sending);
-            done = true;
-        } else {
-            QCoro::Task<bool> sending = root->decideSensitiveApproval(action, approvalId, *note, pin);
-            done = co_await std::move(sending);
+            outcome = WriteOutcome::applied(OrderedJson::object(), QString());
+        } catch (...) {
+            outcome = WriteOutcome::ofFailure(std::current_exception());
+            if (outcome.isRefused())
+                outcome = WriteOutcome::refused(RootAccountTiersService::failure(std::current_exception()));
         }
-    } catch (...) {
-        failure = RootAccountTiersService::failure(std::current_exception());
+    } else {
+        QCoro::Task<WriteOutcome> sending = root->decideSensitiveApproval(action, approvalId, *note, pin);
+        outcome = co_await std::move(sending);
     }
     if (pin)
         pin->fill(QLatin1Char('0'));
@@ -587,15 +595,25 @@ QCoro::Task<void> SensitiveApprovalTileState::decide(QString action, std::option
         finish();
         co_return;
     }
-    if (done) {
+    switch (outcome.kind()) {
+    case WriteOutcome::Kind::Applied:
         Q_EMIT notice(approving ? SensitiveApprovals::approvedNotice(approval) : QStringLiteral("Demande rejetée."));
+        break;
+    case WriteOutcome::Kind::Held:
+        Q_EMIT notice(outcome.text());
+        break;
+    case WriteOutcome::Kind::NotConfirmed:
+        // The decision may have been applied (a payroll paid): this tile
+        // takes no other decision until the list was read again.
+        unsettled_ = true;
+        Q_EMIT notice(outcome.text());
+        break;
+    case WriteOutcome::Kind::Refused:
+        Q_EMIT notice(outcome.text());
         finish();
-        if (self)
-            Q_EMIT self->decided();
         co_return;
     }
-    if (failure.isEmpty())
-        failure = root->errorText();
-    Q_EMIT notice(failure.isEmpty() ? QStringLiteral("La décision n’a pas pu être enregistrée. Réessayez.") : failure);
     finish();
+    if (self)
+        Q_EMIT self->decided();
 }

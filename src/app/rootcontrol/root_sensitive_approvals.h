@@ -107,6 +107,9 @@ class SensitiveApprovalTileState : public QObject
     Q_PROPERTY(bool pending READ pending NOTIFY changed)
     Q_PROPERTY(bool canApprove READ canApprove NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    // A decision whose answer did not settle it: no other decision until
+    // the list was read again.
+    Q_PROPERTY(bool unsettled READ unsettled NOTIFY changed)
     Q_PROPERTY(bool companyFeePolicy READ companyFeePolicy NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
@@ -138,6 +141,8 @@ public:
     bool ownRequest() const;
     bool canApprove() const;
     bool busy() const { return busy_; }
+    bool unsettled() const { return unsettled_; }
+    static inline const QString resultToVerify = QStringLiteral("Résultat à vérifier");
     bool companyFeePolicy() const;
     QString subtitle() const;
     QString statusText() const;
@@ -187,6 +192,7 @@ private:
     QVariantMap approval_;
     bool busy_ = false;
     bool rejecting_ = false;
+    bool unsettled_ = false;
     std::unique_ptr<WalletService> register_;
     qint64 rejectEpoch_ = -1;
     QString rejectScope_;

@@ -112,6 +112,11 @@ void HttpClient::setStorage(SecureStore *secureStore, PreferencesStore *preferen
     session_->setStorage(secureStore, preferences);
 }
 
+void HttpClient::setDefaultReceiveTimeout(std::chrono::milliseconds timeout)
+{
+    transport_->receiveTimeout = timeout;
+}
+
 void HttpClient::init(const QString &baseUrl)
 {
     if (initialised_)

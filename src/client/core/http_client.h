@@ -48,6 +48,9 @@ public:
     bool isInitialised() const { return initialised_; }
     // Throws std::logic_error before init.
     QString baseUrl() const;
+    // How long a request waits for its answer when it names no time of its
+    // own (30 s from init).
+    void setDefaultReceiveTimeout(std::chrono::milliseconds timeout);
 
     // Requests. `path` is below the base address (it may hold a query).
     QCoro::Task<HttpResponse> get(QString path, OrderedJson queryParameters = {}, RequestOptions options = {});

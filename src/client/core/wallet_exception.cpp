@@ -30,3 +30,11 @@ const char *WalletException::what() const noexcept
 {
     return what_.constData();
 }
+
+WriteNotConfirmedException::WriteNotConfirmedException(const WalletException &mapped)
+    : WalletException(mapped.message(), mapped.statusCode(), mapped.errorCode(), mapped.kycData())
+{
+    setStatedByService(mapped.statedByService());
+}
+
+WriteNotConfirmedException::~WriteNotConfirmedException() = default;

@@ -27,6 +27,11 @@ public:
     bool hasErrorCode(QStringView code) const { return errorCode_ && *errorCode_ == code; }
     bool isKycInsufficient() const;
 
+    // Whether the service itself stated this refusal in its answer; false
+    // for the client's own refusals, which sent nothing.
+    bool statedByService() const { return statedByService_; }
+    void setStatedByService(bool stated) { statedByService_ = stated; }
+
     // "WalletException: message" or "WalletException(409): message".
     QString toString() const;
     const char *what() const noexcept override;
@@ -37,4 +42,16 @@ private:
     std::optional<QString> errorCode_;
     std::optional<QJsonObject> kycData_;
     QByteArray what_;
+    bool statedByService_ = false;
+};
+
+// A write that may have been carried out although no answer settled it (no
+// answer after sending, a time-out, a 408, a 5xx, an answer that cannot be
+// read or lacks what proves the write). Never a refusal: the same intent is
+// only sent again under its first key, once its state has been read.
+class WriteNotConfirmedException : public WalletException
+{
+public:
+    explicit WriteNotConfirmedException(const WalletException &mapped);
+    ~WriteNotConfirmedException() override;
 };

@@ -58,6 +58,9 @@ bool OperationSpec::uncertainAfterSending(const QByteArray &method, const QStrin
         "|tournaments(?:/[^/]+/(?:teams(?:/[^/]+/(?:invite|respond|remove))?|matches(?:/[^/]+/score)?))?)"));
     // A second root's decision on a disputed escrow: an approval releases
     // the money to the beneficiary or refunds the payer.
+    // A second root's decision on a sensitive approval: approving applies
+    // the change it holds, which may pay (a payroll, a fee) or credit.
+    static const QRegularExpression sensitiveDecisions = whole(QStringLiteral("/v1/root/sensitive-approvals/decide"));
     static const QRegularExpression escrowDisputeDecisions = whole(QStringLiteral("/v1/root/escrow-disputes/[^/]+/decision"));
     // The legal space's treasury requests: a decision on an approval may
     // fund an occurrence or record its payment, and every other request
@@ -67,7 +70,28 @@ bool OperationSpec::uncertainAfterSending(const QByteArray &method, const QStrin
         "/v1/root/legal/(?:occurrences(?:/[^/]+/(?:submit|settlement))?|approvals(?:/[^/]+/decision)?)"));
     const QString path = operationPathWithoutQuery(requestPath);
     return matches(keyLessWrites, path) || matches(settlingWrites, path) || matches(keptKeyWrites, path)
-        || matches(escrowDisputeDecisions, path) || matches(legalTreasuryWrites, path);
+        || matches(escrowDisputeDecisions, path) || matches(legalTreasuryWrites, path)
+        || matches(sensitiveDecisions, path);
+}
+
+QStringList OperationSpec::appliedProof(const QByteArray &method, const QString &requestPath,
+                                        const std::optional<OrderedJson> &body)
+{
+    if (method.toUpper() != "POST")
+        return {};
+    const QString path = operationPathWithoutQuery(requestPath);
+    const OrderedJson *action = body && body->isObject() ? body->find(u"action") : nullptr;
+    const bool approves = action && action->isString() && action->toString() == u"approve";
+    // A reversal gives the money back through an operation of its own.
+    if (path == u"/v1/root/operations/reverse")
+        return {QStringLiteral("reversal_operation_id"), QStringLiteral("reversal_transaction_id"),
+                QStringLiteral("transaction_id")};
+    // An approved dispute releases or refunds the escrow through a ledger
+    // transaction.
+    static const QRegularExpression escrowDecision = whole(QStringLiteral("/v1/root/escrow-disputes/[^/]+/decision"));
+    if (approves && matches(escrowDecision, path))
+        return {QStringLiteral("transaction_id")};
+    return {};
 }
 
 std::optional<OperationSpec> OperationSpec::of(const HttpRequest &request)

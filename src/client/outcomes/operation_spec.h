@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -40,6 +41,15 @@ struct OperationSpec {
     // path of the client asks this, whichever helper a call site chose.
     static bool uncertainAfterSending(const QByteArray &method, const QString &path,
                                       const std::optional<OrderedJson> &body);
+
+    // What an answer to the write must carry, beside `success`, to count as
+    // applied: the members of which one at least must hold a text (at the
+    // top of the answer or in one of its objects). Empty when the answer's
+    // own word is enough. An answer that holds the write for a second
+    // approval, or refuses it, needs no proof; one that says it applied the
+    // write without its proof is not confirmed.
+    static QStringList appliedProof(const QByteArray &method, const QString &path,
+                                    const std::optional<OrderedJson> &body);
 };
 
 // The path without its query or fragment.

@@ -9,7 +9,7 @@
 #include <QRegularExpression>
 
 FinancialIntentUncertainException::FinancialIntentUncertainException(const WalletException &mapped)
-    : WalletException(mapped.message(), mapped.statusCode(), mapped.errorCode(), mapped.kycData())
+    : WriteNotConfirmedException(mapped)
 {
 }
 

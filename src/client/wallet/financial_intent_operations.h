@@ -15,7 +15,7 @@
 // never came: the intent may or may not have been carried out. Same text and
 // code as the facade's mapping; the type tells the caller to ask the service
 // for the intent's status instead of sending it again.
-class FinancialIntentUncertainException : public WalletException
+class FinancialIntentUncertainException : public WriteNotConfirmedException
 {
 public:
     explicit FinancialIntentUncertainException(const WalletException &mapped);

@@ -4,6 +4,7 @@
 #include "client/core/identifiers.h"
 #include "client/outcomes/operation_outcome_description.h"
 #include "client/outcomes/operation_spec.h"
+#include "client/outcomes/write_outcome.h"
 #include "client/wallet/financial_intent_operations.h"
 
 #include <QCryptographicHash>
@@ -83,9 +84,11 @@ WalletException WalletServiceBase::handleError(const TransportFailure &failure)
             kycData = kyc.toQJson().toObject();
     }
 
-    if (response->statusCode == 401)
-        return WalletException(QStringLiteral("Session expirée. Veuillez vous reconnecter."), 401);
-    return WalletException(message, response->statusCode, code, kycData);
+    WalletException mapped = response->statusCode == 401
+        ? WalletException(QStringLiteral("Session expirée. Veuillez vous reconnecter."), 401)
+        : WalletException(message, response->statusCode, code, kycData);
+    mapped.setStatedByService(true);
+    return mapped;
 }
 
 void WalletServiceBase::validateOptionalPin(const std::optional<QString> &pin)
@@ -200,17 +203,7 @@ QByteArray requestFingerprint(const QByteArray &method, const QString &path, con
 
 bool WalletServiceBase::leavesMoneyUncertain(const TransportFailure &failure)
 {
-    if (failure.walletCause())
-        return false; // refused by the client itself, or its session renewal
-    const std::optional<int> status = failure.statusCode();
-    if (status)
-        return *status >= 500 || (*status >= 200 && *status < 300); // a 5xx, or a 2xx that could not be read
-    // No answer: only a connection that surely never carried the request
-    // settles it.
-    const bool surelyUnsent = !failure.requestSent()
-        && (failure.kind() == TransportFailure::Kind::ConnectionError
-            || failure.kind() == TransportFailure::Kind::ConnectionTimeout);
-    return !failure.response() && !surelyUnsent;
+    return WriteOutcome::leavesUnsettled(failure);
 }
 
 QCoro::Task<HttpResponse> WalletServiceBase::sendClassified(HttpClient &http, QByteArray method, QString path,
@@ -223,9 +216,12 @@ QCoro::Task<HttpResponse> WalletServiceBase::sendClassified(HttpClient &http, QB
         fingerprint = requestFingerprint(method, path, body);
         setHeader(options.headers, keyHeader, http.resendKey(fingerprint).toUtf8());
     }
+    const QString requestPath = path;
+    const std::optional<OrderedJson> sentBody = body;
     std::optional<HttpResponse> response;
     std::exception_ptr failure;
     std::optional<WalletException> uncertainEnd;
+    bool refusedByClient = false;
     try {
         if (method == "PUT")
             response = co_await http.put(std::move(path), std::move(body), std::move(options));
@@ -235,6 +231,7 @@ QCoro::Task<HttpResponse> WalletServiceBase::sendClassified(HttpClient &http, QB
             response = co_await http.post(std::move(path), std::move(body), std::move(options));
     } catch (const TransportFailure &transport) {
         failure = std::current_exception();
+        refusedByClient = transport.walletCause() != nullptr;
         if (money && leavesMoneyUncertain(transport)) {
             if (uncertain)
                 uncertainEnd = uncertain(transport);
@@ -242,13 +239,29 @@ QCoro::Task<HttpResponse> WalletServiceBase::sendClassified(HttpClient &http, QB
                 uncertainEnd = WalletException(operationUncertainText());
         }
     }
-    // A definite answer ends the request's key; an uncertain end keeps it
-    // for the resend.
-    const bool definite = failure ? !uncertainEnd : (!money || response->data.isObject());
+    // An answer that says the write applied without what proves it for its
+    // route leaves it open, as a lost answer does.
+    bool unproven = false;
+    if (response) {
+        const QStringList proof = OperationSpec::appliedProof(method, requestPath, sentBody);
+        unproven = !proof.isEmpty() && WriteOutcome::ofAnswer(response->data, response->statusCode, proof).isNotConfirmed();
+    }
+    if (unproven) {
+        const TransportFailure lacking(HttpRequest(), TransportFailure::Kind::BadResponse, operationUncertainText(),
+                                       response, nullptr, true);
+        uncertainEnd = uncertain ? uncertain(lacking) : WalletException(operationUncertainText(), response->statusCode);
+    }
+    // An answer of the service that settles the request ends its key; an
+    // uncertain end keeps it for the resend, and so does a refusal of the
+    // client's own guards, which sent nothing this time.
+    const bool definite = failure ? !uncertainEnd && !refusedByClient
+                                  : !unproven && (!money || response->data.isObject());
     if (!fingerprint.isEmpty() && definite)
         http.settleResendKey(fingerprint);
-    if (uncertainEnd)
+    if (uncertainEnd && money)
         throw FinancialIntentUncertainException(*uncertainEnd);
+    if (uncertainEnd)
+        throw WriteNotConfirmedException(*uncertainEnd);
     if (failure)
         std::rethrow_exception(failure);
     HttpResponse answer = std::move(*response);
@@ -261,11 +274,20 @@ QCoro::Task<HttpResponse> WalletServiceBase::send(QByteArray method, QString pat
     const UncertainReading uncertain;
     std::optional<HttpResponse> response;
     std::optional<WalletException> failure;
+    bool open = false;
     try {
         response = co_await sendClassified(http_, std::move(method), std::move(path), std::move(body),
                                            std::move(options), uncertain);
     } catch (const TransportFailure &transport) {
         failure = handleError(transport);
+        // A write whose failure leaves it open is not a refusal, whether or
+        // not it moves money.
+        open = WriteOutcome::leavesUnsettled(transport);
+    }
+    if (failure && open) {
+        WalletException unsettled(operationUncertainText(), failure->statusCode(), failure->errorCode());
+        unsettled.setStatedByService(failure->statedByService());
+        throw WriteNotConfirmedException(unsettled);
     }
     if (failure)
         throw *failure;

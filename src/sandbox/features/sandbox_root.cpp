@@ -12,6 +12,7 @@
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
 #include "sandbox_money.h"
+#include "sandbox_root_approvals.h"
 #include "sandbox_root_shared.h"
 #include "sandbox_store.h"
 
@@ -427,12 +428,28 @@ SandboxReply internalNote(SandboxContext &c)
     return SandboxReply::ok({{"success", true}, {"message", "Note ajoutée."}});
 }
 
-// POST /v1/root/operations/reverse: gives the amount of a completed
-// operation between two wallets back to its payer, once per operation.
-SandboxReply reverse(SandboxContext &c)
+const QString reversalAction = QStringLiteral("operation_reversal");
+
+// The amount above which a reversal waits for a second root, per currency
+// (in the ledger's units).
+bool reversalNeedsSecondRoot(const QString &currency, qint64 units)
 {
-    const SandboxCaller caller = requireRoot(c);
-    const QString id = requiredText(c, "operation_id", QStringLiteral("Opération requise."));
+    const qint64 whole = SandboxMoney::unitsPerWhole;
+    return currency == u"CDF" ? units > 1000000 * whole : units > 500 * whole;
+}
+
+struct Reversible {
+    QString payer;
+    QString payee;
+    QString currency;
+    qint64 units = 0;
+    QString reference;
+};
+
+// The completed operation between two wallets that `id` names, not yet
+// reversed; else its refusal.
+Reversible reversible(SandboxContext &c, const QString &id)
+{
     QSqlQuery q = c.store().exec(QStringLiteral("SELECT status, source_account_id, recipient_account_id, currency, amount_units,"
                                                 " reference FROM operations WHERE id = ?"),
                                  {id});
@@ -440,22 +457,28 @@ SandboxReply reverse(SandboxContext &c)
         throw refusal(404, QStringLiteral("Opération introuvable."), QStringLiteral("operation_not_found"));
     if (countWhere(c, QStringLiteral("SELECT COUNT(*) FROM root_reversals WHERE operation_id = ?"), {id}) > 0)
         throw refusal(409, QStringLiteral("Cette opération a déjà été annulée."), QStringLiteral("already_reversed"));
-    const QString payer = q.value(1).toString();
-    const QString payee = q.value(2).toString();
-    const bool wallets = c.store().scalar(QStringLiteral("SELECT COUNT(*) FROM users WHERE account_id IN (?, ?)"), {payer, payee})
-                             .toInt()
+    Reversible r{q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toLongLong(),
+                 q.value(5).toString()};
+    const bool wallets = c.store().scalar(QStringLiteral("SELECT COUNT(*) FROM users WHERE account_id IN (?, ?)"),
+                                          {r.payer, r.payee}).toInt()
         == 2;
-    if (q.value(0).toString() != u"completed" || !wallets || payer == payee)
+    if (q.value(0).toString() != u"completed" || !wallets || r.payer == r.payee)
         throw refusal(422, QStringLiteral("Cette opération ne peut pas être annulée."), QStringLiteral("not_reversible"));
-    const QString reason = c.body().value(QLatin1String("reason")).toString().trimmed();
+    return r;
+}
+
+// Gives the amount back to the payer; the reversal operation.
+SandboxOperation applyReversal(SandboxContext &c, const SandboxCaller &caller, const QString &id, const QString &reason)
+{
+    const Reversible r = reversible(c, id);
     const SandboxOperation op = SandboxLedger::move(c.store(), {
-        .from = payee,
-        .to = payer,
-        .currency = q.value(3).toString(),
-        .units = q.value(4).toLongLong(),
+        .from = r.payee,
+        .to = r.payer,
+        .currency = r.currency,
+        .units = r.units,
         .kind = QStringLiteral("reversal"),
-        .fromText = QStringLiteral("Annulation de %1").arg(q.value(5).toString()),
-        .toText = QStringLiteral("Remboursement de %1").arg(q.value(5).toString()),
+        .fromText = QStringLiteral("Annulation de %1").arg(r.reference),
+        .toText = QStringLiteral("Remboursement de %1").arg(r.reference),
         .note = reason,
     });
     c.store().exec(QStringLiteral("UPDATE operations SET status = 'reversed' WHERE id = ?"), {id});
@@ -464,6 +487,48 @@ SandboxReply reverse(SandboxContext &c)
                    {id, op.id, reason, caller.user.id, SandboxStore::now()});
     recordAction(c, caller, QStringLiteral("operation_reversal"), QStringLiteral("operation"), id, QStringLiteral("reverse"),
                  reason);
+    return op;
+}
+
+// A large reversal approved by a second root is applied by him.
+const SandboxApprovalApplier reversalApplier{
+    reversalAction, [](SandboxContext &c, const QString &, const QString &entityId, const QJsonObject &payload) {
+        applyReversal(c, requireRoot(c), entityId, payload.value(QLatin1String("reason")).toString());
+    }};
+
+// POST /v1/root/operations/reverse: gives the amount of a completed
+// operation between two wallets back to its payer, once per operation.
+// Above 500 USD (1 000 000 FC) the reversal is held for a second root.
+SandboxReply reverse(SandboxContext &c)
+{
+    const SandboxCaller caller = requireRoot(c);
+    const QString id = requiredText(c, "operation_id", QStringLiteral("Opération requise."));
+    const QString reason = c.body().value(QLatin1String("reason")).toString().trimmed();
+    const Reversible r = reversible(c, id);
+    if (reversalNeedsSecondRoot(r.currency, r.units)) {
+        if (countWhere(c, QStringLiteral("SELECT COUNT(*) FROM root_sensitive_approvals WHERE action_key = ?"
+                                         " AND entity_id = ? AND status = 'pending'"),
+                       {reversalAction, id})
+            > 0)
+            throw refusal(409, QStringLiteral("Une extourne de cette opération attend déjà une seconde validation."),
+                          QStringLiteral("reversal_pending_approval"));
+        SandboxRootApprovals::Proposal proposal;
+        proposal.actionKey = reversalAction;
+        proposal.title = QStringLiteral("Extourne de %1").arg(r.reference);
+        proposal.subtitle = reason.isEmpty() ? QStringLiteral("Motif non renseigné") : reason;
+        proposal.requestedBy = caller.user.id;
+        proposal.entityType = QStringLiteral("operation");
+        proposal.entityId = id;
+        proposal.route = QStringLiteral("/root/audit");
+        proposal.payload = {{QStringLiteral("operation_id"), id}, {QStringLiteral("reason"), reason}};
+        const QString approvalId = SandboxRootApprovals::propose(c.store(), proposal);
+        c.console(QStringLiteral("Extourne de %1 proposée par %2").arg(r.reference, caller.user.email));
+        return SandboxReply::ok({{"success", true},
+                                 {"requires_second_approval", true},
+                                 {"approval_id", approvalId},
+                                 {"message", "Extourne proposée. Un autre root doit la valider avant le remboursement."}});
+    }
+    const SandboxOperation op = applyReversal(c, caller, id, reason);
     return SandboxReply::ok({{"success", true},
                              {"message", "Opération annulée."},
                              {"reversal_operation_id", op.id},

@@ -171,6 +171,48 @@ private Q_SLOTS:
         QVERIFY(state.dialog().isEmpty());
     }
 
+    // Root's generation of the invoices due: what the page says is the
+    // client's one reading of the answer, never a count read from a refusal.
+    void rootGeneration_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("applied") << FakeResponse::json({{"success", true}, {"generated", 3}})
+                                 << QStringLiteral("3 échéance(s) créée(s). Aucun prélèvement.") << QString();
+        QTest::newRow("refused inside a 2xx")
+            << FakeResponse::json({{"success", false}, {"error", "Aucun contrat accepté n’est dû."}}) << QString()
+            << QStringLiteral("Aucun contrat accepté n’est dû.");
+        QTest::newRow("held") << FakeResponse::json({{"success", true}, {"requires_second_approval", true},
+                                                     {"message", "Génération proposée. Un autre root doit la valider."}})
+                              << QStringLiteral("Génération proposée. Un autre root doit la valider.") << QString();
+        QTest::newRow("answer lost") << FakeResponse::dropped() << QString()
+                                     << QStringLiteral("Le résultat n’a pas pu être confirmé. Vérifiez l’historique ou les "
+                                                       "tickets avant de recommencer.");
+        QTest::newRow("unreadable") << FakeResponse::raw(200, "{\"generated\":") << QString()
+                                    << QStringLiteral("Le résultat n’a pas pu être confirmé. Vérifiez l’historique ou les "
+                                                      "tickets avant de recommencer.");
+    }
+    void rootGeneration()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, notice);
+        QFETCH(QString, error);
+        ScreenWorld w(true, QStringLiteral("root"));
+        QVERIFY(w.started);
+        BillingScreenState state(w.context());
+        QTRY_VERIFY(!state.loading());
+        QVERIFY(state.isRoot());
+        w.session.service.on("POST", "/v1/root/billing/generate", answer);
+        QStringList notices;
+        connect(&state, &BillingScreenState::noticeRequested, this, [&notices](const QString &text) { notices << text; });
+        state.generate();
+        QTRY_COMPARE(w.session.service.countOf("POST", "/v1/root/billing/generate"), 1);
+        QTRY_VERIFY(!state.busy());
+        QCOMPARE(notices, notice.isEmpty() ? QStringList() : QStringList{notice});
+        QCOMPARE(state.errorText(), error);
+    }
+
     void withoutTheRightToSpend()
     {
         ScreenWorld w(false);

@@ -194,9 +194,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("result");
         QTest::addColumn<QString>("error");
         const Write approve = [](RootProvider &h) { return h.approveAgency(QStringLiteral("a1")); };
-        const Write decide = [](RootProvider &h) {
-            return h.decideSensitiveApproval(QStringLiteral("approve"), QStringLiteral("ap1"), QString(),
-                                             QStringLiteral("1234"));
+        const Write decide = [](RootProvider &h) -> QCoro::Task<bool> {
+            QCoro::Task<WriteOutcome> deciding = h.decideSensitiveApproval(QStringLiteral("approve"), QStringLiteral("ap1"),
+                                                                           QString(), QStringLiteral("1234"));
+            const WriteOutcome outcome = co_await std::move(deciding);
+            co_return outcome.isApplied();
         };
         const Write role = [](RootProvider &h) {
             return h.updateUserRole(QStringLiteral("individual"), QStringLiteral("u1"), QStringLiteral("agent"));
@@ -282,21 +284,34 @@ private Q_SLOTS:
         QCOMPARE(f.holder->errorText(), QStringLiteral("Les paramètres n’ont pas été enregistrés."));
     }
 
-    // A reversal whose answer is lost may have moved money: uncertain, never
-    // false, and the resend keeps its key.
+    // A reversal whose answer is lost may have moved money: not confirmed,
+    // never refused, and the resend keeps its key; one held for a second
+    // root is held, with the service's text; applied only with the
+    // operation that gave the money back.
     void droppedReversalIsUncertain()
     {
         Fixture f;
         QVERIFY(f.started);
         f.service().on("POST", "/v1/root/operations/reverse", FakeResponse::dropped());
-        QVERIFY_THROWS_EXCEPTION(FinancialIntentUncertainException,
-                                 runTask(f.holder->reverseOperation(QStringLiteral("op-1"), QStringLiteral("Doublon"))));
+        const WriteOutcome lost = runTask(f.holder->reverseOperation(QStringLiteral("op-1"), QStringLiteral("Doublon")));
+        QCOMPARE(lost.kind(), WriteOutcome::Kind::NotConfirmed);
         f.service().on("POST", "/v1/root/operations/reverse", FakeResponse::json({{"success", true}}));
-        QVERIFY(runTask(f.holder->reverseOperation(QStringLiteral("op-1"), QStringLiteral("Doublon"))));
+        QCOMPARE(runTask(f.holder->reverseOperation(QStringLiteral("op-1"), QStringLiteral("Doublon"))).kind(),
+                 WriteOutcome::Kind::NotConfirmed);
+        f.service().on("POST", "/v1/root/operations/reverse",
+                       FakeResponse::json({{"success", true}, {"requires_second_approval", true}, {"approval_id", "a1"},
+                                           {"message", "Extourne proposée. Un autre root doit la valider."}}));
+        const WriteOutcome held = runTask(f.holder->reverseOperation(QStringLiteral("op-1"), QStringLiteral("Doublon")));
+        QCOMPARE(held.kind(), WriteOutcome::Kind::Held);
+        QCOMPARE(held.text(), QStringLiteral("Extourne proposée. Un autre root doit la valider."));
+        f.service().on("POST", "/v1/root/operations/reverse",
+                       FakeResponse::json({{"success", true}, {"reversal_operation_id", "op-9"}}));
+        QVERIFY(runTask(f.holder->reverseOperation(QStringLiteral("op-2"), QStringLiteral("Doublon"))).isApplied());
         const QList<RecordedRequest> sent = f.service().requestsTo("POST", "/v1/root/operations/reverse");
-        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.size(), 4);
         QVERIFY(!sent[0].header("Idempotency-Key").isEmpty());
         QCOMPARE(sent[1].header("Idempotency-Key"), sent[0].header("Idempotency-Key"));
+        QCOMPARE(sent[2].header("Idempotency-Key"), sent[0].header("Idempotency-Key"));
     }
 
     void dashboardLoadsOneAtATime()

@@ -164,7 +164,29 @@ private Q_SLOTS:
         QCOMPARE(state.message(), RootAuditScreenState::notReversed);
         QCOMPARE(f.service().requestsTo("POST", "/v1/root/operations/reverse").constLast().json().value("reason").toString(),
                  QStringLiteral("doublon"));
+        // Held for a second root: the service's text, never "extournée".
+        f.service().enqueue("POST", "/v1/root/operations/reverse",
+                            FakeResponse::raw(200, R"({"success":true,"requires_second_approval":true,"approval_id":"a1",)"
+                                                   R"("message":"Extourne proposée. Un autre root doit la valider."})"));
+        state.reverse(QStringLiteral("op-3"), {});
+        QTRY_VERIFY(!state.reversing());
+        QCOMPARE(state.message(), QStringLiteral("Extourne proposée. Un autre root doit la valider."));
+        QCOMPARE(state.messageTone(), QStringLiteral("pending"));
+        QTRY_VERIFY(!state.auditLoading() && !state.riskLoading());
+        // Refused inside a 2xx: not "extournée" either.
+        f.service().enqueue("POST", "/v1/root/operations/reverse",
+                            FakeResponse::raw(200, R"({"success":false,"error":"Opération verrouillée."})"));
+        state.reverse(QStringLiteral("op-4"), {});
+        QTRY_VERIFY(!state.reversing());
+        QCOMPARE(state.message(), RootAuditScreenState::notReversed);
+        // Answered done without the operation that gave the money back: to verify.
         f.service().enqueue("POST", "/v1/root/operations/reverse", FakeResponse::raw(200, R"({"success":true})"));
+        state.reverse(QStringLiteral("op-5"), {});
+        QTRY_VERIFY(!state.reversing());
+        QCOMPARE(state.message(), RootAuditScreenState::lostAnswer);
+        QTRY_VERIFY(!state.auditLoading() && !state.riskLoading());
+        f.service().enqueue("POST", "/v1/root/operations/reverse",
+                            FakeResponse::raw(200, R"({"success":true,"reversal_operation_id":"op-9"})"));
         const int before = f.service().countOf("GET", "/v1/root/audit");
         state.reverse(QStringLiteral("op-2"), {});
         QTRY_COMPARE(state.message(), RootAuditScreenState::reversed);

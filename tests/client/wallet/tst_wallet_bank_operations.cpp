@@ -3,6 +3,7 @@
 
 #include "client/wallet/wallet_bank_operations.h"
 #include "money_fault_rows.h"
+#include "write_outcome_rows.h"
 #include "operation_rows.h"
 
 namespace {
@@ -41,6 +42,10 @@ private Q_SLOTS:
     // under every money fault: uncertain, and resent under the same key.
     void moneyFaults_data() { operations_data(); }
     void moneyFaults() { checkMoneyFaultsOfRow<BankProbe>(); }
+    // Each write of the table under every kind of answer: the one outcome
+    // the client gives the screens.
+    void writeOutcomes_data() { operations_data(); }
+    void writeOutcomes() { checkWriteOutcomesOfRow<BankProbe>(); }
 
     void operations_data()
     {

@@ -4,6 +4,7 @@
 
 #include "client/wallet/wallet_root_network_operations.h"
 #include "money_fault_rows.h"
+#include "write_outcome_rows.h"
 #include "operation_rows.h"
 
 namespace {
@@ -56,11 +57,17 @@ private Q_SLOTS:
     // under every money fault: uncertain, and resent under the same key.
     void moneyFaults_data() { operations_data(); }
     void moneyFaults() { checkMoneyFaultsOfRow<RootNetworkProbe>(); }
+    // Each write of the table under every kind of answer: the one outcome
+    // the client gives the screens.
+    void writeOutcomes_data() { operations_data(); }
+    void writeOutcomes() { checkWriteOutcomesOfRow<RootNetworkProbe>(); }
 
     void operations_data()
     {
         QTest::addColumn<RootNetworkCall>("call");
         addOperationColumns();
+        // A reversal is done only with the operation that gave the money back.
+        const QByteArray reversed = R"({"success":true,"reversal_operation_id":"rev1"})";
         const auto row = [&](const char *name, RootNetworkCall call, QByteArray method, QByteArray path, QByteArray query,
                              QByteArray body, QByteArray answer = rootNetworkOk, QByteArray result = rootNetworkOk, QString error = {}) {
             QTest::newRow(name) << call << method << path << query << body << answer << result << error;
@@ -191,9 +198,9 @@ private Q_SLOTS:
         row("accounting consolidation", [](RootNetworkProbe &p) { return p.rootAccountingConsolidation(); },
             "GET", "/v1/root/accounting-consolidation", "", "");
         row("reverse without reason", [](RootNetworkProbe &p) { return p.rootReverseOperation(s("op1"), s("")); },
-            "POST", "/v1/root/operations/reverse", "", R"({"operation_id":"op1"})");
+            "POST", "/v1/root/operations/reverse", "", R"({"operation_id":"op1"})", reversed, reversed);
         row("reverse with reason", [](RootNetworkProbe &p) { return p.rootReverseOperation(s("op1"), s("Erreur")); },
-            "POST", "/v1/root/operations/reverse", "", R"({"operation_id":"op1","reason":"Erreur"})");
+            "POST", "/v1/root/operations/reverse", "", R"({"operation_id":"op1","reason":"Erreur"})", reversed, reversed);
         row("save limit", [caller](RootNetworkProbe &p) {
                 return p.rootSaveLimit(caller(R"({"tier_code":"T1","operation_type":"transfer","currency":"USD","min_amount":"1","max_per_transaction":"500","max_daily":"1000","max_monthly":"5000","max_daily_count":"10","requires_kyc_level":"1"})"));
             }, "POST", "/v1/root/limits", "",

@@ -1,0 +1,240 @@
+#include "write_outcome.h"
+
+#include "client/core/http_types.h"
+#include "client/core/wallet_exception.h"
+#include "client/outcomes/operation_outcome_description.h"
+#include "client/outcomes/operation_receipts.h"
+#include "client/outcomes/operation_spec.h"
+
+#include <QSet>
+
+namespace {
+
+// The first text of `key` in the answer's maps, fit to show.
+std::optional<QString> serviceText(const OperationReceipts::Maps &maps, QStringView key)
+{
+    for (const OrderedJson *map : maps) {
+        if (std::optional<QString> text = OperationReceipts::outcomeText(*map, key))
+            return text;
+    }
+    return std::nullopt;
+}
+
+bool anyBool(const OperationReceipts::Maps &maps, QStringView key, bool value)
+{
+    for (const OrderedJson *map : maps) {
+        const OrderedJson *member = map->find(key);
+        if (member && member->isBool() && member->toBool() == value)
+            return true;
+    }
+    return false;
+}
+
+bool anyWord(const OperationReceipts::Maps &maps, const QSet<QString> &words)
+{
+    static const QStringView keys[] = {u"status", u"approval_status", u"operation_status", u"settlement_status"};
+    for (const OrderedJson *map : maps) {
+        for (QStringView key : keys) {
+            const OrderedJson *value = map->find(key);
+            if (value && value->isString() && words.contains(value->toString().toLower()))
+                return true;
+        }
+    }
+    return false;
+}
+
+// One of `keys` holds a text (or a number) at the top of the answer or in
+// one of its objects.
+bool carriesProof(const OrderedJson &answer, const QStringList &keys)
+{
+    const auto holds = [&](const OrderedJson &map) {
+        for (const QString &key : keys) {
+            const OrderedJson *value = map.find(key);
+            if (value && ((value->isString() && !value->toString().trimmed().isEmpty()) || value->isNumber()))
+                return true;
+        }
+        return false;
+    };
+    if (holds(answer))
+        return true;
+    for (const OrderedJson::Member &member : answer.members()) {
+        if (member.second.isObject() && holds(member.second))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString WriteOutcome::appliedText()
+{
+    return QStringLiteral("Opération enregistrée.");
+}
+
+QString WriteOutcome::heldText()
+{
+    return QStringLiteral("Demande enregistrée. Une seconde validation est requise avant son application.");
+}
+
+QString WriteOutcome::refusedText()
+{
+    return QStringLiteral("La demande a été refusée. Vérifiez les informations affichées.");
+}
+
+WriteOutcome WriteOutcome::applied(OrderedJson answer, QString text)
+{
+    WriteOutcome outcome;
+    outcome.kind_ = Kind::Applied;
+    outcome.text_ = text.isEmpty() ? appliedText() : std::move(text);
+    outcome.answer_ = std::move(answer);
+    outcome.settledByService_ = true;
+    return outcome;
+}
+
+WriteOutcome WriteOutcome::held(OrderedJson answer, QString text)
+{
+    WriteOutcome outcome;
+    outcome.kind_ = Kind::Held;
+    outcome.text_ = text.isEmpty() ? heldText() : std::move(text);
+    outcome.answer_ = std::move(answer);
+    outcome.settledByService_ = true;
+    return outcome;
+}
+
+WriteOutcome WriteOutcome::refused(QString text, std::optional<int> statusCode, std::optional<QString> errorCode,
+                                   bool statedByService)
+{
+    WriteOutcome outcome;
+    outcome.kind_ = Kind::Refused;
+    outcome.text_ = text.isEmpty() ? refusedText() : std::move(text);
+    outcome.statusCode_ = statusCode;
+    outcome.errorCode_ = std::move(errorCode);
+    outcome.settledByService_ = statedByService;
+    return outcome;
+}
+
+WriteOutcome WriteOutcome::notConfirmed(QString text)
+{
+    WriteOutcome outcome;
+    outcome.kind_ = Kind::NotConfirmed;
+    outcome.text_ = text.isEmpty() ? operationUncertainText() : std::move(text);
+    return outcome;
+}
+
+WriteOutcome WriteOutcome::ofAnswer(const OrderedJson &answer, int statusCode, const QStringList &proof)
+{
+    if (statusCode == 204 && answer.isNull())
+        return applied(OrderedJson::object(), QString());
+    if (!answer.isObject())
+        return notConfirmed();
+    const OperationReceipts::Maps maps = OperationReceipts::outcomeMaps(answer);
+    // A refusal: `success` false, or an error stated without `success` true.
+    const bool statedError = !anyBool(maps, u"success", true) && serviceText(maps, u"error").has_value();
+    if (anyBool(maps, u"success", false) || statedError) {
+        const std::optional<QString> text = serviceText(maps, u"error");
+        WriteOutcome outcome = refused(text ? *text : serviceText(maps, u"message").value_or(QString()), statusCode);
+        for (const OrderedJson *map : maps) {
+            const OrderedJson *code = map->find(u"error_code");
+            if (code && code->isString()) {
+                outcome.errorCode_ = code->toString();
+                break;
+            }
+        }
+        outcome.settledByService_ = true;
+        return outcome;
+    }
+    static const QSet<QString> heldWords = {
+        QStringLiteral("pending_approval"), QStringLiteral("awaiting_approval"),
+        QStringLiteral("pending_second_approval"), QStringLiteral("awaiting_second_approval"),
+    };
+    if (anyBool(maps, u"requires_second_approval", true) || anyWord(maps, heldWords))
+        return held(answer, serviceText(maps, u"message").value_or(QString()));
+    static const QSet<QString> openWords = {QStringLiteral("uncertain"), QStringLiteral("unknown"),
+                                            QStringLiteral("outcome_unknown")};
+    if (anyWord(maps, openWords))
+        return notConfirmed();
+    if (!proof.isEmpty() && !carriesProof(answer, proof))
+        return notConfirmed();
+    return applied(answer, serviceText(maps, u"message").value_or(QString()));
+}
+
+WriteOutcome WriteOutcome::ofResponse(const QByteArray &method, const QString &path,
+                                      const std::optional<OrderedJson> &body, const HttpResponse &response)
+{
+    return ofAnswer(response.data, response.statusCode, OperationSpec::appliedProof(method, path, body));
+}
+
+WriteOutcome WriteOutcome::ofFailure(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WriteNotConfirmedException &error) {
+        return notConfirmed(error.message());
+    } catch (const WalletException &error) {
+        // No status: no answer came after sending (a time-out, a dropped
+        // connection); a 408 or a 5xx says nothing of what was done.
+        const std::optional<int> status = error.statusCode();
+        if (!status || *status == 408 || *status >= 500)
+            return error.statedByService() || !status ? notConfirmed() : refused(error.message(), status, error.errorCode());
+        return refused(error.message(), status, error.errorCode(), error.statedByService());
+    } catch (const TransportFailure &transport) {
+        if (leavesUnsettled(transport))
+            return notConfirmed();
+        if (const WalletException *cause = transport.walletCause())
+            return refused(cause->message(), cause->statusCode(), cause->errorCode());
+        const std::optional<HttpResponse> &response = transport.response();
+        const OrderedJson *error = response && response->data.isObject() ? response->data.find(u"error") : nullptr;
+        const OrderedJson *code = response && response->data.isObject() ? response->data.find(u"error_code") : nullptr;
+        return refused(error && error->isString() ? error->toString() : QString(), transport.statusCode(),
+                       code && code->isString() ? std::optional<QString>(code->toString()) : std::nullopt, true);
+    } catch (...) {
+        // Whatever else ends a write after it was handed to the client (an
+        // answer of an unexpected form) leaves it open.
+        return notConfirmed();
+    }
+}
+
+bool WriteOutcome::leavesUnsettled(const TransportFailure &failure)
+{
+    if (failure.walletCause())
+        return false; // refused by the client itself, or its session renewal
+    const std::optional<int> status = failure.statusCode();
+    if (status)
+        return *status >= 500 || *status == 408 || (*status >= 200 && *status < 300);
+    // No answer: only a connection that surely never carried the request
+    // settles it.
+    const bool surelyUnsent = !failure.requestSent()
+        && (failure.kind() == TransportFailure::Kind::ConnectionError
+            || failure.kind() == TransportFailure::Kind::ConnectionTimeout);
+    return !failure.response() && !surelyUnsent;
+}
+
+QCoro::Task<WriteOutcome> WriteOutcome::of(QCoro::Task<OrderedJson> write)
+{
+    std::optional<OrderedJson> answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await std::move(write);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_return ofFailure(failure);
+    // The send path has already asked the route's proof of the answer.
+    co_return ofAnswer(*answer);
+}
+
+QCoro::Task<WriteOutcome> WriteOutcome::ofSent(QByteArray method, QString path, std::optional<OrderedJson> body,
+                                               QCoro::Task<HttpResponse> write)
+{
+    std::optional<HttpResponse> response;
+    std::exception_ptr failure;
+    try {
+        response = co_await std::move(write);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_return ofFailure(failure);
+    co_return ofResponse(method, path, body, *response);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "client/json/ordered_json.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <optional>
+
+struct HttpResponse;
+class TransportFailure;
+
+// What one write did, as the client reads its answer. Every write the
+// facade sends (money or not: operator writes, decisions, approvals,
+// settlements, queue actions, fee payments, legal requests) ends as one of
+// these; a screen shows the kind and text it is given and reads no
+// `success`, status word or HTTP code of its own.
+class WriteOutcome
+{
+public:
+    enum class Kind {
+        Applied,      // the service carried it out (with its proof, where the route asks one)
+        Held,         // recorded, and held for a second approval before it applies
+        Refused,      // refused, by the service or by the client before sending
+        NotConfirmed, // may have been carried out: never a failure, never sent again blindly
+    };
+
+    WriteOutcome() = default;
+
+    Kind kind() const { return kind_; }
+    bool isApplied() const { return kind_ == Kind::Applied; }
+    bool isHeld() const { return kind_ == Kind::Held; }
+    bool isRefused() const { return kind_ == Kind::Refused; }
+    bool isNotConfirmed() const { return kind_ == Kind::NotConfirmed; }
+
+    // The text to show: the service's own when it gave one, else the
+    // client's.
+    const QString &text() const { return text_; }
+    // The answer of an applied or held write (an object), else null.
+    const OrderedJson &answer() const { return answer_; }
+    const std::optional<int> &statusCode() const { return statusCode_; }
+    const std::optional<QString> &errorCode() const { return errorCode_; }
+    bool hasErrorCode(QStringView code) const { return errorCode_ && *errorCode_ == code; }
+    // Whether the service settled the write, so that its key ends: applied,
+    // held, or a refusal the service stated. A refusal of the client's own
+    // guards sent nothing and leaves the key of an earlier attempt as it was.
+    bool settled() const { return kind_ != Kind::NotConfirmed && settledByService_; }
+
+    static WriteOutcome applied(OrderedJson answer, QString text);
+    static WriteOutcome held(OrderedJson answer, QString text);
+    static WriteOutcome refused(QString text, std::optional<int> statusCode = std::nullopt,
+                                std::optional<QString> errorCode = std::nullopt, bool statedByService = false);
+    static WriteOutcome notConfirmed(QString text = QString());
+
+    // The reading of an answer in hand with a 2xx status. `proof` is what
+    // the route asks of an applied answer (OperationSpec::appliedProof).
+    static WriteOutcome ofAnswer(const OrderedJson &answer, int statusCode = 200, const QStringList &proof = {});
+    // The reading of a 2xx response to `method path body`, its route's proof
+    // included.
+    static WriteOutcome ofResponse(const QByteArray &method, const QString &path, const std::optional<OrderedJson> &body,
+                                   const HttpResponse &response);
+    // The reading of what a write threw: the client's not-confirmed end,
+    // a refusal, or anything else after sending (not confirmed).
+    static WriteOutcome ofFailure(const std::exception_ptr &failure);
+
+    // Awaits one write of the facade and reads it; never throws.
+    static QCoro::Task<WriteOutcome> of(QCoro::Task<OrderedJson> write);
+    // The same for a write sent through the one send path
+    // (WalletServiceBase::sendClassified), whose route gives the proof.
+    static QCoro::Task<WriteOutcome> ofSent(QByteArray method, QString path, std::optional<OrderedJson> body,
+                                            QCoro::Task<HttpResponse> write);
+
+    // Whether a failed write may have been carried out: true unless the
+    // service stated a refusal (a 4xx other than 408) or the request surely
+    // never left (the client's own refusal, a connection never made).
+    static bool leavesUnsettled(const TransportFailure &failure);
+
+    // The texts the client gives when the service gave none.
+    static QString appliedText();
+    static QString heldText();
+    static QString refusedText();
+
+private:
+    Kind kind_ = Kind::NotConfirmed;
+    QString text_;
+    OrderedJson answer_;
+    std::optional<int> statusCode_;
+    std::optional<QString> errorCode_;
+    bool settledByService_ = false;
+};
