@@ -161,7 +161,8 @@ private Q_SLOTS:
         QVERIFY2(history, qPrintable(screens_.location()));
         const QString line = QStringLiteral("Tokens de tirage — Grand tirage du Fleuve");
         QVERIFY2(screens_.waitForText(line), qPrintable(screens_.screenText()));
-        QCOMPARE(screens_.screenText().count(line), 2);
+        // The rows come in one after the other.
+        QTRY_COMPARE(screens_.screenText().count(line), 2);
         screens_.screenshot(QStringLiteral("history"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
