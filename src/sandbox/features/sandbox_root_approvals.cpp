@@ -394,7 +394,9 @@ const SandboxFeatureRegistration registration{[] {
     feature.seed = seed;
     feature.routes = {
         {"GET", "/v1/root/sensitive-approvals", list},
-        {"POST", "/v1/root/sensitive-approvals/decide", decide},
+        // Approving applies what the row holds (a reversal, a payment among
+        // them): once per key, as the client sends it again after a lost answer.
+        {"POST", "/v1/root/sensitive-approvals/decide", decide, 0, false, false, true},
         {"GET", "/v1/root/sensitive-approvals/{id}/kyc-document/{key}", kycDocument},
     };
     return feature;

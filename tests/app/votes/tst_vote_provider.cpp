@@ -3,6 +3,7 @@
 // free ballot proven only by its receipt, the paid ballot as one financial
 // intent, candidatures as JSON or multipart, and the root operations.
 
+#include "client/outcomes/operation_outcome_description.h"
 #include "app/payments/payments_fixture.h"
 
 #include "support/fake_wallet_service.h"
@@ -349,8 +350,9 @@ private Q_SLOTS:
         QCOMPARE(holder.rootVotes().size(), 1);
 
         f.service().on("POST", "/v1/root/votes/status", FakeResponse::json(500, {{"error", "Panne"}}));
+        // A 5xx may come after the change was made: not confirmed, never "Panne" as if refused.
         QVERIFY(!runTask(holder.setRootVoteStatus(false, QStringLiteral("closed"), QStringLiteral("v9"))));
-        QCOMPARE(holder.errorText(), QStringLiteral("Panne"));
+        QCOMPARE(holder.errorText(), operationUncertainText());
         QCOMPARE(holder.rootVotes().size(), 1);
     }
 
