@@ -1176,10 +1176,11 @@ const SandboxFeatureRegistration registration{[] {
         const SandboxDemoUser &boutique = SandboxStore::demoUser(u"boutique");
         const qint64 whole = SandboxMoney::unitsPerWhole;
         // The dated demo rows are placed around the day the data file is made
-        // (Kinshasa days): the match and the Matadi coach have begun, the
-        // concert (a Saturday evening six weeks on at the earliest), the
-        // photo workshop three weeks after it and the cancelled festival
-        // (Saturday to Monday, eleven weeks after the concert) are to come.
+        // (Kinshasa days): the match was played three days ago and the Matadi
+        // title is valid since yesterday; the concert (a Saturday evening six
+        // weeks on at the earliest), the photo workshop three weeks after it
+        // and the cancelled festival (Saturday to Monday, eleven weeks after
+        // the concert) are to come.
         const QDate day = SandboxStore::kinshasaDay();
         const QDateTime today = SandboxStore::kinshasaTime(day, QTime(9, 0));
         const QDate concertDay = day.addDays(42 + (6 - day.addDays(42).dayOfWeek() + 7) % 7);
