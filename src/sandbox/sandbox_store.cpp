@@ -317,6 +317,20 @@ QString SandboxStore::now()
     return isoTime(QDateTime::currentDateTimeUtc());
 }
 
+namespace {
+constexpr int kinshasaOffsetSeconds = 3600;
+}
+
+QDate SandboxStore::kinshasaDay(const QDateTime &utc)
+{
+    return utc.toUTC().addSecs(kinshasaOffsetSeconds).date();
+}
+
+QDateTime SandboxStore::kinshasaTime(QDate day, QTime time)
+{
+    return QDateTime(day, time, Qt::UTC).addSecs(-kinshasaOffsetSeconds);
+}
+
 void SandboxStore::createSchema()
 {
     for (const char *statement : schema)

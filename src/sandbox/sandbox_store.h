@@ -83,6 +83,11 @@ public:
     static QString sha256(const QString &text);
     static QString now();
     static QString isoTime(const QDateTime &time);
+    // Business days are Kinshasa's (UTC+1 all year, no summer time): the
+    // day of `utc` there, today's by default.
+    static QDate kinshasaDay(const QDateTime &utc = QDateTime::currentDateTimeUtc());
+    // The instant (in UTC) of `time` on `day` in Kinshasa.
+    static QDateTime kinshasaTime(QDate day, QTime time);
 
 private:
     void createSchema();

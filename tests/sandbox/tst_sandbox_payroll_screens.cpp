@@ -97,9 +97,9 @@ private Q_SLOTS:
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 
-    // root opens the page of staff number 7: Bintou's account is linked, the
-    // November salary is approved; a December salary is proposed with the
-    // PIN and waits for another root.
+    // root opens the page of staff number 7: Bintou's account is linked, last
+    // month's salary is approved; this month's is proposed with the PIN and
+    // waits for another root.
     void rootProposesASalary()
     {
         auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
@@ -120,7 +120,10 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Lien actif")));
         QCOMPARE(panel->entryRows().size(), 1);
         QCOMPARE(panel->entryRows().first().toMap().value(QStringLiteral("status")).toString(), QStringLiteral("Approuvé"));
-        panel->proposeSalary(QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31"), QStringLiteral("450"), QStringLiteral("USD"));
+        const QDate today = QDateTime::currentDateTimeUtc().addSecs(3600).date();
+        const QDate month(today.year(), today.month(), 1);
+        panel->proposeSalary(month.toString(Qt::ISODate), month.addMonths(1).addDays(-1).toString(Qt::ISODate),
+                             QStringLiteral("450"), QStringLiteral("USD"));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return panel && !panel->busy() && !panel->notice().isEmpty(); }, 15000),
                  qPrintable(panel ? panel->errorText() : QString()));

@@ -123,14 +123,23 @@ private Q_SLOTS:
         page = openRegister();
         QVERIFY2(page, qPrintable(registerFailure(screens_)));
         QVERIFY2(screens_.waitForText(QStringLiteral("Activation programmée")), qPrintable(screens_.screenText()));
-        QVERIFY(screens_.showsText(QStringLiteral("Échéance : 01/01/2027 01:00 (Kinshasa). La règle actuelle s’applique jusque-là.")));
+        // The seeded change applies on the first of the month after next
+        // week, at midnight in Kinshasa.
+        const QDate nextWeek = QDateTime::currentDateTimeUtc().addSecs(3600).date().addDays(7);
+        const QDate scheduled = QDate(nextWeek.year(), nextWeek.month(), 1).addMonths(1);
+        const auto day = [](QDate date) { return date.toString(QStringLiteral("dd/MM/yyyy")); };
+        QVERIFY2(screens_.showsText(QStringLiteral("Échéance : %1 00:00 (Kinshasa). La règle actuelle s’applique jusque-là.")
+                                        .arg(day(scheduled))),
+                 qPrintable(screens_.screenText()));
         QTRY_VERIFY_WITH_TIMEOUT(page->canPropose(), 15000);
 
         // Another date, proposed with the PIN: it waits for another root.
         QVERIFY(screens_.click(QStringLiteral("Proposer une autre date ou règle")));
         QVERIFY2(screens_.waitForText(QStringLiteral("Proposer le tarif des transferts internes")), qPrintable(screens_.screenText()));
-        QVERIFY(type(screens_, QStringLiteral("register-effective-date"), QStringLiteral("01/03/2027 09:30")));
-        QVERIFY(type(screens_, QStringLiteral("register-policy-reason"), QStringLiteral("Lancement reporté à mars.")));
+        // Two months after the scheduled day.
+        const QDate later = scheduled.addMonths(2);
+        QVERIFY(type(screens_, QStringLiteral("register-effective-date"), day(later) + QStringLiteral(" 09:30")));
+        QVERIFY(type(screens_, QStringLiteral("register-policy-reason"), QStringLiteral("Lancement reporté de deux mois.")));
         QQuickItem *pinField = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("register-policy-pin"));
         QVERIFY(pinField);
         pinField->setProperty("text", pin);
@@ -140,7 +149,7 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Proposition enregistrée. Elle attend la validation d’un autre Root.")),
                  qPrintable(screens_.screenText()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Votre proposition attend un autre Root.")), qPrintable(screens_.screenText()));
-        QVERIFY(screens_.showsText(QStringLiteral("Suspendre le tarif zéro le 01/03/2027 09:30 (Kinshasa).")));
+        QVERIFY(screens_.showsText(QStringLiteral("Suspendre le tarif zéro le %1 09:30 (Kinshasa).").arg(day(later))));
         QVERIFY(!page->canPropose());
         screens_.screenshot(QStringLiteral("proposed"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));

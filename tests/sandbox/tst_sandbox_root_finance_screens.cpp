@@ -166,7 +166,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!page->loading() && page->records().size() >= 2, 15000);
         const int count = int(page->records().size());
         QVERIFY(screens_.showsText(QStringLiteral("-129.50")));
-        page->create(rawbankId, QStringLiteral("2026-12-16"), QStringLiteral("125010.25"), QStringLiteral("125000"),
+        // Yesterday's, after the two seeded ones (three and two days ago).
+        const QString yesterday = QDateTime::currentDateTimeUtc().addSecs(3600).date().addDays(-1).toString(Qt::ISODate);
+        page->create(rawbankId, yesterday, QStringLiteral("125010.25"), QStringLiteral("125000"),
                      QStringLiteral("Virement en transit."));
         QVERIFY2(screens_.waitForText(QStringLiteral("Rapprochement enregistré")), qPrintable(screens_.screenText()));
         QTRY_VERIFY_WITH_TIMEOUT(page->records().size() == count + 1, 15000);

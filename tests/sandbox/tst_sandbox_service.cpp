@@ -470,12 +470,14 @@ private Q_SLOTS:
         // Its cross-reference table points at every object, so any reader opens it.
         const QString t = token(demoUser(4).email);
         const QString statements = QStringLiteral("/v1/money/accounts/%1/statements").arg(demoUser(4).accountId);
-        const QString today = QDateTime::currentDateTimeUtc().addSecs(3600).date().toString(Qt::ISODate);
+        // Eleven months up to today (Kinshasa days): the first tier, 2 USD.
+        const QDate today = QDateTime::currentDateTimeUtc().addSecs(3600).date();
         const QJsonObject quote = sandbox_.request("POST", statements + QStringLiteral("/quote"),
                                                    json({{QStringLiteral("currency"), QStringLiteral("CDF")},
-                                                         {QStringLiteral("period_from"), QStringLiteral("2026-01-01")},
-                                                         {QStringLiteral("period_to"), today}}),
+                                                         {QStringLiteral("period_from"), today.addMonths(-11).toString(Qt::ISODate)},
+                                                         {QStringLiteral("period_to"), today.toString(Qt::ISODate)}}),
                                                    bearer(t)).json();
+        QCOMPARE(quote.value(QLatin1String("pricing_month_limit")).toInt(), 12);
         QCOMPARE(quote.value(QLatin1String("total_debited")).toString(), QStringLiteral("5700.0000"));
         const auto bought = sandbox_.request("POST", statements + QStringLiteral("/confirm"),
                                              json({{QStringLiteral("quote_id"), quote.value(QLatin1String("quote_id"))},

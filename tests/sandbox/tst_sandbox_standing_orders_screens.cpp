@@ -35,12 +35,17 @@ private Q_SLOTS:
     {
         auto *page = screens_.open<StandingOrdersScreenState>(QStringLiteral("/standing-orders"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        QVERIFY2(screens_.waitForText(QStringLiteral("Chaque semaine · 21/12/2026")), qPrintable(screens_.screenText()));
+        // The seeded weekly order is due in four days (Kinshasa days); it
+        // was sent ten days ago and found no balance three days ago.
+        const QDate today = page->kinshasaToday();
+        const auto day = [](QDate date) { return date.toString(QStringLiteral("dd/MM/yyyy")); };
+        QVERIFY2(screens_.waitForText(QStringLiteral("Chaque semaine · ") + day(today.addDays(4))), qPrintable(screens_.screenText()));
         QVERIFY(QTest::qWaitFor([&] { return !page->loading() && page->canAuthorizeNew(); }, 15000));
         page->choose(weeklyOrder, QStringLiteral("history"));
         QVERIFY(QTest::qWaitFor([&] { return page->historyOpen(); }, 15000));
-        QCOMPARE(page->historyText(), QStringLiteral("14/12/2026 · Solde insuffisant\n"
-                                                     "07/12/2026 · Virement effectué\nRéf. UNI-20261207-0A1B2C"));
+        QCOMPARE(page->historyText(), QStringLiteral("%1 · Solde insuffisant\n%2 · Virement effectué\nRéf. UNI-%3-0A1B2C")
+                                          .arg(day(today.addDays(-3)), day(today.addDays(-10)),
+                                               today.addDays(-10).toString(QStringLiteral("yyyyMMdd"))));
         screens_.screenshot(QStringLiteral("history"));
         page->closeHistory();
 

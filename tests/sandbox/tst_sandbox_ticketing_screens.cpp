@@ -96,7 +96,11 @@ private Q_SLOTS:
         QVERIFY2(home, qPrintable(screens_.location()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Concert de la Gombe")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("Jardin de la Gombe · Kinshasa")));
-        QVERIFY(screens_.showsText(QStringLiteral("Du 14/02/2027 18:00 au 14/02/2027 22:00 (Kinshasa)")));
+        // The concert is seeded on the first Saturday six weeks on at the
+        // earliest (Kinshasa days), from 18:00 to 22:00 there.
+        const QDate sixWeeks = QDateTime::currentDateTimeUtc().addSecs(3600).date().addDays(42);
+        const QString day = sixWeeks.addDays((13 - sixWeeks.dayOfWeek()) % 7).toString(QStringLiteral("dd/MM/yyyy"));
+        QVERIFY2(screens_.showsText(QStringLiteral("Du %1 18:00 au %1 22:00 (Kinshasa)").arg(day)), qPrintable(screens_.screenText()));
         QCOMPARE(home->routeOf(0, 0).left(22), QStringLiteral("/ticket-events/invite/"));
         QVERIFY(QTest::qWaitFor([&] { return home->items(2).size() == 3; }, 15000));
         screens_.screenshot(QStringLiteral("home"));

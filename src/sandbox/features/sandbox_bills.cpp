@@ -609,22 +609,30 @@ void seed(SandboxStore &store)
 {
     const SandboxDemoUser &bintou = SandboxStore::demoUser(u"bintou");
     const QString kin = QStringLiteral("kinshasa");
+    // The invoices and bills are of this Kinshasa month (Bintou's first
+    // REGIDESO invoice of the month before): their numbers carry it.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDate today = SandboxStore::kinshasaDay(now);
+    const QString month = today.toString(QStringLiteral("yyyy-MM"));
+    const QString lastMonth = today.addMonths(-1).toString(QStringLiteral("yyyy-MM"));
     const struct {
         const char *id;
-        const char *number;
+        bool lastMonth;
+        const char *sequence;
         const char *reference;
         const char *name;
         const char *amount;
         const char *currency;
     } invoices[] = {
-        {"b1a70000-0001-4000-8000-000000000001", "RG-2026-11-0412", "RG-00123456", "Bintou Kalala", "18.4000", "USD"},
-        {"b1a70000-0002-4000-8000-000000000002", "RG-2026-12-0412", "RG-00123456", "Bintou Kalala", "21.7500", "USD"},
-        {"b1a70000-0003-4000-8000-000000000003", "RG-2026-12-0977", "RG-00765432", "Amani Mukendi", "45000.0000", "CDF"},
+        {"b1a70000-0001-4000-8000-000000000001", true, "0412", "RG-00123456", "Bintou Kalala", "18.4000", "USD"},
+        {"b1a70000-0002-4000-8000-000000000002", false, "0412", "RG-00123456", "Bintou Kalala", "21.7500", "USD"},
+        {"b1a70000-0003-4000-8000-000000000003", false, "0977", "RG-00765432", "Amani Mukendi", "45000.0000", "CDF"},
     };
     for (const auto &invoice : invoices)
         store.exec(QStringLiteral("INSERT INTO bill_invoices (id, number, customer_reference, province, customer_name,"
                                   " amount, currency, paid) VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
-                   {QString::fromLatin1(invoice.id), QString::fromLatin1(invoice.number),
+                   {QString::fromLatin1(invoice.id),
+                    QStringLiteral("RG-%1-%2").arg(invoice.lastMonth ? lastMonth : month, QLatin1String(invoice.sequence)),
                     QString::fromLatin1(invoice.reference), kin, QString::fromUtf8(invoice.name),
                     QString::fromLatin1(invoice.amount), QString::fromLatin1(invoice.currency)});
     // Bintou's Canal+ subscription, reserved and waiting for the officers.
@@ -634,11 +642,10 @@ void seed(SandboxStore &store)
     store.exec(QStringLiteral("INSERT INTO bill_payments (id, user_id, biller, label, customer_reference, customer_name,"
                               " meter_number, bill_period, provider_invoice_id, amount, fee, currency, total_due, status,"
                               " connected, reference, operation_id, created_at) VALUES (?, ?, 'canal_plus', 'Canal+',"
-                              " 'CP-88451200', 'Bintou Kalala', 'DEC-4471', '2026-12', '', ?, ?, 'USD', ?, 'pending', 0,"
+                              " 'CP-88451200', 'Bintou Kalala', 'DEC-4471', ?, '', ?, ?, 'USD', ?, 'pending', 0,"
                               " 'BIL-5C1E0A9B7D3F2468', '5c1e0a9b-7d3f-4468-8a2b-000000000001', ?)"),
-               {QStringLiteral("5c1e0a9b-7d3f-4468-8a2b-00000000b111"), bintou.id, SandboxMoney::text(amount),
-                SandboxMoney::text(fee), SandboxMoney::text(amount),
-                SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addDays(-2))});
+               {QStringLiteral("5c1e0a9b-7d3f-4468-8a2b-00000000b111"), bintou.id, month, SandboxMoney::text(amount),
+                SandboxMoney::text(fee), SandboxMoney::text(amount), SandboxStore::isoTime(now.addDays(-2))});
     // Amani's SNEL bill, claimed and documented by admin@ with the
     // supplier's receipt: it waits for a second officer (root@).
     const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
@@ -653,13 +660,13 @@ void seed(SandboxStore &store)
                               " meter_number, bill_period, provider_invoice_id, amount, fee, currency, total_due, status,"
                               " connected, reference, operation_id, created_at, processor_user_id, evidence_id,"
                               " settlement_reference, settlement_note, proposed_outcome) VALUES (?, ?, 'electricity',"
-                              " 'SNEL Électricité', 'SN-44120987', 'Amani Mukendi', 'CPT-7781', '2026-12', '', ?, ?,"
+                              " 'SNEL Électricité', 'SN-44120987', 'Amani Mukendi', 'CPT-7781', ?, '', ?, ?,"
                               " 'USD', ?, 'awaiting_review', 0, 'BIL-5C1E0A9B7D3F2469', "
-                              " '5c1e0a9b-7d3f-4468-8a2b-000000000002', ?, ?, ?, 'SNEL-ACQ-2026-12-0077',"
+                              " '5c1e0a9b-7d3f-4468-8a2b-000000000002', ?, ?, ?, ?,"
                               " 'Reçu SNEL remis au guichet de Gombe, montant vérifié.', 'settled')"),
-               {QStringLiteral("5c1e0a9b-7d3f-4468-8a2b-00000000b222"), amani.id, SandboxMoney::text(snel),
-                SandboxMoney::text(fee), SandboxMoney::text(snel),
-                SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addDays(-1)), admin.id, evidence});
+               {QStringLiteral("5c1e0a9b-7d3f-4468-8a2b-00000000b222"), amani.id, month, SandboxMoney::text(snel),
+                SandboxMoney::text(fee), SandboxMoney::text(snel), SandboxStore::isoTime(now.addDays(-1)), admin.id,
+                evidence, QStringLiteral("SNEL-ACQ-%1-0077").arg(month)});
 }
 
 const SandboxFeatureRegistration billsRegistration{[] {

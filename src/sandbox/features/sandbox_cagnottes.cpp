@@ -726,7 +726,8 @@ const SandboxFeatureRegistration registration{[] {
                    {id, amani.id, QStringLiteral("Mariage de Grâce"),
                     QStringLiteral("Participons ensemble au mariage de Grâce et Patrick."), QStringLiteral("USD"),
                     QStringLiteral("flexible"), QStringLiteral("500.00"), QStringLiteral("0.00"), 0, QStringLiteral("open"),
-                    QStringLiteral("2027-03-01T22:59:59.000Z"),
+                    // Open until the end of a Kinshasa day some ten weeks on.
+                    SandboxStore::isoTime(SandboxStore::kinshasaTime(SandboxStore::kinshasaDay().addDays(75), QTime(23, 59, 59))),
                     QStringLiteral("5f3c9a1e7b2d4c6e8f0a1b2c3d4e5f60718293a4b5c6d7e8f9a0b1c2d3e4f5a6")});
         store.exec(QStringLiteral("UPDATE cagnottes SET beneficiary_account_id = ? WHERE id = ?"), {amani.accountId, id});
         store.exec(QStringLiteral("INSERT INTO cagnotte_participants (campaign_id, user_id) VALUES (?, ?)"),

@@ -457,6 +457,11 @@ void seedTreasury(SandboxStore &store)
     const SandboxDemoUser &root = SandboxStore::demoUser(u"root");
     const SandboxDemoUser &cabine = SandboxStore::demoUser(u"cabine");
     const QString at = SandboxStore::seedTime();
+    const QDate seedDay = SandboxStore::kinshasaDay(QDateTime::fromString(at, Qt::ISODateWithMs));
+    // The historical contribution came in at the end of a month thirteen
+    // months before the demo's accounts opened (Kinshasa days).
+    const QDate historyMonth = seedDay.addMonths(-13);
+    const QDate historyDay(historyMonth.year(), historyMonth.month(), historyMonth.daysInMonth());
     store.exec(QStringLiteral("INSERT INTO company_treasury_legacy (currency, units) VALUES ('USD', ?), ('CDF', ?)"),
                {qint64(25000) * SandboxMoney::unitsPerWhole, qint64(40000000) * SandboxMoney::unitsPerWhole});
     // What the treasury holds: the legacy funds, the approved historical
@@ -483,7 +488,7 @@ void seedTreasury(SandboxStore &store)
                         qint64(1500) * SandboxMoney::unitsPerWhole, QStringLiteral("USD"),
                         QStringLiteral("Apport en capital versé au guichet de la banque"), evidence, bankId, bankName,
                         hasBank ? bank.value(2) : QVariant(), hasBank ? bank.value(3) : QVariant(),
-                        QStringLiteral("Guichet Lumumba"), QStringLiteral("RAW-2026-1207"), at.left(10),
+                        QStringLiteral("Guichet Lumumba"), QStringLiteral("RAW-2026-1207"), seedDay.toString(Qt::ISODate),
                         hasBank ? poolAccount(bankName, QStringLiteral("USD")) : QString(), QVariant(), QVariant(), QVariant(),
                         QVariant(), 1, QVariant(), at, QVariant(), QVariant()});
     store.exec(insert, {newId(), QStringLiteral("allocation"), QStringLiteral("approved"), root.id, root.email,
@@ -495,8 +500,8 @@ void seedTreasury(SandboxStore &store)
     store.exec(insert, {newId(), QStringLiteral("contribution"), QStringLiteral("approved"), root.id, root.email,
                         qint64(2000) * SandboxMoney::unitsPerWhole, QStringLiteral("USD"),
                         QStringLiteral("Apport historique saisi avant le suivi par banque"), QVariant(), QVariant(), QVariant(),
-                        QVariant(), QVariant(), QStringLiteral("Direction Zorvane"), QStringLiteral("HIST-2025-004"),
-                        QStringLiteral("2025-11-30"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), 0,
+                        QVariant(), QVariant(), QStringLiteral("Direction Zorvane"),
+                        QStringLiteral("HIST-%1-004").arg(historyDay.year()), historyDay.toString(Qt::ISODate), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), 0,
                         banque.email, at, QStringLiteral("Banque historique"), QStringLiteral("Compte ancien USD")});
 }
 

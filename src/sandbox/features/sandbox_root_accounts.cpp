@@ -41,6 +41,11 @@ QString utcText(const QDateTime &time)
     return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'Z';
 }
 
+QDateTime kinshasaMidnight(QDate day)
+{
+    return SandboxStore::kinshasaTime(day, QTime(0, 0));
+}
+
 std::optional<QDateTime> canonicalTime(const QJsonValue &value)
 {
     if (!value.isString())
@@ -424,6 +429,22 @@ SandboxReply proposeStep(SandboxContext &c)
     return reply;
 }
 
+} // namespace
+
+QString SandboxRootApprovals::seededFeePolicySince()
+{
+    const QDate monthAgo = SandboxStore::kinshasaDay(QDateTime::currentDateTimeUtc().addDays(-30));
+    return utcText(kinshasaMidnight(QDate(monthAgo.year(), 1, 1)));
+}
+
+QString SandboxRootApprovals::seededFeePolicyChange()
+{
+    const QDate nextWeek = SandboxStore::kinshasaDay().addDays(7);
+    return utcText(kinshasaMidnight(QDate(nextWeek.year(), nextWeek.month(), 1).addMonths(1)));
+}
+
+namespace {
+
 const SandboxFeatureRegistration registration{[] {
     SandboxFeature feature;
     feature.name = QStringLiteral("root_accounts");
@@ -435,7 +456,8 @@ const SandboxFeatureRegistration registration{[] {
         // Version 3 in force since the first of January, the zero tariff
         // still off; root2@'s proposal to switch it on waits in the approvals.
         store.exec(QStringLiteral("INSERT OR IGNORE INTO company_fee_policy (id, version, effective_version, enabled,"
-                                  " effective_at, billing_protected) VALUES (1, 3, 3, 0, '2026-01-01T00:00:00Z', 0)"));
+                                  " effective_at, billing_protected) VALUES (1, 3, 3, 0, ?, 0)"),
+                   {SandboxRootApprovals::seededFeePolicySince()});
     };
     feature.routes = {{"GET", "/v1/root/financial-account-register", registerPage},
                       {"POST", "/v1/root/financial-account-register/policy/proposals", proposePolicy},

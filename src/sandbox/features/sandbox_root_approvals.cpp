@@ -264,6 +264,11 @@ void seed(SandboxStore &store)
     const SandboxDemoUser &bintou = SandboxStore::demoUser(u"bintou");
     const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
     const QDateTime now = QDateTime::currentDateTimeUtc();
+    // The treasury agent's proposed mandate ends with the sixth month after
+    // this one (midnight in Kinshasa).
+    const QDate today = SandboxStore::kinshasaDay(now);
+    const QString mandateEnd = SandboxStore::kinshasaTime(QDate(today.year(), today.month(), 1).addMonths(7), QTime(0, 0))
+                                   .toString(Qt::ISODate);
     int hoursAgo = 0;
     auto add = [&](SandboxRootApprovals::Proposal p, const QString &status = QStringLiteral("pending")) {
         p.requestedAt = SandboxStore::isoTime(now.addSecs(-3600 * (++hoursAgo)));
@@ -334,15 +339,15 @@ void seed(SandboxStore &store)
                      {"target_email", "admin@demo.zorvane.cd"},
                      {"before", QJsonObject{{"can_view", true}, {"can_spend", false}, {"can_approve", false}}},
                      {"after", QJsonObject{{"can_view", true}, {"can_spend", "1"}, {"can_approve", false},
-                                           {"expires_at", "2027-06-30T23:00:00Z"}}},
+                                           {"expires_at", mandateEnd}}},
                      {"account_guard", QJsonObject{{"zorvane_account_number", "001000000000021"}}},
                      {"reason", "Renfort de la trésorerie."}}));
     add(proposal(QStringLiteral("5a1a9000-0008-4a00-8000-000000000008"), QStringLiteral("company_account_fee_policy_change"),
          QStringLiteral("Politique tarifaire des comptes entreprise"), QStringLiteral("Tarif zéro au lancement"), SandboxRootApprovals::secondRootId,
          QStringLiteral("company_fee_policy"), QString(), QStringLiteral("/root/enterprise-accounts"),
          QJsonObject{{"format", "root-entity-change-v1"}, {"kind", "company_fee_policy"},
-                     {"before", QJsonObject{{"enabled", false}, {"effective_at", "2026-01-01T00:00:00Z"}}},
-                     {"changes", QJsonObject{{"enabled", true}, {"effective_at", "2027-01-01T00:00:00Z"}}},
+                     {"before", QJsonObject{{"enabled", false}, {"effective_at", SandboxRootApprovals::seededFeePolicySince()}}},
+                     {"changes", QJsonObject{{"enabled", true}, {"effective_at", SandboxRootApprovals::seededFeePolicyChange()}}},
                      {"reason", "Offre de lancement."}}));
     SandboxRootApprovals::Proposal identity = proposal(QStringLiteral("5a1a9000-0009-4a00-8000-000000000009"),
                                             QStringLiteral("kyc_identity_validation"),

@@ -37,6 +37,14 @@ struct Proposal {
     QString requestedAt; // now when empty
 };
 
+// The company fee policy of the demo world, in whole seconds and UTC (the
+// root accounts feature keeps it): the rule in force since the first of
+// January (Kinshasa) of the year a month before the data file was made,
+// and the day root2@'s seeded proposal switches the zero tariff on, the
+// first of the month after next week, at midnight in Kinshasa.
+QString seededFeePolicySince();
+QString seededFeePolicyChange();
+
 // Records a pending proposal; answers its approval id.
 QString propose(SandboxStore &store, const Proposal &proposal);
 

@@ -924,6 +924,7 @@ SandboxReply createReconciliation(SandboxContext &c)
 
 void seed(SandboxStore &store)
 {
+    const QDate today = SandboxStore::kinshasaDay();
     store.exec(QStringLiteral("INSERT OR IGNORE INTO banks_partners (bank_id, name, country_code, swift_bic, provisional,"
                               " subscription_status, certification_status, record) VALUES (?, 'Banque Horizon Kinshasa', 'CD',"
                               " 'HORZCDKI', 1, 'pending', 'pending_payment', ?)"),
@@ -966,8 +967,9 @@ void seed(SandboxStore &store)
                {newId(), SandboxStore::demoUser(u"root").id, SandboxStore::seedTime()});
     store.exec(QStringLiteral("INSERT INTO root_exchange_rates (rate_id, base_currency, quote_currency, mid_rate, buy_rate,"
                               " sell_rate, margin_percent, source, is_active, published_by, published_at)"
-                              " VALUES (?, 'USD', 'CDF', '2830.0000', '2830.0000', '2971.5000', '5.00', 'BCC', 0, ?, '2026-01-01T08:00:00Z')"),
-               {newId(), SandboxStore::demoUser(u"root").id});
+                              " VALUES (?, 'USD', 'CDF', '2830.0000', '2830.0000', '2971.5000', '5.00', 'BCC', 0, ?, ?)"),
+               {newId(), SandboxStore::demoUser(u"root").id,
+                SandboxStore::isoTime(SandboxStore::kinshasaTime(today.addYears(-1), QTime(9, 0)))});
     const struct {
         const char *tier, *type, *currency, *max, *daily, *monthly;
         int count, kyc;
@@ -989,15 +991,20 @@ void seed(SandboxStore &store)
                                 .kind = QStringLiteral("deposit"),
                                 .toText = QStringLiteral("Provision pour frais de la plateforme")});
     const QString root = SandboxStore::demoUser(u"root").id;
+    // Rawbank's pool reconciled three and two days ago (Kinshasa days).
+    const QDate matched = today.addDays(-3);
+    const QDate mismatched = today.addDays(-2);
     store.exec(QStringLiteral("INSERT INTO root_bank_reconciliations (recon_id, bank_id, recon_date, pool_balance_bank,"
                               " pool_balance_ledger, difference, status, notes, created_by, created_at)"
-                              " VALUES (?, ?, '2026-12-14', '125000.0000', '125000.0000', '0.0000', 'matched', '', ?, ?)"),
-               {newId(), rawbank, root, SandboxStore::seedTime()});
+                              " VALUES (?, ?, ?, '125000.0000', '125000.0000', '0.0000', 'matched', '', ?, ?)"),
+               {newId(), rawbank, matched.toString(Qt::ISODate), root, SandboxStore::seedTime()});
     store.exec(QStringLiteral("INSERT INTO root_bank_reconciliations (recon_id, bank_id, recon_date, pool_balance_bank,"
                               " pool_balance_ledger, difference, status, notes, created_by, created_at)"
-                              " VALUES (?, ?, '2026-12-15', '124870.5000', '125000.0000', '-129.5000', 'mismatched',"
-                              " 'Frais bancaires du 15 non encore passés au ledger.', ?, ?)"),
-               {newId(), rawbank, root, SandboxStore::seedTime()});
+                              " VALUES (?, ?, ?, '124870.5000', '125000.0000', '-129.5000', 'mismatched', ?, ?, ?)"),
+               {newId(), rawbank, mismatched.toString(Qt::ISODate),
+                QStringLiteral("Frais bancaires du %1 non encore passés au ledger.")
+                    .arg(mismatched.day() == 1 ? QStringLiteral("1er") : QString::number(mismatched.day())), root,
+                SandboxStore::seedTime()});
 }
 
 const SandboxFeatureRegistration registration{[] {

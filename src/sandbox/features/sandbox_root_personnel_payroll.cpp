@@ -331,9 +331,14 @@ const SandboxFeatureRegistration registration{[] {
         const SandboxDemoUser &bintou = SandboxStore::demoUser(u"bintou");
         store.exec(QStringLiteral("INSERT OR IGNORE INTO personnel_payroll VALUES (7, 'support', 1, ?, 'support', 'active')"),
                    {bintou.id});
+        // Last month's salary (a Kinshasa month), approved and not yet paid.
+        const QDate today = SandboxStore::kinshasaDay();
+        const QDate thisMonth(today.year(), today.month(), 1);
+        const QDate lastMonth = thisMonth.addMonths(-1);
         store.exec(QStringLiteral("INSERT OR IGNORE INTO personnel_salaries (id, staff_number, status, period_start, period_end,"
-                                  " units, currency) VALUES ('5a1a7000-0007-4a00-8000-000000000011', 7, 'approved', '2026-11-01',"
-                                  " '2026-11-30', 4500000, 'USD')"));
+                                  " units, currency) VALUES ('5a1a7000-0007-4a00-8000-000000000011', 7, 'approved', ?, ?,"
+                                  " 4500000, 'USD')"),
+                   {lastMonth.toString(Qt::ISODate), thisMonth.addDays(-1).toString(Qt::ISODate)});
         SandboxLedger::open(store, payrollPot(), QStringLiteral("USD"), qint64(20000) * SandboxMoney::unitsPerWhole);
         SandboxLedger::open(store, payrollPot(), QStringLiteral("CDF"), qint64(50000000) * SandboxMoney::unitsPerWhole);
     };

@@ -270,22 +270,33 @@ const SandboxFeatureRegistration standingRegistration{[] {
             + QStringLiteral(", created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?)");
         const QString amaniAccount = amani.accountId;
         const QString bintouAccount = bintou.accountId;
+        // Kinshasa days around the day the data file is made: the weekly
+        // order is due in four days, its two last due dates have passed; the
+        // monthly one waits for the next 5th.
+        const QDate today = SandboxStore::kinshasaDay();
+        const QDate weeklyNext = today.addDays(4);
+        QDate monthlyNext(today.year(), today.month(), 5);
+        if (monthlyNext <= today)
+            monthlyNext = monthlyNext.addMonths(1);
         store.exec(insert, {weekly, amani.id, amaniAccount, bintou.id, bintou.accountNumber,
                             10 * SandboxMoney::unitsPerWhole, QStringLiteral("USD"), QStringLiteral("weekly"),
-                            QStringLiteral("2026-12-21"), QStringLiteral("active"), 0, SandboxStore::seedTime()});
+                            weeklyNext.toString(Qt::ISODate), QStringLiteral("active"), 0, SandboxStore::seedTime()});
         store.exec(insert, {monthly, bintou.id, bintouAccount, amani.id, amani.accountNumber,
                             5000 * SandboxMoney::unitsPerWhole, QStringLiteral("CDF"), QStringLiteral("monthly"),
-                            QStringLiteral("2027-01-05"), QStringLiteral("paused"), 1, SandboxStore::seedTime()});
+                            monthlyNext.toString(Qt::ISODate), QStringLiteral("paused"), 1, SandboxStore::seedTime()});
         const QString execution = QStringLiteral("INSERT INTO standing_order_executions (id, order_id, due_date,"
                                                  " executed_at, status, operation_status, error_message, reference)"
                                                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        store.exec(execution, {QStringLiteral("7a5e3c10-0009-4b00-8000-000000000009"), weekly,
-                               QStringLiteral("2026-12-07"), QStringLiteral("2026-12-07T07:00:00Z"),
-                               QStringLiteral("success"), QStringLiteral("completed"), QString(),
-                               QStringLiteral("UNI-20261207-0A1B2C")});
-        store.exec(execution, {QStringLiteral("7a5e3c10-0010-4b00-8000-000000000010"), weekly,
-                               QStringLiteral("2026-12-14"), QStringLiteral("2026-12-14T07:00:00Z"),
-                               QStringLiteral("failed"), QString(), QStringLiteral("insufficient_balance"), QString()});
+        // Each run at 08:00 in Kinshasa.
+        const auto runAt = [](QDate day) { return SandboxStore::isoTime(SandboxStore::kinshasaTime(day, QTime(8, 0))); };
+        const QDate sent = weeklyNext.addDays(-14);
+        const QDate unpaid = weeklyNext.addDays(-7);
+        store.exec(execution, {QStringLiteral("7a5e3c10-0009-4b00-8000-000000000009"), weekly, sent.toString(Qt::ISODate),
+                               runAt(sent), QStringLiteral("success"), QStringLiteral("completed"), QString(),
+                               QStringLiteral("UNI-%1-0A1B2C").arg(sent.toString(QStringLiteral("yyyyMMdd")))});
+        store.exec(execution, {QStringLiteral("7a5e3c10-0010-4b00-8000-000000000010"), weekly, unpaid.toString(Qt::ISODate),
+                               runAt(unpaid), QStringLiteral("failed"), QString(), QStringLiteral("insufficient_balance"),
+                               QString()});
     };
     feature.routes = {{"GET", "/v1/standing-orders", standingList},
                       {"POST", "/v1/standing-orders/quote", standingQuote},

@@ -1175,15 +1175,26 @@ const SandboxFeatureRegistration registration{[] {
         const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
         const SandboxDemoUser &boutique = SandboxStore::demoUser(u"boutique");
         const qint64 whole = SandboxMoney::unitsPerWhole;
-        // The dated demo rows are placed around the day the data file is made.
-        const QDateTime today(QDateTime::currentDateTimeUtc().date(), QTime(8, 0), Qt::UTC);
+        // The dated demo rows are placed around the day the data file is made
+        // (Kinshasa days): the match was played three days ago and the Matadi
+        // title is valid since yesterday; the concert (a Saturday evening six
+        // weeks on at the earliest), the photo workshop three weeks after it
+        // and the cancelled festival (Saturday to Monday, eleven weeks after
+        // the concert) are to come.
+        const QDate day = SandboxStore::kinshasaDay();
+        const QDateTime today = SandboxStore::kinshasaTime(day, QTime(9, 0));
+        const QDate concertDay = day.addDays(42 + (6 - day.addDays(42).dayOfWeek() + 7) % 7);
+        const QDate atelierDay = concertDay.addDays(21);
+        const QDate festivalDay = concertDay.addDays(77);
+        const auto kinshasa = [](QDate date, int hour, int minute = 0) {
+            return isoAt(SandboxStore::kinshasaTime(date, QTime(hour, minute)));
+        };
         seedEvent(store,
                   {QStringLiteral("7e0e0000-0001-4a00-8000-000000000001"), amani.id, QStringLiteral("event"), QString(),
                    QString(), QStringLiteral("Concert de la Gombe"),
                    QStringLiteral("Une soirée de rumba au jardin, avec l’orchestre du quartier."),
                    QStringLiteral("Jardin de la Gombe"), QStringLiteral("Kinshasa"), QStringLiteral("USD"), amani.accountId,
-                   QStringLiteral("2027-02-14T17:00:00Z"), QStringLiteral("2027-02-14T21:00:00Z"),
-                   QStringLiteral("2027-02-14T16:00:00Z"), QStringLiteral("active"),
+                   kinshasa(concertDay, 18), kinshasa(concertDay, 22), kinshasa(concertDay, 17), QStringLiteral("active"),
                    QStringLiteral("9a7c2e4b6d8f0a1c3e5b7d9f1a3c5e7b9d1f3a5c7e9b1d3f5a7c9e1b3d5f7a90")},
                   {{QStringLiteral("Standard"), 15 * whole, 300}, {QStringLiteral("VIP"), 40 * whole, 50}});
         store.exec(QStringLiteral("INSERT INTO transport_operators (user_id) VALUES (?)"), {boutique.id});
@@ -1211,16 +1222,16 @@ const SandboxFeatureRegistration registration{[] {
                   {atelier, amani.id, QStringLiteral("event"), QString(), QString(), QStringLiteral("Atelier photo"),
                    QStringLiteral("Une matinée pour apprendre à photographier la ville."),
                    QStringLiteral("Académie des Beaux-Arts"), QStringLiteral("Kinshasa"), QStringLiteral("USD"),
-                   amani.accountId, QStringLiteral("2027-03-06T08:00:00Z"), QStringLiteral("2027-03-06T11:00:00Z"),
-                   QStringLiteral("2027-03-06T07:30:00Z"), QStringLiteral("active"),
+                   amani.accountId, kinshasa(atelierDay, 9), kinshasa(atelierDay, 12), kinshasa(atelierDay, 8, 30),
+                   QStringLiteral("active"),
                    QStringLiteral("5e7b9d1f3a5c7e9b1d3f5a7c9e1b3d5f7a9c2e4b6d8f0a1c3e5b7d9f1a3c5e7b")},
                   {{QStringLiteral("Participant"), 25 * whole, 12}});
         seedEvent(store,
                   {festival, boutique.id, QStringLiteral("event"), QString(), QString(),
                    QStringLiteral("Festival des Grands Lacs"), QStringLiteral("Trois jours de musique au bord du fleuve."),
                    QStringLiteral("Esplanade du fleuve"), QStringLiteral("Kinshasa"), QStringLiteral("USD"),
-                   boutique.accountId, QStringLiteral("2027-05-01T15:00:00Z"), QStringLiteral("2027-05-03T23:00:00Z"),
-                   QStringLiteral("2027-05-01T14:00:00Z"), QStringLiteral("refundable"),
+                   boutique.accountId, kinshasa(festivalDay, 16), kinshasa(festivalDay.addDays(3), 0), kinshasa(festivalDay, 15),
+                   QStringLiteral("refundable"),
                    QStringLiteral("7b9d1f3a5c7e9b1d3f5a7c9e1b3d5f7a9c2e4b6d8f0a1c3e5b7d9f1a3c5e7b9d")},
                   {{QStringLiteral("Pass trois jours"), 20 * whole, 1000}});
         const SandboxDemoUser &bintou = SandboxStore::demoUser(u"bintou");

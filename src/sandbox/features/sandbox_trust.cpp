@@ -15,9 +15,9 @@
 //
 // A loan between two users is an agreement the service keeps: its parties,
 // its amounts as exact four-decimal texts, its due day and its status.
-// Demo rows: Amani proposed to lend Bintou 150 USD at 5 % until 15 January
-// 2027; Bintou lent Amani 50 000 FC without interest, 20 000 FC of it
-// repaid.
+// Demo rows: Amani proposed to lend Bintou 150 USD at 5 %, due four weeks
+// after the data file was made; Bintou lent Amani 50 000 FC without
+// interest, 20 000 FC of it repaid, due in ten weeks.
 //
 // Amounts come as JSON numbers. Demo rows: Amani organizes "Sacs de riz
 // pour la rentrée" (Bintou took part with 60 USD); Amani holds 45 USD in
@@ -745,13 +745,20 @@ const SandboxFeatureRegistration registration{[] {
         const SandboxDemoUser &bintou = SandboxStore::demoUser(u"bintou");
         const QString campaign = QStringLiteral("7a5e3c10-0001-4b00-8000-000000000001");
         const qint64 whole = SandboxMoney::unitsPerWhole;
+        // Kinshasa days from the day the data file is made: the purchase
+        // closes at the end of next month, Amani's proposed loan is due in
+        // four weeks, Bintou's loan to Amani in ten.
+        const QDate today = SandboxStore::kinshasaDay();
+        const QDate nextMonth = today.addMonths(1);
+        const QString deadline = QDate(nextMonth.year(), nextMonth.month(), nextMonth.daysInMonth()).toString(Qt::ISODate)
+            + QStringLiteral(" 23:59:59");
         store.exec(QStringLiteral("INSERT INTO trust_campaigns (") + campaignColumns
                        + QStringLiteral(", created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'open', 0, ?)"),
                    {campaign, amani.id, QStringLiteral("Sacs de riz pour la rentrée"),
                     QStringLiteral("Riz parfumé, sac de 25 kg"), QStringLiteral("Grossiste du Marché central"),
                     QStringLiteral("Livraison groupée à Lingwala, retrait chez Amani."), QStringLiteral("USD"),
                     300 * whole, 60 * whole, QStringLiteral("12"), QStringLiteral("sacs"), 2,
-                    QStringLiteral("2027-01-31 23:59:59"), QStringLiteral("24"), QStringLiteral("30"),
+                    deadline, QStringLiteral("24"), QStringLiteral("30"),
                     SandboxStore::seedTime()});
         store.exec(QStringLiteral("INSERT INTO trust_contributions (id, campaign_id, user_id, amount_units, quantity,"
                                   " status, created_at) VALUES (?, ?, ?, ?, '2', 'funded', ?)"),
@@ -778,14 +785,14 @@ const SandboxFeatureRegistration registration{[] {
         store.exec(debtInsert, {QStringLiteral("7a5e3c10-0005-4b00-8000-000000000005"), amani.id, bintou.id, amani.id,
                                 QStringLiteral("USD"), QStringLiteral("150.0000"), QStringLiteral("5"),
                                 QStringLiteral("7.5000"), QStringLiteral("157.5000"), QStringLiteral("10"),
-                                QStringLiteral("0.7500"), QStringLiteral("156.7500"), QStringLiteral("2027-01-15"),
+                                QStringLiteral("0.7500"), QStringLiteral("156.7500"), today.addDays(28).toString(Qt::ISODate),
                                 QStringLiteral("Stock de la boutique"), 0, QStringLiteral("proposed"),
                                 QStringLiteral("0.0000"), QStringLiteral("157.5000"), QStringLiteral("th-amani-bintou-1"),
                                 SandboxStore::seedTime()});
         store.exec(debtInsert, {QStringLiteral("7a5e3c10-0006-4b00-8000-000000000006"), bintou.id, amani.id, amani.id,
                                 QStringLiteral("CDF"), QStringLiteral("50000.0000"), QStringLiteral("0"),
                                 QStringLiteral("0.0000"), QStringLiteral("50000.0000"), QStringLiteral("10"),
-                                QStringLiteral("0.0000"), QStringLiteral("50000.0000"), QStringLiteral("2027-02-28"),
+                                QStringLiteral("0.0000"), QStringLiteral("50000.0000"), today.addDays(70).toString(Qt::ISODate),
                                 QString(), 0, QStringLiteral("active"), QStringLiteral("20000.0000"),
                                 QStringLiteral("30000.0000"), QStringLiteral("th-bintou-amani-1"),
                                 SandboxStore::seedTime()});

@@ -621,7 +621,8 @@ void insertPass(SandboxStore &store, const QString &id, const QString &ownerId, 
                 int days, const QString &status, const QList<std::tuple<QString, QString, QString, qint64, bool>> &parts,
                 const QString &receiving)
 {
-    const QDateTime start(QDateTime::currentDateTimeUtc().date().addDays(days), QTime(23, 0), Qt::UTC);
+    // At midnight in Kinshasa, `days` days after tomorrow there.
+    const QDateTime start = SandboxStore::kinshasaTime(SandboxStore::kinshasaDay().addDays(days + 1), QTime(0, 0));
     store.exec(QStringLiteral("INSERT INTO wp_passes (id, owner_id, title, city, capacity, sold, currency, starts_at, ends_at,"
                               " status, created_at) VALUES (?, ?, ?, ?, 40, 0, 'USD', ?, ?, ?, ?)"),
                {id, ownerId, title, city, SandboxStore::isoTime(start), SandboxStore::isoTime(start.addDays(2)), status,
