@@ -11,9 +11,10 @@
 # The instant is computed from today's date each run (never a fixed date, which
 # would itself fall into the past), and the command's clock keeps ticking from
 # it; the monotonic clock stays real, so timers and time-outs are untouched.
-# libfaketime (Debian's faketime) moves the clock of the command and of every
-# process it starts. ZORVANE_TEST_CLOCK overrides WHEN (e.g. "real" to run a
-# failing test on today's clock).
+# A small preloaded library of ours (scripts/clock_shift.c) moves the wall
+# clock of the command and of every process it starts, and nothing else.
+# ZORVANE_TEST_CLOCK overrides WHEN (e.g. "real" to run a failing test on
+# today's clock).
 set -euo pipefail
 when="${ZORVANE_TEST_CLOCK:-$1}"
 shift
@@ -33,7 +34,23 @@ case "$when" in
   *) echo "shifted-clock.sh: unknown clock '$when' (evening, month-start or real)" >&2; exit 2 ;;
 esac
 offset=$((target - $(date -u +%s)))
-command -v faketime >/dev/null || { echo "shifted-clock.sh: faketime is not installed" >&2; exit 1; }
+# The preloaded shim (scripts/clock_shift.c), built once per source change
+# into the build folder, or a temporary one.
+cache="${ZORVANE_BUILD_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build}"
+[[ -d "$cache" && -w "$cache" ]] || cache="${TMPDIR:-/tmp}"
+source="$(dirname "${BASH_SOURCE[0]}")/clock_shift.c"
+shim="$cache/zorvane-clock-shift-$(sha256sum "$source" | cut -c1-16).so"
+if [[ ! -s "$shim" ]]; then
+  cc -shared -fPIC -O2 -Wall -Wextra -o "$shim.$$" "$source" -ldl
+  mv -f "$shim.$$" "$shim"
+fi
+export ZORVANE_CLOCK_OFFSET_SECONDS="$offset"
+export LD_PRELOAD="$shim${LD_PRELOAD:+:$LD_PRELOAD}"
+# The shim must have taken: the clock a child reads is the one asked for.
+seen="$(date -u +%s)"
+if (( seen < target - 60 || seen > target + 60 )); then
+  echo "shifted-clock.sh: the clock did not move ($(date -u))" >&2
+  exit 1
+fi
 echo "[clock] $when: the tests' wall clock reads $(date -u -d "@$target" '+%Y-%m-%d %H:%M UTC') at their start"
-export FAKETIME_DONT_FAKE_MONOTONIC=1
-exec faketime -f "+$offset" "$@"
+exec "$@"
