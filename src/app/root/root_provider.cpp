@@ -1,6 +1,7 @@
 #include "root_provider.h"
 
 #include "client/core/http_client.h"
+#include "client/outcomes/unsettled_items.h"
 #include "client/core/wallet_exception.h"
 #include "client/wallet/financial_intent_operations.h"
 #include "client/wallet/wallet_service.h"
@@ -853,6 +854,11 @@ QCoro::Task<bool> RootProvider::plainWrite(Request request)
             setError(e.message());
     }
     co_return false;
+}
+
+UnsettledItems &RootProvider::unsettledItems() const
+{
+    return UnsettledItems::of(client_);
 }
 
 QCoro::Task<WriteOutcome> RootProvider::outcomeWrite(Request request)

@@ -43,6 +43,7 @@
 #include <optional>
 
 class HttpClient;
+class UnsettledItems;
 class WalletService;
 struct RootAgencyRule;
 
@@ -82,6 +83,8 @@ public:
     qint64 sessionEpoch() const { return sessionEpoch_; }
     bool isDisposed() const { return disposed_; }
     bool isCurrent(qint64 epoch) const { return !disposed_ && sessionEpoch_ == epoch; }
+    // The session's guard of the items a write left unsettled.
+    UnsettledItems &unsettledItems() const;
     const std::optional<QString> &error() const { return error_; }
     QString errorText() const { return error_.value_or(QString()); }
     bool isLoading() const { return isLoading_; }

@@ -1,5 +1,6 @@
 #include "root_audit_screen_state.h"
 
+#include "client/outcomes/unsettled_items.h"
 #include "client/wallet/financial_intent_operations.h"
 #include "root/root_provider.h"
 #include "shell/display_labels.h"
@@ -67,6 +68,13 @@ int rank(const QString &level)
     return 4;
 }
 
+// The operation a reversal concerns, as the guard of unsettled writes
+// names it.
+QString reversalItem(const QString &operationId)
+{
+    return QStringLiteral("reversal:") + operationId;
+}
+
 } // namespace
 
 RootAuditScreenState::RootAuditScreenState(QObject *parent)
@@ -88,7 +96,6 @@ RootAuditScreenState::RootAuditScreenState(QObject *parent)
             auditLoading_ = riskLoading_ = exporting_ = false;
             auditError_.clear();
             riskError_.clear();
-            uncertainId_.clear();
             message_.clear();
             previewTitle_.clear();
             previewText_.clear();
@@ -226,21 +233,26 @@ QCoro::Task<void> RootAuditScreenState::doReload()
     riskError_.clear();
     Q_EMIT changed();
     const std::optional<QString> risk = risk_ == u"all" ? std::nullopt : std::optional<QString>(risk_);
+    // The holder's error then tells whether the journal was read.
+    root->clearError();
     // Both reads start at once.
     QCoro::Task<OrderedJson> audit = root->audit(risk);
     QCoro::Task<OrderedJson> report = root->riskReport();
     QVariantList journal;
     QString auditFailure;
+    bool journalRead = false;
     try {
         OrderedJson answer = co_await std::move(audit);
         if (!answer.isObject())
             throw std::runtime_error("journal");
         journal = journalOf(answer);
+        journalRead = root && !root->error();
     } catch (...) {
         auditFailure = QStringLiteral("Le journal d’audit reçu est invalide.");
     }
     if (!self || generation != generation_)
         co_return;
+
     auditLoading_ = false;
     auditError_ = auditFailure;
     journal_ = journal;
@@ -263,8 +275,10 @@ QCoro::Task<void> RootAuditScreenState::doReload()
     riskError_ = riskFailure;
     risky_ = risky;
     riskVisible_ = 5;
-    // The journal was read again: a reversal whose outcome was unknown may be looked at anew.
-    uncertainId_.clear();
+    // The journal was read again: a reversal whose outcome was unknown may
+    // be looked at anew. A failed reading leaves it held.
+    if (journalRead && root)
+        root->unsettledItems().readAll(u"reversal:");
     Q_EMIT changed();
     Q_EMIT rowsChanged();
 }
@@ -361,7 +375,7 @@ void RootAuditScreenState::reverse(const QString &operationId, const QString &re
     if (id.isEmpty() || reversing_)
         return;
     // Its outcome is unknown until the journal was read again: never sent twice blindly.
-    if (id == uncertainId_) {
+    if (root_ && root_->unsettledItems().holds(reversalItem(id))) {
         say(lostAnswer, QStringLiteral("warning"));
         return;
     }
@@ -388,9 +402,9 @@ QCoro::Task<void> RootAuditScreenState::doReverse(QString operationId, QString r
         Q_EMIT changed();
         co_return;
     }
+    root->unsettledItems().record(reversalItem(operationId), reason, outcome);
     switch (outcome.kind()) {
     case WriteOutcome::Kind::NotConfirmed:
-        uncertainId_ = operationId;
         say(lostAnswer, QStringLiteral("warning"));
         break;
     case WriteOutcome::Kind::Held:

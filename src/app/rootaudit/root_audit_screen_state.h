@@ -119,7 +119,6 @@ private:
     QString previewText_;
     bool reversing_ = false;
     // The operation whose reversal's outcome is unknown, until the journal was read again.
-    QString uncertainId_;
     QString message_;
     QString tone_;
 };

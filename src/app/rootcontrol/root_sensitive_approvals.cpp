@@ -6,6 +6,7 @@
 #include "auth/pin_dialog_state.h"
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
+#include "client/outcomes/unsettled_items.h"
 #include "client/wallet/wallet_service.h"
 #include "deposit/funding_proof_preview_state.h"
 #include "revenue/revenue_activation_review.h"
@@ -242,6 +243,9 @@ QCoro::Task<OrderedJson> readTab(RootProvider &holder, Tab tab)
     }
     if (!guard || guard->error())
         co_return OrderedJson::object();
+    // Every approval's state was read: those held after a lost decision
+    // take decisions again.
+    guard->unsettledItems().readAll(u"approval:");
     co_return SensitiveApprovals::tabAnswer(tab, answers);
 }
 
@@ -258,6 +262,8 @@ void RootSensitiveApprovalsState::attach(RootDataScreenState *screen) const
 SensitiveApprovalTileState::SensitiveApprovalTileState(QObject *parent)
     : QObject(parent)
 {
+    if (HttpClient *http = client())
+        connect(&UnsettledItems::of(*http), &UnsettledItems::changed, this, &SensitiveApprovalTileState::changed);
 }
 
 SensitiveApprovalTileState::~SensitiveApprovalTileState() = default;
@@ -277,6 +283,18 @@ HttpClient *SensitiveApprovalTileState::client() const
     return WalletApp::current() ? &WalletApp::current()->client() : nullptr;
 }
 
+QString SensitiveApprovalTileState::itemOf(const QString &approvalId)
+{
+    return QStringLiteral("approval:") + approvalId;
+}
+
+bool SensitiveApprovalTileState::unsettled() const
+{
+    HttpClient *http = client();
+    const QString approvalId = SensitiveApprovals::approvalIdOf(approval_);
+    return http && !approvalId.isEmpty() && UnsettledItems::of(*http).holds(itemOf(approvalId));
+}
+
 QString SensitiveApprovalTileState::viewerScope() const
 {
     return rootTierViewerScope(auth(), holder(), client());
@@ -287,7 +305,6 @@ void SensitiveApprovalTileState::setApproval(const QVariantMap &approval)
     if (approval == approval_)
         return;
     approval_ = approval;
-    unsettled_ = false; // its state read anew
     Q_EMIT changed();
 }
 
@@ -320,7 +337,7 @@ bool SensitiveApprovalTileState::ownRequest() const
 
 bool SensitiveApprovalTileState::canApprove() const
 {
-    return !busy_ && !unsettled_ && pending() && !ownRequest() && SensitiveApprovals::isReviewReady(approval_)
+    return !busy_ && !unsettled() && pending() && !ownRequest() && SensitiveApprovals::isReviewReady(approval_)
         && !SensitiveApprovals::isSuspendedMobileMoneyRecord(approval_);
 }
 
@@ -336,8 +353,8 @@ QString SensitiveApprovalTileState::subtitle() const
 
 QString SensitiveApprovalTileState::statusText() const
 {
-    if (unsettled_)
-        return resultToVerify;
+    if (unsettled())
+        return UnsettledItems::resultToVerify();
     const QString status = approvalText(approval_.value(QStringLiteral("status")));
     return status.isEmpty() ? QString() : RootRecordRules::statusLabel(status);
 }
@@ -506,8 +523,8 @@ QCoro::Task<void> SensitiveApprovalTileState::decide(QString action, std::option
     const bool approving = action == u"approve";
     const bool continuingReject = !approving && rejecting_;
     QPointer<SensitiveApprovalTileState> self(this);
-    if (unsettled_) {
-        Q_EMIT notice(resultToVerify);
+    if (unsettled()) {
+        Q_EMIT notice(UnsettledItems::resultToVerify());
         co_return;
     }
     if (approving && (busy_ || !SensitiveApprovals::isReviewReady(approval_)
@@ -595,6 +612,10 @@ QCoro::Task<void> SensitiveApprovalTileState::decide(QString action, std::option
         finish();
         co_return;
     }
+    // A decision that may have been applied (a payroll paid) holds this
+    // approval until the list was read again.
+    if (HttpClient *http = client())
+        UnsettledItems::of(*http).record(itemOf(approvalId), action, outcome);
     switch (outcome.kind()) {
     case WriteOutcome::Kind::Applied:
         Q_EMIT notice(approving ? SensitiveApprovals::approvedNotice(approval) : QStringLiteral("Demande rejetée."));
@@ -603,9 +624,6 @@ QCoro::Task<void> SensitiveApprovalTileState::decide(QString action, std::option
         Q_EMIT notice(outcome.text());
         break;
     case WriteOutcome::Kind::NotConfirmed:
-        // The decision may have been applied (a payroll paid): this tile
-        // takes no other decision until the list was read again.
-        unsettled_ = true;
         Q_EMIT notice(outcome.text());
         break;
     case WriteOutcome::Kind::Refused:

@@ -141,8 +141,7 @@ public:
     bool ownRequest() const;
     bool canApprove() const;
     bool busy() const { return busy_; }
-    bool unsettled() const { return unsettled_; }
-    static inline const QString resultToVerify = QStringLiteral("Résultat à vérifier");
+    bool unsettled() const;
     bool companyFeePolicy() const;
     QString subtitle() const;
     QString statusText() const;
@@ -188,11 +187,12 @@ private:
     AuthProvider *auth() const;
     RootProvider *holder() const;
     HttpClient *client() const;
+    // The approval as the client's guard of unsettled writes names it.
+    static QString itemOf(const QString &approvalId);
 
     QVariantMap approval_;
     bool busy_ = false;
     bool rejecting_ = false;
-    bool unsettled_ = false;
     std::unique_ptr<WalletService> register_;
     qint64 rejectEpoch_ = -1;
     QString rejectScope_;

@@ -1,5 +1,7 @@
 #include "root_legal_screen_state.h"
 
+#include "client/outcomes/write_outcome.h"
+
 #include "auth/auth_provider.h"
 #include "auth/pin_dialog.h"
 #include "client/core/http_client.h"
@@ -529,22 +531,19 @@ void RootLegalScreenState::formAccepted(const QVariantMap &values)
 
 bool RootLegalScreenState::outcomeUnknown(std::exception_ptr error)
 {
+    if (!error)
+        return true;
     try {
-        if (error)
-            std::rethrow_exception(error);
+        std::rethrow_exception(error);
     } catch (const FinancialIntentUncertainException &) {
         return true;
     } catch (const TransportFailure &failure) {
-        if (failure.walletCause())
-            return false;
-        const std::optional<int> status = failure.statusCode();
-        if (status)
-            return *status >= 500 || (*status >= 200 && *status < 300);
-        return true;
+        // The client's one reading: a 408, a 5xx, an unreadable 2xx or no
+        // answer after sending leave the request open.
+        return WriteOutcome::leavesUnsettled(failure);
     } catch (const WalletException &) {
-        return false;
+        return false; // the service's refusal, as the service read it
     } catch (...) {
-        return true;
     }
     return true;
 }

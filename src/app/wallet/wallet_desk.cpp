@@ -1,5 +1,7 @@
 #include "wallet_desk_private.h"
 
+#include "client/outcomes/unsettled_items.h"
+#include "client/outcomes/write_outcome.h"
 #include "client/wallet/wallet_service_base.h"
 
 using namespace walletdesk;
@@ -26,7 +28,6 @@ void WalletDesk::reset()
     bankDashboard_.reset();
     bankPartnerPortal_.reset();
     bankStaff_.reset();
-    unsettled_.clear();
     formKeys_.clear();
     Q_EMIT changed();
 }
@@ -96,9 +97,35 @@ bool WalletDesk::mayHaveReached(std::exception_ptr failure)
     }
 }
 
-bool WalletDesk::settleBeforeSending(const QString &kind)
+UnsettledItems &WalletDesk::unsettledItems() const
 {
-    return unsettled_.remove(kind);
+    return UnsettledItems::of(wallet_.client_);
+}
+
+QCoro::Task<void> WalletDesk::readHeld(QString item, std::function<QCoro::Task<void>()> reading)
+{
+    const qint64 g = generation();
+    clearError();
+    if (reading) {
+        QCoro::Task<void> running = reading();
+        co_await std::move(running);
+    }
+    if (!current(g))
+        co_return;
+    // A reading that failed leaves the item held, to verify again; one that
+    // succeeded lets the person look before pressing again.
+    if (!wallet_.error_) {
+        unsettledItems().read(item);
+        setError(reloadedText);
+    } else {
+        setError(UnsettledItems::resultToVerify());
+    }
+    notify();
+}
+
+void WalletDesk::markUnsettled(const QString &item)
+{
+    unsettledItems().record(item, QString(), WriteOutcome::notConfirmed());
 }
 
 QString WalletDesk::formKey(const std::optional<QString> &given, const QString &fingerprint)
@@ -118,15 +145,9 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::moneyCall(MoneyCall call)
     const qint64 g = generation();
     if (disposed())
         co_return std::nullopt;
-    if (!call.unsettledKind.isEmpty() && settleBeforeSending(call.unsettledKind)) {
-        if (call.settle) {
-            QCoro::Task<void> settling = call.settle();
-            co_await std::move(settling);
-        }
-        if (current(g)) {
-            setError(reloadedText);
-            notify();
-        }
+    if (!call.unsettledKind.isEmpty() && unsettledItems().holds(call.unsettledKind)) {
+        QCoro::Task<void> reading = readHeld(call.unsettledKind, call.settle);
+        co_await std::move(reading);
         co_return std::nullopt;
     }
     if (call.busy)
@@ -159,9 +180,8 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::moneyCall(MoneyCall call)
             setError(uncertainShown && !error.hasErrorCode(deskUncertainCode) ? call.uncertainText : error.message());
             if (call.keepKyc && error.isKycInsufficient())
                 wallet_.kycException_ = error;
-            // A definite answer of the service ends the form's key.
-            if (!uncertain && error.statusCode())
-                formKeys_.remove(call.fingerprint);
+            // A refusal leaves the form's key: the same form, unchanged,
+            // goes again under it, and a changed one under a key of its own.
         } catch (...) {
             if (!uncertainShown && !call.otherText)
                 throw;

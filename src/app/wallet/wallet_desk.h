@@ -42,6 +42,7 @@
 #include <functional>
 #include <optional>
 
+class UnsettledItems;
 class WalletProvider;
 
 class WalletDesk : public QObject
@@ -255,10 +256,17 @@ private:
     QCoro::Task<bool> structureWrite(Structure kind, std::function<QCoro::Task<OrderedJson>()> send,
                                      std::function<QCoro::Task<void>(OrderedJson)> after);
 
-    // A money call without key that ended without a readable answer: the next
-    // attempt of the same kind reloads instead of sending.
-    bool settleBeforeSending(const QString &kind);
-    void markUnsettled(const QString &kind) { unsettled_.insert(kind); }
+    // A money call without key that ended without a readable answer holds
+    // its item (the session's guard of unsettled writes): the next attempt
+    // on it reloads instead of sending, until a reload succeeded.
+    UnsettledItems &unsettledItems() const;
+    // The game a paid draw action concerns, as the guard names it.
+    static QString drawItem(const QString &gameId);
+    void markUnsettled(const QString &item);
+    // Runs `reading` for a held item instead of its write: released when it
+    // read without error (the page says the data were read again), else
+    // still held, to verify.
+    QCoro::Task<void> readHeld(QString item, std::function<QCoro::Task<void>()> reading);
     static bool mayHaveReached(std::exception_ptr failure);
 
     // The idempotency key of a filled form that the caller gave no key for.
@@ -273,8 +281,8 @@ private:
         QString proofText;     // the error of an answer that proves nothing
         QString uncertainText; // the error of a call that may have reached the service
         std::optional<QString> otherText = QStringLiteral("Erreur de connexion"); // none: other failures reach the caller
-        // A call without key: what may have reached the service marks this
-        // kind, and the next call of the kind runs `settle` instead of sending.
+        // A call without key: what may have reached the service holds this
+        // item, and the next call on it runs `settle` instead of sending.
         QString unsettledKind;
         std::function<QCoro::Task<void>()> settle;
         std::function<QCoro::Task<void>(OrderedJson)> after;
@@ -310,6 +318,5 @@ private:
     std::optional<OrderedJson> bankPartnerPortal_;
     std::optional<OrderedJson> bankStaff_;
 
-    QSet<QString> unsettled_;
     QHash<QString, QString> formKeys_;
 };

@@ -50,9 +50,14 @@ QCoro::Task<OrderedJson> WalletDesk::drawRead(std::function<QCoro::Task<OrderedJ
     co_return empty;
 }
 
+QString WalletDesk::drawItem(const QString &gameId)
+{
+    return QStringLiteral("tirage:") + gameId;
+}
+
 // A draw action: paid ones carry no key, so an answer lost after sending
-// leaves the kind unconfirmed and the next one reloads the wallet instead of
-// paying again. A failure that is neither the service's answer nor
+// holds the game (whatever is pressed next on it, a purchase or a draw,
+// reloads the wallet instead of paying again). A failure that is neither the service's answer nor
 // possibly carried out reaches the caller.
 WalletDesk::MoneyCall WalletDesk::drawCall(std::function<QCoro::Task<OrderedJson>()> send, bool reloadDashboard,
                                            const QString &unsettledKind)
@@ -83,7 +88,7 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::tirageBuyTokens(QString game
         return wallet_.service_->tirageBuyTokens(gameId, tokenCount, pin);
     };
     pin.fill(u'0');
-    const MoneyCall call = drawCall(send, true, QStringLiteral("tirage:buy"));
+    const MoneyCall call = drawCall(send, true, drawItem(gameId));
     QCoro::Task<std::optional<OrderedJson>> running = moneyCall(call);
     co_return co_await std::move(running);
 }
@@ -111,7 +116,7 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::tirageDraw(QString gameId, Q
         return wallet_.service_->tirageDraw(gameId, pin);
     };
     pin.fill(u'0');
-    const MoneyCall call = drawCall(send, true, QStringLiteral("tirage:draw"));
+    const MoneyCall call = drawCall(send, true, drawItem(gameId));
     QCoro::Task<std::optional<OrderedJson>> running = moneyCall(call);
     co_return co_await std::move(running);
 }

@@ -298,13 +298,9 @@ QCoro::Task<bool> WalletDesk::writeCashClosure(Structure kind, bool opening, QSt
     if (disposed())
         co_return false;
     const QString unsettledKind = family(kind).name + QStringLiteral(":till");
-    if (settleBeforeSending(unsettledKind)) {
-        QCoro::Task<void> reloading = loadCashClosures(kind, currency);
-        co_await std::move(reloading);
-        if (current(g)) {
-            setError(reloadedText);
-            notify();
-        }
+    if (unsettledItems().holds(unsettledKind)) {
+        QCoro::Task<void> reading = readHeld(unsettledKind, [this, kind, currency] { return loadCashClosures(kind, currency); });
+        co_await std::move(reading);
         co_return false;
     }
     loadingAgency_ = true;
@@ -508,17 +504,17 @@ QCoro::Task<bool> WalletDesk::fundFromWallet(Structure kind, QString currency, Q
     if (disposed())
         co_return false;
     const QString unsettledKind = family(kind).name + QStringLiteral(":fund");
-    if (settleBeforeSending(unsettledKind)) {
-        QCoro::Task<void> dashboard = wallet_.loadDashboard(true);
-        co_await std::move(dashboard);
-        if (!current(g))
-            co_return false;
-        QCoro::Task<void> reloading = loadStructureDashboard(kind, true);
-        co_await std::move(reloading);
-        if (current(g)) {
-            setError(reloadedText);
-            notify();
-        }
+    if (unsettledItems().holds(unsettledKind)) {
+        const std::function<QCoro::Task<void>()> reload = [this, kind, g]() -> QCoro::Task<void> {
+            QCoro::Task<void> dashboard = wallet_.loadDashboard(true);
+            co_await std::move(dashboard);
+            if (!current(g))
+                co_return;
+            QCoro::Task<void> reloading = loadStructureDashboard(kind, true);
+            co_await std::move(reloading);
+        };
+        QCoro::Task<void> reading = readHeld(unsettledKind, reload);
+        co_await std::move(reading);
         co_return false;
     }
     const Family &f = family(kind);

@@ -332,20 +332,16 @@ QCoro::Task<HttpResponse> HttpTransport::exchange(const HttpRequest &request, QU
                 sendTimer->start();
         }
     });
-    connect(reply, &QNetworkReply::requestSent, reply, [=] {
+    auto sent = [=] {
         state->sent = true;
         connectTimer->stop();
         sendTimer->stop();
-        receiveTimer->start();
-    });
-    auto received = [=] {
-        connectTimer->stop();
-        sendTimer->stop();
-        state->sent = true;
         receiveTimer->start();
     };
-    connect(reply, &QNetworkReply::metaDataChanged, reply, received);
-    connect(reply, &QNetworkReply::readyRead, reply, received);
+    connect(reply, &QNetworkReply::requestSent, reply, sent);
+    // An answer arriving says the request went out as well.
+    connect(reply, &QNetworkReply::metaDataChanged, reply, sent);
+    connect(reply, &QNetworkReply::readyRead, reply, sent);
     if (const std::optional<qint64> limit = request.maxResponseBytes) {
         // Checked on the announced length and on every arriving part, so a
         // long body is never gathered in memory.
@@ -364,6 +360,13 @@ QCoro::Task<HttpResponse> HttpTransport::exchange(const HttpRequest &request, QU
                 [=](qint64 bytesReceived, qint64) { refuse(bytesReceived, *limit); });
     }
     connectTimer->start();
+    // A write without a body gives no sign of its sending (Qt reports no
+    // progress and no `requestSent` for it before the end): it leaves as
+    // soon as a connection is there, so its answer is waited for from the
+    // start, and a time-out of its connection may have come after it left.
+    const bool unseenSending = request.isMutating() && body.isEmpty();
+    if (unseenSending)
+        receiveTimer->start();
 
     ReplyFinished finished(this, reply);
     co_await finished;
@@ -394,7 +397,8 @@ QCoro::Task<HttpResponse> HttpTransport::exchange(const HttpRequest &request, QU
         switch (state->timedOut) {
         case Timeout::Connect:
             throw TransportFailure(request, TransportFailure::Kind::ConnectionTimeout,
-                                   QStringLiteral("Délai de connexion au service dépassé."), std::nullopt, nullptr, state->uploading);
+                                   QStringLiteral("Délai de connexion au service dépassé."), std::nullopt, nullptr,
+                                   state->uploading || unseenSending);
         case Timeout::Send:
             throw TransportFailure(request, TransportFailure::Kind::SendTimeout,
                                    QStringLiteral("Délai d’envoi dépassé."), std::nullopt, nullptr, true);

@@ -155,6 +155,27 @@ private Q_SLOTS:
         state.reverse(QStringLiteral("op-1"), {});
         QCOMPARE(f.service().countOf("POST", "/v1/root/operations/reverse"), 1);
         QTRY_VERIFY(!state.auditLoading() && !state.riskLoading());
+        // It was read: a resend of the same reversal goes under its first key,
+        // lost again, and a journal that cannot be read keeps it held.
+        f.service().on("GET", "/v1/root/risk", FakeResponse::raw(200, R"({"users":[],"transactions":[]})"));
+        f.service().enqueue("POST", "/v1/root/operations/reverse", FakeResponse::dropped());
+        f.service().on("GET", "/v1/root/audit", FakeResponse::json(500, {{"error", "Erreur interne"}}));
+        state.reverse(QStringLiteral("op-1"), {});
+        QTRY_VERIFY(!state.reversing());
+        QCOMPARE(state.message(), RootAuditScreenState::lostAnswer);
+        QTRY_VERIFY(!state.auditLoading() && !state.riskLoading());
+        const QList<RecordedRequest> lostTwice = f.service().requestsTo("POST", "/v1/root/operations/reverse");
+        QCOMPARE(lostTwice.size(), 2);
+        QVERIFY(!lostTwice[0].header("Idempotency-Key").isEmpty());
+        QCOMPARE(lostTwice[1].header("Idempotency-Key"), lostTwice[0].header("Idempotency-Key"));
+        state.reload();
+        QTRY_VERIFY(!state.auditLoading() && !state.riskLoading());
+        state.reverse(QStringLiteral("op-1"), {});
+        QCOMPARE(state.message(), RootAuditScreenState::lostAnswer);
+        QCOMPARE(f.service().countOf("POST", "/v1/root/operations/reverse"), 2);
+        f.service().on("GET", "/v1/root/audit", FakeResponse::raw(200, journalOf(12)));
+        state.reload();
+        QTRY_VERIFY(!state.auditLoading() && !state.riskLoading());
 
         // After that read: a refusal, then a reversal done.
         f.service().enqueue("POST", "/v1/root/operations/reverse",

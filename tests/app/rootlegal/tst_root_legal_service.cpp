@@ -189,6 +189,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("unknown");
         QTest::newRow("dropped") << FakeResponse::dropped() << true;
         QTest::newRow("502") << FakeResponse::json(502, {{"error", "Passerelle"}}) << true;
+        QTest::newRow("408") << FakeResponse::json(408, {{"error", "Délai de la requête dépassé."}}) << true;
         QTest::newRow("a list") << FakeResponse::raw(200, "[]") << true;
         QTest::newRow("not JSON") << FakeResponse::raw(200, "<html>") << true;
         QTest::newRow("409 refusal") << FakeResponse::json(409, {{"success", false}, {"error", "Déjà décidée."}}) << false;

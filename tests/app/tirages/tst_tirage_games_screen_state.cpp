@@ -373,6 +373,38 @@ private Q_SLOTS:
         QVERIFY(x.state->resultText().contains(QStringLiteral("rechargées")));
     }
 
+    // A lost purchase holds its game, whatever is pressed next on it: while
+    // the wallet cannot be read again, a purchase and a draw send nothing and
+    // the page says the result is to verify (never that the data were read
+    // again); once read, the page says so, and only the press after that
+    // pays, once.
+    void lostPurchaseHoldsTheGame()
+    {
+        Fixture x;
+        QVERIFY(x.open());
+        const QByteArray buy = "/v1/tirages/games/g-1/buy";
+        const QByteArray draw = "/v1/tirages/games/g-1/draw";
+        x.f.service().enqueue("POST", buy, FakeResponse::dropped());
+        x.f.service().on("POST", buy, FakeResponse::json(payload(game("g-1"), 5, 2)));
+        x.f.service().on("POST", draw, FakeResponse::json(payload(game("g-1"), 2, 2)));
+        runTask(x.state->runBuy());
+        QCOMPARE(x.state->resultText(), operationUncertainText());
+        x.f.service().on("GET", "/wallet/dashboard", FakeResponse::json(500, {{"error", "Erreur interne"}}));
+        runTask(x.state->runBuy());
+        QCOMPARE(x.state->resultText(), QStringLiteral("Résultat à vérifier"));
+        runTask(x.state->runDraw());
+        QCOMPARE(x.state->resultText(), QStringLiteral("Résultat à vérifier"));
+        QCOMPARE(x.f.service().countOf("POST", buy), 1);
+        QCOMPARE(x.f.service().countOf("POST", draw), 0);
+        x.f.service().on("GET", "/wallet/dashboard", FakeResponse::json(QJsonObject{{"success", true}}));
+        runTask(x.state->runDraw());
+        QVERIFY(x.state->resultText().contains(QStringLiteral("rechargées")));
+        QCOMPARE(x.f.service().countOf("POST", draw), 0);
+        runTask(x.state->runBuy());
+        QCOMPARE(x.f.service().countOf("POST", buy), 2);
+        QCOMPARE(x.state->resultText(), QStringLiteral("Tokens ajoutes au coffre de tirage."));
+    }
+
     // Without a transaction PIN the page offers to create one and sends
     // nothing; the shuffle needs none.
     void withoutPin()

@@ -356,6 +356,37 @@ private Q_SLOTS:
         QVERIFY(keyOf(sent[2]) != keyOf(sent[1]));
     }
 
+    // A refused international transfer keeps its form's key: the same form,
+    // unchanged, goes again under it; a changed form under a key of its own.
+    void refusedInternationalTransferKeepsItsFormKey()
+    {
+        DeskHolders h;
+        h.service.enqueue("POST", "/v1/agency/international-transfer",
+                          FakeResponse::json(409, QJsonObject{{"error", "L’état a changé depuis votre lecture."}}));
+        h.service.on("POST", "/v1/agency/international-transfer",
+                     FakeResponse::json(QJsonObject{{"success", true}, {"transfer_id", "IT-1"}, {"status", "funded"},
+                                                    {"pickup_code", "483920"}}));
+        WalletDesk::InternationalTransfer t;
+        t.amount = QStringLiteral("300.5");
+        t.destinationCity = QStringLiteral("Lubumbashi");
+        t.destinationCountry = QStringLiteral("CD");
+        t.originCity = QStringLiteral("Kinshasa");
+        t.pin = deskPin;
+        t.recipientName = QStringLiteral("Bahati");
+        t.sourceIdentifier = QStringLiteral("ZRV-100");
+        QVERIFY(!runTask(h.desk->agencyInternationalTransfer(t)));
+        QCOMPARE(h.wallet->errorText(), QStringLiteral("L’état a changé depuis votre lecture."));
+        QVERIFY(runTask(h.desk->agencyInternationalTransfer(t)));
+        t.amount = QStringLiteral("301");
+        QVERIFY(runTask(h.desk->agencyInternationalTransfer(t)));
+        const QList<RecordedRequest> sent = h.service.requestsTo("POST", "/v1/agency/international-transfer");
+        QCOMPARE(sent.size(), 3);
+        const auto keyOf = [](const RecordedRequest &r) { return r.json().value("idempotency_key").toString(); };
+        QVERIFY(!keyOf(sent[0]).isEmpty());
+        QCOMPARE(keyOf(sent[1]), keyOf(sent[0]));
+        QVERIFY(keyOf(sent[2]) != keyOf(sent[1]));
+    }
+
     void transferBadInputIsNotSent_data()
     {
         QTest::addColumn<QString>("name");
@@ -598,6 +629,9 @@ private Q_SLOTS:
         h.service.on("GET", "/v1/bank/dashboard", FakeResponse::json(QJsonObject{}));
         h.service.on("GET", "/v1/bank/tickets", FakeResponse::json(QJsonObject{{"tickets", QJsonArray{}}}));
         h.service.on("GET", "/v1/agency/dashboard", FakeResponse::json(QJsonObject{{"success", true}}));
+        // What the desk reads again before a payout of the kind (a reading
+        // that fails leaves it to verify).
+        h.agencies(QJsonArray{});
         const QByteArray paths[] = {"/v1/bank/pay", "/v1/bank/cash/complete", "/v1/bank/cash/initiate-deposit",
                                     "/v1/agency/international-transfer", "/v1/agency/confirm-international"};
         const QByteArray path = paths[operation];

@@ -12,6 +12,7 @@
 #include "support/task_runner.h"
 #include "session_fixtures.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QTest>
 
@@ -518,17 +519,36 @@ private Q_SLOTS:
         QCOMPARE(outcomes->published.size(), published);
     }
 
-    // A time-out after sending is a receive time-out, never a cancel.
+    // A time-out after sending is a receive time-out, never a cancel; a
+    // write without a body is timed from its sending too (no progress of a
+    // body tells it left), not by the connection's limit.
+    void receiveTimeoutAfterSending_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<bool>("withBody");
+        QTest::newRow("POST with a body") << QByteArray("POST") << true;
+        QTest::newRow("POST without a body") << QByteArray("POST") << false;
+        QTest::newRow("DELETE") << QByteArray("DELETE") << false;
+    }
     void receiveTimeoutAfterSending()
     {
-        service->on("POST", "/wallet/transfer", FakeResponse::json(ok()).withDelay(3000));
+        QFETCH(QByteArray, method);
+        QFETCH(bool, withBody);
+        service->on(method, "/wallet/transfer", FakeResponse::json(ok()).withDelay(3000));
         RequestOptions options;
         options.receiveTimeout = std::chrono::milliseconds(200);
-        const auto failure = run(client->post(QStringLiteral("/wallet/transfer"), body("{}"), options)).failure();
+        options.connectTimeout = std::chrono::milliseconds(1000);
+        const QString path = QStringLiteral("/wallet/transfer");
+        QElapsedTimer clock;
+        clock.start();
+        const auto failure = method == "DELETE" ? run(client->deleteRequest(path, options)).failure()
+            : withBody                          ? run(client->post(path, body("{}"), options)).failure()
+                                                : run(client->post(path, std::nullopt, options)).failure();
         QVERIFY(failure);
         QCOMPARE(failure->kind(), TransportFailure::Kind::ReceiveTimeout);
         QVERIFY(failure->requestSent());
-        QCOMPARE(service->countOf("POST", "/wallet/transfer"), 1);
+        QVERIFY2(clock.elapsed() < 900, QByteArray::number(clock.elapsed()).constData());
+        QCOMPARE(service->countOf(method, "/wallet/transfer"), 1);
         QCOMPARE(outcomes->published.size(), 1);
         QVERIFY(outcomes->published.at(0).failed);
     }

@@ -122,7 +122,6 @@ inline void checkWriteOutcomes(const Attempt &attempt, const QJsonObject &good)
 {
     // The route's proof, from what the write sends.
     QStringList proof;
-    bool sentWithoutBody = false;
     {
         FakeWalletService service;
         QVERIFY(service.start());
@@ -133,13 +132,8 @@ inline void checkWriteOutcomes(const Attempt &attempt, const QJsonObject &good)
         if (service.requests().isEmpty())
             return; // refused before sending
         proof = proofOf(service.requests().first());
-        sentWithoutBody = service.requests().first().body.isEmpty();
     }
     for (const Case &c : casesFor(good, proof)) {
-        // The receive time of a write is counted from the end of its body:
-        // a write without one is timed by its connection only.
-        if (c.timesOut && sentWithoutBody)
-            continue;
         FakeWalletService service;
         QVERIFY(service.start());
         const FakeResponse first = c.answer;
