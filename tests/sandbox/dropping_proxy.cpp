@@ -37,9 +37,12 @@ void DroppingProxy::incomingConnection(qintptr descriptor)
 
     connect(client, &QTcpSocket::readyRead, this, [this, client, upstream, swallow] {
         const QByteArray data = client->readAll();
-        if (!armed_.isEmpty() && data.contains(armed_)) {
-            armed_.clear();
-            *swallow = true;
+        for (qsizetype i = 0; i < armed_.size(); ++i) {
+            if (data.contains(armed_.at(i))) {
+                armed_.removeAt(i);
+                *swallow = true;
+                break;
+            }
         }
         upstream->write(data);
     });

@@ -1,11 +1,12 @@
 #pragma once
 
-// A loopback relay in front of the sandbox that, once armed, lets one
+// A loopback relay in front of the sandbox that, once armed, lets a
 // request matching a path reach the service and then closes the client's
 // connection as soon as the service starts answering: the service has
 // carried the request out, the client never reads the answer.
 
 #include <QByteArray>
+#include <QList>
 #include <QTcpServer>
 
 class QTcpSocket;
@@ -19,7 +20,9 @@ public:
     bool start();
     QString baseUrl() const; // http://127.0.0.1:PORT/zorvane/api
 
-    void dropAnswerOnce(QByteArray requestLineFragment) { armed_ = std::move(requestLineFragment); }
+    void dropAnswerOnce(QByteArray requestLineFragment) { armed_ = {std::move(requestLineFragment)}; }
+    // Each fragment drops the answer of the first request that holds it.
+    void dropAnswersOnce(QList<QByteArray> requestLineFragments) { armed_ = std::move(requestLineFragments); }
     int dropped() const { return dropped_; }
 
 protected:
@@ -27,6 +30,6 @@ protected:
 
 private:
     quint16 upstreamPort_;
-    QByteArray armed_;
+    QList<QByteArray> armed_;
     int dropped_ = 0;
 };

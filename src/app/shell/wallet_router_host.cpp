@@ -187,6 +187,10 @@ void WalletRouterHost::startHosts()
         });
     }
     AppRouter *router = router_;
+    // A notice belongs to the page it came on: it goes when that page goes.
+    OperationFeedbackController *notices = feedbackHost_->controller();
+    connect(router, &AppRouter::locationChanged, notices, [router, notices] { notices->enterPage(router->currentPage()); });
+    notices->enterPage(router->currentPage());
     connect(feedbackHost_, &OperationFeedbackHost::recoveryRequested, router,
             [router] { router->push(QStringLiteral("/payment-recovery")); });
     connect(auth_, &AuthProvider::changed, feedbackHost_, [this] { updateFeedbackSession(); });

@@ -394,7 +394,7 @@ QVariantList TicketEventScreenState::orders() const
     for (const OrderedJson &order : orders_) {
         QStringList lines;
         lines << financialMoneyText(textOf(order, u"amount"), textOf(order, u"currency"))
-              << QStringLiteral("État : ") + TicketingTexts::status(order.value(u"status"))
+              << QStringLiteral("État : ") + TicketingTexts::orderStatus(order, cancelled)
               << QStringLiteral("Compte d’origine : ") + textOf(order, u"source_account_label") + QStringLiteral(" · ")
                      + textOf(order, u"source_account_number")
               << QStringLiteral("Référence achat : ") + textOf(order, u"operation_id");

@@ -42,6 +42,14 @@ QString status(const OrderedJson &value)
     return QStringLiteral("État à vérifier");
 }
 
+QString orderStatus(const OrderedJson &order, bool eventCancelled)
+{
+    const OrderedJson state = order.value(u"status");
+    if (eventCancelled && state.isString() && state.toString() == u"held")
+        return QStringLiteral("Remboursement disponible");
+    return status(state);
+}
+
 QString terms(const OrderedJson &event)
 {
     const OrderedJson *own = event.find(u"terms_text");

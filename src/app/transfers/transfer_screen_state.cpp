@@ -747,6 +747,15 @@ void TransferScreenState::clearFloating(bool notify)
         controller->remove(notice, notify);
 }
 
+void TransferScreenState::closeOnConfirmation(const QString &key)
+{
+    // The confirmation and its receipt follow the person to the page this
+    // one returns to.
+    if (feedbackController_)
+        feedbackController_->carryToNextPage(key);
+    QTimer::singleShot(0, this, [this] { Q_EMIT closeRequested(); });
+}
+
 void TransferScreenState::onFeedbackPublished(const FinancialIntentFeedback &feedback)
 {
     // Only the notice of this submission's own key is its outcome: another
@@ -1067,7 +1076,7 @@ QCoro::Task<> TransferScreenState::submitLocal(Snapshot snap)
             QCoro::Task<void> acknowledging = acknowledgeFinancialResult(intents_, screen, key);
             co_await std::move(acknowledging);
             if (self && isCurrent(snap))
-                QTimer::singleShot(0, this, [this] { Q_EMIT closeRequested(); });
+                closeOnConfirmation(*key);
             co_return;
         }
         if (!feedbackController_)
@@ -1080,7 +1089,7 @@ QCoro::Task<> TransferScreenState::submitLocal(Snapshot snap)
         // outlives this page: the transfer is done and the page leaves, so
         // that going back never shows it filled again.
         if (feedbackController_ && key && wallet_->lastIntentConfirmedNotice())
-            QTimer::singleShot(0, this, [this] { Q_EMIT closeRequested(); });
+            closeOnConfirmation(*key);
         co_return;
     }
     if (wallet_->kycException()) {

@@ -290,6 +290,8 @@ private:
     void clearFeedback();
     void showFloating(const QString &message, int tone);
     void clearFloating(bool notify = true);
+    // Leaves once the transfer of `key` is confirmed; its notice comes along.
+    void closeOnConfirmation(const QString &key);
     bool enoughBalance(const QString &exact);
     QString localRecipientReference() const;
     QString recipientLabelFromQuote(const OrderedJson &quote) const;

@@ -63,7 +63,7 @@ Rectangle {
                 id: texts
                 width: parent.width
                 spacing: 2
-                Label { text: (root.notice ? root.notice.title : ""); textFormat: Text.PlainText; color: root.toneColor; font.bold: true; width: parent.width; wrapMode: Text.Wrap }
+                Label { objectName: "operation-feedback-title"; text: (root.notice ? root.notice.title : ""); textFormat: Text.PlainText; color: root.toneColor; font.bold: true; width: parent.width; wrapMode: Text.Wrap }
                 Label { objectName: "operation-feedback-message"; text: (root.notice ? root.notice.message : ""); textFormat: Text.PlainText; color: ZorvaneTheme.palette.textPrimary; width: parent.width; wrapMode: Text.Wrap }
             }
         }

@@ -63,6 +63,13 @@ bool opensResult(OperationFeedbackTone::Tone tone)
     return tone == OperationFeedbackTone::Warning || tone == OperationFeedbackTone::Pending;
 }
 
+// The operation's outcome is known: nothing under its key is open any more.
+bool settlesResult(const OperationFeedbackNotice *notice)
+{
+    return notice->hasKey() && notice->authoritative()
+        && (notice->tone() == OperationFeedbackTone::Success || notice->tone() == OperationFeedbackTone::Error);
+}
+
 } // namespace
 
 OperationFeedbackNotice *OperationFeedbackController::latestFor(const QString &key) const
@@ -128,9 +135,16 @@ bool OperationFeedbackController::show(OperationFeedbackNotice *n)
             if (existing->authoritative() == n->authoritative() && existing->tone() == n->tone())
                 return drop();
         }
+        // One notice per key is queued: the definite one takes the place
+        // of the open one, and later open ones are dropped.
+        if (settlesResult(n))
+            markSettled(key);
         if (queuedAt >= 0) {
             remember(key, n);
             notices_[queuedAt] = n;
+            pageOf_.remove(existing);
+            carried_.removeAll(existing);
+            pageOf_.insert(n, pageSerial_);
             if (queuedAt < capacity_)
                 syncVisible(true);
             release(existing);
@@ -140,9 +154,35 @@ bool OperationFeedbackController::show(OperationFeedbackNotice *n)
     }
 
     notices_.append(n);
+    pageOf_.insert(n, pageSerial_);
     if (notices_.size() - 1 < capacity_)
         syncVisible(true);
     return true;
+}
+
+void OperationFeedbackController::enterPage(QObject *page)
+{
+    if (page_ && page_ == page)
+        return;
+    page_ = page;
+    ++pageSerial_;
+    const QList<OperationFeedbackNotice *> queued = notices_;
+    for (OperationFeedbackNotice *n : queued) {
+        if (carried_.removeAll(n) > 0)
+            pageOf_.insert(n, pageSerial_);
+        else if (pageOf_.value(n) != pageSerial_)
+            remove(n);
+    }
+}
+
+void OperationFeedbackController::carryToNextPage(const QString &key)
+{
+    if (key.isEmpty())
+        return;
+    for (OperationFeedbackNotice *n : std::as_const(notices_)) {
+        if (n->key() == key && !carried_.contains(n))
+            carried_.append(n);
+    }
 }
 
 void OperationFeedbackController::remember(const QString &key, OperationFeedbackNotice *n)
@@ -187,6 +227,8 @@ void OperationFeedbackController::remove(OperationFeedbackNotice *n, bool notify
     if (at < 0)
         return;
     notices_.removeAt(at);
+    pageOf_.remove(n);
+    carried_.removeAll(n);
     if (at < capacity_ || shown_.contains(n))
         syncVisible(notify);
     release(n);
@@ -196,16 +238,21 @@ void OperationFeedbackController::settle(const QString &key)
 {
     if (key.isEmpty())
         return;
-    if (!settled_.contains(key)) {
-        settled_.append(key);
-        while (settled_.size() > kMaxKeys)
-            settled_.removeFirst();
-    }
+    markSettled(key);
     const QList<OperationFeedbackNotice *> queued = notices_;
     for (OperationFeedbackNotice *n : queued) {
         if (n->key() == key && opensResult(n->tone()))
             remove(n);
     }
+}
+
+void OperationFeedbackController::markSettled(const QString &key)
+{
+    if (settled_.contains(key))
+        return;
+    settled_.append(key);
+    while (settled_.size() > kMaxKeys)
+        settled_.removeFirst();
 }
 
 void OperationFeedbackController::pressAction(OperationFeedbackNotice *n)
@@ -338,6 +385,8 @@ void OperationFeedbackController::reset()
     latestByKey_.clear();
     presentedByKey_.clear();
     settled_.clear();
+    pageOf_.clear();
+    carried_.clear();
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     for (auto *n : std::as_const(all))

@@ -4,6 +4,13 @@
 // notice per operation key, display times that start once a notice is
 // visible, and the record of which authoritative notices were really seen.
 // Time comes from an injectable clock; `advance()` removes what has expired.
+//
+// A notice belongs to the page that was current when it came and to its
+// operation's key: it goes when the page goes (enterPage), and a definite
+// outcome under a key (confirmed or refused) takes the place of that key's
+// pending or unverified notices, now and later. Only a notice its page hands
+// on (carryToNextPage: a flow that closes on its confirmation) moves, once,
+// to the page that comes next.
 
 #include "operation_feedback_notice.h"
 
@@ -55,6 +62,14 @@ public:
     // to verify) go, and later ones are dropped.
     Q_INVOKABLE void settle(const QString &key);
 
+    // The page on screen is now `page` (an object that stands for it while it
+    // lives): the notices of every other page go, but those handed on.
+    // The same page again changes nothing.
+    void enterPage(QObject *page);
+    // The page closes on the outcome of `key` and the notices of that key
+    // follow the person to the page that comes next, that one time.
+    Q_INVOKABLE void carryToNextPage(const QString &key);
+
     Q_INVOKABLE bool hasAuthoritativeNotice(const QString &key, OperationFeedbackTone::Tone tone) const;
     Q_INVOKABLE bool hasAuthoritativeConfirmation(const QString &key) const;
     Q_INVOKABLE bool hasPresentedAuthoritativeNotice(const QString &key, OperationFeedbackTone::Tone tone) const;
@@ -98,6 +113,7 @@ private:
     void remember(const QString &key, OperationFeedbackNotice *notice);
     OperationFeedbackNotice *latestFor(const QString &key) const;
     void release(OperationFeedbackNotice *notice);
+    void markSettled(const QString &key);
     void scheduleTimer();
 
     QList<OperationFeedbackNotice *> notices_;
@@ -105,6 +121,11 @@ private:
     QHash<QString, OperationFeedbackNotice *> presentedByKey_;
     QStringList settled_;
     QHash<OperationFeedbackNotice *, Shown> shown_;
+    // The page each queued notice belongs to, by the serial of its visit.
+    QHash<OperationFeedbackNotice *, quint64> pageOf_;
+    QList<OperationFeedbackNotice *> carried_;
+    QPointer<QObject> page_;
+    quint64 pageSerial_ = 0;
     int capacity_ = 2;
     bool accessible_ = false;
     Clock clock_;

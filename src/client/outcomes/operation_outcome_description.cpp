@@ -268,6 +268,15 @@ OperationOutcomeDescription OperationOutcomeDescription::describe(const QString 
                 : Status::Uncertain;
     }
 
+    // A ticket purchase is carried out once its order and its ledger move
+    // are there: the money the event's pot holds for the organiser until the
+    // event ends does not leave the purchase pending.
+    static const QRegularExpression ticketPurchase = whole(QStringLiteral("/v1/ticket-events/[^/]+/purchase/confirm"));
+    const bool ticketPurchased = result == Status::Pending && ok && matches(ticketPurchase, requestPath)
+        && anyUsable(maps, {u"order_id"}) && anyUsable(maps, {u"operation_id", u"transaction_id"});
+    if (ticketPurchased)
+        result = Status::Confirmed;
+
     // Message.
     QString message;
     switch (result) {
@@ -280,7 +289,6 @@ OperationOutcomeDescription OperationOutcomeDescription::describe(const QString 
     static const QRegularExpression companyFunding = whole(QStringLiteral("/v1/company-funding(?:/[^/]+/bank-details)?"));
     static const QRegularExpression agencyTransfer = whole(QStringLiteral("/v1/agency/(?:transfer|international-transfer)"));
     static const QRegularExpression potContribution = whole(QStringLiteral("/v1/cagnottes/[^/]+/contribute"));
-    static const QRegularExpression ticketPurchase = whole(QStringLiteral("/v1/ticket-events/[^/]+/purchase/confirm"));
     const bool isPending = result == Status::Pending;
     if (isPending && requestPath == u"/v1/bank/cash/initiate-deposit") {
         message = QStringLiteral("Ticket de dépôt enregistré. Le crédit attend le contrôle d’un gérant affecté ou d’un Root indépendant.");
@@ -300,7 +308,7 @@ OperationOutcomeDescription OperationOutcomeDescription::describe(const QString 
         message = QStringLiteral("Demande enregistrée. Un autre Root actif doit l’approuver avant son application.");
     } else if (isPending && matches(potContribution, requestPath)) {
         message = QStringLiteral("Participation enregistrée. Les fonds restent réservés avant le versement au bénéficiaire.");
-    } else if (isPending && matches(ticketPurchase, requestPath)) {
+    } else if ((isPending || ticketPurchased) && matches(ticketPurchase, requestPath)) {
         message = QStringLiteral("Achat enregistré. Les billets sont disponibles ; les fonds restent réservés avant le versement à l’organisateur.");
     } else if (isPending && requestPath.startsWith(u"/v1/services/bills/")) {
         message = QStringLiteral("Paiement préparé. Les fonds restent réservés avant la validation du règlement du fournisseur.");

@@ -114,6 +114,17 @@ private Q_SLOTS:
         QCOMPARE(TicketingTexts::status(OrderedJson::parse(json.toUtf8()).value_or(OrderedJson())), label);
     }
 
+    // A held order of a cancelled event is no longer money reserved for
+    // the event: its refund is there to ask for.
+    void orderOfACancelledEvent()
+    {
+        const OrderedJson held = *OrderedJson::parse(R"({"status":"held"})");
+        const OrderedJson refunded = *OrderedJson::parse(R"({"status":"refunded"})");
+        QCOMPARE(TicketingTexts::orderStatus(held, false), QStringLiteral("Fonds réservés"));
+        QCOMPARE(TicketingTexts::orderStatus(held, true), QStringLiteral("Remboursement disponible"));
+        QCOMPARE(TicketingTexts::orderStatus(refunded, true), QStringLiteral("Remboursé"));
+    }
+
     void dates_data()
     {
         QTest::addColumn<QString>("json");

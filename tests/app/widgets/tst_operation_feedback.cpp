@@ -6,6 +6,9 @@
 #include "widgets/operation_feedback_scope.h"
 
 #include <QSignalSpy>
+#include <QObject>
+
+#include <memory>
 #include <QTest>
 
 using Tone = OperationFeedbackTone::Tone;
@@ -155,6 +158,140 @@ private Q_SLOTS:
         QVERIFY(c.show(make(QStringLiteral("Réussi"), OperationFeedbackTone::Success, true, QStringLiteral("fund"))));
         c.settle(QString());
         QCOMPARE(c.notices().size(), 2);
+    }
+
+    // A notice belongs to the page it came on: the same page again keeps
+    // it, another page takes it away, with whatever waits for room; only a
+    // notice its page hands on comes along, that one time.
+    void pageChangeTakesThePagesNoticesAway()
+    {
+        QObject home;
+        QObject transfer;
+        QObject history;
+        OperationFeedbackController c;
+        c.updateViewport(1, false);
+        c.enterPage(&transfer);
+        auto *copied = make(QStringLiteral("Copié"), OperationFeedbackTone::Success);
+        auto *waiting = make(QStringLiteral("À vérifier"), OperationFeedbackTone::Warning, true, QStringLiteral("k1"));
+        auto *confirmed = make(QStringLiteral("Transfert confirmé"), OperationFeedbackTone::Success, true,
+                               QStringLiteral("k2"), QStringLiteral("Reçu"));
+        QVERIFY(c.show(copied));
+        QVERIFY(c.show(waiting));
+        QVERIFY(c.show(confirmed));
+        c.enterPage(&transfer);
+        QCOMPARE(c.notices().size(), 3);
+
+        c.carryToNextPage(QStringLiteral("k2"));
+        QSignalSpy changed(&c, &OperationFeedbackController::changed);
+        c.enterPage(&home);
+        QCOMPARE(c.notices(), QList<OperationFeedbackNotice *>{confirmed});
+        QCOMPARE(c.visibleNotices(), QList<OperationFeedbackNotice *>{confirmed});
+        QVERIFY(changed.count() > 0);
+        // What is known of the operations stays: only the cards go.
+        QVERIFY(c.hasAuthoritativeConfirmation(QStringLiteral("k2")));
+
+        c.enterPage(&history);
+        QVERIFY(c.notices().isEmpty());
+        QVERIFY(c.visibleNotices().isEmpty());
+        // Nothing of the pages left comes back with the next notice.
+        QVERIFY(c.show(make(QStringLiteral("Autre"), OperationFeedbackTone::Info)));
+        QCOMPARE(c.notices().size(), 1);
+        QCOMPARE(c.notices().first()->message(), QStringLiteral("Autre"));
+    }
+
+    // A page that is gone and another made at the same place is another page.
+    void aPageMadeAgainIsANewPage()
+    {
+        OperationFeedbackController c;
+        auto page = std::make_unique<QObject>();
+        c.enterPage(page.get());
+        QVERIFY(c.show(make(QStringLiteral("Copié"), OperationFeedbackTone::Success)));
+        page.reset();
+        QObject next;
+        c.enterPage(&next);
+        QVERIFY(c.notices().isEmpty());
+    }
+
+    // A definite outcome under an operation's key takes the place of its
+    // pending or unverified notice, and a late open notice of that key is
+    // dropped; the notices of other operations stay.
+    void definiteOutcomeEndsTheOpenNotices_data()
+    {
+        QTest::addColumn<int>("open");
+        QTest::addColumn<int>("definite");
+        QTest::newRow("unverified, confirmed") << int(OperationFeedbackTone::Warning) << int(OperationFeedbackTone::Success);
+        QTest::newRow("pending, confirmed") << int(OperationFeedbackTone::Pending) << int(OperationFeedbackTone::Success);
+        QTest::newRow("unverified, refused") << int(OperationFeedbackTone::Warning) << int(OperationFeedbackTone::Error);
+    }
+    void definiteOutcomeEndsTheOpenNotices()
+    {
+        QFETCH(int, open);
+        QFETCH(int, definite);
+        FakeClock clock;
+        OperationFeedbackController c;
+        c.setClock(clock.fn());
+        c.updateViewport(1, false);
+        QObject page;
+        c.enterPage(&page);
+        auto *first = make(QStringLiteral("premier"), Tone(open), true, QStringLiteral("intent-1"));
+        auto *other = make(QStringLiteral("autre"), OperationFeedbackTone::Warning, true, QStringLiteral("intent-0"));
+        QVERIFY(c.show(other));
+        QVERIFY(c.show(first)); // waits for room behind the other
+        auto *outcome = make(QStringLiteral("résultat"), Tone(definite), true, QStringLiteral("intent-1"));
+        QVERIFY(c.show(outcome));
+        QCOMPARE(c.notices(), (QList<OperationFeedbackNotice *>{other, outcome}));
+        for (Tone late : {OperationFeedbackTone::Warning, OperationFeedbackTone::Pending})
+            QVERIFY(!c.show(make(QStringLiteral("tard"), late, true, QStringLiteral("intent-1"))));
+        // Once the definite notice has gone, nothing open of the key returns.
+        c.remove(outcome);
+        clock.now += 60000;
+        c.advance();
+        QVERIFY(!c.show(make(QStringLiteral("encore"), Tone(open), true, QStringLiteral("intent-1"))));
+        QVERIFY(c.notices().isEmpty());
+    }
+
+    // After an unverified transfer confirmed on its retry, the next
+    // transfer's notice stands alone: the first attempt's never shows again.
+    void aNewIntentDoesNotBringBackAnOldOne()
+    {
+        OperationFeedbackHost host;
+        host.updateSession(signedIn());
+        OperationFeedbackController *c = host.controller();
+        c->updateViewport(2, false);
+        QObject transfer;
+        QObject home;
+        c->enterPage(&transfer);
+        auto intent = [](const QString &key, FeedbackOutcome::Status status) {
+            FeedbackIntent f;
+            f.intentKey = key;
+            f.scopeActor = QStringLiteral("u1");
+            f.scopeRole = QStringLiteral("individual");
+            f.scopeAccount = QStringLiteral("acc1");
+            f.status = status;
+            f.message = key;
+            if (status == FeedbackOutcome::Status::Confirmed) {
+                ReceiptView view;
+                view.reference = QStringLiteral("ZRV-") + key;
+                f.receipt = view;
+            }
+            return f;
+        };
+        host.acceptIntentFeedback(intent(QStringLiteral("first"), FeedbackOutcome::Status::Uncertain), true, true);
+        QCOMPARE(c->visibleNotices().first()->title(), QStringLiteral("Résultat à vérifier"));
+        host.acceptIntentFeedback(intent(QStringLiteral("first"), FeedbackOutcome::Status::Confirmed), true, true);
+        QCOMPARE(c->notices().size(), 1);
+        QCOMPARE(c->notices().first()->title(), QStringLiteral("Opération réussie"));
+        c->carryToNextPage(QStringLiteral("first"));
+        c->enterPage(&home);
+        host.acceptIntentFeedback(intent(QStringLiteral("first"), FeedbackOutcome::Status::Uncertain), true, true);
+
+        c->enterPage(&transfer);
+        host.acceptIntentFeedback(intent(QStringLiteral("second"), FeedbackOutcome::Status::Pending), true, true);
+        host.acceptIntentFeedback(intent(QStringLiteral("second"), FeedbackOutcome::Status::Confirmed), true, true);
+        QStringList shown;
+        for (OperationFeedbackNotice *n : c->notices())
+            shown.append(n->key() + u' ' + n->title());
+        QCOMPARE(shown, QStringList{QStringLiteral("second Opération réussie")});
     }
 
     void thirtyThirdKeyForgetsTheOldest()

@@ -249,6 +249,18 @@ void TestOperationOutcomeReading::description_data()
     QTest::newRow("long message cut") << "/v1/contacts" << QByteArray("{}")
                                       << QByteArray("{\"success\":true,\"message\":\"" + QByteArray(500, 'm') + "\"}")
                                       << 200 << false << Status::Confirmed << QString(399, u'm') + u'…';
+    // A ticket purchase with its order and ledger move is done, though the
+    // event's pot holds the money for the organiser; without them it is not.
+    const QString purchased = QStringLiteral(
+        "Achat enregistré. Les billets sont disponibles ; les fonds restent réservés avant le versement à l’organisateur.");
+    QTest::newRow("tickets bought, funds held") << "/v1/ticket-events/e1/purchase/confirm" << QByteArray(R"({"quote_id":"q"})")
+                                                << QByteArray(R"({"success":true,"data":{"operation_id":"o1","order_id":"ord1","status":"held"}})")
+                                                << 200 << false << Status::Confirmed << purchased;
+    QTest::newRow("tickets held without an order") << "/v1/ticket-events/e1/purchase/confirm" << QByteArray(R"({"quote_id":"q"})")
+                                                   << QByteArray(R"({"success":true,"data":{"operation_id":"o1","status":"held"}})")
+                                                   << 200 << false << Status::Pending << purchased;
+    QTest::newRow("tickets answer lost") << "/v1/ticket-events/e1/purchase/confirm" << QByteArray(R"({"quote_id":"q"})")
+                                         << QByteArray() << -1 << true << Status::Uncertain << uncertain;
     const QString invoiceCollect = QStringLiteral("/v1/cabine/partner-invoices/FAC-7A1E0000000000000000000000000001/collect");
     QTest::newRow("invoice collected paid") << invoiceCollect << QByteArray(R"({"cash_received":true})")
                                             << QByteArray(R"({"success":true,"invoice":{"status":"paid","receipt_number":"RC-7A1E00000000000000000000000000A3"}})")
