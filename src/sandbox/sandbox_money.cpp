@@ -36,6 +36,22 @@ QString text(qint64 units)
         + QStringLiteral("%1").arg(magnitude % unitsPerWhole, 4, 10, QChar(u'0'));
 }
 
+QString shown(qint64 units, const QString &currency)
+{
+    const qint64 magnitude = units < 0 ? -units : units;
+    const QString whole = QString::number(magnitude / unitsPerWhole);
+    QString grouped;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            grouped.append(u' ');
+        grouped.append(whole.at(i));
+    }
+    QString decimals = QStringLiteral("%1").arg(magnitude % unitsPerWhole, 4, 10, QChar(u'0'));
+    while (decimals.size() > 2 && decimals.endsWith(u'0'))
+        decimals.chop(1);
+    return (units < 0 ? QStringLiteral("-") : QString()) + grouped + u',' + decimals + u' ' + currency;
+}
+
 bool isCurrency(const QString &code)
 {
     return code == u"USD" || code == u"CDF";

@@ -20,6 +20,10 @@ std::optional<qint64> parse(const QJsonValue &value, bool allowZero = false);
 std::optional<qint64> parseText(const QString &text, bool allowZero = false);
 // "10.5000".
 QString text(qint64 units);
+// The amount as the wallet shows it in a message: "1 234,50 USD" (a space
+// between thousands, the decimal comma, two decimals at least and the
+// further ones only when they are not zero).
+QString shown(qint64 units, const QString &currency);
 bool isCurrency(const QString &code);
 
 } // namespace SandboxMoney

@@ -407,8 +407,11 @@ private Q_SLOTS:
         // The receiver is told.
         const QJsonObject inbox = sandbox_.request("GET", QStringLiteral("/v1/notifications?limit=40&sync=1"), {},
                                                    bearer(token(demoUser(1).email))).json();
-        QCOMPARE(inbox.value(QLatin1String("notifications")).toArray().first().toObject().value(QLatin1String("title")).toString(),
-                 QStringLiteral("Transfert reçu"));
+        const QJsonObject told = inbox.value(QLatin1String("notifications")).toArray().first().toObject();
+        QCOMPARE(told.value(QLatin1String("title")).toString(), QStringLiteral("Transfert reçu"));
+        // The amount in the wallet's own form, never the exact wire text.
+        QVERIFY2(told.value(QLatin1String("message")).toString().startsWith(QStringLiteral("Vous avez reçu 500,00 ")),
+                 qPrintable(told.value(QLatin1String("message")).toString()));
     }
 
     void quotesAndWithdrawalTickets()

@@ -952,7 +952,8 @@ void AuthProvider::applyProfile(const QJsonObject &profile)
     }
     if (!names.isEmpty())
         displayName_ = names.join(QLatin1Char(' '));
-    else if (const std::optional<QString> email = textOf(profile.value(QLatin1String("email"))))
+    else if (const std::optional<QString> email = textOf(profile.value(QLatin1String("email")));
+             email && !email->trimmed().isEmpty())
         displayName_ = *email;
     else
         displayName_ = QStringLiteral("Utilisateur");

@@ -81,21 +81,27 @@ OperationSectionCard {
             text: root.row.next
             color: ZorvaneTheme.palette.textPrimary
         }
-        TextEdit {
+        CollapsibleEntry {
+            objectName: "billing-receipt-section"
             visible: root.row.receipt !== undefined
-            text: root.row.receipt !== undefined ? root.row.receipt : ""
-            readOnly: true
-            selectByMouse: true
-            textFormat: TextEdit.PlainText
-            wrapMode: TextEdit.Wrap
-            color: ZorvaneTheme.palette.textPrimary
+            title: "Reçu de règlement"
             Layout.fillWidth: true
-        }
-        ConfirmedReceiptActions {
-            objectName: "billing-receipt-actions"
-            visible: root.row.hasReceiptActions === true
-            receipt: root.row.hasReceiptActions === true ? root.row.confirmedReceipt : undefined
-            Layout.fillWidth: true
+            TextEdit {
+                objectName: "billing-receipt-text"
+                text: root.row.receipt !== undefined ? root.row.receipt : ""
+                readOnly: true
+                selectByMouse: true
+                textFormat: TextEdit.PlainText
+                wrapMode: TextEdit.Wrap
+                color: ZorvaneTheme.palette.textPrimary
+                Layout.fillWidth: true
+            }
+            ConfirmedReceiptActions {
+                objectName: "billing-receipt-actions"
+                visible: root.row.hasReceiptActions === true
+                receipt: root.row.hasReceiptActions === true ? root.row.confirmedReceipt : undefined
+                Layout.fillWidth: true
+            }
         }
         Flow {
             spacing: 8

@@ -47,7 +47,7 @@ public:
         QStringLiteral("La session ou le compte actif a changé. Rouvrez la facture.");
     static inline const QString missingInputText = QStringLiteral("Indiquez la référence et la province requise.");
     static inline const QString expiredText = QStringLiteral("La consultation a expiré. Vérifiez à nouveau la référence.");
-    static inline const QString noPinText = QStringLiteral("Configurez votre code PIN de transaction avant de payer.");
+    static inline const QString noPinText = QStringLiteral("Configurez votre PIN de transaction avant de payer.");
     static inline const QString pinRefusedText = QStringLiteral("Le compte ou la vérification a changé.");
 
     ConnectedBillSheetState(OrderedJson biller, BillsContext context, Clock clock, QObject *parent = nullptr);

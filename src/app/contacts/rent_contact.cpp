@@ -4,7 +4,7 @@
 #include "client/wallet/wallet_service.h"
 
 #include <QRegularExpression>
-#include <QSet>
+#include <QHash>
 
 RentContact::RentContact(QString contactId, QString contactUserId, QString displayName, QString accountNumber)
     : contactId_(std::move(contactId))
@@ -30,7 +30,7 @@ QList<RentContact> RentContact::fromContactsAnswer(const OrderedJson &answer, co
         return value.isString() ? value.toString().trimmed() : QString();
     };
     QList<RentContact> contacts;
-    QSet<QString> seen;
+    QHash<QString, qsizetype> placeOf;
     for (const OrderedJson &row : rows.elements()) {
         if (!row.isObject())
             continue;
@@ -41,9 +41,16 @@ QList<RentContact> RentContact::fromContactsAnswer(const OrderedJson &answer, co
         if (name.isEmpty())
             name = text(row, u"display_name");
         if (id.isEmpty() || userId.isEmpty() || userId == callerId || !digits.match(account).hasMatch()
-            || name.isEmpty() || seen.contains(id))
+            || name.isEmpty())
             continue;
-        seen.insert(id);
+        // A later row for the same contact brings its newer data to the
+        // place where the contact first stood.
+        const auto place = placeOf.constFind(id);
+        if (place != placeOf.cend()) {
+            contacts[*place] = RentContact(id, userId, name, account);
+            continue;
+        }
+        placeOf.insert(id, contacts.size());
         contacts.append(RentContact(id, userId, name, account));
     }
     return contacts;

@@ -36,8 +36,8 @@ public:
 
     // The usable rows of a `/v1/contacts` answer for `callerId`: a contact
     // id and another user's id, a 15-digit account number and a name; one
-    // record per contact id. Throws WalletException when the answer holds
-    // no `contacts` list.
+    // record per contact id, at its first row's place with its last row's
+    // data. Throws WalletException when the answer holds no `contacts` list.
     static QList<RentContact> fromContactsAnswer(const OrderedJson &answer, const QString &callerId);
     // GET /v1/contacts with the trimmed search text.
     static QCoro::Task<QList<RentContact>> load(const WalletService &service, QString callerId, QString search);

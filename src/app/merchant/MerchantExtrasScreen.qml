@@ -36,6 +36,7 @@ FocusedFlowScaffold {
             objectName: "merchant-extras-refresh"
             iconName: "refresh"
             toolTipText: "Actualiser"
+            visible: root.screenState.signedIn
             enabled: !root.screenState.loading && !root.screenState.busy
             onClicked: root.screenState.reload()
         }
@@ -62,8 +63,9 @@ FocusedFlowScaffold {
             spacing: 12
 
             Label {
+                objectName: "merchant-extras-signed-out"
                 visible: !root.screenState.signedIn
-                text: "Connectez-vous pour voir les bons plans et les défis."
+                text: "Connectez-vous pour accéder à ce service."
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 color: ZorvaneTheme.palette.textSecondary

@@ -212,7 +212,8 @@ void MerchantExtrasScreenState::setReference(const QString &reference)
 
 QString MerchantExtrasScreenState::title() const
 {
-    return manage_ ? QStringLiteral("Offres et défis du commerce") : QStringLiteral("Bons plans et défis");
+    // Signed out, both faces carry the customer's title over the sign-in text.
+    return manage_ && signedIn() ? QStringLiteral("Offres et défis du commerce") : QStringLiteral("Bons plans et défis");
 }
 
 QVariantList MerchantExtrasScreenState::sections() const

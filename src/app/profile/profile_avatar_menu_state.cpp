@@ -50,7 +50,9 @@ QString ProfileAvatarMenuState::displayName() const
 
 QString ProfileAvatarMenuState::initials() const
 {
-    return initialsOf(displayName());
+    // No name known yet reads as the generic user.
+    const std::optional<QString> name = auth_ ? auth_->displayName() : std::nullopt;
+    return initialsOf(name.value_or(QStringLiteral("Utilisateur")));
 }
 
 QString ProfileAvatarMenuState::initialsOf(const QString &name)

@@ -384,7 +384,7 @@ QCoro::Task<void> RentalsScreenState::decide(RentalAction action)
     const bool confirmed = co_await std::move(asking);
     if (!self)
         co_return;
-    const std::pair<int, qint64> slot{int(action), agreement.version};
+    const DecisionSlot slot{agreement.rentalId, int(action), agreement.version};
     if (confirmed && scopeCurrent()) {
         if (!decisionKeys_.contains(slot))
             decisionKeys_.insert(slot, newIdempotencyKey());

@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <optional>
+#include <tuple>
 
 
 class RentalService;
@@ -146,7 +147,11 @@ private:
     QList<RentalAgreement> rows_;
     std::optional<RentalAgreement> agreement_;
     QList<RentInstallment> installments_;
-    QMap<std::pair<int, qint64>, QString> decisionKeys_;
+    // One key per rental, action and agreement version: the same decision
+    // on the same version is sent again under its key, another rental or a
+    // newer version gets its own.
+    using DecisionSlot = std::tuple<QString, int, qint64>;
+    QMap<DecisionSlot, QString> decisionKeys_;
     std::optional<QString> error_;
     bool loading_ = true;
     bool busy_ = false;

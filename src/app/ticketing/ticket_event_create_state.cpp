@@ -365,8 +365,10 @@ bool TicketEventCreateState::validate()
         category.capacityError = capacityOf(category.capacity) ? QString() : capacityInvalidText;
         ok = ok && category.priceError.isEmpty() && category.capacityError.isEmpty();
     }
+    // Only the absence of any account is a field error here: an account
+    // chosen earlier that has since left the list is told after the times.
     accountChecked_ = true;
-    return ok && accountIndex() >= 0;
+    return ok && !accountId().isEmpty();
 }
 
 OrderedJson TicketEventCreateState::body() const

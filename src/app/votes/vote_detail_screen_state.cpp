@@ -3,6 +3,7 @@
 #include "auth/auth_provider.h"
 #include "auth/pin_dialog.h"
 #include "client/core/http_client.h"
+#include "client/records/record_readers.h"
 #include "platform/file_selector.h"
 #include "shell/app_lifecycle.h"
 #include "shell/background_page_sync.h"
@@ -662,10 +663,11 @@ QCoro::Task<void> VoteDetailScreenState::runVote(QString candidateId)
         if (!self || !stillSame(walletGeneration, userId) || !typed.isValid() || typed.isNull())
             co_return;
         amount = typed.toString();
-        const std::optional<qint64> wanted = unitsOf(*amount);
-        const double balance = h_.wallet ? h_.wallet->balanceFor(currency) : 0;
-        const qint64 held = qint64(std::llround(balance * 10000.0));
-        if (!wanted || held < *wanted) {
+        // The balance and the amount are compared as the exact texts they
+        // are; a balance not yet read covers nothing.
+        const std::optional<QString> held = h_.wallet ? h_.wallet->exactBalanceFor(currency) : std::nullopt;
+        const std::optional<int> order = held ? RecordReaders::compareDecimalTexts(*held, *amount) : std::nullopt;
+        if (!order || *order < 0) {
             setFeedback(QStringLiteral("Solde insuffisant. Rechargez votre compte Zorvane avant de voter."), Tone::Error);
             co_return;
         }

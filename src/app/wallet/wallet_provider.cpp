@@ -4,6 +4,7 @@
 #include "client/core/identifiers.h"
 #include "client/core/serial_chain.h"
 #include "client/intents/financial_intent_bodies.h"
+#include "client/records/record_readers.h"
 #include "client/wallet/wallet_service.h"
 #include "financial_intent_feedback.h"
 #include "financial_intent_provider.h"
@@ -12,6 +13,7 @@
 #include "task_deadline.h"
 #include "wallet_desk.h"
 
+#include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
 
@@ -103,8 +105,22 @@ QString WalletProvider::balanceText(const QString &currency) const
     return Formatter::formatCurrencyAmount(code, balanceFor(code));
 }
 
-void WalletProvider::setBalancesFromMap(const QMap<QString, double> &map)
+std::optional<QString> WalletProvider::exactBalanceFor(const QString &currency) const
 {
+    if (!hasBalance_)
+        return std::nullopt;
+    const QString code = currency.toUpper();
+    const auto exact = exactBalances_.constFind(code);
+    if (exact != exactBalances_.cend())
+        return *exact;
+    return QString::number(balanceFor(code), 'f', QLocale::FloatingPointShortest);
+}
+
+void WalletProvider::setBalancesFromMap(const QMap<QString, double> &map, const QMap<QString, QString> &exact)
+{
+    exactBalances_.clear();
+    for (auto it = exact.begin(); it != exact.end(); ++it)
+        exactBalances_.insert(it.key().toUpper(), it.value());
     QMap<QString, double> next;
     next.insert(QStringLiteral("USD"), map.value(QStringLiteral("USD"), 0));
     next.insert(QStringLiteral("CDF"), map.value(QStringLiteral("CDF"), 0));
@@ -244,7 +260,12 @@ QCoro::Task<void> WalletProvider::readBalance(bool silent, bool reportError, boo
             QMap<QString, double> map;
             map.insert(QStringLiteral("USD"), balance.usdBalance());
             map.insert(QStringLiteral("CDF"), balance.cdfBalance());
-            setBalancesFromMap(map);
+            QMap<QString, QString> exact;
+            if (balance.exactUsdBalance())
+                exact.insert(QStringLiteral("USD"), *balance.exactUsdBalance());
+            if (balance.exactCdfBalance())
+                exact.insert(QStringLiteral("CDF"), *balance.exactCdfBalance());
+            setBalancesFromMap(map, exact);
             hasBalance_ = true;
             if (offlineWallet_)
                 offlineWallet_->saveBalance(ticket, balance.usdBalance(), balance.cdfBalance());
@@ -291,13 +312,19 @@ QCoro::Task<void> WalletProvider::loadDashboard(bool silent)
             if (*serial > appliedBalanceSerial_) {
                 appliedBalanceSerial_ = *serial;
                 QMap<QString, double> map;
-                for (const DashboardBalance &line : snapshot.balances())
+                QMap<QString, QString> exact;
+                for (const DashboardBalance &line : snapshot.balances()) {
                     map.insert(line.currency(), line.balance());
+                    if (line.exactBalance())
+                        exact.insert(line.currency(), *line.exactBalance());
+                    else
+                        exact.remove(line.currency());
+                }
                 if (!hasBalance_ || map.value(QStringLiteral("USD"), 0) != usdBalance_
                     || map.value(QStringLiteral("CDF"), 0) != cdfBalance_)
                     changedState = true;
                 hasBalance_ = true;
-                setBalancesFromMap(map);
+                setBalancesFromMap(map, exact);
                 if (!snapshot.balances().isEmpty() && offlineWallet_)
                     offlineWallet_->saveBalance(ticket, usdBalance_, cdfBalance_);
             }
@@ -343,6 +370,7 @@ void WalletProvider::seedAccountBalance(const QString &accountId, qint64 context
         || client_.boundContextVersion() != contextVersion)
         return;
     QMap<QString, double> found;
+    QMap<QString, QString> exact;
     for (const OrderedJson &row : rows) {
         if (row.value(u"account_role").toString() != QLatin1String("wallet"))
             continue;
@@ -363,10 +391,12 @@ void WalletProvider::seedAccountBalance(const QString &accountId, qint64 context
             || !std::isfinite(*amount))
             return;
         found.insert(code, *amount);
+        if (const std::optional<QString> text = RecordReaders::exactDecimalText(&balance))
+            exact.insert(code, *text);
     }
     if (found.size() != 2)
         return;
-    setBalancesFromMap(found);
+    setBalancesFromMap(found, exact);
     hasBalance_ = true;
     if (offlineWallet_)
         offlineWallet_->saveBalance(offlineWallet_->beginRead(), usdBalance_, cdfBalance_);

@@ -138,6 +138,9 @@ public:
     double cdfBalance() const { return cdfBalance_; }
     // The balance of a currency (any letter case), 0 when absent.
     Q_INVOKABLE double balanceFor(const QString &currency) const;
+    // The balance of a currency as an exact decimal text ("12.5"), as the
+    // service wrote it; absent while no balance is known.
+    std::optional<QString> exactBalanceFor(const QString &currency) const;
     // The balance as shown on the card; a placeholder ("— USD") while no
     // balance is known, never a zero that was not read.
     Q_INVOKABLE QString balanceText(const QString &currency) const;
@@ -189,7 +192,9 @@ private:
                                  std::function<bool(const T &, const std::optional<OfflineWalletProvider::ReadTicket> &)> apply);
     QCoro::Task<void> readBalance(bool silent, bool reportError, bool supersede);
     bool sessionIsCurrent(qint64 generation) const;
-    void setBalancesFromMap(const QMap<QString, double> &map);
+    // `exact` holds the texts the service wrote for the balances of `map`
+    // (a currency missing from it is known only as its real number).
+    void setBalancesFromMap(const QMap<QString, double> &map, const QMap<QString, QString> &exact = {});
     QCoro::Task<std::optional<OrderedJson>> runFinancialIntent(FinancialIntentKind kind,
                                                                std::function<OrderedJson()> bodyBuilder, QString pin,
                                                                std::optional<QString> initialKey,
@@ -230,6 +235,7 @@ private:
     double usdBalance_ = 0;
     double cdfBalance_ = 0;
     QMap<QString, double> balances_;
+    QMap<QString, QString> exactBalances_;
     bool hasBalance_ = false;
     std::optional<DashboardSnapshot> dashboard_;
     std::optional<DashboardPlatformStats> platformStats_;

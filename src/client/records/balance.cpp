@@ -4,10 +4,13 @@
 
 using namespace RecordReaders;
 
-Balance::Balance(double usdBalance, double cdfBalance, std::optional<QString> accountCode)
+Balance::Balance(double usdBalance, double cdfBalance, std::optional<QString> accountCode,
+                 std::optional<QString> exactUsd, std::optional<QString> exactCdf)
     : usdBalance_(usdBalance)
     , cdfBalance_(cdfBalance)
     , accountCode_(std::move(accountCode))
+    , exactUsd_(std::move(exactUsd))
+    , exactCdf_(std::move(exactCdf))
 {
 }
 
@@ -16,7 +19,9 @@ Balance Balance::fromJson(const OrderedJson &json)
     const OrderedJson *usd = present(json, u"usd_balance");
     if (!usd)
         usd = present(json, u"balance");
-    return Balance(money(usd), money(json, u"cdf_balance"), strictText(json, u"account_code"));
+    const OrderedJson *cdf = present(json, u"cdf_balance");
+    return Balance(money(usd), money(cdf), strictText(json, u"account_code"), exactDecimalText(usd),
+                   exactDecimalText(cdf));
 }
 
 OrderedJson Balance::toJson() const

@@ -18,7 +18,8 @@ class Balance
 
 public:
     Balance() = default;
-    Balance(double usdBalance, double cdfBalance, std::optional<QString> accountCode);
+    Balance(double usdBalance, double cdfBalance, std::optional<QString> accountCode,
+            std::optional<QString> exactUsd = std::nullopt, std::optional<QString> exactCdf = std::nullopt);
 
     // Throws JsonFormatError when `account_code` is neither a text nor null.
     static Balance fromJson(const OrderedJson &json);
@@ -27,14 +28,24 @@ public:
     double usdBalance() const { return usdBalance_; }
     double cdfBalance() const { return cdfBalance_; }
     const std::optional<QString> &accountCode() const { return accountCode_; }
+    // The balances as the service wrote them (exact decimal texts), absent
+    // when they were not plain decimals.
+    const std::optional<QString> &exactUsdBalance() const { return exactUsd_; }
+    const std::optional<QString> &exactCdfBalance() const { return exactCdf_; }
     QString accountCodeText() const { return accountCode_.value_or(QString()); }
 
-    friend bool operator==(const Balance &, const Balance &) = default;
+    // The same values are the same balance, however the service wrote them.
+    friend bool operator==(const Balance &a, const Balance &b)
+    {
+        return a.usdBalance_ == b.usdBalance_ && a.cdfBalance_ == b.cdfBalance_ && a.accountCode_ == b.accountCode_;
+    }
 
 private:
     double usdBalance_ = 0.0;
     double cdfBalance_ = 0.0;
     std::optional<QString> accountCode_;
+    std::optional<QString> exactUsd_;
+    std::optional<QString> exactCdf_;
 };
 
 size_t qHash(const Balance &balance, size_t seed = 0);

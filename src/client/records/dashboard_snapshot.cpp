@@ -146,6 +146,7 @@ DashboardBalance DashboardBalance::fromJson(const OrderedJson &json)
     Fields f;
     f.currency = upper(textOf(json, u"currency"), QStringLiteral("USD"));
     f.balance = money(json, u"balance");
+    f.exactBalance = exactDecimalText(present(json, u"balance"));
     f.accountCode = textOf(json, u"account_code");
     f.displayName = textOr(json, u"display_name", f.currency);
     f.symbol = textOr(json, u"symbol", f.currency);

@@ -104,6 +104,8 @@ public:
     struct Fields {
         QString currency = QStringLiteral("USD");
         double balance = 0.0;
+        // The balance as the service wrote it, when a plain decimal.
+        std::optional<QString> exactBalance;
         std::optional<QString> accountCode;
         QString displayName = QStringLiteral("USD");
         QString symbol = QStringLiteral("USD");
@@ -119,6 +121,7 @@ public:
 
     const QString &currency() const { return f_.currency; }
     double balance() const { return f_.balance; }
+    const std::optional<QString> &exactBalance() const { return f_.exactBalance; }
     const std::optional<QString> &accountCode() const { return f_.accountCode; }
     QString accountCodeText() const { return f_.accountCode.value_or(QString()); }
     const QString &displayName() const { return f_.displayName; }

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -161,6 +162,83 @@ std::optional<QString> strictText(const OrderedJson &object, QStringView key)
 QString strictTextOr(const OrderedJson &object, QStringView key, const QString &fallback)
 {
     return strictText(object, key).value_or(fallback);
+}
+
+namespace {
+
+// A plain decimal text taken apart: its sign, its integer digits without
+// leading zeros and its fraction digits without trailing zeros.
+struct DecimalParts {
+    bool negative = false;
+    QStringView whole;
+    QStringView fraction;
+};
+
+std::optional<DecimalParts> decimalParts(QStringView text)
+{
+    DecimalParts parts;
+    if (text.startsWith(u'-') || text.startsWith(u'+')) {
+        parts.negative = text.front() == u'-';
+        text = text.sliced(1);
+    }
+    qsizetype point = text.indexOf(u'.');
+    if (point < 0)
+        point = text.indexOf(u',');
+    QStringView whole = point < 0 ? text : text.first(point);
+    QStringView fraction = point < 0 ? QStringView() : text.sliced(point + 1);
+    const auto digitsOnly = [](QStringView digits) {
+        return std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    if ((whole.isEmpty() && fraction.isEmpty()) || (point >= 0 && fraction.isEmpty()) || !digitsOnly(whole)
+        || !digitsOnly(fraction))
+        return std::nullopt;
+    while (!whole.isEmpty() && whole.front() == u'0')
+        whole = whole.sliced(1);
+    while (!fraction.isEmpty() && fraction.back() == u'0')
+        fraction.chop(1);
+    parts.whole = whole;
+    parts.fraction = fraction;
+    if (whole.isEmpty() && fraction.isEmpty())
+        parts.negative = false;
+    return parts;
+}
+
+// The order of two non-negative values by their digits.
+int compareMagnitudes(const DecimalParts &a, const DecimalParts &b)
+{
+    if (a.whole.size() != b.whole.size())
+        return a.whole.size() < b.whole.size() ? -1 : 1;
+    if (const int whole = a.whole.compare(b.whole); whole != 0)
+        return whole < 0 ? -1 : 1;
+    const qsizetype common = std::min(a.fraction.size(), b.fraction.size());
+    if (const int head = a.fraction.first(common).compare(b.fraction.first(common)); head != 0)
+        return head < 0 ? -1 : 1;
+    return a.fraction.size() == b.fraction.size() ? 0 : (a.fraction.size() < b.fraction.size() ? -1 : 1);
+}
+
+} // namespace
+
+std::optional<QString> exactDecimalText(const OrderedJson *value)
+{
+    if (!value || !(value->isNumber() || value->isString()))
+        return std::nullopt;
+    QString text = value->isNumber() ? plainDecimalText(value->numberText()) : value->toString().trimmed();
+    if (!decimalParts(text))
+        return std::nullopt;
+    text.replace(u',', u'.');
+    return text;
+}
+
+std::optional<int> compareDecimalTexts(QStringView a, QStringView b)
+{
+    const std::optional<DecimalParts> left = decimalParts(a);
+    const std::optional<DecimalParts> right = decimalParts(b);
+    if (!left || !right)
+        return std::nullopt;
+    if (left->negative != right->negative)
+        return left->negative ? -1 : 1;
+    const int magnitude = compareMagnitudes(*left, *right);
+    return left->negative ? -magnitude : magnitude;
 }
 
 double money(const OrderedJson *value)

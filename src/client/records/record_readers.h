@@ -35,6 +35,15 @@ QString plainDecimalText(QStringView numberLiteral);
 // Whether a number literal is an integer (no fraction, no exponent).
 bool isIntegerLiteral(QStringView numberLiteral);
 
+// The exact decimal text of an amount sent as a JSON number or as a plain
+// decimal text ("-12.5", "0012.50"; a comma is read as the point), without
+// exponent; absent for anything else.
+std::optional<QString> exactDecimalText(const OrderedJson *value);
+// Compares two plain decimal texts by their exact value ("1.50" equals
+// "1.5", "-0" equals "0"): negative, zero or positive as `a` is below, equal
+// to or above `b`. Absent when either is not a plain decimal text.
+std::optional<int> compareDecimalTexts(QStringView a, QStringView b);
+
 // Display money: a number's value, a text read leniently ("1 234,50");
 // 0 for anything else.
 double money(const OrderedJson *value);

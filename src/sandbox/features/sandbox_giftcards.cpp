@@ -668,7 +668,7 @@ SandboxReply returnConfirm(SandboxContext &c)
                        {g.id});
         recordMovement(c, operation, g.id, QStringLiteral("return"), g.balance, g.currency, at);
         c.notify(g.donorId, QStringLiteral("gift_returned"), QStringLiteral("Solde de bon cadeau retourné"),
-                 caller.user.name() + QStringLiteral(" vous a retourné ") + SandboxMoney::text(g.balance) + u' ' + g.currency + u'.');
+                 caller.user.name() + QStringLiteral(" vous a retourné ") + SandboxMoney::shown(g.balance, g.currency) + u'.');
         return data(QJsonObject{{QStringLiteral("operation_id"), operation},
                                 {QStringLiteral("gift_id"), g.id},
                                 {QStringLiteral("status"), QStringLiteral("returned")},

@@ -313,7 +313,7 @@ SandboxReply confirm(SandboxContext &c)
                 if (user) {
                     pay(user->accountId, units, QStringLiteral("Salaire — %1").arg(org.name));
                     c.notify(user->id, QStringLiteral("payroll"), QStringLiteral("Salaire reçu"),
-                             org.name + QStringLiteral(" vous a versé ") + SandboxMoney::text(units) + u' ' + currency + u'.');
+                             org.name + QStringLiteral(" vous a versé ") + SandboxMoney::shown(units, currency) + u'.');
                 }
             }
             c.store().exec(QStringLiteral("INSERT INTO payroll_lines (id, batch_id, line_no, beneficiary_name, units, delivery,"

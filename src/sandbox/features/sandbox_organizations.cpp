@@ -730,7 +730,7 @@ SandboxReply withdraw(SandboxContext &c)
     addMovement(c, id, QStringLiteral("withdrawal"), QStringLiteral("Retrait vers ") + person.name(), currency, units,
                 QStringLiteral("debit"));
     c.notify(person.id, QStringLiteral("organization"), QStringLiteral("Fonds reçus"),
-             QStringLiteral("%1 vous a versé %2 %3.").arg(org.value(2).toString(), SandboxMoney::text(units), currency));
+             QStringLiteral("%1 vous a versé %2.").arg(org.value(2).toString(), SandboxMoney::shown(units, currency)));
     return SandboxReply::ok({{"reference", op.reference}, {"transaction_id", op.id}});
 }
 

@@ -305,7 +305,7 @@ SandboxReply salaryConfirm(SandboxContext &c)
         c.store().exec(QStringLiteral("UPDATE personnel_salary_quotes SET used = 1 WHERE id = ?"),
                        {body.value(QLatin1String("quote_id")).toString()});
         c.notify(beneficiary.id, QStringLiteral("payroll"), QStringLiteral("Salaire reçu"),
-                 QStringLiteral("Zorvane vous a versé ") + SandboxMoney::text(units) + u' ' + currency + u'.');
+                 QStringLiteral("Zorvane vous a versé ") + SandboxMoney::shown(units, currency) + u'.');
         c.console(QStringLiteral("Paie du personnel n° %1 : salaire versé (%2 %3).").arg(n).arg(SandboxMoney::text(units), currency));
         return SandboxReply::ok({{"payroll_id", salaryId}, {"status", "paid"}, {"reference", reference}});
     });

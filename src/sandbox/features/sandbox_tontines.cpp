@@ -1096,7 +1096,7 @@ SandboxReply payoutCycle(SandboxContext &c)
     }
     if (beneficiary)
         c.notify(beneficiary->id, QStringLiteral("tontine_payout"), QStringLiteral("Cagnotte reçue"),
-                 QStringLiteral("Vous avez reçu ") + SandboxMoney::text(amount) + u' ' + t.currency + QStringLiteral(" de ")
+                 QStringLiteral("Vous avez reçu ") + SandboxMoney::shown(amount, t.currency) + QStringLiteral(" de ")
                      + t.name + u'.');
     addEvent(c, t.id, QStringLiteral("Cagnotte versée"),
              QStringLiteral("Cycle ") + QString::number(cycle->number) + QStringLiteral(" versé à ") + cycle->beneficiaryName

@@ -139,7 +139,7 @@ SandboxReply transfer(SandboxContext &c, const SandboxCaller &caller, const QJso
         const QString &operation = op.id;
         const QString &reference = op.reference;
         c.notify(recipient->id, QStringLiteral("transfer_received"), QStringLiteral("Transfert reçu"),
-               QStringLiteral("Vous avez reçu %1 %2 de %3.").arg(SandboxMoney::text(amount), currency, caller.user.name()));
+               QStringLiteral("Vous avez reçu %1 de %2.").arg(SandboxMoney::shown(amount, currency), caller.user.name()));
         c.console(QStringLiteral("Transfert %1 : %2 %3 de %4 vers %5")
                      .arg(reference, SandboxMoney::text(amount), currency, caller.user.email, recipient->email));
 

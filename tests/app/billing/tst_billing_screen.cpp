@@ -265,6 +265,29 @@ private Q_SLOTS:
         QVERIFY(harness.render(560, 1300));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("billing-invoices") + suffix).isEmpty());
+        // The paid invoice's receipt opens from its section.
+        const std::function<QQuickItem *(QQuickItem *)> shownSection = [&shownSection](QQuickItem *item) -> QQuickItem * {
+            if (item->objectName() == u"billing-receipt-section" && item->isVisible())
+                return item;
+            for (QQuickItem *child : item->childItems()) {
+                if (QQuickItem *found = shownSection(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        QQuickItem *section = shownSection(page);
+        QVERIFY(section);
+        QQuickItem *receipt = QmlHarness::findNamed(section, QStringLiteral("billing-receipt-text"));
+        QVERIFY(receipt && !receipt->isVisible());
+        QCOMPARE(section->property("title").toString(), QStringLiteral("Reçu de règlement"));
+        const QPointF head = section->mapToScene(QPointF(section->width() / 2, 12));
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, Qt::NoModifier, head.toPoint());
+        QVERIFY(harness.render(560, 1300));
+        QVERIFY(receipt->isVisible());
+        QVERIFY(receipt->property("text").toString().startsWith(QStringLiteral("Réglée le ")));
+        QVERIFY(QmlHarness::findNamed(section, QStringLiteral("billing-receipt-actions"))->isVisible());
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("billing-receipt") + suffix).isEmpty());
         state->setTab(0);
         state->consent(0);
         QVERIFY(harness.render(560, 900));

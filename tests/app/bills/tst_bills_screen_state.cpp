@@ -235,9 +235,23 @@ private Q_SLOTS:
         QVERIFY(!state->manualOpen());
         QCOMPARE(pin.size(), 1);
         QCOMPARE(pin.first().first().toString(), BillsScreenState::pinMissingText);
-        // A connected biller opens its sheet, which handles the PIN itself.
+        // A connected biller opens its sheet, which handles the PIN itself:
+        // the invoice found, the payment stops before any PIN dialog.
         state->openBiller(2);
-        QVERIFY(state->connected());
+        ConnectedBillSheetState *sheet = state->connected();
+        QVERIFY(sheet);
+        f.service().on("POST", "/v1/services/bills/provider/lookup",
+                       FakeResponse::json({{"success", true},
+                                           {"invoices", QJsonArray{invoice("inv-2", "RG-12", "45000",
+                                                                           QDateTime::currentDateTimeUtc().addSecs(900).toString(Qt::ISODate))}}}));
+        sheet->setReference(QStringLiteral("RG-00123456"));
+        sheet->setProvince(QStringLiteral("kinshasa"));
+        runTask(sheet->runLookup());
+        QVERIFY(sheet->invoices());
+        runTask(sheet->runPay());
+        QCOMPARE(sheet->errorText(), QStringLiteral("Configurez votre PIN de transaction avant de payer."));
+        QCOMPARE(f.pinAsked, 0);
+        QVERIFY(f.desk.bodies.isEmpty());
     }
 
     void connectedSheet()

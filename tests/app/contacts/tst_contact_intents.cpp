@@ -88,7 +88,6 @@ private Q_SLOTS:
     {
         const QJsonArray rows{
             row("c-1", "user-2", "001000000001001", "Amani Kabila"),
-            row("c-1", "user-2", "001000000001001", "Doublon"),
             row("c-2", "user-1", "001000000001002", "Moi-même"),
             row("c-3", "user-3", "00100000000100", "Numéro court"),
             row("c-4", "user-4", "001000000001004", "  "),
@@ -96,12 +95,15 @@ private Q_SLOTS:
             QJsonObject{{"contact_id", "c-6"}, {"contact_user_id", "user-6"},
                         {"contact_account_number", "001000000001006"}, {"first_name", "Neema"},
                         {"last_name", "Mbuyi"}, {"display_name", "ignoré"}},
+            row("c-1", "user-2", "001000000001009", "Amani Kabila Mwamba"),
         };
         const QList<RentContact> contacts =
             RentContact::fromContactsAnswer(OrderedJson::fromQJson(contactsAnswer(rows)), QStringLiteral("user-1"));
         QCOMPARE(contacts.size(), 2);
-        QCOMPARE(contacts.at(0).displayName(), QStringLiteral("Amani Kabila"));
-        QCOMPARE(contacts.at(0).accountLine(), QStringLiteral("Compte Zorvane · ••••1001"));
+        // The later row for c-1 replaces its name and number in its place.
+        QCOMPARE(contacts.at(0).contactId(), QStringLiteral("c-1"));
+        QCOMPARE(contacts.at(0).displayName(), QStringLiteral("Amani Kabila Mwamba"));
+        QCOMPARE(contacts.at(0).accountLine(), QStringLiteral("Compte Zorvane · ••••1009"));
         QCOMPARE(contacts.at(1).displayName(), QStringLiteral("Neema Mbuyi"));
 
         bool refused = false;

@@ -75,6 +75,19 @@ QJsonArray sampleContacts()
             contactRow("c-4", "Banque du Centre", {{"contact_type", "Bank"}})};
 }
 
+// The texts of the Labels below `item`, depth first.
+QStringList labelTexts(QQuickItem *item)
+{
+    QStringList texts;
+    if (!item)
+        return texts;
+    if (QByteArray(item->metaObject()->className()).contains("Label") && !item->property("text").toString().isEmpty())
+        texts.append(item->property("text").toString());
+    for (QQuickItem *child : item->childItems())
+        texts.append(labelTexts(child));
+    return texts;
+}
+
 } // namespace
 
 class TestContactsQml : public QObject
@@ -181,6 +194,43 @@ private Q_SLOTS:
         QVERIFY(findItem(page, QStringLiteral("contacts-error"))->isVisible());
         QVERIFY(findItem(page, QStringLiteral("contact-requests-error"))->isVisible());
         QVERIFY(!harness.saveScreenshot(QStringLiteral("contacts-errors") + suffix).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The picker of a money counterpart over an answer that names one
+    // contact twice: one row for it, at its first place, with the later
+    // row's name and account.
+    void pickerShowsOneRowPerContact()
+    {
+        AppFixture fixture;
+        ContactsFixture &f = fixture.f;
+        QVERIFY(f.started);
+        f.contacts = {userContact("c-1", "Amani Kalala", userTwoId, QStringLiteral("100200300400501")),
+                      userContact("c-2", "Kito Mbala", QStringLiteral("user-3"), QStringLiteral("100200300400502")),
+                      userContact("c-1", "Amani Kalala Mwamba", userTwoId, QStringLiteral("100200300400509"))};
+        QmlHarness harness;
+        QQuickItem *host = harness.loadInline("import QtQuick\nimport Zorvane.Contacts\n"
+                                              "Item { width: 520; height: 700\n"
+                                              "  property alias picker: picker\n"
+                                              "  ZorvaneContactPicker { id: picker } }\n");
+        QVERIFY2(host, qPrintable(harness.warnings().join(u'\n')));
+        QObject *picker = host->property("picker").value<QObject *>();
+        QVERIFY(picker);
+        QMetaObject::invokeMethod(picker, "open");
+        QVERIFY(harness.render(520, 700));
+        QQuickItem *list = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("contact-picker-list"));
+        QVERIFY(list);
+        QTRY_VERIFY(list->isVisible());
+        QTRY_COMPARE(list->property("count").toInt(), 2);
+        QVERIFY(harness.render(520, 700));
+        QStringList rows;
+        for (int i = 0; i < 2; ++i) {
+            QQuickItem *row = nullptr;
+            QVERIFY(QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, i)));
+            rows.append(labelTexts(row).join(u" / "));
+        }
+        QCOMPARE(rows, (QStringList{QStringLiteral("Amani Kalala Mwamba / Compte Zorvane · ••••0509"),
+                                    QStringLiteral("Kito Mbala / Compte Zorvane · ••••0502")}));
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

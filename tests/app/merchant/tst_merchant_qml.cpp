@@ -194,6 +194,36 @@ private Q_SLOTS:
         state->closeCode();
     }
 
+    // Signed out, both faces show only the sign-in text under the
+    // customer's title, with no refresh button.
+    void extrasScreenSignedOut_data()
+    {
+        QTest::addColumn<bool>("manage");
+        QTest::newRow("customer") << false;
+        QTest::newRow("merchant") << true;
+    }
+    void extrasScreenSignedOut()
+    {
+        QFETCH(bool, manage);
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QmlHarness harness;
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Merchant/MerchantExtrasScreen.qml")),
+                                        {{QStringLiteral("manage"), manage}});
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(560, 900));
+        QQuickItem *signedOut = QmlHarness::findNamed(page, QStringLiteral("merchant-extras-signed-out"));
+        QVERIFY(signedOut);
+        QVERIFY(!signedOut->isVisible());
+        fixture.f.session.signOut();
+        QVERIFY(harness.render(560, 900));
+        QTRY_VERIFY(signedOut->isVisible());
+        QCOMPARE(signedOut->property("text").toString(), QStringLiteral("Connectez-vous pour accéder à ce service."));
+        QCOMPARE(page->property("title").toString(), QStringLiteral("Bons plans et défis"));
+        QVERIFY(!QmlHarness::findNamed(page, QStringLiteral("merchant-extras-refresh"))->isVisible());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     void merchantExtrasDialogs_data() { collectionScreen_data(); }
     void merchantExtrasDialogs()
     {

@@ -561,6 +561,34 @@ private Q_SLOTS:
         QVERIFY(menu.entries().isEmpty());
     }
 
+    // A profile with neither names nor a usable e-mail: the avatar reads
+    // "U" for the generic user, never "?".
+    void avatarOfAProfileWithoutName_data()
+    {
+        QTest::addColumn<QJsonValue>("email");
+        QTest::newRow("empty e-mail") << QJsonValue(QStringLiteral(""));
+        QTest::newRow("blank e-mail") << QJsonValue(QStringLiteral("  "));
+        QTest::newRow("no e-mail") << QJsonValue(QJsonValue::Undefined);
+        QTest::newRow("null e-mail") << QJsonValue(QJsonValue::Null);
+    }
+    void avatarOfAProfileWithoutName()
+    {
+        QFETCH(QJsonValue, email);
+        QJsonObject profile = personProfile();
+        for (const char *key : {"first_name", "middle_name", "last_name"})
+            profile.insert(QLatin1String(key), QStringLiteral(" "));
+        profile.remove(QStringLiteral("email"));
+        if (!email.isUndefined())
+            profile.insert(QStringLiteral("email"), email);
+        session_->service.on("POST", "/auth/login", FakeResponse::json(SigninFixture::signInAnswer(personId, QStringLiteral("individual"), '2')));
+        session_->service.on("GET", "/auth/profile", FakeResponse::json(answerOf(profile)));
+        QVERIFY(runTask(session_->auth->login(QStringLiteral("a@b.cd"), QStringLiteral("Secret123"))));
+        ProfileAvatarMenuState menu(session_->auth.get(), nullptr);
+        QVERIFY(menu.available());
+        QCOMPARE(menu.displayName(), QStringLiteral("Utilisateur"));
+        QCOMPARE(menu.initials(), QStringLiteral("U"));
+    }
+
     void avatarInitials_data()
     {
         QTest::addColumn<QString>("name");

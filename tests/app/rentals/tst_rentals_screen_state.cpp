@@ -1,6 +1,6 @@
 // The rent pages' states over the fake wallet service: the role switch
 // that drops the older answer, an answer for another agreement, decisions
-// keyed per version, the rent payment (one intent, the card paid, the
+// keyed per rental and version, the rent payment (one intent, the card paid, the
 // account and quote checks before any PIN, the quote that expires in the
 // review, a receipt that lacks its due date) and the invitation form
 // (bounds, first month in Kinshasa, exact amounts, key kept or dropped).
@@ -134,6 +134,53 @@ private Q_SLOTS:
         QCOMPARE(keys.size(), 3);
         QVERIFY(keys.at(2) != keys.at(1)); // a new version draws a new key
         QVERIFY(!state.busy());
+    }
+
+    // The page moves from one rental to another at the same version while
+    // the first acceptance is unconfirmed: the second rental's acceptance
+    // goes under its own key, and the first one, taken up again, under the
+    // key it was first sent with.
+    void decisionsAreKeyedPerRental()
+    {
+        World w;
+        QVERIFY(w.f.started);
+        const QString otherId = QStringLiteral("aaaaaaaa-7425-40de-944b-e07fc1f90ae7");
+        w.served = agreement(QStringLiteral("tenant"), QStringLiteral("pending_acceptance"), 3);
+        QJsonObject other = w.served;
+        other.insert("rental_id", otherId);
+        other.insert("unit_label", "Studio 4, avenue du Commerce");
+        w.f.service().on("GET", "/v1/rentals/" + otherId.toUtf8(),
+                         FakeResponse::json({{"success", true}, {"rental", other}}));
+        w.f.service().on("GET", "/v1/rentals/" + otherId.toUtf8() + "/installments",
+                         FakeResponse::json({{"success", true}, {"installments", QJsonArray{}}, {"has_more", false}}));
+        QHash<QString, QStringList> keys;
+        for (const QString &id : {rentalId, otherId}) {
+            w.f.service().on("POST", "/v1/rentals/" + id.toUtf8() + "/accept", [&keys, id](const RecordedRequest &request) {
+                keys[id] << request.json().value("idempotency_key").toString();
+                return FakeResponse::json(503, {{"success", false}, {"error", "Service occupé."}});
+            });
+        }
+        RentalsScreenState state(w.context());
+        QList<Notice> *notices = recordNotices(state);
+        answerReviews(state.review(), true);
+        state.setRentalId(rentalId);
+        QTRY_VERIFY(state.hasAgreement() && !state.loading());
+        runTask(state.decide(RentalAction::accept));
+        QCOMPARE(notices->last().text, QStringLiteral("Service occupé."));
+
+        state.setRentalId(otherId);
+        QTRY_VERIFY(state.hasAgreement() && !state.loading() && state.agreement()->rentalId == otherId);
+        QCOMPARE(state.agreement()->version, 3);
+        runTask(state.decide(RentalAction::accept));
+        QCOMPARE(keys.value(otherId).size(), 1);
+        QVERIFY(keys.value(otherId).first() != keys.value(rentalId).first());
+        QCOMPARE(notices->last().key, keys.value(otherId).first());
+
+        state.setRentalId(rentalId);
+        QTRY_VERIFY(state.hasAgreement() && !state.loading() && state.agreement()->rentalId == rentalId);
+        runTask(state.decide(RentalAction::accept));
+        QCOMPARE(keys.value(rentalId).size(), 2);
+        QCOMPARE(keys.value(rentalId).at(1), keys.value(rentalId).at(0));
     }
 
     void landlordEndReviewAndRefusalTone()

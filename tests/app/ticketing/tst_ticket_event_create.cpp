@@ -60,15 +60,16 @@ struct CreateFixture {
     }
 
     // A valid form, confirmed.
-    void fill()
+    void fill() { fill(*form); }
+    static void fill(TicketEventCreateState &form)
     {
-        form->setTitle(QStringLiteral(" Concert de la Gombe "));
-        form->setVenue(QStringLiteral("Jardin de la Gombe"));
-        form->setCity(QStringLiteral("Kinshasa"));
-        form->setCategoryField(0, QStringLiteral("name"), QStringLiteral("Standard"));
-        form->setCategoryField(0, QStringLiteral("price"), QStringLiteral("12,5"));
-        form->setCategoryField(0, QStringLiteral("capacity"), QStringLiteral("100000"));
-        form->setConfirmed(true);
+        form.setTitle(QStringLiteral(" Concert de la Gombe "));
+        form.setVenue(QStringLiteral("Jardin de la Gombe"));
+        form.setCity(QStringLiteral("Kinshasa"));
+        form.setCategoryField(0, QStringLiteral("name"), QStringLiteral("Standard"));
+        form.setCategoryField(0, QStringLiteral("price"), QStringLiteral("12,5"));
+        form.setCategoryField(0, QStringLiteral("capacity"), QStringLiteral("100000"));
+        form.setConfirmed(true);
     }
 
     QList<RecordedRequest> sent() { return session.service.requestsTo("POST", "/v1/ticket-events"); }
@@ -364,6 +365,45 @@ private Q_SLOTS:
         QVERIFY(!fx.form->canSubmit());
         fx.form->submit();
         QVERIFY(fx.sent().isEmpty());
+    }
+
+    // The account chosen in the open dialog leaves the list when it is read
+    // again: the form passes its field checks and the dialog tells that the
+    // organiser account is no longer there; nothing is sent. Chosen again
+    // from what is left, the event is created with it.
+    void chosenAccountLeavesTheList()
+    {
+        CreateFixture fx;
+        QVERIFY(fx.started);
+        DialogPage page(fx, false, 1700);
+        QObject *dialog = page.open(false);
+        QVERIFY2(dialog, qPrintable(page.harness.warnings().join(u'\n')));
+        QmlHarness &harness = page.harness;
+        auto *form = dialog->property("form").value<TicketEventCreateState *>();
+        QVERIFY(form);
+        CreateFixture::fill(*form);
+        form->setAccountId(QStringLiteral("acc-02"));
+        QCOMPARE(form->accountIndex(), 1);
+
+        fx.serve({createAccount("acc-01", "Compte principal")});
+        fx.accounts->refreshVisible();
+        QTRY_COMPARE(form->accounts().size(), 1);
+        form->setConfirmed(true);
+        form->submit();
+        QVERIFY(harness.render(600, 1700));
+        QQuickItem *failure = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("ticket-create-failure"));
+        QVERIFY(failure);
+        QVERIFY(failure->isVisible());
+        QCOMPARE(failure->property("text").toString(), QStringLiteral("Le compte organisateur n’est plus disponible."));
+        QVERIFY(fx.sent().isEmpty());
+
+        fx.session.service.on("POST", "/v1/ticket-events", createdAnswer(QStringLiteral("evt-1")));
+        form->setAccountId(QStringLiteral("acc-01"));
+        form->setConfirmed(true);
+        form->submit();
+        QTRY_COMPARE(fx.sent().size(), 1);
+        QCOMPARE(fx.sent().at(0).json().value("organizer_account_id").toString(), QStringLiteral("acc-01"));
+        QML_VERIFY_NO_WARNINGS(harness);
     }
 
     void dialog_data()

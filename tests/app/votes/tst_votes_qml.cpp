@@ -23,6 +23,7 @@
 #include "votes/votes_screen_state.h"
 
 #include <QBuffer>
+#include <QCoroTask>
 #include <QImage>
 #include <QJsonArray>
 #include <QQuickItem>
@@ -168,6 +169,61 @@ private Q_SLOTS:
         state->dismissSheet();
         QTest::qWait(100);
         QCOMPARE(fixture.f.service().countOf("POST", "/v1/votes/cast"), 0);
+    }
+
+    // The paid ballot weighs the balance the service wrote against the
+    // amount typed, digit for digit: a balance a real number would round
+    // up to the amount does not cover it, an equal one does (the PIN is
+    // then asked; refused here, nothing is sent).
+    void paidBallotComparesTheExactBalance_data()
+    {
+        QTest::addColumn<QByteArray>("balance");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("covered");
+        QTest::newRow("just below") << QByteArray("1.99995") << "2" << false;
+        QTest::newRow("long, one unit below") << QByteArray("12345678901234.5678") << "12345678901234,5679" << false;
+        QTest::newRow("long, equal") << QByteArray("12345678901234.5679") << "12345678901234.5679" << true;
+        QTest::newRow("text, more") << QByteArray("\"2.0001\"") << "2" << true;
+        QTest::newRow("exponent, equal") << QByteArray("2e0") << "2,0000" << true;
+    }
+    void paidBallotComparesTheExactBalance()
+    {
+        QFETCH(QByteArray, balance);
+        QFETCH(QString, typed);
+        QFETCH(bool, covered);
+        AppFixture fixture;
+        PaymentsFixture &f = fixture.f;
+        QVERIFY(f.started);
+        f.service().on("GET", "/wallet/balance",
+                       FakeResponse::raw(200, R"({"success": true, "usd_balance": )" + balance + R"(, "cdf_balance": 0})"));
+        QCoro::waitFor(f.wallet->loadBalance(false));
+        QVERIFY(f.wallet->hasBalance());
+        VoteProvider votes(f.intents.get(), f.session.client);
+        f.pin.answer.reset();
+        VoteDetailScreenState::Holders holders;
+        holders.votes = &votes;
+        holders.auth = f.session.auth.get();
+        holders.wallet = f.wallet.get();
+        holders.intents = f.intents.get();
+        holders.askPin = f.pinAsk();
+        VoteDetailScreenState state(holders, std::chrono::seconds(30));
+        state.setVoteId(QStringLiteral("v-paid"));
+        state.setMode(QStringLiteral("voter"));
+        state.start();
+        QTRY_VERIFY(state.hasVote());
+        state.voteFor(QStringLiteral("c1"));
+        QTRY_VERIFY(!state.amountSheet().value("title").toString().isEmpty());
+        state.confirmAmount(typed);
+        QTest::qWait(100);
+        const QString shortfall = QStringLiteral("Solde insuffisant. Rechargez votre compte Zorvane avant de voter.");
+        if (covered) {
+            QTRY_COMPARE(f.pin.asked, 1);
+            QVERIFY(state.localMessage() != shortfall);
+        } else {
+            QTRY_COMPARE(state.localMessage(), shortfall);
+            QCOMPARE(f.pin.asked, 0);
+        }
+        QCOMPARE(f.service().countOf("POST", "/v1/votes/cast"), 0);
     }
 
     void rootVotesWithFinanceSheet_data()

@@ -3,6 +3,7 @@
 #include "client/records/balance.h"
 #include "client/records/cabine_dashboard.h"
 #include "client/records/dashboard_snapshot.h"
+#include "client/records/record_readers.h"
 #include "client/records/transaction.h"
 
 #include <QTest>
@@ -73,6 +74,61 @@ private Q_SLOTS:
         QCOMPARE(balance.accountCode(), accountCode);
         // What the offline cache writes reads back equal.
         QCOMPARE(Balance::fromJson(balance.toJson()), balance);
+    }
+
+    // The balances as the service wrote them, for the checks that compare
+    // them exactly: numbers by their literal, plain decimal texts as they
+    // are, anything else absent.
+    void balanceExactTexts_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<OptText>("usd");
+        QTest::addColumn<OptText>("cdf");
+        QTest::newRow("long number") << QByteArray(R"({"usd_balance":12345678901234.5679,"cdf_balance":0})")
+                                     << text("12345678901234.5679") << text("0");
+        QTest::newRow("exponent") << QByteArray(R"({"balance":1.5e3,"cdf_balance":"2500,25"})") << text("1500")
+                                  << text("2500.25");
+        QTest::newRow("grouped text, boolean") << QByteArray(R"({"usd_balance":"1 234,50","cdf_balance":true})")
+                                               << none() << none();
+        QTest::newRow("absent") << QByteArray("{}") << none() << none();
+    }
+    void balanceExactTexts()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(OptText, usd);
+        QFETCH(OptText, cdf);
+        const Balance balance = Balance::fromJson(json(body.constData()));
+        QCOMPARE(balance.exactUsdBalance(), usd);
+        QCOMPARE(balance.exactCdfBalance(), cdf);
+    }
+
+    void decimalOrder_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order");
+        QTest::newRow("equal, other zeros") << "0012.50" << "12.5" << 0;
+        QTest::newRow("last of many digits") << "12345678901234.5678" << "12345678901234.5679" << -1;
+        QTest::newRow("longer integer") << "100" << "99.9999" << 1;
+        QTest::newRow("fraction only") << ".5" << "0.49999" << 1;
+        QTest::newRow("negative") << "-2" << "-1.5" << -1;
+        QTest::newRow("signs") << "-0.0001" << "0" << -1;
+        QTest::newRow("minus zero") << "-0" << "0.000" << 0;
+        QTest::newRow("comma") << "1,25" << "1.2500" << 0;
+    }
+    void decimalOrder()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        QCOMPARE(RecordReaders::compareDecimalTexts(a, b), std::optional<int>(order));
+        QCOMPARE(RecordReaders::compareDecimalTexts(b, a), std::optional<int>(-order));
+    }
+
+    void decimalOrderRefusesOtherTexts()
+    {
+        for (const char *bad : {"", "-", "1.", "1e3", "1 000", "abc", "1.2.3", "١٢"})
+            QVERIFY2(!RecordReaders::compareDecimalTexts(QString::fromUtf8(bad), u"1"), bad);
     }
 
     void balanceRefusesNonTextAccountCode()
