@@ -6,7 +6,8 @@
 // cash point after the confirmation, creates a branch of a partner bank
 // and assigns Bintou there by her QR code; root sets the transfer fee to
 // 1,5 % and reads it back; the administrator claims Amani's Mobile Money
-// deposit and confirms it with the operator's reference.
+// deposit and confirms it with the operator's reference; the founder lands
+// on the users list and opens every admin tool offered to him.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -367,6 +368,41 @@ private Q_SLOTS:
                  qPrintable(channels->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("+243812345678")));
         screens_.screenshot(QStringLiteral("channels"));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    // The founder (a super administrator who is a professional agent) lands
+    // on the admin users list; every tool his dashboard offers opens its
+    // page, none leads to "Accès refusé".
+    void founderOpensEveryToolOffered()
+    {
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        QVERIFY(QTest::qWaitFor([&] { return screens_.shown<LoginScreenState>() != nullptr; }, 30000));
+        LoginScreenState *login = screens_.shown<LoginScreenState>();
+        login->setEmail(QStringLiteral("fondateur@demo.zorvane.cd"));
+        login->signIn(password);
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/admin/users"; }, 30000), qPrintable(screens_.location()));
+        QVERIFY(auth->isProfessionalAgent());
+        QVERIFY(screens_.shown<AdminUsersScreenState>() || screens_.waitForShown<AdminUsersScreenState>());
+
+        AdminDashboardScreenState dashboard;
+        QStringList routes;
+        QVariantList offered = dashboard.pendingTools();
+        for (const QVariant &group : dashboard.groups())
+            offered += group.toMap().value(QStringLiteral("tools")).toList();
+        for (const QVariant &tool : std::as_const(offered))
+            routes.append(tool.toMap().value(QStringLiteral("route")).toString());
+        QVERIFY(!routes.isEmpty());
+        QVERIFY2(!routes.contains(QStringLiteral("/admin/votes")) && !routes.contains(QStringLiteral("/admin/billing")),
+                 qPrintable(routes.join(u',')));
+        for (const QString &route : std::as_const(routes)) {
+            screens_.router()->go(route);
+            QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == route; }, 15000),
+                     qPrintable(route + u' ' + screens_.location()));
+            QVERIFY2(!screens_.showsText(QStringLiteral("Accès refusé")), qPrintable(route));
+        }
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 };

@@ -1,7 +1,8 @@
 // Root finance against the sandbox: root@ proposes a change of a fee rule,
 // which waits for another root and leaves the rule as it was; changes a
 // limit, applied at once; pays the provisional bank's onboarding fee from
-// his wallet with his PIN (debited once); adds a branch to it; and records
+// his wallet with his PIN (debited once), after which its card says paid
+// and offers no payment; adds a branch to it; and records
 // a reconciliation that does not match.
 
 #include "sandbox/sandbox_client.h"
@@ -138,6 +139,31 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!page->loading(), 15000);
         const QString after = demoUsdBalance(screens_.sandbox().baseUrl(), root);
         QCOMPARE(financeUnitsOf(before) - financeUnitsOf(after), qint64(2500000));
+
+        // Read again, the card says the fee is paid, its certification is
+        // no longer waiting for the payment, and no payment is offered.
+        page->load(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->loading(), 15000);
+        QVERIFY2(screens_.waitForText(QStringLiteral("Frais de création payés")), qPrintable(screens_.screenText()));
+        const QVariantMap card = page->cards().at(financeBankIndex(*page, horizonBankId)).toMap();
+        QStringList chips;
+        for (const QVariant &chip : card.value(QStringLiteral("chips")).toList())
+            chips.append(chip.toMap().value(QStringLiteral("text")).toString());
+        QVERIFY2(!chips.contains(QStringLiteral("Paiement en attente")), qPrintable(chips.join(u',')));
+        QVERIFY2(chips.contains(QStringLiteral("En révision")), qPrintable(chips.join(u',')));
+        QVERIFY(!card.value(QStringLiteral("canPay")).toBool());
+        // Its menu, opened, holds no payment entry.
+        QQuickItem *menuButton = SandboxScreens::itemNamed(item, QStringLiteral("bank-menu-") + horizonBankId);
+        QVERIFY(menuButton);
+        QVERIFY(QMetaObject::invokeMethod(menuButton, "openMenu"));
+        QObject *menu = nullptr;
+        QTRY_VERIFY((menu = menuButton->property("openedMenu").value<QObject *>()) && menu->property("opened").toBool());
+        auto entryOf = [menu](const char *name) { return menu->findChild<QQuickItem *>(QString::fromLatin1(name)); };
+        QVERIFY(entryOf("bank-action-certify") && entryOf("bank-action-payment"));
+        QTRY_VERIFY(entryOf("bank-action-certify")->isVisible());
+        QVERIFY(!entryOf("bank-action-payment")->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(menu, "close"));
+        QTRY_VERIFY(!menu->property("opened").toBool());
         screens_.screenshot(QStringLiteral("paid"));
 
         // A branch for it, added at once.

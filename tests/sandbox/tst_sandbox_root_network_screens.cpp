@@ -1,5 +1,6 @@
 // The root's network against the sandbox: root@ approves the cash point
-// awaiting approval, suspends and reactivates an agency, saves a rule
+// awaiting approval, suspends and reactivates an agency, finds every cash
+// point and suspends and reactivates Cabine Matonge, saves a rule
 // (applied) and the minimum capital rule (held for a second root),
 // proposes the closing of a bank (held, its card marked at once) and
 // rejects the pending commerce with a reason.
@@ -87,6 +88,44 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(page->messageText(), RootAgenciesScreenState::statusSavedText, 15000);
         page->dismissMessage();
         QTRY_VERIFY_WITH_TIMEOUT(!hasCard(page->cards(), QStringLiteral("statusLabel"), QStringLiteral("Suspendue")), 15000);
+    }
+
+    // Every cash point of the demo world is listed, the active ones among
+    // them; each is found by its name, and Cabine Matonge (cabine@'s) is
+    // suspended and reactivated from there.
+    void findsSuspendsAndReactivatesEveryCashPoint()
+    {
+        // The page of the previous step, its filter set to the cash points.
+        auto *page = screens_.open<RootAgenciesScreenState>(QStringLiteral("/root/agencies?type=cabine"));
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->loading(), 15000);
+        page->setTypeFilter(QStringLiteral("cabine"));
+        QCOMPARE(page->typeFilter(), QStringLiteral("cabine"));
+        QTRY_VERIFY_WITH_TIMEOUT(!page->loading() && hasCard(page->cards(), QStringLiteral("name"), QStringLiteral("Cabine Matonge")),
+                                 15000);
+        for (const char *name : {"Cabine Matonge", "Cabine Lemba", "Cabine Zorvane Gombe", "Cabine Kintambo", "Cabine Bandal",
+                                 "Cabine Ngaliema"})
+            QVERIFY2(screens_.waitForText(QString::fromUtf8(name)), name);
+        for (const char *search : {"Lemba", "Zorvane Gombe", "Matonge"}) {
+            QVERIFY(page->submitSearch(QString::fromUtf8(search)));
+            QTRY_VERIFY_WITH_TIMEOUT(!page->loading() && page->cards().size() == 1, 15000);
+            QVERIFY2(screens_.waitForText(QStringLiteral("Cabine ") + QString::fromUtf8(search)), search);
+        }
+        const QString matonge = page->cards().first().toMap().value(QStringLiteral("agencyId")).toString();
+        QCOMPARE(page->cards().first().toMap().value(QStringLiteral("statusLabel")).toString(), QStringLiteral("Active"));
+        page->act(matonge, QStringLiteral("suspended"));
+        QTRY_COMPARE_WITH_TIMEOUT(page->messageText(), RootAgenciesScreenState::statusSavedText, 15000);
+        page->dismissMessage();
+        QTRY_VERIFY_WITH_TIMEOUT(hasCard(page->cards(), QStringLiteral("statusLabel"), QStringLiteral("Suspendue")), 15000);
+        QVERIFY(screens_.waitForText(QStringLiteral("Suspendue")));
+        screens_.screenshot(QStringLiteral("matonge-suspended"));
+        page->act(matonge, QStringLiteral("active"));
+        QTRY_COMPARE_WITH_TIMEOUT(page->messageText(), RootAgenciesScreenState::statusSavedText, 15000);
+        page->dismissMessage();
+        QTRY_VERIFY_WITH_TIMEOUT(hasCard(page->cards(), QStringLiteral("statusLabel"), QStringLiteral("Active")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->loading(), 15000);
+        QVERIFY(page->clearSearch());
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 
     void savesOneRuleAndProposesTheCapital()

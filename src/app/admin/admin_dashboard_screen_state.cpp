@@ -4,7 +4,9 @@
 #include "auth/admin_permissions_provider.h"
 #include "auth/app_permissions.h"
 #include "auth/auth_provider.h"
+#include "shell/access_redirect.h"
 #include "shell/background_page_sync.h"
+#include "shell/holder_interfaces.h"
 #include "shell/wallet_app.h"
 
 #include <QJsonArray>
@@ -109,17 +111,23 @@ AdminDashboardScreenState::AdminDashboardScreenState(QObject *parent)
     : AdminDashboardScreenState(
           WalletApp::current() ? WalletApp::current()->holderAs<AdminProvider>(HolderSlot::admin) : nullptr,
           WalletApp::current() ? WalletApp::current()->authProvider() : nullptr,
-          WalletApp::current() ? WalletApp::current()->adminPermissions() : nullptr, parent)
+          WalletApp::current() ? WalletApp::current()->adminPermissions() : nullptr,
+          WalletApp::current() ? WalletApp::current()->holderAs<MoneyAccountsHolder>(HolderSlot::moneyAccounts) : nullptr,
+          parent)
 {
 }
 
 AdminDashboardScreenState::AdminDashboardScreenState(AdminProvider *admin, AuthProvider *auth,
-                                                     AdminPermissionsProvider *permissions, QObject *parent)
+                                                     AdminPermissionsProvider *permissions,
+                                                     MoneyAccountsHolder *accounts, QObject *parent)
     : QObject(parent)
     , admin_(admin)
     , auth_(auth)
     , permissions_(permissions)
+    , accounts_(accounts)
 {
+    if (accounts_)
+        accounts_->listen(this, [this] { Q_EMIT changed(); });
     if (admin_)
         connect(admin_, &AdminProvider::changed, this, &AdminDashboardScreenState::changed);
     if (auth_)
@@ -144,10 +152,13 @@ AppRole AdminDashboardScreenState::role() const
     return AppPermissions::parseRole(auth_ ? auth_->userTypeText() : QString());
 }
 
-QList<AdminTool> AdminDashboardScreenState::offeredTools(AppRole role, const std::function<bool(const QString &)> &can)
+QList<AdminTool> AdminDashboardScreenState::offeredTools(AppRole role, const std::function<bool(const QString &)> &can,
+                                                        const std::function<bool(const QString &)> &mayOpen)
 {
     QList<AdminTool> offered;
     for (const AdminTool &tool : allTools()) {
+        if (!mayOpen(tool.route))
+            continue;
         bool open = false;
         if (tool.route == u"/admin/bill-settlements")
             open = AppPermissions::isAdmin(role);
@@ -180,11 +191,18 @@ QList<AdminTool> AdminDashboardScreenState::tools() const
 {
     const AppRole viewer = role();
     const AdminPermissionsProvider *permissions = permissions_;
-    return offeredTools(viewer, [permissions, viewer](const QString &capability) {
-        if (permissions)
-            return permissions->can(viewer, capability);
-        return defaultCan(viewer, capability);
-    });
+    if (!auth_)
+        return {};
+    const AccessState access = AccessState::of(*auth_);
+    const std::optional<QJsonObject> account = accounts_ ? accounts_->activeAccount() : std::nullopt;
+    return offeredTools(
+        viewer,
+        [permissions, viewer](const QString &capability) {
+            if (permissions)
+                return permissions->can(viewer, capability);
+            return defaultCan(viewer, capability);
+        },
+        [&access, &account](const QString &route) { return AccessRedirect::mayOpen(access, route, account); });
 }
 
 QString AdminDashboardScreenState::recentRoleLabel(const QString &userType)

@@ -18,6 +18,7 @@ class AdminPermissionsProvider;
 class AdminProvider;
 class AuthProvider;
 class BackgroundPageRefresh;
+class MoneyAccountsHolder;
 enum class AppRole;
 
 struct AdminTool {
@@ -50,12 +51,18 @@ class AdminDashboardScreenState : public QObject
 
 public:
     explicit AdminDashboardScreenState(QObject *parent = nullptr);
+    // `accounts` (may be absent): the active money account the navigation
+    // guard reads for a professional agent.
     AdminDashboardScreenState(AdminProvider *admin, AuthProvider *auth, AdminPermissionsProvider *permissions,
-                              QObject *parent = nullptr);
+                              MoneyAccountsHolder *accounts = nullptr, QObject *parent = nullptr);
     ~AdminDashboardScreenState() override;
 
-    // The tools offered to `role`, in their fixed order.
-    static QList<AdminTool> offeredTools(AppRole role, const std::function<bool(const QString &)> &can);
+    // The tools offered to `role`, in their fixed order: those its rights
+    // hold (`can`, by capability) and whose route the navigation guard lets
+    // the session open (`mayOpen`, by route), so that no tool offered leads
+    // to a refusal.
+    static QList<AdminTool> offeredTools(AppRole role, const std::function<bool(const QString &)> &can,
+                                         const std::function<bool(const QString &)> &mayOpen);
     // The label of a recent user's `user_type`.
     static QString recentRoleLabel(const QString &userType);
 
@@ -86,5 +93,6 @@ private:
     QPointer<AdminProvider> admin_;
     QPointer<AuthProvider> auth_;
     QPointer<AdminPermissionsProvider> permissions_;
+    MoneyAccountsHolder *accounts_ = nullptr; // the session's holder, which outlives the page
     std::unique_ptr<BackgroundPageRefresh> pageRefresh_;
 };

@@ -54,13 +54,10 @@ std::optional<qint64> version(const QVariant &value)
     case QMetaType::ULongLong:
         return value.toULongLong() <= quint64(std::numeric_limits<qint64>::max()) ? std::optional<qint64>(value.toLongLong())
                                                                                  : std::nullopt;
-    case QMetaType::Double: {
-        // The JSON reader gives a whole number as a real number at times.
-        const double d = value.toDouble();
-        if (!(d >= 0) || d != std::floor(d) || d > 9.0e15)
-            return std::nullopt;
-        return qint64(d);
-    }
+    case QMetaType::Double:
+        // A number written with a fraction or an exponent (7.0, 7e0) is no
+        // integer, whatever its value.
+        return std::nullopt;
     case QMetaType::QString: {
         const QString t = value.toString();
         static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("\\d+")));

@@ -13,6 +13,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace RevenueRules {
 
 namespace {
@@ -114,6 +116,8 @@ QString text(const QVariant &value)
         return QString::number(value.toLongLong());
     case QMetaType::Double: {
         const double d = value.toDouble();
+        if (d == 0 && std::signbit(d))
+            return QStringLiteral("-0");
         if (d == double(qint64(d)))
             return QString::number(qint64(d));
         return QString::number(d, 'f', QLocale::FloatingPointShortest);
@@ -166,7 +170,9 @@ QVariantMap payload(const OrderedJson &body)
 {
     if (!body.isObject())
         return {};
-    return payload(body.toQJson().toObject().toVariantMap());
+    // Numbers as their literal says (7.0 a real number, -0 signed), which
+    // Qt's JSON would turn into integers.
+    return payload(body.toVariant().toMap());
 }
 
 QVariantList rows(const QVariantMap &map, const QString &key)

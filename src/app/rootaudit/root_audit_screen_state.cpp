@@ -2,6 +2,7 @@
 
 #include "client/outcomes/unsettled_items.h"
 #include "client/wallet/financial_intent_operations.h"
+#include "client/wallet/wallet_root_control_operations.h"
 #include "root/root_provider.h"
 #include "shell/display_labels.h"
 #include "shell/formatter.h"
@@ -342,8 +343,9 @@ QCoro::Task<void> RootAuditScreenState::doExport(QString kind)
         Q_EMIT changed();
         co_return;
     }
-    // An export above 5 MiB is not shown.
-    if (!csv || csv->size() > exportLimit) {
+    // An export above 5 MiB (counted in bytes, as it came) is not shown;
+    // the client does not read one further.
+    if (!csv || csv->toUtf8().size() > WalletRootControlOperations::csvExportLimit) {
         say(exportUnavailable, QStringLiteral("danger"));
         co_return;
     }

@@ -47,7 +47,6 @@ public:
     static inline const QString notReversed = QStringLiteral("Extourne impossible");
     static inline const QString exportUnavailable = QStringLiteral("Export indisponible");
     static constexpr qsizetype previewLimit = 1200;
-    static constexpr qsizetype exportLimit = 5 * 1024 * 1024;
 
     explicit RootAuditScreenState(QObject *parent = nullptr);
     ~RootAuditScreenState() override;

@@ -78,7 +78,7 @@ QVariantList RootRuleSimulatorState::result() const
     const QString generated = RootRecordRules::text(simulation_.value(QStringLiteral("generated_at")));
     const QList<QPair<QString, QString>> rows = {
         {QStringLiteral("valeur actuelle"), value("current_value")},
-        {QStringLiteral("valeur proposee"), value("proposed_value")},
+        {QStringLiteral("valeur proposée"), value("proposed_value")},
         {QStringLiteral("devise"), currency},
         {QStringLiteral("niveau"), RootRecordRules::text(simulation_.value(QStringLiteral("tier_code")))},
         {QStringLiteral("date"), generated.isEmpty() ? QString() : Formatter::formatServiceTime(generated)},

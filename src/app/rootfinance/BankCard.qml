@@ -76,7 +76,13 @@ RootPanel {
                     MenuItem { text: "Administrer"; enabled: false }
                     MenuItem { objectName: "bank-action-edit"; text: "Modifier la banque"; onTriggered: root.actionRequested("edit") }
                     MenuItem { objectName: "bank-action-branches"; text: "Guichets et adresses"; onTriggered: root.actionRequested("branches") }
-                    MenuItem { objectName: "bank-action-payment"; text: "Régler les frais de création"; onTriggered: root.actionRequested("payment") }
+                    MenuItem {
+                        objectName: "bank-action-payment"
+                        text: "Régler les frais de création"
+                        visible: root.card.canPay !== false
+                        height: visible ? implicitHeight : 0
+                        onTriggered: root.actionRequested("payment")
+                    }
                     ZorvaneMenuItem { objectName: "bank-action-certify"; text: root.card.certifyLabel || "Certification"; onTriggered: root.actionRequested("certify") }
                     MenuItem { objectName: "bank-action-status"; text: "Changer le statut"; onTriggered: root.actionRequested("status") }
                 }

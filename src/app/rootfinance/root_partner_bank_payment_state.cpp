@@ -5,6 +5,7 @@
 #include "accounts/money_accounts_provider.h"
 #include "auth/auth_provider.h"
 #include "auth/pin_dialog.h"
+#include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "client/wallet/financial_intent_operations.h"
 #include "root/root_provider.h"
@@ -13,7 +14,6 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QUuid>
 #include <QVariantMap>
 
 using RootFinanceRules::textOf;
@@ -26,11 +26,6 @@ namespace {
 QString partOf(const std::optional<QString> &text)
 {
     return text ? *text : QStringLiteral("null");
-}
-
-QString newKey()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 // The keys of payments whose answer was lost, by user and bank, for the
@@ -75,7 +70,7 @@ void RootPartnerBankPaymentState::open(const OrderedJson &bank)
     const QString unsettled = unsettledKeys().value(settlementSlot());
     // A new dialog, or another bank: a new payment under a key of its own,
     // unless an earlier one of this bank is still unsettled.
-    key_ = unsettled.isEmpty() ? newKey() : unsettled;
+    key_ = unsettled.isEmpty() ? newIdempotencyKey() : unsettled;
     amount_ = textOf(bank_, u"onboarding_fee_amount");
     currency_ = textOf(bank_, u"onboarding_fee_currency");
     ++generation_;
@@ -387,7 +382,7 @@ QCoro::Task<void> RootPartnerBankPaymentState::payNow()
     }
     // A definite answer: a next payment is a new one.
     unsettledKeys().remove(settlementSlot());
-    key_ = newKey();
+    key_ = newIdempotencyKey();
     if (ok) {
         const std::optional<QString> message = root->partnerBankActionMessage();
         shown_ = false;

@@ -98,6 +98,14 @@ QVariantList RootPartnerBanksScreenState::cards() const
         const bool provisional = PartnerBankRules::isProvisional(&bank);
         if (provisional)
             chips.append(chip(QStringLiteral("Références provisoires"), QStringLiteral("warning")));
+        // Once the onboarding fee is paid (or waived) the card says so and
+        // offers no payment: only an unsettled fee is paid from here.
+        const QString fee = textOf(bank, u"onboarding_fee_status");
+        const bool feeSettled = fee == u"paid" || fee == u"waived";
+        if (feeSettled)
+            chips.append(chip(fee == u"paid" ? QStringLiteral("Frais de création payés")
+                                             : QStringLiteral("Frais de création dispensés"),
+                              QStringLiteral("success")));
         out.append(QVariantMap{
             {QStringLiteral("bankId"), textOf(bank, u"bank_id")},
             {QStringLiteral("name"), nameOf(bank)},
@@ -106,6 +114,7 @@ QVariantList RootPartnerBanksScreenState::cards() const
             {QStringLiteral("tone"), RootFinanceRules::subscriptionTone(subscription)},
             {QStringLiteral("chips"), chips},
             {QStringLiteral("certifyLabel"), provisional ? QStringLiteral("Activation provisoire") : QStringLiteral("Certification")},
+            {QStringLiteral("canPay"), !feeSettled},
         });
     }
     return out;

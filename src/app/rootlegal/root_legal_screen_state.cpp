@@ -304,9 +304,12 @@ QVariantMap RootLegalScreenState::help(int obligationIndex) const
 
 std::optional<QString> RootLegalScreenState::occurrencePath(const OrderedJson &row, const QString &step)
 {
-    static const QRegularExpression dotsOnly(QRegularExpression::anchoredPattern(QStringLiteral("\\.*")));
+    // An id as the service writes them (letters, digits, "-" and "_", at
+    // most 128), never a path of its own such as "../x".
+    static const QRegularExpression wellFormed(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9][A-Za-z0-9_-]{0,127}")));
     const QString id = fieldText(row, u"occurrence_id");
-    if (dotsOnly.match(id).hasMatch())
+    if (!wellFormed.match(id).hasMatch())
         return std::nullopt;
     return QStringLiteral("occurrences/") + WalletServiceBase::segment(id) + u'/' + step;
 }

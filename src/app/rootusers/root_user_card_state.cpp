@@ -39,10 +39,13 @@ RootUserCardState::~RootUserCardState()
 
 void RootUserCardState::setUser(const QVariantMap &user)
 {
-    if (user == userMap_)
+    // Compared as JSON, by type and value: QVariant takes the text "true"
+    // for the boolean true, and the card would keep the old status.
+    const QJsonObject next = QJsonObject::fromVariantMap(user);
+    if (next == QJsonObject::fromVariantMap(userMap_))
         return;
     userMap_ = user;
-    record_ = OrderedJson::fromQJson(QJsonObject::fromVariantMap(user));
+    record_ = OrderedJson::fromQJson(next);
     Q_EMIT changed();
 }
 

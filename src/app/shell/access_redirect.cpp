@@ -187,12 +187,18 @@ std::optional<QString> AccessRedirect::processRedirect(const AccessState &auth, 
         if (std::optional<QString> rewritten = rootRewrite(location))
             return rewritten;
     }
-    if (AppPermissions::canAccessRoute(auth.role, location, auth.professionalAgent, auth.agentWorkspace,
-                                       activeAccount))
+    if (AccessRedirect::mayOpen(auth, location, activeAccount))
         return std::nullopt;
     if (location != u"/access-denied")
         return accessDeniedLocation(location);
     return auth.homeRoute;
+}
+
+bool AccessRedirect::mayOpen(const AccessState &auth, const QString &location,
+                             const std::optional<QJsonObject> &activeAccount)
+{
+    return AppPermissions::canAccessRoute(auth.role, location, auth.professionalAgent, auth.agentWorkspace,
+                                          activeAccount);
 }
 
 QString AccessRedirect::accessDeniedLocation(const QString &refused)

@@ -44,6 +44,11 @@ std::optional<QString> processRedirect(const AccessState &auth, bool signedIn, b
                                        bool onRegister, bool onOnboarding, bool onInvitation, bool onLockScreen,
                                        const QString &location, const std::optional<QJsonObject> &activeAccount);
 
+// Whether the role's route permissions let this session open `location`
+// (its path; query and fragment are ignored): the redirect's last question,
+// and the one every page asks before it offers a link to another route.
+bool mayOpen(const AccessState &auth, const QString &location, const std::optional<QJsonObject> &activeAccount);
+
 // "/access-denied?from=" and the refused location encoded as a URI component
 // (RFC 2396: letters, digits and - _ . ! ~ * ' ( ) stay, every other UTF-8
 // byte becomes %XX in upper case).

@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QVariant>
 
 #include <cmath>
 
@@ -480,6 +482,40 @@ QJsonValue OrderedJson::toQJson() const
         for (const Member &m : members_)
             o.insert(m.first, m.second.toQJson());
         return o;
+    }
+    }
+    return {};
+}
+
+QVariant OrderedJson::toVariant() const
+{
+    switch (type_) {
+    case Type::Null:
+        return QVariant::fromValue(nullptr);
+    case Type::Bool:
+        return QVariant(bool_);
+    case Type::Number: {
+        static const QRegularExpression whole(QRegularExpression::anchoredPattern(QStringLiteral("-?(?:0|[1-9][0-9]*)")));
+        bool ok = false;
+        const qint64 i = whole.match(text_).hasMatch() && text_ != u"-0" ? text_.toLongLong(&ok) : 0;
+        if (ok)
+            return QVariant(i);
+        return QVariant(text_.toDouble());
+    }
+    case Type::String:
+        return QVariant(text_);
+    case Type::Array: {
+        QVariantList list;
+        list.reserve(qsizetype(elements_.size()));
+        for (const OrderedJson &e : elements_)
+            list.append(e.toVariant());
+        return list;
+    }
+    case Type::Object: {
+        QVariantMap map;
+        for (const Member &m : members_)
+            map.insert(m.first, m.second.toVariant());
+        return map;
     }
     }
     return {};

@@ -14,6 +14,8 @@
 // numbers. QJsonObject sorts its keys and QJsonDocument turns every number
 // into a double; stored records, canonical bodies and exact amounts need
 // neither to happen.
+class QVariant;
+
 class OrderedJson
 {
 public:
@@ -37,6 +39,11 @@ public:
     // (12.0 → "12", 1e15 → "1000000000000000", 0.1 → "0.1").
     static OrderedJson fromQJson(const QJsonValue &value);
     QJsonValue toQJson() const;
+    // Qt's variant of the value (maps and lists for objects and arrays),
+    // numbers kept by what their literal says: a whole literal that fits 64
+    // bits becomes a qlonglong, every other number a double, so 7.0 stays
+    // a real number and -0 keeps its sign (Qt's JSON makes both integers).
+    QVariant toVariant() const;
 
     // Compact JSON, members in their order, numbers as their text.
     QByteArray serialize() const;

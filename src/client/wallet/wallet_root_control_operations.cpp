@@ -156,6 +156,7 @@ QCoro::Task<QString> WalletRootControlOperations::exportCsv(QString path) const
 {
     RequestOptions options;
     options.responseType = ResponseType::Bytes;
+    options.maxResponseBytes = csvExportLimit;
     const HttpResponse response = co_await sendGet(std::move(path), OrderedJson(), std::move(options));
     co_return QString::fromUtf8(response.rawBody);
 }

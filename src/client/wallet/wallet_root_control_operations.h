@@ -45,7 +45,10 @@ public:
     QCoro::Task<OrderedJson> rootAddInternalNote(QString entityType, QString entityId, QString note) const;
     QCoro::Task<OrderedJson> rootViewAsUser(QString userId) const;
 
-    // CSV exports: the answer body as text, empty when there is none.
+    // CSV exports: the answer body as text, empty when there is none. The
+    // body is read to csvExportLimit bytes at most: a longer one is never
+    // gathered and fails like an answer that cannot be read.
+    static constexpr qint64 csvExportLimit = qint64(5) * 1024 * 1024;
     QCoro::Task<QString> rootExportComplianceCsv() const;
     QCoro::Task<QString> rootExportAuditCsv() const;
     QCoro::Task<QString> rootExportZorvaneRevenueCsv() const;

@@ -733,6 +733,10 @@ SandboxReply onboardingPayment(SandboxContext &c)
                         .fromText = QStringLiteral("Frais de création — %1").arg(bankName)});
         storeRecordField(c.store(), id, QStringLiteral("onboarding_fee_status"), QStringLiteral("paid"));
         storeRecordField(c.store(), id, QStringLiteral("onboarding_paid_total"), SandboxMoney::text(*fee));
+        // The certification no longer waits for the payment: it is reviewed.
+        c.store().exec(QStringLiteral("UPDATE banks_partners SET certification_status = 'pending_review'"
+                                      " WHERE bank_id = ? AND certification_status = 'pending_payment'"),
+                       {id});
         c.console(QStringLiteral("Frais de création de %1 réglés : %2 %3").arg(bankName, SandboxMoney::text(*fee), currency));
         return SandboxReply::ok({{QStringLiteral("success"), true},
                                  {QStringLiteral("transaction_id"), paid.id},

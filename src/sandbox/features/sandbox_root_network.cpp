@@ -13,8 +13,9 @@
 // banks feature (with the details the admin space keeps), organizations.
 // Commerces are the organizations of type "commerce", institutions the
 // others. Demo rows: an agency and a cash point awaiting approval with
-// their files, a suspended cash point, a pending commerce and a pending
-// public institution, the agency rules and the creation rules.
+// their files, a suspended cash point, the three active cash points of the
+// other features, a pending commerce and a pending public institution, the
+// agency rules and the creation rules.
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
@@ -852,6 +853,48 @@ const SandboxFeatureRegistration registration{[] {
                       {"PUT", "/v1/root/entity-requests/status", entityRequestStatus},
                       {"GET", "/v1/root/entity-creation-rules", creationRules},
                       {"POST", "/v1/root/entity-creation-rules", saveCreationRule}};
+    return feature;
+}()};
+
+// The active cash points that other features run (Cabine Matonge, the desk
+// of cabine@, under his own id; Cabine Lemba of the cash-point network;
+// Cabine Zorvane Gombe of the airtime orders) in the structures' table,
+// where root's network lists, finds, suspends and reactivates every cash
+// point. None has a demo owner: cabine@ works at Matonge, he does not own
+// it. Seeded once of its own, also into a sandbox that was seeded before.
+void seedActiveCashPoints(SandboxStore &store)
+{
+    const SandboxDemoUser &cabine = SandboxStore::demoUser(u"cabine");
+    const QString at = SandboxStore::seedTime();
+    struct CashPoint {
+        QString id;
+        const char *name;
+        const char *commune;
+        const char *avenue;
+        QVariant number;
+    };
+    const CashPoint points[] = {
+        {cabine.id, "Cabine Matonge", "Kalamu", "Avenue Kanda-Kanda", cabine.accountNumber},
+        {QStringLiteral("c4b10000-0002-4a00-8000-00000000a002"), "Cabine Lemba", "Lemba", "Arrêt Terminus",
+         QStringLiteral("243100000000245")},
+        {QStringLiteral("c4b1e000-0006-4a00-9000-000000000006"), "Cabine Zorvane Gombe", "Gombe", "Boulevard du 30 Juin",
+         QVariant()},
+    };
+    for (const CashPoint &p : points)
+        store.exec(QStringLiteral("INSERT OR IGNORE INTO agencies (id, owner_user_id, name, agency_type, legal_name, status,"
+                                  " tier, country_code, city, province, commune, avenue, address_line, account_number,"
+                                  " balance_units, opening_fee_paid, approved_at, activation_completed_at, created_at)"
+                                  " VALUES (?, '', ?, 'cabine', ?, 'active', 'gold', 'CD', 'Kinshasa', 'Kinshasa', ?, ?, ?, ?,"
+                                  " 0, 1, ?, ?, ?)"),
+                   {p.id, QString::fromUtf8(p.name), QString::fromUtf8(p.name) + QStringLiteral(" SARL"),
+                    QString::fromUtf8(p.commune), QString::fromUtf8(p.avenue),
+                    QString::fromUtf8(p.avenue) + QStringLiteral(", ") + QString::fromUtf8(p.commune), p.number, at, at, at});
+}
+
+const SandboxFeatureRegistration cashPointsRegistration{[] {
+    SandboxFeature feature;
+    feature.name = QStringLiteral("root_network_cash_points");
+    feature.seed = seedActiveCashPoints;
     return feature;
 }()};
 

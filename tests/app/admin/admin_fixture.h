@@ -44,9 +44,10 @@ inline QJsonObject dossier(const QString &id, const QString &status)
 }
 
 struct Fixture {
-    explicit Fixture(const QString &role = QStringLiteral("admin"))
+    // `profile`: more members of the viewer's profile ("professional_agent").
+    explicit Fixture(const QString &role = QStringLiteral("admin"), const QJsonObject &profile = {})
     {
-        started = session.start(QStringLiteral("admin-1")) && session.signInAs(QStringLiteral("admin-1"), role);
+        started = session.start(QStringLiteral("admin-1")) && session.signInAs(QStringLiteral("admin-1"), role, profile);
         if (started)
             session.auth->unlock();
         admin = std::make_unique<AdminProvider>(session.client);

@@ -14,6 +14,7 @@
 #include "admin/admin_users_screen_state.h"
 
 #include "auth/app_permissions.h"
+#include "shell/access_redirect.h"
 #include "support/scripted_platform_services.h"
 
 #include <QSignalSpy>
@@ -74,18 +75,66 @@ private Q_SLOTS:
         QFETCH(bool, billing);
         QFETCH(QStringList, tools);
         const QList<AdminTool> offered = AdminDashboardScreenState::offeredTools(
-            AppPermissions::parseRole(role), [&](const QString &capability) {
+            AppPermissions::parseRole(role),
+            [&](const QString &capability) {
                 return AppPermissions::isAdmin(AppPermissions::parseRole(role)) && (billing || capability != u"billing");
-            });
+            },
+            [](const QString &) { return true; });
         QStringList seen;
         for (const AdminTool &tool : offered)
             seen.append(tool.title);
         QCOMPARE(seen, tools);
     }
 
+    // The tools offered are those the navigation guard opens: a super
+    // administrator who is a professional agent (the founder) is offered
+    // only the users and the identity review, never a tool that leads to
+    // "Accès refusé"; one who is not is offered every tool of his rights.
+    void toolsThatOpen_data()
+    {
+        QTest::addColumn<QJsonObject>("profile");
+        QTest::addColumn<QStringList>("pending");
+        QTest::addColumn<QStringList>("groups");
+        QTest::newRow("professional agent") << QJsonObject{{"professional_agent", true}} << QStringList{"KYC"}
+                                            << QStringList{"Comptes et réseau:Utilisateurs"};
+        QTest::newRow("agent by default") << QJsonObject{} << QStringList{"KYC"}
+                                          << QStringList{"Comptes et réseau:Utilisateurs"};
+        QTest::newRow("not an agent")
+            << QJsonObject{{"professional_agent", false}} << QStringList{"Factures", "KYC"}
+            << QStringList{"Comptes et réseau:Utilisateurs,Agences,Banques", "Finance et contrôle:Transactions,Facturation",
+                           "Services et réglages:Mobile Money,Crédit téléphonique,Diagnostic,Votes"};
+    }
+    void toolsThatOpen()
+    {
+        QFETCH(QJsonObject, profile);
+        QFETCH(QStringList, pending);
+        QFETCH(QStringList, groups);
+        Fixture f(QStringLiteral("superadmin"), profile);
+        QVERIFY(f.started);
+        f.service().on("GET", "/v1/admin/dashboard", FakeResponse::json({{"stats", QJsonObject{}}}));
+        f.service().on("GET", "/v1/admin/permissions", FakeResponse::json({{"permissions", QJsonObject{}}}));
+        AdminDashboardScreenState page(f.admin.get(), f.session.auth.get(), f.permissions.get());
+        page.start();
+        QTRY_VERIFY(f.admin->hasStats() && !f.permissions->loading());
+        QCOMPARE(page.roleChip(), QStringLiteral("Super admin"));
+        QCOMPARE(titles(page.pendingTools()), pending);
+        QCOMPARE(groupTitles(page.groups()), groups);
+        // Every route offered passes the guard the router runs.
+        const AccessState access = AccessState::of(*f.session.auth);
+        QVariantList offered = page.pendingTools();
+        for (const QVariant &group : page.groups())
+            offered += group.toMap().value(QStringLiteral("tools")).toList();
+        for (const QVariant &tool : std::as_const(offered)) {
+            const QString route = tool.toMap().value(QStringLiteral("route")).toString();
+            QVERIFY2(!AccessRedirect::processRedirect(access, true, false, false, false, false, false, false, false, route,
+                                                      std::nullopt),
+                     qPrintable(route));
+        }
+    }
+
     void dashboardPage()
     {
-        Fixture f;
+        Fixture f(QStringLiteral("admin"), {{"professional_agent", false}});
         QVERIFY(f.started);
         QJsonArray recent;
         for (int i = 0; i < 7; ++i)

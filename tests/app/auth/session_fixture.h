@@ -37,11 +37,14 @@ inline QString jti(char digit)
 }
 
 // The profile answer of a user with a transaction PIN.
-inline QJsonObject profileReply(const QString &userId, const QString &userType)
+// `extra`: more members of the profile (its metadata, such as
+// "professional_agent").
+inline QJsonObject profileReply(const QString &userId, const QString &userType, const QJsonObject &extra = {})
 {
-    return QJsonObject{{"success", true},
-                       {"profile", QJsonObject{{"user_id", userId}, {"user_type", userType}, {"first_name", "Amani"}}},
-                       {"has_pin", true}};
+    QJsonObject profile{{"user_id", userId}, {"user_type", userType}, {"first_name", "Amani"}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        profile.insert(it.key(), it.value());
+    return QJsonObject{{"success", true}, {"profile", profile}, {"has_pin", true}};
 }
 
 // A sign-in answer without second factor.

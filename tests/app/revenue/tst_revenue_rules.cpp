@@ -239,6 +239,35 @@ private Q_SLOTS:
         QCOMPARE(RevenueActivation::isReviewable(map(preview)), accepted);
     }
 
+    // The plan as the service's text reads it: a version written 1.0 or
+    // 1e0 is no integer, though Qt's JSON would read it as 1; a number
+    // written -0 keeps its sign.
+    void exactNumbersOfTheAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("1") << QByteArray("1") << true;
+        QTest::newRow("text 1") << QByteArray("\"1\"") << true;
+        QTest::newRow("1.0") << QByteArray("1.0") << false;
+        QTest::newRow("1e0") << QByteArray("1e0") << false;
+        QTest::newRow("1.5") << QByteArray("1.5") << false;
+    }
+    void exactNumbersOfTheAnswer()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(bool, accepted);
+        QJsonObject preview = withRoute(plan(), 0, "new_version", QStringLiteral("@version@"));
+        preview.insert("signed", QStringLiteral("@zero@"));
+        QByteArray text = QJsonDocument(preview).toJson(QJsonDocument::Compact);
+        text.replace("\"@version@\"", version).replace("\"@zero@\"", "-0");
+        const std::optional<OrderedJson> answer = OrderedJson::parse(text);
+        QVERIFY(answer);
+        const QVariantMap read = payload(*answer);
+        QCOMPARE(RevenueActivation::isReviewable(read), accepted);
+        QCOMPARE(RevenueRules::text(read.value("signed")), QStringLiteral("-0"));
+        QCOMPARE(revenueMoney(read.value("signed"), QVariant("USD")), QStringLiteral("-0,00 USD"));
+    }
+
     // The root revenue pages' amounts: exact texts, grouped, at least two
     // decimals and every significant one, "FC" for CDF, never a double.
     void money_data()

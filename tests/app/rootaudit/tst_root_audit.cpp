@@ -95,6 +95,35 @@ private Q_SLOTS:
         QCOMPARE(RootAuditScreenState::preview(exact + u'b'), exact + QStringLiteral("\n..."));
     }
 
+    // The 5 MiB of an export are bytes as they come, not characters: 5 MiB
+    // of two-byte letters are shown, one byte more is not read at all.
+    void exportLimitInBytes_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("shown");
+        const QByteArray letter = QStringLiteral("é").toUtf8();
+        QTest::newRow("5 MiB of two-byte letters") << letter.repeated(5 * 512 * 1024) << true;
+        QTest::newRow("one byte above") << letter.repeated(5 * 512 * 1024) + 'x' << false;
+        QTest::newRow("6 MiB in 3 Mi letters") << letter.repeated(3 * 1024 * 1024) << false;
+    }
+    void exportLimitInBytes()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, shown);
+        RootAppFixture f;
+        QVERIFY(f.started);
+        f.service().on("GET", "/v1/root/compliance/export", FakeResponse::raw(200, body, "text/csv"));
+        RootAuditScreenState state;
+        state.exportCsv(QStringLiteral("compliance"));
+        QTRY_VERIFY(!state.exporting());
+        QCOMPARE(f.service().countOf("GET", "/v1/root/compliance/export"), 1);
+        QCOMPARE(!state.previewTitle().isEmpty(), shown);
+        if (shown)
+            QVERIFY(state.previewText().startsWith(QStringLiteral("éé")));
+        else
+            QCOMPARE(state.message(), RootAuditScreenState::exportUnavailable);
+    }
+
     void journalExportsAndReversal()
     {
         RootAppFixture f;

@@ -705,7 +705,7 @@ private Q_SLOTS:
         for (const QVariant &entry : state.result())
             shown << entry.toMap().value("label").toString() + u'=' + entry.toMap().value("value").toString();
         QCOMPARE(shown, QStringList({QStringLiteral("valeur actuelle=1 000 000,00 CDF"),
-                                     QStringLiteral("valeur proposee=2 500 000,00 CDF"), QStringLiteral("devise=CDF"),
+                                     QStringLiteral("valeur proposée=2 500 000,00 CDF"), QStringLiteral("devise=CDF"),
                                      QStringLiteral("niveau=all"), QStringLiteral("date=17/12/2026 09:00")}));
         QStringList alerts;
         for (const QVariant &warning : state.warnings())

@@ -14,6 +14,7 @@
 #include "rootfinance/root_partner_bank_payment_state.h"
 #include "rootfinance/root_partner_banks_screen_state.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -395,7 +396,9 @@ private Q_SLOTS:
         payment.setConsent(true);
         QVERIFY(payment.canPay());
         const QString key = payment.idempotencyKey();
-        QVERIFY(!key.isEmpty());
+        // The key of every financial intent: 48 lowercase hexadecimal characters.
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{48}"))).match(key).hasMatch(),
+                 qPrintable(key));
 
         payment.pay();
         QTRY_COMPARE(payment.error(), RootPartnerBankPaymentState::interruptedText);

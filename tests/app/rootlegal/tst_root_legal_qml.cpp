@@ -75,6 +75,18 @@ void fillAndContinue(QmlHarness &harness, const QVariantMap &texts)
     click(named(harness, QStringLiteral("legal-form-continue")));
 }
 
+// The dossier whose treasury holds one draft occurrence of id `id`.
+QJsonObject dossierWithDraft(const QString &id)
+{
+    QJsonObject answer = dossier(true);
+    QJsonObject data = answer.value(QLatin1String("data")).toObject();
+    QJsonObject treasuryRecord = data.value(QLatin1String("treasury")).toObject();
+    treasuryRecord.insert(QStringLiteral("occurrences"), QJsonArray{occurrence(id, QStringLiteral("draft"))});
+    data.insert(QStringLiteral("treasury"), treasuryRecord);
+    answer.insert(QStringLiteral("data"), data);
+    return answer;
+}
+
 struct Loaded {
     QQuickItem *page = nullptr;
     RootLegalScreenState *state = nullptr;
@@ -181,20 +193,42 @@ private Q_SLOTS:
         QVERIFY(!harness.saveScreenshot(QStringLiteral("root-legal-locked") + suffix).isEmpty());
     }
 
+    // An occurrence whose id is not one the service writes ("../x", blank,
+    // with a slash or a space) opens no form and sends nothing.
+    void malformedOccurrenceIdOpensNothing_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("parent path") << QStringLiteral("../x");
+        QTest::newRow("dots") << QStringLiteral("..");
+        QTest::newRow("slash") << QStringLiteral("occ/1");
+        QTest::newRow("space") << QStringLiteral("occ 1");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("129 characters") << QString(129, u'a');
+    }
+    void malformedOccurrenceIdOpensNothing()
+    {
+        QFETCH(QString, id);
+        World world;
+        world.answer = dossierWithDraft(id);
+        QmlHarness harness;
+        Loaded loaded = load(harness);
+        QVERIFY(loaded.state && loaded.state->hasTreasury());
+        QSignalSpy forms(loaded.state, &RootLegalScreenState::formRequested);
+        loaded.state->submitOccurrence(0);
+        QTest::qWait(50);
+        QCOMPARE(forms.size(), 0);
+        QVERIFY(!named(harness, QStringLiteral("legal-field-reason")));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     // A lost answer inside the PIN dialog: sent once, the dialog closes with
     // its text and the dossier is read again before anything else. The id
     // travels as one encoded segment.
     void lostAnswerInsideThePinDialog()
     {
         World world;
-        QJsonObject answer = dossier(true);
-        QJsonObject data = answer.value(QLatin1String("data")).toObject();
-        QJsonObject treasuryRecord = data.value(QLatin1String("treasury")).toObject();
-        treasuryRecord.insert(QStringLiteral("occurrences"), QJsonArray{occurrence(QStringLiteral("../x"), QStringLiteral("draft"))});
-        data.insert(QStringLiteral("treasury"), treasuryRecord);
-        answer.insert(QStringLiteral("data"), data);
-        world.answer = answer;
-        const QByteArray path = "/v1/root/legal/occurrences/..%2Fx/submit";
+        world.answer = dossierWithDraft(QStringLiteral("occ_7-a"));
+        const QByteArray path = "/v1/root/legal/occurrences/occ_7-a/submit";
         world.app.service().on("POST", path, FakeResponse::dropped());
         QmlHarness harness;
         Loaded loaded = load(harness);

@@ -272,6 +272,33 @@ private Q_SLOTS:
         QCOMPARE(f.service().countOf("PUT", "/v1/root/users/status"), 2);
     }
 
+    // A record whose `is_active` turns from the text "true" (not the
+    // boolean: read as inactive) into true is a new record: the card shows
+    // the user active and offers the ban, not the reactivation.
+    void cardFollowsATypedChange()
+    {
+        RootAppFixture f;
+        QVERIFY(f.started);
+        RootUserCardState card(f.holder.get(), f.session.auth.get());
+        QJsonObject user = bintou;
+        user.insert("is_active", "true");
+        card.setUser(user.toVariantMap());
+        QVERIFY(!card.isActive());
+        QSignalSpy changes(&card, &RootUserCardState::changed);
+        user.insert("is_active", true);
+        card.setUser(user.toVariantMap());
+        QCOMPARE(changes.size(), 1);
+        QVERIFY(card.isActive());
+        card.changeStatus();
+        QCOMPARE(card.dialog()->title(), QStringLiteral("Bannir cet utilisateur ?"));
+        card.dialog()->dismiss();
+        QTRY_VERIFY(!card.isBusy());
+        // The same values again change nothing.
+        QSignalSpy again(&card, &RootUserCardState::changed);
+        card.setUser(user.toVariantMap());
+        QCOMPARE(again.size(), 0);
+    }
+
     void evaluation()
     {
         RootAppFixture f;

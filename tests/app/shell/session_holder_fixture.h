@@ -52,10 +52,11 @@ public:
         return !auth->isLocked();
     }
 
-    bool signInAs(const QString &userId, const QString &userType = QStringLiteral("individual"))
+    bool signInAs(const QString &userId, const QString &userType = QStringLiteral("individual"),
+                  const QJsonObject &profileExtra = {})
     {
         service.on("POST", "/auth/login", FakeResponse::json(AuthFixture::signInReply(userId, userType, '2')));
-        service.on("GET", "/auth/profile", FakeResponse::json(AuthFixture::profileReply(userId, userType)));
+        service.on("GET", "/auth/profile", FakeResponse::json(AuthFixture::profileReply(userId, userType, profileExtra)));
         return runTask(auth->login(QStringLiteral("amani@example.cd"), QStringLiteral("Secret123")))
             && auth->userIdText() == userId;
     }
