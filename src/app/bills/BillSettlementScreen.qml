@@ -191,6 +191,15 @@ FocusedFlowScaffold {
                                 onClicked: root.screenState.act(card.modelData.index, card.modelData.paymentId, "reject")
                             }
                             ZorvaneButton {
+                                objectName: "bill-settlement-verify"
+                                visible: card.modelData.unsettled
+                                enabled: !root.screenState.loading
+                                variant: ZorvaneButton.Outlined
+                                text: card.modelData.verifyText
+                                iconName: "refresh"
+                                onClicked: root.screenState.load()
+                            }
+                            ZorvaneButton {
                                 objectName: "bill-settlement-proof"
                                 visible: card.modelData.proofShown
                                 variant: ZorvaneButton.Text

@@ -9,6 +9,8 @@
 #include "client/outcomes/operation_outcome_description.h"
 #include "client/outcomes/operation_outcomes.h"
 #include "client/outcomes/outcome_members.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/outcomes/write_outcome.h"
 #include "client/services/financial_funding_service.h"
 #include "client/wallet/wallet_service.h"
 #include "deposit/funding_proof_preview_state.h"
@@ -31,6 +33,13 @@ const QString settlementNoteRefusal = QStringLiteral("Précisez au moins 10 cara
 constexpr int settlementMaxReference = 160;
 constexpr int settlementMaxNote = 500;
 constexpr int settlementMinNote = 10;
+
+// The bill payment an action concerns, as the guard of unsettled writes
+// names it.
+QString settlementItem(const QString &paymentId)
+{
+    return QStringLiteral("bill:") + paymentId;
+}
 
 bool settlementOfficerRole(const AuthProvider *auth)
 {
@@ -316,6 +325,8 @@ BillSettlementScreenState::BillSettlementScreenState(AuthProvider *auth, HttpCli
         };
     if (auth_)
         connect(auth_, &AuthProvider::changed, this, &BillSettlementScreenState::applyScope);
+    if (client_)
+        connect(&UnsettledItems::of(*client_), &UnsettledItems::changed, this, &BillSettlementScreenState::changed);
     // The first scope after the first frame, once the page is built.
     QTimer::singleShot(0, this, &BillSettlementScreenState::applyScope);
 }
@@ -412,6 +423,10 @@ QCoro::Task<void> BillSettlementScreenState::loadTask()
                 if (row.isObject())
                     list.append(row);
         payments_ = std::move(list);
+        // The whole queue was read: the payments a lost action held take
+        // actions again, as the service now offers them (a resend of the
+        // same action keeps its key).
+        UnsettledItems::of(*client_).readAll(u"bill:");
     } catch (const WalletException &error) {
         if (holds())
             error_ = error.message();
@@ -423,6 +438,11 @@ QCoro::Task<void> BillSettlementScreenState::loadTask()
         loading_ = false;
         Q_EMIT changed();
     }
+}
+
+bool BillSettlementScreenState::unsettledPayment(const QString &paymentId) const
+{
+    return client_ && !paymentId.isEmpty() && UnsettledItems::of(*client_).holds(settlementItem(paymentId));
 }
 
 std::optional<OrderedJson> BillSettlementScreenState::paymentAt(int index, const QString &paymentId) const
@@ -446,6 +466,9 @@ QVariantList BillSettlementScreenState::cards() const
     for (int i = 0; i < payments_.size(); ++i) {
         const OrderedJson &p = payments_.at(i);
         const QString id = outcome_members::textOf(p, u"bill_payment_id");
+        // A payment a lost action may have changed offers nothing but a
+        // reading of the queue.
+        const bool unsettled = unsettledPayment(id);
         QString currency = outcome_members::textOf(p, u"currency");
         if (currency.isEmpty())
             currency = QStringLiteral("USD");
@@ -478,13 +501,16 @@ QVariantList BillSettlementScreenState::cards() const
             {QStringLiteral("index"), i},
             {QStringLiteral("paymentId"), id},
             {QStringLiteral("title"), title},
-            {QStringLiteral("statusLabel"), statusLabel(outcome_members::textOf(p, u"settlement_status"))},
+            {QStringLiteral("statusLabel"), unsettled ? UnsettledItems::resultToVerify()
+                                                      : statusLabel(outcome_members::textOf(p, u"settlement_status"))},
+            {QStringLiteral("unsettled"), unsettled},
+            {QStringLiteral("verifyText"), unsettled ? UnsettledItems::verifyAction() : QString()},
             {QStringLiteral("amount"), financialMoneyText(outcome_members::textOf(p, u"amount"), currency)},
             {QStringLiteral("lines"), lines},
-            {QStringLiteral("canClaim"), outcome_members::isTrue(p, u"can_claim")},
-            {QStringLiteral("canPropose"), outcome_members::isTrue(p, u"can_propose")},
-            {QStringLiteral("canReview"), outcome_members::isTrue(p, u"can_review")},
-            {QStringLiteral("canReject"), outcome_members::isTrue(p, u"can_reject")},
+            {QStringLiteral("canClaim"), !unsettled && outcome_members::isTrue(p, u"can_claim")},
+            {QStringLiteral("canPropose"), !unsettled && outcome_members::isTrue(p, u"can_propose")},
+            {QStringLiteral("canReview"), !unsettled && outcome_members::isTrue(p, u"can_review")},
+            {QStringLiteral("canReject"), !unsettled && outcome_members::isTrue(p, u"can_reject")},
             {QStringLiteral("proposeText"), reconciliation ? QStringLiteral("Documenter le résultat REGIDESO")
                                                            : QStringLiteral("Documenter le règlement")},
             {QStringLiteral("proofShown"), proofViewable(p)},
@@ -551,6 +577,9 @@ void BillSettlementScreenState::act(int index, const QString &paymentId, const Q
     if (!payment || paymentId.isEmpty() || !outcome_members::isTrue(*payment, QStringLiteral("can_") + action)
         || outcome_members::textOf(*payment, u"user_id") == officerId_)
         return;
+    // A lost action holds the payment until the queue was read again.
+    if (unsettledPayment(paymentId))
+        return;
     QCoro::Task<void> running = actionTask(*payment, action);
     Q_UNUSED(running);
 }
@@ -598,7 +627,14 @@ QCoro::Task<void> BillSettlementScreenState::actionTask(OrderedJson payment, QSt
         processingId_ = paymentId;
         Q_EMIT changed();
         const FinancialIntentScope scope(officerId_, officerType_);
-        key = FinancialFundingService::newIdempotencyKey();
+        // The same action on the payment goes again under the key of an
+        // attempt whose answer was lost.
+        const QString item = settlementItem(paymentId);
+        const QString intent = action + u':' + decided->outcome;
+        UnsettledItems &unsettled = UnsettledItems::of(*client);
+        if (unsettled.holds(item))
+            throw SettlementStopped{};
+        key = unsettled.keyFor(item, intent);
         const QString pinText = *pin;
         pin.reset();
         const BillDecision d = *decided;
@@ -630,25 +666,38 @@ QCoro::Task<void> BillSettlementScreenState::actionTask(OrderedJson payment, QSt
                                                             d.attested, key, pinText, scope);
         };
         QCoro::Task<OrderedJson> sending = OperationOutcomes::withOperationFeedbackKey(key, send);
-        const OrderedJson answer = co_await std::move(sending);
+        std::optional<OrderedJson> answer;
+        std::exception_ptr thrown;
+        try {
+            answer = co_await std::move(sending);
+        } catch (...) {
+            thrown = std::current_exception();
+        }
         if (!self || !guard())
             throw SettlementStopped{};
-        const QString status = outcome_members::textOf(answer, u"settlement_status");
-        const bool pending = action == u"claim" || action == u"propose" || status == u"pending"
-            || status == u"processing" || status == u"awaiting_review";
-        const QString message = outcome_members::textOf(answer, u"message");
-        Q_EMIT notice(message.isEmpty() ? QStringLiteral("Dossier actualisé.") : message,
-                      pending ? OperationFeedbackTone::Pending : OperationFeedbackTone::Success, key);
-        QCoro::Task<void> reloading = loadTask();
-        co_await std::move(reloading);
+        // The send path asked the route's proof; the client's one reading
+        // says what the action did.
+        const WriteOutcome outcome = answer ? WriteOutcome::ofAnswer(*answer) : WriteOutcome::ofFailure(thrown);
+        UnsettledItems::of(*client).record(item, intent, outcome);
+        if (outcome.isApplied() || outcome.isHeld()) {
+            const QString status = outcome_members::textOf(outcome.answer(), u"settlement_status");
+            const bool pending = outcome.isHeld() || action == u"claim" || action == u"propose" || status == u"pending"
+                || status == u"processing" || status == u"awaiting_review";
+            const QString message = outcome.text();
+            Q_EMIT notice(message.isEmpty() ? QStringLiteral("Dossier actualisé.") : message,
+                          pending ? OperationFeedbackTone::Pending : OperationFeedbackTone::Success, key);
+            QCoro::Task<void> reloading = loadTask();
+            co_await std::move(reloading);
+        } else if (outcome.isRefused()) {
+            // A refusal is the service's word (or the client's, which sent
+            // nothing).
+            failure = outcome.text();
+        } else {
+            // Lost after sending: the result is open, never a failure.
+            failure = settlementUnconfirmed;
+            tone = OperationFeedbackTone::Warning;
+        }
     } catch (const SettlementStopped &) {
-    } catch (const WalletException &error) {
-        // A refusal is the service's word; an answer lost after sending
-        // leaves the result open, as any other failure does.
-        const bool open = error.message() == operationUncertainText()
-            || (!error.statusCode() && error.message() == FinancialFundingService::connectionText());
-        failure = open ? settlementUnconfirmed : error.message();
-        tone = open ? OperationFeedbackTone::Warning : OperationFeedbackTone::Error;
     } catch (...) {
         failure = settlementUnconfirmed;
         tone = OperationFeedbackTone::Warning;

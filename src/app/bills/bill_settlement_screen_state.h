@@ -7,7 +7,9 @@
 // the proposal; an unclaimed payment may be refused, which refunds the
 // payer. Which officer may do what is the service's word (the `can_` flags
 // of each payment); the page presents and asks, one action at a time, each
-// confirmed with the officer's transaction PIN under a fresh key.
+// confirmed with the officer's transaction PIN under a fresh key. An action
+// whose answer was lost holds its payment on "Résultat à vérifier" until the
+// queue was read again, and the same action then goes under its first key.
 
 #include "client/json/ordered_json.h"
 #include "deposit/funding_proof.h"
@@ -192,6 +194,8 @@ private:
     bool isCurrent(qint64 generation) const;
     void applyScope();
     std::optional<OrderedJson> paymentAt(int index, const QString &paymentId) const;
+    // Whether a lost action holds the payment until the queue was read.
+    bool unsettledPayment(const QString &paymentId) const;
     bool proofViewable(const OrderedJson &payment) const;
     QCoro::Task<void> loadTask();
     QCoro::Task<bool> proofTask(OrderedJson payment, qint64 generation);

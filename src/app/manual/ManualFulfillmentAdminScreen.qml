@@ -165,6 +165,14 @@ Item {
                                     onClicked: decision.ask(card.modelData.requestId, modelData.word, modelData.label)
                                 }
                             }
+                            ZorvaneButton {
+                                objectName: "manual-verify"
+                                visible: card.modelData.unsettled
+                                enabled: !root.screenState.loading
+                                variant: ZorvaneButton.Outlined
+                                text: card.modelData.verifyLabel
+                                onClicked: root.screenState.load()
+                            }
                         }
                     }
                 }

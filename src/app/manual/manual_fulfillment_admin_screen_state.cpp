@@ -5,6 +5,8 @@
 #include "auth/app_permissions.h"
 #include "auth/auth_provider.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/outcomes/write_outcome.h"
 #include "client/services/financial_funding_service.h"
 #include "deposit/funding_proof.h"
 #include "shell/exact_money.h"
@@ -37,6 +39,7 @@ ManualFulfillmentAdminScreenState::ManualFulfillmentAdminScreenState(QObject *pa
         client_ = &app->client();
     }
     askPin_ = manualPinDialogOver(this);
+    followUnsettled();
 }
 
 ManualFulfillmentAdminScreenState::ManualFulfillmentAdminScreenState(HttpClient *client, AuthProvider *auth,
@@ -50,6 +53,23 @@ ManualFulfillmentAdminScreenState::ManualFulfillmentAdminScreenState(HttpClient 
     if (client)
         service_ = std::make_unique<ManualFulfillmentService>(*client);
     client_ = client;
+    followUnsettled();
+}
+
+void ManualFulfillmentAdminScreenState::followUnsettled()
+{
+    if (client_)
+        connect(&UnsettledItems::of(*client_), &UnsettledItems::changed, this, &ManualFulfillmentAdminScreenState::changed);
+}
+
+QString ManualFulfillmentAdminScreenState::family() const
+{
+    return kind_ == ManualServiceKind::airtime ? QStringLiteral("airtime-order:") : QStringLiteral("mobile-money-request:");
+}
+
+bool ManualFulfillmentAdminScreenState::unsettled(const QString &requestId) const
+{
+    return client_ && UnsettledItems::of(*client_).holds(family() + requestId);
 }
 
 ManualFulfillmentAdminScreenState::~ManualFulfillmentAdminScreenState()
@@ -219,8 +239,11 @@ QVariantList ManualFulfillmentAdminScreenState::rows() const
         if (!airtime() && (!version || version->numberText() != u"2"))
             lines << QStringLiteral("Historique : lecture seule.");
         lines << QStringLiteral("Suivi : ") + id;
+        // A row a lost decision may have changed takes none until the queue
+        // was read again.
+        const bool held = unsettled(id);
         QVariantList actions;
-        if (!busy_) {
+        if (!busy_ && !held) {
             for (const QString &word : offered(row)) {
                 // Taking or declaring a delivery waits for the proofs to be received.
                 const bool delivery = word == u"claim" || word == u"confirm_delivery" || word == u"confirm_failure";
@@ -236,7 +259,9 @@ QVariantList ManualFulfillmentAdminScreenState::rows() const
             {QStringLiteral("title"), (airtime() ? QStringLiteral("Crédit ou forfait · ")
                                        : withdrawal ? QStringLiteral("Retrait · ") : QStringLiteral("Dépôt · ")) + provider},
             {QStringLiteral("evidenceId"), manualText(row, u"evidence_id")},
-            {QStringLiteral("statusLabel"), manualRequestStatus(manualText(row, u"status"))},
+            {QStringLiteral("statusLabel"), held ? UnsettledItems::resultToVerify() : manualRequestStatus(manualText(row, u"status"))},
+            {QStringLiteral("unsettled"), held},
+            {QStringLiteral("verifyLabel"), held ? UnsettledItems::verifyAction() : QString()},
             {QStringLiteral("amountText"), financialMoneyText(manualText(row, u"amount"), currency)},
             {QStringLiteral("feeText"), QStringLiteral("Frais : ") + financialMoneyText(manualText(row, u"fee_amount"), currency)},
             {QStringLiteral("lines"), lines},
@@ -303,6 +328,16 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::loadPage(bool next)
         const OrderedJson *more = page.find(u"has_more");
         hasMore_ = more && more->isBool() && more->toBool();
         ready_ = true;
+        // The rows read are known again: those a lost decision held take
+        // decisions again (the same decision under its first key). The
+        // whole queue read releases those it no longer lists.
+        if (client_) {
+            UnsettledItems &unsettledItems = UnsettledItems::of(*client_);
+            for (const OrderedJson &entry : rows)
+                unsettledItems.read(family() + manualText(entry, kind == ManualServiceKind::airtime ? u"order_id" : u"request_id"));
+            if (!next && !hasMore_)
+                unsettledItems.readAll(family());
+        }
     } catch (const WalletException &failure) {
         if (!self || !current(generation, viewer))
             co_return;
@@ -354,6 +389,12 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString request
     const bool delivery = action == u"claim" || action == u"confirm_delivery" || action == u"confirm_failure";
     if (!revision || !offered(row).contains(action) || (delivery && !deliveryEnabled_))
         co_return;
+    // A lost decision holds its row: nothing more goes until it was read.
+    if (unsettled(requestId)) {
+        notice_ = UnsettledItems::resultToVerify();
+        Q_EMIT changed();
+        co_return;
+    }
     reference = reference.trimmed();
     reason = reason.trimmed();
     if (const QString refused = refusalOf(action, reference, reason); !refused.isEmpty()) {
@@ -437,12 +478,28 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString request
         presentation.set(QStringLiteral("amount"), OrderedJson(manualText(row, u"amount")));
         presentation.set(QStringLiteral("currency"), OrderedJson(manualText(row, u"currency")));
         FinancialIntentProvider::SessionCheck check = [stillHere]() -> std::optional<bool> { return stillHere(); };
+        // The intents' journal keeps the key of a decision whose answer was
+        // lost (its resend goes through Reprise des paiements); the guard
+        // holds the row, so that no other decision goes out on it before
+        // the queue was read again.
+        const QString item = family() + requestId;
         QCoro::Task<OrderedJson> running =
             intents_->execute(body, ManualServicePresentation::actionKind(kind, action), *pin, std::nullopt, presentation, check);
         pin->fill(u'0');
-        const OrderedJson result = co_await std::move(running);
+        std::optional<OrderedJson> answer;
+        std::exception_ptr thrown;
+        try {
+            answer = co_await std::move(running);
+        } catch (...) {
+            thrown = std::current_exception();
+        }
         if (!self || !stillHere())
             co_return;
+        if (client_)
+            UnsettledItems::of(*client_).record(item, action, answer ? WriteOutcome::ofAnswer(*answer) : WriteOutcome::ofFailure(thrown));
+        if (thrown)
+            std::rethrow_exception(thrown);
+        const OrderedJson result = *answer;
         // Settled: a later decision on this row takes a new proof.
         if (!proofKey.isEmpty())
             uploaded_.remove(proofKey);

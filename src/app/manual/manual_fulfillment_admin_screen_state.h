@@ -53,7 +53,8 @@ class ManualFulfillmentAdminScreenState : public QObject
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY changed)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
-    // [{key, requestId, title, statusLabel, amountText, feeText, lines: [text], actions: [{word, label, danger}]}]
+    // [{key, requestId, title, statusLabel, unsettled, verifyLabel, amountText, feeText, lines: [text],
+    //   actions: [{word, label, danger}]}]
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
 
 public:
@@ -122,6 +123,10 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // The guard of unsettled writes names a row by its service and id.
+    void followUnsettled();
+    QString family() const;
+    bool unsettled(const QString &requestId) const;
     QString viewerKey() const;
     bool current(quint64 generation, const QString &viewer) const;
     std::optional<OrderedJson> rowOf(const QString &requestId) const;

@@ -81,7 +81,7 @@ ZorvaneSliverScaffold {
                 implicitHeight: cardRow.implicitHeight + 2 * padding
                 enabled: !root.screenState.busy
                 Layout.fillWidth: true
-                TapHandler { enabled: card.enabled; onTapped: root.screenState.examine(card.modelData.escrowId) }
+                TapHandler { enabled: card.enabled && !card.modelData.unsettled; onTapped: root.screenState.examine(card.modelData.escrowId) }
                 RowLayout {
                     id: cardRow
                     width: parent.width
@@ -105,7 +105,19 @@ ZorvaneSliverScaffold {
                             Layout.fillWidth: true
                         }
                     }
-                    ZorvaneIcon { name: "chevron_right"; color: ZorvaneTheme.palette.textSecondary }
+                    // A dispute whose last step was lost takes none until it was read again.
+                    ZorvaneButton {
+                        objectName: "escrow-dispute-verify-" + card.modelData.escrowId
+                        visible: card.modelData.unsettled
+                        text: card.modelData.verifyLabel
+                        variant: ZorvaneButton.Text
+                        onClicked: root.screenState.refresh()
+                    }
+                    ZorvaneIcon {
+                        visible: !card.modelData.unsettled
+                        name: "chevron_right"
+                        color: ZorvaneTheme.palette.textSecondary
+                    }
                 }
             }
         }

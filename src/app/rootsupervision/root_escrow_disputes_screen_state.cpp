@@ -7,6 +7,8 @@
 #include "client/core/http_types.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/outcomes/write_outcome.h"
 #include "client/wallet/financial_intent_operations.h"
 #include "client/wallet/wallet_service_base.h"
 #include "shell/exact_money.h"
@@ -48,23 +50,25 @@ QString amountOf(const OrderedJson &dispute)
     return financialMoneyText(dispute.value(u"amount").scalarText(), dispute.value(u"currency").scalarText());
 }
 
-// Lost: the request may have reached the service and no definite answer
-// came (no status, a time-out, a 5xx, a money answer that cannot be read).
-bool lostAfterSending(std::exception_ptr failure)
+// The dispute a step concerns, as the guard of unsettled writes names it.
+QString itemOf(const QString &escrowId)
 {
-    try {
-        if (failure)
-            std::rethrow_exception(failure);
-    } catch (const FinancialIntentUncertainException &) {
-        return true;
-    } catch (const TransportFailure &transport) {
-        if (!transport.requestSent() || transport.walletCause())
-            return false;
-        const std::optional<int> status = transport.statusCode();
-        return !status || *status >= 500;
-    } catch (...) {
-    }
-    return false;
+    return QStringLiteral("escrow:") + escrowId;
+}
+
+// What a step asks, the PIN left out: the same proposal or decision typed
+// again under another PIN goes under the key of the first.
+QString intentOf(const QString &action, const OrderedJson &fields)
+{
+    if (action == u"propose")
+        return QStringLiteral("propose:") + fields.value(u"outcome").scalarText();
+    return fields.value(u"action").scalarText() + u':' + fields.value(u"review_id").scalarText();
+}
+
+UnsettledItems *guard()
+{
+    WalletApp *app = WalletApp::current();
+    return app ? &UnsettledItems::of(app->client()) : nullptr;
 }
 
 } // namespace
@@ -76,8 +80,10 @@ RootEscrowDisputesScreenState::RootEscrowDisputesScreenState(QObject *parent)
     WalletApp *app = WalletApp::current();
     if (AuthProvider *auth = app ? app->authProvider() : nullptr)
         connect(auth, &AuthProvider::changed, this, &RootEscrowDisputesScreenState::sessionChanged);
-    if (app)
+    if (app) {
         connect(&app->client(), &HttpClient::sessionEpochChanged, this, &RootEscrowDisputesScreenState::sessionChanged);
+        connect(&UnsettledItems::of(app->client()), &UnsettledItems::changed, this, &RootEscrowDisputesScreenState::changed);
+    }
     if (session_)
         QTimer::singleShot(0, this, [this] { refresh(); });
 }
@@ -111,7 +117,6 @@ void RootEscrowDisputesScreenState::sessionChanged()
     session_ = now;
     disputes_.clear();
     open_.reset();
-    toReread_.clear();
     reason_.clear();
     evidence_.clear();
     outcome_ = QStringLiteral("released");
@@ -215,13 +220,19 @@ QCoro::Task<void> RootEscrowDisputesScreenState::load(bool append)
     if (page) {
         const QList<OrderedJson> received = objectRows(page->value(u"disputes"));
         nextOffset_ = offset + received.size();
-        if (!append) {
+        if (!append)
             disputes_.clear();
-            toReread_.clear();
-        }
         disputes_.append(received);
         hasMore_ = page->value(u"has_more").toBool();
         loaded_ = true;
+        // The state of the disputes read is known again: those a lost step
+        // held take steps again (a resend keeps its key). A whole list read
+        // releases those it no longer names, since they were settled.
+        UnsettledItems &unsettled = UnsettledItems::of(app->client());
+        for (const OrderedJson &dispute : received)
+            unsettled.read(itemOf(dispute.value(u"escrow_id").toString()));
+        if (!append && !hasMore_)
+            unsettled.readAll(u"escrow:");
     } else {
         error_ = message(failure);
     }
@@ -232,12 +243,18 @@ QCoro::Task<void> RootEscrowDisputesScreenState::load(bool append)
 QVariantList RootEscrowDisputesScreenState::cards() const
 {
     QVariantList list;
-    for (const OrderedJson &dispute : disputes_)
-        list.append(QVariantMap{{QStringLiteral("escrowId"), dispute.value(u"escrow_id").toString()},
+    for (const OrderedJson &dispute : disputes_) {
+        const QString escrowId = dispute.value(u"escrow_id").toString();
+        const bool unsettled = held(escrowId);
+        const QString state = unsettled ? UnsettledItems::resultToVerify()
+            : dispute.contains(u"review_id") ? QStringLiteral("Validation attendue")
+                                             : QStringLiteral("À examiner");
+        list.append(QVariantMap{{QStringLiteral("escrowId"), escrowId},
                                 {QStringLiteral("title"), dispute.value(u"title").scalarText()},
-                                {QStringLiteral("line"), amountOf(dispute) + QStringLiteral(" · ")
-                                                             + (dispute.contains(u"review_id") ? QStringLiteral("Validation attendue")
-                                                                                               : QStringLiteral("À examiner"))}});
+                                {QStringLiteral("line"), amountOf(dispute) + QStringLiteral(" · ") + state},
+                                {QStringLiteral("unsettled"), unsettled},
+                                {QStringLiteral("verifyLabel"), unsettled ? UnsettledItems::verifyAction() : QString()}});
+    }
     return list;
 }
 
@@ -249,6 +266,12 @@ std::optional<OrderedJson> RootEscrowDisputesScreenState::disputeOf(const QStrin
     return std::nullopt;
 }
 
+bool RootEscrowDisputesScreenState::held(const QString &escrowId)
+{
+    const UnsettledItems *unsettled = guard();
+    return unsettled && unsettled->holds(itemOf(escrowId));
+}
+
 bool RootEscrowDisputesScreenState::mayAct(const OrderedJson &dispute) const
 {
     const bool participant = dispute.value(u"participant") == OrderedJson(true);
@@ -258,7 +281,8 @@ bool RootEscrowDisputesScreenState::mayAct(const OrderedJson &dispute) const
 
 void RootEscrowDisputesScreenState::examine(const QString &escrowId)
 {
-    if (busy_ || !session_ || !current(*session_) || toReread_.contains(escrowId))
+    // A dispute whose last step was lost waits for a reading of its state.
+    if (busy_ || !session_ || !current(*session_) || held(escrowId))
         return;
     const std::optional<OrderedJson> dispute = disputeOf(escrowId);
     if (!dispute)
@@ -402,8 +426,7 @@ QCoro::Task<void> RootEscrowDisputesScreenState::settle(QString escrowId, QStrin
     busy_ = false;
     Q_EMIT changed();
     if (lost_) {
-        // Decided again only once the first page was read anew.
-        toReread_.insert(escrowId);
+        // Decided again only once its state was read anew (the guard holds it).
         Q_EMIT notice(lostAnswer, QStringLiteral("warning"));
     } else if (!success_.isEmpty()) {
         Q_EMIT notice(success_, QStringLiteral("success"));
@@ -420,37 +443,47 @@ QCoro::Task<PinValidationResult> RootEscrowDisputesScreenState::confirm(QString 
         co_return PinValidationResult::refused(QString());
     const Session session = *session_;
     QPointer<RootEscrowDisputesScreenState> self(this);
+    UnsettledItems &unsettled = UnsettledItems::of(app->client());
+    const QString item = itemOf(escrowId);
+    const QString intent = intentOf(action, fields);
+    // Held after a lost step: nothing goes until its state was read.
+    if (unsettled.holds(item))
+        co_return PinValidationResult::refused(UnsettledItems::resultToVerify());
     OrderedJson body = fields;
     body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
-    std::optional<OrderedJson> answer;
-    std::exception_ptr failure;
-    try {
-        // One segment, encoded; a blank or dot-only id sends nothing.
-        const QString path = QStringLiteral("/v1/root/escrow-disputes/") + uriComponentSegment(escrowId) + u'/' + action;
-        const WalletServiceBase::UncertainReading uncertain = [](const TransportFailure &failed) {
-            return WalletException(lostAnswer, failed.statusCode());
-        };
-        std::optional<OrderedJson> sent = std::move(body);
-        QCoro::Task<HttpResponse> sending = WalletServiceBase::sendClassified(app->client(), QByteArrayLiteral("POST"), path,
-                                                                              std::move(sent), boundTo(session.actor), uncertain);
-        const HttpResponse response = co_await std::move(sending);
-        answer = response.data;
-    } catch (...) {
-        failure = std::current_exception();
-    }
     pin.fill(QLatin1Char('0'));
+    // The key goes by the step's intent, never by the body that holds the
+    // PIN: a step whose answer was lost goes again under its first key.
+    RequestOptions options = boundTo(session.actor);
+    setHeader(options.headers, QByteArrayLiteral("Idempotency-Key"), unsettled.keyFor(item, intent).toUtf8());
+    // One segment, encoded; a blank or dot-only id sends nothing.
+    const QString path = QStringLiteral("/v1/root/escrow-disputes/") + uriComponentSegment(escrowId) + u'/' + action;
+    const WalletServiceBase::UncertainReading uncertain = [](const TransportFailure &failed) {
+        return WalletException(lostAnswer, failed.statusCode());
+    };
+    const std::optional<OrderedJson> sentBody = fields;
+    QCoro::Task<HttpResponse> sending = WalletServiceBase::sendClassified(app->client(), QByteArrayLiteral("POST"), path,
+                                                                          std::move(body), std::move(options), uncertain);
+    QCoro::Task<WriteOutcome> reading = WriteOutcome::ofSent(QByteArrayLiteral("POST"), path, sentBody, std::move(sending));
+    WriteOutcome outcome = co_await std::move(reading);
     if (!self || !current(session))
         co_return PinValidationResult::refused(QString());
-    if (answer && acceptableStep(*answer, escrowId, action, fields)) {
+    // An answer that names another escrow, status or proposal tells
+    // nothing of this step: it stays open under its key.
+    const bool done = outcome.isApplied() || outcome.isHeld();
+    if (done && !acceptableStep(outcome.answer(), escrowId, action, fields))
+        outcome = WriteOutcome::notConfirmed(lostAnswer);
+    UnsettledItems::of(app->client()).record(item, intent, outcome);
+    if (outcome.isApplied() || outcome.isHeld()) {
         success_ = action == u"propose" ? proposed
             : fields.value(u"action") == OrderedJson(QStringLiteral("approve")) ? applied
                                                                                 : rejected;
         co_return PinValidationResult::accepted(QString());
     }
-    if (!answer && lostAfterSending(failure)) {
+    if (outcome.isNotConfirmed()) {
         // The outcome is unknown: the dialog closes and the page is read again.
         lost_ = true;
         co_return PinValidationResult::accepted(QString());
     }
-    co_return PinValidationResult::refused(message(failure));
+    co_return PinValidationResult::refused(outcome.text().isEmpty() ? unavailable : outcome.text());
 }

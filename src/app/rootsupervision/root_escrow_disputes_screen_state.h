@@ -9,9 +9,10 @@
 // A step is reported done only when the answer names the same escrow, the
 // expected status and, for a decision, the same proposal (and for an
 // approval the operation that moved the money). A definite refusal keeps
-// the PIN dialog open for another try; a lost answer closes it, says so,
-// and the first page is read again before that dispute can be decided
-// again (a resend keeps its key).
+// the PIN dialog open for another try; a lost answer (or an applied one
+// without its proof) closes it, says so, and holds the dispute on
+// "Résultat à vérifier" until a reading of the list names it again; the
+// same step then goes again under its first key, whatever PIN is typed.
 
 #include "auth/pin_dialog_state.h"
 #include "client/json/ordered_json.h"
@@ -37,7 +38,7 @@ class RootEscrowDisputesScreenState : public QObject
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
     Q_PROPERTY(bool emptyShown READ emptyShown NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
-    // [{escrowId, title, line}]
+    // [{escrowId, title, line, unsettled, verifyLabel}]
     Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
     Q_PROPERTY(bool dialogOpen READ dialogOpen NOTIFY changed)
     // {title, lines, proposalLines, notice, mayAct, hasProposal, reasonLabel}
@@ -109,11 +110,12 @@ private:
     QCoro::Task<void> settle(QString escrowId, QString action, OrderedJson fields, QString reference);
     std::optional<OrderedJson> disputeOf(const QString &escrowId) const;
     bool mayAct(const OrderedJson &dispute) const;
+    // Whether a lost step holds the dispute until its state was read.
+    static bool held(const QString &escrowId);
 
     std::optional<Session> session_;
     QList<OrderedJson> disputes_;
     std::optional<OrderedJson> open_;
-    QSet<QString> toReread_; // disputes whose last answer was lost
     QString outcome_ = QStringLiteral("released");
     QString reason_;
     QString evidence_;

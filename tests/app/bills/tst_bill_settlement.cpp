@@ -74,6 +74,8 @@ struct SettlementFixture {
                                     [this, action](const RecordedRequest &) {
                                         if (dropped == QLatin1String(action))
                                             return FakeResponse::dropped();
+                                        if (!refusal.isEmpty())
+                                            return FakeResponse::json(409, {{"success", false}, {"error", refusal}});
                                         return FakeResponse::json({{"success", true}, {"settlement_status", "processing"},
                                                                    {"message", "Dossier pris en charge."}});
                                     });
@@ -126,6 +128,8 @@ struct SettlementFixture {
     bool ok = false;
     // The action whose answer is lost after it was carried out.
     QString dropped;
+    // The service's refusal of every action, when set.
+    QString refusal;
     std::optional<QString> pin = QStringLiteral("1234");
     QStringList pinTitles;
     QStringList notices;
@@ -314,6 +318,65 @@ private Q_SLOTS:
         QCOMPARE(f.notices.last(), QStringLiteral("Résultat non confirmé. Actualisez le dossier avant de recommencer."));
         QCOMPARE(f.tones.last(), int(OperationFeedbackTone::Warning));
         QVERIFY(f.session.service.countOf("GET", queuePath) > reads);
+    }
+
+    // A lost refusal whose reading fails holds the payment: it shows
+    // "Résultat à vérifier", offers only "Vérifier le résultat", sends
+    // nothing more; once read, the same refusal goes under the same key, and
+    // the service's refusal of it ends that key.
+    void lostRefusalHoldsThePaymentUntilRead()
+    {
+        SettlementFixture f;
+        QVERIFY(f.ok);
+        f.dropped = QStringLiteral("reject");
+        auto state = f.page();
+        QVERIFY(f.loaded(*state));
+        const QJsonArray queue{payment("p-claim", "pending", {{"can_claim", true}, {"can_reject", true}})};
+        f.session.service.on("GET", queuePath, FakeResponse::json(503, {{"success", false}}));
+        const auto refuse = [&] {
+            state->act(f.indexOf(*state, "p-claim"), "p-claim", "reject");
+            if (!state->decision()->isOpen())
+                return false;
+            state->decision()->setNote(QStringLiteral("Abonnement résilié chez le fournisseur."));
+            state->decision()->submit();
+            return settled(*state);
+        };
+        const auto lastKey = [&] {
+            return f.session.service.requestsTo("POST", "/v1/services/bills/payments/p-claim/reject").last().json()
+                .value("idempotency_key").toString();
+        };
+        QVERIFY(refuse());
+        QCOMPARE(f.posts("p-claim", "reject"), 1);
+        const QString key = lastKey();
+        QCOMPARE(f.notices.last(), QStringLiteral("Résultat non confirmé. Actualisez le dossier avant de recommencer."));
+        QVERIFY(!state->errorText().isEmpty());
+        const QVariantMap card = state->cards().at(f.indexOf(*state, "p-claim")).toMap();
+        QCOMPARE(card.value("statusLabel").toString(), QStringLiteral("Résultat à vérifier"));
+        QCOMPARE(card.value("verifyText").toString(), QStringLiteral("Vérifier le résultat"));
+        for (const char *flag : {"canClaim", "canPropose", "canReview", "canReject"})
+            QVERIFY2(!card.value(QLatin1String(flag)).toBool(), flag);
+        QVERIFY(!refuse());
+        QCOMPARE(f.posts("p-claim", "reject"), 1);
+
+        // Read again: the service's flags are offered, and the same refusal
+        // goes under its first key.
+        f.setQueue(queue);
+        state->load();
+        QVERIFY(settled(*state));
+        QVERIFY(state->cards().first().toMap().value("canReject").toBool());
+        QCOMPARE(state->cards().first().toMap().value("statusLabel").toString(), BillSettlementScreenState::statusLabel("pending"));
+        f.dropped.clear();
+        f.refusal = QStringLiteral("Ce paiement a déjà été refusé.");
+        QVERIFY(refuse());
+        QCOMPARE(f.posts("p-claim", "reject"), 2);
+        QCOMPARE(lastKey(), key);
+        QCOMPARE(f.notices.last(), QStringLiteral("Ce paiement a déjà été refusé."));
+        QCOMPARE(f.tones.last(), int(OperationFeedbackTone::Error));
+        QVERIFY(!state->cards().first().toMap().value("unsettled").toBool());
+        // Settled by the service: a new refusal is a new intent.
+        QVERIFY(refuse());
+        QCOMPARE(f.posts("p-claim", "reject"), 3);
+        QVERIFY(lastKey() != key);
     }
 
     // A session change while the dialog is open: the dialog cannot submit

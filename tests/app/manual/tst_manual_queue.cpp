@@ -114,6 +114,42 @@ private Q_SLOTS:
         QVERIFY(!queue.state->noticeText().isEmpty());
     }
 
+    // A decision whose answer was lost, and whose queue cannot be read
+    // again, holds its order: the row offers only "Vérifier le résultat",
+    // and no other decision leaves for it; once the queue was read, the
+    // service's actions are offered again.
+    void lostDecisionHoldsTheOrderUntilRead()
+    {
+        Queue queue(airtimeQueue(orderId, 4, "processing", "user-1", {"confirm_delivery", "confirm_failure", "mark_uncertain"}));
+        QCOMPARE(queue.state->rows().size(), 1);
+        queue.fixture.service().on("POST", actionsPath, FakeResponse::dropped());
+        queue.fixture.service().on("GET", "/v1/services/airtime/queue", FakeResponse::json(503, {{"success", false}}));
+        const QString note = QStringLiteral("Le client ne répond pas au numéro.");
+        runTask(queue.state->runDecision(orderId, QStringLiteral("mark_uncertain"), QString(), note));
+        QCOMPARE(queue.posts(actionsPath), 1);
+        QTRY_VERIFY(!queue.state->busy() && !queue.state->loading());
+        QVERIFY(!queue.state->errorText().isEmpty());
+        const QVariantMap row = queue.state->rows().first().toMap();
+        QCOMPARE(row.value("statusLabel").toString(), QStringLiteral("Résultat à vérifier"));
+        QCOMPARE(row.value("verifyLabel").toString(), QStringLiteral("Vérifier le résultat"));
+        QVERIFY(row.value("actions").toList().isEmpty());
+
+        const int pins = queue.pins;
+        runTask(queue.state->runDecision(orderId, QStringLiteral("confirm_failure"), QStringLiteral("VOD-2026-7781"),
+                                         QStringLiteral("Numéro injoignable chez l’opérateur.")));
+        runTask(queue.state->runDecision(orderId, QStringLiteral("mark_uncertain"), QString(), note));
+        QCOMPARE(queue.posts(actionsPath), 1);
+        QCOMPARE(queue.pins, pins);
+        QCOMPARE(queue.state->rows().first().toMap().value("statusLabel").toString(), QStringLiteral("Résultat à vérifier"));
+
+        queue.fixture.service().on("GET", "/v1/services/airtime/queue",
+                                   FakeResponse::json(airtimeQueue(orderId, 5, "uncertain", "user-1", {"confirm_failure"})));
+        runTask(queue.state->loadPage(false));
+        const QVariantMap read = queue.state->rows().first().toMap();
+        QVERIFY(!read.value("unsettled").toBool());
+        QCOMPARE(read.value("actions").toList().size(), 1);
+    }
+
     // Inputs refused before the PIN, in the dialog's order of rules.
     void refusedDecisions_data()
     {

@@ -308,8 +308,10 @@ private Q_SLOTS:
     }
 
     // A definite refusal lets the PIN be typed again; a lost decision answer
-    // is one movement at most: it is never sent again by the board, and the
-    // dispute waits for the first page to be read anew.
+    // and an approval without its transaction are one movement at most: the
+    // dispute shows "Résultat à vérifier" and takes no step until a reading
+    // names it, and the same decision then goes under the same key, whatever
+    // PIN is typed.
     void disputeDecisionOutcomes()
     {
         RootAppFixture app;
@@ -331,19 +333,73 @@ private Q_SLOTS:
         QVERIFY(!sent.target.contains("1111"));
         QVERIFY(sent.hasHeader("idempotency-key"));
 
+        const QByteArray refusedKey = sent.header("idempotency-key");
+
+        // Lost: the dialog closes (the outcome is unknown, it is not a
+        // refusal) and the dispute takes no step until it was read again.
         app.service().on("POST", "/v1/root/escrow-disputes/e1/decision", FakeResponse::dropped());
         QCoro::Task<PinValidationResult> dropping = state.confirm(QStringLiteral("e1"), QStringLiteral("decision"), fields, QStringLiteral("1234"));
         const PinValidationResult lost = QCoro::waitFor(std::move(dropping));
-        // Closes the PIN dialog: the outcome is unknown, it is not a refusal.
         QVERIFY(lost.isValid);
         QCOMPARE(app.service().countOf("POST", "/v1/root/escrow-disputes/e1/decision"), 2);
+        const QByteArray key = app.service().requestsTo("POST", "/v1/root/escrow-disputes/e1/decision").last().header("idempotency-key");
+        QVERIFY(!key.isEmpty());
+        QVERIFY(key != refusedKey);
+        const auto held = [&] {
+            const QVariantMap card = state.cards().first().toMap();
+            return card.value(QStringLiteral("line")).toString() == QStringLiteral("80,00 USD · Résultat à vérifier")
+                && card.value(QStringLiteral("unsettled")).toBool()
+                && card.value(QStringLiteral("verifyLabel")).toString() == QStringLiteral("Vérifier le résultat");
+        };
+        QVERIFY(held());
+        state.examine(QStringLiteral("e1"));
+        QVERIFY(!state.dialogOpen());
+        QCoro::Task<PinValidationResult> blind = state.confirm(QStringLiteral("e1"), QStringLiteral("decision"), fields, QStringLiteral("5678"));
+        QCOMPARE(QCoro::waitFor(std::move(blind)).errorMessage.value_or(QString()), QStringLiteral("Résultat à vérifier"));
+        QCOMPARE(app.service().countOf("POST", "/v1/root/escrow-disputes/e1/decision"), 2);
 
+        // A reading that fails leaves it held; one that names it lets it go.
+        const auto reload = [&] {
+            const int reads = app.service().countOf("GET", "/v1/root/escrow-disputes");
+            state.refresh();
+            QTRY_VERIFY(!state.busy() && app.service().countOf("GET", "/v1/root/escrow-disputes") > reads);
+        };
+        app.service().on("GET", "/v1/root/escrow-disputes", FakeResponse::json(503, {{"success", false}}));
+        reload();
+        QVERIFY(held());
+        app.service().on("GET", "/v1/root/escrow-disputes", FakeResponse::json(page({proposal})));
+        reload();
+        QCOMPARE(state.cards().first().toMap().value(QStringLiteral("line")).toString(), QStringLiteral("80,00 USD · Validation attendue"));
+        QVERIFY(!state.cards().first().toMap().value(QStringLiteral("unsettled")).toBool());
+
+        // Applied without the transaction that moved the money: not
+        // confirmed, never a refusal; it went under the lost step's key
+        // although another PIN was typed, and holds the dispute again.
         app.service().on("POST", "/v1/root/escrow-disputes/e1/decision",
                          FakeResponse::json({{"success", true}, {"review", QJsonObject{{"escrow_id", "e1"}, {"review_id", "rv"}, {"status", "applied"}}}}));
-        QCoro::Task<PinValidationResult> unproven = state.confirm(QStringLiteral("e1"), QStringLiteral("decision"), fields, QStringLiteral("1234"));
+        QCoro::Task<PinValidationResult> unproven = state.confirm(QStringLiteral("e1"), QStringLiteral("decision"), fields, QStringLiteral("5678"));
         const PinValidationResult third = QCoro::waitFor(std::move(unproven));
-        QVERIFY(!third.isValid);
-        QCOMPARE(third.errorMessage.value_or(QString()), RootEscrowDisputesScreenState::unavailable);
+        QVERIFY(third.isValid);
+        QCOMPARE(app.service().countOf("POST", "/v1/root/escrow-disputes/e1/decision"), 3);
+        const RecordedRequest resent = app.service().requestsTo("POST", "/v1/root/escrow-disputes/e1/decision").last();
+        QCOMPARE(resent.header("idempotency-key"), key);
+        QCOMPARE(resent.json().value(QLatin1String("transaction_pin")).toString(), QStringLiteral("5678"));
+        QVERIFY(held());
+
+        // Read again, the decision goes once more under the same key; its
+        // proof ends the key, and the next decision has one of its own.
+        reload();
+        app.service().on("POST", "/v1/root/escrow-disputes/e1/decision",
+                         FakeResponse::json({{"success", true},
+                                             {"review", QJsonObject{{"escrow_id", "e1"}, {"review_id", "rv"}, {"status", "applied"}, {"transaction_id", "tx-9"}}}}));
+        QCoro::Task<PinValidationResult> proven = state.confirm(QStringLiteral("e1"), QStringLiteral("decision"), fields, QStringLiteral("9999"));
+        QVERIFY(QCoro::waitFor(std::move(proven)).isValid);
+        QCOMPARE(app.service().requestsTo("POST", "/v1/root/escrow-disputes/e1/decision").last().header("idempotency-key"), key);
+        QVERIFY(!state.cards().first().toMap().value(QStringLiteral("unsettled")).toBool());
+        QCoro::Task<PinValidationResult> next = state.confirm(QStringLiteral("e1"), QStringLiteral("decision"), fields, QStringLiteral("9999"));
+        QVERIFY(QCoro::waitFor(std::move(next)).isValid);
+        const QByteArray nextKey = app.service().requestsTo("POST", "/v1/root/escrow-disputes/e1/decision").last().header("idempotency-key");
+        QVERIFY(!nextKey.isEmpty() && nextKey != key);
     }
 };
 
