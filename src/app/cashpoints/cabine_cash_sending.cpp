@@ -6,6 +6,7 @@
 
 #include "client/core/wallet_exception.h"
 #include "client/outcomes/outcome_members.h"
+#include "client/outcomes/write_outcome.h"
 #include "platform/preferences_store.h"
 #include "shell/exact_money.h"
 
@@ -226,10 +227,26 @@ QCoro::Task<void> CabineNetworkScreenState::issueBody()
     body.set(QStringLiteral("pin"), OrderedJson(*entered));
     entered.reset();
     QCoro::Task<OrderedJson> sending = post(QStringLiteral("transfers"), body);
-    const OrderedJson answer = co_await std::move(sending);
+    std::optional<OrderedJson> answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await std::move(sending);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (!*alive)
         co_return;
-    finishIssue(answer, actor, agency);
+    if (failure) {
+        // A refusal the service stated recorded nothing: the record and its
+        // key go, the quote stays for a corrected count. Anything else may
+        // have been recorded and stays to be checked.
+        const WriteOutcome outcome = WriteOutcome::ofFailure(failure);
+        if (!outcome.isRefused() || !outcome.settled())
+            std::rethrow_exception(failure);
+        refuseIssue(outcome.text().isEmpty() ? WriteOutcome::refusedText() : outcome.text(), actor, agency);
+        co_return;
+    }
+    finishIssue(*answer, actor, agency);
     if (current()) {
         QCoro::Task<void> reloading = refreshBody();
         co_await std::move(reloading);
@@ -249,6 +266,17 @@ void CabineNetworkScreenState::finishIssue(const OrderedJson &transfer, const QS
     senderName_.clear();
     recipientName_.clear();
     amount_.clear();
+    Q_EMIT changed();
+}
+
+void CabineNetworkScreenState::refuseIssue(const QString &text, const QString &actor, const QString &agency)
+{
+    if (preferences_)
+        preferences_->remove(markerKey(actor, agency));
+    if (!current())
+        return;
+    pendingIssue_.reset();
+    message_ = text;
     Q_EMIT changed();
 }
 

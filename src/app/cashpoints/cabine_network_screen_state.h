@@ -224,6 +224,7 @@ private:
     void loadHours();
     void restoreIssue();
     void finishIssue(const OrderedJson &transfer, const QString &actor, const QString &agency);
+    void refuseIssue(const QString &text, const QString &actor, const QString &agency);
     bool storeIssue(const OrderedJson &record);
     const OrderedJson *originRow() const;
 

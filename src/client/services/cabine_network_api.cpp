@@ -33,7 +33,10 @@ WalletException networkFailureOf(const TransportFailure &failure)
                                              : QString::fromUtf8(errorCode->serialize());
         }
     }
-    return WalletException(message, status, code);
+    WalletException mapped(message, status, code);
+    // An answer with its status is the service's own word on the request.
+    mapped.setStatedByService(status.has_value());
+    return mapped;
 }
 
 } // namespace

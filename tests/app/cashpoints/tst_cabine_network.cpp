@@ -315,6 +315,61 @@ private Q_SLOTS:
         QVERIFY(page.f.service().last()->json().value("idempotency_key").toString() != key);
     }
 
+    void collectionOutcomes_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("message");
+        const QString counted = QStringLiteral("Le montant compté doit être exactement 102.5000 USD.");
+        QTest::newRow("422 stated") << FakeResponse::json(422, {{"success", false}, {"error", counted}}) << "quote" << counted;
+        QTest::newRow("409 stated") << FakeResponse::json(409, {{"success", false}, {"error", "Devis déjà utilisé."}})
+                                    << "quote" << "Devis déjà utilisé.";
+        QTest::newRow("500") << FakeResponse::json(500, {{"success", false}, {"error", "Panne"}}) << "pending" << QString();
+        QTest::newRow("dropped") << FakeResponse::dropped() << "pending" << QString();
+    }
+
+    // A refusal the service stated recorded nothing: its text once, the
+    // quote kept for a corrected count, no record left to reconcile, and the
+    // next count goes under a new key. What may have been recorded stays
+    // "à rapprocher" under its key.
+    void collectionOutcomes()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, view);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        SettingsPreferencesStore prefs(dir.filePath(QStringLiteral("prefs.ini")));
+        NetworkPage page;
+        page.f.service().on("POST", quotePath, FakeResponse::json(networkQuoteAnswer()));
+        page.f.service().enqueue("POST", transfersPath, answer);
+        page.f.service().enqueue("POST", transfersPath, FakeResponse::json(issuedTransfer()));
+        auto state = page.open(&prefs);
+        answerDialogs(*state, [](CabineNetworkScreenState &s) { countCash(s, QStringLiteral("102,50")); });
+        state->selectDestination(QStringLiteral("D1"));
+        state->setAmountText(QStringLiteral("100,00"));
+        state->setCurrency(QStringLiteral("USD"));
+        runTask(state->prepareTask());
+        QCOMPARE(state->sendingView(), QStringLiteral("quote"));
+        runTask(state->issueTask());
+        QCOMPARE(state->sendingView(), view);
+        const QString firstKey = page.f.service().requestsTo("POST", transfersPath).at(0).json().value("idempotency_key").toString();
+        if (view == u"quote") {
+            QCOMPARE(state->message(), message);
+            QCOMPARE(state->pendingLine(), QString());
+            QVERIFY(markerOf(prefs).isEmpty());
+        } else {
+            QCOMPARE(state->pendingLine(), QStringLiteral("Encaissement à rapprocher · 102,50 USD"));
+            QVERIFY(!markerOf(prefs).isEmpty());
+        }
+        // Sent again: a new key after a refusal, the same one otherwise.
+        runTask(state->issueTask());
+        const QList<RecordedRequest> sent = page.f.service().requestsTo("POST", transfersPath);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(1).json().value("idempotency_key").toString() == firstKey, view == u"pending");
+        QCOMPARE(state->pickupCode(), QStringLiteral("483920"));
+        QVERIFY(markerOf(prefs).isEmpty());
+    }
+
     void verificationOutcomes_data()
     {
         QTest::addColumn<QJsonObject>("answer");
