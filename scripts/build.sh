@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, then configures and builds everything into build/.
 # Extra arguments go to CMake's configure step (for example
-# -DZORVANE_API_BASE_URL=https://wallet.example/api).
+# -DZORVANE_API_BASE_URL=https://wallet.example/api). ZORVANE_JOBS limits the
+# compile jobs (default: one per processor).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -10,4 +11,4 @@ build="${ZORVANE_BUILD_DIR:-$root/build}"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 "$root/scripts/phase.sh" configure \
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${ZORVANE_BUILD_TYPE:-Debug}" "$@" >/dev/null
-"$root/scripts/phase.sh" build cmake --build "$build" --parallel "$(nproc)"
+"$root/scripts/phase.sh" build cmake --build "$build" --parallel "${ZORVANE_JOBS:-$(nproc)}"
