@@ -43,6 +43,18 @@ Rectangle {
     Accessible.role: Accessible.AlertMessage
     Accessible.name: notice ? notice.title + " : " + notice.message : ""
 
+    // The card is solid: a press anywhere on it (a click a moment late, a
+    // tap) stays here and never reaches what lies beneath, the page behind.
+    // Its buttons lie above and keep their own presses.
+    MouseArea {
+        objectName: "operation-feedback-body"
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+        preventStealing: true
+        onWheel: (wheel) => wheel.accepted = true
+    }
+
     RowLayout {
         id: row
         anchors.fill: parent

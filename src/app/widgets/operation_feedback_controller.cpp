@@ -83,9 +83,9 @@ OperationFeedbackNotice *OperationFeedbackController::latestFor(const QString &k
 
 OperationFeedbackNotice *OperationFeedbackController::post(const QString &message, OperationFeedbackTone::Tone tone,
                                                            bool authoritative, const QString &key,
-                                                           const QString &actionLabel)
+                                                           const QString &actionLabel, bool untilDismissed)
 {
-    auto *notice = new OperationFeedbackNotice(message, tone, authoritative, key, actionLabel);
+    auto *notice = new OperationFeedbackNotice(message, tone, authoritative, key, actionLabel, untilDismissed);
     return show(notice) ? notice : nullptr;
 }
 
@@ -278,7 +278,7 @@ void OperationFeedbackController::syncVisible(bool notify)
             continue;
         Shown entry;
         entry.started = t;
-        if (!(accessible_ && v->hasAction()))
+        if (!v->untilDismissed() && !(accessible_ && v->hasAction()))
             entry.deadline = t + OperationFeedbackNotice::displayTimeMs(v->tone());
         shown_.insert(v, entry);
     }

@@ -53,7 +53,7 @@ public:
     // Makes and offers a notice; answers it, or null when it was dropped.
     Q_INVOKABLE OperationFeedbackNotice *post(const QString &message, OperationFeedbackTone::Tone tone,
                                               bool authoritative = false, const QString &key = {},
-                                              const QString &actionLabel = {});
+                                              const QString &actionLabel = {}, bool untilDismissed = false);
     Q_INVOKABLE void remove(OperationFeedbackNotice *notice, bool notify = true);
     // The card's action: removes the notice first, then tells its listeners.
     Q_INVOKABLE void pressAction(OperationFeedbackNotice *notice);

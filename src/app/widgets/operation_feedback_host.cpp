@@ -163,7 +163,10 @@ void OperationFeedbackHost::acceptIntentFeedback(const FeedbackIntent &feedback,
     }
     else if (feedback.status != FeedbackOutcome::Status::Rejected || feedback.recovered)
         actionLabel = QStringLiteral("Suivi");
-    auto *notice = controller_.post(feedback.message, toneFor(feedback.status), true, feedback.intentKey, actionLabel);
+    // A result with its receipt stays until the person closes it or leaves
+    // the page: the receipt must not slip away before it can be opened.
+    auto *notice = controller_.post(feedback.message, toneFor(feedback.status), true, feedback.intentKey, actionLabel,
+                                    feedback.receipt.has_value());
     if (!notice || actionLabel.isEmpty())
         return;
     const QString identity = identity_;

@@ -2,13 +2,14 @@
 
 OperationFeedbackNotice::OperationFeedbackNotice(const QString &message, OperationFeedbackTone::Tone tone,
                                                  bool authoritative, const QString &key, const QString &actionLabel,
-                                                 QObject *parent)
+                                                 bool untilDismissed, QObject *parent)
     : QObject(parent)
     , message_(message)
     , tone_(tone)
     , authoritative_(authoritative)
     , key_(key)
     , actionLabel_(actionLabel)
+    , untilDismissed_(untilDismissed)
 {
 }
 

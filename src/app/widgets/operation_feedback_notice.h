@@ -27,11 +27,15 @@ class OperationFeedbackNotice : public QObject
     Q_PROPERTY(QString actionLabel READ actionLabel CONSTANT)
     Q_PROPERTY(bool hasAction READ hasAction CONSTANT)
     Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(bool untilDismissed READ untilDismissed CONSTANT)
 
 public:
     // An empty key means "no key"; an empty action label means "no action".
+    // A notice `untilDismissed` has no display time: it stays until it is
+    // closed, its action pressed or its page left (a result with its receipt).
     OperationFeedbackNotice(const QString &message, OperationFeedbackTone::Tone tone, bool authoritative = false,
-                            const QString &key = {}, const QString &actionLabel = {}, QObject *parent = nullptr);
+                            const QString &key = {}, const QString &actionLabel = {}, bool untilDismissed = false,
+                            QObject *parent = nullptr);
 
     QString message() const { return message_; }
     OperationFeedbackTone::Tone tone() const { return tone_; }
@@ -40,6 +44,7 @@ public:
     bool hasKey() const { return !key_.isEmpty(); }
     QString actionLabel() const { return actionLabel_; }
     bool hasAction() const { return !actionLabel_.isEmpty(); }
+    bool untilDismissed() const { return untilDismissed_; }
     // The card's title for this tone.
     QString title() const;
 
@@ -56,4 +61,5 @@ private:
     const bool authoritative_;
     const QString key_;
     const QString actionLabel_;
+    const bool untilDismissed_;
 };

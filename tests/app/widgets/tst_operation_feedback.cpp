@@ -336,6 +336,37 @@ private Q_SLOTS:
         QVERIFY(c.notices().contains(w));
     }
 
+    // A notice kept until dismissed outlives every display time, and still
+    // goes when closed or when its page goes.
+    void untilDismissedStaysUntilClosedOrPageLeft()
+    {
+        FakeClock clock;
+        QObject transfer;
+        QObject home;
+        OperationFeedbackController c;
+        c.setClock(clock.fn());
+        c.enterPage(&transfer);
+        auto *plain = c.post(QStringLiteral("Enregistré"), OperationFeedbackTone::Success, true, QStringLiteral("k1"));
+        auto *kept = c.post(QStringLiteral("Transfert confirmé"), OperationFeedbackTone::Success, true,
+                            QStringLiteral("k2"), QStringLiteral("Reçu"), true);
+        QVERIFY(plain && kept);
+        QCOMPARE(c.deadlineOf(plain), clock.now + 4000);
+        QCOMPARE(c.deadlineOf(kept), -1);
+        clock.now += 60000;
+        c.advance();
+        QCOMPARE(c.notices(), QList<OperationFeedbackNotice *>{kept});
+        c.enterPage(&transfer);
+        QCOMPARE(c.notices(), QList<OperationFeedbackNotice *>{kept});
+        c.enterPage(&home);
+        QVERIFY(c.notices().isEmpty());
+
+        auto *again = c.post(QStringLiteral("Transfert confirmé"), OperationFeedbackTone::Success, true,
+                             QStringLiteral("k3"), QStringLiteral("Reçu"), true);
+        QVERIFY(again);
+        c.remove(again);
+        QVERIFY(c.notices().isEmpty());
+    }
+
     void capacityFromTheViewport()
     {
         FakeClock clock;
@@ -546,6 +577,10 @@ private Q_SLOTS:
         QCOMPARE(host.controller()->notices().size(), 1);
         auto *n = host.controller()->notices().first();
         QCOMPARE(n->actionLabel(), action);
+        // Only a result with its receipt waits for the person; the others
+        // keep their display time.
+        QCOMPARE(n->untilDismissed(), receipt);
+        QCOMPARE(host.controller()->deadlineOf(n) < 0, receipt);
         QSignalSpy receiptSpy(&host, &OperationFeedbackHost::receiptRequested);
         QSignalSpy recoverySpy(&host, &OperationFeedbackHost::recoveryRequested);
         host.controller()->pressAction(n);

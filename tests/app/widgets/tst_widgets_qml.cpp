@@ -25,6 +25,25 @@ QByteArray wrap(const QByteArray &body)
            "Item {\n" + body + "\n}\n";
 }
 
+// A confirmed transfer of the signed-in person, with its receipt.
+FeedbackIntent confirmedTransferWithReceipt()
+{
+    FeedbackIntent intent;
+    intent.intentKey = QStringLiteral("intent-1");
+    intent.scopeActor = QStringLiteral("u1");
+    intent.scopeRole = QStringLiteral("individual");
+    intent.scopeAccount = QStringLiteral("acc1");
+    intent.status = FeedbackOutcome::Status::Confirmed;
+    intent.message = QStringLiteral("Transfert de 25,00 USD confirmé.");
+    ReceiptView receipt;
+    receipt.reference = QStringLiteral("ZRV-2026-0042");
+    receipt.title = QStringLiteral("Transfert");
+    receipt.amountText = QStringLiteral("25,00 USD");
+    receipt.shareText = QStringLiteral("Reçu Zorvane\nTransfert de 25,00 USD\nRéférence : ZRV-2026-0042");
+    intent.receipt = receipt;
+    return intent;
+}
+
 FeedbackSession signedInSession()
 {
     FeedbackSession s;
@@ -248,19 +267,8 @@ private Q_SLOTS:
         for (const bool dark : {false, true}) {
             OperationFeedbackHost host;
             host.updateSession(signedInSession());
-            FeedbackIntent intent;
-            intent.intentKey = QStringLiteral("intent-1");
-            intent.scopeActor = QStringLiteral("u1");
-            intent.scopeRole = QStringLiteral("individual");
-            intent.scopeAccount = QStringLiteral("acc1");
-            intent.status = FeedbackOutcome::Status::Confirmed;
-            intent.message = QStringLiteral("Transfert de 25,00 USD confirmé.");
-            ReceiptView receipt;
-            receipt.reference = QStringLiteral("ZRV-2026-0042");
-            receipt.title = QStringLiteral("Transfert");
-            receipt.amountText = QStringLiteral("25,00 USD");
-            receipt.shareText = QStringLiteral("Reçu Zorvane\nTransfert de 25,00 USD\nRéférence : ZRV-2026-0042");
-            intent.receipt = receipt;
+            const FeedbackIntent intent = confirmedTransferWithReceipt();
+            const ReceiptView receipt = *intent.receipt;
             host.acceptIntentFeedback(intent, true, true);
 
             Harness harness(dark);
@@ -296,6 +304,78 @@ private Q_SLOTS:
             QCOMPARE(text->property("text").toString(), QString());
             QML_VERIFY_NO_WARNINGS(harness);
         }
+    }
+
+    // A confirmed result with its receipt stays past the display time of
+    // the others, its "Reçu" still offered; a click on the card, late or
+    // not, stays on it and never reaches the page beneath (the account
+    // banner there would open the accounts).
+    void receiptNoticeStaysAndKeepsItsClicks()
+    {
+        OperationFeedbackHost host;
+        host.updateSession(signedInSession());
+        host.controller()->post(QStringLiteral("Paramètres enregistrés."), OperationFeedbackTone::Success, true,
+                                QStringLiteral("settings-1"));
+        const FeedbackIntent intent = confirmedTransferWithReceipt();
+        host.acceptIntentFeedback(intent, true, true);
+
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  FeedbackScaffold {
+    anchors.fill: parent
+    header: ToolBar {}
+    MouseArea { objectName: "beneath"; property int clicks: 0; anchors.fill: parent; onClicked: clicks++ }
+  })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(400, 600));
+        // The messages of the cards on screen, top first.
+        auto messages = [&] {
+            QStringList shown;
+            if (QQuickItem *stack = findNamed(harness.window().contentItem(), "operation-feedback-stack")) {
+                for (QQuickItem *card : stack->childItems()) {
+                    if (QQuickItem *message = findNamed(card, "operation-feedback-message"); message && card->isVisible())
+                        shown << message->property("text").toString();
+                }
+            }
+            return shown;
+        };
+        QTRY_COMPARE(messages().size(), 2);
+
+        // Past the display time of a plain confirmation: that one has gone,
+        // the one with the receipt stays with its "Reçu".
+        QTest::qWait(OperationFeedbackNotice::displayTimeMs(OperationFeedbackTone::Success) + 600);
+        QCOMPARE(messages(), QStringList{intent.message});
+        QQuickItem *action = findNamed(harness.window().contentItem(), "operation-feedback-action");
+        QVERIFY(action);
+        QVERIFY(action->isVisible());
+        QCOMPARE(action->property("text").toString(), QStringLiteral("Reçu"));
+
+        // Clicks on the card's text and on its bare edge stay on the card.
+        QQuickItem *beneath = root->findChild<QQuickItem *>(QStringLiteral("beneath"));
+        QVERIFY(beneath);
+        QQuickItem *card = findNamed(harness.window().contentItem(), "operation-feedback-banner");
+        QQuickItem *message = findNamed(card, "operation-feedback-message");
+        QVERIFY(card && message);
+        const QList<QPointF> points{message->mapToScene(QPointF(message->width() / 2, message->height() / 2)),
+                                    card->mapToScene(QPointF(4, card->height() / 2))};
+        for (const QPointF &point : points) {
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, point.toPoint());
+            QCOMPARE(beneath->property("clicks").toInt(), 0);
+        }
+        // The page beneath still takes the clicks beside the card.
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                          card->mapToScene(QPointF(card->width() / 2, card->height() + 40)).toPoint());
+        QCOMPARE(beneath->property("clicks").toInt(), 1);
+        QCOMPARE(messages(), QStringList{intent.message});
+
+        // Closed by the person, it goes.
+        QQuickItem *close = findNamed(card, "operation-feedback-close");
+        QVERIFY(close);
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                          close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
+        QTRY_VERIFY(messages().isEmpty());
+        QCOMPARE(beneath->property("clicks").toInt(), 1);
+        QML_VERIFY_NO_WARNINGS(harness);
     }
 
     // A page's notice from QML, with and without a host: present() is a
