@@ -109,7 +109,8 @@ OperationOutcomeDescription OperationOutcomeDescription::describe(const QString 
                                                                   const std::optional<OrderedJson> &body,
                                                                   const OperationSpec &spec,
                                                                   const OperationReceipts::Maps &maps,
-                                                                  std::optional<int> httpStatus, bool transportError)
+                                                                  std::optional<int> httpStatus, bool transportError,
+                                                                  QByteArrayView method)
 {
     const QString path = operationPathWithoutQuery(requestPath);
     const bool bodyIsMap = body && body->isObject();
@@ -280,7 +281,10 @@ OperationOutcomeDescription OperationOutcomeDescription::describe(const QString 
     // Message.
     QString message;
     switch (result) {
-    case Status::Confirmed: message = spec.financial ? confirmedMoneyText : confirmedPlainText; break;
+    case Status::Confirmed:
+        message = spec.financial ? confirmedMoneyText
+                                 : OperationSpec::createdText(method, path).value_or(confirmedPlainText);
+        break;
     case Status::Pending: message = pendingText; break;
     case Status::Rejected: message = rejectedText; break;
     case Status::Uncertain: message = uncertainText; break;
@@ -294,6 +298,15 @@ OperationOutcomeDescription OperationOutcomeDescription::describe(const QString 
         message = QStringLiteral("Ticket de dépôt enregistré. Le crédit attend le contrôle d’un gérant affecté ou d’un Root indépendant.");
     } else if (isPending && requestPath == u"/v1/withdrawals/tickets") {
         message = QStringLiteral("Retrait préparé. Le ticket attend son règlement au guichet.");
+    } else if (isPending && path == u"/v1/mobile-money/requests") {
+        // A manual request waits for a Zorvane operator: a deposit is credited
+        // only once the money is seen on the operator account, a withdrawal
+        // keeps its funds reserved until the operator delivers it.
+        message = anyMap(maps, [](const OrderedJson &map) { return isText(map, u"operation_type", u"deposit"); })
+            ? QStringLiteral("Dépôt Mobile Money enregistré. Un opérateur Zorvane doit vérifier la réception réelle sur "
+                             "le compte opérateur avant tout crédit.")
+            : QStringLiteral("Retrait Mobile Money enregistré. Les fonds restent réservés jusqu’à la livraison par un "
+                             "opérateur Zorvane.");
     } else if (isPending && migrationScheduled) {
         message = QStringLiteral("Changement de niveau programmé.");
     } else if (result == Status::Confirmed && isMigration && migrationApplied) {

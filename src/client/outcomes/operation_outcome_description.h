@@ -27,7 +27,8 @@ struct OperationOutcomeDescription {
     // when the request failed (time-out, broken connection, error status).
     static OperationOutcomeDescription describe(const QString &pathAsSent, const std::optional<OrderedJson> &body,
                                                 const OperationSpec &spec, const OperationReceipts::Maps &maps,
-                                                std::optional<int> httpStatus, bool transportError);
+                                                std::optional<int> httpStatus, bool transportError,
+                                                QByteArrayView method = "POST");
 };
 
 // The text of an uncertain outcome: the operation may have been carried out.

@@ -70,7 +70,7 @@ void OperationOutcomes::publish(HttpRequest &request, const HttpResponse *respon
                                                   : OperationReceipts::Maps();
     const std::optional<int> status = response ? std::optional<int>(response->statusCode) : std::nullopt;
     const OperationOutcomeDescription description = OperationOutcomeDescription::describe(
-        request.path, request.body, *spec, maps, status, failure != nullptr);
+        request.path, request.body, *spec, maps, status, failure != nullptr, request.method);
 
     const QString path = operationPathWithoutQuery(request.path);
     std::optional<QString> operationId = description.ballotId;

@@ -4,6 +4,7 @@
 
 #include "client/core/http_types.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -92,6 +93,26 @@ QStringList OperationSpec::appliedProof(const QByteArray &method, const QString 
     if (approves && matches(escrowDecision, path))
         return {QStringLiteral("transaction_id")};
     return {};
+}
+
+std::optional<QString> OperationSpec::createdText(QByteArrayView method, const QString &requestPath)
+{
+    if (QByteArray(method.data(), method.size()).toUpper() != "POST")
+        return std::nullopt;
+    static const QHash<QString, QString> created = {
+        {QStringLiteral("/v1/contacts"), QStringLiteral("Contact ajouté.")},
+        {QStringLiteral("/v1/savings/goals"), QStringLiteral("Objectif d’épargne créé.")},
+        {QStringLiteral("/v1/cagnottes"), QStringLiteral("Cagnotte créée.")},
+        {QStringLiteral("/v1/tontines"), QStringLiteral("Tontine créée.")},
+        {QStringLiteral("/v1/ticket-events"), QStringLiteral("Événement créé.")},
+        {QStringLiteral("/v1/transport"), QStringLiteral("Offre de transport créée.")},
+        {QStringLiteral("/v1/shared-expenses"), QStringLiteral("Dépense partagée créée.")},
+        {QStringLiteral("/v1/families"), QStringLiteral("Famille créée.")},
+    };
+    const auto found = created.constFind(operationPathWithoutQuery(requestPath));
+    if (found == created.constEnd())
+        return std::nullopt;
+    return *found;
 }
 
 std::optional<OperationSpec> OperationSpec::of(const HttpRequest &request)

@@ -48,6 +48,11 @@ struct OperationSpec {
     // own word is enough. An answer that holds the write for a second
     // approval, or refuses it, needs no proof; one that says it applied the
     // write without its proof is not confirmed.
+    // The text of a confirmed creation (a POST to a collection the product
+    // adds to: a contact, a savings goal, a pot, a group), which names what
+    // was created; nothing for any other write.
+    static std::optional<QString> createdText(QByteArrayView method, const QString &path);
+
     static QStringList appliedProof(const QByteArray &method, const QString &path,
                                     const std::optional<OrderedJson> &body);
 };

@@ -26,6 +26,7 @@ const QByteArray readingUuidC = "0f9e8d7c-6b5a-4f3e-a2d1-c0b9a8f7e6d5";
 
 const QString confirmedMoney = QStringLiteral("Opération confirmée.");
 const QString confirmedPlain = QStringLiteral("Modification enregistrée.");
+const QString contactCreated = QStringLiteral("Contact ajouté.");
 const QString pending = QStringLiteral("Demande enregistrée, en attente de validation ou de traitement.");
 const QString rejected = QStringLiteral("La demande a été refusée. Vérifiez les informations affichées.");
 const QString uncertain =
@@ -208,8 +209,22 @@ void TestOperationOutcomeReading::description_data()
     QTest::addColumn<Status>("expected");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("plain success") << "/v1/contacts" << QByteArray("{}") << QByteArray(R"({"success":true})") << 200
-                                   << false << Status::Confirmed << confirmedPlain;
+    QTest::newRow("plain success") << "/v1/contacts/favorite" << QByteArray("{}") << QByteArray(R"({"success":true})")
+                                   << 200 << false << Status::Confirmed << confirmedPlain;
+    // A creation names what it created; a query does not hide it.
+    QTest::newRow("contact created") << "/v1/contacts" << QByteArray("{}") << QByteArray(R"({"success":true})") << 200
+                                     << false << Status::Confirmed << contactCreated;
+    QTest::newRow("pot created") << "/v1/cagnottes?src=home" << QByteArray("{}")
+                                 << QByteArray(R"({"success":true,"data":{"cagnotte_id":"p1"}})") << 201 << false
+                                 << Status::Confirmed << QStringLiteral("Cagnotte créée.");
+    QTest::newRow("savings goal created") << "/v1/savings/goals" << QByteArray("{}") << QByteArray(R"({"success":true})")
+                                          << 200 << false << Status::Confirmed << QStringLiteral("Objectif d’épargne créé.");
+    QTest::newRow("creation refused") << "/v1/families" << QByteArray("{}")
+                                      << QByteArray(R"({"success":false,"error":"Nom déjà utilisé."})") << 200 << false
+                                      << Status::Rejected << QStringLiteral("Nom déjà utilisé.");
+    QTest::newRow("change of a created item") << "/v1/cagnottes/p1" << QByteArray("{}")
+                                              << QByteArray(R"({"success":true})") << 200 << false << Status::Confirmed
+                                              << confirmedPlain;
     // Between cash points the progress of a transfer is its `state`.
     const QByteArray pay = R"({"transfer_id":"t1","action":"pay"})";
     QTest::newRow("cash handed over") << "/v1/cabine-network/operator/transfer-action" << pay
@@ -228,7 +243,7 @@ void TestOperationOutcomeReading::description_data()
                                                   << QByteArray(R"({"success":true,"state":"paid"})") << 200 << false
                                                   << Status::Uncertain << uncertain;
     QTest::newRow("plain 204") << "/v1/contacts" << QByteArray("{}") << QByteArray() << 204 << false
-                               << Status::Confirmed << confirmedPlain;
+                               << Status::Confirmed << contactCreated;
     QTest::newRow("plain 200 without success") << "/v1/contacts" << QByteArray("{}") << QByteArray("{}") << 200
                                                << false << Status::Uncertain << uncertain;
     QTest::newRow("money success without proof") << "/wallet/transfer" << QByteArray("{}")
@@ -245,7 +260,7 @@ void TestOperationOutcomeReading::description_data()
                                              << 200 << false << Status::Confirmed << confirmedMoney;
     QTest::newRow("windows path ignored") << "/v1/contacts" << QByteArray("{}")
                                           << QByteArray("{\"success\":true,\"message\":\"voir C:\\\\logs\"}") << 200
-                                          << false << Status::Confirmed << confirmedPlain;
+                                          << false << Status::Confirmed << contactCreated;
     QTest::newRow("long message cut") << "/v1/contacts" << QByteArray("{}")
                                       << QByteArray("{\"success\":true,\"message\":\"" + QByteArray(500, 'm') + "\"}")
                                       << 200 << false << Status::Confirmed << QString(399, u'm') + u'…';
@@ -322,6 +337,22 @@ void TestOperationOutcomeReading::description_data()
         << "/v1/bank/cash/initiate-deposit" << QByteArray("{}")
         << QByteArray(R"({"success":true,"data":{"cash_ticket_id":"c1"}})") << 201 << false << Status::Pending
         << QStringLiteral("Ticket de dépôt enregistré. Le crédit attend le contrôle d’un gérant affecté ou d’un Root indépendant.");
+    // A manual Mobile Money request waits for an operator, and says for what.
+    QTest::newRow("mobile money deposit waits for the operator")
+        << "/v1/mobile-money/requests" << QByteArray(R"({"quote_id":"q1"})")
+        << QByteArray(R"({"success":true,"request_id":"r1","operation_type":"deposit","status":"pending",)"
+                      R"("message":"Demande enregistrée. Un opérateur la traitera à la main."})")
+        << 200 << false << Status::Pending
+        << QStringLiteral("Dépôt Mobile Money enregistré. Un opérateur Zorvane doit vérifier la réception réelle sur le "
+                          "compte opérateur avant tout crédit.");
+    QTest::newRow("mobile money withdrawal waits for the operator")
+        << "/v1/mobile-money/requests" << QByteArray(R"({"quote_id":"q1"})")
+        << QByteArray(R"({"success":true,"data":{"request_id":"r1","operation_type":"withdrawal","status":"pending"}})")
+        << 200 << false << Status::Pending
+        << QStringLiteral("Retrait Mobile Money enregistré. Les fonds restent réservés jusqu’à la livraison par un "
+                          "opérateur Zorvane.");
+    QTest::newRow("mobile money request lost") << "/v1/mobile-money/requests" << QByteArray(R"({"quote_id":"q1"})")
+                                               << QByteArray() << -1 << true << Status::Uncertain << uncertain;
     QTest::newRow("company funding request") << "/v1/company-funding" << QByteArray("{}")
                                              << QByteArray(R"({"success":true})") << 200 << false << Status::Pending
                                              << QStringLiteral("Demande enregistrée. Un autre responsable doit la valider.");

@@ -97,7 +97,7 @@ private Q_SLOTS:
         const auto outcome = spy.at(0).at(0).value<OperationOutcome>();
         QCOMPARE(outcome.presentationKey(), std::optional<QString>(QStringLiteral("contact-key")));
         QCOMPARE(outcome.status(), OperationOutcome::Status::Confirmed);
-        QCOMPARE(outcome.message(), QStringLiteral("Modification enregistrée."));
+        QCOMPARE(outcome.message(), QStringLiteral("Contact ajouté."));
         QCOMPARE(outcome.method(), QStringLiteral("POST"));
         QCOMPARE(outcome.path(), QStringLiteral("/v1/contacts"));
         QVERIFY(!outcome.requestId().isEmpty());
