@@ -666,18 +666,12 @@ QCoro::Task<void> BillSettlementScreenState::actionTask(OrderedJson payment, QSt
                                                             d.attested, key, pinText, scope);
         };
         QCoro::Task<OrderedJson> sending = OperationOutcomes::withOperationFeedbackKey(key, send);
-        std::optional<OrderedJson> answer;
-        std::exception_ptr thrown;
-        try {
-            answer = co_await std::move(sending);
-        } catch (...) {
-            thrown = std::current_exception();
-        }
-        if (!self || !guard())
-            throw SettlementStopped{};
         // The send path asked the route's proof; the client's one reading
         // says what the action did.
-        const WriteOutcome outcome = answer ? WriteOutcome::ofAnswer(*answer) : WriteOutcome::ofFailure(thrown);
+        QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(sending));
+        const WriteOutcome outcome = co_await std::move(reading);
+        if (!self || !guard())
+            throw SettlementStopped{};
         UnsettledItems::of(*client).record(item, intent, outcome);
         if (outcome.isApplied() || outcome.isHeld()) {
             const QString status = outcome_members::textOf(outcome.answer(), u"settlement_status");
