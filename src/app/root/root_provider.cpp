@@ -27,6 +27,14 @@ const QString detailsFailure = QStringLiteral("La demande de modification n’a 
 const QString agencyRuleFailure = QStringLiteral("La demande ne peut pas être confirmée. Réessayez.");
 const QString bankUnconfirmed =
     QStringLiteral("La réponse ne confirme pas l’enregistrement. Relisez la fiche avant de réessayer.");
+QString bankIdOf(const OrderedJson &payload)
+{
+    const OrderedJson *id = payload.isObject() ? payload.find(u"bank_id") : nullptr;
+    return id && id->isString() ? id->toString() : QString();
+}
+
+const QString bankToVerify = QStringLiteral("Résultat à vérifier : la dernière modification de cette banque n’est pas "
+                                           "confirmée. Actualisez la liste avant de réessayer.");
 const QString bankFailure =
     QStringLiteral("L’enregistrement bancaire n’a pas pu être confirmé. Vos saisies sont conservées.");
 const QString documentUnavailable = QStringLiteral("Aperçu de la pièce indisponible.");
@@ -943,7 +951,7 @@ QCoro::Task<bool> RootProvider::financeSave(Request request)
     return recordedWrite(std::move(request), &RootProvider::financeSaveResult_, true);
 }
 
-QCoro::Task<bool> RootProvider::partnerBankAction(Request request)
+QCoro::Task<bool> RootProvider::partnerBankAction(Request request, QString item)
 {
     const qint64 epoch = sessionEpoch_;
     if (disposed_)
@@ -951,38 +959,52 @@ QCoro::Task<bool> RootProvider::partnerBankAction(Request request)
     error_.reset();
     partnerBankActionError_.reset();
     partnerBankActionResult_.reset();
+    // A bank whose last write is not confirmed takes no new write until its
+    // record was read again.
+    if (!item.isEmpty() && unsettledItems().holds(item)) {
+        partnerBankActionError_ = bankToVerify;
+        error_ = bankToVerify;
+        notify();
+        co_return false;
+    }
     notify();
-    std::optional<QString> failure;
+    std::exception_ptr intentUncertain;
+    WriteOutcome outcome;
     try {
         QCoro::Task<OrderedJson> pending = request();
-        OrderedJson answer = co_await std::move(pending);
-        if (!isCurrent(epoch))
-            co_return false;
-        partnerBankActionResult_ = answer;
-        const OrderedJson *success = answer.isObject() ? answer.find(u"success") : nullptr;
-        const bool ok = success && success->isBool() && success->toBool();
-        if (!ok) {
-            const QString text = RootAnswers::refusalText(answer, bankUnconfirmed);
-            partnerBankActionError_ = text;
-            error_ = text;
-        }
-        notify();
-        co_return ok && !partnerBankActionRequiresApproval();
+        outcome = WriteOutcome::ofAnswer(co_await std::move(pending));
     } catch (const FinancialIntentUncertainException &) {
-        if (!isCurrent(epoch))
-            co_return false;
-        throw;
-    } catch (const WalletException &e) {
-        failure = e.message();
-    } catch (const std::exception &) {
-        failure = bankFailure;
+        // A keyed payment: its caller keeps the intent and shows it.
+        intentUncertain = std::current_exception();
+    } catch (...) {
+        outcome = WriteOutcome::ofFailure(std::current_exception());
     }
     if (!isCurrent(epoch))
         co_return false;
-    partnerBankActionError_ = failure;
-    error_ = failure;
+    if (intentUncertain)
+        std::rethrow_exception(intentUncertain);
+    if (outcome.isApplied() || outcome.isHeld()) {
+        partnerBankActionResult_ = outcome.answer();
+        notify();
+        co_return outcome.isApplied() && !partnerBankActionRequiresApproval();
+    }
+    QString text = outcome.text();
+    if (outcome.isNotConfirmed()) {
+        text = bankUnconfirmed;
+        if (!item.isEmpty())
+            unsettledItems().record(item, QString(), outcome);
+    } else if (text.isEmpty()) {
+        text = bankFailure;
+    }
+    partnerBankActionError_ = text;
+    error_ = text;
     notify();
     co_return false;
+}
+
+void RootProvider::partnerBanksRead()
+{
+    unsettledItems().readAll(u"partner-bank:");
 }
 
 QCoro::Task<bool> RootProvider::validationAction(QString action, std::optional<QString> reason, QString targetId,
@@ -1236,12 +1258,14 @@ QCoro::Task<bool> RootProvider::updateEntityRequestStatus(QString entityId, QStr
 
 QCoro::Task<bool> RootProvider::createPartnerBank(OrderedJson payload)
 {
-    return partnerBankAction([this, payload] { return service_->rootCreatePartnerBank(payload); });
+    return partnerBankAction([this, payload] { return service_->rootCreatePartnerBank(payload); },
+                             partnerBankItem(QStringLiteral("new")));
 }
 
 QCoro::Task<bool> RootProvider::updatePartnerBank(OrderedJson payload)
 {
-    return partnerBankAction([this, payload] { return service_->rootUpdatePartnerBank(payload); });
+    return partnerBankAction([this, payload] { return service_->rootUpdatePartnerBank(payload); },
+                             partnerBankItem(bankIdOf(payload)));
 }
 
 QCoro::Task<bool> RootProvider::savePartnerBankBranch(QString bankId, std::optional<QString> branchId, OrderedJson payload)
@@ -1249,20 +1273,24 @@ QCoro::Task<bool> RootProvider::savePartnerBankBranch(QString bankId, std::optio
     if (branchId && !branchId->isEmpty()) {
         const QString branch = *branchId;
         return partnerBankAction(
-            [this, bankId, branch, payload] { return service_->rootUpdatePartnerBankBranch(bankId, branch, payload); });
+            [this, bankId, branch, payload] { return service_->rootUpdatePartnerBankBranch(bankId, branch, payload); },
+            partnerBankItem(bankId));
     }
-    return partnerBankAction([this, bankId, payload] { return service_->rootCreatePartnerBankBranch(bankId, payload); });
+    return partnerBankAction([this, bankId, payload] { return service_->rootCreatePartnerBankBranch(bankId, payload); },
+                             partnerBankItem(bankId));
 }
 
 QCoro::Task<bool> RootProvider::togglePartnerBankStatus(QString bankId, QString subscriptionStatus)
 {
     return partnerBankAction(
-        [this, bankId, subscriptionStatus] { return service_->rootTogglePartnerBankStatus(bankId, subscriptionStatus); });
+        [this, bankId, subscriptionStatus] { return service_->rootTogglePartnerBankStatus(bankId, subscriptionStatus); },
+        partnerBankItem(bankId));
 }
 
 QCoro::Task<bool> RootProvider::certifyPartnerBank(OrderedJson payload)
 {
-    return partnerBankAction([this, payload] { return service_->rootCertifyPartnerBank(payload); });
+    return partnerBankAction([this, payload] { return service_->rootCertifyPartnerBank(payload); },
+                             partnerBankItem(bankIdOf(payload)));
 }
 
 QCoro::Task<bool> RootProvider::recordBankOnboardingPayment(OrderedJson payload)
@@ -1281,7 +1309,7 @@ QCoro::Task<bool> RootProvider::updateBankStatus(QString bankId, bool expectedAc
 {
     return partnerBankAction([this, bankId, expectedActive, active, reason] {
         return service_->rootUpdateBankStatus(bankId, expectedActive, active, trimmedOrNone(reason));
-    });
+    }, partnerBankItem(bankId));
 }
 
 QCoro::Task<WriteOutcome> RootProvider::decideSensitiveApproval(QString action, QString approvalId, QString notes,

@@ -260,6 +260,9 @@ public:
     QCoro::Task<bool> togglePartnerBankStatus(QString bankId, QString subscriptionStatus);
     QCoro::Task<bool> certifyPartnerBank(OrderedJson payload);
     QCoro::Task<bool> recordBankOnboardingPayment(OrderedJson payload);
+    // The partner banks were read again: their writes left unconfirmed may
+    // be taken up again.
+    void partnerBanksRead();
     // The same under the caller's key (one per payment until a definite
     // answer); a failure after sending fails with the client's uncertain
     // exception, never false.
@@ -303,7 +306,9 @@ private:
     QCoro::Task<bool> recordedWrite(Request request, std::optional<OrderedJson> RootProvider::*slot,
                                     bool clearErrorFirst);
     QCoro::Task<bool> financeSave(Request request);
-    QCoro::Task<bool> partnerBankAction(Request request);
+    // The item a partner-bank write holds while its outcome is not confirmed.
+    static QString partnerBankItem(const QString &bankId) { return QStringLiteral("partner-bank:") + bankId; }
+    QCoro::Task<bool> partnerBankAction(Request request, QString item = QString());
     bool recordUserAction(const OrderedJson &answer);
 
     HttpClient &client_;

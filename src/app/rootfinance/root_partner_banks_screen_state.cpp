@@ -164,6 +164,7 @@ QCoro::Task<void> RootPartnerBanksScreenState::loadNow(bool silent)
         static const QRegularExpression integer(QStringLiteral("\\A-?[0-9]{1,15}\\z"));
         total_ = total && total->isNumber() && integer.match(total->numberText()).hasMatch() ? total->numberText().toLongLong() : 0;
         loaded_ = true;
+        root->partnerBanksRead();
     } else if (!loaded_) {
         const QString text = textOf(answer, u"error");
         error_ = text.isEmpty() ? QStringLiteral("La liste des banques ne peut pas être chargée. Réessayez.") : text;

@@ -262,6 +262,8 @@ private:
     UnsettledItems &unsettledItems() const;
     // The game a paid draw action concerns, as the guard names it.
     static QString drawItem(const QString &gameId);
+    // The till or the balance of the structure the desk has selected.
+    QString structureItem(Structure kind, const QString &what);
     void markUnsettled(const QString &item);
     // Runs `reading` for a held item instead of its write: released when it
     // read without error (the page says the data were read again), else

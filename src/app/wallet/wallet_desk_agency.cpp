@@ -223,10 +223,10 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::agencyConfirmInternational(Q
     pin.fill(u'0');
     call.proof = [](const OrderedJson &) { return true; };
     call.after = [this](OrderedJson) { return loadStructureDashboard(Structure::Agency, true); };
-    // A payout that may have been made: the next one reloads the agency's
-    // figures first instead of paying the cash out twice.
+    // A payout that may have been made: the next action on the same transfer
+    // reloads the agency's figures first instead of paying the cash out twice.
     call.uncertainText = QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre.");
-    call.unsettledKind = QStringLiteral("agency:confirm-international");
+    call.unsettledKind = QStringLiteral("agency:international:") + (transferId.isEmpty() ? pickupCode : transferId);
     call.settle = [this]() { return loadStructureDashboard(Structure::Agency, true); };
     call.keepKyc = false;
     QCoro::Task<std::optional<OrderedJson>> running = moneyCall(call);

@@ -131,8 +131,8 @@ QCoro::Task<void> WalletDesk::reloadDeskAfterPayout(bool withWallet)
 }
 
 // A teller's payout: without key, so an answer lost after sending leaves
-// the kind unconfirmed and the next payout of the kind reloads the desk
-// instead of paying; a success reloads the wallet and the desk.
+// its ticket unconfirmed and the next payout or completion of that ticket
+// reloads the desk instead of paying; a success reloads the wallet and the desk.
 WalletDesk::MoneyCall WalletDesk::bankPayout(std::function<QCoro::Task<OrderedJson>()> send, const QString &unsettledKind)
 {
     MoneyCall call;
@@ -171,7 +171,7 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::payBankTicket(bool bankRecei
                                                textOrNone(pin), expectedActorId);
     };
     pin.fill(u'0');
-    MoneyCall call = bankPayout(send, QStringLiteral("bank:pay"));
+    MoneyCall call = bankPayout(send, QStringLiteral("bank:ticket:") + ticketId);
     call.keepKyc = false;
     QCoro::Task<std::optional<OrderedJson>> running = moneyCall(call);
     co_return co_await std::move(running);
@@ -192,7 +192,7 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::completeBankCashTicket(CashT
                                                         c.expectedActorId);
     };
     c.pin.fill(u'0');
-    const MoneyCall call = bankPayout(send, QStringLiteral("bank:complete"));
+    const MoneyCall call = bankPayout(send, QStringLiteral("bank:ticket:") + c.ticketId);
     QCoro::Task<std::optional<OrderedJson>> running = moneyCall(call);
     co_return co_await std::move(running);
 }
@@ -277,7 +277,9 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::createBankCashDeposit(BankCa
                                     "et la référence du reçu avant de réessayer.");
     call.uncertainText = otherText;
     call.otherText = otherText;
-    call.unsettledKind = QStringLiteral("bank:deposit");
+    // Held per holder: another holder's deposit goes on, this one's next
+    // deposit reads the desk again first.
+    call.unsettledKind = QStringLiteral("bank:deposit:") + request.targetIdentifier;
     call.settle = [this]() { return reloadDeskAfterPayout(false); };
     call.after = [this](OrderedJson) { return reloadDeskAfterPayout(false); };
     QCoro::Task<std::optional<OrderedJson>> running = moneyCall(call);

@@ -291,44 +291,57 @@ QCoro::Task<OrderedJson> WalletDesk::closureRequest(Structure kind, bool opening
     return service.cabineCreateCashClosure(id, closureDate, currency, notes, balance);
 }
 
+QString WalletDesk::structureItem(Structure kind, const QString &what)
+{
+    return family(kind).name + u':' + what + u':' + selectedId(kind).value_or(QString());
+}
+
 QCoro::Task<bool> WalletDesk::writeCashClosure(Structure kind, bool opening, QString closureDate, QString currency,
                                                QString notes, QString balance)
 {
     const qint64 g = generation();
     if (disposed())
         co_return false;
-    const QString unsettledKind = family(kind).name + QStringLiteral(":till");
-    if (unsettledItems().holds(unsettledKind)) {
-        QCoro::Task<void> reading = readHeld(unsettledKind, [this, kind, currency] { return loadCashClosures(kind, currency); });
-        co_await std::move(reading);
-        co_return false;
-    }
     loadingAgency_ = true;
     clearError();
     notify();
     bool done = false;
+    bool held = false;
+    QString unsettledKind;
     std::exception_ptr failure;
     try {
         exactNumber(balance, false);
         QCoro::Task<bool> restoring = restoreSelected(kind, g);
         if (!co_await std::move(restoring))
             co_return false;
-        const std::optional<QString> id = selectedId(kind);
-        const QString timeout = opening ? QStringLiteral("L ouverture de caisse a expire.")
-                                        : QStringLiteral("La cloture de caisse a expire.");
-        QCoro::Task<OrderedJson> request = closureRequest(kind, opening, id, closureDate, currency, notes, balance);
-        QCoro::Task<OrderedJson> timed = within(std::move(request), timeout);
-        co_await std::move(timed);
-        if (!current(g))
-            co_return false;
-        QCoro::Task<void> reloading = loadCashClosures(kind, currency);
-        co_await std::move(reloading);
-        done = true;
+        // The till of the structure restored: one left unconfirmed is read
+        // again instead of written.
+        unsettledKind = structureItem(kind, QStringLiteral("till"));
+        held = unsettledItems().holds(unsettledKind);
+        if (!held) {
+            const std::optional<QString> id = selectedId(kind);
+            const QString timeout = opening ? QStringLiteral("L ouverture de caisse a expire.")
+                                            : QStringLiteral("La cloture de caisse a expire.");
+            QCoro::Task<OrderedJson> request = closureRequest(kind, opening, id, closureDate, currency, notes, balance);
+            QCoro::Task<OrderedJson> timed = within(std::move(request), timeout);
+            co_await std::move(timed);
+            if (!current(g))
+                co_return false;
+            QCoro::Task<void> reloading = loadCashClosures(kind, currency);
+            co_await std::move(reloading);
+            done = true;
+        }
     } catch (...) {
         failure = std::current_exception();
     }
     if (!current(g))
         co_return false;
+    if (held) {
+        loadingAgency_ = false;
+        QCoro::Task<void> reading = readHeld(unsettledKind, [this, kind, currency] { return loadCashClosures(kind, currency); });
+        co_await std::move(reading);
+        co_return false;
+    }
     if (failure) {
         const bool uncertain = mayHaveReached(failure);
         try {
@@ -503,7 +516,7 @@ QCoro::Task<bool> WalletDesk::fundFromWallet(Structure kind, QString currency, Q
     const qint64 g = generation();
     if (disposed())
         co_return false;
-    const QString unsettledKind = family(kind).name + QStringLiteral(":fund");
+    const QString unsettledKind = structureItem(kind, QStringLiteral("fund"));
     if (unsettledItems().holds(unsettledKind)) {
         const std::function<QCoro::Task<void>()> reload = [this, kind, g]() -> QCoro::Task<void> {
             QCoro::Task<void> dashboard = wallet_.loadDashboard(true);

@@ -78,9 +78,15 @@ bool OperationSpec::uncertainAfterSending(const QByteArray &method, const QStrin
 QStringList OperationSpec::appliedProof(const QByteArray &method, const QString &requestPath,
                                         const std::optional<OrderedJson> &body)
 {
+    const QString path = operationPathWithoutQuery(requestPath);
+    // A partner bank's record, branch, status or certification is written
+    // only when the answer says so: an answer without `success` true proves
+    // nothing.
+    static const QRegularExpression partnerBankWrite = whole(QStringLiteral("/v1/root/(?:partner-banks(?:/.*)?|banks/status)"));
+    if (matches(partnerBankWrite, path) && !path.endsWith(u"/onboarding-payment"))
+        return {QStringLiteral("success")};
     if (method.toUpper() != "POST")
         return {};
-    const QString path = operationPathWithoutQuery(requestPath);
     const OrderedJson *action = body && body->isObject() ? body->find(u"action") : nullptr;
     const bool approves = action && action->isString() && action->toString() == u"approve";
     // A reversal gives the money back through an operation of its own.

@@ -50,7 +50,9 @@ bool carriesProof(const OrderedJson &answer, const QStringList &keys)
     const auto holds = [&](const OrderedJson &map) {
         for (const QString &key : keys) {
             const OrderedJson *value = map.find(key);
-            if (value && ((value->isString() && !value->toString().trimmed().isEmpty()) || value->isNumber()))
+            if (value
+                && ((value->isString() && !value->toString().trimmed().isEmpty()) || value->isNumber()
+                    || (value->isBool() && value->toBool())))
                 return true;
         }
         return false;

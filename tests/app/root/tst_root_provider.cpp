@@ -314,6 +314,28 @@ private Q_SLOTS:
         QCOMPARE(sent[2].header("Idempotency-Key"), sent[0].header("Idempotency-Key"));
     }
 
+    // A partner-bank write whose answer is lost or unreadable may have been
+    // applied: said so, and that bank takes no new write until the list was
+    // read again; another bank's write goes on.
+    void lostPartnerBankWriteHoldsItsBank()
+    {
+        Fixture f;
+        QVERIFY(f.started);
+        f.service().on("PUT", "/v1/root/partner-banks/status", FakeResponse::raw(200, "{\"success\":tr"));
+        QVERIFY(!runTask(f.holder->togglePartnerBankStatus(QStringLiteral("b1"), QStringLiteral("active"))));
+        QCOMPARE(f.holder->errorText(),
+                 QStringLiteral("La réponse ne confirme pas l’enregistrement. Relisez la fiche avant de réessayer."));
+        f.service().on("PUT", "/v1/root/partner-banks/status", FakeResponse::json({{"success", true}}));
+        QVERIFY(!runTask(f.holder->togglePartnerBankStatus(QStringLiteral("b1"), QStringLiteral("active"))));
+        QVERIFY(f.holder->errorText().startsWith(QStringLiteral("Résultat à vérifier")));
+        QCOMPARE(f.service().countOf("PUT", "/v1/root/partner-banks/status"), 1);
+        QVERIFY(runTask(f.holder->togglePartnerBankStatus(QStringLiteral("b2"), QStringLiteral("active"))));
+        QCOMPARE(f.service().countOf("PUT", "/v1/root/partner-banks/status"), 2);
+        f.holder->partnerBanksRead();
+        QVERIFY(runTask(f.holder->togglePartnerBankStatus(QStringLiteral("b1"), QStringLiteral("active"))));
+        QCOMPARE(f.service().countOf("PUT", "/v1/root/partner-banks/status"), 3);
+    }
+
     void dashboardLoadsOneAtATime()
     {
         Fixture f;

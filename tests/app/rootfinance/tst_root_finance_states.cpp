@@ -576,7 +576,8 @@ private Q_SLOTS:
         list.bindEditor(&editor, 1); // no branch_id: a creation
         editor.save();
         QTRY_VERIFY(!editor.saving() && !editor.message().isEmpty());
-        QCOMPARE(editor.message(), QStringLiteral("La réponse ne confirme pas l’enregistrement. Relisez la fiche avant de réessayer."));
+        // A stated refusal: the same branch may be saved again.
+        QCOMPARE(editor.message(), QStringLiteral("La demande a été refusée. Vérifiez les informations affichées."));
         QCOMPARE(finished.size(), 0);
         editor.save();
         QTRY_COMPARE(finished.size(), 1);

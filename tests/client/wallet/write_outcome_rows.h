@@ -101,8 +101,8 @@ inline QList<Case> casesFor(const QJsonObject &good, const QStringList &proof)
         {"dropped", FakeResponse::dropped(), Kind::NotConfirmed, operationUncertainText()},
     };
     if (!proof.isEmpty())
-        cases.append({"2xx without its proof", FakeResponse::json(withoutKeys(good, proof)), Kind::NotConfirmed,
-                      operationUncertainText()});
+        cases.append({"2xx without its proof", FakeResponse::json(withoutKeys(good, proof)),
+                      holds(good) ? Kind::Held : Kind::NotConfirmed, holds(good) ? QString() : operationUncertainText()});
     return cases;
 }
 
