@@ -51,6 +51,11 @@ const Allowed allowed[] = {
     {"app/support/about_app_screen_state.cpp", "AboutAppScreenState::copyVersion", "the program's version"},
     {"app/support/transaction_support_screen_state.cpp", "TransactionSupportScreenState::copyAuditPage",
      "an operation's audit page"},
+    // Codes shown in a read-only text control, given out to be paid.
+    {"app/merchant/MerchantCollectionScreen.qml", "TextEdit root.screenState.requestCode",
+     "the collection's payment code, given out to be paid"},
+    {"app/transfers/QRReceiveScreen.qml", "TextEdit root.screenState.activeCode",
+     "the receiving code, given out to be paid"},
     // Not a QML text control: the state's copy, through SecretClipboard.
     {"app/protection/RecoverySecret.qml", "root.secretState.copy()", "the recovery phrase, through SecretClipboard"},
 };
@@ -111,11 +116,21 @@ private Q_SLOTS:
             "    Button { onClicked: field.cut () }\n"
             "    // codeText.copy()\n"
             "    Button { onClicked: actions.copy(root.code) }\n"
+            "    TextEdit {\n"
+            "        objectName: \"pickup\"\n"
+            "        text: root.ticket.pickupCode\n"
+            "        readOnly: true\n"
+            "        Rectangle { }\n"
+            "    }\n"
+            "    TextEdit { text: root.note; readOnly: true }\n"
+            "    TextField { text: root.code }\n"
+            "    ZorvaneSecretText { text: root.code; onCopyRequested: actions.copy(root.code) }\n"
             "}\n");
         QStringList found;
         for (const ClipboardUse &use : ClipboardUses::inQml(qml, QStringLiteral("Sample.qml")))
             found << QStringLiteral("%1:%2").arg(use.where).arg(use.line);
-        QCOMPARE(found, (QStringList{"codeText.copy():3", "field.cut():4"}));
+        // A read-only text control showing a code copies it with Ctrl+C.
+        QCOMPARE(found, (QStringList{"codeText.copy():3", "field.cut():4", "TextEdit root.ticket.pickupCode:7"}));
     }
 
     // Every use is one of the listed plain copies, and each listed copy is

@@ -85,6 +85,34 @@ QList<ClipboardUse> ClipboardUses::inQml(const QString &text, const QString &fil
         const QRegularExpressionMatch m = it.next();
         out.append({file, lineAt(code, m.capturedStart()), m.captured(0).remove(QLatin1Char(' '))});
     }
+    // A read-only text control showing a code or a secret: a click and a
+    // Ctrl+C (or a drag, through the X11 primary selection) copy it as plain
+    // text. Named "TextEdit <its text binding>".
+    static const QRegularExpression control(
+        QStringLiteral("\\b(TextEdit|TextField|TextInput|TextArea|ZorvaneTextField|ZorvaneTextArea)\\s*\\{"));
+    static const QRegularExpression readOnly(QStringLiteral("\\breadOnly\\s*:\\s*true\\b"));
+    static const QRegularExpression textBinding(QStringLiteral("(?:^|[\\n;{])\\s*text\\s*:\\s*([^\\n;]*)"));
+    static const QRegularExpression secretWord(QStringLiteral("code|secret|pickup|token|phrase|otp|password"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    auto controls = control.globalMatch(code);
+    while (controls.hasNext()) {
+        const QRegularExpressionMatch m = controls.next();
+        int depth = 0;
+        qsizetype end = m.capturedEnd() - 1;
+        for (; end < code.size(); ++end) {
+            if (code.at(end) == u'{')
+                ++depth;
+            else if (code.at(end) == u'}' && --depth == 0)
+                break;
+        }
+        const QString block = code.mid(m.capturedEnd(), end - m.capturedEnd());
+        if (!readOnly.match(block).hasMatch())
+            continue;
+        const QRegularExpressionMatch bound = textBinding.match(block);
+        if (!bound.hasMatch() || !secretWord.match(bound.captured(1)).hasMatch())
+            continue;
+        out.append({file, lineAt(code, m.capturedStart()), m.captured(1) + u' ' + bound.captured(1).trimmed()});
+    }
     return out;
 }
 

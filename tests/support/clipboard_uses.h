@@ -9,7 +9,9 @@
 // Found in C++: QGuiApplication's (or QApplication's, qApp's) clipboard,
 // QClipboard's setText and setMimeData, and ReceiptPlatform::clipboard(), the
 // receipts' plain copy; in QML: a `copy()` or `cut()` call, the text
-// controls' way to the clipboard. Each use is named by its file and the
+// controls' way to the clipboard, and a read-only text control whose text
+// is a code, a secret, a token or a phrase (a click and Ctrl+C copy it as
+// plain text: such a code is shown with ZorvaneSecretText). Each use is named by its file and the
 // function it sits in (`Class::function` in C++, the receiver in QML), so
 // that a list of allowed uses survives edits around them.
 

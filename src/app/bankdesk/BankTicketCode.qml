@@ -5,8 +5,8 @@ import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Cash
 
-// The code of a bank ticket: a caption above the code as selectable text
-// and a button that copies it (silently) to the clipboard.
+// The code of a bank ticket: a caption above the code and a button (or
+// Ctrl+C on the code) that copies it through the secret clipboard.
 ColumnLayout {
     id: root
     objectName: "bank-ticket-code"
@@ -24,18 +24,12 @@ ColumnLayout {
     RowLayout {
         spacing: 8
         Layout.fillWidth: true
-        TextEdit {
+        ZorvaneSecretText {
             objectName: "bank-ticket-code-text"
+            caption: "Code du ticket"
             text: root.code
-            textFormat: TextEdit.PlainText
-            readOnly: true
-            selectByMouse: true
-            font.family: "monospace"
-            font.pixelSize: 20
-            font.bold: true
-            color: ZorvaneTheme.palette.textPrimary
-            wrapMode: TextEdit.WrapAnywhere
             Layout.fillWidth: true
+            onCopyRequested: copier.copy(root.code)
         }
         ZorvaneIconButton {
             objectName: "bank-ticket-code-copy"

@@ -41,17 +41,17 @@ ColumnLayout {
                 spacing: 8
                 Layout.fillWidth: true
                 Label { text: "Code du ticket"; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
-                TextEdit {
+                ZorvaneSecretText {
                     objectName: "withdrawal-ticket-code"
+                    caption: "Code du ticket"
                     text: root.ticket.codeShown
-                    readOnly: true
-                    selectByMouse: true
-                    color: ZorvaneTheme.palette.textPrimary
-                    font.family: "monospace"
-                    font.pixelSize: 20
                     font.weight: Font.ExtraBold
-                    horizontalAlignment: TextEdit.AlignHCenter
+                    horizontalAlignment: Text.AlignHCenter
                     Layout.fillWidth: true
+                    onCopyRequested: {
+                        if (root.ticket.code.length > 0 && actions.copy(root.ticket.code) && root.visible)
+                            OperationFeedbackScope.present("Code copié", OperationFeedbackTone.Success)
+                    }
                 }
                 ZorvaneButton {
                     objectName: "withdrawal-ticket-copy-code"
@@ -105,13 +105,18 @@ ColumnLayout {
                     wrapMode: Text.WordWrap
                     Layout.fillWidth: true
                 }
-                TextEdit {
+                ZorvaneSecretText {
                     visible: root.ticket.code.length > 0
+                    caption: "Référence"
                     text: "Référence : " + root.ticket.code
-                    readOnly: true
-                    selectByMouse: true
-                    color: ZorvaneTheme.palette.textPrimary
+                    font.family: ZorvaneTheme.text.body.font.family
+                    font.pixelSize: ZorvaneTheme.text.body.font.pixelSize
+                    font.bold: false
                     Layout.fillWidth: true
+                    onCopyRequested: {
+                        if (actions.copy(root.ticket.pickupCopyText) && root.visible)
+                            OperationFeedbackScope.present("Référence et code copiés", OperationFeedbackTone.Success)
+                    }
                 }
                 Label {
                     visible: root.ticket.pickupCode.length > 0
@@ -120,17 +125,17 @@ ColumnLayout {
                     wrapMode: Text.WordWrap
                     Layout.fillWidth: true
                 }
-                TextEdit {
+                ZorvaneSecretText {
                     objectName: "withdrawal-pickup-code"
                     visible: root.ticket.pickupCode.length > 0
+                    caption: "Code secret"
                     text: root.ticket.pickupCode
-                    readOnly: true
-                    selectByMouse: true
-                    color: ZorvaneTheme.palette.textPrimary
-                    font.family: "monospace"
-                    font.pixelSize: 20
                     font.weight: Font.ExtraBold
                     Layout.fillWidth: true
+                    onCopyRequested: {
+                        if (actions.copy(root.ticket.pickupCopyText) && root.visible)
+                            OperationFeedbackScope.present("Référence et code copiés", OperationFeedbackTone.Success)
+                    }
                 }
                 ZorvaneButton {
                     variant: ZorvaneButton.Text

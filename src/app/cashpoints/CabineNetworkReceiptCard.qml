@@ -53,17 +53,16 @@ OperationSectionCard {
                 color: ZorvaneTheme.palette.textPrimary
                 Layout.fillWidth: true
             }
-            TextEdit {
+            ZorvaneSecretText {
                 objectName: "cabine-network-pickup-code"
+                caption: "Code de retrait"
                 text: root.screenState ? root.screenState.pickupCode : ""
-                textFormat: TextEdit.PlainText
-                readOnly: true
-                selectByMouse: true
+                font.family: ZorvaneTheme.text.body.font.family
                 font.pixelSize: 22
-                font.bold: true
                 font.letterSpacing: 2
                 color: ZorvaneTheme.palette.primary
                 Layout.fillWidth: true
+                onCopyRequested: root.screenState.copyPickupCode()
             }
             Label {
                 objectName: "cabine-network-validity"

@@ -16,17 +16,16 @@ ContactDialog {
     ColumnLayout {
         width: parent.width
         spacing: 10
-        TextEdit {
+        ZorvaneSecretText {
             objectName: "invite-code-text"
             visible: root.screenState.inviteShareCurrent
+            caption: "Code d’invitation"
             text: root.screenState.inviteCode
-            readOnly: true
-            selectByMouse: true
+            font.family: ZorvaneTheme.text.body.font.family
             font.pixelSize: 32
-            font.weight: Font.Bold
             font.letterSpacing: 2
-            color: ZorvaneTheme.palette.textPrimary
             Layout.alignment: Qt.AlignHCenter
+            onCopyRequested: root.screenState.copyInviteCode()
         }
         Label {
             visible: root.screenState.inviteShareCurrent

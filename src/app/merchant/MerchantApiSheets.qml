@@ -157,18 +157,16 @@ Item {
             radius: 10
             implicitHeight: secretText.implicitHeight + 20
             Layout.fillWidth: true
-            TextEdit {
+            ZorvaneSecretText {
                 id: secretText
                 objectName: "merchant-api-secret"
                 anchors.fill: parent
                 anchors.margins: 10
+                caption: "Secret de la clé API"
                 text: root.screenState.secret
-                readOnly: true
-                selectByMouse: true
-                wrapMode: TextEdit.WrapAnywhere
-                font.family: "monospace"
                 font.pixelSize: 13
-                color: ZorvaneTheme.palette.textPrimary
+                font.bold: false
+                onCopyRequested: root.screenState.copySecret()
             }
         }
         ZorvaneButton {

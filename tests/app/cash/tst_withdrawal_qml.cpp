@@ -14,10 +14,14 @@
 
 #include "support/qml_harness.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QTest>
 
 using namespace WithdrawalFixture;
 
@@ -183,6 +187,19 @@ private Q_SLOTS:
         QVERIFY(harness.render(440, 1300));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("withdrawal-ticket-beneficiary") + suffix).isEmpty());
+
+        // The private code is no text control: a mouse drag selects nothing,
+        // and Ctrl+C on it copies through the secret clipboard.
+        QQuickItem *code = QmlHarness::findNamed(one, QStringLiteral("withdrawal-pickup-code"));
+        QVERIFY(code);
+        QVERIFY(!code->inherits("QQuickTextEdit") && !code->inherits("QQuickTextInput"));
+        QGuiApplication::clipboard()->clear();
+        code->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(code->hasActiveFocus());
+        QTest::keyClick(&harness.window(), Qt::Key_C, Qt::ControlModifier);
+        const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copied && copied->text().contains(QStringLiteral("482913")));
+        QVERIFY(copied->hasFormat(QStringLiteral("x-kde-passwordManagerHint")));
     }
 
     void reviewDialog_data()
