@@ -97,6 +97,11 @@ private Q_SLOTS:
         QVERIFY(lost);
         QVERIFY(screens_.proxy().dropped() >= 2);
         QCOMPARE(location(), QStringLiteral("/transfer"));
+        // Said, and still there once the checks have given up.
+        QVERIFY2(QTest::qWaitFor([&] { return noticeTexts().contains(QStringLiteral("Résultat à vérifier")); }, 15000),
+                 qPrintable(noticeTexts() + u'\n' + screenText()));
+        QTest::qWait(6500);
+        QVERIFY2(noticeTexts().contains(QStringLiteral("Résultat à vérifier")), qPrintable(noticeTexts()));
         QVERIFY2(!noticeTexts().contains(QStringLiteral("Opération réussie"))
                      && !noticeTexts().contains(QStringLiteral("refusée")),
                  qPrintable(noticeTexts()));

@@ -136,7 +136,11 @@ void OperationFeedbackHost::acceptOutcome(const FeedbackOutcome &outcome)
         || outcome.businessAccountId != client.boundBusinessAccount
         || outcome.businessContextVersion != client.businessContextVersion)
         return;
-    controller_.post(outcome.message, toneFor(outcome.status), true, outcome.noticeKey());
+    // An outcome still open stays until it settles, the person closes it or
+    // leaves the page: "Résultat à vérifier" must not slip away unread.
+    const bool open = outcome.status == FeedbackOutcome::Status::Uncertain;
+    controller_.post(outcome.message, toneFor(outcome.status), true, outcome.noticeKey(), QString(),
+                     open && !outcome.noticeKey().isEmpty());
 }
 
 void OperationFeedbackHost::acceptIntentFeedback(const FeedbackIntent &feedback, bool fromFollowedHolder,
@@ -164,9 +168,12 @@ void OperationFeedbackHost::acceptIntentFeedback(const FeedbackIntent &feedback,
     else if (feedback.status != FeedbackOutcome::Status::Rejected || feedback.recovered)
         actionLabel = QStringLiteral("Suivi");
     // A result with its receipt stays until the person closes it or leaves
-    // the page: the receipt must not slip away before it can be opened.
+    // the page: the receipt must not slip away before it can be opened. So
+    // does an outcome still open, until its intent settles: the person must
+    // read that the result is to be verified.
+    const bool open = feedback.status == FeedbackOutcome::Status::Uncertain;
     auto *notice = controller_.post(feedback.message, toneFor(feedback.status), true, feedback.intentKey, actionLabel,
-                                    feedback.receipt.has_value());
+                                    feedback.receipt.has_value() || open);
     if (!notice || actionLabel.isEmpty())
         return;
     const QString identity = identity_;

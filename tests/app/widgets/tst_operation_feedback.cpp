@@ -577,10 +577,11 @@ private Q_SLOTS:
         QCOMPARE(host.controller()->notices().size(), 1);
         auto *n = host.controller()->notices().first();
         QCOMPARE(n->actionLabel(), action);
-        // Only a result with its receipt waits for the person; the others
-        // keep their display time.
-        QCOMPARE(n->untilDismissed(), receipt);
-        QCOMPARE(host.controller()->deadlineOf(n) < 0, receipt);
+        // A result with its receipt and an outcome still open wait for the
+        // person; the others keep their display time.
+        const bool waits = receipt || status == int(FeedbackOutcome::Status::Uncertain);
+        QCOMPARE(n->untilDismissed(), waits);
+        QCOMPARE(host.controller()->deadlineOf(n) < 0, waits);
         QSignalSpy receiptSpy(&host, &OperationFeedbackHost::receiptRequested);
         QSignalSpy recoverySpy(&host, &OperationFeedbackHost::recoveryRequested);
         host.controller()->pressAction(n);
