@@ -126,10 +126,8 @@ std::optional<QString> message(const std::optional<OrderedJson> &answer)
 
 bool requiresSecondApproval(const std::optional<OrderedJson> &answer)
 {
-    if (!answer || !answer->isObject())
-        return false;
-    const OrderedJson *flag = answer->find(u"requires_second_approval");
-    return flag && flag->isBool() && flag->toBool();
+    // Held for a second root as the client reads every write.
+    return answer && answer->isObject() && WriteOutcome::ofAnswer(*answer).isHeld();
 }
 
 } // namespace RootAnswers
