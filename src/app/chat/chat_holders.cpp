@@ -3,7 +3,10 @@
 
 #include "chat_provider.h"
 
+#include "auth/auth_provider.h"
 #include "shell/wallet_app.h"
+
+#include <QPointer>
 #include "widgets/shell_slots.h"
 
 void zorvaneProvideHolders_chat(WalletApp &app);
@@ -11,6 +14,11 @@ void zorvaneProvideHolders_chat(WalletApp &app);
 void zorvaneProvideHolders_chat(WalletApp &app)
 {
     app.provide(HolderSlot::chat,
-                [](WalletApp &owner) -> QObject * { return new ChatProvider(owner.client(), &owner); });
+                [](WalletApp &owner) -> QObject * {
+                    auto *chat = new ChatProvider(owner.client(), &owner);
+                    QPointer<AuthProvider> auth = owner.authProvider();
+                    chat->setActorSource([auth] { return auth ? auth->userIdText() : QString(); });
+                    return chat;
+                });
     ShellSlots::setMessageBell(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Chat/MessageBell.qml")));
 }

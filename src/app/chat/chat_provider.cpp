@@ -175,7 +175,7 @@ QCoro::Task<void> ChatProvider::refresh(bool silent)
     std::optional<QString> failure;
     try {
         QCoro::Task<QJsonObject> listing = send(*client_, "GET", QStringLiteral("/v1/chat/conversations"),
-                                                OrderedJson(), std::nullopt, RequestOptions());
+                                                OrderedJson(), std::nullopt, scoped());
         const QJsonObject answer = co_await std::move(listing);
         if (!self || !current(generation))
             co_return;
@@ -264,7 +264,7 @@ QCoro::Task<void> ChatProvider::loadMessages(QString conversationId, bool silent
         query.set(QStringLiteral("limit"), OrderedJson::integer(80));
         QCoro::Task<QJsonObject> loading =
             send(*client_, "GET", conversationPath(conversationId, QStringLiteral("messages")), query, std::nullopt,
-                 RequestOptions());
+                 scoped());
         const QJsonObject answer = co_await std::move(loading);
         if (!self || !selectionCurrent(stamp))
             co_return;
@@ -280,7 +280,7 @@ QCoro::Task<void> ChatProvider::loadMessages(QString conversationId, bool silent
                 const QString id = textOf(conversation.value(QStringLiteral("conversation_id")));
                 try {
                     QCoro::Task<QJsonObject> marking = send(*client_, "PUT", conversationPath(id, QStringLiteral("read")),
-                                                            OrderedJson(), std::nullopt, RequestOptions());
+                                                            OrderedJson(), std::nullopt, scoped());
                     co_await std::move(marking);
                 } catch (...) {
                     // Best effort: the conversation is shown as read anyway.
@@ -330,7 +330,7 @@ QCoro::Task<std::optional<QJsonObject>> ChatProvider::createConversation(std::op
     try {
         std::optional<OrderedJson> sent = body;
         QCoro::Task<QJsonObject> creating = send(*client_, "POST", QStringLiteral("/v1/chat/conversations"),
-                                                 OrderedJson(), sent, RequestOptions());
+                                                 OrderedJson(), sent, scoped());
         const QJsonObject answer = co_await std::move(creating);
         if (!self || !selectionCurrent(stamp))
             co_return std::nullopt;
@@ -371,7 +371,7 @@ QCoro::Task<bool> ChatProvider::sendMessage(QString text, QByteArray attachmentB
     isSending_ = true;
     error_.reset();
     Q_EMIT changed();
-    RequestOptions options;
+    RequestOptions options = scoped();
     std::optional<OrderedJson> json;
     if (!attachmentBytes.isEmpty()) {
         MultipartForm form;
@@ -436,7 +436,7 @@ QCoro::Task<void> ChatProvider::refreshCount()
     const quint64 sequence = ++countSequence_;
     try {
         QCoro::Task<QJsonObject> counting = send(*client_, "GET", QStringLiteral("/v1/chat/unread-count"),
-                                                 OrderedJson(), std::nullopt, RequestOptions());
+                                                 OrderedJson(), std::nullopt, scoped());
         const QJsonObject answer = co_await std::move(counting);
         if (!self || !current(generation) || sequence != countSequence_)
             co_return;
@@ -448,6 +448,14 @@ QCoro::Task<void> ChatProvider::refreshCount()
     } catch (...) {
         // A count that cannot be read changes nothing.
     }
+}
+
+RequestOptions ChatProvider::scoped(RequestOptions options) const
+{
+    const QString actor = actor_ ? actor_() : QString();
+    if (!actor.isEmpty())
+        options.extras.expectedActorId = actor;
+    return options;
 }
 
 void ChatProvider::reset()

@@ -20,6 +20,8 @@
 
 #include "client/core/http_client.h"
 
+#include <functional>
+
 class ChatProvider : public QObject, public ChatCountHolder, public ObservableHolder
 {
     Q_OBJECT
@@ -39,6 +41,9 @@ public:
     bool canSendDocuments() const { return canSendDocuments_; }
     bool isDisposed() const { return disposed_; }
     HttpClient &client() const { return *client_; }
+    // Who the chat's requests are for (the signed-in user): a request goes
+    // only while the session still names that user.
+    void setActorSource(std::function<QString()> actor) { actor_ = std::move(actor); }
 
     QCoro::Task<void> refresh(bool silent = false);
     // A conversation with an id is selected and loaded; one with only a
@@ -81,7 +86,11 @@ private:
     void clearState();
     QString selectedId() const;
 
+    // The options of a chat request, scoped to the current user.
+    RequestOptions scoped(RequestOptions options = RequestOptions()) const;
+
     QPointer<HttpClient> client_;
+    std::function<QString()> actor_;
     QList<QJsonObject> conversations_;
     std::optional<QJsonObject> selected_;
     QList<QJsonObject> messages_;

@@ -259,6 +259,23 @@ private Q_SLOTS:
         QVERIFY(!f.chat.isSending());
     }
 
+    // A message goes only for the user the chat was opened for: once the
+    // session names someone else, it is not sent.
+    void aMessageGoesOnlyForItsUser()
+    {
+        Fixture f;
+        QString actor = alice;
+        f.chat.setActorSource([&actor] { return actor; });
+        f.select("c1");
+        f.service.on("POST", "/v1/chat/conversations/c1/messages",
+                     FakeResponse::json({{"message", message("m1", "Un")}, {"conversation", conversation("c1", bob)}}));
+        QVERIFY(runTask(f.chat.sendMessage(QStringLiteral("Un"), {}, {})));
+        actor = bob;
+        QVERIFY(!runTask(f.chat.sendMessage(QStringLiteral("Deux"), {}, {})));
+        QCOMPARE(f.service.countOf("POST", "/v1/chat/conversations/c1/messages"), 1);
+        QVERIFY(f.chat.error().has_value());
+    }
+
     void nothingToSendSendsNothing()
     {
         Fixture f;
