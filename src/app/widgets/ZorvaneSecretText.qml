@@ -36,6 +36,9 @@ Label {
         }
     }
 
+    // A click takes the focus, so that Ctrl+C copies it from there.
+    TapHandler { onTapped: control.forceActiveFocus(Qt.MouseFocusReason) }
+
     Rectangle {
         anchors.fill: parent
         anchors.margins: -3
