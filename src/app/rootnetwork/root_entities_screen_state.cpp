@@ -3,6 +3,8 @@
 #include "root/root_provider.h"
 #include "root_network_values.h"
 
+#include "client/outcomes/write_outcome.h"
+
 #include <QPointer>
 
 #include <algorithm>
@@ -679,8 +681,7 @@ QCoro::Task<void> RootEntitiesScreenState::doEntityStatus(PendingNote note, QStr
     std::optional<OrderedJson> answer;
     if (now)
         answer = now->entityActionResult();
-    const OrderedJson *success = answer ? answer->find(u"success") : nullptr;
-    const bool refused = success && success->isBool() && !success->toBool();
+    const bool refused = answer && WriteOutcome::ofAnswer(*answer).isRefused();
     if (accepted && !refused && now) {
         showSnack(now->entityActionMessage().value_or(QStringLiteral("Statut mis à jour.")));
         load();
