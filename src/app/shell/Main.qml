@@ -38,11 +38,17 @@ Page {
         id: sharedTipBackground
         ZorvaneToolTipBackground {}
     }
+    // Made by this page (which keeps them), then handed to the tip without
+    // a place of their own: a tip takes in only an item that has none.
     Component.onCompleted: {
         const tip = root.ToolTip.toolTip
         if (tip) {
-            tip.contentItem = sharedTipLabel.createObject(root, { tip: tip })
-            tip.background = sharedTipBackground.createObject(root)
+            const label = sharedTipLabel.createObject(root, { tip: tip })
+            const card = sharedTipBackground.createObject(root)
+            label.parent = null
+            card.parent = null
+            tip.contentItem = label
+            tip.background = card
         }
     }
 

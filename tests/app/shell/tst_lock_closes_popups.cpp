@@ -238,6 +238,14 @@ private Q_SLOTS:
         QCOMPARE(tipText->property("textFormat").toInt(), int(Qt::PlainText));
         auto *tipCard = qvariant_cast<QQuickItem *>(shared->property("background"));
         QVERIFY(tipCard);
+        // Both drawn in the tip, its text inside its card.
+        QVERIFY(tipCard->parentItem() && tipCard->parentItem()->inherits("QQuickPopupItem"));
+        QCOMPARE(tipText->parentItem(), tipCard->parentItem());
+        const QRectF card = tipCard->mapRectToScene(QRectF(0, 0, tipCard->width(), tipCard->height()));
+        const QRectF words = tipText->mapRectToScene(QRectF(0, 0, tipText->width(), tipText->height()));
+        QVERIFY2(card.contains(words.center()) && card.width() > 40,
+                 qPrintable(QStringLiteral("text at %1,%2 in a card at %3,%4 %5×%6").arg(words.center().x()).arg(words.center().y())
+                                .arg(card.x()).arg(card.y()).arg(card.width()).arg(card.height())));
         QCOMPARE(tipCard->property("color").value<QColor>(), ZorvaneTheme::forEngine(&harness.engine())->palette().surfaceAlt);
         harness.saveScreenshot(QStringLiteral("lock-popups-open-") + change);
         QPointer<QQuickItem> probeAlive(probe);
