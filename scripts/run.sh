@@ -13,6 +13,9 @@
 #       the sandbox starts over from its demo data;
 #   ZORVANE_SANDBOX_PORT=8787 (default)
 #       the sandbox's port, compiled into the program with its address;
+#   ZORVANE_SANDBOX_VERBOSE=1 scripts/run.sh
+#       the sandbox's console shows every operation it carries out, not only
+#       the codes and links a person needs;
 #   ZORVANE_JOBS=2 scripts/run.sh
 #       at most two compile jobs at once (default: one per processor).
 #
@@ -122,6 +125,7 @@ if [[ -z "$base" ]]; then
   say "starting the sandbox on 127.0.0.1:$port"
   sandbox_args=(--port "$port")
   [[ "${ZORVANE_SANDBOX_RESET:-}" == 1 ]] && sandbox_args+=(--reset)
+  [[ "${ZORVANE_SANDBOX_VERBOSE:-}" == 1 ]] && sandbox_args+=(--verbose)
   log="$(mktemp)"
   "$build/bin/zorvane-sandbox" "${sandbox_args[@]}" > >(tee "$log") 2>&1 &
   sandbox=$!

@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QSqlQuery>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -19,6 +20,40 @@ void say(const QString &line)
 {
     std::fprintf(stdout, "[sandbox] %s\n", line.toUtf8().constData());
     std::fflush(stdout);
+}
+
+struct DemoAccount {
+    QString email;
+    QString name;
+    QString role;
+};
+
+// The accounts of the demo world to sign in with: the seeded users first,
+// then the staff the features add (the second root, the founder); the
+// many customers seeded for the admin lists are left out.
+QList<DemoAccount> demoAccounts(SandboxStore &store)
+{
+    QList<DemoAccount> accounts;
+    QStringList listed;
+    for (const SandboxDemoUser &u : SandboxStore::demoUsers()) {
+        accounts.append({u.email, u.displayName(), u.twoFactor ? u.role + QStringLiteral(", second facteur") : u.role});
+        listed.append(u.email);
+    }
+    QSqlQuery others = store.exec(QStringLiteral("SELECT email, first_name, last_name, user_type FROM users"
+                                                 " WHERE email LIKE '%@demo.zorvane.cd'"
+                                                 " AND (user_type IN ('root', 'superadmin') OR professional_agent = 1)"
+                                                 " ORDER BY created_at, email"));
+    while (others.next()) {
+        const QString email = others.value(0).toString();
+        if (listed.contains(email))
+            continue;
+        const QString type = others.value(3).toString();
+        const QString role = type == u"root"         ? QStringLiteral("root, seconde validation")
+                             : type == u"superadmin" ? QStringLiteral("fondateur, super administrateur")
+                                                     : QStringLiteral("fondateur, agent professionnel");
+        accounts.append({email, others.value(1).toString() + u' ' + others.value(2).toString(), role});
+    }
+    return accounts;
 }
 
 } // namespace
@@ -42,7 +77,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption tokenOption(QStringLiteral("access-token-seconds"),
                                          QStringLiteral("Durée de vie d’un jeton d’accès."), QStringLiteral("secondes"),
                                          QStringLiteral("900"));
-    parser.addOptions({portOption, dataOption, resetOption, baseOption, tokenOption});
+    const QCommandLineOption verboseOption(QStringLiteral("verbose"),
+                                           QStringLiteral("Affiche aussi une ligne par opération traitée."));
+    parser.addOptions({portOption, dataOption, resetOption, baseOption, tokenOption, verboseOption});
     parser.process(app);
 
     bool portOk = false;
@@ -63,7 +100,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "zorvane-sandbox: %s\n", error.toUtf8().constData());
         return 1;
     }
-    SandboxService service(store, say);
+    // The codes and links a person needs always show; the operations carried
+    // out only when asked for.
+    const SandboxService::Console quiet = [](const QString &) {};
+    SandboxService service(store, say, parser.isSet(verboseOption) ? SandboxService::Console(say) : quiet);
     service.setAccessTokenSeconds(tokenSeconds);
     const QByteArray basePath = parser.value(baseOption).toUtf8();
     SandboxHttpServer server(
@@ -80,10 +120,10 @@ int main(int argc, char *argv[])
     say(QStringLiteral("Données : %1").arg(file));
     say(QStringLiteral("Comptes de démonstration (mot de passe %1, PIN %2) — aucun argent réel :")
             .arg(SandboxStore::demoPassword, SandboxStore::demoPin));
-    for (const SandboxDemoUser &u : SandboxStore::demoUsers()) {
-        say(QStringLiteral("  %1 — %2 (%3)%4").arg(u.email, u.displayName(), u.role,
-                                                    u.twoFactor ? QStringLiteral(", second facteur") : QString()));
-    }
+    for (const DemoAccount &account : demoAccounts(store))
+        say(QStringLiteral("  %1 — %2 (%3)").arg(account.email, account.name, account.role));
+    if (!parser.isSet(verboseOption))
+        say(QStringLiteral("Les codes de vérification, les codes de retrait et les liens s’affichent ici ; --verbose affiche aussi chaque opération."));
     // The last line: whoever starts the service waits for it.
     say(QStringLiteral("Service prêt : http://127.0.0.1:%1%2").arg(bound).arg(QString::fromUtf8(basePath)));
 

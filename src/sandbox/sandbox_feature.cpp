@@ -126,11 +126,13 @@ QStringList SandboxFeatures::conflicts()
 
 // ---- the context
 
-SandboxContext::SandboxContext(SandboxStore &store, const Console &console, int accessTokenSeconds,
+SandboxContext::SandboxContext(SandboxStore &store, const Console &console, const Console &activity,
+                               int accessTokenSeconds,
                                const SandboxRequest &request, const QJsonObject &body, QHash<QString, QString> params,
                                const SandboxForm *form)
     : store_(store)
     , console_(console)
+    , activity_(activity)
     , accessTokenSeconds_(accessTokenSeconds)
     , request_(request)
     , body_(body)
@@ -140,6 +142,12 @@ SandboxContext::SandboxContext(SandboxStore &store, const Console &console, int 
 }
 
 void SandboxContext::console(const QString &line) const
+{
+    if (activity_)
+        activity_(line);
+}
+
+void SandboxContext::tell(const QString &line) const
 {
     if (console_)
         console_(line);

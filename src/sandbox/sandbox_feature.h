@@ -118,7 +118,7 @@ public:
     using Console = std::function<void(const QString &line)>;
     using Execution = std::function<SandboxReply()>;
 
-    SandboxContext(SandboxStore &store, const Console &console, int accessTokenSeconds, const SandboxRequest &request,
+    SandboxContext(SandboxStore &store, const Console &console, const Console &activity, int accessTokenSeconds, const SandboxRequest &request,
                    const QJsonObject &body, QHash<QString, QString> params, const SandboxForm *form = nullptr);
 
     // ---- the request
@@ -134,9 +134,12 @@ public:
 
     // ---- the service's parts
     SandboxStore &store() { return store_; }
-    // A line on the service's console (codes the sandbox would send by
-    // e-mail or SMS, operations carried out).
+    // A line on the service's console about an operation carried out
+    // (shown when the sandbox runs with --verbose).
     void console(const QString &line) const;
+    // A line on the service's console that a person needs to go on: a code
+    // or a link the service would send by e-mail or SMS (always shown).
+    void tell(const QString &line) const;
 
     // ---- sessions
     // The caller of the request's access token, its account headers
@@ -208,6 +211,7 @@ private:
 
     SandboxStore &store_;
     const Console &console_;
+    const Console &activity_;
     int accessTokenSeconds_;
     const SandboxRequest &request_;
     const QJsonObject &body_;

@@ -87,9 +87,10 @@ struct SandboxService::Routes {
     QList<CompiledRoute> list;
 };
 
-SandboxService::SandboxService(SandboxStore &store, Console console)
+SandboxService::SandboxService(SandboxStore &store, Console console, Console activity)
     : store_(store)
     , console_(std::move(console))
+    , activity_(activity ? std::move(activity) : console_)
     , routes_(std::make_unique<Routes>())
 {
     for (const SandboxFeature *feature : SandboxFeatures::all()) {
@@ -138,7 +139,7 @@ SandboxReply SandboxService::handle(const SandboxRequest &request)
             return otherMethodRefused ? SandboxReply::methodNotAllowed() : unavailable;
         QHash<QString, QString> params;
         matches(*best, request.segments, &params);
-        SandboxContext context(store_, console_, accessTokenSeconds_, request, body, std::move(params),
+        SandboxContext context(store_, console_, activity_, accessTokenSeconds_, request, body, std::move(params),
                                form ? &*form : nullptr);
         if (best->route->money || best->route->keyed)
             return context.runMoneyRoute(best->route->handler, best->route->stepKeys);

@@ -17,7 +17,11 @@ class SandboxService
 public:
     using Console = std::function<void(const QString &line)>;
 
-    SandboxService(SandboxStore &store, Console console);
+    // `console` gets the codes and links the service would send by e-mail or
+    // SMS (second-factor codes, withdrawal and pick-up codes, reset links);
+    // `activity` one line per operation carried out. Without an activity
+    // console, those lines go to `console` too.
+    SandboxService(SandboxStore &store, Console console, Console activity = {});
     ~SandboxService();
 
     SandboxReply handle(const SandboxRequest &request);
@@ -37,6 +41,7 @@ private:
 
     SandboxStore &store_;
     Console console_;
+    Console activity_;
     int accessTokenSeconds_ = 900;
     std::unique_ptr<Routes> routes_;
 };

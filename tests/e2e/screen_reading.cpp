@@ -44,6 +44,10 @@ bool isPressable(const QQuickItem *item)
 {
     if (inherits(item, "QQuickAbstractButton") || item->metaObject()->indexOfSignal("clicked()") >= 0)
         return true;
+    // A row or a card that answers a tap (its TapHandler's) with its own
+    // `tapped` signal.
+    if (item->metaObject()->indexOfSignal("tapped()") >= 0)
+        return true;
     return inherits(item, "QQuickMouseArea") && item->property("cursorShape").toInt() == Qt::PointingHandCursor;
 }
 
@@ -122,6 +126,118 @@ bool reachable(const QQuickItem *item, const QQuickWindow *window, QPointF &scen
             return false;
     }
     return true;
+}
+
+// ---- list rows and the details they open
+
+namespace {
+
+// A text that tells a row apart: not a single word of chrome ("Voir",
+// "USD"), nor a digit or two.
+bool distinctive(const QString &text)
+{
+    const QString t = text.trimmed();
+    return t.size() >= 4;
+}
+
+QStringList textsOf(QQuickItem *item)
+{
+    QStringList texts;
+    QList<QQuickItem *> ignored;
+    collectVisible(item, texts, ignored);
+    QStringList kept;
+    for (const QString &text : std::as_const(texts)) {
+        if (distinctive(text) && !kept.contains(text.trimmed()))
+            kept.append(text.trimmed());
+    }
+    return kept;
+}
+
+QStringList minus(const QStringList &texts, const QList<QStringList> &others)
+{
+    QStringList left;
+    for (const QString &text : texts) {
+        bool elsewhere = false;
+        for (const QStringList &other : others)
+            elsewhere = elsewhere || other.contains(text);
+        if (!elsewhere)
+            left.append(text);
+    }
+    return left;
+}
+
+} // namespace
+
+ListRow listRowOf(QQuickItem *pressed)
+{
+    ListRow row;
+    // The nearest item above the press (or the press itself) that stands
+    // among visible items of its own kind: a delegate beside the others of
+    // its list or repeater.
+    for (QQuickItem *at = pressed; at && at->parentItem(); at = at->parentItem()) {
+        const QByteArray kind = at->metaObject()->className();
+        QList<QQuickItem *> rows;
+        for (QQuickItem *sibling : at->parentItem()->childItems()) {
+            if (sibling->isVisible() && sibling->height() > 0 && sibling->metaObject()->className() == kind)
+                rows.append(sibling);
+        }
+        if (rows.size() < 2)
+            continue;
+        // A row is a strip of the screen, not a page or a column of it.
+        if (at->window() && at->height() > at->window()->height() * 0.4)
+            return row;
+        QList<QStringList> texts;
+        qsizetype full = 0;
+        for (QQuickItem *r : std::as_const(rows)) {
+            texts.append(textsOf(r));
+            full += texts.last().size() >= 2 ? 1 : 0;
+        }
+        const qsizetype self = rows.indexOf(at);
+        // Rows show at least two texts each (a button beside another is no
+        // row), and there are two such rows at least.
+        if (texts.at(self).size() < 2 || full < 2)
+            return row;
+        QList<QStringList> others = texts;
+        others.removeAt(self);
+        row.own = minus(texts.at(self), others);
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            if (i == self)
+                continue;
+            QList<QStringList> rest = texts;
+            rest.removeAt(i);
+            row.others.append(minus(texts.at(i), rest));
+        }
+        if (row.own.isEmpty())
+            row.others.clear();
+        return row;
+    }
+    return row;
+}
+
+QString foreignDetail(const ListRow &row, const QStringList &detail)
+{
+    if (row.own.isEmpty() || detail.isEmpty())
+        return {};
+    const auto shown = [&](const QString &text) {
+        for (const QString &line : detail) {
+            if (line.contains(text))
+                return true;
+        }
+        return false;
+    };
+    for (const QString &text : row.own) {
+        if (shown(text))
+            return {};
+    }
+    // Another row's text, word for word (a longer line of the detail may
+    // hold a short text of any row).
+    for (const QStringList &other : row.others) {
+        for (const QString &text : other) {
+            if (detail.contains(text))
+                return text;
+        }
+    }
+    return {};
 }
 
 } // namespace screen_reading

@@ -37,4 +37,18 @@ void collectVisible(QQuickItem *item, QStringList &texts, QList<QQuickItem *> &p
 // clipping ancestor.
 bool reachable(const QQuickItem *item, const QQuickWindow *window, QPointF &scenePoint);
 
+// The row of a list that a press lands on, beside the other rows of its
+// list: each with the texts that tell it from the others (what no other
+// row shows). Empty `own` when the press is on no row of a list of several.
+struct ListRow {
+    QStringList own;
+    QList<QStringList> others;
+};
+ListRow listRowOf(QQuickItem *pressed);
+
+// Why a detail a row opened is another row's: the detail shows none of the
+// pressed row's own texts but some of another row's (the first such text);
+// empty when the detail may be the row's own.
+QString foreignDetail(const ListRow &row, const QStringList &detail);
+
 } // namespace screen_reading

@@ -242,6 +242,9 @@ const QList<DemoUser> demoUsers{
 using screen_reading::caption;
 using screen_reading::collectVisible;
 using screen_reading::reachable;
+using screen_reading::foreignDetail;
+using screen_reading::ListRow;
+using screen_reading::listRowOf;
 
 // What is noted and never pressed: it ends the session, locks, or removes.
 bool isDestructive(const QString &text)
@@ -480,6 +483,8 @@ class TestClickEverything : public QObject
         checkScreen(where, texts, hints);
 
         QSet<QString> pressed;
+        int rowsPressed = 0;
+        const int maxRowsPressed = 4;
         QStringList said;
         QStringList skipped;
         for (int presses = 0; presses < 40 && budget.elapsed() < crawlBudgetMs(); ++presses) {
@@ -489,16 +494,29 @@ class TestClickEverything : public QObject
             QQuickItem *next = nullptr;
             QString nextKey;
             QHash<QString, int> ordinals;
+            QList<std::pair<QQuickItem *, QString>> candidates;
             for (QQuickItem *item : std::as_const(pressables)) {
                 const QString name = QString::fromLatin1(item->metaObject()->className()).section(QLatin1Char('_'), 0, 0)
                     + QLatin1Char('|') + item->objectName() + QLatin1Char('|') + caption(item);
                 const QString key = name + QLatin1Char('#') + QString::number(ordinals[name]++);
                 if (pressed.contains(key) || (isChrome(item) && chromePressed_.contains(key)))
                     continue;
-                next = item;
-                nextKey = key;
-                break;
+                candidates.append({item, key});
             }
+            // The first rows of the screen's lists go first, before a tab
+            // or a filter empties them.
+            if (rowsPressed < maxRowsPressed) {
+                for (const auto &[item, key] : std::as_const(candidates)) {
+                    if (!isChrome(item) && !listRowOf(item).own.isEmpty()) {
+                        next = item;
+                        nextKey = key;
+                        ++rowsPressed;
+                        break;
+                    }
+                }
+            }
+            if (!next && !candidates.isEmpty())
+                std::tie(next, nextKey) = candidates.first();
             if (!next)
                 break;
             pressed.insert(nextKey);
@@ -514,11 +532,18 @@ class TestClickEverything : public QObject
             // (Read only on the memory walk: mallinfo2 goes through every arena.)
             const qint64 heapBefore = memoryWalk() ? heapSize() : 0;
             const qsizetype objectsBefore = memoryWalk() ? ObjectCensus::takePeak(ObjectCensus::Press).second : 0;
+            // A row of a list that opens a detail (a sheet, a dialog or a
+            // page of its own) opens its own, not another row's.
+            const ListRow row = listRowOf(next);
+            QList<QObject *> openBefore;
+            findOpenPopups(app_.window->contentItem(), openBefore);
             QPointF point;
             if (reachable(next, app_.window.get(), point))
                 QTest::mouseClick(app_.window.get(), Qt::LeftButton, {}, point.toPoint());
-            else
+            else if (next->metaObject()->indexOfSignal("clicked()") >= 0)
                 QMetaObject::invokeMethod(next, "clicked");
+            else
+                QMetaObject::invokeMethod(next, "tapped");
             settle();
             if (const qint64 grown = memoryWalk() ? heapSize() - heapBefore : 0; grown > 16 * 1024 * 1024)
                 qInfo().noquote() << "[crawl] memory: the heap grew by" << grown / (1024 * 1024) << "MiB on" << where
@@ -535,6 +560,36 @@ class TestClickEverything : public QObject
             QStringList hints;
             QList<QQuickItem *> ignored;
             collectVisible(app_.window->contentItem(), after, ignored, &hints);
+            if (!row.own.isEmpty()) {
+                // A detail fetched first opens once its answer came.
+                QList<QObject *> openAfter;
+                QTest::qWaitFor([&] {
+                    openAfter.clear();
+                    findOpenPopups(app_.window->contentItem(), openAfter);
+                    return openAfter.size() > openBefore.size() || location() != target;
+                }, 1500);
+                QStringList detail;
+                for (QObject *popup : std::as_const(openAfter)) {
+                    if (openBefore.contains(popup))
+                        continue;
+                    // The popup's own item: its title and buttons with its content.
+                    QList<QQuickItem *> none;
+                    if (auto *content = popup->property("contentItem").value<QQuickItem *>()) {
+                        QQuickItem *whole = content->parentItem() && content->parentItem()->inherits("QQuickPopupItem")
+                            ? content->parentItem() : content;
+                        collectVisible(whole, detail, none);
+                    }
+                }
+                if (detail.isEmpty() && location() != target)
+                    detail = after;
+                if (const QString foreign = foreignDetail(row, detail); !foreign.isEmpty())
+                    failures_.append(where + QStringLiteral(": the row “") + label
+                                     + QStringLiteral("” opens another row's detail (it shows “") + foreign
+                                     + QStringLiteral("” and none of the row's own texts: ") + row.own.join(u'|') + u')');
+                else if (!detail.isEmpty())
+                    qInfo().noquote() << "[crawl]   the row" << label << "(" << row.own.join(u'|') << ") opened:"
+                                      << detail.mid(0, 12).join(u'|');
+            }
             checkScreen(where + QStringLiteral(" after pressing “") + label + QStringLiteral("”"), after,
                         widgetTexts() + hints);
             closePopups();

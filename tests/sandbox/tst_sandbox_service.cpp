@@ -414,6 +414,40 @@ private Q_SLOTS:
                  qPrintable(told.value(QLatin1String("message")).toString()));
     }
 
+    // The console lists every demo account that signs in, then prints only
+    // what a person needs to go on (codes and links), not one line per
+    // request.
+    void theConsoleSaysWhatANewcomerNeeds()
+    {
+        const QStringList accounts = sandbox_.lines().filter(QStringLiteral("@demo.zorvane.cd — "));
+        for (const QString email : {QStringLiteral("amani@"), QStringLiteral("boutique@"), QStringLiteral("root@"),
+                                    QStringLiteral("root2@"), QStringLiteral("fondateur@")}) {
+            QVERIFY2(accounts.filter(QStringLiteral("[sandbox]   ") + email).size() == 1, qPrintable(accounts.join(u'\n')));
+        }
+        QVERIFY(accounts.filter(QStringLiteral("root2@")).first().contains(QStringLiteral("Second Root (root, seconde validation)")));
+        const QString t = token(demoUser(0).email);
+        const qsizetype before = sandbox_.lines().size();
+        const auto transfer = [&](const QString &key) {
+            return sandbox_.request("POST", QStringLiteral("/wallet/transfer"),
+                                    json({{QStringLiteral("amount"), QStringLiteral("100")},
+                                          {QStringLiteral("currency"), QStringLiteral("CDF")},
+                                          {QStringLiteral("recipient_phone"), demoUser(1).phone},
+                                          {QStringLiteral("idempotency_key"), key},
+                                          {QStringLiteral("transaction_pin"), SandboxStore::demoPin}}),
+                                    bearer(t));
+        };
+        QCOMPARE(transfer(QStringLiteral("console-key-000000000001")).status, 200);
+        QCOMPARE(transfer(QStringLiteral("console-key-000000000001")).status, 200);
+        QCOMPARE(sandbox_.request("GET", QStringLiteral("/wallet/balance"), {}, bearer(t)).status, 200);
+        // A second-factor code still shows.
+        login(demoUser(2).email);
+        QTRY_VERIFY(sandbox_.lines().size() > before);
+        QTest::qWait(200);
+        const QStringList printed = sandbox_.lines().mid(before);
+        QVERIFY2(printed.size() == 1 && printed.first().contains(QStringLiteral("Code de vérification pour ")),
+                 qPrintable(printed.join(u'\n')));
+    }
+
     void quotesAndWithdrawalTickets()
     {
         const QString t = token(demoUser(3).email);
@@ -444,6 +478,9 @@ private Q_SLOTS:
                                              bearer(t));
         QCOMPARE(ticket.status, 200);
         const QJsonObject issued = ticket.json().value(QLatin1String("ticket")).toObject();
+        // Its code is printed for the person who hands the cash over.
+        QTRY_VERIFY(!sandbox_.lines().filter(QStringLiteral("Ticket de retrait ")).filter(
+                        issued.value(QLatin1String("ticket_code")).toString()).isEmpty());
         const QString ticketId = issued.value(QLatin1String("ticket_id")).toString();
         QCOMPARE(issued.value(QLatin1String("status")).toString(), QStringLiteral("issued"));
         QCOMPARE(issued.value(QLatin1String("funds_status")).toString(), QStringLiteral("reserved"));

@@ -40,7 +40,8 @@ class TestSandboxWithdrawals : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(sandbox_.start(), qPrintable(sandbox_.lines().join(u'\n')));
+        // Every operation on the console: a replayed answer is counted there.
+        QVERIFY2(sandbox_.start({QStringLiteral("--verbose")}), qPrintable(sandbox_.lines().join(u'\n')));
     }
 
     void pointsAreOfferedAndAScannedPointResolves_data()

@@ -398,8 +398,10 @@ QList<AppNavItem> AppPermissions::visibleNavigationItemsForRole(AppRole role, bo
     if (role == AppRole::merchant) {
         static const QList<AppNavItem> merchantItems{
             item("merchant_home", QStringLiteral("Accueil"), "/dashboard", "home"),
+            // With the pages its screen opens: the extras, the vouchers
+            // handed over at the counter, the shop's registration.
             item("merchant_collection", QStringLiteral("Encaisser"), "/merchant/encaissement", "point_of_sale",
-                 paths({"/merchant/encaissement"})),
+                 paths({"/merchant/encaissement", "/merchant-extras", "/merchant/targeted-vouchers", "/merchant/register"})),
             item("merchant_qr", QStringLiteral("QR"), "/receive", "qr_code_2", paths({"/scan", "/qr/scan"})),
             item("merchant_api", QStringLiteral("Shopnest"), "/merchant/api-keys", "hub",
                  paths({"/merchant/api-keys"})),

@@ -152,7 +152,7 @@ FocusedFlowScaffold {
                 Layout.fillWidth: true
             }
 
-            TabBar {
+            ZorvaneTabBar {
                 id: tabs
                 objectName: "cagnottes-tabs"
                 currentIndex: root.tab

@@ -19,11 +19,45 @@ Item {
     readonly property bool own: message.own === true
     readonly property color ink: own ? "white" : ZorvaneTheme.palette.textPrimary
 
-    implicitHeight: bubble.height
+    readonly property string dayLabel: message.dayLabel || ""
+    implicitHeight: (daySeparator.visible ? daySeparator.height + 8 : 0) + bubble.height
     width: parent ? parent.width : maxWidth
+
+    // The first message of a day opens it with the day's name.
+    Item {
+        id: daySeparator
+        objectName: "chat-day-separator"
+        visible: root.dayLabel.length > 0
+        width: root.width
+        height: visible ? dayText.implicitHeight + 8 : 0
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width
+            height: 1
+            color: ZorvaneTheme.palette.border
+        }
+        Rectangle {
+            anchors.centerIn: parent
+            width: dayText.implicitWidth + 20
+            height: dayText.implicitHeight + 6
+            radius: height / 2
+            color: ZorvaneTheme.palette.surfaceAlt
+            border.color: ZorvaneTheme.palette.border
+            Label {
+                id: dayText
+                objectName: "chat-day-label"
+                anchors.centerIn: parent
+                text: root.dayLabel
+                textFormat: Text.PlainText
+                font: ZorvaneTheme.text.caption.font
+                color: ZorvaneTheme.palette.textSecondary
+            }
+        }
+    }
 
     Rectangle {
         id: bubble
+        y: daySeparator.visible ? daySeparator.height + 8 : 0
         anchors.right: root.own ? parent.right : undefined
         anchors.left: root.own ? undefined : parent.left
         width: Math.min(root.maxWidth, Math.max(content.implicitWidth, 60) + 24)

@@ -25,7 +25,6 @@ ZorvaneSliverScaffold {
         onNotice: (text, role) => OperationFeedbackScope.present(text,
             role === "warning" ? OperationFeedbackTone.Warning
                                : role === "success" ? OperationFeedbackTone.Success : OperationFeedbackTone.Error)
-        onJumpToBottom: Qt.callLater(() => { if (thread.messageList.count > 0) thread.messageList.positionViewAtEnd() })
         onJoinConfirmationRequested: (ticket, payload) => {
             root.joinTicket = ticket
             root.joinPayload = payload

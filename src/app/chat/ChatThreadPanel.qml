@@ -121,6 +121,9 @@ Rectangle {
                     property: "contentY"
                     duration: 260
                     easing.type: Easing.OutCubic
+                    // The rows met on the way are laid out only then, which
+                    // moves the end: the list settles on the real one.
+                    onFinished: list.keepNewestInView()
                 }
                 function scrollToNewest() {
                     if (count === 0)
@@ -134,15 +137,28 @@ Rectangle {
                     toEnd.to = to
                     toEnd.start()
                 }
+                // A message one sends, or a conversation one opens, brings the
+                // newest message into view.
                 Connections {
                     target: root.screenState
-                    function onJumpToBottom() { Qt.callLater(list.scrollToNewest) }
+                    function onJumpToBottom() {
+                        list.followsNewest = true
+                        Qt.callLater(list.scrollToNewest)
+                    }
                 }
                 // A message arriving while the newest is in sight stays in
                 // sight; one who scrolled back to read stays where she is.
+                // Every change of the thread hands the list its messages
+                // again, which would put it back at the top.
                 property bool followsNewest: true
                 onMovementEnded: followsNewest = atYEnd
                 onCountChanged: if (followsNewest) Qt.callLater(scrollToNewest)
+                onModelChanged: if (followsNewest && !toEnd.running) Qt.callLater(list.keepNewestInView)
+                function keepNewestInView() {
+                    if (followsNewest && !toEnd.running && count > 0)
+                        positionViewAtEnd()
+                }
+
                 delegate: ChatMessageBubble {
                     required property var modelData
                     required property int index
@@ -151,6 +167,21 @@ Rectangle {
                     messageIndex: index
                     screenState: root.screenState
                     maxWidth: Math.max(160, (root.Window.window ? root.Window.window.width : root.width) * 0.74)
+                }
+            }
+            // The wheel over the messages scrolls them, never the page
+            // around the thread, even at either end.
+            MouseArea {
+                objectName: "chat-messages-wheel"
+                anchors.fill: list
+                acceptedButtons: Qt.NoButton
+                onWheel: wheel => {
+                    wheel.accepted = true
+                    const step = wheel.pixelDelta.y !== 0 ? wheel.pixelDelta.y : wheel.angleDelta.y / 120 * 72
+                    const last = Math.max(list.originY, list.originY + list.contentHeight - list.height)
+                    toEnd.stop()
+                    list.contentY = Math.max(list.originY, Math.min(last, list.contentY - step))
+                    list.followsNewest = list.contentY >= last - 1
                 }
             }
         }

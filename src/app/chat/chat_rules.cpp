@@ -3,6 +3,7 @@
 #include "shell/formatter.h"
 
 #include <QDateTime>
+#include <QLocale>
 
 namespace ChatRules {
 
@@ -51,6 +52,25 @@ QString formatTime(const QJsonValue &value)
     if (!moment.isValid())
         return text;
     return Formatter::formatKinshasa(moment, QStringLiteral("HH:mm"));
+}
+
+QDate kinshasaDay(const QJsonValue &value)
+{
+    const QString text = textOf(value);
+    if (text.isEmpty())
+        return {};
+    const QDateTime moment = Formatter::readServiceTime(text, Formatter::ZonelessTime::kinshasa);
+    return moment.isValid() ? Formatter::toKinshasaTime(moment).date() : QDate();
+}
+
+QString dayLabel(const QDate &day, const QDateTime &nowUtc)
+{
+    const QDate today = Formatter::toKinshasaTime(nowUtc).date();
+    if (day == today)
+        return QStringLiteral("Aujourd’hui");
+    if (day == today.addDays(-1))
+        return QStringLiteral("Hier");
+    return QLocale(QLocale::French, QLocale::France).toString(day, QStringLiteral("dddd d MMMM yyyy"));
 }
 
 bool sameConversation(const QJsonObject &a, const std::optional<QJsonObject> &b)

@@ -4,6 +4,8 @@
 // and initial, a message time in the device's local time, whether two
 // conversation objects are the same conversation, the text of a field.
 
+#include <QDate>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -20,6 +22,12 @@ QString displayName(const QJsonObject &object);
 QString initialOf(const QJsonObject &object);
 // Hours and minutes in local time; an unreadable text comes back as it is.
 QString formatTime(const QJsonValue &value);
+// The Kinshasa day of a message time; invalid for an empty or unreadable text.
+QDate kinshasaDay(const QJsonValue &value);
+// The separator above the first message of a day: "Aujourd’hui", "Hier",
+// else the day written out ("lundi 21 décembre 2026"), against the
+// Kinshasa day of `nowUtc`.
+QString dayLabel(const QDate &day, const QDateTime &nowUtc);
 bool sameConversation(const QJsonObject &a, const std::optional<QJsonObject> &b);
 
 } // namespace ChatRules

@@ -10,6 +10,7 @@
 #include "shell/wallet_app.h"
 #include "widgets/widget_navigator.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -228,6 +229,9 @@ QVariantList ChatScreenState::messages() const
     const QString contact = holder->selectedConversation()
         ? textOf(holder->selectedConversation()->value(QStringLiteral("contact_user_id")))
         : QString();
+    // A separator above the first message of each Kinshasa day.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QDate lastDay;
     for (const QJsonObject &message : holder->messages()) {
         const QString sender = textOf(message.value(QStringLiteral("sender_user_id")));
         const bool own = session && !sender.isEmpty() && sender == session->userIdText();
@@ -247,6 +251,11 @@ QVariantList ChatScreenState::messages() const
                                                    ? textOf(message.value(QStringLiteral("attachment_name")))
                                                    : QStringLiteral("Document")},
         };
+        const QDate day = ChatRules::kinshasaDay(message.value(QStringLiteral("created_at")));
+        if (day.isValid() && day != lastDay) {
+            row.insert(QStringLiteral("dayLabel"), ChatRules::dayLabel(day, now));
+            lastDay = day;
+        }
         const bool readable = type == u"text" && !sender.isEmpty() && (own || sender == contact);
         if (const std::optional<ChatInvitation> invitation = readable ? invitationOf(message) : std::nullopt) {
             row.insert(QStringLiteral("invitationLabel"), invitation->label());

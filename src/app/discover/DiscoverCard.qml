@@ -27,7 +27,8 @@ Rectangle {
         anchors.margins: 12
         spacing: 12
         DiscoverKindIcon {
-            name: root.card.icon || ""
+            kind: root.card.icon || ""
+            size: 24
             Layout.alignment: Qt.AlignTop
             Layout.preferredWidth: 32
         }

@@ -86,7 +86,8 @@ FocusedFlowScaffold {
                 ZorvaneButton {
                     objectName: "discover-detail-save"
                     variant: ZorvaneButton.Outlined
-                    text: (root.screenState.saved ? "★ " : "☆ ") + root.screenState.saveButtonText
+                    iconName: root.screenState.saved ? "star" : "star_border"
+                    text: root.screenState.saveButtonText
                     enabled: root.screenState.canToggleSaved
                     Layout.fillWidth: true
                     onClicked: root.screenState.toggleSaved()

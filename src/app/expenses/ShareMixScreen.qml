@@ -94,7 +94,7 @@ FocusedFlowScaffold {
                 onRetry: root.guard.retry()
                 Layout.fillWidth: true
             }
-            TabBar {
+            ZorvaneTabBar {
                 objectName: "sharemix-tabs"
                 currentIndex: root.tab
                 onCurrentIndexChanged: root.tab = currentIndex

@@ -96,7 +96,7 @@ FocusedFlowScaffold {
                 onRetry: root.guard.retry()
                 Layout.fillWidth: true
             }
-            TabBar {
+            ZorvaneTabBar {
                 objectName: "family-tabs"
                 currentIndex: root.tab
                 onCurrentIndexChanged: root.tab = currentIndex

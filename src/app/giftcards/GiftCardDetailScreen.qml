@@ -160,6 +160,8 @@ FocusedFlowScaffold {
                             model: request.modelData.lines
                             delegate: Label {
                                 required property string modelData
+                                // An operation's reference, shown as it is for the assistance.
+                                readonly property bool technicalValue: modelData.startsWith("Référence")
                                 text: modelData
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
@@ -223,6 +225,8 @@ FocusedFlowScaffold {
                             model: movement.modelData.lines
                             delegate: Label {
                                 required property string modelData
+                                // An operation's reference, shown as it is for the assistance.
+                                readonly property bool technicalValue: modelData.startsWith("Référence")
                                 text: modelData
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
@@ -247,6 +251,7 @@ FocusedFlowScaffold {
                 onClicked: root.screenState.loadMoreMovements()
             }
             Label {
+                readonly property bool technicalValue: true
                 visible: root.screenState.fundingReference.length > 0
                 text: "Référence financement : " + root.screenState.fundingReference
                 textFormat: Text.PlainText

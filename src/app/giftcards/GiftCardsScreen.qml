@@ -130,7 +130,7 @@ FocusedFlowScaffold {
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
-            TabBar {
+            ZorvaneTabBar {
                 objectName: "gift-tabs"
                 currentIndex: root.tab
                 onCurrentIndexChanged: root.tab = currentIndex

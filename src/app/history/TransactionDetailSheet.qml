@@ -100,6 +100,9 @@ Item {
                     Repeater { model: root.screenState.receiptLines; delegate: InfoLine {} }
                 }
                 Column {
+                    // The entry's and the operation's identifiers, shown as
+                    // they are for the assistance.
+                    readonly property bool technicalValue: true
                     spacing: 8
                     Layout.fillWidth: true
                     Repeater { model: root.screenState.idLines; delegate: InfoLine {} }

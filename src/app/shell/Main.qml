@@ -27,6 +27,36 @@ Page {
         overlay: root.Overlay.overlay
         family: ZorvaneTheme.fontFamily
     }
+    // The tool tips attached to buttons and tiles (`ToolTip.text`) share
+    // one tip: it is drawn as every ZorvaneToolTip is, not as the style's
+    // grey one that reads its text as markup.
+    Component {
+        id: sharedTipLabel
+        ZorvaneToolTipLabel {}
+    }
+    Component {
+        id: sharedTipBackground
+        ZorvaneToolTipBackground {}
+    }
+    // Made by this page (which keeps them), then handed to the tip without
+    // a place of their own: a tip takes in only an item that has none.
+    Component.onCompleted: {
+        const tip = root.ToolTip.toolTip
+        if (tip) {
+            const label = sharedTipLabel.createObject(root, { tip: tip })
+            const card = sharedTipBackground.createObject(root)
+            label.parent = null
+            card.parent = null
+            tip.contentItem = label
+            tip.background = card
+        }
+    }
+
+    // Their veils in the theme: stacked ones darken the page, never whiten it.
+    OverlayVeil {
+        overlay: root.Overlay.overlay
+        color: ZorvaneTheme.veil
+    }
 
     // The update offer stands above whichever page is open, loaded only
     // while there is one: nothing of its module is loaded at start-up.

@@ -31,7 +31,7 @@ Page {
             y: Math.max(root.margin, (flick.height - implicitHeight) / 2)
             spacing: 0
 
-            ThemeToggleButton {
+            ZorvaneThemeToggle {
                 objectName: "auth-theme-toggle"
                 Layout.alignment: Qt.AlignRight
             }

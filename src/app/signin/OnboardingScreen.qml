@@ -64,7 +64,7 @@ FeedbackScaffold {
                 Layout.rightMargin: 8
                 spacing: 4
                 Item { Layout.fillWidth: true }
-                ThemeToggleButton {}
+                ZorvaneThemeToggle {}
                 ZorvaneButton {
                     objectName: "onboarding-skip"
                     variant: ZorvaneButton.Text

@@ -37,10 +37,24 @@ ToolButton {
             failureNotice.open()
     }
 
+    // Drawn as every tip of the program (the widgets' ZorvaneToolTip, which
+    // this module cannot reach): the theme's card, the text as written.
     ToolTip {
         id: failureNotice
         objectName: "theme-toggle-failure"
         text: "Le thème est appliqué, mais n’a pas pu être mémorisé."
         timeout: 4000
+        contentItem: Label {
+            text: failureNotice.text
+            textFormat: Text.PlainText
+            font: failureNotice.font
+            wrapMode: Text.Wrap
+            color: ZorvaneTheme.palette.textPrimary
+        }
+        background: Rectangle {
+            radius: 8
+            color: ZorvaneTheme.palette.surfaceAlt
+            border.color: ZorvaneTheme.palette.borderStrong
+        }
     }
 }

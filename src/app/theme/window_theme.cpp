@@ -3,6 +3,7 @@
 #include "theme/zorvane_theme.h"
 
 #include <QDebug>
+#include <QFont>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPointer>
@@ -62,6 +63,15 @@ bool WindowTheme::follow(QQuickWindow *window, ZorvaneThemeView *theme, QQmlEngi
         background.write(shown->background());
         foreground.write(shown->foreground());
         QGuiApplication::setPalette(WindowTheme::applicationPalette(*shown));
+        // A plain Text (no control above it to inherit from: the contents
+        // of a sheet or dialog in the overlay, a card drawn with Text) takes
+        // the application's font: it is the theme's family too, or such a
+        // text falls back to the system's face.
+        QFont font = QGuiApplication::font();
+        if (!shown->fontFamily().isEmpty() && font.family() != shown->fontFamily()) {
+            font.setFamily(shown->fontFamily());
+            QGuiApplication::setFont(font);
+        }
     };
     apply();
     QObject::connect(theme, &ZorvaneThemeView::themeChanged, scope, apply);

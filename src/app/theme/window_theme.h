@@ -5,7 +5,9 @@
 // tool tips live in the window's overlay, beside the pages: without this
 // they are drawn in the style's defaults (light, with its pink accent)
 // whatever the theme. The colours are set on the window's root item, which
-// holds both the pages and the overlay, and follow every theme change.
+// holds both the pages and the overlay, and follow every theme change; the
+// application's font takes the theme's family, for the texts that inherit
+// from no control.
 
 class QPalette;
 class QQmlEngine;

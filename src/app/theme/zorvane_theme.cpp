@@ -108,6 +108,13 @@ QColor ZorvaneThemeView::foreground() const
     return QColor::fromRgba(shown_->colorScheme().onSurface);
 }
 
+QColor ZorvaneThemeView::veil() const
+{
+    QColor scrim = QColor::fromRgba(shown_->colorScheme().scrim);
+    scrim.setAlphaF(isDark() ? 0.6 : 0.38);
+    return scrim;
+}
+
 QString ZorvaneThemeView::fontFamily() const
 {
     return shown_->fontFamily();

@@ -41,6 +41,9 @@ class ZorvaneThemeView : public QObject
     Q_PROPERTY(QColor primary READ primary NOTIFY themeChanged)
     Q_PROPERTY(QColor background READ background NOTIFY themeChanged)
     Q_PROPERTY(QColor foreground READ foreground NOTIFY themeChanged)
+    // The veil laid over the page under a modal sheet or dialog: the
+    // scheme's scrim, see-through, so that stacked veils darken the page.
+    Q_PROPERTY(QColor veil READ veil NOTIFY themeChanged)
     Q_PROPERTY(QString fontFamily READ fontFamily NOTIFY themeChanged)
     Q_PROPERTY(bool isWorkspace READ isWorkspace NOTIFY themeChanged)
     Q_PROPERTY(bool glass READ glass NOTIFY themeChanged)
@@ -66,6 +69,7 @@ public:
     QColor primary() const;
     QColor background() const;
     QColor foreground() const;
+    QColor veil() const;
     QString fontFamily() const;
     bool isWorkspace() const;
     bool glass() const;

@@ -117,7 +117,7 @@ FocusedFlowScaffold {
                 Layout.fillWidth: true
             }
 
-            TabBar {
+            ZorvaneTabBar {
                 id: tabs
                 objectName: "ticketing-tabs"
                 currentIndex: root.tab

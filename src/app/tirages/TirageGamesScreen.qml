@@ -57,7 +57,8 @@ ZorvaneSliverScaffold {
         property string label: ""
         property string value: ""
         radius: 16
-        color: Qt.rgba(1, 1, 1, 0.10)
+        // Opaque: the vault's bubbles pass behind the figures, never over them.
+        color: "#161B2E"
         border.color: Qt.rgba(1, 1, 1, 0.18)
         implicitHeight: metricColumn.implicitHeight + 20
         ColumnLayout {

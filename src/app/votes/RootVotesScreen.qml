@@ -98,7 +98,7 @@ RootScaffold {
         onImported: importedNotice.open()
     }
 
-    ToolTip {
+    ZorvaneToolTip {
         id: importedNotice
         objectName: "root-votes-imported"
         parent: Overlay.overlay

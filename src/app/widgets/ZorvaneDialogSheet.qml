@@ -50,6 +50,9 @@ Dialog {
     contentItem: ScrollView {
         id: scroll
         clip: true
+        // The scroll bar runs in a margin of its own, beside the fields
+        // rather than over their right edge.
+        rightPadding: ScrollBar.vertical ? ScrollBar.vertical.implicitWidth + 4 : 0
         contentWidth: availableWidth
         ColumnLayout {
             id: column

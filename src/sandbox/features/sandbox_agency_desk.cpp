@@ -151,7 +151,7 @@ SandboxReply internationalTransfer(SandboxContext &c)
                        {id, agency, sender->id, name, country, units, fee, code, SandboxStore::now()});
         c.notify(sender->id, QStringLiteral("international_transfer"), QStringLiteral("Transfert international"),
                  QStringLiteral("%1 USD envoyés à %2 (%3).").arg(SandboxMoney::text(units), name, country));
-        c.console(QStringLiteral("Transfert international %1 USD pour %2 (%3) : code de retrait %4")
+        c.tell(QStringLiteral("Transfert international %1 USD pour %2 (%3) : code de retrait %4")
                       .arg(SandboxMoney::text(units), name, country, code));
         return SandboxReply::ok({{QStringLiteral("success"), true},
                                  {QStringLiteral("transfer_id"), id},

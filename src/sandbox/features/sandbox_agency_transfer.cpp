@@ -185,7 +185,7 @@ SandboxReply nationalTransfer(SandboxContext &c)
         if (beneficiary->id != caller.user.id)
             c.notify(beneficiary->id, QStringLiteral("agency_transfer"), QStringLiteral("Transfert national à retirer"),
                      QStringLiteral("%1 vous attendent à %2 (%3).").arg(amountText, destination, agencyName));
-        c.console(QStringLiteral("Transfert national %1 pour %2 (%3 → %4) : code de retrait %5")
+        c.tell(QStringLiteral("Transfert national %1 pour %2 (%3 → %4) : code de retrait %5")
                       .arg(amountText, beneficiary->name(), origin, destination, code));
         return SandboxReply::ok({{QStringLiteral("success"), true},
                                  {QStringLiteral("agency_transfer_id"), id},

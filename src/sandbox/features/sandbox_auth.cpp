@@ -64,7 +64,7 @@ void newTwoFactorChallenge(SandboxContext &c, const SandboxUser &user)
     const QString fresh = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QChar(u'0'));
     c.store().exec(QStringLiteral("INSERT OR REPLACE INTO tfa_challenges (user_id, code_hash, expires_at) VALUES (?, ?, ?)"),
                 {user.id, SandboxStore::sha256(fresh), SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addSecs(300))});
-    c.console(QStringLiteral("Code de vérification pour %1 : %2").arg(user.email, fresh));
+    c.tell(QStringLiteral("Code de vérification pour %1 : %2").arg(user.email, fresh));
 }
 
 // True when the code is the user's live one; a code is good once. The

@@ -112,7 +112,7 @@ SandboxReply forgotPassword(SandboxContext &c)
         c.store().exec(QStringLiteral("DELETE FROM password_resets WHERE user_id = ?"), {user->id});
         c.store().exec(QStringLiteral("INSERT INTO password_resets (token_hash, user_id, expires_at) VALUES (?, ?, ?)"),
                        {SandboxStore::sha256(token), user->id, SandboxHandlers::expiry(resetMinutes)});
-        c.console(QStringLiteral("Lien de réinitialisation du mot de passe de %1 : zorvane://reset-password?token=%2")
+        c.tell(QStringLiteral("Lien de réinitialisation du mot de passe de %1 : zorvane://reset-password?token=%2")
                       .arg(email, token));
     }
     return SandboxReply::ok({{QStringLiteral("message"), forgotAnswer}});

@@ -342,7 +342,7 @@ SandboxReply withdrawalTicket(SandboxContext &c, const SandboxCaller &caller, co
                     {ticket, caller.user.id, operation, code, amount, fee, currency, quote.value(3).toString(),
                      quote.value(4).toString(), quote.value(5).toString(), quote.value(6).toString(), source, at,
                      expiry(24 * 60)});
-        c.console(QStringLiteral("Ticket de retrait %1 pour %2 : code %3").arg(ticket.left(8), caller.user.email, code));
+        c.tell(QStringLiteral("Ticket de retrait %1 pour %2 : code %3").arg(ticket.left(8), caller.user.email, code));
         QSqlQuery created = c.store().exec(ticketColumns + QStringLiteral("WHERE id = ?"), {ticket});
         created.next();
         return SandboxReply::ok({{QStringLiteral("message"), QStringLiteral("Ticket de retrait créé.")},

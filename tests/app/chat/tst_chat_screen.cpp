@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 namespace {
 
@@ -37,6 +38,22 @@ QJsonObject screenConversation(const QString &id, const QString &contact, const 
 {
     return {{"conversation_id", id}, {"contact_user_id", contact}, {"display_name", name}, {"unread_count", 0},
             {"phone", "+243810000000"}, {"last_message", "Bonjour !"}};
+}
+
+// Every item under `item` (by the item tree, where a list's rows live).
+void collectItems(QQuickItem *item, QList<QQuickItem *> &out)
+{
+    for (QQuickItem *child : item->childItems()) {
+        out.append(child);
+        collectItems(child, out);
+    }
+}
+
+QList<QQuickItem *> itemsUnder(QQuickItem *item)
+{
+    QList<QQuickItem *> out;
+    collectItems(item, out);
+    return out;
 }
 
 QByteArray pngOf(int width, int height)
@@ -430,6 +447,143 @@ Rectangle {
         f.service.on("GET", "/v1/chat/unread-count", FakeResponse::json({{"unread_count", 0}}));
         runTask(f.provider.refreshCount());
         QCOMPARE(bell->property("badgeText").toString(), QString());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A long thread as the person meets it: a separator opens each
+    // Kinshasa day, the wheel over the messages scrolls them and not the
+    // page, and a message she sends comes into view even after she had
+    // scrolled back to read.
+    void aThreadShowsItsDaysScrollsAndFollowsWhatIsSent_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void aThreadShowsItsDaysScrollsAndFollowsWhatIsSent()
+    {
+        QFETCH(bool, dark);
+        Chat f;
+        f.serve();
+        // Noon of the Kinshasa days around today, from the clock the page reads.
+        const QDate today = QDateTime::currentDateTimeUtc().toOffsetFromUtc(3600).date();
+        const auto noonOf = [](const QDate &day, int minute) {
+            return QDateTime(day, QTime(12, minute), Qt::OffsetFromUTC, 3600).toUTC().toString(Qt::ISODate);
+        };
+        QJsonArray thread;
+        const QList<QDate> days{today.addDays(-3), today.addDays(-1), today};
+        for (int d = 0; d < days.size(); ++d) {
+            for (int i = 0; i < 8; ++i) {
+                thread.append(QJsonObject{{"message_id", QStringLiteral("m%1-%2").arg(d).arg(i)},
+                                          {"sender_user_id", i % 2 ? me : screenBob}, {"sender_name", "Bob Mukendi"},
+                                          {"body", QStringLiteral("Message %1 du jour %2").arg(i).arg(d)},
+                                          {"created_at", noonOf(days.at(d), i)}});
+            }
+        }
+        f.service.on("GET", "/v1/chat/conversations/cA/messages", FakeResponse::json({{"messages", thread}}));
+        f.service.on("POST", "/v1/chat/conversations/cA/messages",
+                     FakeResponse::json({{"message", QJsonObject{{"message_id", "sent"}, {"sender_user_id", me},
+                                                                 {"body", "Je viens tout de suite."},
+                                                                 {"created_at", noonOf(today, 30)}}},
+                                         {"unread_count", 0}}));
+        QVERIFY(f.signIn(me));
+        WalletApp app(nullptr, &f.client);
+        app.provide(HolderSlot::auth, [&f](WalletApp &) -> QObject * { return f.auth.get(); });
+        app.provide(HolderSlot::chat, [&f](WalletApp &) -> QObject * { return &f.provider; });
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *root = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Chat/ChatScreen.qml")));
+        QVERIFY(root);
+        // A 1280 by 720 window under the shell's bottom chrome.
+        auto *style = harness.engine().singletonInstance<WidgetStyle *>(qmlTypeId("Zorvane.Widgets", 1, 0, "WidgetStyle"));
+        QVERIFY(style);
+        style->setBottomOverlay(118);
+        QVERIFY(harness.render(1280, 720));
+        QVERIFY(QTest::qWaitFor([&] { return f.provider.conversations().size() == 2; }, 5000));
+        auto *page = root->property("screenState").value<ChatScreenState *>();
+        QVERIFY(page);
+        runTask(page->selectNow(0));
+        QVERIFY(QTest::qWaitFor([&] { return f.provider.messages().size() == 24; }, 5000));
+        QQuickItem *messages = QmlHarness::findNamed(root, QStringLiteral("chat-messages"));
+        QVERIFY(messages);
+        QTRY_VERIFY(messages->property("atYEnd").toBool());
+
+        // One separator a day, named from today.
+        const auto separators = [&] {
+            QStringList seen;
+            for (int row = 0; row < 24; ++row) {
+                QMetaObject::invokeMethod(messages, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0));
+                for (QQuickItem *label : itemsUnder(messages)) {
+                    if (label->objectName() != u"chat-day-label")
+                        continue;
+                    const QString text = label->property("text").toString();
+                    if (label->parentItem()->parentItem()->isVisible() && !text.isEmpty() && !seen.contains(text))
+                        seen.append(text);
+                }
+            }
+            return seen;
+        };
+        const QString older = QLocale(QLocale::French, QLocale::France).toString(today.addDays(-3), QStringLiteral("dddd d MMMM yyyy"));
+        const QStringList seenDays = separators();
+        QVERIFY2(seenDays == (QStringList{older, QStringLiteral("Hier"), QStringLiteral("Aujourd’hui")}), qPrintable(seenDays.join(u'|')));
+        QMetaObject::invokeMethod(messages, "positionViewAtEnd");
+        messages->setProperty("followsNewest", true);
+        QTest::qWait(50);
+        harness.saveScreenshot(QStringLiteral("chat-thread-days") + (dark ? "-dark" : "-light"));
+
+        // The wheel over the messages, at their end: they move back, the page does not.
+        QQuickItem *pageScroll = QmlHarness::findNamed(root, QStringLiteral("sliver-scroll"));
+        QVERIFY(pageScroll);
+        const qreal pageBefore = pageScroll->property("contentY").toReal();
+        const qreal listBefore = messages->property("contentY").toReal();
+        const QPoint over = messages->mapToScene(QPointF(messages->width() / 2, messages->height() / 2)).toPoint();
+        for (const int notch : {120, 120, -120, 120}) {
+            QWheelEvent event(QPointF(over), harness.window().mapToGlobal(QPointF(over)), QPoint(), QPoint(0, notch),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(&harness.window(), &event);
+        }
+        QTest::qWait(50);
+        QCOMPARE(pageScroll->property("contentY").toReal(), pageBefore);
+        QVERIFY2(messages->property("contentY").toReal() < listBefore - 100,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(listBefore).arg(messages->property("contentY").toReal())));
+        QVERIFY(!messages->property("atYEnd").toBool());
+        // Down past the end: the page stays where it is.
+        for (int i = 0; i < 10; ++i) {
+            QWheelEvent event(QPointF(over), harness.window().mapToGlobal(QPointF(over)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(&harness.window(), &event);
+        }
+        QTest::qWait(50);
+        QCOMPARE(pageScroll->property("contentY").toReal(), pageBefore);
+        QVERIFY(messages->property("atYEnd").toBool());
+
+        // Back up to read, then send: the sent message is in view.
+        for (int i = 0; i < 6; ++i) {
+            QWheelEvent event(QPointF(over), harness.window().mapToGlobal(QPointF(over)), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(&harness.window(), &event);
+        }
+        QVERIFY(!messages->property("atYEnd").toBool());
+        page->setDraftText(QStringLiteral("Je viens tout de suite."));
+        QQuickItem *send = QmlHarness::findNamed(root, QStringLiteral("chat-send"));
+        QVERIFY(send);
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, Qt::NoModifier,
+                          send->mapToScene(QPointF(send->width() / 2, send->height() / 2)).toPoint());
+        QVERIFY(QTest::qWaitFor([&] { return f.provider.messages().size() == 25; }, 5000));
+        QTRY_VERIFY(messages->property("atYEnd").toBool());
+        QTest::qWait(400);
+        QVERIFY(messages->property("atYEnd").toBool());
+        // The newest bubble lies inside the pane.
+        QQuickItem *newest = nullptr;
+        for (QQuickItem *bubble : itemsUnder(messages)) {
+            if (bubble->property("messageIndex").toInt() == 24)
+                newest = bubble;
+        }
+        QVERIFY(newest);
+        const QRectF shown = newest->mapRectToItem(messages, QRectF(0, 0, newest->width(), newest->height()));
+        QVERIFY2(shown.top() >= -1 && shown.bottom() <= messages->height() + 1,
+                 qPrintable(QStringLiteral("%1..%2 in %3").arg(shown.top()).arg(shown.bottom()).arg(messages->height())));
+        harness.saveScreenshot(QStringLiteral("chat-thread-sent") + (dark ? "-dark" : "-light"));
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

@@ -5,7 +5,10 @@
 // drop-down list, a tool tip) is closed before the pages they came from go,
 // nothing of the session shows above the lock page, Escape and clicks there
 // reach no dead sheet, and unlocking shows the page the lock covered again.
-// Open, they write in the pages' font, not the window's.
+// Open, they write in the pages' font, not the window's (a plain Text in a
+// dialog too), their veils darken the page in the theme's scrim however
+// many are stacked, and the attached tool tip is the product's, its text
+// shown as written.
 // Run under the sanitizers as well (see scripts/sanitize.sh): the closing
 // animation of a sheet over destroyed pages was a use after free.
 
@@ -22,6 +25,7 @@
 #include "support/qml_harness.h"
 #include "support/task_runner.h"
 #include "theme/theme_provider.h"
+#include "theme/zorvane_theme.h"
 
 #include <QFont>
 #include <QQmlComponent>
@@ -50,7 +54,12 @@ Item {
     Menu { id: menu; MenuItem { text: "Une entrée" } }
     ZorvaneComboBox { id: combo; y: 120; width: 200; label: "Devise"; model: ["USD", "CDF"] }
     ToolTip { id: tip; text: "Une astuce"; timeout: -1 }
+    Dialog { id: plain; modal: true; Text { objectName: "probe-plain-text"; text: "Un texte" } }
+    Button { id: tipped; objectName: "probe-tipped"; y: 200; text: "Aide"; ToolTip.text: "Une <b>aide</b>" }
+    readonly property var sharedTip: tipped.ToolTip.toolTip
     function openAll() {
+        plain.open()
+        tipped.ToolTip.show(tipped.ToolTip.text, -1)
         switcher.openSheet()
         sheet.open()
         info.show("Un message", "Aide")
@@ -138,6 +147,8 @@ private Q_SLOTS:
         QmlHarness harness;
         harness.engine().addImportPath(QStringLiteral("qrc:/qt/qml"));
         ThemeProvider *theme = ThemeProvider::forEngine(&harness.engine());
+        // The dark theme, where the style's own veils were pale.
+        theme->setMode(ThemeProvider::Mode::Dark);
         ManualTimers timers;
         WalletApp app(theme, &client);
         app.provide(HolderSlot::auth, [&](WalletApp &a) -> QObject * {
@@ -159,6 +170,9 @@ private Q_SLOTS:
         QVERIFY(harness.render(420, 760));
         QQuickItem *shell = QmlHarness::findNamed(root, QStringLiteral("main-navigation-shell"));
         QVERIFY2(shell, "the page is not inside the navigation shell");
+        // A spot of the page at the right edge that no popup covers.
+        const QPoint bare(414, 300);
+        const QColor pageColour = harness.window().grabWindow().pixelColor(bare);
 
         // The popups belong to the page, as a screen's own would: made in
         // its context, destroyed with it.
@@ -190,6 +204,49 @@ private Q_SLOTS:
             if (popup->property("visible").toBool())
                 QCOMPARE(popup->property("font").value<QFont>().family(), family);
         }
+        QQuickItem *plainText = nullptr;
+        for (QObject *popup : popupsUnder(harness.window())) {
+            auto *content = qvariant_cast<QQuickItem *>(popup->property("contentItem"));
+            if (!plainText && content)
+                plainText = QmlHarness::findNamed(content, QStringLiteral("probe-plain-text"));
+        }
+        QVERIFY(plainText);
+        QCOMPARE(plainText->property("font").value<QFont>().family(), family);
+        // Seven modal veils over the page: in the theme's colour, and the
+        // page beneath them darker than it was, not paler.
+        const QColor veil = ZorvaneTheme::forEngine(&harness.engine())->veil();
+        int veils = 0;
+        for (QQuickItem *item : root->window()->contentItem()->childItems()) {
+            for (QQuickItem *child : item->childItems()) {
+                if (child->inherits("QQuickRectangle") && child->parentItem()->inherits("QQuickOverlay")) {
+                    QCOMPARE(child->property("color").value<QColor>(), veil);
+                    ++veils;
+                }
+            }
+        }
+        QVERIFY2(veils >= 3, qPrintable(QString::number(veils)));
+        const QColor veiled = harness.window().grabWindow().pixelColor(bare);
+        QVERIFY2(veiled.lightness() < pageColour.lightness(),
+                 qPrintable(veiled.name() + QStringLiteral(" over ") + pageColour.name()));
+        // The attached tool tip: on the theme's card, its text as written.
+        QObject *shared = probe->property("sharedTip").value<QObject *>();
+        QVERIFY(shared);
+        QVERIFY(shared->property("visible").toBool());
+        auto *tipText = qvariant_cast<QQuickItem *>(shared->property("contentItem"));
+        QVERIFY(tipText);
+        QCOMPARE(tipText->property("text").toString(), QStringLiteral("Une <b>aide</b>"));
+        QCOMPARE(tipText->property("textFormat").toInt(), int(Qt::PlainText));
+        auto *tipCard = qvariant_cast<QQuickItem *>(shared->property("background"));
+        QVERIFY(tipCard);
+        // Both drawn in the tip, its text inside its card.
+        QVERIFY(tipCard->parentItem() && tipCard->parentItem()->inherits("QQuickPopupItem"));
+        QCOMPARE(tipText->parentItem(), tipCard->parentItem());
+        const QRectF card = tipCard->mapRectToScene(QRectF(0, 0, tipCard->width(), tipCard->height()));
+        const QRectF words = tipText->mapRectToScene(QRectF(0, 0, tipText->width(), tipText->height()));
+        QVERIFY2(card.contains(words.center()) && card.width() > 40,
+                 qPrintable(QStringLiteral("text at %1,%2 in a card at %3,%4 %5×%6").arg(words.center().x()).arg(words.center().y())
+                                .arg(card.x()).arg(card.y()).arg(card.width()).arg(card.height())));
+        QCOMPARE(tipCard->property("color").value<QColor>(), ZorvaneTheme::forEngine(&harness.engine())->palette().surfaceAlt);
         harness.saveScreenshot(QStringLiteral("lock-popups-open-") + change);
         QPointer<QQuickItem> probeAlive(probe);
 

@@ -12,7 +12,9 @@
 #include "tirages/tirage_games_screen_state.h"
 
 #include <QJsonArray>
+#include <QImage>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QStandardPaths>
 
 namespace {
@@ -124,6 +126,24 @@ private Q_SLOTS:
         }
         QTest::qWait(300);
         QVERIFY(harness.render(520, 1500));
+        // The prize and the bubble count read on their own cards: no bubble
+        // of the vault drawn over them, frame after frame.
+        if (kind == u"game") {
+            QQuickItem *prize = QmlHarness::findNamed(root, QStringLiteral("tirage-hero-prize"));
+            QVERIFY(prize);
+            const QColor card = prize->property("color").value<QColor>();
+            const QRectF box = prize->mapRectToScene(QRectF(0, 0, prize->width(), prize->height()));
+            for (int frame = 0; frame < 4; ++frame) {
+                const QImage shot = harness.window().grabWindow();
+                for (const QPointF at : {box.topLeft() + QPointF(6, box.height() / 2), box.topRight() + QPointF(-6, box.height() / 2),
+                                         box.bottomLeft() + QPointF(box.width() / 2, -3)}) {
+                    const QColor seen = shot.pixelColor(at.toPoint());
+                    QVERIFY2(qAbs(seen.red() - card.red()) + qAbs(seen.green() - card.green()) + qAbs(seen.blue() - card.blue()) < 24,
+                             qPrintable(seen.name() + QStringLiteral(" on the card ") + card.name()));
+                }
+                QTest::qWait(120);
+            }
+        }
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("tirages-") + kind + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")))
                      .isEmpty());

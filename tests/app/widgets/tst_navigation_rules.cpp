@@ -194,6 +194,11 @@ private Q_SLOTS:
         QTest::newRow("prefix of route") << "root" << "/root/users/42" << "Utilisateurs";
         QTest::newRow("longest route wins") << "root" << "/root/finance/x" << "Finance";
         QTest::newRow("extra under root tools") << "root" << "/root/settings" << "Outils";
+        // The pages the merchant's "Encaisser" opens stay under it.
+        QTest::newRow("merchant extras") << "merchant" << "/merchant-extras/manage" << "Encaisser";
+        QTest::newRow("merchant vouchers") << "merchant" << "/merchant/targeted-vouchers" << "Encaisser";
+        QTest::newRow("merchant registration") << "merchant" << "/merchant/register" << "Encaisser";
+        QTest::newRow("merchant keys") << "merchant" << "/merchant/api-keys" << "Shopnest";
         QTest::newRow("no match") << "individual" << "/nowhere" << "Accueil";
         QTest::newRow("letters only") << "individual" << "/profilex" << "Accueil";
     }
