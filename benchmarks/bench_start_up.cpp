@@ -12,6 +12,14 @@
 // phases: process start to main(), the application object, the engine and
 // the first QML file, the first frame, and the window mapped.
 //
+// Both programs name the renderer their first frame was drawn with (a mark
+// "renderer-<name>"): the benchmark prints it and gives no ratio when the
+// two differ. After the idle time it also reads the process's
+// /proc/<pid>/smaps and splits its resident memory by mapping (the app
+// library, Qt's libraries, the other libraries, fonts, the heap, the script
+// engine's reservations, its compiled code, window buffers), printed side
+// by side.
+//
 // With --callgrind, each program also runs once under callgrind until its
 // window is mapped, and the instruction counts are compared; without
 // valgrind, or when a count cannot be read, it says so and exits non-zero.
@@ -24,6 +32,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -51,10 +60,48 @@ const char *const phaseNames[] = {"process start to main()", "application object
                                   "first frame", "mapped after first frame"};
 constexpr int phaseCount = 5;
 
+// Where the resident memory is, by the kind of mapping. Qt's script engine
+// names its heap, its stacks and its compiled code (memfd "JSGCHeap",
+// "JSVMStack", "JITCode"); an anonymous mapping's kind is read from its
+// neighbours: glibc reserves a thread's malloc arena as 64 MiB aligned on
+// 64 MiB, of which it makes only the used part writable, and a thread's
+// stack has one inaccessible guard page below it.
+enum Part {
+    AppLibrary,
+    OwnFiles,
+    QtLibraries,
+    OtherLibraries,
+    Fonts,
+    Buffers,
+    MainHeap,
+    MallocArenas,
+    AnonymousMaps,
+    ScriptReservations,
+    ExecutableAnonymous,
+    Stacks,
+    OtherMaps,
+    partCount
+};
+const char *const partNames[] = {"app library (data/app.so)",
+                                 "program's own other files",
+                                 "Qt libraries, plug-ins, QML",
+                                 "other libraries",
+                                 "fonts and font caches",
+                                 "images, window buffers (shm)",
+                                 "malloc main heap ([heap])",
+                                 "malloc thread arenas",
+                                 "other anonymous (malloc maps)",
+                                 "script engine heap and stacks",
+                                 "anonymous code (script JIT)",
+                                 "thread and main stacks",
+                                 "other mappings"};
+
 struct Run {
     double mappedSeconds = -1; // negative: never mapped
     long rssKb = -1;
     std::vector<double> phases; // seconds, phaseCount of them when every mark was left
+    std::string renderer;       // from its "renderer-<name>" mark
+    std::vector<long> partsKb;  // partCount of them once read
 };
 
 double monotonicSeconds(Clock::time_point at)
@@ -83,6 +130,119 @@ std::vector<double> readPhases(const std::string &file, double spawnedAt, double
     }
     phases.push_back(std::max(0.0, mappedAt - from));
     return phases;
+}
+
+std::string readRenderer(const std::string &file)
+{
+    std::ifstream in(file);
+    std::string name;
+    long long nanoseconds = 0;
+    while (in >> name >> nanoseconds) {
+        if (name.rfind("renderer-", 0) == 0)
+            return name.substr(9);
+    }
+    return {};
+}
+
+bool endsWith(const std::string &text, const char *end)
+{
+    const size_t n = std::strlen(end);
+    return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
+}
+
+bool contains(const std::string &text, const char *part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+struct Mapping {
+    unsigned long from = 0, to = 0;
+    std::string permissions, path;
+    long rssKb = 0;
+};
+
+Part fileMappingPart(const std::string &path, const std::string &ownFolder)
+{
+    if (endsWith(path, "/data/app.so"))
+        return AppLibrary;
+    if (contains(path, "/fonts/") || contains(path, "fontconfig") || endsWith(path, ".ttf") ||
+        endsWith(path, ".otf") || endsWith(path, ".ttc") || endsWith(path, ".pfb"))
+        return Fonts;
+    if (!ownFolder.empty() && path.rfind(ownFolder, 0) == 0)
+        return OwnFiles;
+    if (path.rfind("/memfd:JSGCHeap", 0) == 0 || path.rfind("/memfd:JSVMStack", 0) == 0)
+        return ScriptReservations;
+    if (path.rfind("/memfd:JIT", 0) == 0)
+        return ExecutableAnonymous;
+    if (contains(path, "/libQt6") || contains(path, "/qt6/"))
+        return QtLibraries;
+    if (contains(path, "/SYSV") || contains(path, "/dev/shm/") || path.rfind("/memfd:", 0) == 0 ||
+        endsWith(path, ".png") || endsWith(path, ".svg") || endsWith(path, ".jpg"))
+        return Buffers;
+    if (contains(path, ".so"))
+        return OtherLibraries;
+    return OtherMaps;
+}
+
+bool inaccessible(const Mapping &mapping)
+{
+    return mapping.path.empty() && mapping.permissions.rfind("---", 0) == 0;
+}
+
+Part anonymousPart(const std::vector<Mapping> &mappings, size_t at)
+{
+    constexpr unsigned long arenaSize = 64UL << 20;
+    const Mapping &m = mappings[at];
+    if (m.permissions.size() > 2 && m.permissions[2] == 'x')
+        return ExecutableAnonymous;
+    if (m.from % arenaSize == 0) {
+        const bool whole = m.to - m.from == arenaSize;
+        const bool reserved = at + 1 < mappings.size() && inaccessible(mappings[at + 1]) &&
+                              mappings[at + 1].from == m.to && mappings[at + 1].to == m.from + arenaSize;
+        if (whole || reserved)
+            return MallocArenas;
+    }
+    if (at > 0 && inaccessible(mappings[at - 1]) && mappings[at - 1].to == m.from &&
+        mappings[at - 1].to - mappings[at - 1].from == 4096)
+        return Stacks;
+    return AnonymousMaps;
+}
+
+// Resident kB by part, from /proc/<pid>/smaps; empty when it cannot be read.
+std::vector<long> residentParts(pid_t pid, const std::string &ownFolder)
+{
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    std::vector<Mapping> mappings;
+    std::string line;
+    while (std::getline(smaps, line)) {
+        unsigned long from = 0, to = 0;
+        char permissions[8] = {};
+        int pathAt = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx %7s %*s %*s %*s %n", &from, &to, permissions, &pathAt) >= 3 &&
+            line.find(':') > line.find(' ')) {
+            Mapping mapping{from, to, permissions, pathAt > 0 ? line.substr(static_cast<size_t>(pathAt)) : ""};
+            mappings.push_back(std::move(mapping));
+        } else if (line.rfind("Rss:", 0) == 0 && !mappings.empty()) {
+            mappings.back().rssKb = std::strtol(line.c_str() + 4, nullptr, 10);
+        }
+    }
+    if (mappings.empty())
+        return {};
+    std::vector<long> parts(partCount, 0);
+    for (size_t i = 0; i < mappings.size(); ++i) {
+        const Mapping &m = mappings[i];
+        Part part = OtherMaps; // [vdso], [vvar], ...
+        if (m.path.empty())
+            part = anonymousPart(mappings, i);
+        else if (m.path == "[heap]")
+            part = MainHeap;
+        else if (m.path == "[stack]")
+            part = Stacks;
+        else if (m.path[0] != '[')
+            part = fileMappingPart(m.path, ownFolder);
+        parts[part] += m.rssKb;
+    }
+    return parts;
 }
 
 long residentKb(pid_t pid)
@@ -164,6 +324,15 @@ Display *display()
     return connection;
 }
 
+std::string folderOf(const std::string &program)
+{
+    char resolved[PATH_MAX];
+    if (!realpath(program.c_str(), resolved))
+        return {};
+    const std::string path = resolved;
+    return path.substr(0, path.rfind('/') + 1);
+}
+
 Run measure(const std::vector<std::string> &command, double idleSeconds, double timeoutSeconds,
             const std::string &marksFile)
 {
@@ -180,7 +349,9 @@ Run measure(const std::vector<std::string> &command, double idleSeconds, double 
             run.mappedSeconds = std::chrono::duration<double>(mapped - started).count();
             usleep(static_cast<useconds_t>(idleSeconds * 1e6));
             run.rssKb = residentKb(pid);
+            run.partsKb = residentParts(pid, folderOf(command.front()));
             run.phases = readPhases(marksFile, monotonicSeconds(started), monotonicSeconds(mapped));
+            run.renderer = readRenderer(marksFile);
         }
         stop(pid);
     }
@@ -289,6 +460,8 @@ int main(int argc, char **argv)
 
     std::vector<double> programTimes, bareTimes, programRss, bareRss;
     std::vector<std::vector<double>> programPhases(phaseCount), barePhases(phaseCount);
+    std::vector<std::vector<double>> programParts(partCount), bareParts(partCount);
+    std::string renderer;
     for (int round = 0; round < runs; ++round) {
         // Alternate, so that a slow moment of the machine hits both.
         const Run p = measure({program}, idle, 60, marksFile);
@@ -306,6 +479,21 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "round %d: the %s left no complete start-up marks\n", round + 1,
                          p.phases.size() != phaseCount ? "program" : "bare window");
             return 1;
+        }
+        if (p.renderer.empty() || p.renderer != b.renderer) {
+            std::fprintf(stderr, "round %d: the program drew with the renderer \"%s\", the bare window with \"%s\": "
+                         "no comparison\n", round + 1, p.renderer.c_str(), b.renderer.c_str());
+            return 1;
+        }
+        if (p.partsKb.size() != partCount || b.partsKb.size() != partCount) {
+            std::fprintf(stderr, "round %d: the %s's mappings could not be read\n", round + 1,
+                         p.partsKb.size() != partCount ? "program" : "bare window");
+            return 1;
+        }
+        renderer = p.renderer;
+        for (int i = 0; i < partCount; ++i) {
+            programParts[i].push_back(p.partsKb[i] / 1024.0);
+            bareParts[i].push_back(b.partsKb[i] / 1024.0);
         }
         programTimes.push_back(p.mappedSeconds);
         bareTimes.push_back(b.mappedSeconds);
@@ -329,6 +517,7 @@ int main(int argc, char **argv)
     const double pt = median(programTimes), bt = median(bareTimes);
     const double pr = median(programRss), br = median(bareRss);
     std::printf("%-32s %12s %12s %8s\n", title.c_str(), "program", "bare window", "ratio");
+    std::printf("%-32s %12s %12s\n", "renderer (both)", renderer.c_str(), renderer.c_str());
     std::printf("%-32s %12.3f %12.3f %7.2fx\n", "first frame (window mapped), s", pt, bt, pt / bt);
     std::printf("%-32s %12.1f %12.1f %7.2fx\n", "resident after idle, MB", pr, br, pr / br);
     // The bare window maps its window before its first frame, the program
@@ -351,6 +540,11 @@ int main(int argc, char **argv)
         if (bp > 0.05)
             std::snprintf(ratio, sizeof ratio, "%.2fx", pp / bp);
         std::printf("  %-30s %12.1f %12.1f %8s\n", (std::string(phaseNames[i]) + ", ms").c_str(), pp, bp, ratio);
+    }
+    std::printf("%-32s %12s %12s %8s\n", "resident by mapping, MB", "program", "bare window", "more");
+    for (int i = 0; i < partCount; ++i) {
+        const double pp = median(programParts[i]), bp = median(bareParts[i]);
+        std::printf("  %-30s %12.1f %12.1f %+8.1f\n", partNames[i], pp, bp, pp - bp);
     }
     if (callgrind)
         std::printf("%-32s %12.0f %12.0f %7.2fx\n", "instructions to first frame", *pi, *bi, *pi / *bi);

@@ -2,8 +2,10 @@
 # Builds the program and the timing programs in release (-O2, QML compiled
 # ahead of time) into their own folder and prints their table:
 # - start-up: the program against a bare Material window of the same Qt,
-#   on a private Xvfb display (first frame, resident memory after idling,
-#   and the phases: process start to main(), application object, engine and
+#   drawn with the renderer the program chooses on this machine (Qt Quick's
+#   software renderer without a graphics device; both say which), on a
+#   private Xvfb display (first frame, resident memory after idling and
+#   where it is by mapping, and the phases: process start to main(), application object, engine and
 #   first QML file, first frame, window mapped), once for a fresh user (the
 #   sign-in page) and once for a returning one (a session saved by the
 #   program's own sign-in against the sandbox: the lock page);

@@ -8,11 +8,53 @@
 #include <QQmlEngine>
 #include <QTimer>
 
+#include <cstddef>
+#include <cstdint>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__linux__)
+#include <link.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
+
+#if defined(__linux__)
+struct ReadOnlySearch {
+    std::uintptr_t inside = 0; // an address of this code
+    std::size_t released = 0;
+};
+
+int releaseReadOnlySegments(dl_phdr_info *info, size_t, void *data)
+{
+    auto &search = *static_cast<ReadOnlySearch *>(data);
+    bool holds = false;
+    for (int i = 0; i < info->dlpi_phnum && !holds; ++i) {
+        const ElfW(Phdr) &segment = info->dlpi_phdr[i];
+        const std::uintptr_t from = info->dlpi_addr + segment.p_vaddr;
+        holds = segment.p_type == PT_LOAD && search.inside >= from && search.inside < from + segment.p_memsz;
+    }
+    if (!holds)
+        return 0;
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr) &segment = info->dlpi_phdr[i];
+        // Only what was never written: a writable segment (relocated
+        // pointers, data) would come back as the file holds it.
+        if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) != 0)
+            continue;
+        const std::uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+        const std::uintptr_t from = (start + page - 1) / page * page;
+        const std::uintptr_t to = (start + segment.p_filesz) / page * page;
+        if (to > from && madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED) == 0)
+            search.released += to - from;
+    }
+    return 1;
+}
+#endif
 
 int completedReliefs = 0;
 int trimsUnderWay = 0;
@@ -111,8 +153,21 @@ void MemoryRelief::relieve(QQmlEngine *engine)
 #if defined(__GLIBC__)
         malloc_trim(0);
 #endif
+        releaseReadOnlyPages();
         ++completedReliefs;
     });
+}
+
+std::size_t MemoryRelief::releaseReadOnlyPages()
+{
+#if defined(__linux__)
+    ReadOnlySearch search;
+    search.inside = reinterpret_cast<std::uintptr_t>(&releaseReadOnlySegments);
+    dl_iterate_phdr(releaseReadOnlySegments, &search);
+    return search.released;
+#else
+    return 0;
+#endif
 }
 
 bool MemoryRelief::pending()

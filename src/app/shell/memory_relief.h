@@ -6,13 +6,16 @@
 // types, the script heap its garbage, and the allocator the freed pages.
 // Then, in that order: a script collection, the deferred deletes it left
 // (from the event loop), the component cache trimmed to what is in use, and (with glibc) the free
-// heap pages returned to the system. A screen opened again is compiled again
+// heap pages returned to the system, and the pages of the app library's
+// code and constants dropped from the process. A screen opened again is compiled again
 // from the library's ahead-of-time units, which costs a few milliseconds.
 //
 // The relief stops the interface for as long as it runs (tens of
 // milliseconds, a few hundred after a long walk through heavy screens), so
 // it waits for a pause: any press, key, wheel or pointer move starts the
 // wait again. It runs once per arrival on a top page.
+
+#include <cstddef>
 
 class AppRouter;
 class QQmlEngine;
@@ -30,6 +33,14 @@ public:
     // Whether a relief is due on the page shown (its pause has begun) or
     // still under way.
     static bool pending();
+    // Drops the pages of the read-only segments (code, constants, symbol
+    // and relocation tables) of the library or program that holds this
+    // code from the process (Linux): the start-up reads pages of all its
+    // modules once (their registrations, the kernel maps 64 KB around each
+    // page read), and they stay resident. They stay in the system's file
+    // cache, and a page used again comes back at its next read. Never a
+    // writable segment. Returns the bytes dropped.
+    static std::size_t releaseReadOnlyPages();
     // How many reliefs have completed in this process (for tests).
     static int completed();
 };

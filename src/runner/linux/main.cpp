@@ -9,6 +9,7 @@
 #include "engine/embedding.h"
 #include "engine/start_up_marks.h"
 #include "runner/common/plugin_registrant.h"
+#include "runner/common/renderer_mark.h"
 #include "runner/common/scene_graph_choice.h"
 
 #include <QApplication>
@@ -75,6 +76,8 @@ int main(int argc, char **argv)
 
     controller->engine()->setNextFrameCallback([window] {
         start_up_marks::mark("first-frame");
+        if (const auto *quickWindow = qobject_cast<QQuickWindow *>(window))
+            markRenderer(*quickWindow);
         window->show();
     });
     controller->view()->forceRedraw();

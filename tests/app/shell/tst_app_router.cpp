@@ -8,13 +8,39 @@
 #include "shell/memory_relief.h"
 #include "shell/route_page_state.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <stdexcept>
+
+namespace {
+
+// The resident kB of this program's own mappings that are not writable
+// (code, constants), from /proc/self/smaps; -1 when it cannot be read.
+long readOnlyResidentKb()
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    const QByteArray program = QCoreApplication::applicationFilePath().toUtf8();
+    long total = 0;
+    bool counted = false;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':'))
+            counted = fields.size() >= 6 && fields[5] == program && fields[1].size() == 4 && fields[1][1] != 'w';
+        else if (counted && fields.size() >= 2 && fields[0] == "Rss:")
+            total += fields[1].toLong();
+    }
+    return total;
+}
+
+} // namespace
 
 namespace {
 
@@ -394,6 +420,41 @@ private Q_SLOTS:
         QVERIFY(dropped);
         f.router.go(QStringLiteral("/admin/debug"));
         QTRY_VERIFY_WITH_TIMEOUT(!dropped, 2000);
+    }
+    // The relief drops the pages of the code and constants of what holds it
+    // (here this test program), and the program runs on: each page comes
+    // back from the file at its next use.
+    void reliefDropsTheProgramsReadOnlyPages()
+    {
+#if defined(__linux__)
+        Fixture f;
+        f.session = Session::signedIn(AppRole::admin, QStringLiteral("/admin"));
+        f.router.go(QStringLiteral("/admin"));
+        const long before = readOnlyResidentKb();
+        QVERIFY2(before > 0, "no resident page of this program's code was read");
+        QVERIFY(MemoryRelief::releaseReadOnlyPages() > 0);
+        const long after = readOnlyResidentKb();
+        QVERIFY2(after >= 0 && after < before / 2,
+                 qPrintable(QStringLiteral("%1 kB resident before, %2 kB after").arg(before).arg(after)));
+        f.router.go(QStringLiteral("/admin/debug"));
+        QVERIFY(f.router.canPop());
+        f.router.pop();
+        QCOMPARE(f.router.location(), QStringLiteral("/admin"));
+        QVERIFY(readOnlyResidentKb() > after);
+
+        // And through the relief itself, once the pause is over.
+        QQmlEngine engine;
+        MemoryRelief::watch(&engine, &f.router);
+        const int completed = MemoryRelief::completed();
+        f.router.go(QStringLiteral("/admin/debug"));
+        f.router.pop();
+        const long beforeRelief = readOnlyResidentKb();
+        QTRY_COMPARE_WITH_TIMEOUT(MemoryRelief::completed(), completed + 1, MemoryRelief::quietMs + 1000);
+        QVERIFY2(readOnlyResidentKb() < beforeRelief,
+                 qPrintable(QStringLiteral("%1 kB before the relief").arg(beforeRelief)));
+#else
+        QSKIP("Linux only");
+#endif
     }
 };
 
