@@ -21,6 +21,7 @@
 #include "admin/admin_users_screen_state.h"
 #include "manual/admin_mobile_money_channels_screen_state.h"
 #include "manual/manual_fulfillment_admin_screen_state.h"
+#include "widgets/operation_feedback_notice.h"
 #include "auth/auth_provider.h"
 #include "shell/wallet_app.h"
 #include "signin/login_screen_state.h"
@@ -292,16 +293,33 @@ private Q_SLOTS:
             return !queue->busy() && !queue->loading()
                 && amanis().value(QStringLiteral("statusLabel")).toString() == u"Prise en charge · livraison non confirmée";
         }, 15000), qPrintable(queue->noticeText() + u'|' + queue->errorText()));
-        // A reference that is not a real operator's is refused before the PIN.
-        queue->decide(id, QStringLiteral("approve"), QStringLiteral("ABC-DEFG"));
-        QCOMPARE(queue->noticeText(), ManualFulfillmentAdminScreenState::referenceRefusedText);
-        queue->decide(id, QStringLiteral("approve"), QStringLiteral("OM-IN-20261217"));
+        // The decision dialog: a reference that is not a real operator's, then
+        // a missing attestation, keep it open before the PIN.
+        queue->openDecision(id, QStringLiteral("approve"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Vérifiez le relevé réel de l’opérateur et la référence de transaction. "
+                                                    "Une capture du client ne suffit pas.")));
+        queue->setReference(QStringLiteral("ABC-DEFG"));
+        QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Référence vérifiable de 8 à 160 caractères.")));
+        queue->setReference(QStringLiteral("OM-IN-20261217"));
+        QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Vérifiez et cochez l’attestation correspondant au résultat réel.")));
+        QVERIFY(queue->decisionOpen());
+        screens_.screenshot(QStringLiteral("mobile-money-attestation"));
+        queue->setAttested(true);
+        QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
         QVERIFY(screens_.typePin(sandbox_demo::pin));
         QVERIFY2(QTest::qWaitFor([&] {
             return !queue->busy() && !queue->loading()
                 && amanis().value(QStringLiteral("statusLabel")).toString() == u"Traitement manuel confirmé";
         }, 15000), qPrintable(queue->noticeText()));
-        QVERIFY(screens_.waitForText(QStringLiteral("Référence opérateur : OM-IN-20261217")));
+        // The approval is read as carried out: the service's text, never "en attente".
+        QVERIFY(screens_.waitForText(QStringLiteral("Traitement confirmé par l’opérateur.")));
+        QCOMPARE(queue->noticeTone(), int(OperationFeedbackTone::Success));
+        const QString shown = screens_.screenText();
+        QVERIFY2(!shown.contains(QStringLiteral("Opération en attente")) && !shown.contains(QStringLiteral("en attente de validation")),
+                 qPrintable(shown));
+        QVERIFY(screens_.waitForText(QStringLiteral("Référence réelle déclarée : OM-IN-20261217")));
         screens_.screenshot(QStringLiteral("mobile-money-paid"));
         QVERIFY(amanis().value(QStringLiteral("actions")).toList().isEmpty());
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));

@@ -6,6 +6,7 @@
 // once the account changed); no QML warning, screenshots under the build
 // folder.
 
+#include "../history/quick_items.h"
 #include "../payments/payments_fixture.h"
 
 #include "manual/admin_mobile_money_channels_screen_state.h"
@@ -19,8 +20,19 @@
 
 #include <QJsonArray>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTest>
+
+namespace {
+
+// Whether the window shows `text` (its popups included).
+bool shows(QmlHarness &harness, const QString &text)
+{
+    return visibleTexts(harness.window().contentItem()).contains(text);
+}
+
+} // namespace
 
 class TestManualQml : public QObject
 {
@@ -48,8 +60,11 @@ private Q_SLOTS:
                           {"contact_phone", "+243810000001"}, {"amount", "10.0000"}, {"fee_amount", "0.5000"},
                           {"currency", "USD"}, {"user_email", "amani@demo.zorvane.cd"},
                           {"allowed_actions", QJsonArray{"claim", "reject", "approve", "verification"}}};
-            if (holder)
+            if (holder) {
                 r.insert("claimed_by_user_id", holder);
+                r.insert("evidence_id", "ev-7781");
+                r.insert("transfer_code", "OM-7781");
+            }
             return r;
         };
         session.service.on("GET", "/v1/admin/mobile-money",
@@ -82,13 +97,28 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("manual-queue") + suffix).isEmpty());
 
-        QObject *dialog = page->findChild<QObject *>(QStringLiteral("manual-decision-dialog"));
-        QVERIFY(dialog);
-        QVERIFY(QMetaObject::invokeMethod(dialog, "ask", Q_ARG(QVariant, QStringLiteral("6d3a0000-0002-4a00-8000-000000000002")),
-                                          Q_ARG(QVariant, QStringLiteral("approve")), Q_ARG(QVariant, QStringLiteral("Confirmer le traitement"))));
+        QVERIFY(shows(harness, QStringLiteral("Consulter la preuve privée")));
+        QVERIFY(shows(harness, QStringLiteral("Transfert déclaré par le client : OM-7781")));
+
+        // The approval asks the real reference and the operator's attestation.
+        state->openDecision(QStringLiteral("6d3a0000-0002-4a00-8000-000000000002"), QStringLiteral("approve"));
+        state->setReference(QStringLiteral("OM-1"));
+        state->confirmDecision();
         QVERIFY(harness.render(440, 900));
         QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(shows(harness, QStringLiteral("Confirmer après vérification opérateur")));
+        QVERIFY(shows(harness, QStringLiteral("J’ai vérifié la réception ou le paiement réel sur le relevé de l’opérateur.")));
+        QVERIFY(shows(harness, QStringLiteral("Référence vérifiable de 8 à 160 caractères.")));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("manual-decision") + suffix).isEmpty());
+        // The operator signs out meanwhile: the dialog only says so.
+        QVERIFY(session.signInAs(QStringLiteral("op-2"), QStringLiteral("admin")));
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(shows(harness, QStringLiteral("Session modifiée")));
+        QVERIFY(shows(harness, QStringLiteral("Fermez le dossier et reconnectez-vous.")));
+        QVERIFY(!shows(harness, QStringLiteral("Continuer puis saisir mon PIN")));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("manual-decision-session") + suffix).isEmpty());
+        state->closeDecision();
         harness.clear();
     }
 
