@@ -359,6 +359,45 @@ private Q_SLOTS:
         billing->edit(0);
         QCOMPARE(billing->editor()->percentage(), QStringLiteral("1,50"));
         billing->cancelEdit();
+
+        // A rate above 2 % waits for a second root: the page says so with the
+        // service's text, and the grid keeps the rate in force.
+        billing->edit(0);
+        billing->editor()->setPercentage(QStringLiteral("3"));
+        billing->save();
+        QVERIFY(QTest::qWaitFor([&] { return !billing->editor()->isOpen() && !billing->loading(); }, 15000));
+        QVERIFY(billing->noticeHeld());
+        QCOMPARE(billing->noticeText(), QStringLiteral("Modification proposée. Un autre root doit la valider avant son application."));
+        QVERIFY(screens_.waitForText(QStringLiteral("Seconde validation requise")));
+        QVERIFY(screens_.waitForText(billing->noticeText()));
+        QCOMPARE(rowText(billing->rules(), 0, "subtitle"), QStringLiteral("1,50 % + 0,00 USD"));
+        screens_.screenshot(QStringLiteral("fee-held"));
+        // The second root approves it in the four-eyes queue; read again, the
+        // grid applies it and the notice goes.
+        SandboxClient second(screens_.sandbox().baseUrl());
+        second.signIn(sandbox_demo::root2);
+        const OrderedJson pending = runTask(second.http.get(QStringLiteral("/v1/root/sensitive-approvals?status=pending"))).data;
+        QString approvalId;
+        const std::function<void(const OrderedJson &)> find = [&](const OrderedJson &node) {
+            if (node.isObject() && node.value(u"action_key").toString() == u"admin_fee_rule_change")
+                approvalId = node.value(u"approval_id").toString();
+            if (node.isArray())
+                for (const OrderedJson &child : node.elements())
+                    find(child);
+            if (node.isObject())
+                for (const OrderedJson::Member &member : node.members())
+                    find(member.second);
+        };
+        find(pending);
+        QVERIFY2(!approvalId.isEmpty(), pending.serialize().constData());
+        OrderedJson decision = OrderedJson::object();
+        decision.set(QStringLiteral("approval_id"), OrderedJson(approvalId));
+        decision.set(QStringLiteral("action"), OrderedJson(QStringLiteral("approve")));
+        decision.set(QStringLiteral("transaction_pin"), OrderedJson(sandbox_demo::pin));
+        runTask(second.http.post(QStringLiteral("/v1/root/sensitive-approvals/decide"), decision));
+        billing->load();
+        QVERIFY(QTest::qWaitFor([&] { return rowText(billing->rules(), 0, "subtitle") == u"3,00 % + 0,00 USD"; }, 15000));
+        QVERIFY(billing->noticeText().isEmpty());
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 
