@@ -6,6 +6,7 @@
 
 #include "../payments/payments_fixture.h"
 
+#include "manual/admin_mobile_money_screen_state.h"
 #include "manual/manual_fulfillment_admin_screen_state.h"
 #include "widgets/operation_feedback_notice.h"
 
@@ -408,6 +409,44 @@ private Q_SLOTS:
         ManualFulfillmentAdminScreenState state(&session.client, session.auth.get(), nullptr, nullptr);
         state.setServiceKind(kind);
         QCOMPARE(state.channelsOffered(), offered);
+    }
+
+    // Which view the admin Mobile Money entry shows: the queue only for a
+    // manual mode, whatever `enabled` says and wherever `mode` stands; a
+    // failed question, or an answer that comes after a lock, leaves the
+    // history.
+    void mobileMoneyEntryMode_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<bool>("lockMeanwhile");
+        QTest::addColumn<bool>("manual");
+        const auto ok = [](QJsonObject data) { return FakeResponse::json({{"success", true}, {"data", data}}); };
+        QTest::newRow("availability manual, not enabled")
+            << ok({{"availability", QJsonObject{{"enabled", false}, {"mode", "manual"}}}}) << false << true;
+        QTest::newRow("top-level manual") << ok({{"enabled", true}, {"mode", "manual"}}) << false << true;
+        QTest::newRow("another mode") << ok({{"availability", QJsonObject{{"enabled", true}, {"mode", "provider"}}}}) << false
+                                      << false;
+        QTest::newRow("failed question") << FakeResponse::json(503, {{"success", false}}) << false << false;
+        QTest::newRow("answer after a lock")
+            << ok({{"availability", QJsonObject{{"mode", "manual"}}}}).withDelay(300) << true << false;
+    }
+    void mobileMoneyEntryMode()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(bool, lockMeanwhile);
+        QFETCH(bool, manual);
+        SessionHolderFixture session;
+        QVERIFY(session.start(QStringLiteral("op-1")) && session.signInAs(QStringLiteral("op-1"), QStringLiteral("admin")));
+        session.auth->unlock();
+        session.service.on("GET", "/v1/mobile-money/instructions", answer);
+        AdminMobileMoneyScreenState entry(&session.client, session.auth.get());
+        entry.follow();
+        QVERIFY(!entry.manualMode()); // the history shows until the answer
+        if (lockMeanwhile)
+            session.auth->lock();
+        QTRY_COMPARE(session.service.countOf("GET", "/v1/mobile-money/instructions"), 1);
+        QTest::qWait(lockMeanwhile ? 500 : 100);
+        QCOMPARE(entry.manualMode(), manual);
     }
 
     // Mobile Money without the manual mode either: the queue is not read.
