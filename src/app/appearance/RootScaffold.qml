@@ -84,8 +84,10 @@ Page {
                     visible: root.handlesBack
                     Layout.rightMargin: 4
                     contentItem: ZorvaneIcon { name: "arrow_back"; color: ZorvaneTheme.palette.textPrimary }
-                    ToolTip.visible: hovered
-                    ToolTip.text: root.backLabel
+                    ZorvaneToolTip {
+                        visible: parent.hovered
+                        text: root.backLabel
+                    }
                     Accessible.name: root.backLabel
                     onClicked: root.backRequested()
                 }

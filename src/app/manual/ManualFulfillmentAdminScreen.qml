@@ -209,6 +209,7 @@ Item {
         onClosed: root.screenState.closeDecision()
         readonly property bool sessionChanged: root.screenState.decisionSessionChanged
         title: root.screenState.decisionTitle
+        header: ZorvaneDialogTitle { dialog: decision }
         modal: true
         anchors.centerIn: Overlay.overlay
         width: Math.min(470, root.width - 32)

@@ -12,8 +12,10 @@ ToolButton {
     property string label: "Retour"
 
     contentItem: ZorvaneIcon { name: "arrow_back"; color: ZorvaneTheme.palette.textPrimary }
-    ToolTip.visible: hovered
-    ToolTip.text: root.label
+    ZorvaneToolTip {
+        visible: root.hovered
+        text: root.label
+    }
     Accessible.name: root.label
     onClicked: WidgetNavigator.back(FlowRules.fallbackRoute(root.location))
 }
