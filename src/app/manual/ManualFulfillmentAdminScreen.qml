@@ -40,7 +40,7 @@ Item {
                 ZorvaneIconButton {
                     objectName: "manual-queue-refresh"
                     iconName: "refresh"
-                    toolTipText: "Actualiser la file"
+                    toolTipText: "Actualiser les dossiers"
                     enabled: !root.screenState.loading && !root.screenState.busy
                     onClicked: root.screenState.load()
                 }

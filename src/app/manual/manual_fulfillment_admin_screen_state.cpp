@@ -39,7 +39,7 @@ ManualFulfillmentAdminScreenState::ManualFulfillmentAdminScreenState(QObject *pa
         service_ = std::make_unique<ManualFulfillmentService>(app->client());
         client_ = &app->client();
     }
-    askPin_ = manualPinDialogOver(this);
+    askPin_ = manualPinDialogOver(this, QStringLiteral("Confirmer cette étape manuelle"));
     preview_ = new FundingProofPreviewState(auth_, this);
     followUnsettled();
     followViewer();
@@ -643,7 +643,7 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString request
             setNotice(pinMissingText, OperationFeedbackTone::Error);
             co_return;
         }
-        QCoro::Task<std::optional<QString>> asking = askPin_(actionLabel(action), stillHere);
+        QCoro::Task<std::optional<QString>> asking = askPin_(QStringLiteral("PIN du responsable"), stillHere);
         std::optional<QString> pin = co_await std::move(asking);
         if (!self)
             co_return;

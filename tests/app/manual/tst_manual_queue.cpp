@@ -35,9 +35,12 @@ QJsonObject airtimeQueue(const QString &id, int revision, const char *status, co
                                               {"fee_amount", "0.0000"}, {"currency", "CDF"}, {"allowed_actions", allowed}}}}};
 }
 
-QCoro::Task<std::optional<QString>> givePin(int *asked, QString, std::function<bool()>)
+QCoro::Task<std::optional<QString>> givePin(int *asked, QString title, std::function<bool()>)
 {
     ++*asked;
+    // Every manual step asks the responsible operator's PIN.
+    if (title != u"PIN du responsable")
+        co_return std::nullopt;
     std::optional<QString> pin = QStringLiteral("9173");
     co_return pin;
 }
