@@ -21,6 +21,7 @@
 #include "admin/admin_users_screen_state.h"
 #include "manual/admin_mobile_money_channels_screen_state.h"
 #include "manual/manual_fulfillment_admin_screen_state.h"
+#include "widgets/operation_feedback_notice.h"
 #include "auth/auth_provider.h"
 #include "shell/wallet_app.h"
 #include "signin/login_screen_state.h"
@@ -292,16 +293,33 @@ private Q_SLOTS:
             return !queue->busy() && !queue->loading()
                 && amanis().value(QStringLiteral("statusLabel")).toString() == u"Prise en charge · livraison non confirmée";
         }, 15000), qPrintable(queue->noticeText() + u'|' + queue->errorText()));
-        // A reference that is not a real operator's is refused before the PIN.
-        queue->decide(id, QStringLiteral("approve"), QStringLiteral("ABC-DEFG"));
-        QCOMPARE(queue->noticeText(), ManualFulfillmentAdminScreenState::referenceRefusedText);
-        queue->decide(id, QStringLiteral("approve"), QStringLiteral("OM-IN-20261217"));
+        // The decision dialog: a reference that is not a real operator's, then
+        // a missing attestation, keep it open before the PIN.
+        queue->openDecision(id, QStringLiteral("approve"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Vérifiez le relevé réel de l’opérateur et la référence de transaction. "
+                                                    "Une capture du client ne suffit pas.")));
+        queue->setReference(QStringLiteral("ABC-DEFG"));
+        QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Référence vérifiable de 8 à 160 caractères.")));
+        queue->setReference(QStringLiteral("OM-IN-20261217"));
+        QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Vérifiez et cochez l’attestation correspondant au résultat réel.")));
+        QVERIFY(queue->decisionOpen());
+        screens_.screenshot(QStringLiteral("mobile-money-attestation"));
+        queue->setAttested(true);
+        QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
         QVERIFY(screens_.typePin(sandbox_demo::pin));
         QVERIFY2(QTest::qWaitFor([&] {
             return !queue->busy() && !queue->loading()
                 && amanis().value(QStringLiteral("statusLabel")).toString() == u"Traitement manuel confirmé";
         }, 15000), qPrintable(queue->noticeText()));
-        QVERIFY(screens_.waitForText(QStringLiteral("Référence opérateur : OM-IN-20261217")));
+        // The approval is read as carried out: the service's text, never "en attente".
+        QVERIFY(screens_.waitForText(QStringLiteral("Traitement confirmé par l’opérateur.")));
+        QCOMPARE(queue->noticeTone(), int(OperationFeedbackTone::Success));
+        const QString shown = screens_.screenText();
+        QVERIFY2(!shown.contains(QStringLiteral("Opération en attente")) && !shown.contains(QStringLiteral("en attente de validation")),
+                 qPrintable(shown));
+        QVERIFY(screens_.waitForText(QStringLiteral("Référence réelle déclarée : OM-IN-20261217")));
         screens_.screenshot(QStringLiteral("mobile-money-paid"));
         QVERIFY(amanis().value(QStringLiteral("actions")).toList().isEmpty());
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
@@ -341,6 +359,45 @@ private Q_SLOTS:
         billing->edit(0);
         QCOMPARE(billing->editor()->percentage(), QStringLiteral("1,50"));
         billing->cancelEdit();
+
+        // A rate above 2 % waits for a second root: the page says so with the
+        // service's text, and the grid keeps the rate in force.
+        billing->edit(0);
+        billing->editor()->setPercentage(QStringLiteral("3"));
+        billing->save();
+        QVERIFY(QTest::qWaitFor([&] { return !billing->editor()->isOpen() && !billing->loading(); }, 15000));
+        QVERIFY(billing->noticeHeld());
+        QCOMPARE(billing->noticeText(), QStringLiteral("Modification proposée. Un autre root doit la valider avant son application."));
+        QVERIFY(screens_.waitForText(QStringLiteral("Seconde validation requise")));
+        QVERIFY(screens_.waitForText(billing->noticeText()));
+        QCOMPARE(rowText(billing->rules(), 0, "subtitle"), QStringLiteral("1,50 % + 0,00 USD"));
+        screens_.screenshot(QStringLiteral("fee-held"));
+        // The second root approves it in the four-eyes queue; read again, the
+        // grid applies it and the notice goes.
+        SandboxClient second(screens_.sandbox().baseUrl());
+        second.signIn(sandbox_demo::root2);
+        const OrderedJson pending = runTask(second.http.get(QStringLiteral("/v1/root/sensitive-approvals?status=pending"))).data;
+        QString approvalId;
+        const std::function<void(const OrderedJson &)> find = [&](const OrderedJson &node) {
+            if (node.isObject() && node.value(u"action_key").toString() == u"admin_fee_rule_change")
+                approvalId = node.value(u"approval_id").toString();
+            if (node.isArray())
+                for (const OrderedJson &child : node.elements())
+                    find(child);
+            if (node.isObject())
+                for (const OrderedJson::Member &member : node.members())
+                    find(member.second);
+        };
+        find(pending);
+        QVERIFY2(!approvalId.isEmpty(), pending.serialize().constData());
+        OrderedJson decision = OrderedJson::object();
+        decision.set(QStringLiteral("approval_id"), OrderedJson(approvalId));
+        decision.set(QStringLiteral("action"), OrderedJson(QStringLiteral("approve")));
+        decision.set(QStringLiteral("transaction_pin"), OrderedJson(sandbox_demo::pin));
+        runTask(second.http.post(QStringLiteral("/v1/root/sensitive-approvals/decide"), decision));
+        billing->load();
+        QVERIFY(QTest::qWaitFor([&] { return rowText(billing->rules(), 0, "subtitle") == u"3,00 % + 0,00 USD"; }, 15000));
+        QVERIFY(billing->noticeText().isEmpty());
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 

@@ -186,6 +186,8 @@ private Q_SLOTS:
             return !queue->busy() && !queue->loading()
                    && amanis().value("statusLabel").toString() == u"Prise en charge · livraison non confirmée";
         }, 15000), qPrintable(queue->noticeText()));
+        // The operator attests the payout he made at the operator.
+        queue->setAttested(true);
         queue->decide(id, QStringLiteral("approve"), QStringLiteral("OM-OUT-20261217"));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] {

@@ -89,7 +89,7 @@ class TestSandboxRootTiersScreens : public QObject
 
     // Approves the dialog's request with the PIN typed on its keypad;
     // what went wrong otherwise.
-    QString approveInDialog()
+    QString approveInDialog(bool coveredFirst = false)
     {
         RootTierApprovalDialogState *dialog = nullptr;
         if (!QTest::qWaitFor([&] {
@@ -101,6 +101,23 @@ class TestSandboxRootTiersScreens : public QObject
         dialog->approve();
         if (!dialog->pinStep())
             return QStringLiteral("no PIN step: ") + dialog->errorText();
+        if (coveredFirst) {
+            // Another page over the dialog's: the fourth digit sends nothing.
+            const QString shown = screens_.location();
+            screens_.router()->push(QStringLiteral("/root/sensitive-approvals"));
+            if (!QTest::qWaitFor([&] { return screens_.location() != shown; }, 5000))
+                return QStringLiteral("no page pushed");
+            for (const QChar digit : pin)
+                dialog->digit(QString(digit));
+            QTest::qWait(RootTierApprovalDialogState::autoSubmitMs + 300);
+            if (dialog->busy() || !dialog->pinStep() || !dialog->current())
+                return QStringLiteral("sent from under another page");
+            screens_.router()->pop();
+            if (!QTest::qWaitFor([&] { return screens_.location() == shown; }, 5000))
+                return QStringLiteral("not back: ") + screens_.location();
+            for (int i = 0; i < pin.size(); ++i)
+                dialog->erase();
+        }
         for (const QChar digit : pin)
             dialog->digit(QString(digit));
         screens_.screenshot(QStringLiteral("pin"));
@@ -173,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(!proposed.isEmpty());
         page->review(proposed);
         {
-            const QString failure = approveInDialog();
+            const QString failure = approveInDialog(true);
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
         }
         QVERIFY2(screens_.waitForText(QStringLiteral("Le niveau a été appliqué après la seconde validation.")),

@@ -68,6 +68,14 @@ Item {
                     onRetry: root.screenState.load()
                     Layout.fillWidth: true
                 }
+                OperationStatusBanner {
+                    objectName: "admin-billing-notice"
+                    visible: root.screenState.noticeText.length > 0
+                    title: root.screenState.noticeHeld ? "Seconde validation requise" : "Résultat à vérifier"
+                    message: root.screenState.noticeText
+                    tone: root.screenState.noticeHeld ? OperationFeedbackTone.Pending : OperationFeedbackTone.Warning
+                    Layout.fillWidth: true
+                }
                 RootPanel {
                     objectName: "admin-billing-revenue"
                     Layout.fillWidth: true

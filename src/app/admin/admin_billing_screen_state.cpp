@@ -281,6 +281,7 @@ void AdminBillingScreenState::sessionChanged()
         revenue_.clear();
         expanded_.clear();
         localError_.reset();
+        notice_.clear();
         loading_ = false;
         editor_->close();
     }
@@ -319,6 +320,11 @@ QCoro::Task<void> AdminBillingScreenState::loadSummary()
 
 void AdminBillingScreenState::load()
 {
+    // Read again on purpose: the grid now tells what became of a change.
+    if (!notice_.isEmpty()) {
+        notice_.clear();
+        Q_EMIT changed();
+    }
     loadSummary();
 }
 
@@ -363,7 +369,8 @@ QCoro::Task<void> AdminBillingScreenState::saveEdit()
     const AdminViewerKey key = editKey_;
     editor_->setBusy(true);
     try {
-        const bool saved = co_await holder->updateFeeRule(*update);
+        QCoro::Task<WriteOutcome> saving = holder->updateFeeRule(*update);
+        const WriteOutcome outcome = co_await std::move(saving);
         if (!self)
             co_return;
         if (!holder || AdminSessionGuard::capture(holder, auth_) != key) {
@@ -371,14 +378,19 @@ QCoro::Task<void> AdminBillingScreenState::saveEdit()
             co_return;
         }
         editor_->setBusy(false);
-        if (saved) {
-            editor_->close();
-            load();
+        if (outcome.isRefused()) {
+            editor_->setError(outcome.text());
         } else {
-            QString message = holder->errorText();
-            if (message.isEmpty())
-                message = QStringLiteral("La règle n’a pas pu être enregistrée.");
-            editor_->setError(message);
+            // Carried out, held for a second root (with the service's text),
+            // or not confirmed: the grid is read again, never sent twice.
+            notice_.clear();
+            if (outcome.isHeld())
+                notice_ = outcome.text();
+            else if (outcome.isNotConfirmed())
+                notice_ = uncheckedText;
+            noticeHeld_ = outcome.isHeld();
+            editor_->close();
+            loadSummary();
         }
     } catch (const std::exception &) {
         if (!self)

@@ -121,9 +121,15 @@ class AdminBillingScreenState : public QObject
     // [{index, key, title, subtitle, active, modeLine, boundsLine, expanded}]
     Q_PROPERTY(QVariantList rules READ rules NOTIFY changed)
     Q_PROPERTY(AdminFeeRuleEditor *editor READ editor CONSTANT)
+    // What became of the last change: held for a second root (the service's
+    // text), or not confirmed; empty once carried out.
+    Q_PROPERTY(QString noticeText READ noticeText NOTIFY changed)
+    Q_PROPERTY(bool noticeHeld READ noticeHeld NOTIFY changed)
 
 public:
     static inline const QString reservedText = QStringLiteral("La facturation est réservée au superadministrateur.");
+    static inline const QString uncheckedText =
+        QStringLiteral("Résultat à vérifier : la grille est relue avant toute nouvelle modification.");
 
     explicit AdminBillingScreenState(QObject *parent = nullptr);
     AdminBillingScreenState(AdminProvider *admin, AuthProvider *auth, QObject *parent = nullptr);
@@ -139,6 +145,8 @@ public:
     QString rulesCountText() const;
     QVariantList rules() const;
     AdminFeeRuleEditor *editor() const { return editor_; }
+    const QString &noticeText() const { return notice_; }
+    bool noticeHeld() const { return noticeHeld_; }
 
     QCoro::Task<void> loadSummary();
     Q_INVOKABLE void load();
@@ -166,4 +174,6 @@ private:
     qint64 seenGeneration_ = -1;
     quint64 loadGeneration_ = 0;
     AdminViewerKey editKey_;
+    QString notice_;
+    bool noticeHeld_ = false;
 };

@@ -304,8 +304,14 @@ QCoro::Task<bool> AdminProvider::updateAgencyStatus(QString agencyId, QString st
     co_return co_await mutation(std::move(call));
 }
 
-QCoro::Task<bool> AdminProvider::updateFeeRule(OrderedJson rule)
+QCoro::Task<WriteOutcome> AdminProvider::updateFeeRule(OrderedJson rule)
 {
-    std::function<QCoro::Task<OrderedJson>()> call = [this, rule] { return service_->adminUpdateFeeRule(rule); };
-    co_return co_await mutation(std::move(call));
+    if (disposed_)
+        co_return WriteOutcome::refused(QString());
+    const qint64 generation = generation_;
+    QCoro::Task<WriteOutcome> reading = WriteOutcome::of(service_->adminUpdateFeeRule(std::move(rule)));
+    WriteOutcome outcome = co_await std::move(reading);
+    if (outcome.isRefused() && sessionIsCurrent(generation))
+        failWith(outcome.text());
+    co_return outcome;
 }

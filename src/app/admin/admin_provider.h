@@ -11,6 +11,7 @@
 // or false and leave the service's message in `error`.
 
 #include "client/json/ordered_json.h"
+#include "client/outcomes/write_outcome.h"
 #include "shell/holder_interfaces.h"
 
 #include <QCoroTask>
@@ -105,7 +106,9 @@ public:
     QCoro::Task<bool> updateUserRole(QString userId, QString userType);
     QCoro::Task<bool> updateKyc(QString userId, QString status, QString reason);
     QCoro::Task<bool> updateAgencyStatus(QString agencyId, QString status);
-    QCoro::Task<bool> updateFeeRule(OrderedJson rule);
+    // The change of one rule of the fee grid, read by the client's one
+    // reading: carried out, held for a second root, refused or not confirmed.
+    QCoro::Task<WriteOutcome> updateFeeRule(OrderedJson rule);
 
 Q_SIGNALS:
     void changed();

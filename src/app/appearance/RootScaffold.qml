@@ -32,6 +32,8 @@ Page {
     // True on a page that its screen opened above itself: back emits
     // backRequested() instead of navigating.
     property bool handlesBack: false
+    // The back button's tooltip, when it names where back leads.
+    property string backLabel: "Retour"
     signal backRequested()
     default property alias body: bodyHolder.data
 
@@ -74,6 +76,7 @@ Page {
                 Layout.fillWidth: true
                 HeaderBackButton {
                     visible: WidgetNavigator.canPop && !root.handlesBack
+                    label: root.backLabel
                     Layout.rightMargin: 4
                 }
                 ToolButton {
@@ -81,9 +84,11 @@ Page {
                     visible: root.handlesBack
                     Layout.rightMargin: 4
                     contentItem: ZorvaneIcon { name: "arrow_back"; color: ZorvaneTheme.palette.textPrimary }
-                    ToolTip.visible: hovered
-                    ToolTip.text: "Retour"
-                    Accessible.name: "Retour"
+                    ZorvaneToolTip {
+                        visible: parent.hovered
+                        text: root.backLabel
+                    }
+                    Accessible.name: root.backLabel
                     onClicked: root.backRequested()
                 }
                 ColumnLayout {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
@@ -39,7 +40,7 @@ Item {
                 ZorvaneIconButton {
                     objectName: "manual-queue-refresh"
                     iconName: "refresh"
-                    toolTipText: "Actualiser la file"
+                    toolTipText: "Actualiser les dossiers"
                     enabled: !root.screenState.loading && !root.screenState.busy
                     onClicked: root.screenState.load()
                 }
@@ -83,7 +84,7 @@ Item {
                 visible: root.screenState.noticeText.length > 0
                 title: "Traitement manuel"
                 message: root.screenState.noticeText
-                tone: OperationFeedbackTone.Info
+                tone: root.screenState.noticeTone
                 Layout.fillWidth: true
             }
             ProgressBar {
@@ -162,8 +163,17 @@ Item {
                                     danger: modelData.danger
                                     text: modelData.label
                                     enabled: modelData.enabled
-                                    onClicked: decision.ask(card.modelData.requestId, modelData.word, modelData.label)
+                                    onClicked: root.screenState.openDecision(card.modelData.requestId, modelData.word)
                                 }
+                            }
+                            ZorvaneButton {
+                                objectName: "manual-proof"
+                                visible: card.modelData.evidenceId.length > 0
+                                enabled: !root.screenState.busy
+                                variant: ZorvaneButton.Outlined
+                                iconName: "image"
+                                text: "Consulter la preuve privée"
+                                onClicked: root.screenState.showProof(card.modelData.requestId)
                             }
                             ZorvaneButton {
                                 objectName: "manual-verify"
@@ -187,25 +197,27 @@ Item {
         }
     }
 
+    // The decision dialog follows its state: what it restates and asks,
+    // the fields' messages, and "Session modifiée" once the operator's
+    // session changed.
     Dialog {
         id: decision
         objectName: "manual-decision-dialog"
-        property string requestId: ""
-        property string action: ""
-        function ask(id, word, label) {
-            requestId = id
-            action = word
-            title = label
-            referenceField.text = ""
-            reasonField.text = ""
-            root.screenState.clearDecision()
-            open()
-        }
+        Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
+        Material.background: ZorvaneTheme.palette.surface
+        PopupFollower { popup: decision; shown: root.screenState.decisionOpen }
+        onClosed: root.screenState.closeDecision()
+        readonly property bool sessionChanged: root.screenState.decisionSessionChanged
+        title: root.screenState.decisionTitle
+        header: ZorvaneDialogTitle { dialog: decision }
         modal: true
         anchors.centerIn: Overlay.overlay
-        width: Math.min(460, root.width - 32)
+        width: Math.min(470, root.width - 32)
         padding: 20
         closePolicy: Popup.CloseOnEscape
+        // Shown whole at once: no fade lets the queue show through the form.
+        enter: Transition {}
+        exit: Transition {}
         // The page's own background under the surface: the dark theme's
         // translucent surface never lets the queue show through.
         background: Rectangle {
@@ -223,63 +235,111 @@ Item {
             anchors.right: parent.right
             spacing: 10
             Label {
-                text: root.screenState.explanationOf(decision.action)
+                objectName: "manual-decision-session-changed"
+                visible: decision.sessionChanged
+                text: "Fermez le dossier et reconnectez-vous."
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: ZorvaneTheme.palette.textPrimary
+                Layout.fillWidth: true
+            }
+            Label {
+                visible: !decision.sessionChanged
+                text: root.screenState.decisionSubject
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: ZorvaneTheme.palette.textSecondary
+                Layout.fillWidth: true
+            }
+            Label {
+                visible: !decision.sessionChanged
+                text: root.screenState.decisionAmount
+                textFormat: Text.PlainText
+                font.bold: true
+                font.pixelSize: 18
+                color: ZorvaneTheme.palette.textPrimary
+                Layout.fillWidth: true
+            }
+            Label {
+                visible: !decision.sessionChanged
+                text: root.screenState.explanationOf(root.screenState.decisionAction)
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: ZorvaneTheme.palette.textPrimary
                 Layout.fillWidth: true
             }
             ZorvaneTextField {
-                id: referenceField
                 objectName: "manual-decision-reference"
-                visible: decision.action === "approve" || decision.action === "confirm_delivery"
-                         || decision.action === "confirm_failure"
+                visible: !decision.sessionChanged && root.screenState.referenceAsked
                 label: "Référence externe réelle et vérifiable"
                 maximumLength: 160
+                text: root.screenState.reference
+                errorText: root.screenState.referenceError
+                onTextEdited: root.screenState.reference = text
                 Layout.fillWidth: true
             }
-            ZorvaneTextField {
-                id: reasonField
+            ZorvaneTextArea {
                 objectName: "manual-decision-reason"
-                visible: decision.action !== "approve" && decision.action !== "claim"
+                visible: !decision.sessionChanged && root.screenState.noteAsked
                 label: "Note de vérification"
                 maximumLength: 500
+                minimumLines: 3
+                maximumLines: 3
+                text: root.screenState.note
+                errorText: root.screenState.noteError
+                onTextChanged: root.screenState.note = text
                 Layout.fillWidth: true
             }
             FundingProofPicker {
                 objectName: "manual-decision-proof"
-                visible: decision.action === "confirm_delivery" || decision.action === "confirm_failure"
+                visible: !decision.sessionChanged && root.screenState.proofAsked
                 title: "Justificatif réel"
                 description: "Reçu opérateur ou preuve vérifiable de non-livraison. Image JPEG/PNG, 5 Mo maximum."
                 file: root.screenState.proof
                 onPicked: (file) => root.screenState.proof = file
-                onRemoved: root.screenState.clearDecision()
+                onRemoved: root.screenState.removeProof()
                 Layout.fillWidth: true
             }
             ZorvaneCheckBox {
                 objectName: "manual-decision-attestation"
-                visible: root.screenState.airtime && text.length > 0
-                text: root.screenState.attestationOf(decision.action)
+                visible: !decision.sessionChanged && text.length > 0
+                text: root.screenState.attestationOf(root.screenState.decisionAction)
                 checked: root.screenState.attested
                 onToggled: root.screenState.attested = checked
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "manual-decision-error"
+                visible: !decision.sessionChanged && text.length > 0
+                text: root.screenState.decisionError
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: ZorvaneTheme.palette.danger
                 Layout.fillWidth: true
             }
         }
         footer: DialogButtonBox {
             ZorvaneButton {
+                visible: decision.sessionChanged
                 variant: ZorvaneButton.Text
-                text: "Annuler"
-                onClicked: decision.close()
+                text: "Fermer"
+                onClicked: root.screenState.closeDecision()
+            }
+            ZorvaneButton {
+                visible: !decision.sessionChanged
+                variant: ZorvaneButton.Text
+                text: "Retour"
+                onClicked: root.screenState.closeDecision()
             }
             ZorvaneButton {
                 objectName: "manual-decision-confirm"
+                visible: !decision.sessionChanged
                 variant: ZorvaneButton.Filled
                 text: "Continuer puis saisir mon PIN"
-                onClicked: {
-                    decision.close()
-                    root.screenState.decide(decision.requestId, decision.action, referenceField.text, reasonField.text)
-                }
+                onClicked: root.screenState.confirmDecision()
             }
         }
     }
+
+    FundingProofPreview { previewState: root.screenState.preview }
 }

@@ -12,6 +12,7 @@
 #include "shell/exact_money.h"
 #include "shell/wallet_app.h"
 #include "wallet/financial_intent_provider.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -38,8 +39,10 @@ ManualFulfillmentAdminScreenState::ManualFulfillmentAdminScreenState(QObject *pa
         service_ = std::make_unique<ManualFulfillmentService>(app->client());
         client_ = &app->client();
     }
-    askPin_ = manualPinDialogOver(this);
+    askPin_ = manualPinDialogOver(this, QStringLiteral("Confirmer cette étape manuelle"));
+    preview_ = new FundingProofPreviewState(auth_, this);
     followUnsettled();
+    followViewer();
 }
 
 ManualFulfillmentAdminScreenState::ManualFulfillmentAdminScreenState(HttpClient *client, AuthProvider *auth,
@@ -53,7 +56,50 @@ ManualFulfillmentAdminScreenState::ManualFulfillmentAdminScreenState(HttpClient 
     if (client)
         service_ = std::make_unique<ManualFulfillmentService>(*client);
     client_ = client;
+    preview_ = new FundingProofPreviewState(auth, this);
     followUnsettled();
+    followViewer();
+}
+
+// Another operator, role or lock state: the rows read for the former
+// viewer go, and an admin viewer reads the queue again; an open decision
+// dialog then only says that the session changed.
+void ManualFulfillmentAdminScreenState::followViewer()
+{
+    if (!auth_)
+        return;
+    boundViewer_ = viewerKey();
+    connect(auth_, &AuthProvider::changed, this, [this]() {
+        const QString viewer = viewerKey();
+        if (viewer == boundViewer_) {
+            if (decisionOpen())
+                Q_EMIT changed();
+            return;
+        }
+        boundViewer_ = viewer;
+        if (busy_) {
+            Q_EMIT changed();
+            return;
+        }
+        ++generation_;
+        rows_.clear();
+        uploaded_.clear();
+        error_.clear();
+        notice_.clear();
+        ready_ = false;
+        loading_ = false;
+        hasMore_ = false;
+        Q_EMIT changed();
+        if (auth_->isAuthenticated() && !auth_->isLocked() && AppPermissions::isAdmin(AppPermissions::parseRole(auth_->userTypeText())))
+            load();
+    });
+}
+
+void ManualFulfillmentAdminScreenState::setNotice(const QString &text, int tone)
+{
+    notice_ = text;
+    noticeTone_ = tone;
+    Q_EMIT changed();
 }
 
 void ManualFulfillmentAdminScreenState::followUnsettled()
@@ -153,7 +199,7 @@ QString ManualFulfillmentAdminScreenState::title() const
 
 void ManualFulfillmentAdminScreenState::setProof(const FundingProofFile &file)
 {
-    if (file == proof_ || busy_)
+    if (file == proof_ || busy_ || decisionSessionChanged())
         return;
     proof_ = file;
     Q_EMIT changed();
@@ -168,9 +214,17 @@ void ManualFulfillmentAdminScreenState::clearDecision()
     Q_EMIT changed();
 }
 
+void ManualFulfillmentAdminScreenState::removeProof()
+{
+    if (busy_ || proof_.isEmpty() || decisionSessionChanged())
+        return;
+    proof_ = FundingProofFile();
+    Q_EMIT changed();
+}
+
 void ManualFulfillmentAdminScreenState::setAttested(bool on)
 {
-    if (on == attested_ || busy_)
+    if (on == attested_ || busy_ || decisionSessionChanged())
         return;
     attested_ = on;
     Q_EMIT changed();
@@ -224,12 +278,12 @@ QVariantList ManualFulfillmentAdminScreenState::rows() const
         if (!manualText(row, u"user_email").isEmpty())
             lines << QStringLiteral("Client : ") + manualText(row, u"user_email");
         if (!manualText(row, u"transfer_code").isEmpty())
-            lines << QStringLiteral("Code déclaré : ") + manualText(row, u"transfer_code");
+            lines << QStringLiteral("Transfert déclaré par le client : ") + manualText(row, u"transfer_code");
         QString reference = manualText(row, u"external_reference");
         if (reference.isEmpty())
             reference = manualText(row, u"admin_transfer_code");
         if (!reference.isEmpty())
-            lines << QStringLiteral("Référence opérateur : ") + reference;
+            lines << QStringLiteral("Référence réelle déclarée : ") + reference;
         if (const OrderedJson *consent = row.find(u"consent_required"); consent && consent->toBool())
             lines << QStringLiteral("Le titulaire doit vérifier son compte et reconfirmer cette demande. Aucune nouvelle livraison "
                                     "autorisée.");
@@ -237,7 +291,7 @@ QVariantList ManualFulfillmentAdminScreenState::rows() const
             lines << manualText(row, u"message");
         const OrderedJson *version = row.find(u"workflow_version");
         if (!airtime() && (!version || version->numberText() != u"2"))
-            lines << QStringLiteral("Historique : lecture seule.");
+            lines << QStringLiteral("Historique antérieur · lecture seule");
         lines << QStringLiteral("Suivi : ") + id;
         // A row a lost decision may have changed takes none until the queue
         // was read again.
@@ -359,21 +413,193 @@ void ManualFulfillmentAdminScreenState::decide(const QString &requestId, const Q
     runDecision(requestId, action, reference, reason);
 }
 
-// Why a decision cannot leave with these inputs (empty: it can).
-QString ManualFulfillmentAdminScreenState::refusalOf(const QString &action, const QString &reference, const QString &note) const
+void ManualFulfillmentAdminScreenState::openDecision(const QString &requestId, const QString &action)
 {
-    const bool delivery = action == u"confirm_delivery" || action == u"confirm_failure";
-    if (action == u"approve" && !FundingProof::fundingReferenceIsValid(reference))
-        return referenceRefusedText;
-    if (delivery && !FundingProof::fundingReferenceIsValid(reference))
-        return deliveryReferenceText;
+    if (busy_ || !auth_ || decisionOpen())
+        return;
+    const std::optional<OrderedJson> row = rowOf(requestId);
+    if (!row || !offered(*row).contains(action) || unsettled(requestId))
+        return;
+    decisionId_ = requestId;
+    decisionAction_ = action;
+    decisionViewer_ = viewerKey();
+    reference_.clear();
+    note_.clear();
+    referenceError_.clear();
+    noteError_.clear();
+    decisionError_.clear();
+    proof_ = FundingProofFile();
+    attested_ = false;
+    Q_EMIT changed();
+}
+
+void ManualFulfillmentAdminScreenState::closeDecision()
+{
+    if (!decisionOpen())
+        return;
+    decisionId_.clear();
+    decisionAction_.clear();
+    decisionViewer_.clear();
+    reference_.clear();
+    note_.clear();
+    referenceError_.clear();
+    noteError_.clear();
+    decisionError_.clear();
+    Q_EMIT changed();
+}
+
+void ManualFulfillmentAdminScreenState::confirmDecision()
+{
+    if (!decisionOpen() || decisionSessionChanged())
+        return;
+    const Refusals refusals = refusalsOf(decisionAction_, reference_.trimmed(), note_.trimmed());
+    referenceError_ = refusals.reference;
+    noteError_ = refusals.note;
+    decisionError_ = refusals.form;
+    if (!refusals.first().isEmpty()) {
+        Q_EMIT changed();
+        return;
+    }
+    const QString id = decisionId_;
+    const QString action = decisionAction_;
+    const QString reference = reference_;
+    const QString note = note_;
+    decisionId_.clear();
+    decisionAction_.clear();
+    decisionViewer_.clear();
+    reference_.clear();
+    note_.clear();
+    Q_EMIT changed();
+    runDecision(id, action, reference, note);
+}
+
+bool ManualFulfillmentAdminScreenState::decisionSessionChanged() const
+{
+    return decisionOpen()
+        && (!auth_ || !auth_->isAuthenticated() || auth_->isLocked() || viewerKey() != decisionViewer_);
+}
+
+QString ManualFulfillmentAdminScreenState::decisionTitle() const
+{
+    return decisionSessionChanged() ? QStringLiteral("Session modifiée") : actionLabel(decisionAction_);
+}
+
+QString ManualFulfillmentAdminScreenState::decisionSubject() const
+{
+    const std::optional<OrderedJson> row = decisionOpen() ? rowOf(decisionId_) : std::nullopt;
+    if (!row)
+        return QString();
+    QString provider = manualText(*row, u"provider_label");
+    if (provider.isEmpty())
+        provider = manualText(*row, u"provider");
+    QString phone = manualText(*row, u"contact_phone");
+    if (phone.isEmpty())
+        phone = manualText(*row, u"phone_number");
+    return provider + QStringLiteral(" · ") + phone;
+}
+
+QString ManualFulfillmentAdminScreenState::decisionAmount() const
+{
+    const std::optional<OrderedJson> row = decisionOpen() ? rowOf(decisionId_) : std::nullopt;
+    return row ? financialMoneyText(manualText(*row, u"amount"), manualText(*row, u"currency")) : QString();
+}
+
+bool ManualFulfillmentAdminScreenState::referenceAsked() const
+{
+    return decisionAction_ == u"approve" || proofAsked();
+}
+
+bool ManualFulfillmentAdminScreenState::noteAsked() const
+{
+    return decisionOpen() && decisionAction_ != u"approve" && decisionAction_ != u"claim";
+}
+
+bool ManualFulfillmentAdminScreenState::proofAsked() const
+{
+    return decisionAction_ == u"confirm_delivery" || decisionAction_ == u"confirm_failure";
+}
+
+void ManualFulfillmentAdminScreenState::setReference(const QString &text)
+{
+    if (text == reference_ || decisionSessionChanged())
+        return;
+    reference_ = text;
+    referenceError_.clear();
+    Q_EMIT changed();
+}
+
+void ManualFulfillmentAdminScreenState::setNote(const QString &text)
+{
+    if (text == note_ || decisionSessionChanged())
+        return;
+    note_ = text;
+    noteError_.clear();
+    Q_EMIT changed();
+}
+
+void ManualFulfillmentAdminScreenState::showProof(const QString &requestId)
+{
+    if (busy_)
+        return;
+    QCoro::Task<void> running = proofTask(requestId);
+    Q_UNUSED(running);
+}
+
+// Reads the row's private proof and shows it until the viewer closes.
+QCoro::Task<void> ManualFulfillmentAdminScreenState::proofTask(QString requestId)
+{
+    const std::optional<OrderedJson> row = rowOf(requestId);
+    const QString evidenceId = row ? manualText(*row, u"evidence_id") : QString();
+    if (evidenceId.isEmpty() || !client_ || !auth_)
+        co_return;
+    QPointer<ManualFulfillmentAdminScreenState> self(this);
+    const quint64 generation = generation_;
+    const QString viewer = viewerKey();
+    const std::function<bool()> stillHere = [self, generation, viewer]() { return self && self->current(generation, viewer); };
+    if (!stillHere())
+        co_return;
+    QString failure;
+    try {
+        const FinancialFundingService funding(*client_);
+        QCoro::Task<QByteArray> reading = funding.evidence(evidenceId);
+        const QByteArray bytes = co_await std::move(reading);
+        if (!stillHere())
+            co_return;
+        QPointer<FundingProofPreviewState> preview = preview_;
+        preview->open(bytes, stillHere);
+        while (self && preview && preview->isOpen())
+            co_await qCoro(preview.data(), &FundingProofPreviewState::changed);
+        co_return;
+    } catch (const FundingProofError &) {
+        failure = proofUnavailableText;
+    } catch (const WalletException &error) {
+        failure = error.message();
+    } catch (...) {
+        failure = proofUnavailableText;
+    }
+    if (stillHere())
+        setNotice(failure, OperationFeedbackTone::Error);
+}
+
+// Why a decision cannot leave with these inputs, in the dialog's order:
+// the fields first, then the proof, then the attestation.
+ManualFulfillmentAdminScreenState::Refusals ManualFulfillmentAdminScreenState::refusalsOf(const QString &action,
+                                                                                         const QString &reference,
+                                                                                         const QString &note) const
+{
+    const bool withProof = action == u"confirm_delivery" || action == u"confirm_failure";
+    Refusals refusals;
+    if ((withProof || action == u"approve") && !FundingProof::fundingReferenceIsValid(reference))
+        refusals.reference = referenceRefusedText;
     if (action != u"approve" && action != u"claim" && note.size() < 10)
-        return reasonRefusedText;
-    if (delivery && proof_.isEmpty())
-        return proofMissingText;
-    if (airtime() && delivery && !attested_)
-        return attestationText;
-    return QString();
+        refusals.note = reasonRefusedText;
+    if (!refusals.reference.isEmpty() || !refusals.note.isEmpty())
+        return refusals;
+    if (withProof && proof_.isEmpty())
+        refusals.form = proofMissingText;
+    else if (!actionAttestation(action).isEmpty() && !attested_)
+        refusals.form = attestationText;
+    return refusals;
 }
 
 QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString requestId, QString action, QString reference,
@@ -391,15 +617,13 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString request
         co_return;
     // A lost decision holds its row: nothing more goes until it was read.
     if (unsettled(requestId)) {
-        notice_ = UnsettledItems::resultToVerify();
-        Q_EMIT changed();
+        setNotice(UnsettledItems::resultToVerify(), OperationFeedbackTone::Warning);
         co_return;
     }
     reference = reference.trimmed();
     reason = reason.trimmed();
-    if (const QString refused = refusalOf(action, reference, reason); !refused.isEmpty()) {
-        notice_ = refused;
-        Q_EMIT changed();
+    if (const QString refused = refusalsOf(action, reference, reason).first(); !refused.isEmpty()) {
+        setNotice(refused, OperationFeedbackTone::Error);
         co_return;
     }
     const bool withProof = action == u"confirm_delivery" || action == u"confirm_failure";
@@ -415,12 +639,11 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString request
     const std::function<bool()> stillHere = [self, generation, viewer]() { return self && self->current(generation, viewer); };
     try {
         if (auth_->transactionPinStatus() != TransactionPinStatus::present) {
-            notice_ = pinMissingText;
             busy_ = false;
-            Q_EMIT changed();
+            setNotice(pinMissingText, OperationFeedbackTone::Error);
             co_return;
         }
-        QCoro::Task<std::optional<QString>> asking = askPin_(actionLabel(action), stillHere);
+        QCoro::Task<std::optional<QString>> asking = askPin_(QStringLiteral("PIN du responsable"), stillHere);
         std::optional<QString> pin = co_await std::move(asking);
         if (!self)
             co_return;
@@ -486,44 +709,51 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString request
         QCoro::Task<OrderedJson> running =
             intents_->execute(body, ManualServicePresentation::actionKind(kind, action), *pin, std::nullopt, presentation, check);
         pin->fill(u'0');
-        std::optional<OrderedJson> answer;
-        std::exception_ptr thrown;
-        try {
-            answer = co_await std::move(running);
-        } catch (...) {
-            thrown = std::current_exception();
-        }
+        // The client's one reading of the answer says what the decision did.
+        QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
+        const WriteOutcome outcome = co_await std::move(reading);
         if (!self || !stillHere())
             co_return;
         if (client_)
-            UnsettledItems::of(*client_).record(item, action, answer ? WriteOutcome::ofAnswer(*answer) : WriteOutcome::ofFailure(thrown));
-        if (thrown)
-            std::rethrow_exception(thrown);
-        const OrderedJson result = *answer;
-        // Settled: a later decision on this row takes a new proof.
-        if (!proofKey.isEmpty())
-            uploaded_.remove(proofKey);
-        proof_ = FundingProofFile();
-        attested_ = false;
-        QString message = manualText(result, u"message");
-        if (message.isEmpty())
-            message = manualRequestStatus(manualText(result, u"status"));
-        notice_ = message;
-        if (const QString key = manualText(result, u"_client_intent_key"); !key.isEmpty()) {
-            QCoro::Task<void> acknowledging = intents_->acknowledge(key);
-            co_await std::move(acknowledging);
-            if (!self || !stillHere())
-                co_return;
+            UnsettledItems::of(*client_).record(item, action, outcome);
+        if (outcome.isApplied() || outcome.isHeld()) {
+            // Settled: a later decision on this row takes a new proof.
+            if (!proofKey.isEmpty())
+                uploaded_.remove(proofKey);
+            proof_ = FundingProofFile();
+            attested_ = false;
+            const OrderedJson &answer = outcome.answer();
+            // The service's text, else the row's new state in words.
+            const QString status = manualText(answer, u"status");
+            const QString text = outcome.isApplied() && manualText(answer, u"message").isEmpty() && !status.isEmpty()
+                ? manualRequestStatus(status)
+                : outcome.text();
+            notice_ = text;
+            noticeTone_ = outcome.isHeld() ? OperationFeedbackTone::Pending : OperationFeedbackTone::Success;
+            if (const QString key = manualText(answer, u"_client_intent_key"); !key.isEmpty()) {
+                QCoro::Task<void> acknowledging = intents_->acknowledge(key);
+                co_await std::move(acknowledging);
+                if (!self || !stillHere())
+                    co_return;
+            }
+        } else if (outcome.isRefused()) {
+            notice_ = outcome.text();
+            noticeTone_ = OperationFeedbackTone::Error;
+        } else {
+            // May have been carried out: the row waits for a reading.
+            notice_ = unconfirmedText;
+            noticeTone_ = OperationFeedbackTone::Warning;
         }
     } catch (const WalletException &failure) {
         if (!self || !stillHere())
             co_return;
         notice_ = failure.message();
+        noticeTone_ = OperationFeedbackTone::Error;
     } catch (const std::exception &) {
         if (!self || !stillHere())
             co_return;
-        notice_ = QStringLiteral("Résultat non confirmé. Consultez Reprise des paiements et vérifiez ce dossier avant toute livraison "
-                                 "ou restitution.");
+        notice_ = unconfirmedText;
+        noticeTone_ = OperationFeedbackTone::Warning;
     }
     busy_ = false;
     Q_EMIT changed();

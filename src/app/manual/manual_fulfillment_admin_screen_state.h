@@ -15,6 +15,7 @@
 #include "manual_pin.h"
 
 #include "deposit/funding_proof.h"
+#include "deposit/funding_proof_preview_state.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -52,6 +53,28 @@ class ManualFulfillmentAdminScreenState : public QObject
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY changed)
+    // OperationFeedbackTone of the notice: a decision carried out, held for
+    // a second approval, refused, or whose result is not confirmed.
+    Q_PROPERTY(int noticeTone READ noticeTone NOTIFY changed)
+    // The decision dialog of one row and action: what it restates, the
+    // fields it asks and their messages; once the operator's session is no
+    // longer the one it opened for, it only says so.
+    Q_PROPERTY(bool decisionOpen READ decisionOpen NOTIFY changed)
+    Q_PROPERTY(bool decisionSessionChanged READ decisionSessionChanged NOTIFY changed)
+    Q_PROPERTY(QString decisionAction READ decisionAction NOTIFY changed)
+    Q_PROPERTY(QString decisionTitle READ decisionTitle NOTIFY changed)
+    Q_PROPERTY(QString decisionSubject READ decisionSubject NOTIFY changed)
+    Q_PROPERTY(QString decisionAmount READ decisionAmount NOTIFY changed)
+    Q_PROPERTY(bool referenceAsked READ referenceAsked NOTIFY changed)
+    Q_PROPERTY(bool noteAsked READ noteAsked NOTIFY changed)
+    Q_PROPERTY(bool proofAsked READ proofAsked NOTIFY changed)
+    Q_PROPERTY(QString reference READ reference WRITE setReference NOTIFY changed)
+    Q_PROPERTY(QString note READ note WRITE setNote NOTIFY changed)
+    Q_PROPERTY(QString referenceError READ referenceError NOTIFY changed)
+    Q_PROPERTY(QString noteError READ noteError NOTIFY changed)
+    Q_PROPERTY(QString decisionError READ decisionError NOTIFY changed)
+    // The private proof of a row, shown until closed.
+    Q_PROPERTY(FundingProofPreviewState *preview READ preview CONSTANT)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
     // [{key, requestId, title, statusLabel, unsettled, verifyLabel, amountText, feeText, lines: [text],
     //   actions: [{word, label, danger}]}]
@@ -60,19 +83,21 @@ class ManualFulfillmentAdminScreenState : public QObject
 public:
     using PinAsk = ManualPinAsk;
 
-    static inline const QString referenceRefusedText =
-        QStringLiteral("Indiquez la référence réelle de l’opérateur : 6 à 40 lettres, chiffres ou tirets.");
-    static inline const QString reasonRefusedText = QStringLiteral("Indiquez le motif (10 caractères au moins).");
+    static inline const QString referenceRefusedText = QStringLiteral("Référence vérifiable de 8 à 160 caractères.");
+    static inline const QString reasonRefusedText = QStringLiteral("Précisez au moins 10 caractères.");
     static inline const QString proofMissingText =
         QStringLiteral("Joignez une preuve lisible de la livraison ou de la non-livraison réelle.");
     static inline const QString attestationText =
         QStringLiteral("Vérifiez et cochez l’attestation correspondant au résultat réel.");
-    static inline const QString deliveryReferenceText = QStringLiteral("Référence vérifiable de 8 à 160 caractères.");
     static inline const QString proofUnconfirmedText =
         QStringLiteral("Le justificatif n’a pas été confirmé. Aucune décision ne sera envoyée.");
     static inline const QString notManualText =
         QStringLiteral("Le traitement manuel moderne n’est pas activé. Aucune décision n’est autorisée.");
     static inline const QString pinMissingText = QStringLiteral("Configurez votre PIN de transaction avant de traiter un dossier.");
+    static inline const QString unconfirmedText = QStringLiteral(
+        "Résultat non confirmé. Consultez Reprise des paiements et vérifiez ce dossier avant toute livraison ou restitution.");
+    static inline const QString proofUnavailableText =
+        QStringLiteral("Justificatif privé indisponible. Aucune image ne vaut confirmation opérateur.");
 
     explicit ManualFulfillmentAdminScreenState(QObject *parent = nullptr);
     ManualFulfillmentAdminScreenState(HttpClient *client, AuthProvider *auth, FinancialIntentProvider *intents, PinAsk askPin,
@@ -101,6 +126,24 @@ public:
     bool busy() const { return busy_; }
     QString errorText() const { return error_; }
     QString noticeText() const { return notice_; }
+    int noticeTone() const { return noticeTone_; }
+    bool decisionOpen() const { return !decisionId_.isEmpty(); }
+    bool decisionSessionChanged() const;
+    const QString &decisionAction() const { return decisionAction_; }
+    QString decisionTitle() const;
+    QString decisionSubject() const;
+    QString decisionAmount() const;
+    bool referenceAsked() const;
+    bool noteAsked() const;
+    bool proofAsked() const;
+    const QString &reference() const { return reference_; }
+    void setReference(const QString &text);
+    const QString &note() const { return note_; }
+    void setNote(const QString &text);
+    const QString &referenceError() const { return referenceError_; }
+    const QString &noteError() const { return noteError_; }
+    const QString &decisionError() const { return decisionError_; }
+    FundingProofPreviewState *preview() const { return preview_; }
     bool hasMore() const { return hasMore_; }
     QVariantList rows() const;
 
@@ -109,6 +152,7 @@ public:
     Q_INVOKABLE QString attestationOf(const QString &word) const { return actionAttestation(word); }
     // Forgets the decision dialog's proof and attestation.
     Q_INVOKABLE void clearDecision();
+    Q_INVOKABLE void removeProof();
     Q_INVOKABLE void load();
     Q_INVOKABLE void loadMore();
     // One decision on one row: `reference` for an approval, `reason` for a
@@ -118,6 +162,15 @@ public:
     QCoro::Task<void> runDecision(QString requestId, QString action, QString reference, QString reason);
     Q_INVOKABLE void decide(const QString &requestId, const QString &action, const QString &reference = QString(),
                             const QString &reason = QString());
+    // The decision dialog: opened for a row and an action the row offers
+    // now; confirmed, it checks its fields in the dialog's order and, when
+    // they hold, closes and runs the decision (the PIN next).
+    Q_INVOKABLE void openDecision(const QString &requestId, const QString &action);
+    Q_INVOKABLE void closeDecision();
+    Q_INVOKABLE void confirmDecision();
+    // Shows the row's private proof image, read from the service.
+    Q_INVOKABLE void showProof(const QString &requestId);
+    QCoro::Task<void> proofTask(QString requestId);
 
 Q_SIGNALS:
     void changed();
@@ -132,7 +185,15 @@ private:
     std::optional<OrderedJson> rowOf(const QString &requestId) const;
     QStringList offered(const OrderedJson &row) const;
     QString idKey() const { return airtime() ? QStringLiteral("order_id") : QStringLiteral("request_id"); }
-    QString refusalOf(const QString &action, const QString &reference, const QString &note) const;
+    struct Refusals {
+        QString reference;
+        QString note;
+        QString form; // the proof or the attestation, once the fields hold
+        QString first() const { return !reference.isEmpty() ? reference : !note.isEmpty() ? note : form; }
+    };
+    Refusals refusalsOf(const QString &action, const QString &reference, const QString &note) const;
+    void followViewer();
+    void setNotice(const QString &text, int tone);
 
     QPointer<AuthProvider> auth_;
     QPointer<FinancialIntentProvider> intents_;
@@ -155,5 +216,18 @@ private:
     bool hasMore_ = false;
     QString error_;
     QString notice_;
+    int noticeTone_ = 0;
     quint64 generation_ = 0;
+    // The viewer the rows were read for.
+    QString boundViewer_;
+    // The decision dialog.
+    QString decisionId_;
+    QString decisionAction_;
+    QString decisionViewer_;
+    QString reference_;
+    QString note_;
+    QString referenceError_;
+    QString noteError_;
+    QString decisionError_;
+    FundingProofPreviewState *preview_ = nullptr;
 };

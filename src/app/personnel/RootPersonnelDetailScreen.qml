@@ -19,6 +19,7 @@ RootScaffold {
 
     title: root.screenState.addressValid ? "Personnel n°" + root.screenState.staffNumber : "Personnel Zorvane"
     eyebrow: "ROOT"
+    backLabel: "Retour au personnel"
 
     readonly property RootPersonnelDetailState screenState: RootPersonnelDetailState {
         staffNumber: root.staffNumber

@@ -22,16 +22,16 @@ struct QueueAction {
     const char *label;
 };
 
+// A refund or a reversal moves money: it goes through the operation's own
+// reversal in the audit journal, never through a support note.
 QList<QueueAction> queueActions(const QString &queue)
 {
     if (queue == u"disputes")
-        return {{"refund", "Rembourser"}, {"reject", "Rejeter"}, {"request_info", "Infos"}, {"close", "Cloturer"}};
+        return {{"reject", "Rejeter"}, {"request_info", "Infos"}, {"close", "Cloturer"}};
     if (queue == u"fraud_cases")
         return {{"investigate", "Investiguer"}, {"resolve", "Resoudre"}, {"close", "Cloturer"}};
     if (queue == u"mobile_money")
         return {{"approve", "Approuver"}, {"reject", "Rejeter"}};
-    if (queue == u"operations")
-        return {{"reverse", "Extourner"}};
     return {};
 }
 

@@ -7,7 +7,9 @@
 #include "root/root_provider.h"
 #include "root/root_tier_review.h"
 #include "root_tier_texts.h"
+#include "shell/app_router.h"
 #include "shell/formatter.h"
+#include "shell/wallet_app.h"
 
 using RootTierTexts::textOf;
 
@@ -17,7 +19,8 @@ RootTierApprovalDialogState::RootTierApprovalDialogState(QObject *parent)
     autoSubmit_.setSingleShot(true);
     autoSubmit_.setInterval(autoSubmitMs);
     connect(&autoSubmit_, &QTimer::timeout, this, [this] {
-        if (!current())
+        // Sent on its own only while the dialog's page is still the one shown.
+        if (!current() || !routeOnTop())
             return;
         QCoro::Task<void> running = submit(action_);
         Q_UNUSED(running);
@@ -186,6 +189,18 @@ QString RootTierApprovalDialogState::pinMessage() const
                                 : QStringLiteral("Confirmez l’application du niveau au compte ") + number + u'.';
 }
 
+QString RootTierApprovalDialogState::routeLocation()
+{
+    WalletApp *app = WalletApp::current();
+    AppRouter *router = app ? app->router() : nullptr;
+    return router ? router->location() : QString();
+}
+
+bool RootTierApprovalDialogState::routeOnTop() const
+{
+    return routeLocation() == pinRoute_;
+}
+
 bool RootTierApprovalDialogState::current() const
 {
     const AuthProvider *auth = RootTierViewer::auth();
@@ -236,6 +251,7 @@ void RootTierApprovalDialogState::confirmWithPin(const QString &action)
     }
     action_ = action;
     pinStep_ = true;
+    pinRoute_ = routeLocation();
     clearDigits();
     error_.clear();
     Q_EMIT changed();

@@ -105,6 +105,12 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
+    // The route shown when the PIN step began, and whether it is still the
+    // one shown (a page pushed over the dialog's stops its automatic send).
+    static QString routeLocation();
+    bool routeOnTop() const;
+    QString pinRoute_;
+
     void confirmWithPin(const QString &action);
     void viewerChanged();
     void clearDigits();

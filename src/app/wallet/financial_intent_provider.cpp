@@ -632,8 +632,9 @@ QCoro::Task<OrderedJson> FinancialIntentProvider::failurePath(ExecuteState &stat
         } catch (const FinancialIntentUncertainException &) {
             throw FinancialIntentUncertainException(shown);
         } catch (const WalletException &failure) {
+            // Not definitive: the outcome is open, whatever status came.
             if (typeid(failure) == typeid(WalletException))
-                throw shown;
+                throw FinancialIntentUncertainException(shown);
         } catch (...) {
         }
     }

@@ -8,10 +8,14 @@ ToolButton {
     id: root
     objectName: "header-back-button"
     property string location: WidgetNavigator.location
+    // Where back leads, said by its tooltip.
+    property string label: "Retour"
 
     contentItem: ZorvaneIcon { name: "arrow_back"; color: ZorvaneTheme.palette.textPrimary }
-    ToolTip.visible: hovered
-    ToolTip.text: "Retour"
-    Accessible.name: "Retour"
+    ZorvaneToolTip {
+        visible: root.hovered
+        text: root.label
+    }
+    Accessible.name: root.label
     onClicked: WidgetNavigator.back(FlowRules.fallbackRoute(root.location))
 }

@@ -176,7 +176,14 @@ OperationOutcomeDescription OperationOutcomeDescription::describe(const QString 
     const bool isReservation = OperationReceipts::matchesWhole(OperationReceipts::reservationPaymentConfirm(), path);
     const bool isConnectedBill = path == u"/v1/services/bills/pay" && bodyIsMap && b.contains(u"provider_quote");
     const bool isMigration = path == u"/wallet/account-migration";
-    const bool special = isVote || isNationalTransfer || isRent || isReservation || isConnectedBill || isMigration;
+    // An operator's decision on a manual Mobile Money request answers the
+    // request's new state: `approved` is the payout or the credit made,
+    // `rejected` the reservation given back, never a refusal of the decision.
+    static const QRegularExpression manualDecision =
+        whole(QStringLiteral("/v1/admin/mobile-money/[^/]+/(?:claim|takeover|approve|reject|verification)"));
+    const bool isManualDecision = matches(manualDecision, path);
+    const bool special =
+        isVote || isNationalTransfer || isRent || isReservation || isConnectedBill || isMigration || isManualDecision;
 
     std::optional<QString> ballotId;
     if (isVote && bodyIsMap && top)
@@ -226,6 +233,8 @@ OperationOutcomeDescription OperationOutcomeDescription::describe(const QString 
         } else if (isReservation) {
             decide(bodyIsMap && top && OperationReceipts::isReservationPaymentReceipt(b, *top) ? Status::Confirmed
                                                                                              : Status::Uncertain);
+        } else if (isManualDecision) {
+            decide(anyTrue(maps, {u"success"}) && !words.isEmpty() ? Status::Confirmed : Status::Uncertain);
         } else if (isMigration) {
             decide(migrationScheduled ? Status::Pending : migrationApplied ? Status::Confirmed : Status::Uncertain);
         } else {

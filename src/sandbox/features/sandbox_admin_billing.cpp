@@ -1,12 +1,16 @@
 // The platform's fee grid and its fee income, for the superadministrator
 // and root: a seeded grid (transfers, withdrawals and exchanges in USD and
 // CDF), the fees of the wallet operations summed per currency, and the
-// edit of one rule (every amount a JSON number, the rate a fraction).
+// edit of one rule (every amount a JSON number, the rate a fraction). A
+// change that takes a rate above 2 %, or a fixed fee, minimum or maximum
+// above 500 USD (1 000 000 FC), is held for a second root, in the one store
+// of four-eyes approvals.
 
 #include "sandbox_admin_access.h"
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
 #include "sandbox_money.h"
+#include "sandbox_root_approvals.h"
 #include "sandbox_store.h"
 
 #include <QJsonArray>
@@ -36,6 +40,39 @@ QString exactText(double value)
 {
     return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
+
+const QString heldChangeAction = QStringLiteral("admin_fee_rule_change");
+
+// Whether a rule with these values waits for a second root: a rate above
+// 2 %, or an amount above the threshold of a reversal.
+bool changeNeedsSecondRoot(const QString &currency, const QStringList &values)
+{
+    const double limit = currency == u"CDF" ? 1000000.0 : 500.0;
+    return values.at(0).toDouble() > 0.02 || values.at(1).toDouble() > limit || values.at(2).toDouble() > limit
+        || values.at(3).toDouble() > limit;
+}
+
+void writeRule(SandboxStore &store, const QString &id, const QString &mode, const QStringList &values, bool active,
+               const QString &by)
+{
+    store.exec(QStringLiteral("UPDATE admin_fee_rules SET fee_mode = ?, percentage_rate = ?, fixed_amount = ?, min_fee = ?,"
+                              " max_fee = ?, zorvane_share_percent = ?, partner_share_percent = ?, agency_share_percent = ?,"
+                              " is_active = ?, updated_by = ?, updated_at = ? WHERE fee_rule_id = ?"),
+               {mode, values.at(0), values.at(1), values.at(2), values.at(3), values.at(4), values.at(5), values.at(6),
+                active ? 1 : 0, by, SandboxStore::now(), id});
+}
+
+// A held change approved by a second root applies as it was proposed.
+const SandboxApprovalApplier heldChangeApplier{
+    heldChangeAction, [](SandboxContext &c, const QString &, const QString &entityId, const QJsonObject &payload) {
+        if (c.store().scalar(QStringLiteral("SELECT COUNT(*) FROM admin_fee_rules WHERE fee_rule_id = ?"), {entityId}).toInt() == 0)
+            throw refusal(404, QStringLiteral("Règle de frais introuvable."), QStringLiteral("fee_rule_not_found"));
+        QStringList values;
+        for (const QJsonValue &value : payload.value(QLatin1String("values")).toArray())
+            values << value.toString();
+        writeRule(c.store(), entityId, payload.value(QLatin1String("fee_mode")).toString(), values,
+                  payload.value(QLatin1String("is_active")).toBool(), payload.value(QLatin1String("requested_by")).toString());
+    }};
 
 // GET /v1/admin/billing
 SandboxReply billing(SandboxContext &c)
@@ -102,11 +139,42 @@ SandboxReply updateRule(SandboxContext &c)
         throw refusal(400, QStringLiteral("Le minimum dépasse le maximum."), QStringLiteral("invalid_bounds"));
     if (shares > 100.0 + 1e-9)
         throw refusal(400, QStringLiteral("La répartition dépasse 100 %."), QStringLiteral("invalid_shares"));
-    c.store().exec(QStringLiteral("UPDATE admin_fee_rules SET fee_mode = ?, percentage_rate = ?, fixed_amount = ?, min_fee = ?,"
-                                  " max_fee = ?, zorvane_share_percent = ?, partner_share_percent = ?, agency_share_percent = ?,"
-                                  " is_active = ?, updated_by = ?, updated_at = ? WHERE fee_rule_id = ?"),
-                   {mode, values.at(0), values.at(1), values.at(2), values.at(3), values.at(4), values.at(5), values.at(6),
-                    body.value(QLatin1String("is_active")).toBool() ? 1 : 0, caller.user.id, SandboxStore::now(), id});
+    const bool active = body.value(QLatin1String("is_active")).toBool();
+    const QString operation = found.value(0).toString();
+    const QString currency = found.value(1).toString();
+    if (changeNeedsSecondRoot(currency, values)) {
+        if (c.store().scalar(QStringLiteral("SELECT COUNT(*) FROM root_sensitive_approvals WHERE action_key = ?"
+                                            " AND entity_id = ? AND status = 'pending'"),
+                             {heldChangeAction, id})
+                .toInt()
+            > 0)
+            throw refusal(409, QStringLiteral("Une modification de cette règle attend déjà une seconde validation."),
+                          QStringLiteral("fee_rule_pending_approval"));
+        SandboxRootApprovals::Proposal proposal;
+        proposal.actionKey = heldChangeAction;
+        proposal.title = QStringLiteral("Règle de frais %1 %2").arg(operation, currency);
+        proposal.subtitle = QStringLiteral("Mode %1, taux %2").arg(mode, values.at(0));
+        proposal.requestedBy = caller.user.id;
+        proposal.entityType = QStringLiteral("fee_rule");
+        proposal.entityId = id;
+        proposal.route = QStringLiteral("/admin/billing");
+        proposal.payload = {{QStringLiteral("kind"), QStringLiteral("fee_rule")},
+                            {QStringLiteral("id"), id},
+                            {QStringLiteral("requested_by"), caller.user.id},
+                            {QStringLiteral("fee_mode"), mode},
+                            {QStringLiteral("values"), QJsonArray::fromStringList(values)},
+                            {QStringLiteral("is_active"), active}};
+        const QString approvalId = SandboxRootApprovals::propose(c.store(), proposal);
+        c.console(QStringLiteral("Règle de frais %1 %2 proposée par %3 : taux %4")
+                      .arg(operation, currency, caller.user.email, values.at(0)));
+        return SandboxReply::ok({{QStringLiteral("success"), true},
+                                 {QStringLiteral("requires_second_approval"), true},
+                                 {QStringLiteral("approval_id"), approvalId},
+                                 {QStringLiteral("fee_rule_id"), id},
+                                 {QStringLiteral("message"),
+                                  QStringLiteral("Modification proposée. Un autre root doit la valider avant son application.")}});
+    }
+    writeRule(c.store(), id, mode, values, active, caller.user.id);
     c.console(QStringLiteral("Règle de frais %1 %2 : taux %3").arg(found.value(0).toString(), found.value(1).toString(),
                                                                   values.at(0)));
     return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("fee_rule_id"), id}});

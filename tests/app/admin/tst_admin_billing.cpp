@@ -177,6 +177,48 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.loading());
     }
 
+    // A change the service holds for a second root closes the dialog and says
+    // so with the service's text; one whose answer is lost is read again,
+    // never sent twice. The next reading of the grid ends the notice.
+    void heldOrUnconfirmedChange_data()
+    {
+        QTest::addColumn<bool>("lost");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("held") << false << QStringLiteral("Modification proposée. Un autre root doit la valider.") << true;
+        QTest::newRow("lost") << true << AdminBillingScreenState::uncheckedText << false;
+    }
+    void heldOrUnconfirmedChange()
+    {
+        QFETCH(bool, lost);
+        QFETCH(QString, notice);
+        QFETCH(bool, held);
+        Fixture f(QStringLiteral("root"));
+        QVERIFY(f.started);
+        f.service().on("GET", "/v1/admin/billing", FakeResponse::json(feeGrid()));
+        f.service().on("PUT", "/v1/admin/billing/fee-rules",
+                       lost ? FakeResponse::dropped()
+                            : FakeResponse::json({{"success", true}, {"requires_second_approval", true},
+                                                  {"message", "Modification proposée. Un autre root doit la valider."}}));
+        AdminBillingScreenState page(f.admin.get(), f.session.auth.get());
+        page.load();
+        QTRY_COMPARE(page.rules().size(), 3);
+        page.edit(0);
+        page.editor()->setPercentage(QStringLiteral("3"));
+        page.save();
+        QTRY_VERIFY(!page.editor()->isOpen());
+        QTRY_VERIFY(!page.loading());
+        QCOMPARE(page.noticeText(), notice);
+        QCOMPARE(page.noticeHeld(), held);
+        QVERIFY(page.errorText().isEmpty());
+        QCOMPARE(f.service().countOf("PUT", "/v1/admin/billing/fee-rules"), 1);
+        QCOMPARE(f.service().countOf("GET", "/v1/admin/billing"), 2);
+        page.load();
+        QVERIFY(page.noticeText().isEmpty());
+        QTRY_COMPARE(f.service().countOf("GET", "/v1/admin/billing"), 3);
+        QTRY_VERIFY(!page.loading());
+    }
+
     void refusedInput_data()
     {
         QTest::addColumn<QString>("typed");

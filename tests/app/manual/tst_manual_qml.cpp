@@ -6,10 +6,13 @@
 // once the account changed); no QML warning, screenshots under the build
 // folder.
 
+#include "../history/quick_items.h"
 #include "../payments/payments_fixture.h"
 
 #include "manual/admin_mobile_money_channels_screen_state.h"
 #include "manual/manual_fulfillment_admin_screen_state.h"
+#include "admin/admin_provider.h"
+#include "manual/legacy_mobile_money_history_state.h"
 #include "manual/manual_service_screen_state.h"
 
 #include "platform/preferences_store.h"
@@ -17,10 +20,23 @@
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTest>
+
+namespace {
+
+// Whether the window shows `text` (its popups included).
+bool shows(QmlHarness &harness, const QString &text)
+{
+    return visibleTexts(harness.window().contentItem()).contains(text);
+}
+
+} // namespace
 
 class TestManualQml : public QObject
 {
@@ -48,8 +64,11 @@ private Q_SLOTS:
                           {"contact_phone", "+243810000001"}, {"amount", "10.0000"}, {"fee_amount", "0.5000"},
                           {"currency", "USD"}, {"user_email", "amani@demo.zorvane.cd"},
                           {"allowed_actions", QJsonArray{"claim", "reject", "approve", "verification"}}};
-            if (holder)
+            if (holder) {
                 r.insert("claimed_by_user_id", holder);
+                r.insert("evidence_id", "ev-7781");
+                r.insert("transfer_code", "OM-7781");
+            }
             return r;
         };
         session.service.on("GET", "/v1/admin/mobile-money",
@@ -70,7 +89,11 @@ private Q_SLOTS:
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
         QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Manual/AdminMobileMoneyScreen.qml")));
         QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
-        auto *state = page->property("screenState").value<ManualFulfillmentAdminScreenState *>();
+        // The service runs in the manual mode: the entry shows the queue.
+        QQuickItem *queuePage = nullptr;
+        QTRY_VERIFY((queuePage = QmlHarness::findNamed(page, QStringLiteral("manual-fulfillment-admin-screen"))) != nullptr);
+        QVERIFY(!QmlHarness::findNamed(page, QStringLiteral("legacy-mobile-money-history")));
+        auto *state = queuePage->property("screenState").value<ManualFulfillmentAdminScreenState *>();
         QVERIFY(state);
         QTRY_COMPARE(state->rows().size(), 3);
         const QVariantList rows = state->rows();
@@ -82,13 +105,139 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("manual-queue") + suffix).isEmpty());
 
-        QObject *dialog = page->findChild<QObject *>(QStringLiteral("manual-decision-dialog"));
-        QVERIFY(dialog);
-        QVERIFY(QMetaObject::invokeMethod(dialog, "ask", Q_ARG(QVariant, QStringLiteral("6d3a0000-0002-4a00-8000-000000000002")),
-                                          Q_ARG(QVariant, QStringLiteral("approve")), Q_ARG(QVariant, QStringLiteral("Confirmer le traitement"))));
+        QVERIFY(shows(harness, QStringLiteral("Consulter la preuve privée")));
+        QVERIFY(shows(harness, QStringLiteral("Transfert déclaré par le client : OM-7781")));
+
+        // The approval asks the real reference and the operator's attestation.
+        state->openDecision(QStringLiteral("6d3a0000-0002-4a00-8000-000000000002"), QStringLiteral("approve"));
+        state->setReference(QStringLiteral("OM-1"));
+        state->confirmDecision();
         QVERIFY(harness.render(440, 900));
         QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(shows(harness, QStringLiteral("Confirmer après vérification opérateur")));
+        QVERIFY(shows(harness, QStringLiteral("J’ai vérifié la réception ou le paiement réel sur le relevé de l’opérateur.")));
+        QVERIFY(shows(harness, QStringLiteral("Référence vérifiable de 8 à 160 caractères.")));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("manual-decision") + suffix).isEmpty());
+        state->closeDecision();
+        harness.clear();
+
+        // Another operator signs in while the queue's dialog is open: the
+        // dialog only says so.
+        QQuickItem *direct = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Manual/ManualFulfillmentAdminScreen.qml")));
+        QVERIFY2(direct, qPrintable(harness.warnings().join(u'\n')));
+        auto *queueState = direct->property("screenState").value<ManualFulfillmentAdminScreenState *>();
+        QTRY_COMPARE(queueState->rows().size(), 3);
+        queueState->openDecision(QStringLiteral("6d3a0000-0002-4a00-8000-000000000002"), QStringLiteral("reject"));
+        QVERIFY(queueState->decisionOpen());
+        QVERIFY(session.signInAs(QStringLiteral("op-2"), QStringLiteral("admin")));
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(shows(harness, QStringLiteral("Session modifiée")));
+        QVERIFY(shows(harness, QStringLiteral("Fermez le dossier et reconnectez-vous.")));
+        QVERIFY(!shows(harness, QStringLiteral("Continuer puis saisir mon PIN")));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("manual-decision-session") + suffix).isEmpty());
+        queueState->closeDecision();
+        harness.clear();
+    }
+
+    // Without the manual mode the entry shows the earlier requests, read
+    // only: the default filters as sent, the cards' fallbacks, and the
+    // capture in its viewer (or "Image indisponible").
+    void legacyHistory_data() { queue_data(); }
+    void legacyHistory()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        SessionHolderFixture session;
+        QVERIFY(session.start(QStringLiteral("op-1")) && session.signInAs(QStringLiteral("op-1"), QStringLiteral("admin")));
+        session.auth->unlock();
+        session.service.on("GET", "/v1/mobile-money/instructions",
+                           FakeResponse::json({{"success", true},
+                                               {"data", QJsonObject{{"availability", QJsonObject{{"enabled", true}, {"mode", "legacy"}}}}}}));
+        const QJsonArray requests{
+            QJsonObject{{"amount", "25"}, {"fee_amount", "0.5"}, {"net_amount", "24.5"}, {"currency", "USD"},
+                        {"user_email", "amani@demo.zorvane.cd"}, {"contact_phone", "+243810000001"},
+                        {"status", "pending_review"}, {"created_at", "2026-03-02T09:15:00Z"},
+                        {"user_notes", "Transfert fait depuis mon compte Orange."}, {"proof_path", "/files/capture-ok.png"}},
+            QJsonObject{{"operation_type", "withdrawal"}, {"amount", "10"}, {"fee_amount", "0.25"}, {"total_amount", "10.25"},
+                        {"currency", "USD"}, {"provider_label", "Vodacom M-Pesa"}, {"transfer_code", "MP-4471"},
+                        {"status", "approved"}, {"proof_path", "/files/capture-lost.png"}},
+            QJsonObject{{"amount", "5000"}, {"currency", "CDF"}, {"status", "rejected"}, {"user_id", "u-9"}}};
+        session.service.on("GET", "/v1/admin/mobile-money",
+                           FakeResponse::json({{"success", true}, {"requests", requests}, {"total", 3},
+                                               {"summary", QJsonArray{QJsonObject{{"status", "pending_review"}, {"gross_amount", "25"},
+                                                                                  {"fees", "0.5"}, {"currency", "USD"}}}}}));
+        QImage picture(64, 40, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+        session.service.on("GET", "/files/capture-ok.png", FakeResponse::raw(200, png, "image/png"));
+        session.service.on("GET", "/files/capture-lost.png", FakeResponse::json(404, {{"error", "Introuvable"}}));
+        MemoryPreferencesStore prefs;
+        AdminProvider admin(session.client);
+        WalletApp app(nullptr, &session.client);
+        app.provide(HolderSlot::auth, [&session](WalletApp &) -> QObject * { return session.auth.get(); });
+        app.provide(HolderSlot::admin, [&admin](WalletApp &) -> QObject * { return &admin; });
+
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Manual/AdminMobileMoneyScreen.qml")));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        QQuickItem *history = nullptr;
+        QTRY_VERIFY((history = QmlHarness::findNamed(page, QStringLiteral("legacy-mobile-money-history"))) != nullptr);
+        auto *state = history->property("screenState").value<LegacyMobileMoneyHistoryState *>();
+        QVERIFY(state);
+        QTRY_VERIFY2(state->rows().size() == 3, qPrintable(state->list()->error().value_or(QString()) + QStringLiteral("|") + QString::number(session.service.countOf("GET", "/v1/admin/mobile-money"))));
+        QCOMPARE(session.service.countOf("GET", "/v1/admin/mobile-money"), 1);
+        const QByteArray query = session.service.requestsTo("GET", "/v1/admin/mobile-money").first().rawQuery;
+        QVERIFY2(query.contains("status=pending_review") && !query.contains("operation_type"), query.constData());
+        const QVariantList rows = state->rows();
+        QCOMPARE(rows.at(0).toMap().value("title").toString(), QStringLiteral("Dépôt Mobile Money"));
+        QCOMPARE(rows.at(0).toMap().value("amount").toString(), QStringLiteral("25.00 USD"));
+        QCOMPARE(rows.at(0).toMap().value("statusLabel").toString(), QStringLiteral("À vérifier"));
+        QCOMPARE(rows.at(1).toMap().value("title").toString(), QStringLiteral("Retrait Mobile Money"));
+        QCOMPARE(rows.at(2).toMap().value("user").toString(), QStringLiteral("-"));
+        QVERIFY(!rows.at(2).toMap().value("proofShown").toBool());
+        state->toggle(rows.at(0).toMap().value("key").toString());
+        state->toggle(rows.at(1).toMap().value("key").toString());
+        QVERIFY(harness.render(440, 1600));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(shows(harness, QStringLiteral("Ancien historique Mobile Money")));
+        QVERIFY(shows(harness, QStringLiteral("Mobile Money · +243810000001")));
+        QVERIFY(shows(harness, QStringLiteral("Crédit net")));
+        QVERIFY(shows(harness, QStringLiteral("24.50 USD")));
+        QVERIFY(shows(harness, QStringLiteral("Débit total")));
+        QVERIFY(shows(harness, QStringLiteral("Sans code")));
+        QVERIFY(shows(harness, QStringLiteral("Transfert fait depuis mon compte Orange.")));
+        QVERIFY(!shows(harness, QStringLiteral("Confirmer après vérification opérateur")));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("manual-legacy-history") + suffix).isEmpty());
+
+        // The capture opens in its viewer; one that cannot be fetched says so.
+        state->showProof(rows.at(0).toMap().value("key").toString());
+        QTRY_VERIFY(state->proofOpen() && !state->proofLoading());
+        QCOMPARE(state->proofImage().size(), QSize(64, 40));
+        QVERIFY(!state->proofFailed());
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(shows(harness, QStringLiteral("Capture Mobile Money")));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("manual-legacy-capture") + suffix).isEmpty());
+        state->closeProof();
+        state->showProof(rows.at(1).toMap().value("key").toString());
+        QTRY_VERIFY(state->proofFailed());
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(shows(harness, QStringLiteral("Image indisponible")));
+        QVERIFY(shows(harness, QStringLiteral("Impossible de charger la capture.")));
+        state->closeProof();
+
+        // "Tous statuts" and "Toutes": the status still goes, as all.
+        state->setOperationType(QStringLiteral("withdrawal"));
+        state->setStatus(QStringLiteral("all"));
+        state->setOperationType(QStringLiteral("all"));
+        QTRY_VERIFY(!state->list()->isLoading());
+        const QByteArray all = session.service.requestsTo("GET", "/v1/admin/mobile-money").last().rawQuery;
+        QVERIFY2(all.contains("status=all") && !all.contains("operation_type"), all.constData());
         harness.clear();
     }
 

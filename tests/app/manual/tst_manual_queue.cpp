@@ -6,7 +6,9 @@
 
 #include "../payments/payments_fixture.h"
 
+#include "manual/admin_mobile_money_screen_state.h"
 #include "manual/manual_fulfillment_admin_screen_state.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,9 +35,12 @@ QJsonObject airtimeQueue(const QString &id, int revision, const char *status, co
                                               {"fee_amount", "0.0000"}, {"currency", "CDF"}, {"allowed_actions", allowed}}}}};
 }
 
-QCoro::Task<std::optional<QString>> givePin(int *asked, QString, std::function<bool()>)
+QCoro::Task<std::optional<QString>> givePin(int *asked, QString title, std::function<bool()>)
 {
     ++*asked;
+    // Every manual step asks the responsible operator's PIN.
+    if (title != u"PIN du responsable")
+        co_return std::nullopt;
     std::optional<QString> pin = QStringLiteral("9173");
     co_return pin;
 }
@@ -54,6 +59,45 @@ struct Queue {
             &fixture.session.client, fixture.session.auth.get(), fixture.intents.get(),
             [asked](QString title, std::function<bool()> current) { return givePin(asked, title, current); });
         state->setServiceKind(QStringLiteral("airtime"));
+        runTask(state->loadPage(false));
+    }
+
+    int posts(const QByteArray &path) const { return fixture.session.service.countOf("POST", path); }
+};
+
+const QString mmRequestId = QStringLiteral("6d3a0000-0002-4a00-8000-000000000002");
+const QByteArray mmApprovePath = "/v1/admin/mobile-money/6d3a0000-0002-4a00-8000-000000000002/approve";
+
+QJsonObject mobileMoneyQueue(const char *status, QJsonArray allowed)
+{
+    return {{"success", true},
+            {"data", QJsonObject{{"has_more", false},
+                                 {"requests", QJsonArray{QJsonObject{
+                                                  {"request_id", mmRequestId}, {"revision", 3}, {"workflow_version", 2},
+                                                  {"operation_type", "deposit"}, {"status", status},
+                                                  {"claimed_by_user_id", "user-1"}, {"provider_label", "Orange Money"},
+                                                  {"contact_phone", "+243810000001"}, {"amount", "10.0000"},
+                                                  {"fee_amount", "0.5000"}, {"currency", "USD"},
+                                                  {"allowed_actions", allowed}}}}}}};
+}
+
+// The Mobile Money queue of user-1, who holds the request being processed.
+struct MobileMoneyQueue {
+    PaymentsFixture fixture;
+    int pins = 0;
+    std::unique_ptr<ManualFulfillmentAdminScreenState> state;
+
+    MobileMoneyQueue()
+    {
+        fixture.service().on("GET", "/v1/mobile-money/instructions",
+                             FakeResponse::json({{"success", true},
+                                                 {"data", QJsonObject{{"availability", QJsonObject{{"enabled", true}, {"mode", "manual"}}}}}}));
+        fixture.service().on("GET", "/v1/admin/mobile-money",
+                             FakeResponse::json(mobileMoneyQueue("processing", {"reject", "approve", "verification"})));
+        int *asked = &pins;
+        state = std::make_unique<ManualFulfillmentAdminScreenState>(
+            &fixture.session.client, fixture.session.auth.get(), fixture.intents.get(),
+            [asked](QString title, std::function<bool()> current) { return givePin(asked, title, current); });
         runTask(state->loadPage(false));
     }
 
@@ -150,6 +194,123 @@ private Q_SLOTS:
         QCOMPARE(read.value("actions").toList().size(), 1);
     }
 
+    // An approval read through the client's one reading: what the operator
+    // reads, in which tone, and whether the request then waits for a reading.
+    void mobileMoneyApproval_data()
+    {
+        QTest::addColumn<int>("answerStatus"); // 0: the answer is lost
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<int>("tone");
+        QTest::addColumn<bool>("held");
+        const QJsonObject approved{{"success", true},
+                                   {"data", QJsonObject{{"request_id", mmRequestId}, {"status", "approved"}, {"revision", 4},
+                                                        {"message", "Traitement confirmé par l’opérateur."}}}};
+        QTest::newRow("applied") << 200 << approved << QStringLiteral("Traitement confirmé par l’opérateur.")
+                                 << int(OperationFeedbackTone::Success) << false;
+        const QJsonObject quiet{{"success", true}, {"data", QJsonObject{{"request_id", mmRequestId}, {"status", "approved"}}}};
+        QTest::newRow("applied without a text") << 200 << quiet << QStringLiteral("Traitement manuel confirmé")
+                                                << int(OperationFeedbackTone::Success) << false;
+        const QJsonObject held{{"success", true},
+                               {"data", QJsonObject{{"request_id", mmRequestId}, {"status", "pending_approval"},
+                                                    {"requires_second_approval", true},
+                                                    {"message", "Montant élevé : un second responsable doit valider ce crédit."}}}};
+        QTest::newRow("held for a second approval") << 200 << held
+                                                    << QStringLiteral("Montant élevé : un second responsable doit valider ce crédit.")
+                                                    << int(OperationFeedbackTone::Pending) << false;
+        const QJsonObject stale{{"success", false}, {"error", "La demande a changé depuis votre lecture."},
+                                {"error_code", "revision_conflict"}};
+        QTest::newRow("refused") << 422 << stale << QStringLiteral("La demande a changé depuis votre lecture.")
+                                 << int(OperationFeedbackTone::Error) << false;
+        // A conflict whose record cannot be read says nothing of what was done.
+        QTest::newRow("conflict not read back") << 409 << stale << ManualFulfillmentAdminScreenState::unconfirmedText
+                                                << int(OperationFeedbackTone::Warning) << true;
+        QTest::newRow("lost") << 0 << QJsonObject() << ManualFulfillmentAdminScreenState::unconfirmedText
+                              << int(OperationFeedbackTone::Warning) << true;
+    }
+    void mobileMoneyApproval()
+    {
+        QFETCH(int, answerStatus);
+        QFETCH(QJsonObject, answer);
+        QFETCH(QString, notice);
+        QFETCH(int, tone);
+        QFETCH(bool, held);
+        MobileMoneyQueue queue;
+        QCOMPARE(queue.state->rows().size(), 1);
+        queue.fixture.service().on("POST", mmApprovePath,
+                                   answerStatus ? FakeResponse::json(answerStatus, answer) : FakeResponse::dropped());
+        // The queue cannot be read again at once: a lost approval keeps its row held.
+        queue.fixture.service().on("GET", "/v1/admin/mobile-money", FakeResponse::json(503, {{"success", false}}));
+        queue.state->setAttested(true);
+        runTask(queue.state->runDecision(mmRequestId, QStringLiteral("approve"), QStringLiteral(" OM-IN-20261217 "), QString()));
+        QTRY_VERIFY(!queue.state->busy() && !queue.state->loading());
+        QCOMPARE(queue.posts(mmApprovePath), 1);
+        QCOMPARE(queue.state->noticeText(), notice);
+        QCOMPARE(queue.state->noticeTone(), tone);
+        QVERIFY(!queue.state->noticeText().contains(u"en attente"));
+        const QVariantMap row = queue.state->rows().first().toMap();
+        QCOMPARE(row.value("unsettled").toBool(), held);
+        if (held) {
+            QCOMPARE(row.value("statusLabel").toString(), QStringLiteral("Résultat à vérifier"));
+            QVERIFY(row.value("actions").toList().isEmpty());
+        }
+        RecordedRequest sent;
+        for (const RecordedRequest &r : queue.fixture.session.service.requests())
+            if (r.method == "POST" && r.path == mmApprovePath)
+                sent = r;
+        const QJsonObject sentBody = QJsonDocument::fromJson(sent.body).object();
+        QCOMPARE(sentBody.value("external_reference").toString(), QStringLiteral("OM-IN-20261217"));
+        QCOMPARE(sentBody.value("external_verified").toBool(), true);
+        QCOMPARE(sentBody.value("verification_method").toString(), QStringLiteral("operator_statement"));
+        QCOMPARE(sentBody.value("expected_revision").toInt(), 3);
+    }
+
+    // The decision dialog of a Mobile Money request: its fields' messages in
+    // its order, the operator's attestation before an approval or a refusal
+    // leaves, and "Session modifiée" once the operator changed.
+    void mobileMoneyDecisionDialog()
+    {
+        MobileMoneyQueue queue;
+        ManualFulfillmentAdminScreenState &state = *queue.state;
+        state.openDecision(mmRequestId, QStringLiteral("approve"));
+        QVERIFY(state.decisionOpen());
+        QCOMPARE(state.decisionTitle(), QStringLiteral("Confirmer après vérification opérateur"));
+        QCOMPARE(state.decisionSubject(), QStringLiteral("Orange Money · +243810000001"));
+        QVERIFY(state.referenceAsked() && !state.noteAsked() && !state.proofAsked());
+        state.setReference(QStringLiteral("OM-123"));
+        state.confirmDecision();
+        QCOMPARE(state.referenceError(), ManualFulfillmentAdminScreenState::referenceRefusedText);
+        QCOMPARE(state.referenceError(), QStringLiteral("Référence vérifiable de 8 à 160 caractères."));
+        state.setReference(QStringLiteral("OM-IN-20261217"));
+        state.confirmDecision();
+        QVERIFY(state.decisionOpen());
+        QCOMPARE(state.decisionError(), QStringLiteral("Vérifiez et cochez l’attestation correspondant au résultat réel."));
+        QCOMPARE(queue.pins, 0);
+        state.closeDecision();
+
+        state.openDecision(mmRequestId, QStringLiteral("reject"));
+        QVERIFY(state.noteAsked() && !state.referenceAsked());
+        QCOMPARE(state.attestationOf(QStringLiteral("reject")),
+                 QStringLiteral("J’atteste qu’aucune livraison ni sortie de fonds externe n’a eu lieu."));
+        state.setNote(QStringLiteral(" 123456789 "));
+        state.confirmDecision();
+        QCOMPARE(state.noteError(), QStringLiteral("Précisez au moins 10 caractères."));
+        QCOMPARE(queue.posts("/v1/admin/mobile-money/6d3a0000-0002-4a00-8000-000000000002/reject"), 0);
+
+        // Another operator signs in while the dialog is open: it only says so.
+        QVERIFY(queue.fixture.session.signInAs(QStringLiteral("user-2"), QStringLiteral("admin")));
+        QVERIFY(state.decisionSessionChanged());
+        QCOMPARE(state.decisionTitle(), QStringLiteral("Session modifiée"));
+        state.setNote(QStringLiteral("Aucun transfert reçu sur le compte."));
+        state.setAttested(true);
+        state.confirmDecision();
+        QVERIFY(state.decisionOpen());
+        QCOMPARE(queue.pins, 0);
+        state.closeDecision();
+        QVERIFY(!state.decisionOpen());
+        QCOMPARE(queue.posts("/v1/admin/mobile-money/6d3a0000-0002-4a00-8000-000000000002/reject"), 0);
+    }
+
     // Inputs refused before the PIN, in the dialog's order of rules.
     void refusedDecisions_data()
     {
@@ -160,7 +321,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("attested");
         QTest::addColumn<QString>("message");
         QTest::newRow("seven letters or digits") << "confirm_delivery" << "ABC-DEFG" << "Crédit transféré." << true << true
-                                                 << ManualFulfillmentAdminScreenState::deliveryReferenceText;
+                                                 << ManualFulfillmentAdminScreenState::referenceRefusedText;
         QTest::newRow("note of nine characters") << "confirm_failure" << "VOD-2026-7781" << " 123456789 " << true << true
                                                  << ManualFulfillmentAdminScreenState::reasonRefusedText;
         QTest::newRow("no proof before no attestation") << "confirm_failure" << "VOD-2026-7781" << "Aucun crédit reçu." << false
@@ -251,6 +412,44 @@ private Q_SLOTS:
         ManualFulfillmentAdminScreenState state(&session.client, session.auth.get(), nullptr, nullptr);
         state.setServiceKind(kind);
         QCOMPARE(state.channelsOffered(), offered);
+    }
+
+    // Which view the admin Mobile Money entry shows: the queue only for a
+    // manual mode, whatever `enabled` says and wherever `mode` stands; a
+    // failed question, or an answer that comes after a lock, leaves the
+    // history.
+    void mobileMoneyEntryMode_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<bool>("lockMeanwhile");
+        QTest::addColumn<bool>("manual");
+        const auto ok = [](QJsonObject data) { return FakeResponse::json({{"success", true}, {"data", data}}); };
+        QTest::newRow("availability manual, not enabled")
+            << ok({{"availability", QJsonObject{{"enabled", false}, {"mode", "manual"}}}}) << false << true;
+        QTest::newRow("top-level manual") << ok({{"enabled", true}, {"mode", "manual"}}) << false << true;
+        QTest::newRow("another mode") << ok({{"availability", QJsonObject{{"enabled", true}, {"mode", "provider"}}}}) << false
+                                      << false;
+        QTest::newRow("failed question") << FakeResponse::json(503, {{"success", false}}) << false << false;
+        QTest::newRow("answer after a lock")
+            << ok({{"availability", QJsonObject{{"mode", "manual"}}}}).withDelay(300) << true << false;
+    }
+    void mobileMoneyEntryMode()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(bool, lockMeanwhile);
+        QFETCH(bool, manual);
+        SessionHolderFixture session;
+        QVERIFY(session.start(QStringLiteral("op-1")) && session.signInAs(QStringLiteral("op-1"), QStringLiteral("admin")));
+        session.auth->unlock();
+        session.service.on("GET", "/v1/mobile-money/instructions", answer);
+        AdminMobileMoneyScreenState entry(&session.client, session.auth.get());
+        entry.follow();
+        QVERIFY(!entry.manualMode()); // the history shows until the answer
+        if (lockMeanwhile)
+            session.auth->lock();
+        QTRY_COMPARE(session.service.countOf("GET", "/v1/mobile-money/instructions"), 1);
+        QTest::qWait(lockMeanwhile ? 500 : 100);
+        QCOMPARE(entry.manualMode(), manual);
     }
 
     // Mobile Money without the manual mode either: the queue is not read.

@@ -414,6 +414,10 @@ private Q_SLOTS:
         QVERIFY(harness.render(1280, 900));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("root-personnel-detail") + suffix).isEmpty());
+        // Back names where it leads.
+        QQuickItem *back = QmlHarness::findNamed(detail, QStringLiteral("header-back-button"));
+        QVERIFY(back);
+        QCOMPARE(back->property("label").toString(), QStringLiteral("Retour au personnel"));
         // The inactive teller's active assignment can only be switched off.
         QCOMPARE(state->assignments().at(0).toMap().value("action").toString(), QStringLiteral("Proposer la désactivation"));
         QVERIFY(state->assignments().at(1).toMap().value("action").toString().isEmpty()); // a cabine's owner

@@ -545,6 +545,20 @@ private Q_SLOTS:
         support.setKind(QStringLiteral("support"));
         support.setQueueKey(QStringLiteral("disputes"));
         support.setRecord(map({{"dispute_id", "d-1"}}));
+        // No refund or reversal as a support note: money goes back through
+        // the operation's own reversal.
+        QStringList offered;
+        for (const QVariant &action : support.actions())
+            offered << action.toMap().value(QStringLiteral("value")).toString();
+        QCOMPARE(offered, (QStringList{QStringLiteral("reject"), QStringLiteral("request_info"), QStringLiteral("close")}));
+        support.choose(QStringLiteral("refund"));
+        runTask(support.run(QStringLiteral("refund"), QStringLiteral("Remboursement demandé")));
+        QCOMPARE(f.service().countOf("POST", "/v1/root/support-action"), 0);
+        RootSectionActionState operations;
+        operations.setKind(QStringLiteral("support"));
+        operations.setQueueKey(QStringLiteral("operations"));
+        operations.setRecord(map({{"operation_id", "op-1"}}));
+        QVERIFY(operations.actions().isEmpty());
         support.choose(QStringLiteral("close"));
         f.holder->reset();
         support.confirm(QStringLiteral("Clos"));

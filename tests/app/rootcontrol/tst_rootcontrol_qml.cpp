@@ -8,6 +8,8 @@
 #include "rootcontrol/root_sensitive_approvals.h"
 #include "theme/theme_provider.h"
 
+#include "../history/quick_items.h"
+#include "root/root_records.h"
 #include "support/qml_harness.h"
 
 #include <QBuffer>
@@ -17,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
 
 namespace {
@@ -393,6 +396,52 @@ Rectangle {
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(screen + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))).isEmpty());
         QVERIFY2(showsNamed(page, expected), qPrintable(expected));
+    }
+
+    // "Détails du score" opens the score sheet: the whole score (72.5 reads
+    // 73), its components and its signals in words.
+    void healthScoreSheet_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void healthScoreSheet()
+    {
+        QFETCH(bool, dark);
+        RootAppFixture f;
+        QVERIFY(f.started);
+        f.service().on("GET", "/v1/root/entity-health",
+                       FakeResponse::json(QJsonDocument::fromJson(R"({"success":true,"summary":{"total":1},"scores":[
+                           {"title":"Cabine Matonge","score":"72.5","status":"watch",
+                            "components":{"activite":"80","conformite":"65"},"signals":["pending","", "critical"]}]})").object()));
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.loadInline("import QtQuick\nimport Zorvane.RootControl\nRootEntityHealthScreen {}\n");
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        QObject *state = page->property("screenState").value<QObject *>();
+        QTRY_VERIFY(state && state->property("loaded").toBool());
+        QVERIFY(harness.render(700, 1000));
+        QQuickItem *details = QmlHarness::findNamed(page, QStringLiteral("root-health-score-details"));
+        QVERIFY(details);
+        QCOMPARE(details->property("toolTipText").toString(), QStringLiteral("Détails du score"));
+        QVERIFY(QMetaObject::invokeMethod(details, "clicked"));
+        QTRY_VERIFY(QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("root-health-score-sheet-close")));
+        QTest::qWait(400); // the drawer's slide
+        QVERIFY(harness.render(700, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        const QStringList shown = visibleTexts(harness.window().contentItem());
+        QVERIFY2(shown.contains(QStringLiteral("Score : 73/100")), qPrintable(shown.join(u'|')));
+        QVERIFY(shown.contains(QStringLiteral("Composantes")));
+        QVERIFY(shown.contains(QStringLiteral("Signaux")));
+        const QString pending = RootRecordRules::statusLabel(QStringLiteral("pending"));
+        QVERIFY2(shown.contains(pending) && shown.contains(RootRecordRules::statusLabel(QStringLiteral("critical"))),
+                 qPrintable(shown.join(u'|')));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("root-health-score-sheet") + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")))
+                     .isEmpty());
+        QQuickItem *bar = QmlHarness::findNamed(page, QStringLiteral("root-health-score-bar"));
+        QVERIFY(bar);
+        harness.clear();
     }
 };
 

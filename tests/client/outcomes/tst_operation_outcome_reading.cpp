@@ -315,6 +315,22 @@ void TestOperationOutcomeReading::description_data()
     QTest::newRow("422 with a stack trace") << "/wallet/transfer" << QByteArray("{}")
                                             << QByteArray(R"({"error":"Stack trace: #0 /var/www"})") << 422 << true
                                             << Status::Rejected << rejected;
+    // An operator's decision on a manual request is carried out when the
+    // request's new state comes back, whatever that state is.
+    const QByteArray approve = R"({"request_id":"r1","action":"approve","expected_revision":3})";
+    QTest::newRow("manual approval applied") << "/v1/admin/mobile-money/r1/approve" << approve
+                                             << QByteArray(R"({"success":true,"status":"approved","message":"Traitement confirmé par l’opérateur."})")
+                                             << 200 << false << Status::Confirmed
+                                             << QStringLiteral("Traitement confirmé par l’opérateur.");
+    QTest::newRow("manual refusal applied") << "/v1/admin/mobile-money/r1/reject" << QByteArray(R"({"action":"reject"})")
+                                            << QByteArray(R"({"success":true,"status":"rejected"})") << 200 << false
+                                            << Status::Confirmed << confirmedMoney;
+    QTest::newRow("manual decision without its state") << "/v1/admin/mobile-money/r1/approve" << approve
+                                                       << QByteArray(R"({"success":true})") << 200 << false
+                                                       << Status::Uncertain << uncertain;
+    QTest::newRow("manual decision refused") << "/v1/admin/mobile-money/r1/approve" << approve
+                                             << QByteArray(R"({"success":false,"error":"Révision périmée."})") << 200
+                                             << false << Status::Rejected << QStringLiteral("Révision périmée.");
     QTest::newRow("financial approved is pending") << "/wallet/withdraw" << QByteArray("{}")
                                                    << QByteArray(R"({"success":true,"status":"approved"})") << 200
                                                    << false << Status::Pending << pending;
