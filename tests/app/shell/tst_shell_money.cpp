@@ -172,6 +172,29 @@ private Q_SLOTS:
         QCOMPARE(financialMoneyText(value, u"USD"), expected);
     }
 
+    void showsExactPercentages_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("1.25") << "1.25" << "1,25\u00a0%";
+        QTest::newRow("60.00") << "60.00" << "60\u00a0%";
+        QTest::newRow("0.5000") << "0.5000" << "0,5\u00a0%";
+        QTest::newRow("never rounded") << "0.123456" << "0,123456\u00a0%";
+        QTest::newRow("zero") << "0" << "0\u00a0%";
+        QTest::newRow("negative zero") << "-0.00" << "0\u00a0%";
+        QTest::newRow("negative") << "-2.50" << "-2,5\u00a0%";
+        QTest::newRow("leading zeros") << "007" << "7\u00a0%";
+        QTest::newRow("comma") << "1,25" << "\u2014\u00a0%";
+        QTest::newRow("empty") << "" << "\u2014\u00a0%";
+    }
+
+    void showsExactPercentages()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        QCOMPARE(financialPercentText(value), expected);
+    }
+
     void showsValuesOfOtherKindsByTheirText()
     {
         QCOMPARE(financialMoneyText(QVariant(), u"CDF"), QStringLiteral("\u2014 CDF"));
