@@ -24,9 +24,11 @@
 #include "auth/auth_provider.h"
 #include "shell/wallet_app.h"
 #include "signin/login_screen_state.h"
+#include "support/scripted_platform_services.h"
 #include "support/task_runner.h"
 #include "transfers/zorvane_qr_payload.h"
 
+#include <QQuickItem>
 #include <QtTest>
 
 namespace {
@@ -108,6 +110,13 @@ private Q_SLOTS:
         users->roleSheet()->accept(QStringLiteral("merchant"));
         QVERIFY(QTest::qWaitFor([&] { return users->confirmation()->isOpen(); }, 5000));
         QCOMPARE(users->confirmation()->change(), QStringLiteral("Client → Marchand"));
+        // The dialog is drawn opaque over the page, in the theme's surface.
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                      QStringLiteral("admin-confirm-background")))
+                    && card->isVisible() && card->width() > 0);
+        QCOMPARE(card->property("color").value<QColor>().alpha(), 255);
+        QVERIFY(screens_.waitForText(QStringLiteral("Client → Marchand")));
         screens_.screenshot(QStringLiteral("role-confirmation"));
         users->confirmation()->accept();
         QVERIFY2(QTest::qWaitFor([&] { return users->snackText() == u"Rôle changé en Marchand"; }, 15000),
@@ -117,12 +126,36 @@ private Q_SLOTS:
 
     void identityDecisions()
     {
-        QVERIFY2(screens_.open<AdminKycScreenState>(QStringLiteral("/admin/kyc")), qPrintable(screens_.location()));
+        // A computer where nothing can show a document.
+        RecordingUrlLauncher noViewer;
+        noViewer.opens = false;
+        FileSelector *files = screens_.app()->fileSelector();
+        UrlLauncher *system = screens_.app()->urlLauncher();
+        screens_.app()->setPlatformServices(files, &noViewer);
+        const bool opened = screens_.open<AdminKycScreenState>(QStringLiteral("/admin/kyc")) != nullptr;
+        screens_.app()->setPlatformServices(files, system);
+        QVERIFY2(opened, qPrintable(screens_.location()));
         QVERIFY(QTest::qWaitFor([&] {
             auto *shown = screens_.shown<AdminKycScreenState>();
             return shown && shown->list()->hasLoaded() && !shown->list()->isLoading();
         }, 15000));
         auto *kyc = screens_.shown<AdminKycScreenState>();
+        // The default queue holds the submitted dossiers, waiting for a decision.
+        QCOMPARE(kyc->statusFilter(), QStringLiteral("pending"));
+        int submitted = 0;
+        for (const QVariant &row : kyc->rows())
+            submitted += row.toMap().value(QStringLiteral("statusLabel")).toString() == u"Soumis" ? 1 : 0;
+        QCOMPARE(submitted, 2);
+        // A document that cannot be shown here says so.
+        QString document;
+        for (const QVariant &row : kyc->rows())
+            for (const QVariant &entry : row.toMap().value(QStringLiteral("documents")).toList())
+                document = entry.toMap().value(QStringLiteral("path")).toString();
+        QVERIFY(!document.isEmpty());
+        kyc->openDocument(document);
+        QCOMPARE(noViewer.opened.size(), 1);
+        QVERIFY2(kyc->snackText().startsWith(QStringLiteral("Aucune application de ce poste ne peut ouvrir ce document.")),
+                 qPrintable(kyc->snackText()));
         kyc->chooseFilter(QStringLiteral("submitted"));
         QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() == 2 && !kyc->list()->isLoading(); }, 15000));
         QString other;
@@ -162,6 +195,20 @@ private Q_SLOTS:
         kyc->chooseFilter(QStringLiteral("rejected"));
         QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() == 1 && !kyc->list()->isLoading(); }, 15000));
         QCOMPARE(rowText(kyc->rows(), 0, "statusLabel"), QStringLiteral("Rejeté"));
+        // An approved dossier is not offered "Valider" again.
+        kyc->chooseFilter(QStringLiteral("approved"));
+        QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() >= 1 && !kyc->list()->isLoading(); }, 15000));
+        for (const QVariant &row : kyc->rows()) {
+            QVERIFY(!row.toMap().value(QStringLiteral("canApprove")).toBool());
+            kyc->toggle(row.toMap().value(QStringLiteral("userId")).toString());
+        }
+        QTRY_VERIFY(SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("admin-kyc-reject")));
+        QList<QQuickItem *> approves;
+        SandboxScreens::collectNamed(screens_.window()->contentItem(), QStringLiteral("admin-kyc-approve"), approves);
+        for (QQuickItem *approve : std::as_const(approves))
+            QVERIFY(!approve->isVisible());
+        QVERIFY(!screens_.showsText(QStringLiteral("Valider")));
+        screens_.screenshot(QStringLiteral("dossiers-approved"));
         kyc->chooseFilter(QStringLiteral("all"));
         QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() > 2 && !kyc->list()->isLoading(); }, 15000));
         screens_.screenshot(QStringLiteral("dossiers-all"));

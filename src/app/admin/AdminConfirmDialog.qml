@@ -25,6 +25,9 @@ Dialog {
     // Drawn by itself, opaque: the style's own card is an effect layer that
     // a software-rendered window does not draw, and the page would show
     // through the message.
+    // Shown at once: a fading card lets the page show through its text.
+    enter: Transition {}
+    exit: Transition {}
     background: Rectangle {
         objectName: "admin-confirm-background"
         radius: 16
