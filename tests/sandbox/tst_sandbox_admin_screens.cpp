@@ -22,6 +22,7 @@
 #include "manual/admin_mobile_money_channels_screen_state.h"
 #include "manual/manual_fulfillment_admin_screen_state.h"
 #include "auth/auth_provider.h"
+#include "home/dashboard_screen_state.h"
 #include "shell/wallet_app.h"
 #include "signin/login_screen_state.h"
 #include "support/scripted_platform_services.h"
@@ -77,8 +78,23 @@ private Q_SLOTS:
         QVERIFY(!screens_.showsText(QStringLiteral("Facturation")));
         const QVariantList counters = home->counters();
         QCOMPARE(rowText(counters, 0, "label"), QStringLiteral("Utilisateurs"));
-        QVERIFY(rowText(counters, 0, "value").toInt() >= 60);
+        const QString users = rowText(counters, 0, "value");
+        QVERIFY(users.toInt() >= 60);
         screens_.screenshot(QStringLiteral("dashboard"));
+
+        // The public home's platform tile counts the same users.
+        QVERIFY2(screens_.open<DashboardScreenState>(QStringLiteral("/dashboard")), qPrintable(screens_.location()));
+        QString tile;
+        QVERIFY2(QTest::qWaitFor([&] {
+            auto *shown = screens_.shown<DashboardScreenState>();
+            if (!shown)
+                return false;
+            for (const QVariant &item : shown->summaryItems())
+                if (item.toMap().value(QStringLiteral("label")).toString() == u"Utilisateurs")
+                    tile = item.toMap().value(QStringLiteral("value")).toString();
+            return !tile.isEmpty();
+        }, 15000), qPrintable(screens_.screenText()));
+        QCOMPARE(tile, users);
     }
 
     void usersAndRoleChange()
@@ -256,6 +272,14 @@ private Q_SLOTS:
         }, 15000));
         auto *banks = screens_.shown<AdminBanksScreenState>();
         QVERIFY(screens_.waitForText(QStringLiteral("Rawbank")));
+        // Each bank's state in the words root's partner banks use.
+        QHash<QString, QString> states;
+        for (const QVariant &card : banks->bankCards())
+            states.insert(card.toMap().value(QStringLiteral("title")).toString(),
+                          card.toMap().value(QStringLiteral("activeLabel")).toString());
+        QCOMPARE(states.value(QStringLiteral("Rawbank")), QStringLiteral("Active"));
+        QCOMPARE(states.value(QStringLiteral("Equity BCDC")), QStringLiteral("Essai"));
+        QCOMPARE(states.value(QStringLiteral("Banque Horizon Kinshasa")), QStringLiteral("En attente"));
         screens_.screenshot(QStringLiteral("banks"));
         QString equity;
         for (const QVariant &choice : banks->bankChoices()) {

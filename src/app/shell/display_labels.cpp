@@ -67,6 +67,7 @@ QString DisplayLabels::status(QStringView word)
         {QStringLiteral("verified"), QStringLiteral("Vérifié")},
         {QStringLiteral("certified"), QStringLiteral("Certifié")},
         {QStringLiteral("active"), QStringLiteral("Actif")},
+        {QStringLiteral("trial"), QStringLiteral("Essai")},
         {QStringLiteral("inactive"), QStringLiteral("Inactif")},
         {QStringLiteral("enabled"), QStringLiteral("Activé")},
         {QStringLiteral("disabled"), QStringLiteral("Désactivé")},
