@@ -18,6 +18,7 @@
 #include "admin/admin_kyc_screen_state.h"
 #include "admin/admin_page_controller.h"
 #include "admin/admin_prompt.h"
+#include "admin/admin_transactions_screen_state.h"
 #include "admin/admin_users_screen_state.h"
 #include "manual/admin_mobile_money_channels_screen_state.h"
 #include "manual/manual_fulfillment_admin_screen_state.h"
@@ -376,6 +377,20 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("mobile-money-paid"));
         QVERIFY(amanis().value(QStringLiteral("actions")).toList().isEmpty());
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+
+        // Every operation of the list is named in French, the credited deposit too.
+        QVERIFY2(screens_.open<AdminTransactionsScreenState>(QStringLiteral("/admin/transactions")),
+                 qPrintable(screens_.location()));
+        QStringList kinds;
+        QVERIFY2(QTest::qWaitFor([&] {
+            auto *shown = screens_.shown<AdminTransactionsScreenState>();
+            kinds.clear();
+            for (const QVariant &row : shown ? shown->rows() : QVariantList())
+                kinds << row.toMap().value(QStringLiteral("type")).toString();
+            return kinds.contains(QStringLiteral("Dépôt Mobile Money"));
+        }, 15000), qPrintable(kinds.join(u'|')));
+        QVERIFY(!screens_.showsText(QStringLiteral("Mobile money deposit")));
+        screens_.screenshot(QStringLiteral("operations"));
     }
 
     void rootEditsTheTransferFee()

@@ -372,6 +372,12 @@ private Q_SLOTS:
         QTest::newRow("international transfer") << "kind" << "international_transfer" << "Transfert international";
         QTest::newRow("vouchers given back") << "kind" << "targeted_voucher_expire" << "Retour de bons ciblés expirés";
         QTest::newRow("cash deposit") << "kind" << "cash_deposit" << "Dépôt d’espèces";
+        QTest::newRow("mobile money deposit") << "kind" << "mobile_money_deposit" << "Dépôt Mobile Money";
+        QTest::newRow("escrow release") << "kind" << "escrow_release" << "Libération du séquestre";
+        QTest::newRow("partner bank onboarding") << "kind" << "partner_bank_onboarding" << "Frais de création de banque partenaire";
+        QTest::newRow("trial") << "status" << "trial" << "Essai";
+        QTest::newRow("primary school") << "organization" << "primary_school" << "École primaire";
+        QTest::newRow("public institution") << "organization" << "public_institution" << "Institution publique";
         QTest::newRow("unknown kind") << "kind" << "fx_rebate_payout" << "Fx rebate payout";
         QTest::newRow("empty") << "status" << "" << "\u2014";
     }
@@ -382,6 +388,7 @@ private Q_SLOTS:
         QFETCH(QString, label);
         const QString shown = kind == u"status" ? DisplayLabels::status(word)
             : kind == u"role"                  ? DisplayLabels::role(word)
+            : kind == u"organization"          ? DisplayLabels::organizationType(word)
                                                : DisplayLabels::operationKind(word);
         QCOMPARE(shown, label);
         QVERIFY(!shown.contains(u'_'));
